@@ -1,0 +1,48 @@
+# Warnings for our own code only; generated code gets none of these.
+function(talvessa_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# talvessa_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# One static library per layout folder; the folder's parent directory is the include root,
+# so code includes "network/messagedispatcher.h", "core/lib/registry.h" and the like.
+function(talvessa_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/library ${PROJECT_SOURCE_DIR}/product)
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    talvessa_warnings(${name})
+endfunction()
+
+# talvessa_add_test(<name> SOURCES ... [LIBS ...] [GUI] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# One executable per test area, one ctest entry per executable. GUI tests get a QApplication,
+# the others a QCoreApplication; all run offscreen with isolated settings.
+function(talvessa_add_test name)
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE talvessa_test_main_gui)
+    else()
+        target_link_libraries(${name} PRIVATE talvessa_test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} talvessa_test_support GTest::gmock GTest::gtest)
+    talvessa_warnings(${name})
+    talvessa_add_test_run(${name} ${name} TIMEOUT ${ARG_TIMEOUT} ARGS ${ARG_ARGS} ENVIRONMENT ${ARG_ENVIRONMENT})
+endfunction()
+
+# talvessa_add_test_run(<test name> <executable> [TIMEOUT s] [ARGS ...] [ENVIRONMENT VAR=value ...])
+# A further ctest entry over an existing test executable, for cases that need their own process
+# environment (TZ for local-time cases, key files for the handshake), selected with --gtest_filter.
+function(talvessa_add_test_run name executable)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS;ENVIRONMENT" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_test(NAME ${name} COMMAND ${executable} ${ARG_ARGS})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for the Talvessa Client, builds it, and then either starts the
+# client or runs every test.
+#
+#   ./setup.sh run     install what is missing, build, start the client
+#   ./setup.sh test    install what is missing, build, run every test through ctest
+#   ./setup.sh build   install what is missing and build
+#
+# It is safe to run again: packages already installed are not touched, and the build is
+# incremental.
+set -euo pipefail
+
+mode=${1:-build}
+case "$mode" in
+    run|test|build) ;;
+    *) echo "usage: $0 [run|test|build]" >&2; exit 2 ;;
+esac
+
+cd "$(dirname "$(readlink -f "$0")")"
+root=$(pwd)
+build_dir=${TALVESSA_BUILD_DIR:-$root/build}
+
+packages=(
+    g++ cmake ninja-build ccache pkg-config
+    qt6-base-dev qt6-svg-dev qt6-scxml-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    libace-dev libprotobuf-dev protobuf-compiler libssl-dev
+    libboost-dev libboost-regex-dev libboost-date-time-dev
+    libhunspell-dev hunspell-en-us tzdata
+    libgtest-dev libgmock-dev libbenchmark-dev
+    nodejs npm xvfb xauth
+)
+
+# A machine whose Node.js already brings its own npm (for example from NodeSource) cannot take
+# Debian's npm package next to it; that npm serves just as well.
+if command -v npm >/dev/null 2>&1; then
+    filtered=()
+    for p in "${packages[@]}"; do
+        [[ $p == nodejs || $p == npm ]] || filtered+=("$p")
+    done
+    packages=("${filtered[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]})); then
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo=(sudo)
+    fi
+    echo "setup: installing ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The icon set is an npm package pinned by package-lock.json; the build lays out the icons from it.
+if [[ -f package-lock.json ]]; then
+    if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
+        echo "setup: installing npm packages"
+        npm ci --no-audit --no-fund --loglevel=error
+    fi
+fi
+
+cmake -S . -B "$build_dir" -G Ninja
+cmake --build "$build_dir"
+
+case "$mode" in
+    build)
+        ;;
+    test)
+        export QT_QPA_PLATFORM=offscreen
+        ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)"
+        ;;
+    run)
+        client="$build_dir/product/client/TalvessaClient"
+        if [[ ! -x $client ]]; then
+            echo "setup: the build succeeded, but the client program is not part of it yet."
+            exit 0
+        fi
+        if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+            echo "setup: no display found; starting the client on a virtual X display (xvfb-run)."
+            exec xvfb-run -a "$client"
+        fi
+        exec "$client"
+        ;;
+esac

@@ -1,0 +1,39 @@
+// Shared entry point of every test executable: isolates the process's settings and standard
+// paths in a temporary directory, creates the Qt application object and runs GoogleTest.
+
+#ifdef TALVESSA_TEST_GUI
+#include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    // Each test process gets its own configuration and data folders, so tests running in
+    // parallel never share a settings store and nothing touches the user's real settings.
+    QTemporaryDir home;
+    if (home.isValid()) {
+        const QByteArray root = home.path().toUtf8();
+        setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+        setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    ::testing::InitGoogleMock(&argc, argv);
+#ifdef TALVESSA_TEST_GUI
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientTests"));
+    return RUN_ALL_TESTS();
+}
