@@ -1,0 +1,7 @@
+#include "client/component/abstractexecutiveconnector.h"
+
+AbstractExecutiveConnector::AbstractExecutiveConnector(QObject* parent)
+    : Connector(parent)
+{ }
+
+AbstractExecutiveConnector::~AbstractExecutiveConnector() = default;

@@ -1,0 +1,7 @@
+#include "client/component/abstractserviceconnector.h"
+
+AbstractServiceConnector::AbstractServiceConnector(QObject* parent)
+    : Connector(parent)
+{ }
+
+AbstractServiceConnector::~AbstractServiceConnector() = default;

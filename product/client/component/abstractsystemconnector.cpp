@@ -1,0 +1,7 @@
+#include "client/component/abstractsystemconnector.h"
+
+AbstractSystemConnector::AbstractSystemConnector(QObject* parent)
+    : Connector(parent)
+{ }
+
+AbstractSystemConnector::~AbstractSystemConnector() = default;

@@ -1,0 +1,7 @@
+#include "client/component/systemconnector.h"
+
+SystemConnector::SystemConnector(QObject* parent)
+    : AbstractSystemConnector(parent)
+{ }
+
+SystemConnector::~SystemConnector() = default;

@@ -1,0 +1,7 @@
+#include "client/component/systemrouter.h"
+
+SystemRouter::SystemRouter(QObject* parent)
+    : AbstractSystemRouter(parent)
+{ }
+
+SystemRouter::~SystemRouter() = default;
