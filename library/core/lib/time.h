@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/lib/timezone.h"
+
+#include <boost/date_time/gregorian/greg_date.hpp>
+#include <boost/date_time/local_time/local_date_time.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include <string>
+
+// A time of day read in a time-zone region on the day the object was built (or on a given day),
+// which can be written in its own region, in another region and in UTC. A wall-clock time that a
+// daylight-saving change skips or repeats has no instant: its zoned texts read "not-a-date-time".
+// The Time keeps its own copy of the zone.
+class Time
+{
+public:
+    // Hours, minutes and seconds as one duration; when any of them is negative the whole
+    // duration is negative. Nothing is range-checked.
+    Time(int hours, int minutes, int seconds, const TimeZone& zone);
+    Time(int hours, int minutes, int seconds, const TimeZone& zone, const boost::gregorian::date& day);
+    // The time of day read from text such as 09:30:00; Boost's parse errors reach the caller.
+    Time(const std::string& text, const TimeZone& zone);
+    Time(const std::string& text, const TimeZone& zone, const boost::gregorian::date& day);
+
+    const boost::posix_time::time_duration& getTimeDuration() const;
+    const TimeZone& getTimeZone() const;
+
+    // The wall-clock time in its own zone, "%I:%M %p" (09:30 AM).
+    std::string getLocalTime() const;
+    // The same instant as a wall-clock time in the other zone, "%I:%M %p".
+    std::string getLocalTime(const TimeZone& other) const;
+    // The same instant in UTC, "%H:%M:%S".
+    std::string getUniversalTime() const;
+
+    // The length of the period between the two local times, "%H:%M" without a sign.
+    std::string operator-(const Time& other) const;
+
+    // Compare the times of day only; zones and dates play no part.
+    bool operator==(const Time& other) const;
+    bool operator!=(const Time& other) const;
+
+private:
+    void build(const boost::gregorian::date& day);
+
+    boost::posix_time::time_duration m_timeDuration;
+    TimeZone m_timeZone;
+    boost::gregorian::date m_date;
+    boost::posix_time::ptime m_localTime;
+    boost::local_time::local_date_time m_zonedTime;
+};
