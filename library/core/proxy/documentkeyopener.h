@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/proxy/documentkeyreader.h"
+
+#include <QWidget>
+
+class AbstractMainWindow;
+
+namespace qelt::data {
+class DocumentKey;
+}
+
+// Opens the document of a key the user holds, from any window that offers it (the document
+// browser, the list of the user's document keys, the message reader). It checks on the client
+// whether the key may be used now, asks for the passcode when the key has one, and only then
+// asks the server for the key's document through the window: (36, -35) with a
+// SelectDocumentKeyRequest, followed for a key never opened before by (52, -33) with an
+// UpdateDocumentKeyRequest that clears its "new" mark. Every refusal is told to the user in one
+// warning box over the window and sends nothing.
+//
+// The opener borrows the key; build it on the stack for one opening.
+class DocumentKeyOpener : public QWidget
+{
+public:
+    explicit DocumentKeyOpener(const qelt::data::DocumentKey& key);
+    ~DocumentKeyOpener() override;
+
+    DocumentKeyOpener(const DocumentKeyOpener&) = delete;
+    DocumentKeyOpener& operator=(const DocumentKeyOpener&) = delete;
+
+    // True when the select request was sent.
+    bool open(AbstractMainWindow* window) const;
+
+private:
+    DocumentKeyReader m_reader;
+};
+
+namespace documentkeyopener {
+
+// The check, then the requests through the window; true when the select request was sent.
+bool OpenDocumentKey(const DocumentKeyReader& reader, AbstractMainWindow* window);
+
+} // namespace documentkeyopener

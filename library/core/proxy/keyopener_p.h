@@ -1,0 +1,123 @@
+#pragma once
+
+// The check shared by the document and folder key openers: the key's conditions now, then its
+// passcode. Private to the openers.
+
+#include "core/proxy/passcodedialog.h"
+
+#include "core/lib/timezonedatabase.h"
+#include "security/cryptographer.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+
+#include <exception>
+#include <string>
+
+namespace keyopener {
+
+// The length of a stored passcode verifier: a 32-character salt and a 32-character digest.
+constexpr std::string::size_type VerifierLength = 64;
+
+inline QString linguist(const char* key)
+{
+    return QCoreApplication::translate("Linguist", key);
+}
+
+inline void warn(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+// The text naming the first failing condition of a validator's word, in the order in which the
+// user is told about them.
+inline QString conditionText(int flags)
+{
+    struct Condition
+    {
+        int bit;
+        const char* key;
+    };
+    static const Condition conditions[] = {
+        {0x01, QT_TRANSLATE_NOOP("Linguist", "ConditionKeyNotActive")},
+        {0x02, QT_TRANSLATE_NOOP("Linguist", "ConditionKeyNotActiveMonth")},
+        {0x04, QT_TRANSLATE_NOOP("Linguist", "ConditionKeyNotActiveDay")},
+        {0x08, QT_TRANSLATE_NOOP("Linguist", "ConditionKeyNotActiveNow")},
+        {0x20, QT_TRANSLATE_NOOP("Linguist", "ConditionKeyHasExpiredDate")},
+        {0x40, QT_TRANSLATE_NOOP("Linguist", "ConditionKeyViewPermissionDenied")},
+    };
+    for (const Condition& condition : conditions) {
+        if (flags & condition.bit)
+            return linguist(condition.key);
+    }
+    return linguist("AccessDenied");
+}
+
+// Whether the key of the reader may be opened now: every condition holds and, when the key has
+// a passcode, the user typed it on the keypad. Each refusal is told to the user in one warning
+// box over the window. A key that cannot be read (a malformed verifier, anything that throws)
+// is refused as well: nothing leaves this function but the answer.
+template <typename Validator, typename Key, typename Reader>
+bool CheckKey(const Reader& reader, QWidget* window)
+{
+    int flags = 0;
+    std::string verifier;
+    try {
+        const Key& key = reader;
+        const Validator validator(key, TimeZoneDatabase::instance()->getTimeZoneDatabase());
+        flags = validator.flags();
+        verifier = reader.password();
+    } catch (const std::exception& error) {
+        qWarning("KeyOpener::check: unreadable key: %s", error.what());
+        warn(window, linguist("AccessDenied"), linguist("AccessDenied"));
+        return false;
+    }
+    if (flags != 0) {
+        warn(window, linguist("AccessDenied"), conditionText(flags));
+        return false;
+    }
+    if (verifier.empty())
+        return true;
+    if (verifier.size() != VerifierLength) {
+        // No passcode can ever match it; asking for one would only mislead the user.
+        qWarning("KeyOpener::check: stored passcode verifier is not %d characters long!", int(VerifierLength));
+        warn(window, linguist("AccessDenied"), linguist("AccessDenied"));
+        return false;
+    }
+
+    // The window may close while the dialog runs (its session may end on a clock tick), taking
+    // the dialog with it; both are watched rather than assumed.
+    const QPointer<QWidget> guard(window);
+    const QPointer<PasscodeDialog> dialog = new PasscodeDialog(window);
+    const int result = dialog->exec();
+    if (!dialog || !guard)
+        return false;
+    const QString passcode = dialog->getPasscode();
+    delete dialog.data();
+    if (result != 1) {
+        warn(window, linguist("PasscodeDialog"), linguist("IncorrectPassword"));
+        return false;
+    }
+
+    bool matches = false;
+    try {
+        const Cryptographer* cryptographer = Cryptographer::instance();
+        const std::string hash = cryptographer->hashPassword(passcode.toUtf8().toStdString());
+        matches = cryptographer->decodePassword(hash, verifier);
+    } catch (const std::exception& error) {
+        qWarning("KeyOpener::check: passcode not verified: %s", error.what());
+        warn(window, linguist("AccessDenied"), linguist("AccessDenied"));
+        return false;
+    }
+    if (!matches) {
+        warn(window, linguist("PasscodeDialog"), linguist("IncorrectPassword"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace keyopener

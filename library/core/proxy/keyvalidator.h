@@ -1,0 +1,41 @@
+#pragma once
+
+#include "keyclock.h"
+
+#include <boost/date_time/local_time/tz_database.hpp>
+
+// Decides whether a key may be used now, on the client alone. The condition word holds one bit
+// per condition that fails at this moment; 0 means the key may be used. Months and weekdays are
+// judged by the machine's local date, the daily hours in the key's region on the UTC date, the
+// expiry by the UTC date. R is the key's reader (DocumentKeyReader or FolderKeyReader).
+//
+// A key whose expiration date or hours cannot be read fails closed: it counts as expired, or as
+// outside its hours, and malformed() tells so. Nothing is thrown.
+template <typename R>
+class KeyValidator
+{
+public:
+    // Openers name the first set bit in this order; the key shortcut list tests Expired alone,
+    // the four not-active conditions (0x0F) and all of them (0x6F). 0x10 is never set.
+    enum KeyCondition {
+        NotActive = 0x01,
+        NotActiveMonth = 0x02,
+        NotActiveDay = 0x04,
+        NotActiveNow = 0x08,
+        Expired = 0x20,
+        ViewDenied = 0x40,
+    };
+
+    KeyValidator(const R& reader, const boost::local_time::tz_database& database,
+                 const KeyClock& clock = KeyClock::current());
+    virtual ~KeyValidator();
+
+    int flags() const { return m_flags; }
+    // The expiration date or the hours of the key could not be read.
+    bool malformed() const { return m_malformed; }
+
+protected:
+    int m_flags;
+    const boost::local_time::tz_database* m_timeZoneDatabase;
+    bool m_malformed;
+};

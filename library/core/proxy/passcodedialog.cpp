@@ -1,0 +1,160 @@
+#include "core/proxy/passcodedialog.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PasscodeDialog::PasscodeDialog(QWidget* parent)
+    : QDialog(parent)
+    , m_display(new QLineEdit(this))
+    , m_passcode1Button(new QPushButton(this))
+    , m_passcode2Button(new QPushButton(this))
+    , m_passcode3Button(new QPushButton(this))
+    , m_passcode4Button(new QPushButton(this))
+    , m_passcode5Button(new QPushButton(this))
+    , m_passcode6Button(new QPushButton(this))
+    , m_passcode7Button(new QPushButton(this))
+    , m_passcode8Button(new QPushButton(this))
+    , m_passcode9Button(new QPushButton(this))
+    , m_passcode10Button(new QPushButton(this))
+    , m_passcode11Button(new QPushButton(this))
+    , m_passcode12Button(new QPushButton(this))
+{
+    initializeLayout();
+}
+
+PasscodeDialog::~PasscodeDialog() = default;
+
+QString PasscodeDialog::getPasscode() const
+{
+    return m_passcode;
+}
+
+void PasscodeDialog::setPasscode(const QString& passcode)
+{
+    if (passcode != m_passcode)
+        m_passcode = passcode.trimmed();
+}
+
+void PasscodeDialog::enterPasscodeDigit(char digit)
+{
+    m_display->setText(m_display->text() + QLatin1Char(digit));
+}
+
+void PasscodeDialog::initializeLayout()
+{
+    setWindowTitle(tr("PasscodeDialog"));
+
+    const QFont font(QStringLiteral("Courier"), 12, QFont::Normal, false);
+
+    struct Key
+    {
+        QPushButton* button;
+        const char* label;
+        void (PasscodeDialog::*slot)(bool);
+        int row;
+        int column;
+    };
+    // The labels are padded so that they line up in the fixed-pitch font.
+    const Key keys[] = {
+        {m_passcode1Button, QT_TR_NOOP("P01BL"), &PasscodeDialog::passcode1ButtonClicked, 0, 0},
+        {m_passcode2Button, QT_TR_NOOP("P02BL"), &PasscodeDialog::passcode2ButtonClicked, 0, 1},
+        {m_passcode3Button, QT_TR_NOOP("P03BL"), &PasscodeDialog::passcode3ButtonClicked, 0, 2},
+        {m_passcode4Button, QT_TR_NOOP("P04BL"), &PasscodeDialog::passcode4ButtonClicked, 1, 0},
+        {m_passcode5Button, QT_TR_NOOP("P05BL"), &PasscodeDialog::passcode5ButtonClicked, 1, 1},
+        {m_passcode6Button, QT_TR_NOOP("P06BL"), &PasscodeDialog::passcode6ButtonClicked, 1, 2},
+        {m_passcode7Button, QT_TR_NOOP("P07BL"), &PasscodeDialog::passcode7ButtonClicked, 2, 0},
+        {m_passcode8Button, QT_TR_NOOP("P08BL"), &PasscodeDialog::passcode8ButtonClicked, 2, 1},
+        {m_passcode9Button, QT_TR_NOOP("P09BL"), &PasscodeDialog::passcode9ButtonClicked, 2, 2},
+        {m_passcode10Button, QT_TR_NOOP("P10BL"), &PasscodeDialog::passcode10ButtonClicked, 3, 0},
+        {m_passcode11Button, QT_TR_NOOP("P11BL"), &PasscodeDialog::passcode11ButtonClicked, 3, 1},
+        {m_passcode12Button, QT_TR_NOOP("P12BL"), &PasscodeDialog::passcode12ButtonClicked, 3, 2},
+    };
+    auto* grid = new QGridLayout;
+    for (const Key& key : keys) {
+        key.button->setText(tr(key.label));
+        key.button->setFont(font);
+        connect(key.button, &QPushButton::clicked, this, key.slot);
+        grid->addWidget(key.button, key.row, key.column);
+    }
+
+    // Digits come from the keypad only: the display can be neither typed into nor focused, and
+    // it never shows them in clear.
+    m_display->setReadOnly(true);
+    m_display->setAlignment(Qt::AlignHCenter);
+    m_display->setEchoMode(QLineEdit::Password);
+    m_display->setFocusPolicy(Qt::NoFocus);
+
+    auto* keypad = new QVBoxLayout;
+    keypad->addWidget(m_display);
+    keypad->addLayout(grid);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(keypad);
+}
+
+void PasscodeDialog::passcode1ButtonClicked(bool)
+{
+    enterPasscodeDigit('1');
+}
+
+void PasscodeDialog::passcode2ButtonClicked(bool)
+{
+    enterPasscodeDigit('2');
+}
+
+void PasscodeDialog::passcode3ButtonClicked(bool)
+{
+    enterPasscodeDigit('3');
+}
+
+void PasscodeDialog::passcode4ButtonClicked(bool)
+{
+    enterPasscodeDigit('4');
+}
+
+void PasscodeDialog::passcode5ButtonClicked(bool)
+{
+    enterPasscodeDigit('5');
+}
+
+void PasscodeDialog::passcode6ButtonClicked(bool)
+{
+    enterPasscodeDigit('6');
+}
+
+void PasscodeDialog::passcode7ButtonClicked(bool)
+{
+    enterPasscodeDigit('7');
+}
+
+void PasscodeDialog::passcode8ButtonClicked(bool)
+{
+    enterPasscodeDigit('8');
+}
+
+void PasscodeDialog::passcode9ButtonClicked(bool)
+{
+    enterPasscodeDigit('9');
+}
+
+void PasscodeDialog::passcode10ButtonClicked(bool)
+{
+    m_passcode = m_display->text();
+    done(m_passcode.isEmpty() ? 0 : 1);
+}
+
+void PasscodeDialog::passcode11ButtonClicked(bool)
+{
+    enterPasscodeDigit('0');
+}
+
+void PasscodeDialog::passcode12ButtonClicked(bool)
+{
+    QString text = m_display->text();
+    if (!text.isEmpty()) {
+        text.chop(1);
+        m_display->setText(text);
+    }
+}

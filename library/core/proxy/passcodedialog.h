@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+// Asks for a key's passcode on a telephone-style keypad over a masked, read-only display, so a
+// passcode consists of digits only. Enter ends the dialog with 1 when at least one digit was
+// entered and 0 otherwise; getPasscode() then gives the digits.
+class PasscodeDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PasscodeDialog)
+
+public:
+    explicit PasscodeDialog(QWidget* parent = nullptr);
+    ~PasscodeDialog() override;
+
+    QString getPasscode() const;
+    // Stores the text with surrounding white space removed.
+    void setPasscode(const QString& passcode);
+    // Appends a character to the display.
+    void enterPasscodeDigit(char digit);
+
+private slots:
+    void passcode1ButtonClicked(bool checked);
+    void passcode2ButtonClicked(bool checked);
+    void passcode3ButtonClicked(bool checked);
+    void passcode4ButtonClicked(bool checked);
+    void passcode5ButtonClicked(bool checked);
+    void passcode6ButtonClicked(bool checked);
+    void passcode7ButtonClicked(bool checked);
+    void passcode8ButtonClicked(bool checked);
+    void passcode9ButtonClicked(bool checked);
+    void passcode10ButtonClicked(bool checked); // Enter
+    void passcode11ButtonClicked(bool checked); // 0
+    void passcode12ButtonClicked(bool checked); // Delete
+
+private:
+    void initializeLayout();
+
+    QLineEdit* m_display;
+    QString m_passcode;
+    QPushButton* m_passcode1Button;
+    QPushButton* m_passcode2Button;
+    QPushButton* m_passcode3Button;
+    QPushButton* m_passcode4Button;
+    QPushButton* m_passcode5Button;
+    QPushButton* m_passcode6Button;
+    QPushButton* m_passcode7Button;
+    QPushButton* m_passcode8Button;
+    QPushButton* m_passcode9Button;
+    QPushButton* m_passcode10Button;
+    QPushButton* m_passcode11Button;
+    QPushButton* m_passcode12Button;
+};
