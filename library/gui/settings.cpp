@@ -1,0 +1,154 @@
+#include "gui/settings.h"
+
+#include "gui/linguist.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <ace/Null_Mutex.h>
+#include <ace/Singleton.h>
+
+namespace {
+
+const char* const kPictureDirectories = "MachineSettings/PictureDirectories";
+const char* const kPictureDirectory = "PictureDirectory";
+const char* const kHomePageUrlIndex = "WebBrowser/Options/HomePageUrlIndex";
+const char* const kHomePageCustomUrl = "WebBrowser/Options/HomePageCustomUrl";
+
+QString groupNameOf(const QWidget* widget, Settings::GroupName groupName)
+{
+    switch (groupName) {
+    case Settings::ClassName:
+        return QString::fromLatin1(widget->metaObject()->className());
+    case Settings::ObjectName:
+        return widget->objectName();
+    }
+    return QString();
+}
+
+} // namespace
+
+Settings::Settings() = default;
+
+Settings::~Settings() = default;
+
+Settings* Settings::instance()
+{
+    return ACE_Singleton<Settings, ACE_Null_Mutex>::instance();
+}
+
+QString Settings::getHomePictureDirectory() const
+{
+    const QString path = QDir::homePath() + QLatin1Char('/') + Linguist::tr("Pictures");
+    const QFileInfo info(path);
+    return info.exists() && info.isDir() ? path : QString();
+}
+
+QList<QString> Settings::getPictureDirectories()
+{
+    QList<QString> directories;
+    const int size = beginReadArray(QLatin1String(kPictureDirectories));
+    for (int i = 0; i < size; ++i) {
+        setArrayIndex(i);
+        directories.append(value(QLatin1String(kPictureDirectory)).toString());
+    }
+    endArray();
+    return directories;
+}
+
+void Settings::setPictureDirectories(const QList<QString>& directories)
+{
+    // Entries of a longer earlier list must not linger behind the new one.
+    remove(QLatin1String(kPictureDirectories));
+    beginWriteArray(QLatin1String(kPictureDirectories), static_cast<int>(directories.size()));
+    for (int i = 0; i < directories.size(); ++i) {
+        setArrayIndex(i);
+        setValue(QLatin1String(kPictureDirectory), directories.at(i));
+    }
+    endArray();
+}
+
+void Settings::addPictureDirectory(const QString& directory)
+{
+    QList<QString> directories = getPictureDirectories();
+    if (directories.contains(directory))
+        return;
+    directories.append(directory);
+    setPictureDirectories(directories);
+}
+
+QList<QString> Settings::getPictureSearchPaths()
+{
+    QList<QString> paths;
+    const QString home = getHomePictureDirectory();
+    if (!home.isEmpty())
+        paths.append(home);
+    paths.append(getPictureDirectories());
+    return paths;
+}
+
+QString Settings::getHomePageUrl() const
+{
+    const int index = value(QLatin1String(kHomePageUrlIndex), 0).toInt();
+    const QString custom = value(QLatin1String(kHomePageCustomUrl), QString()).toString();
+    if (index == 0 && !custom.isEmpty())
+        return custom;
+    switch (index) {
+    case 2:
+        return Linguist::tr("HomePageChoice2Url");
+    case 3:
+        return Linguist::tr("HomePageChoice3Url");
+    case 4:
+        return Linguist::tr("HomePageChoice4Url");
+    case 5:
+        return Linguist::tr("HomePageChoice5Url");
+    default:
+        return Linguist::tr("HomePageChoice1Url");
+    }
+}
+
+bool Settings::beginGeometryGroup(QWidget* widget, GroupName groupName)
+{
+    if (!widget)
+        return false;
+    const QString name = groupNameOf(widget, groupName);
+    if (name.isEmpty())
+        return false;
+    QScreen* screen = widget->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->availableGeometry().size() : QSize();
+    beginGroup(name);
+    beginGroup(QStringLiteral("geometry"));
+    beginGroup(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()));
+    return true;
+}
+
+void Settings::endGeometryGroup()
+{
+    endGroup();
+    endGroup();
+    endGroup();
+}
+
+void Settings::saveWidgetGeometrySettings(QWidget* widget, GroupName groupName)
+{
+    if (!beginGeometryGroup(widget, groupName))
+        return;
+    setValue(QStringLiteral("size"), widget->size());
+    setValue(QStringLiteral("pos"), widget->pos());
+    endGeometryGroup();
+}
+
+void Settings::restoreWidgetGeometrySettings(QWidget* widget, GroupName groupName, const QSize& defaultSize,
+                                             const QPoint& defaultPos)
+{
+    if (!beginGeometryGroup(widget, groupName))
+        return;
+    widget->resize(value(QStringLiteral("size"), defaultSize).toSize());
+    widget->move(value(QStringLiteral("pos"), defaultPos).toPoint());
+    endGeometryGroup();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QSettings>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// The application's settings store with the client's own keys: the folders in which pictures
+// are looked up, the web browser's home page, and the size and position of every window,
+// kept separately for each screen size. Build one on the spot where needed; every instance,
+// and the process-wide one, reaches the same store.
+class Settings : public QSettings
+{
+    Q_OBJECT
+
+public:
+    // Which name of a widget names its geometry group.
+    enum GroupName {
+        ClassName = 0,
+        ObjectName = 1,
+    };
+
+    Settings();
+    ~Settings() override;
+
+    // The process's one instance, created on first use.
+    static Settings* instance();
+
+    // The user's home folder and the translated "Pictures" when that folder exists, else "".
+    QString getHomePictureDirectory() const;
+    QList<QString> getPictureDirectories();
+    void setPictureDirectories(const QList<QString>& directories);
+    // Appends the folder unless the stored list holds exactly that text already.
+    void addPictureDirectory(const QString& directory);
+    // The home picture folder (when there is one) followed by every stored folder.
+    QList<QString> getPictureSearchPaths();
+
+    // The custom address when the index is 0 and one is stored, else the chosen home-page choice
+    // ("HomePageChoice1Url" for anything out of range).
+    QString getHomePageUrl() const;
+
+    // Stores the widget's size and position under <name>/geometry/<width>x<height> of its
+    // screen's available area; nothing when the chosen name is empty.
+    void saveWidgetGeometrySettings(QWidget* widget, GroupName groupName);
+    // Reads them back from the same group, with the defaults for what is absent, and applies them.
+    void restoreWidgetGeometrySettings(QWidget* widget, GroupName groupName, const QSize& defaultSize,
+                                       const QPoint& defaultPos);
+
+private:
+    Q_DISABLE_COPY_MOVE(Settings)
+
+    bool beginGeometryGroup(QWidget* widget, GroupName groupName);
+    void endGeometryGroup();
+};

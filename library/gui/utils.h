@@ -1,0 +1,43 @@
+#pragma once
+
+#include "gui/waitcursor.h"
+
+#include <QDateTime>
+#include <QPair>
+#include <QString>
+
+#include <string>
+
+class QDate;
+class QTemporaryFile;
+class QVariant;
+
+// Small helpers shared by many windows.
+namespace utils {
+
+// Copies a text resource line by line into the temporary file (every line ends in "\n") and
+// gives the file's path with native separators; "" when the path is empty or either file cannot
+// be opened. The file stays open and is removed when the caller destroys it.
+QString CopyResourceToTempororyFile(const QString& resourcePath, QTemporaryFile& file);
+
+// The variant's text when Qt can convert its value to a QString, else "".
+QString GetStringFromVariant(const QVariant& variant);
+
+// "First Middle Last", or "First Last" without a middle name; "" when the first or the last
+// name is empty. The names are UTF-8.
+QString GetFullName(const std::string& first, const std::string& middle, const std::string& last);
+
+// "Last, First Middle", or "Last, First" without a middle name; "" when the first or the last
+// name is empty. The form lists of users show.
+QString GetAlphabeticalName(const std::string& first, const std::string& middle, const std::string& last);
+
+// A database date-time text read with the shared "QDateTimeFormat" (a fraction of a second is
+// cut off) and given the time spec; the wall-clock fields stay. A null QDateTime for "", an
+// invalid one for text that does not fit the format.
+QDateTime GetDateTimeFromStringDateTime(const std::string& text, Qt::TimeSpec spec);
+
+// The first and the last millisecond, in UTC, of the date's day on the machine's local clock;
+// the end is always 24 hours after the start less one millisecond.
+QPair<QDateTime, QDateTime> DateToDurationUTC(const QDate& date);
+
+} // namespace utils

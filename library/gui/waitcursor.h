@@ -1,0 +1,23 @@
+#pragma once
+
+namespace utils {
+
+// A scoped busy cursor around the blocking exchanges with the server. Built with true it pushes
+// the busy cursor as the application's override cursor and pops it once, at restore() or at
+// destruction, whichever comes first. Override cursors nest, so nested objects each pop their
+// own. Built with false it pops one override cursor at once and owes nothing more.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(bool wait);
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+    void restore();
+
+private:
+    bool m_restored;
+};
+
+} // namespace utils

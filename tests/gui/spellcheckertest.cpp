@@ -1,0 +1,105 @@
+#include "gui/spellchecker.h"
+
+#include "gui/utils.h"
+
+#include <QTemporaryFile>
+
+#include <hunspell/hunspell.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A spell checker over the English dictionary and affix file that ship inside the program.
+class SpellCheckerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString dictionary = utils::CopyResourceToTempororyFile(":resources/resource.dic", m_dictionary);
+        const QString affix = utils::CopyResourceToTempororyFile(":resources/resource.aff", m_affix);
+        ASSERT_FALSE(dictionary.isEmpty());
+        ASSERT_FALSE(affix.isEmpty());
+        m_checker.setDictionaryFile(dictionary.toStdString());
+        m_checker.setAffixFile(affix.toStdString());
+    }
+
+    static DictionaryEntry entry(const std::string& word)
+    {
+        return DictionaryEntry(word, "", "", DictionaryEntry::UserAccess);
+    }
+
+    QTemporaryFile m_dictionary;
+    QTemporaryFile m_affix;
+    SpellChecker m_checker;
+};
+
+TEST_F(SpellCheckerTest, NoEngineBeforeTheFirstReset)
+{
+    EXPECT_EQ(m_checker.getSpellChecker(), nullptr);
+    EXPECT_TRUE(m_checker.getDictionaryEntries().isEmpty());
+}
+
+TEST_F(SpellCheckerTest, ChecksEnglishWords)
+{
+    m_checker.reset();
+    Hunspell* engine = m_checker.getSpellChecker();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->spell(std::string("color")));
+    EXPECT_TRUE(engine->spell(std::string("documents")));
+    EXPECT_FALSE(engine->spell(std::string("colr")));
+    const std::vector<std::string> suggestions = engine->suggest("documnet");
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "document"), suggestions.end());
+}
+
+TEST_F(SpellCheckerTest, AddedWordCountsUntilTheEngineIsRebuilt)
+{
+    m_checker.reset();
+    EXPECT_FALSE(m_checker.getSpellChecker()->spell(std::string("Talvessa")));
+    m_checker.getSpellChecker()->add("Talvessa");
+    EXPECT_TRUE(m_checker.getSpellChecker()->spell(std::string("Talvessa")));
+
+    m_checker.reset();
+    EXPECT_FALSE(m_checker.getSpellChecker()->spell(std::string("Talvessa")));
+}
+
+TEST_F(SpellCheckerTest, EntriesAreKeptOncePerWordUntilReset)
+{
+    m_checker.reset();
+    m_checker.addDictionaryEntry(DictionaryEntry("qeltword", "first", "", DictionaryEntry::UserAccess));
+    m_checker.addDictionaryEntry(DictionaryEntry("qeltword", "second", "", DictionaryEntry::UserAccess));
+    m_checker.addDictionaryEntry(entry("Qeltword"));
+    ASSERT_EQ(m_checker.getDictionaryEntries().size(), 2);
+    for (const DictionaryEntry& kept : m_checker.getDictionaryEntries()) {
+        if (kept.getWord() == "qeltword") {
+            EXPECT_EQ(kept.getDescription(), "first");
+        }
+    }
+    // Remembering a word does not teach it to the engine.
+    EXPECT_FALSE(m_checker.getSpellChecker()->spell(std::string("qeltword")));
+
+    m_checker.reset();
+    EXPECT_TRUE(m_checker.getDictionaryEntries().isEmpty());
+}
+
+TEST_F(SpellCheckerTest, UnreadableFilesStillGiveAnEngine)
+{
+    SpellChecker checker;
+    checker.setDictionaryFile("/nonexistent/words.dic");
+    checker.setAffixFile("/nonexistent/words.aff");
+    checker.reset();
+    ASSERT_NE(checker.getSpellChecker(), nullptr);
+    EXPECT_FALSE(checker.getSpellChecker()->spell(std::string("color")));
+}
+
+TEST(SpellCheckerInstance, OneInstancePerProcess)
+{
+    ASSERT_NE(SpellChecker::instance(), nullptr);
+    EXPECT_EQ(SpellChecker::instance(), SpellChecker::instance());
+}
+
+} // namespace
