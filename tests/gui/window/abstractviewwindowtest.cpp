@@ -5,7 +5,7 @@
 
 #include "client/component/executiveconnector.h"
 
-#include "englishtranslation.h"
+#include "gui/shippedtranslation.h"
 #include "support/modaldriver.h"
 
 #include <QAction>
@@ -343,7 +343,7 @@ TEST(AbstractViewWindow, ForwardsToItsModeTable)
 
 TEST(AbstractViewWindow, AboutBoxShowsTheLicence)
 {
-    EnglishTranslation english;
+    talvessa::test::ShippedTranslation english;
     QFile license(QStringLiteral(":resources/license.txt"));
     ASSERT_TRUE(license.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString licenseText = QString::fromUtf8(license.readAll());

@@ -3,7 +3,7 @@
 
 #include "gui/documentrevisiondialog.h"
 
-#include "englishtranslation.h"
+#include "gui/shippedtranslation.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 
@@ -22,19 +22,17 @@ namespace {
 
 const char* const Body = "<p>First <b>draft</b> of the plan.</p>";
 
-// Run with TZ=Europe/Berlin, one hour ahead of UTC on that day.
-TEST(DocumentRevisionDialogInZoneAheadOfUtc, TitleShowsTheRevisionInLocalTime)
+// Runs in a zone one hour ahead of UTC.
+TEST(DocumentRevisionDialogLocalClockPlusOne, TitleShowsTheRevisionInLocalTime)
 {
-    EnglishTranslation english;
-    ASSERT_TRUE(english.loaded());
+    talvessa::test::ShippedTranslation english;
     DocumentRevisionDialog dialog(QStringLiteral("Plan"), QStringLiteral("2024-03-01 12:00:00"), QString::fromUtf8(Body));
     EXPECT_EQ(dialog.windowTitle(), "Document 'Plan' (revision 2024-03-01 13:00:00)");
 }
 
 TEST(DocumentRevisionDialog, TitleNamesTheDocumentAndTheLocalTime)
 {
-    EnglishTranslation english;
-    ASSERT_TRUE(english.loaded());
+    talvessa::test::ShippedTranslation english;
     struct Case
     {
         const char* name;
@@ -60,7 +58,7 @@ TEST(DocumentRevisionDialog, TitleNamesTheDocumentAndTheLocalTime)
 
 TEST(DocumentRevisionDialog, TimeThatDoesNotParseLeavesTheTitleEmpty)
 {
-    EnglishTranslation english;
+    talvessa::test::ShippedTranslation english;
     for (const char* revision : {"", "yesterday", "2024-13-01 12:00:00"}) {
         SCOPED_TRACE(revision);
         LogCapture capture;

@@ -10,7 +10,7 @@
 #include "gui/abstractmainwindow.h"
 #include "security/cryptographer.h"
 
-#include "englishtranslation.h"
+#include "gui/shippedtranslation.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 
@@ -151,7 +151,7 @@ protected:
         answer.press(keypad("P10BL"));
     }
 
-    EnglishTranslation english;
+    talvessa::test::ShippedTranslation english;
     PinnedClock clock;
     RecordingWindow window;
     ModalDriver driver;

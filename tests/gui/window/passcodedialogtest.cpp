@@ -3,7 +3,7 @@
 
 #include "core/proxy/passcodedialog.h"
 
-#include "englishtranslation.h"
+#include "gui/shippedtranslation.h"
 #include "support/modaldriver.h"
 
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ void PrintTo(const KeypadCase& c, std::ostream* os)
 class PasscodeKeypad : public ::testing::TestWithParam<KeypadCase>
 {
 protected:
-    EnglishTranslation english;
+    talvessa::test::ShippedTranslation english;
 };
 
 TEST_P(PasscodeKeypad, EnterEndsWithTheDigitsTyped)
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(PasscodeDialog, PasscodeKeypad, ::testing::ValuesIn(key
 
 TEST(PasscodeDialog, KeypadLayoutLabelsAndFont)
 {
-    EnglishTranslation english;
+    talvessa::test::ShippedTranslation english;
     PasscodeDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QCoreApplication::translate("PasscodeDialog", "PasscodeDialog"));
     auto* grid = dialog.findChild<QGridLayout*>();
@@ -102,11 +102,9 @@ TEST(PasscodeDialog, KeypadLayoutLabelsAndFont)
         EXPECT_EQ(button->font().weight(), QFont::Normal);
         EXPECT_FALSE(button->font().italic());
     }
-    if (english.loaded()) {
-        EXPECT_EQ(dialog.windowTitle(), "Set Passcode");
-        EXPECT_EQ(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget())->text(), "Enter ");
-        EXPECT_EQ(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 1)->widget())->text(), "0     ");
-    }
+    EXPECT_EQ(dialog.windowTitle(), "Set Passcode");
+    EXPECT_EQ(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget())->text(), "Enter ");
+    EXPECT_EQ(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 1)->widget())->text(), "0     ");
 }
 
 TEST(PasscodeDialog, DisplayIsMaskedAndTakesNoTyping)
