@@ -214,3 +214,13 @@ TEST(ResourcePaths, LicenceTextIsReadableUtf8WithTheThirdPartyNotices)
     EXPECT_TRUE(text.contains(QStringLiteral("Apache License, Version 2.0")));
     EXPECT_TRUE(text.contains(QStringLiteral("Copyright 2000-2011 by Kevin Atkinson")));
 }
+
+TEST(ResourcePaths, BundlesCanBeRegisteredAgainByName)
+{
+    // The program registers the "client" bundle once more at start-up; both bundles are
+    // already registered when a program linking the resources is loaded.
+    Q_INIT_RESOURCE(client);
+    Q_INIT_RESOURCE(content);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":build/client_en.qm")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/content/icons/default/file/svg/production/24px/ic_folder_open_24px.svg")));
+}
