@@ -1,0 +1,16 @@
+#pragma once
+
+// Result of every step of the logon handshake; 0 is success.
+enum AuthCode {
+    AUTH_CODE_SUCCESS = 0,
+    AUTH_CODE_PKEY_CTX_ERROR = 1,
+    AUTH_CODE_DECRYPT_ERROR = 2,
+    AUTH_CODE_DECRYPT_INIT_ERROR = 3,
+    AUTH_CODE_ENCRYPT_ERROR = 4,
+    AUTH_CODE_ENCRYPT_INIT_ERROR = 5,
+    AUTH_CODE_KEY_FILE_ERROR = 6,
+    AUTH_CODE_PRIVATE_KEY_ERROR = 7,
+    AUTH_CODE_PUBLIC_KEY_ERROR = 8,
+    AUTH_CODE_BUFFER_ERROR = 15,
+    AUTH_CODE_PUBLIC_KEY_BUFFER_ERROR = 17,
+};

@@ -1,0 +1,363 @@
+#include "security/clientauthenticationcontext.h"
+
+#include "security/builtinkeys.h"
+
+#include "database/lib/qeltassert.h"
+
+#include "authenticateuserreply3.pb.h"
+#include "authenticateuserrequest3.pb.h"
+#include "user3.pb.h"
+
+#include <QtGlobal>
+
+#include <ace/Null_Mutex.h>
+#include <ace/Singleton.h>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <openssl/crypto.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using qelt::data::AuthenticateUserReply;
+using qelt::data::SecurityDescriptor;
+using qelt::data::User;
+
+// The compiled-in private key is read with a passphrase made from this constant.
+constexpr double PassphraseConstant = 0.7320508075688772935274463415059;
+
+// The decimal form the server writes: optional white space and sign, then digits; reading
+// stops at the first other character ("12abc" is 12). False when no number begins the text or
+// it does not fit 32 bits.
+bool toInt32(const std::string& text, int& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+bool isSessionKeyText(const std::string& text)
+{
+    if (text.size() != ClientAuthenticationContext::SessionKeyTextLength)
+        return false;
+    for (std::string::size_type i = 2; i < text.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
+enum class Kind { Decimal, Text };
+
+// One user value of the reply: where its ciphertext and length are and where its plaintext goes.
+struct UserValue
+{
+    const std::string& (AuthenticateUserReply::*bytes)() const;
+    int32_t (AuthenticateUserReply::*length)() const;
+    Kind kind;
+    std::function<void(User&, const std::string&)> setText;
+    std::function<void(User&, int)> setNumber;
+};
+
+SecurityDescriptor& descriptor(User& user)
+{
+    return *user.mutable_user_security_descriptor();
+}
+
+// The 22 user values in reply order; the first is the user id, the user name is the third.
+const std::vector<UserValue>& userValues()
+{
+    using R = AuthenticateUserReply;
+    static const std::vector<UserValue> values = {
+        {&R::encrypted_user_id, &R::encrypted_user_id_len, Kind::Decimal, {},
+         [](User& u, int v) { u.set_user_id(v); }},
+        {&R::encrypted_user_group_id, &R::encrypted_user_group_id_len, Kind::Decimal, {},
+         [](User& u, int v) { u.set_user_group_id(v); }},
+        {&R::encrypted_user_name, &R::encrypted_user_name_len, Kind::Text,
+         [](User& u, const std::string& v) { u.set_user_name(v); }, {}},
+        {&R::encrypted_user_last_name, &R::encrypted_user_last_name_len, Kind::Text,
+         [](User& u, const std::string& v) { u.set_user_last_name(v); }, {}},
+        {&R::encrypted_user_first_name, &R::encrypted_user_first_name_len, Kind::Text,
+         [](User& u, const std::string& v) { u.set_user_first_name(v); }, {}},
+        {&R::encrypted_user_middle_name, &R::encrypted_user_middle_name_len, Kind::Text,
+         [](User& u, const std::string& v) { u.set_user_middle_name(v); }, {}},
+        {&R::encrypted_user_description, &R::encrypted_user_description_len, Kind::Text,
+         [](User& u, const std::string& v) { u.set_user_description(v); }, {}},
+        {&R::encrypted_user_properties, &R::encrypted_user_properties_len, Kind::Decimal, {},
+         [](User& u, int v) { u.set_user_properties(v); }},
+        {&R::encrypted_user_creation_date, &R::encrypted_user_creation_date_len, Kind::Text,
+         [](User& u, const std::string& v) { u.set_user_creation_date(v); }, {}},
+        {&R::encrypted_active, &R::encrypted_active_len, Kind::Decimal, {},
+         [](User& u, int v) { descriptor(u).set_active(v); }},
+        {&R::encrypted_active_region, &R::encrypted_active_region_len, Kind::Text,
+         [](User& u, const std::string& v) { descriptor(u).set_active_region(v); }, {}},
+        {&R::encrypted_active_from, &R::encrypted_active_from_len, Kind::Text,
+         [](User& u, const std::string& v) { descriptor(u).set_active_from(v); }, {}},
+        {&R::encrypted_active_to, &R::encrypted_active_to_len, Kind::Text,
+         [](User& u, const std::string& v) { descriptor(u).set_active_to(v); }, {}},
+        {&R::encrypted_audits, &R::encrypted_audits_len, Kind::Decimal, {},
+         [](User& u, int v) { descriptor(u).set_audits(v); }},
+        {&R::encrypted_password, &R::encrypted_password_len, Kind::Text,
+         [](User& u, const std::string& v) { descriptor(u).set_password(v); }, {}},
+        {&R::encrypted_permissions, &R::encrypted_permissions_len, Kind::Decimal, {},
+         [](User& u, int v) { descriptor(u).set_permissions(v); }},
+        {&R::encrypted_session_duration, &R::encrypted_session_duration_len, Kind::Decimal, {},
+         [](User& u, int v) { descriptor(u).set_session_duration(v); }},
+        {&R::encrypted_expiration_date, &R::encrypted_expiration_date_len, Kind::Text,
+         [](User& u, const std::string& v) { descriptor(u).set_expiration_date(v); }, {}},
+        {&R::encrypted_expiration_action, &R::encrypted_expiration_action_len, Kind::Decimal, {},
+         [](User& u, int v) { descriptor(u).set_expiration_action(v); }},
+        {&R::encrypted_user_security_descriptor_password_length,
+         &R::encrypted_user_security_descriptor_password_length_len, Kind::Decimal, {},
+         [](User& u, int v) { u.set_user_security_descriptor_password_length(v); }},
+        {&R::encrypted_user_folder_id, &R::encrypted_user_folder_id_len, Kind::Decimal, {},
+         [](User& u, int v) { u.set_user_folder_id(v); }},
+        {&R::encrypted_user_message_folder_id, &R::encrypted_user_message_folder_id_len, Kind::Decimal, {},
+         [](User& u, int v) { u.set_user_message_folder_id(v); }},
+    };
+    return values;
+}
+
+constexpr size_t UserNameIndex = 2;
+
+} // namespace
+
+ClientAuthenticationContext::ClientAuthenticationContext()
+{
+    const AuthCode code = m_keyFileMode ? perpetualKeysMode() : ephemeralKeysMode();
+    if (code != AUTH_CODE_SUCCESS)
+        qWarning("ClientAuthenticationContext: the logon keys could not be loaded (code %d).", code);
+}
+
+ClientAuthenticationContext::~ClientAuthenticationContext()
+{
+    clearSecrets();
+    OPENSSL_cleanse(m_userNameHash.data(), m_userNameHash.size());
+    m_decryptedServerTimestamp.reset();
+    m_decryptedServerSessionId.reset();
+    for (Buffer& value : m_decryptedUserValues)
+        value.reset();
+}
+
+ClientAuthenticationContext* ClientAuthenticationContext::instance()
+{
+    return ACE_Singleton<ClientAuthenticationContext, ACE_Null_Mutex>::instance();
+}
+
+std::string ClientAuthenticationContext::getPassphrase() const
+{
+    std::ostringstream stream;
+    stream.precision(32);
+    stream << PassphraseConstant;
+    return stream.str();
+}
+
+void ClientAuthenticationContext::setUserNameHash(const std::string& hash)
+{
+    QELT_ASSERT(!hash.empty());
+    m_userNameHash = hash;
+}
+
+void ClientAuthenticationContext::setUserPasswordHash(const std::string& hash)
+{
+    QELT_ASSERT(!hash.empty());
+    OPENSSL_cleanse(m_userPasswordHash.data(), m_userPasswordHash.size());
+    m_userPasswordHash = hash;
+}
+
+AuthCode ClientAuthenticationContext::encryptRequest(qelt::data::AuthenticateUserRequest& request)
+{
+    AuthCode code = encryptUserName();
+    if (code == AUTH_CODE_SUCCESS)
+        code = encryptUserPassword();
+    if (code == AUTH_CODE_SUCCESS)
+        code = encryptTimestamp();
+    if (code != AUTH_CODE_SUCCESS)
+        return code;
+    auto bytes = [](const Buffer& buffer) {
+        return std::string(reinterpret_cast<const char*>(buffer.data.get()), buffer.length);
+    };
+    request.set_encrypted_user_name_len(static_cast<int32_t>(m_encryptedUserName.length));
+    request.set_encrypted_user_name(bytes(m_encryptedUserName));
+    request.set_encrypted_user_password_len(static_cast<int32_t>(m_encryptedPassword.length));
+    request.set_encrypted_user_password(bytes(m_encryptedPassword));
+    request.set_encrypted_client_time_stamp_len(static_cast<int32_t>(m_encryptedTimestamp.length));
+    request.set_encrypted_client_time_stamp(bytes(m_encryptedTimestamp));
+    return AUTH_CODE_SUCCESS;
+}
+
+AuthCode ClientAuthenticationContext::encryptUserName()
+{
+    m_encryptedUserName.reset();
+    std::unique_ptr<unsigned char[]> out;
+    unsigned long length = 0;
+    const AuthCode code = encryptDataWithPublicKey(m_userNameHash.c_str(), out, length, m_publicKey);
+    if (code == AUTH_CODE_SUCCESS)
+        m_encryptedUserName.assign(std::move(out), length);
+    return code;
+}
+
+AuthCode ClientAuthenticationContext::encryptUserPassword()
+{
+    m_encryptedPassword.reset();
+    std::unique_ptr<unsigned char[]> out;
+    unsigned long length = 0;
+    const AuthCode code = encryptDataWithPublicKey(m_userPasswordHash.c_str(), out, length, m_publicKey);
+    if (code == AUTH_CODE_SUCCESS)
+        m_encryptedPassword.assign(std::move(out), length);
+    return code;
+}
+
+AuthCode ClientAuthenticationContext::encryptTimestamp()
+{
+    m_encryptedTimestamp.reset();
+    std::unique_ptr<unsigned char[]> out;
+    unsigned long length = 0;
+    const AuthCode code = encryptDataWithPublicKey(getClientTimestamp().c_str(), out, length, m_publicKey);
+    if (code == AUTH_CODE_SUCCESS)
+        m_encryptedTimestamp.assign(std::move(out), length);
+    return code;
+}
+
+AuthCode ClientAuthenticationContext::decryptValue(const std::string& bytes, int length, Buffer& into)
+{
+    into.reset();
+    // The length the server claims must fit the bytes it sent; nothing is read beyond them.
+    if (length <= 0 || static_cast<unsigned long>(length) > bytes.size())
+        return AUTH_CODE_DECRYPT_ERROR;
+    std::unique_ptr<unsigned char[]> out;
+    unsigned long outLength = 0;
+    const AuthCode code = decryptEncryptedDataWithPrivateKey(bytes.data(), static_cast<unsigned long>(length), out,
+                                                             outLength, m_privateKey);
+    if (code == AUTH_CODE_SUCCESS)
+        into.assign(std::move(out), outLength);
+    return code;
+}
+
+AuthCode ClientAuthenticationContext::decryptReply(const AuthenticateUserReply& reply, User& user)
+{
+    AuthCode code = decryptServerTimestamp(reply);
+    if (code == AUTH_CODE_SUCCESS)
+        code = decryptServerEncryptionKey(reply);
+    if (code == AUTH_CODE_SUCCESS)
+        code = decryptServerSessionId(reply);
+    if (code != AUTH_CODE_SUCCESS)
+        return code;
+    return decryptUser(reply, user);
+}
+
+AuthCode ClientAuthenticationContext::decryptServerTimestamp(const AuthenticateUserReply& reply)
+{
+    return decryptValue(reply.encrypted_server_time_stamp(), reply.encrypted_server_time_stamp_len(),
+                        m_decryptedServerTimestamp);
+}
+
+AuthCode ClientAuthenticationContext::decryptServerEncryptionKey(const AuthenticateUserReply& reply)
+{
+    const AuthCode code = decryptValue(reply.encrypted_encryption_key(), reply.encrypted_encryption_key_len(),
+                                       m_decryptedServerEncryptionKey);
+    if (code != AUTH_CODE_SUCCESS)
+        return code;
+    std::string text = m_decryptedServerEncryptionKey.text();
+    const bool valid = isSessionKeyText(text);
+    OPENSSL_cleanse(text.data(), text.size());
+    if (!valid) {
+        m_decryptedServerEncryptionKey.reset();
+        return AUTH_CODE_DECRYPT_ERROR;
+    }
+    return AUTH_CODE_SUCCESS;
+}
+
+AuthCode ClientAuthenticationContext::decryptServerSessionId(const AuthenticateUserReply& reply)
+{
+    const AuthCode code =
+        decryptValue(reply.encrypted_session_id(), reply.encrypted_session_id_len(), m_decryptedServerSessionId);
+    if (code != AUTH_CODE_SUCCESS)
+        return code;
+    int sessionId = 0;
+    if (!toInt32(m_decryptedServerSessionId.text(), sessionId)) {
+        m_decryptedServerSessionId.reset();
+        return AUTH_CODE_DECRYPT_ERROR;
+    }
+    return AUTH_CODE_SUCCESS;
+}
+
+AuthCode ClientAuthenticationContext::decryptUser(const AuthenticateUserReply& reply, User& user)
+{
+    m_decryptedUserName.reset();
+    for (Buffer& value : m_decryptedUserValues)
+        value.reset();
+
+    const std::vector<UserValue>& values = userValues();
+    size_t bufferIndex = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const UserValue& value = values[i];
+        Buffer& buffer = i == UserNameIndex ? m_decryptedUserName : m_decryptedUserValues[bufferIndex++];
+        const AuthCode code = decryptValue((reply.*value.bytes)(), (reply.*value.length)(), buffer);
+        if (code != AUTH_CODE_SUCCESS)
+            return code;
+        if (value.kind == Kind::Text) {
+            value.setText(user, buffer.text());
+        } else {
+            int number = 0;
+            if (!toInt32(buffer.text(), number))
+                return AUTH_CODE_DECRYPT_ERROR;
+            value.setNumber(user, number);
+        }
+    }
+    return AUTH_CODE_SUCCESS;
+}
+
+std::string ClientAuthenticationContext::getDecryptedServerTimestamp() const
+{
+    QELT_ASSERT(m_decryptedServerTimestamp.length > 0);
+    return m_decryptedServerTimestamp.text();
+}
+
+std::string ClientAuthenticationContext::getDecryptedServerEncryptionKey() const
+{
+    QELT_ASSERT(m_decryptedServerEncryptionKey.length > 0);
+    return m_decryptedServerEncryptionKey.text();
+}
+
+std::string ClientAuthenticationContext::getDecryptedServerSessionId() const
+{
+    QELT_ASSERT(m_decryptedServerSessionId.length > 0);
+    return m_decryptedServerSessionId.text();
+}
+
+std::string ClientAuthenticationContext::getClientTimestamp() const
+{
+    return boost::posix_time::to_iso_extended_string(m_timestamp);
+}
+
+void ClientAuthenticationContext::clearSecrets()
+{
+    OPENSSL_cleanse(m_userPasswordHash.data(), m_userPasswordHash.size());
+    m_userPasswordHash.clear();
+    m_decryptedServerEncryptionKey.reset();
+}
+
+AuthCode ClientAuthenticationContext::ephemeralKeysMode()
+{
+    qWarning("ClientAuthenticationContext: using the key pair compiled into the program; set "
+             "TALVESSA_CLIENT_PRIVATE_KEY_FILE and TALVESSA_SERVER_PUBLIC_KEY_FILE to use your own.");
+    return ephemeralKeysMode(security::privateKey, security::publicKey, m_privateKey, m_publicKey);
+}
+
+AuthCode ClientAuthenticationContext::perpetualKeysMode()
+{
+    const char* passphrase = std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE");
+    return perpetualKeysMode(m_privateKeyFileName.c_str(), m_publicKeyFileName.c_str(), m_privateKey, m_publicKey,
+                             passphrase);
+}

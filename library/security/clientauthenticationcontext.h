@@ -1,0 +1,86 @@
+#pragma once
+
+#include "security/authenticationcontext.h"
+
+#include <array>
+#include <string>
+
+namespace qelt::data {
+class AuthenticateUserReply;
+class AuthenticateUserRequest;
+class User;
+} // namespace qelt::data
+
+// The client side of the logon handshake. It encrypts the user-name hash, the password hash and
+// its creation time stamp under the server's public key into the logon request, and decrypts
+// the server's reply (session key, session id, server time stamp and the user's record) with
+// the client's private key, refusing values that do not have their expected form.
+//
+// Keys: with TALVESSA_CLIENT_PRIVATE_KEY_FILE set, both keys come from PEM files
+// (TALVESSA_SERVER_PUBLIC_KEY_FILE, passphrase TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE);
+// otherwise the pair compiled into the program is used, and a warning says so.
+class ClientAuthenticationContext : public AuthenticationContext
+{
+public:
+    // Length of the decrypted session key text: two characters the client skips, then the 16
+    // key bytes as 32 hexadecimal digits.
+    static constexpr std::string::size_type SessionKeyTextLength = 34;
+
+    ClientAuthenticationContext();
+    ~ClientAuthenticationContext() override;
+
+    // The instance of the process, created at the first logon attempt and destroyed at exit.
+    static ClientAuthenticationContext* instance();
+
+    std::string getPassphrase() const override;
+
+    void setUserNameHash(const std::string& hash);
+    void setUserPasswordHash(const std::string& hash);
+
+    // Fills the six fields of the request; on failure the request is left untouched.
+    AuthCode encryptRequest(qelt::data::AuthenticateUserRequest& request);
+    // Decrypts the session values, then the user's record into user. A missing, overlong or
+    // malformed value gives AUTH_CODE_DECRYPT_ERROR; nothing is thrown.
+    AuthCode decryptReply(const qelt::data::AuthenticateUserReply& reply, qelt::data::User& user);
+
+    // Texts decrypted by the last reply, empty before one arrived.
+    std::string getDecryptedServerTimestamp() const;
+    std::string getDecryptedServerEncryptionKey() const;
+    std::string getDecryptedServerSessionId() const;
+    // The time stamp sent with every logon request of this process, "YYYY-MM-DDTHH:MM:SS" UTC.
+    std::string getClientTimestamp() const;
+
+    // Wipes the password hash and the decrypted session key text: once the session key has been
+    // installed, and at logoff.
+    void clearSecrets();
+
+    // The steps of encryptRequest and decryptReply.
+    AuthCode encryptUserName();
+    AuthCode encryptUserPassword();
+    AuthCode encryptTimestamp();
+    AuthCode decryptServerTimestamp(const qelt::data::AuthenticateUserReply& reply);
+    AuthCode decryptServerEncryptionKey(const qelt::data::AuthenticateUserReply& reply);
+    AuthCode decryptServerSessionId(const qelt::data::AuthenticateUserReply& reply);
+    AuthCode decryptUser(const qelt::data::AuthenticateUserReply& reply, qelt::data::User& user);
+
+    using AuthenticationContext::ephemeralKeysMode;
+    using AuthenticationContext::perpetualKeysMode;
+    // Load the compiled-in pair, or the pair named by the environment, into this context.
+    AuthCode ephemeralKeysMode();
+    AuthCode perpetualKeysMode();
+
+private:
+    static constexpr int UserValueCount = 21;
+
+    AuthCode decryptValue(const std::string& bytes, int length, Buffer& into);
+
+    std::string m_userNameHash;
+    std::string m_userPasswordHash;
+    Buffer m_encryptedPassword;
+    Buffer m_encryptedTimestamp;
+    Buffer m_decryptedServerTimestamp;
+    Buffer m_decryptedServerEncryptionKey;
+    Buffer m_decryptedServerSessionId;
+    // The user's values after the user name, in reply order.
+    std::array<Buffer, UserValueCount> m_decryptedUserValues;
+};
