@@ -54,7 +54,7 @@ public:
     // names none and writes 0.
     enum Action : int {};
 
-    enum Initialization {
+    enum Initialization : int {
         InitializeNone = 0,
         InitializeGranted = 1,
         InitializeDenied = 2,

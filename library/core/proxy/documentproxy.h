@@ -4,7 +4,7 @@
 class DocumentProxy
 {
 public:
-    enum Initialization {
+    enum Initialization : int {
         InitializeNone = 0,
         InitializeGranted = 1,
         InitializeDenied = 2,

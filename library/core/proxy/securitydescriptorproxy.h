@@ -9,7 +9,7 @@ class SecurityDescriptor;
 class SecurityDescriptorProxy
 {
 public:
-    enum Initialization {
+    enum Initialization : int {
         InitializeNone = 0,
         InitializeGranted = 1,
         InitializeDenied = 2,
