@@ -19,7 +19,7 @@ public:
     };
 
     DictionaryEntry(const std::string& word, const std::string& description, const std::string& definition,
-                    Access access);
+        Access access);
     virtual ~DictionaryEntry();
     DictionaryEntry(const DictionaryEntry&) = default;
     DictionaryEntry& operator=(const DictionaryEntry&) = default;

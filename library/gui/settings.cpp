@@ -143,8 +143,8 @@ void Settings::saveWidgetGeometrySettings(QWidget* widget, GroupName groupName)
     endGeometryGroup();
 }
 
-void Settings::restoreWidgetGeometrySettings(QWidget* widget, GroupName groupName, const QSize& defaultSize,
-                                             const QPoint& defaultPos)
+void Settings::restoreWidgetGeometrySettings(
+    QWidget* widget, GroupName groupName, const QSize& defaultSize, const QPoint& defaultPos)
 {
     if (!beginGeometryGroup(widget, groupName))
         return;

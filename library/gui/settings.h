@@ -46,8 +46,8 @@ public:
     // screen's available area; nothing when the chosen name is empty.
     void saveWidgetGeometrySettings(QWidget* widget, GroupName groupName);
     // Reads them back from the same group, with the defaults for what is absent, and applies them.
-    void restoreWidgetGeometrySettings(QWidget* widget, GroupName groupName, const QSize& defaultSize,
-                                       const QPoint& defaultPos);
+    void restoreWidgetGeometrySettings(
+        QWidget* widget, GroupName groupName, const QSize& defaultSize, const QPoint& defaultPos);
 
 private:
     Q_DISABLE_COPY_MOVE(Settings)

@@ -75,8 +75,8 @@ QDateTime GetDateTimeFromStringDateTime(const std::string& text, Qt::TimeSpec sp
         return QDateTime();
     const QString format = Linguist::tr("QDateTimeFormat");
     const std::string head = text.substr(0, static_cast<std::size_t>(format.size()));
-    QDateTime result = QDateTime::fromString(QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())),
-                                             format);
+    QDateTime result
+        = QDateTime::fromString(QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())), format);
     result.setTimeSpec(spec);
     return result;
 }

@@ -68,7 +68,8 @@ TEST_F(RegistryTest, PasswordCreatesADescriptorHoldingOnlyThePassword)
     EXPECT_EQ(m_registry.getUserPassword(), "0123456789ABCDEF");
     qelt::data::SecurityDescriptor expected;
     expected.set_password("0123456789ABCDEF");
-    EXPECT_EQ(m_registry.getUser().user_security_descriptor().SerializeAsString(), expected.SerializeAsString());
+    EXPECT_EQ(
+        m_registry.getUser().user_security_descriptor().SerializeAsString(), expected.SerializeAsString());
 }
 
 TEST_F(RegistryTest, PasswordKeepsTheRestOfTheDescriptor)

@@ -19,13 +19,13 @@ class TimeTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { talvessa::test::loadShippedTimeZones(); }
 
-    const TimeZone m_newYork{std::string("America/New_York")};
-    const TimeZone m_utc{TimeZone::UniversalRegion};
-    const TimeZone m_nowhere{std::string("Nowhere/City")};
-    const gr::date m_january{2025, 1, 15};
-    const gr::date m_july{2025, 7, 15};
-    const gr::date m_springForward{2025, 3, 9};
-    const gr::date m_fallBack{2025, 11, 2};
+    const TimeZone m_newYork {std::string("America/New_York")};
+    const TimeZone m_utc {TimeZone::UniversalRegion};
+    const TimeZone m_nowhere {std::string("Nowhere/City")};
+    const gr::date m_january {2025, 1, 15};
+    const gr::date m_july {2025, 7, 15};
+    const gr::date m_springForward {2025, 3, 9};
+    const gr::date m_fallBack {2025, 11, 2};
 };
 
 TEST_F(TimeTest, TimeOfDayFromItsParts)

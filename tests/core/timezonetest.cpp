@@ -33,7 +33,8 @@ protected:
 
 TEST_F(ShippedTimeZones, ListsRegionsInAscendingOrder)
 {
-    const std::vector<std::string> regions = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
+    const std::vector<std::string> regions
+        = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
     EXPECT_GE(regions.size(), 4u);
     EXPECT_TRUE(std::is_sorted(regions.begin(), regions.end()));
     for (const char* region : {"Atlantic/Reykjavik", "America/New_York", "Europe/London", "Australia/Sydney"})
@@ -79,16 +80,15 @@ pt::ptime at(int year, int month, int day, int hour)
     return pt::ptime(gr::date(year, month, day), pt::hours(hour));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shipped, SampleRegions,
-    ::testing::Values(RegionCase{"Reykjavik", "Atlantic/Reykjavik", "GMT", "", pt::hours(0), pt::hours(0),
-                                 pt::ptime(pt::not_a_date_time), pt::ptime(pt::not_a_date_time)},
-                      RegionCase{"NewYork", "America/New_York", "EST", "EDT", pt::hours(-5), pt::hours(1),
-                                 at(2025, 3, 9, 2), at(2025, 11, 2, 2)},
-                      RegionCase{"London", "Europe/London", "GMT", "BST", pt::hours(0), pt::hours(1),
-                                 at(2025, 3, 30, 1), at(2025, 10, 26, 2)},
-                      RegionCase{"Sydney", "Australia/Sydney", "AEST", "AEDT", pt::hours(10), pt::hours(1),
-                                 at(2025, 10, 5, 2), at(2025, 4, 6, 3)}),
+INSTANTIATE_TEST_SUITE_P(Shipped, SampleRegions,
+    ::testing::Values(RegionCase {"Reykjavik", "Atlantic/Reykjavik", "GMT", "", pt::hours(0), pt::hours(0),
+                          pt::ptime(pt::not_a_date_time), pt::ptime(pt::not_a_date_time)},
+        RegionCase {"NewYork", "America/New_York", "EST", "EDT", pt::hours(-5), pt::hours(1),
+            at(2025, 3, 9, 2), at(2025, 11, 2, 2)},
+        RegionCase {"London", "Europe/London", "GMT", "BST", pt::hours(0), pt::hours(1), at(2025, 3, 30, 1),
+            at(2025, 10, 26, 2)},
+        RegionCase {"Sydney", "Australia/Sydney", "AEST", "AEDT", pt::hours(10), pt::hours(1),
+            at(2025, 10, 5, 2), at(2025, 4, 6, 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeZoneDatabaseFile, EmptyNameIsReportedAndLoadsNothing)
@@ -99,7 +99,8 @@ TEST(TimeZoneDatabaseFile, EmptyNameIsReportedAndLoadsNothing)
     EXPECT_TRUE(database.getTimeZoneDatabase().region_list().empty());
     const QStringList errors = capture.aceTexts(LM_ERROR);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.front().endsWith("assertion failed for '!fileName.empty()'.")) << errors.front().toStdString();
+    EXPECT_TRUE(errors.front().endsWith("assertion failed for '!fileName.empty()'."))
+        << errors.front().toStdString();
 }
 
 TEST(TimeZoneDatabaseFile, MissingFileReachesTheCaller)
@@ -109,8 +110,9 @@ TEST(TimeZoneDatabaseFile, MissingFileReachesTheCaller)
         database.loadFromFile("/nonexistent/zones.csv");
         FAIL() << "no error for a missing file";
     } catch (const lt::data_not_accessible& error) {
-        EXPECT_NE(std::string(error.what()).find("Unable to locate or access the required datafile. Filespec: "),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(error.what()).find("Unable to locate or access the required datafile. Filespec: "),
+            std::string::npos)
             << error.what();
     }
 }
@@ -155,7 +157,8 @@ TEST_F(ShippedTimeZones, UnknownDefaultRegionIsSafe)
     EXPECT_FALSE(database->getDefaultTimeZonePtr());
     const QStringList errors = capture.aceTexts(LM_ERROR);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.front().endsWith("assertion failed for 'm_defaultTimeZonePtr'.")) << errors.front().toStdString();
+    EXPECT_TRUE(errors.front().endsWith("assertion failed for 'm_defaultTimeZonePtr'."))
+        << errors.front().toStdString();
 
     const TimeZone zone(TimeZone::DefaultRegion);
     EXPECT_EQ(zone.getRegion(), "Nowhere/City");
@@ -238,7 +241,7 @@ TEST_F(ShippedTimeZones, DaylightSavingPeriodOfAYear)
     EXPECT_EQ(newYork.getDaylightSavingTimePeriod(2024), "03/10/24 - 11/03/24");
     EXPECT_EQ(TimeZone("Europe/London").getDaylightSavingTimePeriod(2025), "03/30/25 - 10/26/25");
     EXPECT_EQ(newYork.getDaylightSavingTimePeriod(),
-              newYork.getDaylightSavingTimePeriod(gr::day_clock::local_day().year()));
+        newYork.getDaylightSavingTimePeriod(gr::day_clock::local_day().year()));
     EXPECT_EQ(newYork.getTimeZoneAbbrev(), newYork.getTimeZoneAbbrev(gr::day_clock::universal_day()));
 }
 

@@ -29,11 +29,10 @@ TEST_P(DbIdValues, NullOnlyForIntMin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, DbIdValues,
-                         ::testing::Values(IdCase{"NullId", DbId::m_NullId, true},
-                                           IdCase{"RootId", DbId::m_RootId, false},
-                                           IdCase{"Zero", 0, false}, IdCase{"Negative", -1, false},
-                                           IdCase{"Positive", 42, false}, IdCase{"IntMax", INT_MAX, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(IdCase {"NullId", DbId::m_NullId, true}, IdCase {"RootId", DbId::m_RootId, false},
+        IdCase {"Zero", 0, false}, IdCase {"Negative", -1, false}, IdCase {"Positive", 42, false},
+        IdCase {"IntMax", INT_MAX, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DbId, MarkersHaveTheirFixedValues)
 {

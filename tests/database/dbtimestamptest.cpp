@@ -52,48 +52,44 @@ TEST_P(DbTimestampParse, ReadsTheTextIntoTheInstant)
     EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(c.warnings));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DbTimestampParse,
-    ::testing::Values(
-        ParseCase{"DatabaseForm", "2024-03-05 14:22:01", "2024-03-05 14:22:01", 0},
-        ParseCase{"IsoBasicWithZ", "20240305T142201Z", "2024-03-05 14:22:01", 0},
-        ParseCase{"IsoExtendedWithLowerZ", "2024-03-05T14:22:01z", "2024-03-05 14:22:01", 0},
-        ParseCase{"LowerT", "2024-03-05t14:22:01", "2024-03-05 14:22:01", 0},
-        ParseCase{"BarSeparatorAndZone", "2024-03-05|14:22:01|", "2024-03-05 14:22:01", 0},
-        ParseCase{"SingleQuoted", "'2024-03-05 14:22:01'", "2024-03-05 14:22:01", 0},
-        ParseCase{"MixedSeparators", "2024-0305 14.22.01", "2024-03-05 14:22:01", 0},
-        ParseCase{"HyphenAndBars", "2024-03-05-14|22|01", "2024-03-05 14:22:01", 0},
-        ParseCase{"QtIsoUtc", "2024-03-05T14:22:01Z", "2024-03-05 14:22:01", 0},
-        ParseCase{"DateOnly", "2024-03-05", "2024-03-05 00:00:00", 0},
-        ParseCase{"DateOnlyBasic", "20240305", "2024-03-05 00:00:00", 0},
-        ParseCase{"HalfSecond", "2024-03-05 14:22:01.5", "2024-03-05 14:22:01.500000", 0},
-        ParseCase{"Microseconds", "2024-03-05 14:22:01.000001", "2024-03-05 14:22:01.000001", 0},
-        ParseCase{"TwelveDigitsTruncated", "2024-03-05 14:22:01.123456789012", "2024-03-05 14:22:01.123456", 0},
-        ParseCase{"SixNinesNotRounded", "2024-03-05 14:22:01.9999999", "2024-03-05 14:22:01.999999", 0},
-        ParseCase{"ZeroFractionDropped", "2024-03-05 14:22:01.000", "2024-03-05 14:22:01", 0},
-        ParseCase{"Hour24RollsOver", "2024-03-05 24:00:00", "2024-03-06 00:00:00", 0},
-        ParseCase{"Minute60RollsOver", "2024-03-05 14:60:00", "2024-03-05 15:00:00", 0},
-        ParseCase{"LeapDay", "2024-02-29 23:59:59", "2024-02-29 23:59:59", 0},
-        ParseCase{"LowerMarker", "1400-01-01 00:00:00", "1400-01-01 00:00:00", 0},
-        ParseCase{"UpperMarker", "9999-12-31 00:00:00", "9999-12-31 00:00:00", 0},
-        ParseCase{"LastMicrosecond", "9999-12-31 23:59:59.999999", "9999-12-31 23:59:59.999999", 0},
+INSTANTIATE_TEST_SUITE_P(Texts, DbTimestampParse,
+    ::testing::Values(ParseCase {"DatabaseForm", "2024-03-05 14:22:01", "2024-03-05 14:22:01", 0},
+        ParseCase {"IsoBasicWithZ", "20240305T142201Z", "2024-03-05 14:22:01", 0},
+        ParseCase {"IsoExtendedWithLowerZ", "2024-03-05T14:22:01z", "2024-03-05 14:22:01", 0},
+        ParseCase {"LowerT", "2024-03-05t14:22:01", "2024-03-05 14:22:01", 0},
+        ParseCase {"BarSeparatorAndZone", "2024-03-05|14:22:01|", "2024-03-05 14:22:01", 0},
+        ParseCase {"SingleQuoted", "'2024-03-05 14:22:01'", "2024-03-05 14:22:01", 0},
+        ParseCase {"MixedSeparators", "2024-0305 14.22.01", "2024-03-05 14:22:01", 0},
+        ParseCase {"HyphenAndBars", "2024-03-05-14|22|01", "2024-03-05 14:22:01", 0},
+        ParseCase {"QtIsoUtc", "2024-03-05T14:22:01Z", "2024-03-05 14:22:01", 0},
+        ParseCase {"DateOnly", "2024-03-05", "2024-03-05 00:00:00", 0},
+        ParseCase {"DateOnlyBasic", "20240305", "2024-03-05 00:00:00", 0},
+        ParseCase {"HalfSecond", "2024-03-05 14:22:01.5", "2024-03-05 14:22:01.500000", 0},
+        ParseCase {"Microseconds", "2024-03-05 14:22:01.000001", "2024-03-05 14:22:01.000001", 0},
+        ParseCase {
+            "TwelveDigitsTruncated", "2024-03-05 14:22:01.123456789012", "2024-03-05 14:22:01.123456", 0},
+        ParseCase {"SixNinesNotRounded", "2024-03-05 14:22:01.9999999", "2024-03-05 14:22:01.999999", 0},
+        ParseCase {"ZeroFractionDropped", "2024-03-05 14:22:01.000", "2024-03-05 14:22:01", 0},
+        ParseCase {"Hour24RollsOver", "2024-03-05 24:00:00", "2024-03-06 00:00:00", 0},
+        ParseCase {"Minute60RollsOver", "2024-03-05 14:60:00", "2024-03-05 15:00:00", 0},
+        ParseCase {"LeapDay", "2024-02-29 23:59:59", "2024-02-29 23:59:59", 0},
+        ParseCase {"LowerMarker", "1400-01-01 00:00:00", "1400-01-01 00:00:00", 0},
+        ParseCase {"UpperMarker", "9999-12-31 00:00:00", "9999-12-31 00:00:00", 0},
+        ParseCase {"LastMicrosecond", "9999-12-31 23:59:59.999999", "9999-12-31 23:59:59.999999", 0},
         // Hours roll past the last day of the range: parsed, but outside it.
-        ParseCase{"BeyondTheRange", "9999-12-31 99:00:00", "", 0},
-        ParseCase{"February30", "2024-02-30 00:00:00", "", 1},
-        ParseCase{"NotALeapYear", "2023-02-29", "", 1},
-        ParseCase{"Year1399", "1399-12-31 00:00:00", "", 1},
-        ParseCase{"YearZero", "0000-01-01", "", 1},
-        ParseCase{"Month13", "2024-13-01 00:00:00", "", 1},
-        ParseCase{"Day00", "2024-03-00", "", 1},
-        ParseCase{"ThirteenFractionDigits", "2024-03-05 14:22:01.1234567890123", "", 0},
-        ParseCase{"NoSeconds", "2024-03-05 14:22", "", 0},
-        ParseCase{"LeadingBlank", " 2024-03-05 14:22:01", "", 0},
-        ParseCase{"TrailingBlank", "2024-03-05 14:22:01 ", "", 0},
-        ParseCase{"CommaFraction", "2024-03-05 14:22:01,5", "", 0},
-        ParseCase{"TwoDigitYear", "24-03-05 14:22:01", "", 0},
-        ParseCase{"OffsetNotAccepted", "2024-03-05T14:22:01+01:00", "", 0},
-        ParseCase{"Letters", "yesterday", "", 0},
-        ParseCase{"Empty", "", "", 0}),
+        ParseCase {"BeyondTheRange", "9999-12-31 99:00:00", "", 0},
+        ParseCase {"February30", "2024-02-30 00:00:00", "", 1},
+        ParseCase {"NotALeapYear", "2023-02-29", "", 1}, ParseCase {"Year1399", "1399-12-31 00:00:00", "", 1},
+        ParseCase {"YearZero", "0000-01-01", "", 1}, ParseCase {"Month13", "2024-13-01 00:00:00", "", 1},
+        ParseCase {"Day00", "2024-03-00", "", 1},
+        ParseCase {"ThirteenFractionDigits", "2024-03-05 14:22:01.1234567890123", "", 0},
+        ParseCase {"NoSeconds", "2024-03-05 14:22", "", 0},
+        ParseCase {"LeadingBlank", " 2024-03-05 14:22:01", "", 0},
+        ParseCase {"TrailingBlank", "2024-03-05 14:22:01 ", "", 0},
+        ParseCase {"CommaFraction", "2024-03-05 14:22:01,5", "", 0},
+        ParseCase {"TwoDigitYear", "24-03-05 14:22:01", "", 0},
+        ParseCase {"OffsetNotAccepted", "2024-03-05T14:22:01+01:00", "", 0},
+        ParseCase {"Letters", "yesterday", "", 0}, ParseCase {"Empty", "", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DbTimestamp, DatabaseFormReadsBackToTheSameInstant)
@@ -130,7 +126,7 @@ TEST(DbTimestamp, PosixTimeIsTakenUnchanged)
 TEST(DbTimestamp, NotADateTimeSourceIsReportedAndKept)
 {
     talvessa::test::LogCapture capture;
-    const DbTimestamp timestamp{pt::ptime(pt::not_a_date_time)};
+    const DbTimestamp timestamp {pt::ptime(pt::not_a_date_time)};
     EXPECT_FALSE(timestamp.isValid());
     EXPECT_EQ(timestamp.toDbString(), "");
     const QStringList errors = capture.aceTexts(LM_ERROR);
@@ -143,8 +139,8 @@ TEST(DbTimestamp, NotADateTimeSourceIsReportedAndKept)
 TEST(DbTimestamp, InfinitiesAreInvalidWithoutAssertion)
 {
     talvessa::test::LogCapture capture;
-    const DbTimestamp low{pt::ptime(pt::neg_infin)};
-    const DbTimestamp high{pt::ptime(pt::pos_infin)};
+    const DbTimestamp low {pt::ptime(pt::neg_infin)};
+    const DbTimestamp high {pt::ptime(pt::pos_infin)};
     EXPECT_FALSE(low.isValid());
     EXPECT_FALSE(high.isValid());
     EXPECT_FALSE(low.isMinTimestamp());
@@ -217,19 +213,15 @@ TEST_P(DbTimestampForms, UtcTextForms)
     EXPECT_EQ(timestamp.toIsoExtendedString(), c.isoExtended);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Instants, DbTimestampForms,
-    ::testing::Values(FormCase{"WithFraction", "2024-03-05 14:22:01.25", "2024-03-05 14:22:01.250000",
-                               "2024-03-05 14:22:01", "2024-03-05 14:22:01.250000",
-                               "2024-Mar-05 14:22:01.250000", "20240305T142201.250000Z",
-                               "2024-03-05T14:22:01.250000Z"},
-                      FormCase{"WholeSeconds", "2024-03-05 14:22:01", "2024-03-05 14:22:01",
-                               "2024-03-05 14:22:01", "2024-03-05 14:22:01", "2024-Mar-05 14:22:01",
-                               "20240305T142201Z", "2024-03-05T14:22:01Z"},
-                      FormCase{"UpperMarker", "9999-12-31 00:00:00", "9999-12-31 00:00:00",
-                               "9999-12-31 00:00:00", "9999-12-31 00:00:00", "9999-Dec-31 00:00:00",
-                               "99991231T000000Z", "9999-12-31T00:00:00Z"},
-                      FormCase{"Invalid", "2024-02-30", "", "", "", "", "", ""}),
+INSTANTIATE_TEST_SUITE_P(Instants, DbTimestampForms,
+    ::testing::Values(FormCase {"WithFraction", "2024-03-05 14:22:01.25", "2024-03-05 14:22:01.250000",
+                          "2024-03-05 14:22:01", "2024-03-05 14:22:01.250000", "2024-Mar-05 14:22:01.250000",
+                          "20240305T142201.250000Z", "2024-03-05T14:22:01.250000Z"},
+        FormCase {"WholeSeconds", "2024-03-05 14:22:01", "2024-03-05 14:22:01", "2024-03-05 14:22:01",
+            "2024-03-05 14:22:01", "2024-Mar-05 14:22:01", "20240305T142201Z", "2024-03-05T14:22:01Z"},
+        FormCase {"UpperMarker", "9999-12-31 00:00:00", "9999-12-31 00:00:00", "9999-12-31 00:00:00",
+            "9999-12-31 00:00:00", "9999-Dec-31 00:00:00", "99991231T000000Z", "9999-12-31T00:00:00Z"},
+        FormCase {"Invalid", "2024-02-30", "", "", "", "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A zone one hour east of UTC without daylight saving, and New York's rules.
@@ -301,8 +293,8 @@ TEST(DbTimestamp, LocalClockRefusesInstantsBefore1970)
     const DbTimestamp lower(DbTimestamp::m_MinTimestamp);
     EXPECT_THROW(lower.toLocalRfcString(DbTimestamp::TimeZonePtr()), std::out_of_range);
     EXPECT_THROW(lower.toLocalPosixTime(), std::out_of_range);
-    EXPECT_THROW(DbTimestamp("1969-12-31 23:59:59").toLocalDbString(DbTimestamp::TimeZonePtr()),
-                 std::out_of_range);
+    EXPECT_THROW(
+        DbTimestamp("1969-12-31 23:59:59").toLocalDbString(DbTimestamp::TimeZonePtr()), std::out_of_range);
 }
 
 TEST(DbTimestamp, NonThrowingLocalFormGivesEmptyWhereTheConversionFails)
@@ -382,8 +374,8 @@ TEST(DbTimestamp, ComparisonsOrderInstantsAndPutInvalidLast)
     EXPECT_TRUE(last < invalid);
     EXPECT_FALSE(invalid < last);
 
-    const DbTimestamp below{pt::ptime(pt::neg_infin)};
-    const DbTimestamp above{pt::ptime(pt::pos_infin)};
+    const DbTimestamp below {pt::ptime(pt::neg_infin)};
+    const DbTimestamp above {pt::ptime(pt::pos_infin)};
     EXPECT_TRUE(below < DbTimestamp(DbTimestamp::m_MinTimestamp));
     EXPECT_TRUE(invalid < above);
 }
@@ -394,24 +386,24 @@ TEST(DbTimestampLocalClockPlusOne, NullZoneUsesTheMachineClock)
 {
     const DbTimestamp timestamp("2024-03-05 14:22:01.25");
     EXPECT_EQ(timestamp.toLocalPosixTime(),
-              pt::ptime(gr::date(2024, 3, 5), pt::time_duration(15, 22, 1) + pt::microseconds(250000)));
+        pt::ptime(gr::date(2024, 3, 5), pt::time_duration(15, 22, 1) + pt::microseconds(250000)));
     EXPECT_EQ(timestamp.toLocalDbString(DbTimestamp::TimeZonePtr()), "2024-03-05 15:22:01.250000");
     EXPECT_EQ(timestamp.toLocalRfcString(DbTimestamp::TimeZonePtr()), "2024-03-05 15:22:01");
     EXPECT_EQ(timestamp.toLocalDisplayString(DbTimestamp::TimeZonePtr()), "2024-03-05 15:22:01.250000");
     EXPECT_EQ(timestamp.toLocalIsoString(DbTimestamp::TimeZonePtr()), "20240305T152201.250000");
     EXPECT_EQ(DbTimestamp("1970-01-01 00:00:00").toLocalRfcString(DbTimestamp::TimeZonePtr()),
-              "1970-01-01 01:00:00");
+        "1970-01-01 01:00:00");
 }
 
 TEST(DbTimestampLocalClockNewYork, NullZoneFollowsTheMachinesDaylightSaving)
 {
     EXPECT_EQ(DbTimestamp("2024-01-15 12:00:00").toLocalRfcString(DbTimestamp::TimeZonePtr()),
-              "2024-01-15 07:00:00");
+        "2024-01-15 07:00:00");
     EXPECT_EQ(DbTimestamp("2024-07-15 12:00:00").toLocalRfcString(DbTimestamp::TimeZonePtr()),
-              "2024-07-15 08:00:00");
-    EXPECT_EQ(DbTimestamp("9999-12-31 00:00:00").toLocalStringOrEmpty(DbTimestamp::RfcForm,
-                                                                      DbTimestamp::TimeZonePtr()),
-              "9999-12-30 19:00:00");
+        "2024-07-15 08:00:00");
+    EXPECT_EQ(DbTimestamp("9999-12-31 00:00:00")
+                  .toLocalStringOrEmpty(DbTimestamp::RfcForm, DbTimestamp::TimeZonePtr()),
+        "9999-12-30 19:00:00");
 }
 
 } // namespace

@@ -70,7 +70,8 @@ TEST(DictionaryEntry, RecordOfAWordHasEverythingButTheUserId)
     EXPECT_EQ(record.dictionary_access(), 0);
     EXPECT_EQ(record.dictionary_user_id_enum_case(), qelt::data::Dictionary::DICTIONARY_USER_ID_ENUM_NOT_SET);
 
-    const qelt::data::Dictionary full = DictionaryEntry("colour", "a", "b", static_cast<DictionaryEntry::Access>(4));
+    const qelt::data::Dictionary full
+        = DictionaryEntry("colour", "a", "b", static_cast<DictionaryEntry::Access>(4));
     EXPECT_EQ(full.dictionary_description(), "a");
     EXPECT_EQ(full.dictionary_definition(), "b");
     EXPECT_EQ(full.dictionary_access(), 4);
@@ -78,10 +79,12 @@ TEST(DictionaryEntry, RecordOfAWordHasEverythingButTheUserId)
 
 TEST(DictionaryEntry, RecordOfAnEmptyWordIsEmpty)
 {
-    const qelt::data::Dictionary record = DictionaryEntry("", "a", "b", static_cast<DictionaryEntry::Access>(1));
+    const qelt::data::Dictionary record
+        = DictionaryEntry("", "a", "b", static_cast<DictionaryEntry::Access>(1));
     EXPECT_EQ(record.ByteSizeLong(), 0u);
     EXPECT_EQ(record.dictionary_word_enum_case(), qelt::data::Dictionary::DICTIONARY_WORD_ENUM_NOT_SET);
-    EXPECT_EQ(record.dictionary_description_enum_case(), qelt::data::Dictionary::DICTIONARY_DESCRIPTION_ENUM_NOT_SET);
+    EXPECT_EQ(record.dictionary_description_enum_case(),
+        qelt::data::Dictionary::DICTIONARY_DESCRIPTION_ENUM_NOT_SET);
     EXPECT_EQ(record.dictionary_access_enum_case(), qelt::data::Dictionary::DICTIONARY_ACCESS_ENUM_NOT_SET);
 }
 

@@ -57,7 +57,7 @@ TEST_F(SettingsTest, HomePictureFolderOnlyWhenItIsAFolder)
 
     const QString pictures = makePictures();
     EXPECT_EQ(settings.getHomePictureDirectory(), pictures);
-    EXPECT_EQ(settings.getPictureSearchPaths(), QList<QString>{pictures});
+    EXPECT_EQ(settings.getPictureSearchPaths(), QList<QString> {pictures});
 }
 
 TEST_F(SettingsTest, PictureFoldersKeepTheirOrderInTheArray)
@@ -70,7 +70,7 @@ TEST_F(SettingsTest, PictureFoldersKeepTheirOrderInTheArray)
     EXPECT_EQ(store.value("MachineSettings/PictureDirectories/size").toInt(), 3);
     EXPECT_EQ(store.value("MachineSettings/PictureDirectories/1/PictureDirectory").toString(), "/b");
     EXPECT_EQ(store.value("MachineSettings/PictureDirectories/3/PictureDirectory").toString(), "/c");
-    EXPECT_EQ(Settings().getPictureDirectories(), (QList<QString>{"/b", "/a", "/c"}));
+    EXPECT_EQ(Settings().getPictureDirectories(), (QList<QString> {"/b", "/a", "/c"}));
 }
 
 TEST_F(SettingsTest, ShorterListReplacesTheStoredOne)
@@ -78,7 +78,7 @@ TEST_F(SettingsTest, ShorterListReplacesTheStoredOne)
     Settings settings;
     settings.setPictureDirectories({"/one", "/two", "/three"});
     settings.setPictureDirectories({"/four"});
-    EXPECT_EQ(settings.getPictureDirectories(), QList<QString>{"/four"});
+    EXPECT_EQ(settings.getPictureDirectories(), QList<QString> {"/four"});
     EXPECT_FALSE(settings.contains("MachineSettings/PictureDirectories/3/PictureDirectory"));
     settings.setPictureDirectories({});
     EXPECT_TRUE(settings.getPictureDirectories().isEmpty());
@@ -90,7 +90,7 @@ TEST_F(SettingsTest, AddedPictureFoldersAreDeduplicatedCaseSensitively)
     settings.addPictureDirectory("/home/pictures");
     settings.addPictureDirectory("/home/pictures");
     settings.addPictureDirectory("/home/Pictures");
-    EXPECT_EQ(settings.getPictureDirectories(), (QList<QString>{"/home/pictures", "/home/Pictures"}));
+    EXPECT_EQ(settings.getPictureDirectories(), (QList<QString> {"/home/pictures", "/home/Pictures"}));
 }
 
 TEST_F(SettingsTest, SearchPathsStartWithTheHomePictureFolder)
@@ -99,7 +99,7 @@ TEST_F(SettingsTest, SearchPathsStartWithTheHomePictureFolder)
     Settings settings;
     settings.setPictureDirectories({"/stored", pictures});
     // Nothing is removed: the home folder stored again is listed twice.
-    EXPECT_EQ(settings.getPictureSearchPaths(), (QList<QString>{pictures, "/stored", pictures}));
+    EXPECT_EQ(settings.getPictureSearchPaths(), (QList<QString> {pictures, "/stored", pictures}));
 }
 
 // --- Home page ---------------------------------------------------------------------------------
@@ -109,8 +109,8 @@ TEST_F(SettingsTest, HomePageFromIndexAndCustomAddress)
     const struct
     {
         const char* name;
-        QVariant index;   // invalid: not stored
-        QVariant custom;  // invalid: not stored
+        QVariant index; // invalid: not stored
+        QVariant custom; // invalid: not stored
         QString expected; // a translation key, or the custom address itself
     } cases[] = {
         {"Fresh", QVariant(), QVariant(), "HomePageChoice1Url"},
@@ -136,8 +136,8 @@ TEST_F(SettingsTest, HomePageFromIndexAndCustomAddress)
         if (c.custom.isValid())
             settings.setValue("WebBrowser/Options/HomePageCustomUrl", c.custom);
         const QString expected = c.expected.startsWith("HomePageChoice")
-                                     ? QCoreApplication::translate("Linguist", c.expected.toLatin1().constData())
-                                     : c.expected;
+            ? QCoreApplication::translate("Linguist", c.expected.toLatin1().constData())
+            : c.expected;
         EXPECT_EQ(settings.getHomePageUrl(), expected);
     }
 }
@@ -224,7 +224,7 @@ TEST_F(SettingsTest, OneProcessWideInstanceOverTheSameStore)
     EXPECT_EQ(Settings::instance(), Settings::instance());
     Settings().setPictureDirectories({"/shared"});
     Settings::instance()->sync();
-    EXPECT_EQ(Settings::instance()->getPictureDirectories(), QList<QString>{"/shared"});
+    EXPECT_EQ(Settings::instance()->getPictureDirectories(), QList<QString> {"/shared"});
 }
 
 } // namespace

@@ -20,7 +20,8 @@ class SpellCheckerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString dictionary = utils::CopyResourceToTempororyFile(":resources/resource.dic", m_dictionary);
+        const QString dictionary
+            = utils::CopyResourceToTempororyFile(":resources/resource.dic", m_dictionary);
         const QString affix = utils::CopyResourceToTempororyFile(":resources/resource.aff", m_affix);
         ASSERT_FALSE(dictionary.isEmpty());
         ASSERT_FALSE(affix.isEmpty());

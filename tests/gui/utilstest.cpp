@@ -33,16 +33,14 @@ TEST_P(PersonNames, FullAndAlphabeticalForms)
     EXPECT_EQ(utils::GetAlphabeticalName(c.first, c.middle, c.last), c.alphabetical);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, PersonNames,
-    ::testing::Values(NameCase{"FirstAndLast", "First", "", "Last", "First Last", "Last, First"},
-                      NameCase{"WithMiddle", "First", "Middle", "Last", "First Middle Last", "Last, First Middle"},
-                      NameCase{"NoFirst", "", "Middle", "Last", "", ""},
-                      NameCase{"NoLast", "First", "Middle", "", "", ""},
-                      NameCase{"Nothing", "", "", "", "", ""},
-                      NameCase{"Utf8", "J\xc3\xb6rg", "", "M\xc3\xbcller", QString::fromUtf8("J\xc3\xb6rg M\xc3\xbcller"),
-                               QString::fromUtf8("M\xc3\xbcller, J\xc3\xb6rg")},
-                      NameCase{"PlaceholdersStayAsTyped", "%2", "%1", "x%3", "%2 %1 x%3", "x%3, %2 %1"}),
+INSTANTIATE_TEST_SUITE_P(Names, PersonNames,
+    ::testing::Values(NameCase {"FirstAndLast", "First", "", "Last", "First Last", "Last, First"},
+        NameCase {"WithMiddle", "First", "Middle", "Last", "First Middle Last", "Last, First Middle"},
+        NameCase {"NoFirst", "", "Middle", "Last", "", ""},
+        NameCase {"NoLast", "First", "Middle", "", "", ""}, NameCase {"Nothing", "", "", "", "", ""},
+        NameCase {"Utf8", "J\xc3\xb6rg", "", "M\xc3\xbcller", QString::fromUtf8("J\xc3\xb6rg M\xc3\xbcller"),
+            QString::fromUtf8("M\xc3\xbcller, J\xc3\xb6rg")},
+        NameCase {"PlaceholdersStayAsTyped", "%2", "%1", "x%3", "%2 %1 x%3", "x%3, %2 %1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GetStringFromVariant, TextOfConvertibleValuesOnly)
@@ -58,7 +56,7 @@ TEST(GetStringFromVariant, TextOfConvertibleValuesOnly)
         {"Text", QVariant(QStringLiteral("word")), "word"},
         {"Bool", QVariant(true), "true"},
         {"Date", QVariant(QDate(2024, 3, 5)), "2024-03-05"},
-        {"List", QVariant(QVariantList{1, 2}), ""},
+        {"List", QVariant(QVariantList {1, 2}), ""},
         {"Size", QVariant(QSize(3, 4)), ""},
     };
     for (const auto& c : cases) {
@@ -89,7 +87,8 @@ TEST_F(GetDateTimeFromStringDateTime, ReadsTheDatabaseFormWithoutFraction)
 TEST_F(GetDateTimeFromStringDateTime, EmptyIsNullAndGarbageIsInvalid)
 {
     EXPECT_TRUE(utils::GetDateTimeFromStringDateTime("", Qt::UTC).isNull());
-    for (const std::string text : {"yesterday", "2024-03-05", "2024-02-30 00:00:00", "2024-03-05T14:22:01Z"}) {
+    for (const std::string text :
+        {"yesterday", "2024-03-05", "2024-02-30 00:00:00", "2024-03-05T14:22:01Z"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(utils::GetDateTimeFromStringDateTime(text, Qt::UTC).isValid());
     }

@@ -47,7 +47,9 @@ std::string Registry::getUserPassword() const
 
 void Registry::setUserName(const std::string& userName)
 {
+    // clang-format off
     QELT_ASSERT(! userName.empty());
+    // clang-format on
     if (userName.empty())
         return;
     m_user.set_user_name(userName);
@@ -55,7 +57,9 @@ void Registry::setUserName(const std::string& userName)
 
 void Registry::setUserPassword(const std::string& userPassword)
 {
+    // clang-format off
     QELT_ASSERT(! userPassword.empty());
+    // clang-format on
     if (userPassword.empty())
         return;
     m_user.mutable_user_security_descriptor()->set_password(userPassword);

@@ -49,8 +49,7 @@ pt::ptime wallClock(const lt::local_date_time& zoned)
 
 Time::Time(int hours, int minutes, int seconds, const TimeZone& zone)
     : Time(hours, minutes, seconds, zone, gr::day_clock::local_day())
-{
-}
+{ }
 
 Time::Time(int hours, int minutes, int seconds, const TimeZone& zone, const gr::date& day)
     : m_timeDuration(hours, minutes, seconds)
@@ -62,8 +61,7 @@ Time::Time(int hours, int minutes, int seconds, const TimeZone& zone, const gr::
 
 Time::Time(const std::string& text, const TimeZone& zone)
     : Time(text, zone, gr::day_clock::local_day())
-{
-}
+{ }
 
 Time::Time(const std::string& text, const TimeZone& zone, const gr::date& day)
     : m_timeDuration(pt::duration_from_string(text))
@@ -78,8 +76,8 @@ void Time::build(const gr::date& day)
     m_date = day;
     m_localTime = pt::ptime(m_date, m_timeDuration);
     // A skipped or repeated wall-clock time becomes not-a-date-time instead of an exception.
-    m_zonedTime = lt::local_date_time(m_date, m_timeDuration, m_timeZone.getTimeZone(),
-                                      lt::local_date_time::NOT_DATE_TIME_ON_ERROR);
+    m_zonedTime = lt::local_date_time(
+        m_date, m_timeDuration, m_timeZone.getTimeZone(), lt::local_date_time::NOT_DATE_TIME_ON_ERROR);
 }
 
 const pt::time_duration& Time::getTimeDuration() const

@@ -14,8 +14,7 @@ public:
 
     DbId(int value)
         : m_value(value)
-    {
-    }
+    { }
 
     DbId& operator=(int value)
     {

@@ -6,8 +6,7 @@ class DbInt
 public:
     DbInt(int value)
         : m_value(value)
-    {
-    }
+    { }
 
     DbInt& operator=(int value)
     {

@@ -102,9 +102,11 @@ DbTimestamp::DbTimestamp(const std::string& text)
     const std::string minute = match[5].str();
     const std::string second = match[6].str();
     const std::string fraction = match[7].str();
+    // clang-format off
     QELT_ASSERT(! year.empty());
     QELT_ASSERT(! month.empty());
     QELT_ASSERT(! day.empty());
+    // clang-format on
 
     std::string iso;
     if (hour.empty()) {
@@ -129,7 +131,9 @@ DbTimestamp::DbTimestamp(const std::string& text)
 DbTimestamp::DbTimestamp(const pt::ptime& source)
     : m_time(source)
 {
+    // clang-format off
     QELT_ASSERT(! source.is_not_a_date_time());
+    // clang-format on
 }
 
 bool DbTimestamp::isValid() const
