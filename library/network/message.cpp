@@ -1,0 +1,235 @@
+#include "network/message.h"
+
+#include "security/crypto.h"
+
+#include <ace/CDR_Stream.h>
+#include <ace/Log_Msg.h>
+
+#include <algorithm>
+#include <sys/uio.h>
+
+namespace {
+
+constexpr size_t ReadChunk = 64 * 1024;
+
+const unsigned char* keyOrZero(const unsigned char* key)
+{
+    static const unsigned char zeroKey[16] = {};
+    return key ? key : zeroKey;
+}
+
+} // namespace
+
+Message::Message(unsigned short port, const char* host)
+    : MessageChannel(port, host)
+{
+}
+
+Message::~Message() = default;
+
+long Message::send()
+{
+    ACE_OutputCDR cdr(static_cast<size_t>(m_HeaderLength), ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN);
+    const ACE_CDR::Long fields[] = {m_byteOrder,
+                                    m_sessionId,
+                                    m_messageId,
+                                    m_majorProtocol,
+                                    m_minorProtocol,
+                                    m_majorOpcode,
+                                    m_minorOpcode,
+                                    m_majorErcode,
+                                    m_minorErcode,
+                                    m_year,
+                                    m_month,
+                                    m_day,
+                                    m_hour,
+                                    m_minute,
+                                    m_second,
+                                    static_cast<ACE_CDR::Long>(m_hmacLength),
+                                    static_cast<ACE_CDR::Long>(m_ivecLength),
+                                    static_cast<ACE_CDR::Long>(m_atagLength),
+                                    static_cast<ACE_CDR::Long>(m_codeLength),
+                                    static_cast<ACE_CDR::Long>(m_bodyLength)};
+    for (ACE_CDR::Long field : fields)
+        cdr.write_long(field);
+    if (!cdr.good_bit() || cdr.total_length() != static_cast<size_t>(m_HeaderLength)) {
+        ACE_ERROR((LM_ERROR, ACE_TEXT("(%P|%t) %p\n"), ACE_TEXT("Message::send()")));
+        return -1;
+    }
+
+    iovec buffers[6];
+    buffers[0].iov_base = const_cast<char*>(cdr.begin()->rd_ptr());
+    buffers[0].iov_len = static_cast<size_t>(m_HeaderLength);
+    buffers[1].iov_base = const_cast<char*>(m_hmac.data());
+    buffers[1].iov_len = m_hmacLength;
+    buffers[2].iov_base = m_ivec;
+    buffers[2].iov_len = std::min(m_ivecLength, m_IvecBufferLength);
+    buffers[3].iov_base = m_atag;
+    buffers[3].iov_len = std::min(m_atagLength, m_AtagBufferLength);
+    buffers[4].iov_base = const_cast<char*>(m_code.data());
+    buffers[4].iov_len = m_codeLength;
+    buffers[5].iov_base = const_cast<char*>(m_body.data());
+    buffers[5].iov_len = m_bodyLength;
+    size_t total = 0;
+    for (const iovec& buffer : buffers)
+        total += buffer.iov_len;
+
+    const long written = sendAll(buffers, 6);
+    if (written == -1 || static_cast<size_t>(written) != total) {
+        ACE_ERROR((LM_ERROR, ACE_TEXT("(%P|%t) %p\n"), ACE_TEXT("Message::send()")));
+        return -1;
+    }
+    return written;
+}
+
+int Message::receive()
+{
+    if (receiveHeader() == -1 || receiveHmac() == -1 || receiveIvec() == -1 || receiveAtag() == -1
+        || receiveCode() == -1 || receiveBody() == -1)
+        return -1;
+    return 0;
+}
+
+int Message::receiveHeader()
+{
+    alignas(ACE_CDR::MAX_ALIGNMENT) char buffer[m_HeaderLength];
+    if (receiveExactly(buffer, sizeof(buffer)) != m_HeaderLength) {
+        ACE_DEBUG((LM_NOTICE, ACE_TEXT("(%P|%t) %p\n"),
+                   ACE_TEXT("Message::receiveHeader(): headerCount != m_HeaderLength")));
+        return -1;
+    }
+
+    ACE_InputCDR cdr(buffer, sizeof(buffer), ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN);
+    ACE_CDR::Long byteOrder = 0;
+    cdr.read_long(byteOrder);
+    // A peer that writes big-endian has its other nineteen fields swapped.
+    if (byteOrder != 1)
+        cdr.reset_byte_order(ACE_CDR::BYTE_ORDER_BIG_ENDIAN);
+    ACE_CDR::Long fields[19] = {};
+    for (ACE_CDR::Long& field : fields)
+        cdr.read_long(field);
+
+    m_byteOrder = byteOrder;
+    m_sessionId = fields[0];
+    m_messageId = fields[1];
+    m_majorProtocol = fields[2];
+    m_minorProtocol = fields[3];
+    m_majorOpcode = fields[4];
+    m_minorOpcode = fields[5];
+    // On the wire 1 means "no error".
+    m_majorErcode = fields[6] == 1 ? 0 : fields[6];
+    m_minorErcode = fields[7] == 1 ? 0 : fields[7];
+    m_year = fields[8];
+    m_month = fields[9];
+    m_day = fields[10];
+    m_hour = fields[11];
+    m_minute = fields[12];
+    m_second = fields[13];
+    m_hmacLength = static_cast<std::uint32_t>(fields[14]);
+    m_ivecLength = static_cast<std::uint32_t>(fields[15]);
+    m_atagLength = static_cast<std::uint32_t>(fields[16]);
+    m_codeLength = static_cast<std::uint32_t>(fields[17]);
+    m_bodyLength = static_cast<std::uint32_t>(fields[18]);
+    return m_HeaderLength;
+}
+
+namespace {
+
+// Reads a section of the claimed length into text, growing it only as bytes arrive so that a
+// length the peer merely claims never decides an allocation.
+template <typename Receive>
+long receiveSection(std::string& text, std::uint32_t length, std::uint32_t limit, Receive receive)
+{
+    text.clear();
+    if (length > limit)
+        return -1;
+    size_t received = 0;
+    while (received < length) {
+        const size_t target = std::min<size_t>(length, std::max(received * 2, ReadChunk));
+        text.resize(target);
+        if (receive(&text[received], target - received) == -1)
+            return -1;
+        received = target;
+    }
+    return static_cast<long>(length);
+}
+
+} // namespace
+
+long Message::receiveHmac()
+{
+    auto receive = [this](void* buffer, size_t length) { return receiveExactly(buffer, length); };
+    return receiveSection(m_hmac, m_hmacLength, m_MaxHmacLength, receive);
+}
+
+long Message::receiveIvec()
+{
+    // A payload needs the whole IV; without one, up to 16 bytes fill the front of the buffer.
+    if (m_ivecLength > m_IvecBufferLength || (m_codeLength > 0 && m_ivecLength != m_IvecBufferLength))
+        return -1;
+    return receiveExactly(m_ivec, m_ivecLength);
+}
+
+long Message::receiveAtag()
+{
+    if (m_atagLength > m_AtagBufferLength || (m_codeLength > 0 && m_atagLength != m_AtagBufferLength))
+        return -1;
+    return receiveExactly(m_atag, m_atagLength);
+}
+
+long Message::receiveCode()
+{
+    auto receive = [this](void* buffer, size_t length) { return receiveExactly(buffer, length); };
+    return receiveSection(m_code, m_codeLength, m_MaxCodeLength, receive);
+}
+
+long Message::receiveBody()
+{
+    auto receive = [this](void* buffer, size_t length) { return receiveExactly(buffer, length); };
+    return receiveSection(m_body, m_bodyLength, m_MaxBodyLength, receive);
+}
+
+int Message::encrypt(const unsigned char* key)
+{
+    if (m_body.empty())
+        return 1;
+    FillRandom(m_ivec, m_IvecBufferLength);
+    // The plaintext is sealed in place and then becomes the code section.
+    std::string text;
+    text.swap(m_body);
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&text[0]);
+    int length = 0;
+    try {
+        length = AesGcmEncrypt(bytes, bytes, text.size(), keyOrZero(key), m_ivec, m_atag);
+    } catch (...) {
+        m_body.swap(text);
+        throw;
+    }
+    m_code.swap(text);
+    m_codeLength = static_cast<std::uint32_t>(m_code.size());
+    m_body.clear();
+    m_bodyLength = 0;
+    m_ivecLength = m_IvecBufferLength;
+    m_atagLength = m_AtagBufferLength;
+    return length;
+}
+
+int Message::decrypt(const unsigned char* key)
+{
+    if (m_code.empty())
+        return 1;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&m_code[0]);
+    const int length = AesGcmDecrypt(bytes, bytes, m_code.size(), keyOrZero(key), m_ivec, m_atag);
+    if (length == -1) {
+        // The cipher is a counter-mode stream: running it once more restores the ciphertext, so
+        // a reply that fails its tag leaves the message as it was received.
+        unsigned char scratchTag[m_AtagBufferLength];
+        AesGcmEncrypt(bytes, bytes, m_code.size(), keyOrZero(key), m_ivec, scratchTag);
+        return -1;
+    }
+    m_body.swap(m_code);
+    m_bodyLength = static_cast<std::uint32_t>(m_body.size());
+    m_code.clear();
+    m_codeLength = 0;
+    return length;
+}

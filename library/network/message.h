@@ -1,0 +1,56 @@
+#pragma once
+
+#include "network/messageatag.h"
+#include "network/messagebody.h"
+#include "network/messagechannel.h"
+#include "network/messagecode.h"
+#include "network/messageheader.h"
+#include "network/messagehmac.h"
+#include "network/messageivec.h"
+
+#include <cstdint>
+
+// One wire message and the TCP connection it owns, for exactly one exchange: the 80-byte
+// little-endian header, then the HMAC, IV, tag, code and body sections, each as long as the
+// header says. The payload travels AES-128-GCM encrypted in the code section.
+//
+// Order of use: construct, set the header fields, setBody, encrypt, connect, send, receive,
+// decrypt, read the header's error codes and session id and the body, destroy.
+//
+// Receiving trusts no length the peer claims: the HMAC, code and body sections are bounded by
+// the limits below and read in chunks as they arrive, and a reply with a payload must carry a
+// 16-byte IV and a 16-byte tag.
+class Message : public MessageHeader,
+                public MessageHmac,
+                public MessageIvec,
+                public MessageAtag,
+                public MessageCode,
+                public MessageBody,
+                public MessageChannel
+{
+public:
+    static constexpr std::uint32_t m_MaxHmacLength = 4096;
+    static constexpr std::uint32_t m_MaxCodeLength = 64u * 1024u * 1024u;
+    static constexpr std::uint32_t m_MaxBodyLength = 64u * 1024u * 1024u;
+
+    Message(unsigned short port, const char* host);
+    ~Message() override;
+
+    // The number of bytes written, or -1.
+    long send();
+    // 0 when the whole reply was read, -1 at the first failure.
+    int receive();
+    int receiveHeader();
+    long receiveHmac();
+    long receiveIvec();
+    long receiveAtag();
+    long receiveCode();
+    long receiveBody();
+
+    // Seals the body into the code section under the 16-byte key (null: all zero) with a fresh
+    // random IV. 1 when the body is empty, otherwise the ciphertext length.
+    int encrypt(const unsigned char* key);
+    // Opens the code section into the body. 1 when the code is empty, the plaintext length on
+    // success, -1 when the tag does not verify (then nothing changes).
+    int decrypt(const unsigned char* key);
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <ace/SOCK_Connector.h>
+#include <ace/SOCK_Stream.h>
+
+#include <chrono>
+#include <string>
+
+struct iovec;
+
+// The TCP connection of one wire message. Connecting, sending and receiving block the calling
+// thread, but never longer than the time-outs: a server that does not accept within the connect
+// time-out, or stays silent (or stops reading) for the receive time-out, fails the exchange
+// instead of freezing the client.
+class MessageChannel
+{
+public:
+    static constexpr std::chrono::milliseconds m_DefaultConnectTimeout{10000};
+    static constexpr std::chrono::milliseconds m_DefaultReceiveTimeout{60000};
+
+    MessageChannel(unsigned short port, const char* host);
+    virtual ~MessageChannel();
+    MessageChannel(const MessageChannel&) = delete;
+    MessageChannel& operator=(const MessageChannel&) = delete;
+
+    // 0 when connected, -1 otherwise.
+    int connect();
+
+    unsigned short getPort() const { return m_port; }
+    std::string getHost() const { return m_host; }
+    ACE_SOCK_Connector& getSockConnector() { return m_connector; }
+    ACE_SOCK_Stream& getSockStream() { return m_stream; }
+
+    // True when the last failure of this channel was a time-out.
+    bool timedOut() const { return m_timedOut; }
+
+    // Process-wide time-outs of every later exchange; zero waits without limit.
+    static void setConnectTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds getConnectTimeout();
+    static void setReceiveTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds getReceiveTimeout();
+
+protected:
+    // Writes every byte of the buffers in one gathered write; the byte count or -1.
+    long sendAll(const iovec* buffers, int count);
+    // Reads exactly length bytes; the byte count or -1.
+    long receiveExactly(void* buffer, size_t length);
+
+private:
+    unsigned short m_port;
+    std::string m_host;
+    ACE_SOCK_Connector m_connector;
+    ACE_SOCK_Stream m_stream;
+    bool m_timedOut = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+class DbId;
+
+// One blocking request/reply exchange with the server: a new TCP connection, the request
+// encrypted under the session key of Cryptographer, send, receive, decrypt, close. Its static
+// members hold the process-wide connection data: server name and port, session id and session
+// creation date.
+//
+// The error pair starts at (1, 1). After dispatch():
+//   true, (0, 0)          the operation succeeded; getReply() is the decrypted payload;
+//   true, another pair    the server refused; the payload, if any, is in getReply();
+//   false, (1, 1)         no usable reply: connection, send, time-out, a reply header that
+//                         never came, a tag that does not verify, or a clear-text body section;
+//   false, another pair   the reply header arrived but the rest of the reply did not.
+// The session id is replaced by the reply header's after every decrypted reply.
+class MessageDispatcher
+{
+public:
+    // Keeps a reference to request: the caller keeps it alive until the dispatcher is gone.
+    MessageDispatcher(int majorOpcode, int minorOpcode, const std::string& request);
+    MessageDispatcher(const MessageDispatcher&) = delete;
+    MessageDispatcher& operator=(const MessageDispatcher&) = delete;
+
+    // Performs the exchange once. OpenSSLRuntimeError propagates when the library fails.
+    bool dispatch();
+
+    int getMajorErcode() const { return m_majorErcode; }
+    int getMinorErcode() const { return m_minorErcode; }
+    bool noEr() const { return m_majorErcode == 0 && m_minorErcode == 0; }
+    std::string getReply() const { return m_reply; }
+
+    // An empty name is a broken precondition and is stored all the same.
+    static void setServerName(const std::string& serverName);
+    static std::string getServerName();
+    // Stores a port of 1024 to 65535 and answers true; any other is refused and not stored.
+    static bool setServerPort(int serverPort);
+    static int getServerPort();
+    static void setSessionId(int sessionId);
+    // The null id (-2147483648) until a reply has set one.
+    static int getSessionId();
+    static void setSessionCreationDate(const std::string& date);
+    static std::string getSessionCreationDate();
+
+private:
+    int m_majorOpcode;
+    int m_minorOpcode;
+    const std::string& m_request;
+    int m_majorErcode = 1;
+    int m_minorErcode = 1;
+    std::string m_reply;
+
+    static std::string m_serverName;
+    static int m_serverPort;
+    static DbId m_sessionId;
+    static std::string m_sessionCreationDate;
+};

@@ -1,0 +1,330 @@
+// Every outcome of one exchange against the loopback server: the result, the error pair, the
+// session id and the reply.
+
+#include "network/messagedispatcher.h"
+
+#include "security/cryptographer.h"
+#include "security/opensslruntimeerror.h"
+
+#include "support/logcapture.h"
+#include "support/server/clientsession.h"
+#include "support/server/failingrandom.h"
+#include "support/server/testserver.h"
+
+#include <ace/Log_Msg.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <string>
+
+using namespace std::chrono_literals;
+using talvessa::test::FailingRandom;
+using talvessa::test::Fault;
+using talvessa::test::LogCapture;
+using talvessa::test::ReplyFrame;
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
+using talvessa::test::TestServer;
+using talvessa::test::TimeoutScope;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int SessionBefore = 1234;
+const std::string ReplyPayload = "reply payload";
+
+struct ExchangeCase
+{
+    const char* name;
+    Fault fault = Fault::None;
+    std::size_t faultParameter = 0;
+    int wireMajor = 1; // error pair the server puts on the wire
+    int wireMinor = 1;
+    std::string replyPayload = ReplyPayload;
+    std::function<void(ReplyFrame&)> frameHook;
+    bool result = true;
+    int major = 0;
+    int minor = 0;
+    bool adoptsSession = true;
+};
+
+ExchangeCase make(const char* name, Fault fault, std::size_t parameter, int wireMajor, int wireMinor, bool result,
+                  int major, int minor)
+{
+    ExchangeCase c;
+    c.name = name;
+    c.fault = fault;
+    c.faultParameter = parameter;
+    c.wireMajor = wireMajor;
+    c.wireMinor = wireMinor;
+    c.result = result;
+    c.major = major;
+    c.minor = minor;
+    c.adoptsSession = result;
+    return c;
+}
+
+ExchangeCase withHook(ExchangeCase c, std::function<void(ReplyFrame&)> hook)
+{
+    c.frameHook = std::move(hook);
+    return c;
+}
+
+ExchangeCase withPayload(ExchangeCase c, std::string payload)
+{
+    c.replyPayload = std::move(payload);
+    return c;
+}
+
+const ExchangeCase exchangeCases[] = {
+    // Decrypted replies: the pair is the header's (1 read as 0) and the session id is adopted.
+    make("NoErrorOnTheWire", Fault::None, 0, 1, 1, true, 0, 0),
+    make("MinorErrorOnly", Fault::None, 0, 1, 7, true, 0, 7),
+    make("ZeroAndOne", Fault::None, 0, 0, 1, true, 0, 0),
+    make("ServerRefusalWithPayload", Fault::None, 0, 0, 5, true, 0, 5),
+    make("ErrorReplyStillAdoptsTheSession", Fault::None, 0, 3, 0, true, 3, 0),
+    make("BigEndianPeer", Fault::BigEndianHeader, 0, 3, 4, true, 3, 4),
+    withHook(make("BigEndianPeerWritingZero", Fault::BigEndianHeader, 0, 3, 4, true, 3, 4),
+             [](ReplyFrame& frame) { frame.header[0] = 0; }),
+    withPayload(make("EmptyReply", Fault::None, 0, 1, 1, true, 0, 0), ""),
+    // No reply header: no usable reply.
+    make("ShortHeader", Fault::CloseAfterReplyBytes, 40, 3, 4, false, 1, 1),
+    make("DroppedWithoutReply", Fault::CloseAfterReplyBytes, 0, 3, 4, false, 1, 1),
+    make("SilentServer", Fault::Silence, 0, 3, 4, false, 1, 1),
+    // The header arrived, the rest did not: the header's pair, nothing adopted.
+    make("BrokenOffAfterTheHeader", Fault::CloseAfterReplyBytes, 80, 3, 4, false, 3, 4),
+    make("BrokenOffInsideTheCode", Fault::CloseAfterReplyBytes, 120, 3, 4, false, 3, 4),
+    make("IvOf17Bytes", Fault::IvecLength17, 0, 3, 4, false, 3, 4),
+    make("TagOf8BytesBesideAPayload", Fault::TagLength8, 0, 3, 4, false, 3, 4),
+    make("CodeLengthBeyondTheLimit", Fault::HugeCodeLength, 0, 3, 4, false, 3, 4),
+    withHook(make("HmacLengthBeyondTheLimit", Fault::None, 0, 3, 4, false, 3, 4),
+             [](ReplyFrame& frame) { frame.header[15] = 1 << 20; }),
+    withHook(make("IvShorterThan16BesideAPayload", Fault::None, 0, 3, 4, false, 3, 4),
+             [](ReplyFrame& frame) {
+                 frame.header[16] = 12;
+                 frame.ivec.resize(12);
+             }),
+    // The header arrived but the reply cannot be trusted: no usable reply.
+    make("TagAltered", Fault::FlipTagBit, 0, 3, 4, false, 1, 1),
+    make("CiphertextAltered", Fault::FlipCiphertextBit, 0, 3, 4, false, 1, 1),
+    make("PayloadInTheClearBody", Fault::BodyInClear, 0, 1, 1, false, 1, 1),
+    make("StalledAfterTheHeader", Fault::StallAfterReplyBytes, 80, 3, 4, false, 1, 1),
+};
+
+class Exchange : public testing::TestWithParam<ExchangeCase>
+{
+protected:
+    void SetUp() override
+    {
+        talvessa::test::resetClientSession();
+        server.useForDispatcher();
+        MessageDispatcher::setSessionId(SessionBefore);
+    }
+
+    void TearDown() override { talvessa::test::resetClientSession(); }
+
+    TestServer server;
+    TimeoutScope timeouts{2000ms, 300ms};
+};
+
+TEST_P(Exchange, EndsWithItsResultPairSessionAndReply)
+{
+    const ExchangeCase& c = GetParam();
+    server.setHandler(37, [&c](const ServerRequest&) {
+        ServerReply reply = ServerReply::error(c.wireMajor, c.wireMinor, c.replyPayload);
+        reply.sessionId = 77;
+        return reply;
+    });
+    server.setFault(c.fault, c.faultParameter);
+    if (c.frameHook)
+        server.setFrameHook(c.frameHook);
+
+    const std::string request = "request payload";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_EQ(dispatcher.dispatch(), c.result);
+    EXPECT_EQ(dispatcher.getMajorErcode(), c.major);
+    EXPECT_EQ(dispatcher.getMinorErcode(), c.minor);
+    EXPECT_EQ(dispatcher.noEr(), c.major == 0 && c.minor == 0);
+    EXPECT_EQ(MessageDispatcher::getSessionId(), c.adoptsSession ? 77 : SessionBefore);
+    EXPECT_EQ(dispatcher.getReply(), c.result ? c.replyPayload : "");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].payload, request);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, Exchange, testing::ValuesIn(exchangeCases),
+                         [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
+
+class Dispatcher : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        talvessa::test::resetClientSession();
+        server.useForDispatcher();
+    }
+
+    void TearDown() override { talvessa::test::resetClientSession(); }
+
+    TestServer server;
+};
+
+TEST_F(Dispatcher, UnreachableServerLeavesNoReply)
+{
+    MessageDispatcher::setServerPort(TestServer::unusedPort());
+    MessageDispatcher::setSessionId(SessionBefore);
+    const std::string request = "x";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_FALSE(dispatcher.dispatch());
+    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
+    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    EXPECT_FALSE(dispatcher.noEr());
+    EXPECT_EQ(dispatcher.getReply(), "");
+    EXPECT_EQ(MessageDispatcher::getSessionId(), SessionBefore);
+}
+
+TEST_F(Dispatcher, UnresolvableNameLeavesNoReply)
+{
+    LogCapture capture;
+    MessageDispatcher::setServerName("no-such-host.invalid");
+    const std::string request;
+    MessageDispatcher dispatcher(4, 1, request);
+    EXPECT_FALSE(dispatcher.dispatch());
+    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
+    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+}
+
+TEST_F(Dispatcher, ShortHeaderIsLoggedAsANotice)
+{
+    server.setFault(Fault::CloseAfterReplyBytes, 40);
+    LogCapture capture;
+    const std::string request = "x";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_FALSE(dispatcher.dispatch());
+    const QStringList notices = capture.aceTexts(LM_NOTICE);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_THAT(notices[0].toStdString(), HasSubstr("Message::receiveHeader(): headerCount != m_HeaderLength"));
+}
+
+TEST_F(Dispatcher, RequestThatCannotBeWrittenIsLoggedAndLeavesNoReply)
+{
+    server.setFault(Fault::ResetDuringRequest);
+    LogCapture capture;
+    const std::string request(16 * 1024 * 1024, 'r');
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_FALSE(dispatcher.dispatch());
+    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
+    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    const QStringList errors = capture.aceTexts(LM_ERROR);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_THAT(errors[0].toStdString(), HasSubstr("Message::send()"));
+}
+
+TEST_F(Dispatcher, EmptyRequestAndEmptyReply)
+{
+    const std::string request;
+    MessageDispatcher dispatcher(4, 1, request);
+    EXPECT_TRUE(dispatcher.dispatch());
+    EXPECT_TRUE(dispatcher.noEr());
+    EXPECT_EQ(dispatcher.getReply(), "");
+    EXPECT_EQ(server.requests().at(0).frame.size(), 112u);
+}
+
+TEST_F(Dispatcher, LargePayloadsTravelBothWays)
+{
+    const std::string request(1024 * 1024 + 3, 'q');
+    const std::string reply(3 * 1024 * 1024 + 1, 'a');
+    server.setHandler(37, [&](const ServerRequest& r) {
+        return ServerReply::ok(r.payload == request ? reply : std::string("mismatch"));
+    });
+    MessageDispatcher dispatcher(37, 1, request);
+    ASSERT_TRUE(dispatcher.dispatch());
+    EXPECT_EQ(dispatcher.getReply().size(), reply.size());
+    EXPECT_EQ(dispatcher.getReply(), reply);
+}
+
+TEST_F(Dispatcher, PayloadTravelsUnderTheSessionKey)
+{
+    unsigned char* key = Cryptographer::instance()->getEkey();
+    for (int i = 0; i < 16; ++i)
+        key[i] = static_cast<unsigned char>(i + 1);
+    const std::string request = "under the session key";
+    MessageDispatcher dispatcher(37, 1, request);
+    // The server knows no such session and tries the all-zero key, which fails: it refuses.
+    EXPECT_TRUE(dispatcher.dispatch());
+    EXPECT_EQ(dispatcher.getMajorErcode(), 80);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(server.requests()[0].decrypted);
+}
+
+TEST_F(Dispatcher, FailingRandomSourceThrowsBeforeAnythingIsSent)
+{
+    const std::string request = "x";
+    MessageDispatcher dispatcher(37, 1, request);
+    {
+        FailingRandom failing;
+        EXPECT_THROW(dispatcher.dispatch(), OpenSSLRuntimeError);
+    }
+    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
+    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    EXPECT_EQ(server.connections(), 0u);
+}
+
+TEST_F(Dispatcher, EachExchangeUsesAConnectionOfItsOwn)
+{
+    const std::string request = "x";
+    for (int i = 0; i < 3; ++i) {
+        MessageDispatcher dispatcher(37, 1, request);
+        EXPECT_TRUE(dispatcher.dispatch());
+    }
+    EXPECT_EQ(server.connections(), 3u);
+}
+
+TEST(DispatcherSettings, PortOutsideTheValidRangeIsRefusedAndKeepsThePrevious)
+{
+    ASSERT_TRUE(MessageDispatcher::setServerPort(8443));
+    struct Case
+    {
+        int port;
+        bool accepted;
+    };
+    const Case cases[] = {{-1, false},   {0, false},    {80, false},   {1023, false},
+                          {1024, true},  {65535, true}, {65536, false}, {8443, true}};
+    int expected = 8443;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        LogCapture capture;
+        EXPECT_EQ(MessageDispatcher::setServerPort(c.port), c.accepted);
+        if (c.accepted)
+            expected = c.port;
+        EXPECT_EQ(MessageDispatcher::getServerPort(), expected);
+        EXPECT_EQ(capture.aceTexts(LM_ERROR).size(), c.accepted ? 0 : 1);
+    }
+}
+
+TEST(DispatcherSettings, EmptyServerNameIsAnAssertionAndStored)
+{
+    LogCapture capture;
+    MessageDispatcher::setServerName("");
+    EXPECT_EQ(MessageDispatcher::getServerName(), "");
+    ASSERT_EQ(capture.aceTexts(LM_ERROR).size(), 1);
+    EXPECT_THAT(capture.aceTexts(LM_ERROR)[0].toStdString(), HasSubstr("!serverName.empty()"));
+    MessageDispatcher::setServerName("server.example");
+    EXPECT_EQ(MessageDispatcher::getServerName(), "server.example");
+}
+
+TEST(DispatcherSettings, SessionValuesAreStoredAsGiven)
+{
+    MessageDispatcher::setSessionId(-5);
+    EXPECT_EQ(MessageDispatcher::getSessionId(), -5);
+    MessageDispatcher::setSessionId(INT_MIN);
+    EXPECT_EQ(MessageDispatcher::getSessionId(), INT_MIN);
+    MessageDispatcher::setSessionCreationDate("2024-01-02 03:04:05");
+    EXPECT_EQ(MessageDispatcher::getSessionCreationDate(), "2024-01-02 03:04:05");
+    MessageDispatcher::setSessionCreationDate("");
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "user3.pb.h"
+
+#include <chrono>
+#include <string>
+
+namespace talvessa::test {
+
+class TestServer;
+
+// What a logon through logOn() came to, step by step.
+struct LogonOutcome
+{
+    bool exchanged = false; // dispatch() returned true
+    int majorErcode = 1;
+    int minorErcode = 1;
+    bool userNameFound = false;
+    bool userPasswordDecoded = false;
+    bool userSessionInserted = false;
+    int authCode = -1;      // decryptReply's AuthCode; -1 when it was not reached
+    bool installed = false; // session key, session date, session id and Registry user set
+    qelt::data::User user;
+};
+
+// Logs on to the server the way the console and the server gateway do: clears the Registry and
+// the session key, points MessageDispatcher at the server, hashes the name and password into the
+// process's ClientAuthenticationContext, exchanges the encrypted request as (3, 1), and when the
+// reply has no error, all three flags and decrypts, installs the session key, the session date,
+// the session id and the user's record in the Registry.
+LogonOutcome logOn(const TestServer& server, const std::string& name, const std::string& password);
+
+// Sends the terminate request (4, 1) and clears the session on the client. True when the
+// exchange succeeded without error.
+bool logOff();
+
+// Puts the client's process-wide session back to its start: all-zero key, null session id,
+// empty session date, empty Registry record.
+void resetClientSession();
+
+// Sets the exchange time-outs for the life of the scope.
+class TimeoutScope
+{
+public:
+    TimeoutScope(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
+    ~TimeoutScope();
+    TimeoutScope(const TimeoutScope&) = delete;
+    TimeoutScope& operator=(const TimeoutScope&) = delete;
+
+private:
+    std::chrono::milliseconds m_connect;
+    std::chrono::milliseconds m_receive;
+};
+
+} // namespace talvessa::test

@@ -1,0 +1,893 @@
+#include "support/server/testserver.h"
+
+#include "support/server/rsa.h"
+
+#include "network/messagedispatcher.h"
+#include "security/crypto.h"
+
+#include "authenticateuserreply3.pb.h"
+#include "authenticateuserrequest3.pb.h"
+#include "insertdictionaryrequest3.pb.h"
+#include "selectdictionaryreply3.pb.h"
+#include "selectdictionaryrequest3.pb.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#ifndef TALVESSA_TEST_KEY_DIR
+#error "TALVESSA_TEST_KEY_DIR must name the folder of the compiled-in pair's other halves"
+#endif
+#ifndef TALVESSA_TEST_KEYFILE_DIR
+#error "TALVESSA_TEST_KEYFILE_DIR must name the folder of the key-file pair"
+#endif
+#ifndef TALVESSA_TEST_KEYFILE_PASSPHRASE
+#error "TALVESSA_TEST_KEYFILE_PASSPHRASE must give the passphrase of the key-file pair"
+#endif
+
+namespace talvessa::test {
+
+namespace {
+
+using qelt::data::AuthenticateUserReply;
+using qelt::data::AuthenticateUserRequest;
+
+// Header field positions.
+enum Field {
+    ByteOrder, SessionId, MessageId, MajorProtocol, MinorProtocol, MajorOpcode, MinorOpcode, MajorErcode,
+    MinorErcode, Year, Month, Day, Hour, Minute, Second, HmacLength, IvecLength, AtagLength, CodeLength,
+    BodyLength
+};
+
+constexpr int HeaderLength = 80;
+constexpr std::uint32_t SectionLimit = 256u * 1024u * 1024u;
+// No wait of the server lasts longer than these.
+constexpr int ReadTimeoutMs = 10000;
+constexpr int StallLimitMs = 30000;
+
+// Error pairs of the server's own refusals.
+constexpr int DecryptionError = 80;
+constexpr int MalformedRequestError = 5;
+
+constexpr int AuthenticateUser = 3;
+constexpr int TerminateSession = 4;
+constexpr int InsertDictionary = 20;
+constexpr int SelectDictionary = 35;
+
+std::uint32_t swap32(std::uint32_t value)
+{
+    return ((value & 0xFFu) << 24) | ((value & 0xFF00u) << 8) | ((value >> 8) & 0xFF00u) | (value >> 24);
+}
+
+std::int32_t readLittle(const unsigned char* bytes)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
+                                     | static_cast<std::uint32_t>(bytes[2]) << 16
+                                     | static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+void writeInt(std::string& out, std::int32_t value, bool bigEndian)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    if (bigEndian)
+        out.append({static_cast<char>(bytes[3]), static_cast<char>(bytes[2]), static_cast<char>(bytes[1]),
+                    static_cast<char>(bytes[0])});
+    else
+        out.append(reinterpret_cast<const char*>(bytes), 4);
+}
+
+std::string toHex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+std::string randomBytes(std::size_t count)
+{
+    std::string bytes(count, '\0');
+    FillRandom(reinterpret_cast<unsigned char*>(&bytes[0]), count);
+    return bytes;
+}
+
+std::string utcNowText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+enum class Io { Ok, Closed, Timeout, Stopped };
+
+// The 25 logon values in reply order, with the reply fields they fill.
+struct LogonField
+{
+    std::string LogonValues::*value;
+    std::function<void(AuthenticateUserReply&, const std::string&)> set;
+};
+
+#define TALVESSA_LOGON_FIELD(member, field)                                                                     \
+    LogonField                                                                                                 \
+    {                                                                                                          \
+        &LogonValues::member, [](AuthenticateUserReply& reply, const std::string& bytes) {                    \
+            reply.set_##field(bytes);                                                                          \
+            reply.set_##field##_len(static_cast<std::int32_t>(bytes.size()));                                  \
+        }                                                                                                      \
+    }
+
+const std::vector<LogonField>& logonFields()
+{
+    static const std::vector<LogonField> fields = {
+        TALVESSA_LOGON_FIELD(serverTimestamp, encrypted_server_time_stamp),
+        TALVESSA_LOGON_FIELD(encryptionKey, encrypted_encryption_key),
+        TALVESSA_LOGON_FIELD(sessionId, encrypted_session_id),
+        TALVESSA_LOGON_FIELD(userId, encrypted_user_id),
+        TALVESSA_LOGON_FIELD(userGroupId, encrypted_user_group_id),
+        TALVESSA_LOGON_FIELD(userName, encrypted_user_name),
+        TALVESSA_LOGON_FIELD(userLastName, encrypted_user_last_name),
+        TALVESSA_LOGON_FIELD(userFirstName, encrypted_user_first_name),
+        TALVESSA_LOGON_FIELD(userMiddleName, encrypted_user_middle_name),
+        TALVESSA_LOGON_FIELD(userDescription, encrypted_user_description),
+        TALVESSA_LOGON_FIELD(userProperties, encrypted_user_properties),
+        TALVESSA_LOGON_FIELD(userCreationDate, encrypted_user_creation_date),
+        TALVESSA_LOGON_FIELD(active, encrypted_active),
+        TALVESSA_LOGON_FIELD(activeRegion, encrypted_active_region),
+        TALVESSA_LOGON_FIELD(activeFrom, encrypted_active_from),
+        TALVESSA_LOGON_FIELD(activeTo, encrypted_active_to),
+        TALVESSA_LOGON_FIELD(audits, encrypted_audits),
+        TALVESSA_LOGON_FIELD(password, encrypted_password),
+        TALVESSA_LOGON_FIELD(permissions, encrypted_permissions),
+        TALVESSA_LOGON_FIELD(sessionDuration, encrypted_session_duration),
+        TALVESSA_LOGON_FIELD(expirationDate, encrypted_expiration_date),
+        TALVESSA_LOGON_FIELD(expirationAction, encrypted_expiration_action),
+        TALVESSA_LOGON_FIELD(userSecurityDescriptorPasswordLength,
+                             encrypted_user_security_descriptor_password_length),
+        TALVESSA_LOGON_FIELD(userFolderId, encrypted_user_folder_id),
+        TALVESSA_LOGON_FIELD(userMessageFolderId, encrypted_user_message_folder_id),
+    };
+    return fields;
+}
+
+#undef TALVESSA_LOGON_FIELD
+
+LogonValues valuesOf(const qelt::data::User& user)
+{
+    const qelt::data::SecurityDescriptor& sd = user.user_security_descriptor();
+    LogonValues values;
+    values.userId = std::to_string(user.user_id());
+    values.userGroupId = std::to_string(user.user_group_id());
+    values.userName = user.user_name();
+    values.userLastName = user.user_last_name();
+    values.userFirstName = user.user_first_name();
+    values.userMiddleName = user.user_middle_name();
+    values.userDescription = user.user_description();
+    values.userProperties = std::to_string(user.user_properties());
+    values.userCreationDate = user.user_creation_date();
+    values.active = std::to_string(sd.active());
+    values.activeRegion = sd.active_region();
+    values.activeFrom = sd.active_from();
+    values.activeTo = sd.active_to();
+    values.audits = std::to_string(sd.audits());
+    values.password = sd.password();
+    values.permissions = std::to_string(sd.permissions());
+    values.sessionDuration = std::to_string(sd.session_duration());
+    values.expirationDate = sd.expiration_date();
+    values.expirationAction = std::to_string(sd.expiration_action());
+    values.userSecurityDescriptorPasswordLength = std::to_string(user.user_security_descriptor_password_length());
+    values.userFolderId = std::to_string(user.user_folder_id());
+    values.userMessageFolderId = std::to_string(user.user_message_folder_id());
+    return values;
+}
+
+} // namespace
+
+AuthenticateUserReply encryptLogonValues(const LogonValues& values, const ServerKeys& keys)
+{
+    const RsaKey clientPublicKey = RsaKey::fromPublicPem(keys.clientPublicKeyPem);
+    AuthenticateUserReply reply;
+    for (const LogonField& field : logonFields())
+        field.set(reply, clientPublicKey.encrypt(values.*field.value));
+    return reply;
+}
+
+ServerKeys ServerKeys::builtin()
+{
+    const std::string dir = TALVESSA_TEST_KEY_DIR;
+    return fromFiles(dir + "/server_private.pem", dir + "/client_public.pem");
+}
+
+ServerKeys ServerKeys::keyFiles()
+{
+    const std::string dir = keyFileDirectory();
+    return fromFiles(dir + "/server_private.pem", dir + "/client_public.pem");
+}
+
+ServerKeys ServerKeys::fromFiles(const std::string& serverPrivateKeyFile, const std::string& clientPublicKeyFile)
+{
+    return ServerKeys{readFile(serverPrivateKeyFile), readFile(clientPublicKeyFile)};
+}
+
+std::string ServerKeys::keyFileDirectory()
+{
+    return TALVESSA_TEST_KEYFILE_DIR;
+}
+
+std::string ServerKeys::keyFilePassphrase()
+{
+    return TALVESSA_TEST_KEYFILE_PASSPHRASE;
+}
+
+ServerReply ServerReply::ok(std::string payload)
+{
+    ServerReply reply;
+    reply.payload = std::move(payload);
+    return reply;
+}
+
+ServerReply ServerReply::error(int majorErcode, int minorErcode, std::string payload)
+{
+    ServerReply reply;
+    reply.majorErcode = majorErcode;
+    reply.minorErcode = minorErcode;
+    reply.payload = std::move(payload);
+    return reply;
+}
+
+struct TestServer::Impl
+{
+    struct StoredUser
+    {
+        std::string verifier;
+        qelt::data::User record;
+    };
+    struct Session
+    {
+        std::string key;
+        int userId = 0;
+    };
+
+    explicit Impl(Options options)
+        : serverPrivateKey(RsaKey::fromPrivatePem(options.keys.serverPrivateKeyPem))
+        , clientPublicKey(RsaKey::fromPublicPem(options.keys.clientPublicKeyPem))
+    {
+        // A client writing to a connection the server dropped must see an error, not a signal.
+        std::signal(SIGPIPE, SIG_IGN);
+        if (::pipe2(wakePipe, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe2");
+        listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listenFd < 0)
+            throw std::runtime_error("socket");
+        const int yes = 1;
+        ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(options.port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || ::listen(listenFd, 16) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options.port));
+        socklen_t length = sizeof(address);
+        ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Impl()
+    {
+        stopping = true;
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
+        if (thread.joinable())
+            thread.join();
+        ::close(listenFd);
+        ::close(wakePipe[0]);
+        ::close(wakePipe[1]);
+    }
+
+    // Waits until fd has the events, the server stops or the time is up.
+    Io wait(int fd, short events, int timeoutMs)
+    {
+        pollfd fds[2] = {{fd, events, 0}, {wakePipe[0], POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (fds[1].revents != 0 || stopping)
+            return Io::Stopped;
+        if (ready == 0)
+            return Io::Timeout;
+        if (ready < 0)
+            return Io::Closed;
+        return Io::Ok;
+    }
+
+    Io readExactly(int fd, char* buffer, std::size_t length)
+    {
+        std::size_t received = 0;
+        while (received < length) {
+            const Io state = wait(fd, POLLIN, ReadTimeoutMs);
+            if (state != Io::Ok)
+                return state;
+            const ssize_t count = ::recv(fd, buffer + received, length - received, 0);
+            if (count <= 0)
+                return Io::Closed;
+            received += static_cast<std::size_t>(count);
+        }
+        return Io::Ok;
+    }
+
+    Io writeAll(int fd, const char* buffer, std::size_t length)
+    {
+        std::size_t sent = 0;
+        while (sent < length) {
+            const Io state = wait(fd, POLLOUT, ReadTimeoutMs);
+            if (state != Io::Ok)
+                return state;
+            const ssize_t count = ::send(fd, buffer + sent, length - sent, MSG_NOSIGNAL);
+            if (count <= 0)
+                return Io::Closed;
+            sent += static_cast<std::size_t>(count);
+        }
+        return Io::Ok;
+    }
+
+    // Silent until the client closes the connection, the server stops or the stall limit ends.
+    void stallUntilClientLeaves(int fd)
+    {
+        char scratch[256];
+        for (int waited = 0; waited < StallLimitMs; waited += 100) {
+            const Io state = wait(fd, POLLIN, 100);
+            if (state == Io::Stopped || state == Io::Closed)
+                return;
+            if (state == Io::Ok && ::recv(fd, scratch, sizeof(scratch), 0) <= 0)
+                return;
+        }
+    }
+
+    void run()
+    {
+        while (!stopping) {
+            if (wait(listenFd, POLLIN, -1) != Io::Ok)
+                continue;
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++connectionCount;
+            }
+            try {
+                serve(fd);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "talvessa test server: %s\n", e.what());
+            }
+            ::close(fd);
+        }
+    }
+
+    std::string keyOf(int sessionId)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto it = sessions.find(sessionId);
+        return it == sessions.end() ? std::string(16, '\0') : it->second.key;
+    }
+
+    void serve(int fd)
+    {
+        ServerRequest request;
+        std::string& frame = request.frame;
+        frame.resize(HeaderLength);
+        if (readExactly(fd, &frame[0], HeaderLength) != Io::Ok)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (fault == Fault::ResetDuringRequest) {
+                const linger reset{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+                return;
+            }
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
+        const bool swap = readLittle(bytes) != 1;
+        for (int i = 0; i < 20; ++i) {
+            const std::int32_t value = readLittle(bytes + 4 * i);
+            request.header[static_cast<size_t>(i)] =
+                swap && i > 0 ? static_cast<std::int32_t>(swap32(static_cast<std::uint32_t>(value))) : value;
+        }
+        std::string sections[5];
+        for (int i = 0; i < 5; ++i) {
+            const auto length = static_cast<std::uint32_t>(request.header[static_cast<size_t>(HmacLength + i)]);
+            if (length > SectionLimit)
+                return;
+            sections[i].resize(length);
+            if (length > 0 && readExactly(fd, &sections[i][0], length) != Io::Ok)
+                return;
+            frame += sections[i];
+        }
+        request.majorOpcode = request.header[MajorOpcode];
+        request.minorOpcode = request.header[MinorOpcode];
+        request.sessionId = request.header[SessionId];
+
+        // The logon travels under the all-zero key; everything else under its session's key, or
+        // the all-zero key when the header names no open session.
+        const std::string key =
+            request.majorOpcode == AuthenticateUser ? std::string(16, '\0') : keyOf(request.sessionId);
+        std::string& ivec = sections[1];
+        std::string& atag = sections[2];
+        std::string& code = sections[3];
+        if (code.empty()) {
+            request.payload = sections[4];
+            request.decrypted = true;
+        } else if (ivec.size() == 16 && atag.size() == 16) {
+            request.payload.resize(code.size());
+            const int length = AesGcmDecrypt(reinterpret_cast<const unsigned char*>(code.data()),
+                                             &request.payload[0], code.size(),
+                                             reinterpret_cast<const unsigned char*>(key.data()),
+                                             reinterpret_cast<const unsigned char*>(ivec.data()),
+                                             reinterpret_cast<unsigned char*>(&atag[0]));
+            request.decrypted = length >= 0;
+            if (!request.decrypted)
+                request.payload.clear();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            requests.push_back(request);
+        }
+
+        const ServerReply reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
+        ReplyFrame out = seal(request, reply, key);
+        applyFault(out, reply.payload);
+        std::function<void(ReplyFrame&)> hook;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            hook = frameHook;
+        }
+        if (hook)
+            hook(out);
+        write(fd, out);
+    }
+
+    ServerReply answer(const ServerRequest& request)
+    {
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto tagged = tagHandlers.find({request.majorOpcode, request.minorOpcode});
+            if (tagged != tagHandlers.end()) {
+                handler = tagged->second;
+            } else {
+                const auto plain = handlers.find(request.majorOpcode);
+                if (plain != handlers.end())
+                    handler = plain->second;
+            }
+        }
+        if (handler)
+            return handler(request);
+        switch (request.majorOpcode) {
+        case AuthenticateUser:
+            return logon(request);
+        case TerminateSession: {
+            std::lock_guard<std::mutex> lock(mutex);
+            sessions.erase(request.sessionId);
+            return ServerReply::ok();
+        }
+        case InsertDictionary:
+            return insertDictionary(request);
+        case SelectDictionary:
+            return selectDictionary(request);
+        default:
+            return ServerReply::ok();
+        }
+    }
+
+    ServerReply logon(const ServerRequest& request)
+    {
+        AuthenticateUserRequest logonRequest;
+        if (!logonRequest.ParseFromString(request.payload))
+            return ServerReply::error(MalformedRequestError, 0);
+        auto decryptField = [this](const std::string& bytes, std::int32_t length) {
+            if (length <= 0 || static_cast<std::size_t>(length) > bytes.size())
+                throw std::runtime_error("bad logon length");
+            return serverPrivateKey.decrypt(bytes.substr(0, static_cast<std::size_t>(length)));
+        };
+        LogonAttempt attempt;
+        try {
+            attempt.userNameHash =
+                decryptField(logonRequest.encrypted_user_name(), logonRequest.encrypted_user_name_len());
+            attempt.passwordHash =
+                decryptField(logonRequest.encrypted_user_password(), logonRequest.encrypted_user_password_len());
+            attempt.clientTimestamp = decryptField(logonRequest.encrypted_client_time_stamp(),
+                                                   logonRequest.encrypted_client_time_stamp_len());
+        } catch (const std::exception&) {
+            return ServerReply::error(DecryptionError, 0);
+        }
+
+        AuthenticateUserReply logonReply;
+        logonReply.mutable_sql_diag_rec()->set_sqlc(0);
+        StoredUser user;
+        bool found = false;
+        std::function<void(LogonValues&)> valuesHook;
+        std::function<void(AuthenticateUserReply&)> replyHook;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            logons.push_back(attempt);
+            const auto it = users.find(attempt.userNameHash);
+            if (it != users.end()) {
+                user = it->second;
+                found = true;
+            }
+            valuesHook = logonValuesHook;
+            replyHook = logonReplyHook;
+        }
+        ServerReply reply;
+        logonReply.set_user_name_found(found);
+        bool passwordMatches = false;
+        if (found) {
+            try {
+                passwordMatches = DecodePassword(attempt.passwordHash, user.verifier);
+            } catch (const std::exception&) {
+                passwordMatches = false;
+            }
+        }
+        logonReply.set_user_password_decoded(passwordMatches);
+        if (passwordMatches) {
+            Session session{randomBytes(16), user.record.user_id()};
+            int sessionId = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                sessionId = nextSessionId++;
+                sessions[sessionId] = session;
+            }
+            logonReply.set_user_session_inserted(true);
+            LogonValues values = valuesOf(user.record);
+            values.serverTimestamp = utcNowText();
+            values.encryptionKey = "01" + toHex(session.key);
+            values.sessionId = std::to_string(sessionId);
+            if (valuesHook)
+                valuesHook(values);
+            for (const LogonField& field : logonFields())
+                field.set(logonReply, clientPublicKey.encrypt(values.*field.value));
+            reply.sessionId = sessionId;
+        }
+        if (replyHook)
+            replyHook(logonReply);
+        reply.payload = logonReply.SerializeAsString();
+        return reply;
+    }
+
+    int userOfSession(int sessionId)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto it = sessions.find(sessionId);
+        return it == sessions.end() ? 0 : it->second.userId;
+    }
+
+    ServerReply insertDictionary(const ServerRequest& request)
+    {
+        qelt::data::InsertDictionaryRequest insert;
+        if (!insert.ParseFromString(request.payload))
+            return ServerReply::error(MalformedRequestError, 0);
+        qelt::data::Dictionary entry = insert.dictionary();
+        if (entry.dictionary_user_id_enum_case() == qelt::data::Dictionary::DICTIONARY_USER_ID_ENUM_NOT_SET)
+            entry.set_dictionary_user_id(userOfSession(request.sessionId));
+        std::lock_guard<std::mutex> lock(mutex);
+        dictionary[entry.dictionary_user_id()].push_back(entry);
+        return ServerReply::ok();
+    }
+
+    ServerReply selectDictionary(const ServerRequest& request)
+    {
+        qelt::data::SelectDictionaryRequest select;
+        if (!select.ParseFromString(request.payload))
+            return ServerReply::error(MalformedRequestError, 0);
+        qelt::data::SelectDictionaryReply reply;
+        reply.mutable_sql_diag_rec()->set_sqlc(0);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const qelt::data::Dictionary& entry : dictionary[select.dictionary_user_id()])
+                *reply.add_dictionary() = entry;
+        }
+        return ServerReply::ok(reply.SerializeAsString());
+    }
+
+    ReplyFrame seal(const ServerRequest& request, const ServerReply& reply, const std::string& key)
+    {
+        ReplyFrame frame;
+        if (!reply.payload.empty()) {
+            frame.ivec = randomBytes(16);
+            frame.atag.assign(16, '\0');
+            frame.code.resize(reply.payload.size());
+            AesGcmEncrypt(reply.payload.data(), reinterpret_cast<unsigned char*>(&frame.code[0]),
+                          reply.payload.size(), reinterpret_cast<const unsigned char*>(key.data()),
+                          reinterpret_cast<const unsigned char*>(frame.ivec.data()),
+                          reinterpret_cast<unsigned char*>(&frame.atag[0]));
+        } else {
+            frame.ivec.assign(16, '\0');
+            frame.atag.assign(16, '\0');
+        }
+        const std::time_t now = std::time(nullptr);
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        frame.header = {1,
+                        reply.sessionId.value_or(request.sessionId),
+                        0,
+                        1,
+                        0,
+                        request.majorOpcode,
+                        request.minorOpcode,
+                        reply.majorErcode,
+                        reply.minorErcode,
+                        parts.tm_year + 1900,
+                        parts.tm_mon + 1,
+                        parts.tm_mday,
+                        parts.tm_hour,
+                        parts.tm_min,
+                        parts.tm_sec,
+                        0,
+                        16,
+                        16,
+                        static_cast<std::int32_t>(frame.code.size()),
+                        0};
+        return frame;
+    }
+
+    void applyFault(ReplyFrame& frame, const std::string& payload)
+    {
+        Fault active;
+        std::size_t parameter;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            active = fault;
+            parameter = faultParameter;
+        }
+        switch (active) {
+        case Fault::None:
+        case Fault::ResetDuringRequest:
+            break;
+        case Fault::CloseAfterReplyBytes:
+            frame.cutAfter = parameter;
+            break;
+        case Fault::StallAfterReplyBytes:
+            frame.cutAfter = parameter;
+            frame.stall = true;
+            break;
+        case Fault::Silence:
+            frame.cutAfter = 0;
+            frame.stall = true;
+            break;
+        case Fault::IvecLength17:
+            frame.ivec += '\x5A';
+            frame.header[IvecLength] = 17;
+            break;
+        case Fault::TagLength8:
+            frame.atag.resize(8);
+            frame.header[AtagLength] = 8;
+            break;
+        case Fault::FlipCiphertextBit:
+            if (!frame.code.empty())
+                frame.code[0] = static_cast<char>(frame.code[0] ^ 0x01);
+            break;
+        case Fault::FlipTagBit:
+            frame.atag[0] = static_cast<char>(frame.atag[0] ^ 0x80);
+            break;
+        case Fault::BigEndianHeader:
+            frame.bigEndian = true;
+            break;
+        case Fault::BodyInClear:
+            frame.body = payload;
+            frame.code.clear();
+            frame.header[CodeLength] = 0;
+            frame.header[BodyLength] = static_cast<std::int32_t>(payload.size());
+            break;
+        case Fault::HugeCodeLength:
+            frame.header[CodeLength] = static_cast<std::int32_t>(parameter ? parameter : 0x7FFFFFF0u);
+            break;
+        }
+    }
+
+    void write(int fd, const ReplyFrame& frame)
+    {
+        std::string bytes;
+        for (std::size_t i = 0; i < frame.header.size(); ++i)
+            writeInt(bytes, frame.header[i], frame.bigEndian);
+        bytes += frame.hmac;
+        bytes += frame.ivec;
+        bytes += frame.atag;
+        bytes += frame.code;
+        bytes += frame.body;
+        if (frame.cutAfter && *frame.cutAfter < bytes.size())
+            bytes.resize(*frame.cutAfter);
+        if (!bytes.empty() && writeAll(fd, bytes.data(), bytes.size()) != Io::Ok)
+            return;
+        if (frame.stall)
+            stallUntilClientLeaves(fd);
+    }
+
+    RsaKey serverPrivateKey;
+    RsaKey clientPublicKey;
+    int listenFd = -1;
+    int wakePipe[2] = {-1, -1};
+    unsigned short port = 0;
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+
+    mutable std::mutex mutex;
+    std::map<std::pair<int, int>, Handler> tagHandlers;
+    std::map<int, Handler> handlers;
+    Fault fault = Fault::None;
+    std::size_t faultParameter = 0;
+    std::function<void(ReplyFrame&)> frameHook;
+    std::function<void(LogonValues&)> logonValuesHook;
+    std::function<void(AuthenticateUserReply&)> logonReplyHook;
+    std::vector<ServerRequest> requests;
+    std::vector<LogonAttempt> logons;
+    std::size_t connectionCount = 0;
+    std::map<std::string, StoredUser> users;
+    std::map<int, Session> sessions;
+    std::map<int, std::vector<qelt::data::Dictionary>> dictionary;
+    int nextUserId = 1001;
+    int nextSessionId = 5001;
+};
+
+TestServer::TestServer()
+    : TestServer(Options())
+{
+}
+
+TestServer::TestServer(Options options)
+    : d(std::make_unique<Impl>(std::move(options)))
+{
+}
+
+TestServer::~TestServer() = default;
+
+unsigned short TestServer::port() const
+{
+    return d->port;
+}
+
+void TestServer::useForDispatcher() const
+{
+    MessageDispatcher::setServerName(host());
+    MessageDispatcher::setServerPort(port());
+}
+
+unsigned short TestServer::unusedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+qelt::data::User TestServer::addUser(const std::string& name, const std::string& password, qelt::data::User record)
+{
+    const std::string nameHash = HashUserName(name);
+    const std::string verifier = EncodePassword(HashPassword(password));
+    record.set_user_name(nameHash);
+    record.mutable_user_security_descriptor()->set_password(verifier);
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (record.user_id_enum_case() == qelt::data::User::USER_ID_ENUM_NOT_SET)
+        record.set_user_id(d->nextUserId++);
+    d->users[nameHash] = Impl::StoredUser{verifier, record};
+    return record;
+}
+
+void TestServer::setHandler(int majorOpcode, Handler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->handlers[majorOpcode] = std::move(handler);
+}
+
+void TestServer::setHandler(int majorOpcode, int minorOpcode, Handler handler)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->tagHandlers[{majorOpcode, minorOpcode}] = std::move(handler);
+}
+
+void TestServer::clearHandlers()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->handlers.clear();
+    d->tagHandlers.clear();
+}
+
+void TestServer::setFault(Fault fault, std::size_t parameter)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->fault = fault;
+    d->faultParameter = parameter;
+}
+
+void TestServer::clearFault()
+{
+    setFault(Fault::None);
+}
+
+void TestServer::setFrameHook(std::function<void(ReplyFrame&)> hook)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->frameHook = std::move(hook);
+}
+
+void TestServer::setLogonValuesHook(std::function<void(LogonValues&)> hook)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->logonValuesHook = std::move(hook);
+}
+
+void TestServer::setLogonReplyHook(std::function<void(qelt::data::AuthenticateUserReply&)> hook)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->logonReplyHook = std::move(hook);
+}
+
+std::vector<ServerRequest> TestServer::requests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->requests;
+}
+
+std::vector<LogonAttempt> TestServer::logons() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->logons;
+}
+
+void TestServer::clearRequests()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->requests.clear();
+    d->logons.clear();
+}
+
+std::size_t TestServer::connections() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->connectionCount;
+}
+
+std::string TestServer::sessionKey(int sessionId) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const auto it = d->sessions.find(sessionId);
+    return it == d->sessions.end() ? std::string() : it->second.key;
+}
+
+std::vector<std::string> TestServer::dictionaryWords(int userId) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    std::vector<std::string> words;
+    const auto it = d->dictionary.find(userId);
+    if (it != d->dictionary.end()) {
+        for (const qelt::data::Dictionary& entry : it->second)
+            words.push_back(entry.dictionary_word());
+    }
+    return words;
+}
+
+} // namespace talvessa::test

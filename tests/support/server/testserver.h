@@ -1,0 +1,213 @@
+#pragma once
+
+#include "user3.pb.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelt::data {
+class AuthenticateUserReply;
+}
+
+namespace talvessa::test {
+
+// The server's halves of a key pair: its own private key and the client's public key.
+struct ServerKeys
+{
+    std::string serverPrivateKeyPem;
+    std::string clientPublicKeyPem;
+
+    // Matches the pair compiled into the client of this build tree.
+    static ServerKeys builtin();
+    // Matches the key files that the key-file test runs hand to the client through the
+    // environment (keyFileDirectory()).
+    static ServerKeys keyFiles();
+    static ServerKeys fromFiles(const std::string& serverPrivateKeyFile, const std::string& clientPublicKeyFile);
+    // Folder of the key-file pair: client_private.pem (encrypted with keyFilePassphrase()),
+    // client_public.pem, server_private.pem, server_public.pem.
+    static std::string keyFileDirectory();
+    static std::string keyFilePassphrase();
+};
+
+// One request as the server received it.
+struct ServerRequest
+{
+    // Header fields as they arrived (error codes raw, 1 meaning "no error").
+    std::array<std::int32_t, 20> header{};
+    int majorOpcode = 0;
+    int minorOpcode = 0;
+    int sessionId = 0;
+    // The payload after decryption (or the body section when the code section was empty).
+    std::string payload;
+    // False when the payload did not decrypt under the key of its session.
+    bool decrypted = false;
+    // Every byte of the request as it came over the wire.
+    std::string frame;
+};
+
+// What the server answers: the error pair as it goes on the wire (1 means "no error"), the
+// session id of the reply header (by default the request's) and the payload in clear.
+struct ServerReply
+{
+    int majorErcode = 1;
+    int minorErcode = 1;
+    std::optional<int> sessionId;
+    std::string payload;
+
+    static ServerReply ok(std::string payload = {});
+    static ServerReply error(int majorErcode, int minorErcode, std::string payload = {});
+};
+
+// The 25 plaintexts of a logon reply, before they are encrypted for the client, in reply order.
+struct LogonValues
+{
+    std::string serverTimestamp;
+    std::string encryptionKey;
+    std::string sessionId;
+    std::string userId;
+    std::string userGroupId;
+    std::string userName;
+    std::string userLastName;
+    std::string userFirstName;
+    std::string userMiddleName;
+    std::string userDescription;
+    std::string userProperties;
+    std::string userCreationDate;
+    std::string active;
+    std::string activeRegion;
+    std::string activeFrom;
+    std::string activeTo;
+    std::string audits;
+    std::string password;
+    std::string permissions;
+    std::string sessionDuration;
+    std::string expirationDate;
+    std::string expirationAction;
+    std::string userSecurityDescriptorPasswordLength;
+    std::string userFolderId;
+    std::string userMessageFolderId;
+};
+
+// What a logon request carried, decrypted with the server's private key.
+struct LogonAttempt
+{
+    std::string userNameHash;
+    std::string passwordHash;
+    std::string clientTimestamp;
+};
+
+// A reply about to be written: the twenty header integers (lengths included, as they will be
+// written, so a hook may lie about them), the sections, and how the write ends.
+struct ReplyFrame
+{
+    std::array<std::int32_t, 20> header{};
+    bool bigEndian = false;
+    std::string hmac;
+    std::string ivec;
+    std::string atag;
+    std::string code;
+    std::string body;
+    // Write only this many bytes of the frame, then close (or stall).
+    std::optional<std::size_t> cutAfter;
+    // After the bytes that were written, go silent until the client gives up.
+    bool stall = false;
+};
+
+// The logon reply the server would send for these values: each one encrypted for the client
+// with its length beside it. The three flags are not set.
+qelt::data::AuthenticateUserReply encryptLogonValues(const LogonValues& values, const ServerKeys& keys);
+
+// A deliberate fault of every reply until clearFault().
+enum class Fault {
+    None,
+    CloseAfterReplyBytes, // parameter k: write k bytes of the reply, then close
+    StallAfterReplyBytes, // parameter k: write k bytes of the reply, then go silent
+    Silence,              // read the request, never answer
+    IvecLength17,         // a 17-byte IV section
+    TagLength8,           // an 8-byte tag section beside a payload
+    FlipCiphertextBit,    // one ciphertext bit altered after sealing
+    FlipTagBit,           // one tag bit altered after sealing
+    BigEndianHeader,      // the header written big-endian (its content still right)
+    BodyInClear,          // the payload in the clear body section, no code section
+    HugeCodeLength,       // the header claims a code section of parameter bytes (default ~2 GiB)
+    ResetDuringRequest,   // reset the connection once the request header has been read
+};
+
+// A Talvessa server on 127.0.0.1 for tests. It speaks the real wire protocol on its own thread:
+// reads each request by its header's lengths, decrypts it under the all-zero key (logon, or no
+// session) or the key of the session named in the header, records it, answers through the
+// handler scripted for its opcode (and tag), and seals the reply the same way.
+//
+// Built in: the logon (3) checks the user-name hash and password against the users added with
+// addUser, really RSA-decrypting and -encrypting with the server keys, and opens a session with
+// a fresh key; terminate (4) ends the session; insert dictionary (20) and select dictionary (35)
+// keep the words of each user. Any other opcode without a handler gets an empty reply without
+// error. A handler set for an opcode replaces the built-in one.
+//
+// The constructor returns once the server listens; the destructor stops and joins the thread.
+// No wait of the server is unbounded, so a misbehaving client cannot hang a test. Handlers and
+// hooks run on the server thread while the client is blocked in its exchange.
+class TestServer
+{
+public:
+    using Handler = std::function<ServerReply(const ServerRequest&)>;
+
+    struct Options
+    {
+        unsigned short port = 0; // 0: any free port
+        ServerKeys keys = ServerKeys::builtin();
+    };
+
+    TestServer();
+    explicit TestServer(Options options);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    static const char* host() { return "127.0.0.1"; }
+    unsigned short port() const;
+    // Points MessageDispatcher at this server (server name and port).
+    void useForDispatcher() const;
+    // A port on 127.0.0.1 on which nothing listens.
+    static unsigned short unusedPort();
+
+    // A user who can log on. The record's user_name and password verifier are made from name
+    // and password; an unset user_id gets a fresh one. Returns the record as the server keeps it.
+    qelt::data::User addUser(const std::string& name, const std::string& password,
+                             qelt::data::User record = qelt::data::User());
+
+    void setHandler(int majorOpcode, Handler handler);
+    void setHandler(int majorOpcode, int minorOpcode, Handler handler);
+    void clearHandlers();
+
+    void setFault(Fault fault, std::size_t parameter = 0);
+    void clearFault();
+    // Runs on every reply frame after the fault switch.
+    void setFrameHook(std::function<void(ReplyFrame&)> hook);
+    // Edit the plaintexts of the next logon replies, or the encrypted reply itself.
+    void setLogonValuesHook(std::function<void(LogonValues&)> hook);
+    void setLogonReplyHook(std::function<void(qelt::data::AuthenticateUserReply&)> hook);
+
+    std::vector<ServerRequest> requests() const;
+    std::vector<LogonAttempt> logons() const;
+    void clearRequests();
+    // Number of connections the server accepted.
+    std::size_t connections() const;
+
+    // The key of an open session, as 16 bytes; empty when no such session is open.
+    std::string sessionKey(int sessionId) const;
+    // Dictionary words the server keeps for a user.
+    std::vector<std::string> dictionaryWords(int userId) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace talvessa::test
