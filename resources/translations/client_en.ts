@@ -1199,4 +1199,11 @@
         <translation>update message</translation>
     </message>
 </context>
+<context>
+    <name>DocumentRevisionDialog</name>
+    <message>
+        <source>WindowTitle</source>
+        <translation>Document '%1' (revision %2)</translation>
+    </message>
+</context>
 </TS>

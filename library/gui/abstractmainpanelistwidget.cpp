@@ -1,0 +1,8 @@
+#include "gui/abstractmainpanelistwidget.h"
+
+AbstractMainPaneListWidget::AbstractMainPaneListWidget(QWidget* parent)
+    : AbstractPaneListWidget(parent)
+{
+}
+
+AbstractMainPaneListWidget::~AbstractMainPaneListWidget() = default;

@@ -1,0 +1,8 @@
+#include "gui/abstractmainpanetreeview.h"
+
+AbstractMainPaneTreeView::AbstractMainPaneTreeView(QWidget* parent)
+    : AbstractPaneTreeView(parent)
+{
+}
+
+AbstractMainPaneTreeView::~AbstractMainPaneTreeView() = default;

@@ -1,0 +1,8 @@
+#include "gui/abstractmainpanetreewidget.h"
+
+AbstractMainPaneTreeWidget::AbstractMainPaneTreeWidget(QWidget* parent)
+    : AbstractPaneTreeWidget(parent)
+{
+}
+
+AbstractMainPaneTreeWidget::~AbstractMainPaneTreeWidget() = default;

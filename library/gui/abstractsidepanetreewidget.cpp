@@ -1,0 +1,8 @@
+#include "gui/abstractsidepanetreewidget.h"
+
+AbstractSidePaneTreeWidget::AbstractSidePaneTreeWidget(QWidget* parent)
+    : AbstractPaneTreeWidget(parent)
+{
+}
+
+AbstractSidePaneTreeWidget::~AbstractSidePaneTreeWidget() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QLabel;
+class QTextEdit;
+
+// A read-only viewer of a block of plain text under a heading, with one OK button; the About
+// box shows the licence text in it. Run it with exec().
+class TextDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TextDialog)
+
+public:
+    TextDialog(QWidget* parent, const QString& title, const QString& heading, const QString& text);
+    ~TextDialog() override;
+
+private:
+    QLabel* m_heading;
+    QTextEdit* m_text;
+    QDialogButtonBox* m_buttonBox;
+};
