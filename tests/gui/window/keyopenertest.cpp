@@ -1,0 +1,405 @@
+// The key openers, through a window that records what it sends: the requests for a key that may
+// be opened, the passcode typed on the keypad, and every refusal named to the user with nothing
+// sent.
+
+#include "core/proxy/documentkeyopener.h"
+#include "core/proxy/folderkeyopener.h"
+#include "core/proxy/keyclock.h"
+
+#include "core/lib/registry.h"
+#include "gui/abstractmainwindow.h"
+#include "security/cryptographer.h"
+
+#include "gui/shippedtranslation.h"
+#include "support/logcapture.h"
+#include "support/modaldriver.h"
+
+#include "documentkey3.pb.h"
+#include "folderkey3.pb.h"
+#include "openfolderkeyrequest3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
+#include "updatedocumentkeyrequest3.pb.h"
+#include "user3.pb.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using talvessa::test::LogCapture;
+using talvessa::test::ModalDriver;
+
+namespace {
+
+constexpr int UserId = 77;
+constexpr int DocumentId = 501;
+constexpr int FolderId = 610;
+// Bit 0 on, every month (bits 1 to 12), every weekday (bits 13 to 19).
+constexpr int AlwaysActive = 0xFFFFF;
+
+QString linguist(const char* key)
+{
+    return QCoreApplication::translate("Linguist", key);
+}
+
+QString keypad(const char* id)
+{
+    return QCoreApplication::translate("PasscodeDialog", id).trimmed();
+}
+
+// Wednesday 13 March 2024, 10:00 UTC, on every clock the validators read.
+class PinnedClock : public KeyClock
+{
+public:
+    boost::gregorian::date localDay() const override { return boost::gregorian::date(2024, 3, 13); }
+    boost::posix_time::ptime universalTime() const override
+    {
+        return boost::posix_time::ptime(localDay(), boost::posix_time::hours(10));
+    }
+};
+
+struct SentRequest
+{
+    int major;
+    int minor;
+    std::string payload;
+};
+
+// A window that records the requests it sends instead of having a bus above it.
+class RecordingWindow : public AbstractMainWindow
+{
+public:
+    RecordingWindow()
+    {
+        connect(this, &AbstractMainWindow::deliverRequest, this,
+                [this](int major, int minor, const std::string& payload) { sent.push_back({major, minor, payload}); });
+    }
+    std::vector<SentRequest> sent;
+};
+
+void fillDescriptor(qelt::data::SecurityDescriptor* descriptor)
+{
+    descriptor->set_active(AlwaysActive);
+    descriptor->set_active_region("");
+    descriptor->set_active_from("00:00:00");
+    descriptor->set_active_to("00:00:00");
+    descriptor->set_permissions(0xFFF);
+    descriptor->set_session_duration(3600);
+    descriptor->set_expiration_date("9999-12-31 00:00:00");
+    descriptor->set_password("");
+}
+
+qelt::data::DocumentKey documentKey(int properties)
+{
+    qelt::data::DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(DocumentId);
+    key.mutable_document_key_document()->set_document_name("Plan");
+    key.mutable_document_key_user()->set_user_id(UserId);
+    key.set_document_key_description("lent for the review");
+    key.set_document_key_properties(properties);
+    fillDescriptor(key.mutable_document_key_security_descriptor());
+    return key;
+}
+
+qelt::data::FolderKey folderKey()
+{
+    qelt::data::FolderKey key;
+    key.mutable_folder_key_folder()->set_folder_id(FolderId);
+    key.mutable_folder_key_folder()->set_folder_name("Projects");
+    key.mutable_folder_key_user()->set_user_id(UserId);
+    key.set_folder_key_properties(1);
+    fillDescriptor(key.mutable_folder_key_security_descriptor());
+    return key;
+}
+
+std::string verifierOf(const std::string& passcode)
+{
+    const Cryptographer* cryptographer = Cryptographer::instance();
+    return cryptographer->encodePassword(cryptographer->hashPassword(passcode));
+}
+
+class KeyOpener : public ::testing::Test
+{
+protected:
+    KeyOpener()
+    {
+        KeyClock::install(&clock);
+        qelt::data::User user;
+        user.set_user_id(UserId);
+        Registry::instance()->setUser(user);
+    }
+    ~KeyOpener() override
+    {
+        Registry::instance()->clear();
+        KeyClock::install(nullptr);
+    }
+
+    // Queues the keypad answer that types the digits and presses Enter.
+    void typePasscode(const std::vector<const char*>& keys)
+    {
+        auto& answer = driver.next();
+        for (const char* id : keys)
+            answer.press(keypad(id));
+        answer.press(keypad("P10BL"));
+    }
+
+    talvessa::test::ShippedTranslation english;
+    PinnedClock clock;
+    RecordingWindow window;
+    ModalDriver driver;
+};
+
+TEST_F(KeyOpener, NewDocumentKeyAsksForItsDocumentThenClearsTheNewMark)
+{
+    const qelt::data::DocumentKey key = documentKey(0x5); // new, and another property bit
+    DocumentKeyOpener opener(key);
+    EXPECT_TRUE(opener.open(&window));
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(window.sent.size(), 2u);
+
+    EXPECT_EQ(window.sent[0].major, 36);
+    EXPECT_EQ(window.sent[0].minor, -35);
+    qelt::data::SelectDocumentKeyRequest select;
+    ASSERT_TRUE(select.ParseFromString(window.sent[0].payload));
+    EXPECT_EQ(select.document_key_user_id(), UserId);
+    EXPECT_EQ(select.document_key_document_id(), DocumentId);
+
+    EXPECT_EQ(window.sent[1].major, 52);
+    EXPECT_EQ(window.sent[1].minor, -33);
+    qelt::data::UpdateDocumentKeyRequest update;
+    ASSERT_TRUE(update.ParseFromString(window.sent[1].payload));
+    qelt::data::DocumentKey expected = key;
+    expected.set_document_key_properties(0x4);
+    EXPECT_EQ(update.document_key().SerializeAsString(), expected.SerializeAsString());
+}
+
+TEST_F(KeyOpener, DocumentKeyOpenedBeforeSendsTheSelectAlone)
+{
+    const qelt::data::DocumentKey key = documentKey(0);
+    EXPECT_TRUE(DocumentKeyOpener(key).open(&window));
+    ASSERT_EQ(window.sent.size(), 1u);
+    EXPECT_EQ(window.sent[0].major, 36);
+}
+
+TEST_F(KeyOpener, PasscodeTypedOnTheKeypadOpensTheKey)
+{
+    qelt::data::DocumentKey key = documentKey(1);
+    key.mutable_document_key_security_descriptor()->set_password(verifierOf("2468"));
+    typePasscode({"P02BL", "P04BL", "P06BL", "P08BL"});
+    EXPECT_TRUE(DocumentKeyOpener(key).open(&window));
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].className, "PasscodeDialog");
+    ASSERT_EQ(window.sent.size(), 2u);
+    EXPECT_EQ(window.sent[0].major, 36);
+    EXPECT_EQ(window.sent[1].major, 52);
+}
+
+struct PasscodeRefusal
+{
+    const char* name;
+    std::function<void(ModalDriver&)> answer;
+};
+
+void PrintTo(const PasscodeRefusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeyOpenerPasscodeRefusal : public KeyOpener, public ::testing::WithParamInterface<PasscodeRefusal>
+{
+};
+
+TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasswordAndSendsNothing)
+{
+    qelt::data::DocumentKey key = documentKey(1);
+    key.mutable_document_key_security_descriptor()->set_password(verifierOf("2468"));
+    GetParam().answer(driver);
+    driver.next().press(QDialogButtonBox::Ok);
+    EXPECT_FALSE(DocumentKeyOpener(key).open(&window));
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[1].title, linguist("PasscodeDialog"));
+    EXPECT_EQ(driver.seen()[1].text, linguist("IncorrectPassword"));
+    EXPECT_TRUE(window.sent.empty());
+}
+
+const PasscodeRefusal passcodeRefusals[] = {
+    {"WrongDigits", [](ModalDriver& d) { d.next().press(keypad("P01BL")).press(keypad("P10BL")); }},
+    {"RightDigitsInTheWrongOrder",
+     [](ModalDriver& d) {
+         d.next()
+             .press(keypad("P08BL"))
+             .press(keypad("P06BL"))
+             .press(keypad("P04BL"))
+             .press(keypad("P02BL"))
+             .press(keypad("P10BL"));
+     }},
+    {"EnterOnAnEmptyDisplay", [](ModalDriver& d) { d.next().press(keypad("P10BL")); }},
+    {"Cancelled", [](ModalDriver& d) { d.next().press(keypad("P02BL")).reject(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeyOpener, KeyOpenerPasscodeRefusal, ::testing::ValuesIn(passcodeRefusals),
+                         [](const ::testing::TestParamInfo<PasscodeRefusal>& info) { return info.param.name; });
+
+struct ConditionRefusal
+{
+    const char* name;
+    std::function<void(qelt::data::SecurityDescriptor&)> change;
+    const char* text; // Linguist key of the text the user is shown
+};
+
+void PrintTo(const ConditionRefusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeyOpenerConditionRefusal : public KeyOpener, public ::testing::WithParamInterface<ConditionRefusal>
+{
+};
+
+const ConditionRefusal conditionRefusals[] = {
+    {"SwitchedOffAndExpiredNamesOnlySwitchedOff",
+     [](qelt::data::SecurityDescriptor& d) {
+         d.set_active(AlwaysActive & ~0x1);
+         d.set_expiration_date("2020-01-01 00:00:00");
+     },
+     "ConditionKeyNotActive"},
+    {"NotInMarch", [](qelt::data::SecurityDescriptor& d) { d.set_active(AlwaysActive & ~(1 << 3)); },
+     "ConditionKeyNotActiveMonth"},
+    {"NotOnWednesday", [](qelt::data::SecurityDescriptor& d) { d.set_active(AlwaysActive & ~(1 << 16)); },
+     "ConditionKeyNotActiveDay"},
+    {"BeforeItsHours",
+     [](qelt::data::SecurityDescriptor& d) {
+         d.set_active_region("Nowhere/Unlisted");
+         d.set_active_from("10:00:01");
+         d.set_active_to("17:00:00");
+     },
+     "ConditionKeyNotActiveNow"},
+    {"ExpiresToday", [](qelt::data::SecurityDescriptor& d) { d.set_expiration_date("2024-03-13 23:59:59"); },
+     "ConditionKeyHasExpiredDate"},
+    {"WithoutViewPermission", [](qelt::data::SecurityDescriptor& d) { d.set_permissions(0xFFF & ~0x1); },
+     "ConditionKeyViewPermissionDenied"},
+    {"MalformedExpiryFailsClosed", [](qelt::data::SecurityDescriptor& d) { d.set_expiration_date("someday"); },
+     "ConditionKeyHasExpiredDate"},
+    {"MalformedHoursFailClosed",
+     [](qelt::data::SecurityDescriptor& d) {
+         d.set_active_region("Nowhere/Unlisted");
+         d.set_active_from("nine");
+         d.set_active_to("17:00:00");
+     },
+     "ConditionKeyNotActiveNow"},
+    {"MalformedVerifierIsRefusedWithoutAsking",
+     [](qelt::data::SecurityDescriptor& d) { d.set_password("0123456789"); }, "AccessDenied"},
+};
+
+TEST_P(KeyOpenerConditionRefusal, DocumentKeyNamesTheFirstFailingConditionAndSendsNothing)
+{
+    qelt::data::DocumentKey key = documentKey(1);
+    GetParam().change(*key.mutable_document_key_security_descriptor());
+    driver.next().press(QDialogButtonBox::Ok);
+    LogCapture capture;
+    EXPECT_FALSE(DocumentKeyOpener(key).open(&window));
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), QStringList{linguist("AccessDenied")});
+    EXPECT_EQ(driver.texts(), QStringList{linguist(GetParam().text)});
+    EXPECT_TRUE(window.sent.empty());
+}
+
+TEST_P(KeyOpenerConditionRefusal, FolderKeyNamesTheFirstFailingConditionAndSendsNothing)
+{
+    qelt::data::FolderKey key = folderKey();
+    GetParam().change(*key.mutable_folder_key_security_descriptor());
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().press(QDialogButtonBox::Ok);
+    LogCapture capture;
+    const FolderKeyOpener opener(key);
+    EXPECT_FALSE(opener.openInBrowser(&window));
+    EXPECT_FALSE(opener.openInNewBrowser(&window));
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts(), (QStringList{linguist(GetParam().text), linguist(GetParam().text)}));
+    EXPECT_TRUE(window.sent.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyOpener, KeyOpenerConditionRefusal, ::testing::ValuesIn(conditionRefusals),
+                         [](const ::testing::TestParamInfo<ConditionRefusal>& info) { return info.param.name; });
+
+TEST_F(KeyOpener, MalformedVerifierIsLogged)
+{
+    qelt::data::DocumentKey key = documentKey(0);
+    key.mutable_document_key_security_descriptor()->set_password("0123456789");
+    driver.next().press(QDialogButtonBox::Ok);
+    LogCapture capture;
+    EXPECT_FALSE(DocumentKeyOpener(key).open(&window));
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(capture.qtTexts(QtWarningMsg)
+                    .contains("KeyOpener::check: stored passcode verifier is not 64 characters long!"));
+}
+
+TEST_F(KeyOpener, FolderKeyFromABrowserAsksForTheFolderContents)
+{
+    const qelt::data::FolderKey key = folderKey();
+    EXPECT_TRUE(FolderKeyOpener(key).openInBrowser(&window));
+    ASSERT_EQ(window.sent.size(), 1u);
+    EXPECT_EQ(window.sent[0].major, 39);
+    EXPECT_EQ(window.sent[0].minor, -6);
+    qelt::data::SelectFolderKeyRequest request;
+    ASSERT_TRUE(request.ParseFromString(window.sent[0].payload));
+    EXPECT_EQ(request.folder_key_user_id(), UserId);
+    EXPECT_EQ(request.folder_parent_id(), FolderId);
+    EXPECT_FALSE(request.has_folder_key_folder_id());
+}
+
+TEST_F(KeyOpener, FolderKeyFromTheKeyListAsksForANewBrowser)
+{
+    const qelt::data::FolderKey key = folderKey();
+    EXPECT_TRUE(FolderKeyOpener(key).openInNewBrowser(&window));
+    ASSERT_EQ(window.sent.size(), 1u);
+    EXPECT_EQ(window.sent[0].major, -26);
+    EXPECT_EQ(window.sent[0].minor, -36);
+    qelt::data::OpenFolderKeyRequest request;
+    ASSERT_TRUE(request.ParseFromString(window.sent[0].payload));
+    ASSERT_EQ(request.folder_key_size(), 1);
+    // The whole key, its "new" mark included: opening a folder key leaves the mark.
+    EXPECT_EQ(request.folder_key(0).SerializeAsString(), key.SerializeAsString());
+}
+
+TEST_F(KeyOpener, FolderKeyWithPasscodeOpensOnlyWithTheRightOne)
+{
+    qelt::data::FolderKey key = folderKey();
+    key.mutable_folder_key_security_descriptor()->set_password(verifierOf("90"));
+    const FolderKeyOpener opener(key);
+
+    typePasscode({"P09BL", "P11BL"});
+    EXPECT_TRUE(opener.openInBrowser(&window));
+    EXPECT_EQ(window.sent.size(), 1u);
+
+    typePasscode({"P09BL"});
+    driver.next().press(QDialogButtonBox::Ok);
+    EXPECT_FALSE(opener.openInBrowser(&window));
+    EXPECT_EQ(window.sent.size(), 1u);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts().last(), linguist("IncorrectPassword"));
+}
+
+TEST_F(KeyOpener, NobodyLoggedOnAsksWithUserZero)
+{
+    Registry::instance()->clear();
+    const qelt::data::DocumentKey key = documentKey(0);
+    EXPECT_TRUE(DocumentKeyOpener(key).open(&window));
+    ASSERT_EQ(window.sent.size(), 1u);
+    qelt::data::SelectDocumentKeyRequest select;
+    ASSERT_TRUE(select.ParseFromString(window.sent[0].payload));
+    EXPECT_TRUE(select.has_document_key_user_id());
+    EXPECT_EQ(select.document_key_user_id(), 0);
+}
+
+} // namespace
