@@ -8,8 +8,7 @@
 // and the main pane (what the selected place holds) on the right, in a horizontal splitter that
 // is the central widget. Growing the window widens only the main pane. Both panes are built
 // with the window as their parent widget; derived windows fill them and connect their signals.
-template <class Main, class Side>
-class AbstractBrowserView : public AbstractViewWindow
+template <class Main, class Side> class AbstractBrowserView : public AbstractViewWindow
 {
 public:
     explicit AbstractBrowserView(QWidget* parent = nullptr);

@@ -2,7 +2,6 @@
 
 AbstractMainPaneListWidget::AbstractMainPaneListWidget(QWidget* parent)
     : AbstractPaneListWidget(parent)
-{
-}
+{ }
 
 AbstractMainPaneListWidget::~AbstractMainPaneListWidget() = default;

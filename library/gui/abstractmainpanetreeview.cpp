@@ -2,7 +2,6 @@
 
 AbstractMainPaneTreeView::AbstractMainPaneTreeView(QWidget* parent)
     : AbstractPaneTreeView(parent)
-{
-}
+{ }
 
 AbstractMainPaneTreeView::~AbstractMainPaneTreeView() = default;

@@ -2,7 +2,6 @@
 
 AbstractMainPaneTreeWidget::AbstractMainPaneTreeWidget(QWidget* parent)
     : AbstractPaneTreeWidget(parent)
-{
-}
+{ }
 
 AbstractMainPaneTreeWidget::~AbstractMainPaneTreeWidget() = default;

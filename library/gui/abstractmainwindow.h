@@ -22,25 +22,24 @@ public:
 
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-                        const std::string& request = std::string());
+        const std::string& request = std::string());
     void deliverReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-                      const std::string& request = std::string(), common::Ercode majorErcode = 0,
-                      common::Ercode minorErcode = 0, const std::string& reply = std::string());
-    void deliverEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
-                      const std::string& event = std::string());
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string());
+    void deliverEvent(
+        common::Evcode majorEvcode, common::Evcode minorEvcode = 1, const std::string& event = std::string());
 
 public slots:
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-                        const std::string& request = std::string()) override;
+        const std::string& request = std::string()) override;
     void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-                      const std::string& request = std::string(), common::Ercode majorErcode = 0,
-                      common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
     void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
-                      const std::string& event = std::string()) override;
+        const std::string& event = std::string()) override;
     virtual void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-                              const std::string& request = std::string(),
-                              const std::string& reply = std::string());
+        const std::string& request = std::string(), const std::string& reply = std::string());
     virtual void processError(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-                              const std::string& request = std::string(), common::Ercode majorErcode = 0,
-                              common::Ercode minorErcode = 0, const std::string& reply = std::string());
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string());
 };

@@ -2,7 +2,6 @@
 
 AbstractSidePaneListWidget::AbstractSidePaneListWidget(QWidget* parent)
     : AbstractPaneListWidget(parent)
-{
-}
+{ }
 
 AbstractSidePaneListWidget::~AbstractSidePaneListWidget() = default;

@@ -2,7 +2,6 @@
 
 AbstractSidePaneTreeWidget::AbstractSidePaneTreeWidget(QWidget* parent)
     : AbstractPaneTreeWidget(parent)
-{
-}
+{ }
 
 AbstractSidePaneTreeWidget::~AbstractSidePaneTreeWidget() = default;

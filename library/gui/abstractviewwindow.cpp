@@ -20,7 +20,7 @@ QString linguist(const char* key)
 }
 
 QAction* createAction(QObject* parent, QMenu* menu, const QIcon* icon, const QString& text,
-                      const QString* shortcut, const QString& statusTip)
+    const QString* shortcut, const QString& statusTip)
 {
     auto* action = icon ? new QAction(*icon, text, parent) : new QAction(text, parent);
     if (shortcut)
@@ -90,8 +90,8 @@ int AbstractViewWindow::registerMode(const std::string& name, int parent)
     return m_mode->registerMode(name, parent);
 }
 
-void AbstractViewWindow::registerProp(int mode, Mode::Condition condition, QObject* object,
-                                      const std::string& name, const QVariant& value)
+void AbstractViewWindow::registerProp(
+    int mode, Mode::Condition condition, QObject* object, const std::string& name, const QVariant& value)
 {
     m_mode->registerProp(mode, condition, object, name, value);
 }
@@ -119,31 +119,32 @@ QAction* AbstractViewWindow::addAction(QObject* parent, const QString& text, con
     return createAction(parent, nullptr, nullptr, text, nullptr, statusTip);
 }
 
-QAction* AbstractViewWindow::addAction(QObject* parent, QMenu* menu, const QString& text, const QString& statusTip)
+QAction* AbstractViewWindow::addAction(
+    QObject* parent, QMenu* menu, const QString& text, const QString& statusTip)
 {
     return createAction(parent, menu, nullptr, text, nullptr, statusTip);
 }
 
-QAction* AbstractViewWindow::addAction(QObject* parent, const QIcon& icon, const QString& text,
-                                       const QString& statusTip)
+QAction* AbstractViewWindow::addAction(
+    QObject* parent, const QIcon& icon, const QString& text, const QString& statusTip)
 {
     return createAction(parent, nullptr, &icon, text, nullptr, statusTip);
 }
 
-QAction* AbstractViewWindow::addAction(QObject* parent, QMenu* menu, const QIcon& icon, const QString& text,
-                                       const QString& statusTip)
+QAction* AbstractViewWindow::addAction(
+    QObject* parent, QMenu* menu, const QIcon& icon, const QString& text, const QString& statusTip)
 {
     return createAction(parent, menu, &icon, text, nullptr, statusTip);
 }
 
-QAction* AbstractViewWindow::addAction(QObject* parent, QMenu* menu, const QString& text, const QString& shortcut,
-                                       const QString& statusTip)
+QAction* AbstractViewWindow::addAction(
+    QObject* parent, QMenu* menu, const QString& text, const QString& shortcut, const QString& statusTip)
 {
     return createAction(parent, menu, nullptr, text, &shortcut, statusTip);
 }
 
 QAction* AbstractViewWindow::addAction(QObject* parent, QMenu* menu, const QIcon& icon, const QString& text,
-                                       const QString& shortcut, const QString& statusTip)
+    const QString& shortcut, const QString& statusTip)
 {
     return createAction(parent, menu, &icon, text, &shortcut, statusTip);
 }
@@ -155,19 +156,17 @@ void AbstractViewWindow::initializeStandardToolBar()
 }
 
 void AbstractViewWindow::enterMode(int)
-{
-}
+{ }
 
 void AbstractViewWindow::leaveMode(int)
-{
-}
+{ }
 
 void AbstractViewWindow::helpAbout()
 {
     QFile license(QStringLiteral(":resources/license.txt"));
     if (!license.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    TextDialog dialog(this, linguist("AboutQELT"), linguist("QeltCopyrightNotice"),
-                      QString::fromUtf8(license.readAll()));
+    TextDialog dialog(
+        this, linguist("AboutQELT"), linguist("QeltCopyrightNotice"), QString::fromUtf8(license.readAll()));
     dialog.exec();
 }

@@ -32,8 +32,8 @@ public:
     void setMode(int mode);
     int registerMode(int parent, const std::string& name);
     int registerMode(const std::string& name, int parent);
-    void registerProp(int mode, Mode::Condition condition, QObject* object, const std::string& name,
-                      const QVariant& value);
+    void registerProp(
+        int mode, Mode::Condition condition, QObject* object, const std::string& name, const QVariant& value);
     void registerTran(int source, int target);
 
     // The title alone without a server; "title [user @ server]" with a user;
@@ -46,12 +46,12 @@ public:
     QAction* addAction(QObject* parent, const QString& text, const QString& statusTip);
     QAction* addAction(QObject* parent, QMenu* menu, const QString& text, const QString& statusTip);
     QAction* addAction(QObject* parent, const QIcon& icon, const QString& text, const QString& statusTip);
+    QAction* addAction(
+        QObject* parent, QMenu* menu, const QIcon& icon, const QString& text, const QString& statusTip);
+    QAction* addAction(
+        QObject* parent, QMenu* menu, const QString& text, const QString& shortcut, const QString& statusTip);
     QAction* addAction(QObject* parent, QMenu* menu, const QIcon& icon, const QString& text,
-                       const QString& statusTip);
-    QAction* addAction(QObject* parent, QMenu* menu, const QString& text, const QString& shortcut,
-                       const QString& statusTip);
-    QAction* addAction(QObject* parent, QMenu* menu, const QIcon& icon, const QString& text,
-                       const QString& shortcut, const QString& statusTip);
+        const QString& shortcut, const QString& statusTip);
     using AbstractMainWindow::addAction;
 
     // Names the standard tool bar "StandardToolBar" and adds it to the top tool bar area.

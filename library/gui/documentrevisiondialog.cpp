@@ -10,8 +10,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-DocumentRevisionDialog::DocumentRevisionDialog(const QString& name, const QString& dateTime, const QString& body,
-                                               QWidget* parent)
+DocumentRevisionDialog::DocumentRevisionDialog(
+    const QString& name, const QString& dateTime, const QString& body, QWidget* parent)
     : QDialog(parent)
     , m_documentName(name)
     , m_documentRevisionDateTime(dateTime)
@@ -20,10 +20,11 @@ DocumentRevisionDialog::DocumentRevisionDialog(const QString& name, const QStrin
     , m_line(new QFrame(this))
     , m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Close, this))
 {
-    const QDateTime documentRevisionDateTimeUTC =
-        utils::GetDateTimeFromStringDateTime(m_documentRevisionDateTime.toStdString(), Qt::UTC);
+    const QDateTime documentRevisionDateTimeUTC
+        = utils::GetDateTimeFromStringDateTime(m_documentRevisionDateTime.toStdString(), Qt::UTC);
     if (documentRevisionDateTimeUTC.isValid()) {
-        const QString local = documentRevisionDateTimeUTC.toLocalTime().toString(Linguist::tr("QDateTimeFormat"));
+        const QString local
+            = documentRevisionDateTimeUTC.toLocalTime().toString(Linguist::tr("QDateTimeFormat"));
         // Both placeholders in one pass: a '%' in the document's name stays as it is.
         setWindowTitle(tr("WindowTitle").arg(m_documentName, local));
     } else {

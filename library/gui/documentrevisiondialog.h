@@ -17,8 +17,8 @@ class DocumentRevisionDialog : public QDialog
 
 public:
     // dateTime is the revision's database timestamp text in UTC, body its HTML content.
-    DocumentRevisionDialog(const QString& name, const QString& dateTime, const QString& body,
-                           QWidget* parent = nullptr);
+    DocumentRevisionDialog(
+        const QString& name, const QString& dateTime, const QString& body, QWidget* parent = nullptr);
     ~DocumentRevisionDialog() override;
 
 private:

@@ -4,8 +4,7 @@
 
 Mode::Mode(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 Mode::~Mode() = default;
 
@@ -54,8 +53,8 @@ void Mode::registerMode(int mode, const std::string& name, int parent)
         m_parents[mode] = parent;
 }
 
-void Mode::registerProp(int mode, Condition condition, QObject* object, const std::string& name,
-                        const QVariant& value)
+void Mode::registerProp(
+    int mode, Condition condition, QObject* object, const std::string& name, const QVariant& value)
 {
     if (!m_modes.contains(mode)) {
         qWarning("Mode::registerProp: unregistered mode %d!", mode);
@@ -95,7 +94,7 @@ void Mode::registerProp(int mode, Condition condition, QObject* object, const st
             return;
         }
     }
-    values.push_front(PropertyValue{object, name, value});
+    values.push_front(PropertyValue {object, name, value});
 }
 
 void Mode::registerTran(int source, int target)
@@ -112,14 +111,15 @@ void Mode::registerTran(int source, int target)
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == target) {
             qWarning("Mode::registerTran: transition from mode %s to mode %s is already registered!",
-                     m_names[source].c_str(), m_names[target].c_str());
+                m_names[source].c_str(), m_names[target].c_str());
             return;
         }
     }
     m_transitions.emplace(source, target);
 }
 
-QVariant Mode::getModeProp(int mode, Condition condition, const QObject* object, const std::string& name) const
+QVariant Mode::getModeProp(
+    int mode, Condition condition, const QObject* object, const std::string& name) const
 {
     if (!m_modes.contains(mode) || !object || name.empty() || !object->property(name.c_str()).isValid())
         return QVariant();
@@ -148,8 +148,8 @@ void Mode::setMode(int mode)
         for (auto it = range.first; it != range.second && !allowed; ++it)
             allowed = it->second == mode;
         if (!allowed) {
-            qWarning("Mode::setMode: invalid transition from mode %s to mode %s!",
-                     m_names[m_mode].c_str(), m_names[mode].c_str());
+            qWarning("Mode::setMode: invalid transition from mode %s to mode %s!", m_names[m_mode].c_str(),
+                m_names[mode].c_str());
             return;
         }
     }

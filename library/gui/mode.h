@@ -23,8 +23,8 @@ class Mode : public QObject
 public:
     enum Condition {
         Entering = 0, // applied when the mode is entered
-        Leaving = 1,  // applied when the mode is left
-        Within = 2    // recorded for being in the mode; only read back through getModeProp
+        Leaving = 1, // applied when the mode is left
+        Within = 2 // recorded for being in the mode; only read back through getModeProp
     };
 
     struct PropertyValue
@@ -48,8 +48,8 @@ public:
     int registerMode(int parent, const std::string& name);
     int registerMode(const std::string& name, int parent);
 
-    void registerProp(int mode, Condition condition, QObject* object, const std::string& name,
-                      const QVariant& value);
+    void registerProp(
+        int mode, Condition condition, QObject* object, const std::string& name, const QVariant& value);
     // Once a transition leaves a mode, only the recorded targets may follow it.
     void registerTran(int source, int target);
 

@@ -158,86 +158,87 @@ bool fillWidget(QWidget* widget, const QVariant& value, QString* error)
 ModalAnswer& ModalAnswer::fill(const QString& objectName, const QVariant& value)
 {
     m_steps.push_back({QStringLiteral("fill %1=%2").arg(objectName, describe(value)),
-                       [objectName, value](QWidget* dialog, QString* error) {
-                           QWidget* widget = objectName.isEmpty() ? dialog->findChild<QLineEdit*>()
-                                                                  : dialog->findChild<QWidget*>(objectName);
-                           if (!widget) {
-                               *error = QStringLiteral("no widget '%1'").arg(objectName);
-                               return false;
-                           }
-                           return fillWidget(widget, value, error);
-                       }});
+        [objectName, value](QWidget* dialog, QString* error) {
+            QWidget* widget = objectName.isEmpty() ? dialog->findChild<QLineEdit*>()
+                                                   : dialog->findChild<QWidget*>(objectName);
+            if (!widget) {
+                *error = QStringLiteral("no widget '%1'").arg(objectName);
+                return false;
+            }
+            return fillWidget(widget, value, error);
+        }});
     return *this;
 }
 
 ModalAnswer& ModalAnswer::setField(const QString& name, const QVariant& value)
 {
     m_steps.push_back({QStringLiteral("field %1=%2").arg(name, describe(value)),
-                       [name, value](QWidget* dialog, QString* error) {
-                           auto* wizard = qobject_cast<QWizard*>(dialog);
-                           if (!wizard) {
-                               *error = QStringLiteral("not a wizard: cannot set field '%1'").arg(name);
-                               return false;
-                           }
-                           wizard->setField(name, value);
-                           return true;
-                       }});
+        [name, value](QWidget* dialog, QString* error) {
+            auto* wizard = qobject_cast<QWizard*>(dialog);
+            if (!wizard) {
+                *error = QStringLiteral("not a wizard: cannot set field '%1'").arg(name);
+                return false;
+            }
+            wizard->setField(name, value);
+            return true;
+        }});
     return *this;
 }
 
 ModalAnswer& ModalAnswer::press(const QString& button)
 {
-    m_steps.push_back({QStringLiteral("press %1").arg(button), [button](QWidget* dialog, QString* error) {
-                           QAbstractButton* found = nullptr;
-                           const auto buttons = dialog->findChildren<QAbstractButton*>();
-                           for (QAbstractButton* candidate : buttons) {
-                               if (!candidate->isVisible())
-                                   continue;
-                               if (candidate->objectName() == button || plainButtonText(candidate) == button) {
-                                   found = candidate;
-                                   break;
-                               }
-                           }
-                           if (!found) {
-                               *error = QStringLiteral("no visible button '%1' among %2")
-                                            .arg(button, buttonNames(dialog).join(QStringLiteral(", ")));
-                               return false;
-                           }
-                           return clickButton(found, QStringLiteral("'%1'").arg(button), error);
-                       }});
+    m_steps.push_back(
+        {QStringLiteral("press %1").arg(button), [button](QWidget* dialog, QString* error) {
+             QAbstractButton* found = nullptr;
+             const auto buttons = dialog->findChildren<QAbstractButton*>();
+             for (QAbstractButton* candidate : buttons) {
+                 if (!candidate->isVisible())
+                     continue;
+                 if (candidate->objectName() == button || plainButtonText(candidate) == button) {
+                     found = candidate;
+                     break;
+                 }
+             }
+             if (!found) {
+                 *error = QStringLiteral("no visible button '%1' among %2")
+                              .arg(button, buttonNames(dialog).join(QStringLiteral(", ")));
+                 return false;
+             }
+             return clickButton(found, QStringLiteral("'%1'").arg(button), error);
+         }});
     return *this;
 }
 
 ModalAnswer& ModalAnswer::press(QDialogButtonBox::StandardButton button)
 {
     m_steps.push_back({QStringLiteral("press standard button 0x%1").arg(int(button), 0, 16),
-                       [button](QWidget* dialog, QString* error) {
-                           QAbstractButton* found = nullptr;
-                           if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                               found = box->button(QMessageBox::StandardButton(int(button)));
-                           if (!found) {
-                               const auto boxes = dialog->findChildren<QDialogButtonBox*>();
-                               for (QDialogButtonBox* box : boxes) {
-                                   if ((found = box->button(button)))
-                                       break;
-                               }
-                           }
-                           return clickButton(found, QStringLiteral("0x%1").arg(int(button), 0, 16), error);
-                       }});
+        [button](QWidget* dialog, QString* error) {
+            QAbstractButton* found = nullptr;
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                found = box->button(QMessageBox::StandardButton(int(button)));
+            if (!found) {
+                const auto boxes = dialog->findChildren<QDialogButtonBox*>();
+                for (QDialogButtonBox* box : boxes) {
+                    if ((found = box->button(button)))
+                        break;
+                }
+            }
+            return clickButton(found, QStringLiteral("0x%1").arg(int(button), 0, 16), error);
+        }});
     return *this;
 }
 
 ModalAnswer& ModalAnswer::press(QWizard::WizardButton button)
 {
     m_steps.push_back({QStringLiteral("press wizard button %1").arg(int(button)),
-                       [button](QWidget* dialog, QString* error) {
-                           auto* wizard = qobject_cast<QWizard*>(dialog);
-                           if (!wizard) {
-                               *error = QStringLiteral("not a wizard: no wizard button %1").arg(int(button));
-                               return false;
-                           }
-                           return clickButton(wizard->button(button), QString::number(int(button)), error);
-                       }});
+        [button](QWidget* dialog, QString* error) {
+            auto* wizard = qobject_cast<QWizard*>(dialog);
+            if (!wizard) {
+                *error = QStringLiteral("not a wizard: no wizard button %1").arg(int(button));
+                return false;
+            }
+            return clickButton(wizard->button(button), QString::number(int(button)), error);
+        }});
     return *this;
 }
 
@@ -272,10 +273,10 @@ ModalAnswer& ModalAnswer::reject()
 ModalAnswer& ModalAnswer::run(std::function<void(QWidget*)> step, const QString& description)
 {
     m_steps.push_back({description.isEmpty() ? QStringLiteral("run") : description,
-                       [step = std::move(step)](QWidget* dialog, QString*) {
-                           step(dialog);
-                           return true;
-                       }});
+        [step = std::move(step)](QWidget* dialog, QString*) {
+            step(dialog);
+            return true;
+        }});
     return *this;
 }
 

@@ -22,12 +22,12 @@ namespace talvessa::test {
 // What the driver saw of one modal dialog it answered (or closed because nothing was queued).
 struct SeenDialog
 {
-    QString className;  // meta-object class name, e.g. "QMessageBox", "PasscodeDialog"
+    QString className; // meta-object class name, e.g. "QMessageBox", "PasscodeDialog"
     QString objectName;
-    QString title;      // window title when the dialog first became the active modal widget
-    QString text;       // QMessageBox::text(); for other dialogs the visible label texts, one per line
-    QStringList steps;  // the steps performed, in order ("press Enter", "fill nameEdit=abc", ...)
-    int result = -1;    // the QDialog result code once it finished; -1 while open or not a QDialog
+    QString title; // window title when the dialog first became the active modal widget
+    QString text; // QMessageBox::text(); for other dialogs the visible label texts, one per line
+    QStringList steps; // the steps performed, in order ("press Enter", "fill nameEdit=abc", ...)
+    int result = -1; // the QDialog result code once it finished; -1 while open or not a QDialog
     bool answered = false; // false when no answer was queued and the driver closed it
 };
 

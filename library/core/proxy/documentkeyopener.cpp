@@ -26,8 +26,7 @@ constexpr common::Opcode UpdateDocumentKeyTag = -33;
 DocumentKeyOpener::DocumentKeyOpener(const qelt::data::DocumentKey& key)
     : QWidget(nullptr)
     , m_reader(key)
-{
-}
+{ }
 
 DocumentKeyOpener::~DocumentKeyOpener() = default;
 
@@ -59,10 +58,12 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
         qelt::data::UpdateDocumentKeyRequest update;
         qelt::data::DocumentKey* opened = update.mutable_document_key();
         opened->CopyFrom(key);
-        opened->set_document_key_properties(key.document_key_properties() & ~(1 << DocumentKeyProxy::PropertyNew));
+        opened->set_document_key_properties(
+            key.document_key_properties() & ~(1 << DocumentKeyProxy::PropertyNew));
         std::string updatePayload;
         if (update.SerializeToString(&updatePayload))
-            emit window->deliverRequest(common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, updatePayload);
+            emit window->deliverRequest(
+                common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, updatePayload);
     }
     return true;
 }

@@ -24,8 +24,7 @@ constexpr common::Opcode OpenFolderKeyTag = -36;
 
 FolderKeyOpener::FolderKeyOpener(const qelt::data::FolderKey& key)
     : m_reader(key)
-{
-}
+{ }
 
 FolderKeyOpener::~FolderKeyOpener() = default;
 

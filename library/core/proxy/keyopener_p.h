@@ -84,7 +84,8 @@ bool CheckKey(const Reader& reader, QWidget* window)
         return true;
     if (verifier.size() != VerifierLength) {
         // No passcode can ever match it; asking for one would only mislead the user.
-        qWarning("KeyOpener::check: stored passcode verifier is not %d characters long!", int(VerifierLength));
+        qWarning(
+            "KeyOpener::check: stored passcode verifier is not %d characters long!", int(VerifierLength));
         warn(window, linguist("AccessDenied"), linguist("AccessDenied"));
         return false;
     }

@@ -36,8 +36,7 @@ public:
     QSplitter* splitter() const { return m_splitter; }
 };
 
-template <class Browser>
-void expectSideLeftMainRight(Browser& browser)
+template <class Browser> void expectSideLeftMainRight(Browser& browser)
 {
     QSplitter* splitter = browser.splitter();
     EXPECT_EQ(browser.centralWidget(), splitter);
@@ -108,8 +107,8 @@ TEST(PaneSelection, TreeGivesTheItemOnlyForExactlyOneSelected)
 {
     AbstractSidePaneTreeWidget pane;
     pane.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* parent = new QTreeWidgetItem(&pane, QStringList{QStringLiteral("parent")});
-    auto* child = new QTreeWidgetItem(parent, QStringList{QStringLiteral("child")});
+    auto* parent = new QTreeWidgetItem(&pane, QStringList {QStringLiteral("parent")});
+    auto* child = new QTreeWidgetItem(parent, QStringList {QStringLiteral("child")});
 
     struct Case
     {
@@ -138,16 +137,17 @@ TEST(AbstractBrowserView, OnlyTheWindowIsOnTheBus)
     ExecutiveConnector bus(nullptr);
     QObject::connect(&bus, &ExecutiveConnector::deliverEvent, &browser, &AbstractMainWindow::receiveEvent);
     QObject::connect(&bus, &ExecutiveConnector::deliverReply, &browser, &AbstractMainWindow::receiveReply);
-    QObject::connect(&browser, &AbstractMainWindow::deliverRequest, &bus, &ExecutiveConnector::receiveRequest);
+    QObject::connect(
+        &browser, &AbstractMainWindow::deliverRequest, &bus, &ExecutiveConnector::receiveRequest);
     QStringList heard;
     QObject::connect(&bus, &ExecutiveConnector::deliverRequest, &bus,
-                     [&heard](int major, int, const std::string&) { heard << QString::number(major); });
+        [&heard](int major, int, const std::string&) { heard << QString::number(major); });
 
     emit browser.mainPane()->deliverRequest(36, -35, "from the main pane");
     emit browser.sidePane()->deliverRequest(39, -6, "from the side pane");
     EXPECT_TRUE(heard.isEmpty());
     emit browser.deliverRequest(-26);
-    EXPECT_EQ(heard, QStringList{"-26"});
+    EXPECT_EQ(heard, QStringList {"-26"});
 }
 
 } // namespace

@@ -47,11 +47,10 @@ public:
     RecordingWindow(const QString& name, QStringList* trace)
         : m_name(name)
         , m_trace(trace)
-    {
-    }
+    { }
 
     void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-                      const std::string& reply) override
+        const std::string& reply) override
     {
         *m_trace << QStringLiteral("%1 reply %2,%3 [%4] [%5]")
                         .arg(m_name)
@@ -60,7 +59,7 @@ public:
                         .arg(text(request), text(reply));
     }
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-                      common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override
     {
         *m_trace << QStringLiteral("%1 error %2,%3 [%4] %5,%6 [%7]")
                         .arg(m_name)
@@ -71,9 +70,14 @@ public:
                         .arg(minorErcode)
                         .arg(text(reply));
     }
-    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event) override
+    void receiveEvent(
+        common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event) override
     {
-        *m_trace << QStringLiteral("%1 event %2,%3 [%4]").arg(m_name).arg(majorEvcode).arg(minorEvcode).arg(text(event));
+        *m_trace << QStringLiteral("%1 event %2,%3 [%4]")
+                        .arg(m_name)
+                        .arg(majorEvcode)
+                        .arg(minorEvcode)
+                        .arg(text(event));
     }
     void receiveRequest(common::Opcode majorOpcode, common::Opcode, const std::string&) override
     {
@@ -89,8 +93,8 @@ public:
     }
     QAction* menuAction(int index) const
     {
-        QAction* actions[] = {m_fileMenuAction, m_editMenuAction, m_viewMenuAction, m_toolsMenuAction,
-                              m_helpMenuAction};
+        QAction* actions[]
+            = {m_fileMenuAction, m_editMenuAction, m_viewMenuAction, m_toolsMenuAction, m_helpMenuAction};
         return actions[index];
     }
     QToolBar* standardToolBar() const { return m_standardToolBar; }
@@ -113,7 +117,7 @@ class WindowOnBus : public ::testing::Test
 {
 protected:
     QStringList trace;
-    ExecutiveConnector bus{nullptr};
+    ExecutiveConnector bus {nullptr};
 };
 
 TEST_F(WindowOnBus, RepliesAreSortedByTheirErrorPair)
@@ -138,7 +142,7 @@ TEST_F(WindowOnBus, RepliesAreSortedByTheirErrorPair)
         SCOPED_TRACE(c.expected);
         trace.clear();
         bus.receiveReply(36, -35, "ask", c.majorErcode, c.minorErcode, "answer");
-        EXPECT_EQ(trace, QStringList{c.expected});
+        EXPECT_EQ(trace, QStringList {c.expected});
     }
 }
 
@@ -148,14 +152,15 @@ TEST_F(WindowOnBus, HearsEventsSendsRequestsAndNeverHearsThem)
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     attach(bus, &window);
     QObject::connect(&bus, &ExecutiveConnector::deliverRequest, &bus,
-                     [this](int major, int minor, const std::string& request) {
-                         trace << QStringLiteral("bus request %1,%2 [%3]").arg(major).arg(minor).arg(text(request));
-                     });
+        [this](int major, int minor, const std::string& request) {
+            trace << QStringLiteral("bus request %1,%2 [%3]").arg(major).arg(minor).arg(text(request));
+        });
 
     bus.receiveEvent(-3);
     emit window.deliverRequest(39, -6, "payload");
     emit window.deliverRequest(-27);
-    EXPECT_EQ(trace, (QStringList{"w event -3,1 []", "bus request 39,-6 [payload]", "bus request -27,1 []"}));
+    EXPECT_EQ(
+        trace, (QStringList {"w event -3,1 []", "bus request 39,-6 [payload]", "bus request -27,1 []"}));
 }
 
 TEST_F(WindowOnBus, ClosedWindowIsDestroyedAndOthersStillHear)
@@ -167,7 +172,8 @@ TEST_F(WindowOnBus, ClosedWindowIsDestroyedAndOthersStillHear)
         attach(bus, window);
 
     bus.receiveReply(5);
-    EXPECT_EQ(trace, (QStringList{"first reply 5,1 [] []", "second reply 5,1 [] []", "third reply 5,1 [] []"}));
+    EXPECT_EQ(
+        trace, (QStringList {"first reply 5,1 [] []", "second reply 5,1 [] []", "third reply 5,1 [] []"}));
 
     QPointer<RecordingWindow> closed(second);
     second->show();
@@ -177,7 +183,7 @@ TEST_F(WindowOnBus, ClosedWindowIsDestroyedAndOthersStillHear)
 
     trace.clear();
     bus.receiveReply(5);
-    EXPECT_EQ(trace, (QStringList{"first reply 5,1 [] []", "third reply 5,1 [] []"}));
+    EXPECT_EQ(trace, (QStringList {"first reply 5,1 [] []", "third reply 5,1 [] []"}));
     delete first;
     delete third;
 }
@@ -223,7 +229,7 @@ TEST(AbstractViewWindow, StandardToolBarJoinsTheWindowOnlyWhenInitialized)
 
     window.initializeStandardToolBar();
     EXPECT_EQ(toolBar->objectName(), "StandardToolBar");
-    EXPECT_EQ(window.findChildren<QToolBar*>(), QList<QToolBar*>{toolBar});
+    EXPECT_EQ(window.findChildren<QToolBar*>(), QList<QToolBar*> {toolBar});
     EXPECT_EQ(window.toolBarArea(toolBar), Qt::TopToolBarArea);
 }
 
@@ -252,14 +258,16 @@ TEST_P(Caption, NamesServerAndUser)
     RecordingWindow window(QStringLiteral("w"), &trace);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.setWindowTitle(QStringLiteral("stale"));
-    window.setWindowCaption(QString::fromUtf8(c.title), QString::fromUtf8(c.server), QString::fromUtf8(c.user));
+    window.setWindowCaption(
+        QString::fromUtf8(c.title), QString::fromUtf8(c.server), QString::fromUtf8(c.user));
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.caption));
 }
 
 const CaptionCase captionCases[] = {
     {"NoServerNoUser", "Console", "", "", "Console"},
     {"UserWithoutServerIsTheTitleAlone", "Console", "", "alice", "Console"},
-    {"ServerAndUser", "Document Browser", "talvessa.example", "alice", "Document Browser [alice @ talvessa.example]"},
+    {"ServerAndUser", "Document Browser", "talvessa.example", "alice",
+        "Document Browser [alice @ talvessa.example]"},
     {"ServerWithoutUser", "Document Browser", "talvessa.example", "", "Document Browser [talvessa.example]"},
     {"EmptyTitleServerWithoutUserIsEmpty", "", "talvessa.example", "", ""},
     {"EmptyTitleServerAndUserKeepsTheBlank", "", "talvessa.example", "alice", " [alice @ talvessa.example]"},
@@ -268,7 +276,7 @@ const CaptionCase captionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AbstractViewWindow, Caption, ::testing::ValuesIn(captionCases),
-                         [](const ::testing::TestParamInfo<CaptionCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CaptionCase>& info) { return info.param.name; });
 
 TEST(AbstractViewWindow, AddActionOverloads)
 {
@@ -295,9 +303,10 @@ TEST(AbstractViewWindow, AddActionOverloads)
         {"menu", window.addAction(&owner, &menu, "B", ""), false, true, nullptr, ""},
         {"icon", window.addAction(&owner, icon, "C", "tip c"), true, false, nullptr, "tip c"},
         {"menu icon", window.addAction(&owner, &menu, icon, "D", "tip d"), true, true, nullptr, "tip d"},
-        {"menu shortcut", window.addAction(&owner, &menu, "E", "Ctrl+E", "tip e"), false, true, "Ctrl+E", "tip e"},
+        {"menu shortcut", window.addAction(&owner, &menu, "E", "Ctrl+E", "tip e"), false, true, "Ctrl+E",
+            "tip e"},
         {"menu icon shortcut", window.addAction(&owner, &menu, icon, "F", "Ctrl+Shift+F", ""), true, true,
-         "Ctrl+Shift+F", ""},
+            "Ctrl+Shift+F", ""},
         {"empty shortcut", window.addAction(&owner, &menu, "G", "", "tip g"), false, true, "", "tip g"},
     };
     QList<QAction*> inMenu;
@@ -308,7 +317,8 @@ TEST(AbstractViewWindow, AddActionOverloads)
         EXPECT_EQ(!c.action->icon().isNull(), c.hasIcon);
         EXPECT_EQ(c.action->statusTip(), QString::fromUtf8(c.statusTip));
         if (c.shortcut)
-            EXPECT_EQ(c.action->shortcut(), QKeySequence(QString::fromUtf8(c.shortcut), QKeySequence::NativeText));
+            EXPECT_EQ(
+                c.action->shortcut(), QKeySequence(QString::fromUtf8(c.shortcut), QKeySequence::NativeText));
         else
             EXPECT_TRUE(c.action->shortcut().isEmpty());
         if (c.inMenu)
@@ -338,7 +348,7 @@ TEST(AbstractViewWindow, ForwardsToItsModeTable)
     EXPECT_TRUE(action.isEnabled());
     EXPECT_EQ(window.getMode(), loggedOn);
     EXPECT_EQ(window.getModeName(loggedOn), "LoggedOn");
-    EXPECT_EQ(trace, (QStringList{"w enter 0", "w leave 0", "w enter 1"}));
+    EXPECT_EQ(trace, (QStringList {"w enter 0", "w leave 0", "w enter 1"}));
 }
 
 TEST(AbstractViewWindow, AboutBoxShowsTheLicence)

@@ -26,7 +26,8 @@ const char* const Body = "<p>First <b>draft</b> of the plan.</p>";
 TEST(DocumentRevisionDialogLocalClockPlusOne, TitleShowsTheRevisionInLocalTime)
 {
     talvessa::test::ShippedTranslation english;
-    DocumentRevisionDialog dialog(QStringLiteral("Plan"), QStringLiteral("2024-03-01 12:00:00"), QString::fromUtf8(Body));
+    DocumentRevisionDialog dialog(
+        QStringLiteral("Plan"), QStringLiteral("2024-03-01 12:00:00"), QString::fromUtf8(Body));
     EXPECT_EQ(dialog.windowTitle(), "Document 'Plan' (revision 2024-03-01 13:00:00)");
 }
 
@@ -48,10 +49,12 @@ TEST(DocumentRevisionDialog, TitleNamesTheDocumentAndTheLocalTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.revision);
         LogCapture capture;
-        DocumentRevisionDialog dialog(QString::fromUtf8(c.name), QString::fromUtf8(c.revision), QString::fromUtf8(Body));
+        DocumentRevisionDialog dialog(
+            QString::fromUtf8(c.name), QString::fromUtf8(c.revision), QString::fromUtf8(Body));
         const QDateTime utc(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second), Qt::UTC);
         const QString local = utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Document '%1' (revision %2)").arg(QString::fromUtf8(c.name), local));
+        EXPECT_EQ(dialog.windowTitle(),
+            QStringLiteral("Document '%1' (revision %2)").arg(QString::fromUtf8(c.name), local));
         EXPECT_TRUE(capture.qtTexts(QtWarningMsg).isEmpty());
     }
 }
@@ -62,17 +65,20 @@ TEST(DocumentRevisionDialog, TimeThatDoesNotParseLeavesTheTitleEmpty)
     for (const char* revision : {"", "yesterday", "2024-13-01 12:00:00"}) {
         SCOPED_TRACE(revision);
         LogCapture capture;
-        DocumentRevisionDialog dialog(QStringLiteral("Plan"), QString::fromUtf8(revision), QString::fromUtf8(Body));
+        DocumentRevisionDialog dialog(
+            QStringLiteral("Plan"), QString::fromUtf8(revision), QString::fromUtf8(Body));
         EXPECT_EQ(dialog.windowTitle(), "");
         EXPECT_EQ(capture.qtTexts(QtWarningMsg),
-                  QStringList{"DocumentRevisionDialog::DocumentRevisionDialog: not documentRevisionDateTimeUTC.isValid()"});
+            QStringList {
+                "DocumentRevisionDialog::DocumentRevisionDialog: not documentRevisionDateTimeUTC.isValid()"});
         EXPECT_EQ(dialog.findChild<QTextEdit*>()->toPlainText(), "First draft of the plan.");
     }
 }
 
 TEST(DocumentRevisionDialog, ContentCannotBeEditedSelectedOrCopied)
 {
-    DocumentRevisionDialog dialog(QStringLiteral("Plan"), QStringLiteral("2024-03-01 12:00:00"), QString::fromUtf8(Body));
+    DocumentRevisionDialog dialog(
+        QStringLiteral("Plan"), QStringLiteral("2024-03-01 12:00:00"), QString::fromUtf8(Body));
     auto* content = dialog.findChild<QTextEdit*>();
     ASSERT_NE(content, nullptr);
     EXPECT_TRUE(content->isReadOnly());
@@ -93,7 +99,8 @@ TEST(DocumentRevisionDialog, ContentCannotBeEditedSelectedOrCopied)
 
 TEST(DocumentRevisionDialog, CloseButtonEndsIt)
 {
-    DocumentRevisionDialog dialog(QStringLiteral("Plan"), QStringLiteral("2024-03-01 12:00:00"), QString::fromUtf8(Body));
+    DocumentRevisionDialog dialog(
+        QStringLiteral("Plan"), QStringLiteral("2024-03-01 12:00:00"), QString::fromUtf8(Body));
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Close);

@@ -80,7 +80,9 @@ public:
     RecordingWindow()
     {
         connect(this, &AbstractMainWindow::deliverRequest, this,
-                [this](int major, int minor, const std::string& payload) { sent.push_back({major, minor, payload}); });
+            [this](int major, int minor, const std::string& payload) {
+                sent.push_back({major, minor, payload});
+            });
     }
     std::vector<SentRequest> sent;
 };
@@ -235,20 +237,20 @@ TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasswordAndSendsNothing)
 const PasscodeRefusal passcodeRefusals[] = {
     {"WrongDigits", [](ModalDriver& d) { d.next().press(keypad("P01BL")).press(keypad("P10BL")); }},
     {"RightDigitsInTheWrongOrder",
-     [](ModalDriver& d) {
-         d.next()
-             .press(keypad("P08BL"))
-             .press(keypad("P06BL"))
-             .press(keypad("P04BL"))
-             .press(keypad("P02BL"))
-             .press(keypad("P10BL"));
-     }},
+        [](ModalDriver& d) {
+            d.next()
+                .press(keypad("P08BL"))
+                .press(keypad("P06BL"))
+                .press(keypad("P04BL"))
+                .press(keypad("P02BL"))
+                .press(keypad("P10BL"));
+        }},
     {"EnterOnAnEmptyDisplay", [](ModalDriver& d) { d.next().press(keypad("P10BL")); }},
     {"Cancelled", [](ModalDriver& d) { d.next().press(keypad("P02BL")).reject(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyOpener, KeyOpenerPasscodeRefusal, ::testing::ValuesIn(passcodeRefusals),
-                         [](const ::testing::TestParamInfo<PasscodeRefusal>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PasscodeRefusal>& info) { return info.param.name; });
 
 struct ConditionRefusal
 {
@@ -268,37 +270,38 @@ class KeyOpenerConditionRefusal : public KeyOpener, public ::testing::WithParamI
 
 const ConditionRefusal conditionRefusals[] = {
     {"SwitchedOffAndExpiredNamesOnlySwitchedOff",
-     [](qelt::data::SecurityDescriptor& d) {
-         d.set_active(AlwaysActive & ~0x1);
-         d.set_expiration_date("2020-01-01 00:00:00");
-     },
-     "ConditionKeyNotActive"},
+        [](qelt::data::SecurityDescriptor& d) {
+            d.set_active(AlwaysActive & ~0x1);
+            d.set_expiration_date("2020-01-01 00:00:00");
+        },
+        "ConditionKeyNotActive"},
     {"NotInMarch", [](qelt::data::SecurityDescriptor& d) { d.set_active(AlwaysActive & ~(1 << 3)); },
-     "ConditionKeyNotActiveMonth"},
+        "ConditionKeyNotActiveMonth"},
     {"NotOnWednesday", [](qelt::data::SecurityDescriptor& d) { d.set_active(AlwaysActive & ~(1 << 16)); },
-     "ConditionKeyNotActiveDay"},
+        "ConditionKeyNotActiveDay"},
     {"BeforeItsHours",
-     [](qelt::data::SecurityDescriptor& d) {
-         d.set_active_region("Nowhere/Unlisted");
-         d.set_active_from("10:00:01");
-         d.set_active_to("17:00:00");
-     },
-     "ConditionKeyNotActiveNow"},
+        [](qelt::data::SecurityDescriptor& d) {
+            d.set_active_region("Nowhere/Unlisted");
+            d.set_active_from("10:00:01");
+            d.set_active_to("17:00:00");
+        },
+        "ConditionKeyNotActiveNow"},
     {"ExpiresToday", [](qelt::data::SecurityDescriptor& d) { d.set_expiration_date("2024-03-13 23:59:59"); },
-     "ConditionKeyHasExpiredDate"},
+        "ConditionKeyHasExpiredDate"},
     {"WithoutViewPermission", [](qelt::data::SecurityDescriptor& d) { d.set_permissions(0xFFF & ~0x1); },
-     "ConditionKeyViewPermissionDenied"},
-    {"MalformedExpiryFailsClosed", [](qelt::data::SecurityDescriptor& d) { d.set_expiration_date("someday"); },
-     "ConditionKeyHasExpiredDate"},
+        "ConditionKeyViewPermissionDenied"},
+    {"MalformedExpiryFailsClosed",
+        [](qelt::data::SecurityDescriptor& d) { d.set_expiration_date("someday"); },
+        "ConditionKeyHasExpiredDate"},
     {"MalformedHoursFailClosed",
-     [](qelt::data::SecurityDescriptor& d) {
-         d.set_active_region("Nowhere/Unlisted");
-         d.set_active_from("nine");
-         d.set_active_to("17:00:00");
-     },
-     "ConditionKeyNotActiveNow"},
+        [](qelt::data::SecurityDescriptor& d) {
+            d.set_active_region("Nowhere/Unlisted");
+            d.set_active_from("nine");
+            d.set_active_to("17:00:00");
+        },
+        "ConditionKeyNotActiveNow"},
     {"MalformedVerifierIsRefusedWithoutAsking",
-     [](qelt::data::SecurityDescriptor& d) { d.set_password("0123456789"); }, "AccessDenied"},
+        [](qelt::data::SecurityDescriptor& d) { d.set_password("0123456789"); }, "AccessDenied"},
 };
 
 TEST_P(KeyOpenerConditionRefusal, DocumentKeyNamesTheFirstFailingConditionAndSendsNothing)
@@ -309,8 +312,8 @@ TEST_P(KeyOpenerConditionRefusal, DocumentKeyNamesTheFirstFailingConditionAndSen
     LogCapture capture;
     EXPECT_FALSE(DocumentKeyOpener(key).open(&window));
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.titles(), QStringList{linguist("AccessDenied")});
-    EXPECT_EQ(driver.texts(), QStringList{linguist(GetParam().text)});
+    EXPECT_EQ(driver.titles(), QStringList {linguist("AccessDenied")});
+    EXPECT_EQ(driver.texts(), QStringList {linguist(GetParam().text)});
     EXPECT_TRUE(window.sent.empty());
 }
 
@@ -325,12 +328,12 @@ TEST_P(KeyOpenerConditionRefusal, FolderKeyNamesTheFirstFailingConditionAndSends
     EXPECT_FALSE(opener.openInBrowser(&window));
     EXPECT_FALSE(opener.openInNewBrowser(&window));
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.texts(), (QStringList{linguist(GetParam().text), linguist(GetParam().text)}));
+    EXPECT_EQ(driver.texts(), (QStringList {linguist(GetParam().text), linguist(GetParam().text)}));
     EXPECT_TRUE(window.sent.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyOpener, KeyOpenerConditionRefusal, ::testing::ValuesIn(conditionRefusals),
-                         [](const ::testing::TestParamInfo<ConditionRefusal>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ConditionRefusal>& info) { return info.param.name; });
 
 TEST_F(KeyOpener, MalformedVerifierIsLogged)
 {

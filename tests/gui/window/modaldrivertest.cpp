@@ -51,8 +51,9 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
-        connect(name, &QLineEdit::textChanged, this,
-                [this](const QString& text) { buttons->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty()); });
+        connect(name, &QLineEdit::textChanged, this, [this](const QString& text) {
+            buttons->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
+        });
     }
 
     QLineEdit* name;
@@ -67,13 +68,14 @@ TEST(ModalDriver, AnswersAMessageBoxAndRecordsIt)
 {
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Yes);
-    const auto answer = QMessageBox::question(nullptr, QStringLiteral("Log off"), QStringLiteral("Really log off?"));
+    const auto answer
+        = QMessageBox::question(nullptr, QStringLiteral("Log off"), QStringLiteral("Really log off?"));
     EXPECT_EQ(answer, QMessageBox::Yes);
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].className, "QMessageBox");
-    EXPECT_EQ(driver.titles(), QStringList{"Log off"});
-    EXPECT_EQ(driver.texts(), QStringList{"Really log off?"});
+    EXPECT_EQ(driver.titles(), QStringList {"Log off"});
+    EXPECT_EQ(driver.texts(), QStringList {"Really log off?"});
     EXPECT_TRUE(driver.seen()[0].answered);
 }
 
@@ -135,7 +137,7 @@ const ImpossibleStep impossibleSteps[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ModalDriver, ModalDriverImpossibleStep, ::testing::ValuesIn(impossibleSteps),
-                         [](const ::testing::TestParamInfo<ImpossibleStep>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ImpossibleStep>& info) { return info.param.name; });
 
 TEST(ModalDriver, DialogLeftOpenAfterItsStepsIsClosedAtTheTimeout)
 {
@@ -182,7 +184,7 @@ TEST(ModalDriver, DialogOpenedFromAStepTakesTheNextAnswer)
     driver.next().press(QDialogButtonBox::Ok);
     EXPECT_EQ(outer.exec(), QDialog::Accepted);
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.titles(), (QStringList{"Create Folder", "Check"}));
+    EXPECT_EQ(driver.titles(), (QStringList {"Create Folder", "Check"}));
     EXPECT_EQ(driver.seen()[1].text, "Name is free.");
     EXPECT_EQ(outer.name->text(), "Free");
 }
@@ -198,7 +200,7 @@ TEST(ModalDriver, RunAndRejectSteps)
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(seenName, "fixed");
-    EXPECT_EQ(driver.seen()[0].steps, (QStringList{"run", "reject"}));
+    EXPECT_EQ(driver.seen()[0].steps, (QStringList {"run", "reject"}));
 }
 
 TEST(ModalDriver, WaitsForADialogShownWithoutExec)

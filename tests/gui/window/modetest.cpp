@@ -29,8 +29,7 @@ public:
     Probe(const QString& name, QStringList* trace)
         : m_name(name)
         , m_trace(trace)
-    {
-    }
+    { }
 
     QString level() const { return m_level; }
     void setLevel(const QString& value)
@@ -63,12 +62,12 @@ public:
         QObject::connect(&mode, &Mode::enterMode, &mode, [this](int m) {
             trace << QStringLiteral("enter %1 (current %2)")
                          .arg(QString::fromStdString(mode.getModeName(m)),
-                              QString::fromStdString(mode.getModeName(mode.getMode())));
+                             QString::fromStdString(mode.getModeName(mode.getMode())));
         });
         QObject::connect(&mode, &Mode::leaveMode, &mode, [this](int m) {
             trace << QStringLiteral("leave %1 (current %2)")
                          .arg(QString::fromStdString(mode.getModeName(m)),
-                              QString::fromStdString(mode.getModeName(mode.getMode())));
+                             QString::fromStdString(mode.getModeName(mode.getMode())));
         });
         R = add(-1, "R");
         P = add(R, "P");
@@ -113,64 +112,57 @@ class ModeChange : public ModeTable, public ::testing::WithParamInterface<Change
 
 const ChangeCase changeCases[] = {
     {"FirstSetModeEntersTheChainFromItsRoot", nullptr, [](ModeTable& t) { t.mode.setMode(t.A); },
-     {"probe.level=+R", "enter R (current A)", "probe.level=+P", "enter P (current A)", "probe.level=+A",
-      "enter A (current A)"},
-     {},
-     "A"},
+        {"probe.level=+R", "enter R (current A)", "probe.level=+P", "enter P (current A)", "probe.level=+A",
+            "enter A (current A)"},
+        {}, "A"},
     {"ChangeLeavesUpwardsThenEntersDownwards", [](ModeTable& t) { t.mode.setMode(t.A); },
-     [](ModeTable& t) { t.mode.setMode(t.B); },
-     {"probe.level=-A", "leave A (current A)", "probe.level=-P", "leave P (current A)", "probe.level=-R",
-      "leave R (current A)", "probe.level=+R", "enter R (current B)", "probe.level=+Q", "enter Q (current B)",
-      "probe.level=+B", "enter B (current B)"},
-     {},
-     "B"},
+        [](ModeTable& t) { t.mode.setMode(t.B); },
+        {"probe.level=-A", "leave A (current A)", "probe.level=-P", "leave P (current A)", "probe.level=-R",
+            "leave R (current A)", "probe.level=+R", "enter R (current B)", "probe.level=+Q",
+            "enter Q (current B)", "probe.level=+B", "enter B (current B)"},
+        {}, "B"},
     {"SettingTheCurrentModeLeavesAndEntersItAgain", [](ModeTable& t) { t.mode.setMode(t.P); },
-     [](ModeTable& t) { t.mode.setMode(t.P); },
-     {"probe.level=-P", "leave P (current P)", "probe.level=-R", "leave R (current P)", "probe.level=+R",
-      "enter R (current P)", "probe.level=+P", "enter P (current P)"},
-     {},
-     "P"},
+        [](ModeTable& t) { t.mode.setMode(t.P); },
+        {"probe.level=-P", "leave P (current P)", "probe.level=-R", "leave R (current P)", "probe.level=+R",
+            "enter R (current P)", "probe.level=+P", "enter P (current P)"},
+        {}, "P"},
     {"UnregisteredModeWarnsAndChangesNothing", [](ModeTable& t) { t.mode.setMode(t.C); },
-     [](ModeTable& t) { t.mode.setMode(17); },
-     {},
-     {"Mode::setMode: unregistered mode 17!"},
-     "C"},
+        [](ModeTable& t) { t.mode.setMode(17); }, {}, {"Mode::setMode: unregistered mode 17!"}, "C"},
     {"TransitionLimitsTheTargets",
-     [](ModeTable& t) {
-         t.mode.registerTran(t.C, t.A);
-         t.mode.setMode(t.C);
-     },
-     [](ModeTable& t) {
-         t.mode.setMode(t.B);
-         t.mode.setMode(t.C);
-         t.mode.setMode(t.A);
-     },
-     {"probe.level=-C", "leave C (current C)", "probe.level=+R", "enter R (current A)", "probe.level=+P",
-      "enter P (current A)", "probe.level=+A", "enter A (current A)"},
-     {"Mode::setMode: invalid transition from mode C to mode B!",
-      "Mode::setMode: invalid transition from mode C to mode C!"},
-     "A"},
+        [](ModeTable& t) {
+            t.mode.registerTran(t.C, t.A);
+            t.mode.setMode(t.C);
+        },
+        [](ModeTable& t) {
+            t.mode.setMode(t.B);
+            t.mode.setMode(t.C);
+            t.mode.setMode(t.A);
+        },
+        {"probe.level=-C", "leave C (current C)", "probe.level=+R", "enter R (current A)", "probe.level=+P",
+            "enter P (current A)", "probe.level=+A", "enter A (current A)"},
+        {"Mode::setMode: invalid transition from mode C to mode B!",
+            "Mode::setMode: invalid transition from mode C to mode C!"},
+        "A"},
     {"TransitionToItselfAllowsStaying",
-     [](ModeTable& t) {
-         t.mode.registerTran(t.C, t.C);
-         t.mode.setMode(t.C);
-     },
-     [](ModeTable& t) {
-         t.mode.setMode(t.C);
-         t.mode.setMode(t.R);
-     },
-     {"probe.level=-C", "leave C (current C)", "probe.level=+C", "enter C (current C)"},
-     {"Mode::setMode: invalid transition from mode C to mode R!"},
-     "C"},
+        [](ModeTable& t) {
+            t.mode.registerTran(t.C, t.C);
+            t.mode.setMode(t.C);
+        },
+        [](ModeTable& t) {
+            t.mode.setMode(t.C);
+            t.mode.setMode(t.R);
+        },
+        {"probe.level=-C", "leave C (current C)", "probe.level=+C", "enter C (current C)"},
+        {"Mode::setMode: invalid transition from mode C to mode R!"}, "C"},
     {"ModesWithoutTransitionsGoAnywhere", [](ModeTable& t) { t.mode.registerTran(t.C, t.A); },
-     [](ModeTable& t) {
-         t.mode.setMode(t.R);
-         t.mode.setMode(t.B);
-     },
-     {"probe.level=+R", "enter R (current R)", "probe.level=-R", "leave R (current R)", "probe.level=+R",
-      "enter R (current B)", "probe.level=+Q", "enter Q (current B)", "probe.level=+B", "enter B (current B)"},
-     {},
-     "B"},
+        [](ModeTable& t) {
+            t.mode.setMode(t.R);
+            t.mode.setMode(t.B);
+        },
+        {"probe.level=+R", "enter R (current R)", "probe.level=-R", "leave R (current R)", "probe.level=+R",
+            "enter R (current B)", "probe.level=+Q", "enter Q (current B)", "probe.level=+B",
+            "enter B (current B)"},
+        {}, "B"},
 };
 
 TEST_P(ModeChange, TraceAndWarnings)
@@ -187,7 +179,7 @@ TEST_P(ModeChange, TraceAndWarnings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mode, ModeChange, ::testing::ValuesIn(changeCases),
-                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
 TEST(Mode, StartsWithoutAModeAndNumbersFromZero)
 {
@@ -216,8 +208,8 @@ TEST(Mode, SelfParentIsRefusedButUsesUpItsNumber)
     mode.setMode(0);
     EXPECT_EQ(mode.getMode(), -1);
     EXPECT_EQ(capture.qtTexts(QtWarningMsg),
-              (QStringList{"Mode::registerMode: a mode cannot have itself as a parent!",
-                           "Mode::setMode: unregistered mode 0!"}));
+        (QStringList {"Mode::registerMode: a mode cannot have itself as a parent!",
+            "Mode::setMode: unregistered mode 0!"}));
 }
 
 TEST(Mode, UnregisteredParentMeansNoParentAndNoWarning)
@@ -229,7 +221,7 @@ TEST(Mode, UnregisteredParentMeansNoParentAndNoWarning)
     mode.registerMode(-1, "root");
     const int orphan = mode.registerMode(42, "orphan");
     mode.setMode(orphan);
-    EXPECT_EQ(trace, QStringList{"1"});
+    EXPECT_EQ(trace, QStringList {"1"});
     EXPECT_TRUE(capture.qtTexts(QtWarningMsg).isEmpty());
 }
 
@@ -240,7 +232,8 @@ TEST(Mode, UnregisteredNameWarnsAndIsEmpty)
     EXPECT_EQ(mode.getModeName(5), "");
     EXPECT_EQ(mode.getModeName(-1), "");
     EXPECT_EQ(capture.qtTexts(QtWarningMsg),
-              (QStringList{"Mode::getModeName: unregistered mode 5!", "Mode::getModeName: unregistered mode -1!"}));
+        (QStringList {
+            "Mode::getModeName: unregistered mode 5!", "Mode::getModeName: unregistered mode -1!"}));
 }
 
 struct RefusedProp
@@ -261,36 +254,46 @@ class ModeRefusedProp : public ::testing::TestWithParam<RefusedProp>
 
 const RefusedProp refusedProps[] = {
     {"UnregisteredMode",
-     [](Mode& m, int, QObject* o) { m.registerProp(9, Mode::Entering, o, "objectName", QStringLiteral("x")); },
-     "Mode::registerProp: unregistered mode 9!"},
+        [](Mode& m, int, QObject* o) {
+            m.registerProp(9, Mode::Entering, o, "objectName", QStringLiteral("x"));
+        },
+        "Mode::registerProp: unregistered mode 9!"},
     {"NullObject",
-     [](Mode& m, int mode, QObject*) { m.registerProp(mode, Mode::Entering, nullptr, "objectName", QStringLiteral("x")); },
-     "Mode::registerProp: null object!"},
-    {"EmptyName", [](Mode& m, int mode, QObject* o) { m.registerProp(mode, Mode::Entering, o, "", QStringLiteral("x")); },
-     "Mode::registerProp: empty name!"},
-    {"InvalidValue", [](Mode& m, int mode, QObject* o) { m.registerProp(mode, Mode::Entering, o, "objectName", QVariant()); },
-     "Mode::registerProp: invalid value!"},
+        [](Mode& m, int mode, QObject*) {
+            m.registerProp(mode, Mode::Entering, nullptr, "objectName", QStringLiteral("x"));
+        },
+        "Mode::registerProp: null object!"},
+    {"EmptyName",
+        [](Mode& m, int mode, QObject* o) {
+            m.registerProp(mode, Mode::Entering, o, "", QStringLiteral("x"));
+        },
+        "Mode::registerProp: empty name!"},
+    {"InvalidValue",
+        [](Mode& m, int mode, QObject* o) {
+            m.registerProp(mode, Mode::Entering, o, "objectName", QVariant());
+        },
+        "Mode::registerProp: invalid value!"},
     {"DynamicPropertyNotYetSet",
-     [](Mode& m, int mode, QObject* o) { m.registerProp(mode, Mode::Entering, o, "notThere", true); },
-     "Mode::registerProp: invalid property!"},
+        [](Mode& m, int mode, QObject* o) { m.registerProp(mode, Mode::Entering, o, "notThere", true); },
+        "Mode::registerProp: invalid property!"},
     {"SecondValueForEntering",
-     [](Mode& m, int mode, QObject* o) {
-         m.registerProp(mode, Mode::Entering, o, "objectName", QStringLiteral("first"));
-         m.registerProp(mode, Mode::Entering, o, "objectName", QStringLiteral("second"));
-     },
-     "Property value for entering mode edit is already registered!"},
+        [](Mode& m, int mode, QObject* o) {
+            m.registerProp(mode, Mode::Entering, o, "objectName", QStringLiteral("first"));
+            m.registerProp(mode, Mode::Entering, o, "objectName", QStringLiteral("second"));
+        },
+        "Property value for entering mode edit is already registered!"},
     {"SecondValueForLeaving",
-     [](Mode& m, int mode, QObject* o) {
-         m.registerProp(mode, Mode::Leaving, o, "objectName", QStringLiteral("first"));
-         m.registerProp(mode, Mode::Leaving, o, "objectName", QStringLiteral("second"));
-     },
-     "Property value for leaving mode edit is already registered!"},
+        [](Mode& m, int mode, QObject* o) {
+            m.registerProp(mode, Mode::Leaving, o, "objectName", QStringLiteral("first"));
+            m.registerProp(mode, Mode::Leaving, o, "objectName", QStringLiteral("second"));
+        },
+        "Property value for leaving mode edit is already registered!"},
     {"SecondValueWithin",
-     [](Mode& m, int mode, QObject* o) {
-         m.registerProp(mode, Mode::Within, o, "objectName", QStringLiteral("first"));
-         m.registerProp(mode, Mode::Within, o, "objectName", QStringLiteral("second"));
-     },
-     "Property value for mode edit is already registered!"},
+        [](Mode& m, int mode, QObject* o) {
+            m.registerProp(mode, Mode::Within, o, "objectName", QStringLiteral("first"));
+            m.registerProp(mode, Mode::Within, o, "objectName", QStringLiteral("second"));
+        },
+        "Property value for mode edit is already registered!"},
 };
 
 TEST_P(ModeRefusedProp, WarnsAndKeepsWhatWasThere)
@@ -301,7 +304,7 @@ TEST_P(ModeRefusedProp, WarnsAndKeepsWhatWasThere)
     const int edit = mode.registerMode(-1, "edit");
     LogCapture capture;
     GetParam().call(mode, edit, &object);
-    EXPECT_EQ(capture.qtTexts(QtWarningMsg), QStringList{GetParam().warning});
+    EXPECT_EQ(capture.qtTexts(QtWarningMsg), QStringList {GetParam().warning});
     for (auto condition : {Mode::Entering, Mode::Leaving, Mode::Within}) {
         const QVariant held = mode.getModeProp(edit, condition, &object, "objectName");
         EXPECT_TRUE(!held.isValid() || held.toString() == "first") << held.toString().toStdString();
@@ -312,7 +315,7 @@ TEST_P(ModeRefusedProp, WarnsAndKeepsWhatWasThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mode, ModeRefusedProp, ::testing::ValuesIn(refusedProps),
-                         [](const ::testing::TestParamInfo<RefusedProp>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RefusedProp>& info) { return info.param.name; });
 
 TEST(Mode, DynamicPropertyAlreadySetIsAccepted)
 {
@@ -342,7 +345,7 @@ TEST(Mode, OnePropertyOncePerModeAndCondition)
     EXPECT_TRUE(capture.qtTexts(QtWarningMsg).isEmpty());
     mode.setMode(m);
     mode.setMode(other);
-    EXPECT_EQ(trace, (QStringList{"p.level=in", "p.level=out", "p.level=other"}));
+    EXPECT_EQ(trace, (QStringList {"p.level=in", "p.level=out", "p.level=other"}));
 }
 
 TEST(Mode, ValuesOfOneKeyApplyNewestFirst)
@@ -354,7 +357,7 @@ TEST(Mode, ValuesOfOneKeyApplyNewestFirst)
     mode.registerProp(m, Mode::Entering, &probe, "level", QStringLiteral("older"));
     mode.registerProp(m, Mode::Entering, &probe, "colour", QStringLiteral("newer"));
     mode.setMode(m);
-    EXPECT_EQ(trace, (QStringList{"p.colour=newer", "p.level=older"}));
+    EXPECT_EQ(trace, (QStringList {"p.colour=newer", "p.level=older"}));
 }
 
 TEST(Mode, WithinValuesAreOnlyReadBack)
@@ -421,9 +424,9 @@ TEST(Mode, TransitionRegistrationWarnings)
     mode.registerTran(a, b);
     mode.registerTran(a, a);
     EXPECT_EQ(capture.qtTexts(QtWarningMsg),
-              (QStringList{"Mode::registerTran: mode set does not contain source mode!",
-                           "Mode::registerTran: mode set does not contain target mode!",
-                           "Mode::registerTran: transition from mode alpha to mode beta is already registered!"}));
+        (QStringList {"Mode::registerTran: mode set does not contain source mode!",
+            "Mode::registerTran: mode set does not contain target mode!",
+            "Mode::registerTran: transition from mode alpha to mode beta is already registered!"}));
 }
 
 TEST(Mode, RegisteredValueTypeIsNotComparedAndRefusedConversionIsIgnored)
@@ -451,9 +454,10 @@ TEST(Mode, HandlerMayChangeTheModeAgain)
         if (m == first)
             mode.setMode(second);
     });
-    QObject::connect(&mode, &Mode::leaveMode, &mode, [&](int m) { trace << QStringLiteral("leave %1").arg(m); });
+    QObject::connect(
+        &mode, &Mode::leaveMode, &mode, [&](int m) { trace << QStringLiteral("leave %1").arg(m); });
     mode.setMode(first);
-    EXPECT_EQ(trace, (QStringList{"enter 0", "leave 0", "enter 1"}));
+    EXPECT_EQ(trace, (QStringList {"enter 0", "leave 0", "enter 1"}));
     EXPECT_EQ(mode.getMode(), second);
 }
 

@@ -52,7 +52,8 @@ TEST_P(PasscodeKeypad, EnterEndsWithTheDigitsTyped)
         if (id)
             answer.press(key(id));
         else
-            answer.run([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, QStringLiteral("Escape"));
+            answer.run(
+                [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, QStringLiteral("Escape"));
     }
     PasscodeDialog dialog;
     EXPECT_EQ(dialog.exec(), c.result);
@@ -62,8 +63,9 @@ TEST_P(PasscodeKeypad, EnterEndsWithTheDigitsTyped)
 
 const KeypadCase keypadCases[] = {
     {"OneTwoThree", {"P01BL", "P02BL", "P03BL", "P10BL"}, 1, "123"},
-    {"AllDigits", {"P01BL", "P02BL", "P03BL", "P04BL", "P05BL", "P06BL", "P07BL", "P08BL", "P09BL", "P11BL", "P10BL"}, 1,
-     "1234567890"},
+    {"AllDigits",
+        {"P01BL", "P02BL", "P03BL", "P04BL", "P05BL", "P06BL", "P07BL", "P08BL", "P09BL", "P11BL", "P10BL"},
+        1, "1234567890"},
     {"DeleteTheLastDigit", {"P04BL", "P05BL", "P12BL", "P06BL", "P10BL"}, 1, "46"},
     {"DeleteOnEmptyStaysEmpty", {"P12BL", "P10BL"}, 0, ""},
     {"EnterOnEmpty", {"P10BL"}, 0, ""},
@@ -72,7 +74,7 @@ const KeypadCase keypadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(PasscodeDialog, PasscodeKeypad, ::testing::ValuesIn(keypadCases),
-                         [](const ::testing::TestParamInfo<KeypadCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<KeypadCase>& info) { return info.param.name; });
 
 TEST(PasscodeDialog, KeypadLayoutLabelsAndFont)
 {
@@ -89,8 +91,18 @@ TEST(PasscodeDialog, KeypadLayoutLabelsAndFont)
         int column;
     };
     const Key keys[] = {
-        {"P01BL", 0, 0}, {"P02BL", 0, 1}, {"P03BL", 0, 2}, {"P04BL", 1, 0}, {"P05BL", 1, 1}, {"P06BL", 1, 2},
-        {"P07BL", 2, 0}, {"P08BL", 2, 1}, {"P09BL", 2, 2}, {"P10BL", 3, 0}, {"P11BL", 3, 1}, {"P12BL", 3, 2},
+        {"P01BL", 0, 0},
+        {"P02BL", 0, 1},
+        {"P03BL", 0, 2},
+        {"P04BL", 1, 0},
+        {"P05BL", 1, 1},
+        {"P06BL", 1, 2},
+        {"P07BL", 2, 0},
+        {"P08BL", 2, 1},
+        {"P09BL", 2, 2},
+        {"P10BL", 3, 0},
+        {"P11BL", 3, 1},
+        {"P12BL", 3, 2},
     };
     for (const Key& k : keys) {
         SCOPED_TRACE(k.id);

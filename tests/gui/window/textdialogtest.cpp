@@ -33,7 +33,7 @@ TEST(TextDialog, ShowsMarkupLiterallyAndClosesWithOk)
     driver.next().press(QDialogButtonBox::Ok);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.titles(), QStringList{"About"});
+    EXPECT_EQ(driver.titles(), QStringList {"About"});
 }
 
 } // namespace
