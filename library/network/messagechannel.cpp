@@ -47,6 +47,9 @@ int MessageChannel::connect()
         m_timedOut = errno == ETIME || errno == ETIMEDOUT;
         return -1;
     }
+    // Every later transfer waits through the time-out's poll, so the socket stays non-blocking
+    // rather than being switched back and forth for each section.
+    m_stream.enable(ACE_NONBLOCK);
     return 0;
 }
 

@@ -10,7 +10,10 @@
 #include <openssl/rand.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <pthread.h>
 
 namespace {
 
@@ -86,6 +89,28 @@ const unsigned char* orZeroKey(const unsigned char* key)
 {
     static const unsigned char zeroKey[16] = {};
     return key ? key : zeroKey;
+}
+
+constexpr size_t RandomReserveSize = 512;
+
+struct RandomReserve
+{
+    unsigned char bytes[RandomReserveSize];
+    size_t used = RandomReserveSize;
+};
+
+thread_local RandomReserve randomReserve;
+
+void discardRandomReserve()
+{
+    OPENSSL_cleanse(randomReserve.bytes, sizeof(randomReserve.bytes));
+    randomReserve.used = RandomReserveSize;
+}
+
+void drawRandom(unsigned char* buffer, unsigned long length)
+{
+    if (RAND_bytes(buffer, checkedLength(length)) != 1)
+        throw OpenSSLRuntimeError("RAND_bytes");
 }
 
 } // namespace
@@ -217,6 +242,24 @@ std::string HashUrl(const std::string& url)
 
 void FillRandom(unsigned char* buffer, unsigned long length)
 {
-    if (RAND_bytes(buffer, checkedLength(length)) != 1)
-        throw OpenSSLRuntimeError("RAND_bytes");
+    static std::once_flag forkHandler;
+    std::call_once(forkHandler, [] { pthread_atfork(nullptr, nullptr, discardRandomReserve); });
+    if (length > RandomReserveSize / 8) {
+        drawRandom(buffer, length);
+        return;
+    }
+    RandomReserve& reserve = randomReserve;
+    if (RandomReserveSize - reserve.used < length) {
+        reserve.used = RandomReserveSize;
+        drawRandom(reserve.bytes, RandomReserveSize);
+        reserve.used = 0;
+    }
+    std::memcpy(buffer, reserve.bytes + reserve.used, length);
+    OPENSSL_cleanse(reserve.bytes + reserve.used, length);
+    reserve.used += length;
+}
+
+void DiscardRandomReserve()
+{
+    discardRandomReserve();
 }

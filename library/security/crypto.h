@@ -47,6 +47,12 @@ int AesGcmDecrypt(const unsigned char* ciphertext, char* plaintext, unsigned lon
 // SHA-1 of the URL's bytes, 40 characters: the key of a document's web page.
 std::string HashUrl(const std::string& url);
 
-// Fills the buffer with bytes from OpenSSL's random generator; throws OpenSSLRuntimeError
-// ("RAND_bytes") rather than leave a predictable nonce or salt behind.
+// Fills the buffer with fresh bytes from OpenSSL's random generator, for nonces and salts (not
+// for secret keys). Small requests are served from a per-thread reserve drawn ahead in one call,
+// since each call of the generator costs more than sealing a small payload; every byte is handed
+// out once and wiped. A failing generator throws OpenSSLRuntimeError ("RAND_bytes") rather than
+// leave a predictable nonce or salt behind.
 void FillRandom(unsigned char* buffer, unsigned long length);
+// Drops the calling thread's reserve, so the next request draws from the generator again. Done
+// in a forked child automatically, so that parent and child never share bytes.
+void DiscardRandomReserve();

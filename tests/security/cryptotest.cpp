@@ -8,9 +8,13 @@
 
 #include <openssl/evp.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -273,6 +277,44 @@ TEST(Verifier, WrongLengthsThrowTheirLengthError)
             EXPECT_STREQ(e.what(), c.error);
         }
     }
+}
+
+TEST(RandomSource, NeverHandsOutTheSameBytesTwice)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        unsigned char nonce[16];
+        FillRandom(nonce, sizeof(nonce));
+        EXPECT_TRUE(seen.insert(std::string(reinterpret_cast<char*>(nonce), sizeof(nonce))).second) << i;
+    }
+    unsigned char large[1024];
+    FillRandom(large, sizeof(large));
+    EXPECT_TRUE(seen.insert(std::string(reinterpret_cast<char*>(large), 16)).second);
+}
+
+TEST(RandomSource, AForkedChildDrawsOtherBytesThanItsParent)
+{
+    unsigned char warm[16];
+    FillRandom(warm, sizeof(warm));
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsigned char nonce[16];
+        FillRandom(nonce, sizeof(nonce));
+        const bool written = ::write(channel[1], nonce, sizeof(nonce)) == sizeof(nonce);
+        ::_exit(written ? 0 : 1);
+    }
+    unsigned char parent[16];
+    FillRandom(parent, sizeof(parent));
+    unsigned char fromChild[16] = {};
+    ASSERT_EQ(::read(channel[0], fromChild, sizeof(fromChild)), static_cast<ssize_t>(sizeof(fromChild)));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(channel[0]);
+    ::close(channel[1]);
+    EXPECT_NE(std::string(reinterpret_cast<char*>(parent), 16), std::string(reinterpret_cast<char*>(fromChild), 16));
 }
 
 TEST(RandomSource, AFailureThrowsInsteadOfLeavingAPredictableSalt)

@@ -4,6 +4,8 @@
 
 #include "support/server/failingrandom.h"
 
+#include "security/crypto.h"
+
 #include <openssl/rand.h>
 
 namespace talvessa::test {
@@ -28,6 +30,8 @@ FailingRandom::FailingRandom()
     : m_previous(RAND_get_rand_method())
 {
     RAND_set_rand_method(&failingMethod);
+    // Bytes drawn ahead before the failure began must not hide it.
+    DiscardRandomReserve();
 }
 
 FailingRandom::~FailingRandom()

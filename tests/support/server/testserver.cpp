@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -269,7 +270,8 @@ struct TestServer::Impl
     };
 
     explicit Impl(Options options)
-        : serverPrivateKey(RsaKey::fromPrivatePem(options.keys.serverPrivateKeyPem))
+        : recordRequests(options.recordRequests)
+        , serverPrivateKey(RsaKey::fromPrivatePem(options.keys.serverPrivateKeyPem))
         , clientPublicKey(RsaKey::fromPublicPem(options.keys.clientPublicKeyPem))
     {
         // A client writing to a connection the server dropped must see an error, not a signal.
@@ -320,17 +322,21 @@ struct TestServer::Impl
         return Io::Ok;
     }
 
+    // Reads what is there at once and waits only when nothing is.
     Io readExactly(int fd, char* buffer, std::size_t length)
     {
         std::size_t received = 0;
         while (received < length) {
+            const ssize_t count = ::recv(fd, buffer + received, length - received, MSG_DONTWAIT);
+            if (count > 0) {
+                received += static_cast<std::size_t>(count);
+                continue;
+            }
+            if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return Io::Closed;
             const Io state = wait(fd, POLLIN, ReadTimeoutMs);
             if (state != Io::Ok)
                 return state;
-            const ssize_t count = ::recv(fd, buffer + received, length - received, 0);
-            if (count <= 0)
-                return Io::Closed;
-            received += static_cast<std::size_t>(count);
         }
         return Io::Ok;
     }
@@ -339,13 +345,16 @@ struct TestServer::Impl
     {
         std::size_t sent = 0;
         while (sent < length) {
+            const ssize_t count = ::send(fd, buffer + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (count > 0) {
+                sent += static_cast<std::size_t>(count);
+                continue;
+            }
+            if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return Io::Closed;
             const Io state = wait(fd, POLLOUT, ReadTimeoutMs);
             if (state != Io::Ok)
                 return state;
-            const ssize_t count = ::send(fd, buffer + sent, length - sent, MSG_NOSIGNAL);
-            if (count <= 0)
-                return Io::Closed;
-            sent += static_cast<std::size_t>(count);
         }
         return Io::Ok;
     }
@@ -448,7 +457,7 @@ struct TestServer::Impl
             if (!request.decrypted)
                 request.payload.clear();
         }
-        {
+        if (recordRequests) {
             std::lock_guard<std::mutex> lock(mutex);
             requests.push_back(request);
         }
@@ -529,7 +538,8 @@ struct TestServer::Impl
         std::function<void(AuthenticateUserReply&)> replyHook;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            logons.push_back(attempt);
+            if (recordRequests)
+                logons.push_back(attempt);
             const auto it = users.find(attempt.userNameHash);
             if (it != users.end()) {
                 user = it->second;
@@ -722,6 +732,7 @@ struct TestServer::Impl
             stallUntilClientLeaves(fd);
     }
 
+    const bool recordRequests;
     RsaKey serverPrivateKey;
     RsaKey clientPublicKey;
     int listenFd = -1;

@@ -162,6 +162,7 @@ public:
     {
         unsigned short port = 0; // 0: any free port
         ServerKeys keys = ServerKeys::builtin();
+        bool recordRequests = true; // off for long runs such as benchmarks
     };
 
     TestServer();
