@@ -1,0 +1,24 @@
+#pragma once
+
+#include "gui/log/requestlogevent.h"
+
+#include <string>
+
+// Records that a document was exported to a text file.
+class ExportDocumentToTextFileLogEvent : public RequestLogEvent
+{
+    Q_OBJECT
+
+public:
+    ExportDocumentToTextFileLogEvent(
+        int majorOpcode, int minorOpcode, const std::string& request, QObject* parent = nullptr);
+    ~ExportDocumentToTextFileLogEvent() override;
+
+    bool handleEvent() override;
+
+    // Events of this class built since the program started.
+    static unsigned int getCnt();
+
+private:
+    static unsigned int m_Cnt;
+};

@@ -1,0 +1,56 @@
+#include "gui/log/insertmessagedocumentlogevent.h"
+
+#include "gui/log/logevent_p.h"
+
+#include "database/lib/dbid.h"
+
+#include "insertmessagedocumentrequest3.pb.h"
+
+unsigned int InsertMessageDocumentLogEvent::m_SuccessOutcomeCnt = 0;
+unsigned int InsertMessageDocumentLogEvent::m_FailureOutcomeCnt = 0;
+
+InsertMessageDocumentLogEvent::InsertMessageDocumentLogEvent(int majorOpcode, int minorOpcode,
+    const std::string& request, int majorErcode, int minorErcode, const std::string& reply, QObject* parent)
+    : ReplyLogEvent(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, parent)
+{
+    m_cefDeviceEventClassId = 31;
+    m_cefName = tr("Name").toStdString();
+    m_cefSeverity = 4;
+    count(m_SuccessOutcomeCnt, m_FailureOutcomeCnt);
+}
+
+InsertMessageDocumentLogEvent::~InsertMessageDocumentLogEvent() = default;
+
+bool InsertMessageDocumentLogEvent::handleEvent()
+{
+    qelt::data::InsertMessageDocumentRequest request;
+    if (!request.ParseFromString(m_request))
+        return logevent::reject("ParseFromString failed!");
+    if (!request.has_message_document())
+        return logevent::reject("Bad message document!");
+    const qelt::data::MessageDocument& link = request.message_document();
+    if (!link.has_message_document_message_id())
+        return logevent::reject("Bad message document message id!");
+    if (!link.has_message_document_document_id())
+        return logevent::reject("Bad message document document id!");
+    if (DbId(link.message_document_message_id()).null())
+        return logevent::reject("Invalid message id!");
+    if (DbId(link.message_document_document_id()).null())
+        return logevent::reject("Invalid document id!");
+
+    addKeyValuePair("cn1Label", logevent::label("messageId"));
+    addKeyValuePair("cn1", link.message_document_message_id());
+    addKeyValuePair("cn2Label", logevent::label("documentId"));
+    addKeyValuePair("cn2", link.message_document_document_id());
+    return true;
+}
+
+unsigned int InsertMessageDocumentLogEvent::getSuccessOutcomeCnt()
+{
+    return m_SuccessOutcomeCnt;
+}
+
+unsigned int InsertMessageDocumentLogEvent::getFailureOutcomeCnt()
+{
+    return m_FailureOutcomeCnt;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gui/log/replylogevent.h"
+
+#include <string>
+
+// Records the ids of the folders a select returned.
+class SelectFolderLogEvent : public ReplyLogEvent
+{
+    Q_OBJECT
+
+public:
+    SelectFolderLogEvent(int majorOpcode, int minorOpcode, const std::string& request, int majorErcode,
+        int minorErcode, const std::string& reply, QObject* parent = nullptr);
+    ~SelectFolderLogEvent() override;
+
+    bool handleEvent() override;
+
+    // Events of this class built since the program started, for successful and failed replies.
+    static unsigned int getSuccessOutcomeCnt();
+    static unsigned int getFailureOutcomeCnt();
+
+private:
+    static unsigned int m_SuccessOutcomeCnt;
+    static unsigned int m_FailureOutcomeCnt;
+};
