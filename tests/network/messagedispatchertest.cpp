@@ -13,6 +13,12 @@
 
 #include <ace/Log_Msg.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -184,6 +190,50 @@ TEST_F(Dispatcher, UnreachableServerLeavesNoReply)
     EXPECT_FALSE(dispatcher.noEr());
     EXPECT_EQ(dispatcher.getReply(), "");
     EXPECT_EQ(MessageDispatcher::getSessionId(), SessionBefore);
+}
+
+// A listener whose accept queue is full: the kernel drops further connection attempts, so a
+// connect to it never completes.
+class FullListener
+{
+public:
+    FullListener()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(m_listen, 0);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    ~FullListener()
+    {
+        ::close(m_filler);
+        ::close(m_listen);
+    }
+    unsigned short port() const { return m_port; }
+
+private:
+    int m_listen = -1;
+    int m_filler = -1;
+    unsigned short m_port = 0;
+};
+
+TEST_F(Dispatcher, ServerThatNeverAcceptsTimesOut)
+{
+    FullListener listener;
+    TimeoutScope timeouts(300ms, 300ms);
+    MessageDispatcher::setServerPort(listener.port());
+    const std::string request = "x";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_FALSE(dispatcher.dispatch());
+    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
+    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
 }
 
 TEST_F(Dispatcher, UnresolvableNameLeavesNoReply)
