@@ -39,8 +39,8 @@ namespace {
 
 constexpr size_t KiB = 1024;
 constexpr size_t MiB = 1024 * 1024;
-const unsigned char Key[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
-                               0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+const unsigned char Key[16]
+    = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 
 TestServer::Options quietServer()
 {
@@ -75,7 +75,7 @@ public:
         : m_length(length)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof(address);
@@ -121,7 +121,7 @@ private:
     size_t m_length;
     int m_listen = -1;
     unsigned short m_port = 0;
-    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_stopping {false};
     std::thread m_thread;
 };
 
@@ -132,7 +132,7 @@ void PlainTcp(benchmark::State& state)
     EchoServer server(length);
     const std::string request(length, 'x');
     std::vector<char> reply(length);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(server.port());
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -182,8 +182,8 @@ void BareEvpSeal(benchmark::State& state)
         int written = 0;
         int finalWritten = 0;
         EVP_EncryptInit_ex(context, EVP_aes_128_gcm(), nullptr, Key, iv);
-        EVP_EncryptUpdate(context, out.data(), &written, reinterpret_cast<const unsigned char*>(payload.data()),
-                          static_cast<int>(length));
+        EVP_EncryptUpdate(context, out.data(), &written,
+            reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(length));
         EVP_EncryptFinal_ex(context, out.data() + written, &finalWritten);
         EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, tag);
         EVP_CIPHER_CTX_free(context);

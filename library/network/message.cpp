@@ -22,34 +22,18 @@ const unsigned char* keyOrZero(const unsigned char* key)
 
 Message::Message(unsigned short port, const char* host)
     : MessageChannel(port, host)
-{
-}
+{ }
 
 Message::~Message() = default;
 
 long Message::send()
 {
     ACE_OutputCDR cdr(static_cast<size_t>(m_HeaderLength), ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN);
-    const ACE_CDR::Long fields[] = {m_byteOrder,
-                                    m_sessionId,
-                                    m_messageId,
-                                    m_majorProtocol,
-                                    m_minorProtocol,
-                                    m_majorOpcode,
-                                    m_minorOpcode,
-                                    m_majorErcode,
-                                    m_minorErcode,
-                                    m_year,
-                                    m_month,
-                                    m_day,
-                                    m_hour,
-                                    m_minute,
-                                    m_second,
-                                    static_cast<ACE_CDR::Long>(m_hmacLength),
-                                    static_cast<ACE_CDR::Long>(m_ivecLength),
-                                    static_cast<ACE_CDR::Long>(m_atagLength),
-                                    static_cast<ACE_CDR::Long>(m_codeLength),
-                                    static_cast<ACE_CDR::Long>(m_bodyLength)};
+    const ACE_CDR::Long fields[] = {m_byteOrder, m_sessionId, m_messageId, m_majorProtocol, m_minorProtocol,
+        m_majorOpcode, m_minorOpcode, m_majorErcode, m_minorErcode, m_year, m_month, m_day, m_hour, m_minute,
+        m_second, static_cast<ACE_CDR::Long>(m_hmacLength), static_cast<ACE_CDR::Long>(m_ivecLength),
+        static_cast<ACE_CDR::Long>(m_atagLength), static_cast<ACE_CDR::Long>(m_codeLength),
+        static_cast<ACE_CDR::Long>(m_bodyLength)};
     for (ACE_CDR::Long field : fields)
         cdr.write_long(field);
     if (!cdr.good_bit() || cdr.total_length() != static_cast<size_t>(m_HeaderLength)) {
@@ -95,7 +79,7 @@ int Message::receiveHeader()
     alignas(ACE_CDR::MAX_ALIGNMENT) char buffer[m_HeaderLength];
     if (receiveExactly(buffer, sizeof(buffer)) != m_HeaderLength) {
         ACE_DEBUG((LM_NOTICE, ACE_TEXT("(%P|%t) %p\n"),
-                   ACE_TEXT("Message::receiveHeader(): headerCount != m_HeaderLength")));
+            ACE_TEXT("Message::receiveHeader(): headerCount != m_HeaderLength")));
         return -1;
     }
 

@@ -24,8 +24,7 @@ ACE_Time_Value toTimeValue(std::chrono::milliseconds timeout)
 MessageChannel::MessageChannel(unsigned short port, const char* host)
     : m_port(port)
     , m_host(host ? host : "")
-{
-}
+{ }
 
 MessageChannel::~MessageChannel()
 {
@@ -42,7 +41,8 @@ int MessageChannel::connect()
     if (address.set(m_port, m_host.c_str(), 1, AF_UNSPEC) == -1)
         return -1;
     const ACE_Time_Value timeout = toTimeValue(connectTimeout);
-    const int result = m_connector.connect(m_stream, address, connectTimeout.count() > 0 ? &timeout : nullptr);
+    const int result
+        = m_connector.connect(m_stream, address, connectTimeout.count() > 0 ? &timeout : nullptr);
     if (result == -1) {
         m_timedOut = errno == ETIME || errno == ETIMEDOUT;
         return -1;
@@ -57,8 +57,8 @@ long MessageChannel::sendAll(const iovec* buffers, int count)
 {
     const ACE_Time_Value timeout = toTimeValue(receiveTimeout);
     size_t transferred = 0;
-    const ssize_t result = ACE::sendv_n(m_stream.get_handle(), buffers, count,
-                                        receiveTimeout.count() > 0 ? &timeout : nullptr, &transferred);
+    const ssize_t result = ACE::sendv_n(
+        m_stream.get_handle(), buffers, count, receiveTimeout.count() > 0 ? &timeout : nullptr, &transferred);
     if (result == -1) {
         m_timedOut = errno == ETIME;
         return -1;
@@ -72,8 +72,8 @@ long MessageChannel::receiveExactly(void* buffer, size_t length)
         return 0;
     const ACE_Time_Value timeout = toTimeValue(receiveTimeout);
     size_t transferred = 0;
-    const ssize_t result = ACE::recv_n(m_stream.get_handle(), buffer, length,
-                                       receiveTimeout.count() > 0 ? &timeout : nullptr, &transferred);
+    const ssize_t result = ACE::recv_n(
+        m_stream.get_handle(), buffer, length, receiveTimeout.count() > 0 ? &timeout : nullptr, &transferred);
     if (result == -1)
         m_timedOut = errno == ETIME;
     if (result <= 0 || transferred != length)

@@ -15,8 +15,8 @@ struct iovec;
 class MessageChannel
 {
 public:
-    static constexpr std::chrono::milliseconds m_DefaultConnectTimeout{10000};
-    static constexpr std::chrono::milliseconds m_DefaultReceiveTimeout{60000};
+    static constexpr std::chrono::milliseconds m_DefaultConnectTimeout {10000};
+    static constexpr std::chrono::milliseconds m_DefaultReceiveTimeout {60000};
 
     MessageChannel(unsigned short port, const char* host);
     virtual ~MessageChannel();

@@ -12,7 +12,8 @@ public:
 
     std::basic_string<unsigned char> getCode() const
     {
-        return std::basic_string<unsigned char>(reinterpret_cast<const unsigned char*>(m_code.data()), m_code.size());
+        return std::basic_string<unsigned char>(
+            reinterpret_cast<const unsigned char*>(m_code.data()), m_code.size());
     }
     std::uint32_t getCodeLength() const { return m_codeLength; }
     void setCode(const std::basic_string<unsigned char>& code)

@@ -16,8 +16,7 @@ MessageDispatcher::MessageDispatcher(int majorOpcode, int minorOpcode, const std
     : m_majorOpcode(majorOpcode)
     , m_minorOpcode(minorOpcode)
     , m_request(request)
-{
-}
+{ }
 
 bool MessageDispatcher::dispatch()
 {

@@ -68,8 +68,7 @@ AuthenticationContext::AuthenticationContext()
     , m_publicKeyFileName(environment("TALVESSA_SERVER_PUBLIC_KEY_FILE"))
     , m_keyFileMode(!m_privateKeyFileName.empty())
     , m_timestamp(boost::posix_time::second_clock::universal_time())
-{
-}
+{ }
 
 AuthenticationContext::~AuthenticationContext()
 {
@@ -79,9 +78,8 @@ AuthenticationContext::~AuthenticationContext()
     m_encryptedUserName.reset();
 }
 
-AuthCode AuthenticationContext::encryptDataWithPublicKey(const unsigned char* data,
-                                                         std::unique_ptr<unsigned char[]>& out,
-                                                         unsigned long& outLength, EVP_PKEY* key)
+AuthCode AuthenticationContext::encryptDataWithPublicKey(
+    const unsigned char* data, std::unique_ptr<unsigned char[]>& out, unsigned long& outLength, EVP_PKEY* key)
 {
     if (!key || !data)
         return AUTH_CODE_PKEY_CTX_ERROR;
@@ -103,15 +101,14 @@ AuthCode AuthenticationContext::encryptDataWithPublicKey(const unsigned char* da
     return AUTH_CODE_SUCCESS;
 }
 
-AuthCode AuthenticationContext::encryptDataWithPublicKey(const char* data, std::unique_ptr<unsigned char[]>& out,
-                                                         unsigned long& outLength, EVP_PKEY* key)
+AuthCode AuthenticationContext::encryptDataWithPublicKey(
+    const char* data, std::unique_ptr<unsigned char[]>& out, unsigned long& outLength, EVP_PKEY* key)
 {
     return encryptDataWithPublicKey(reinterpret_cast<const unsigned char*>(data), out, outLength, key);
 }
 
-AuthCode AuthenticationContext::decryptEncryptedDataWithPrivateKey(const unsigned char* data, unsigned long length,
-                                                                   std::unique_ptr<unsigned char[]>& out,
-                                                                   unsigned long& outLength, EVP_PKEY* key)
+AuthCode AuthenticationContext::decryptEncryptedDataWithPrivateKey(const unsigned char* data,
+    unsigned long length, std::unique_ptr<unsigned char[]>& out, unsigned long& outLength, EVP_PKEY* key)
 {
     if (!key)
         return AUTH_CODE_PKEY_CTX_ERROR;
@@ -138,19 +135,18 @@ AuthCode AuthenticationContext::decryptEncryptedDataWithPrivateKey(const unsigne
 }
 
 AuthCode AuthenticationContext::decryptEncryptedDataWithPrivateKey(const char* data, unsigned long length,
-                                                                   std::unique_ptr<unsigned char[]>& out,
-                                                                   unsigned long& outLength, EVP_PKEY* key)
+    std::unique_ptr<unsigned char[]>& out, unsigned long& outLength, EVP_PKEY* key)
 {
-    return decryptEncryptedDataWithPrivateKey(reinterpret_cast<const unsigned char*>(data), length, out,
-                                              outLength, key);
+    return decryptEncryptedDataWithPrivateKey(
+        reinterpret_cast<const unsigned char*>(data), length, out, outLength, key);
 }
 
-AuthCode AuthenticationContext::ephemeralKeysMode(const char* privateKeyPem, const char* publicKeyPem,
-                                                  EVP_PKEY*& privateKey, EVP_PKEY*& publicKey)
+AuthCode AuthenticationContext::ephemeralKeysMode(
+    const char* privateKeyPem, const char* publicKeyPem, EVP_PKEY*& privateKey, EVP_PKEY*& publicKey)
 {
-    Bio publicBio(publicKeyPem ? BIO_new_mem_buf(publicKeyPem, static_cast<int>(std::strlen(publicKeyPem)))
-                               : nullptr,
-                  &BIO_free);
+    Bio publicBio(
+        publicKeyPem ? BIO_new_mem_buf(publicKeyPem, static_cast<int>(std::strlen(publicKeyPem))) : nullptr,
+        &BIO_free);
     if (!publicBio)
         return AUTH_CODE_BUFFER_ERROR;
     EVP_PKEY_free(publicKey);
@@ -158,9 +154,10 @@ AuthCode AuthenticationContext::ephemeralKeysMode(const char* privateKeyPem, con
     if (!publicKey)
         return AUTH_CODE_PUBLIC_KEY_BUFFER_ERROR;
 
-    Bio privateBio(privateKeyPem ? BIO_new_mem_buf(privateKeyPem, static_cast<int>(std::strlen(privateKeyPem)))
-                                 : nullptr,
-                   &BIO_free);
+    Bio privateBio(privateKeyPem
+            ? BIO_new_mem_buf(privateKeyPem, static_cast<int>(std::strlen(privateKeyPem)))
+            : nullptr,
+        &BIO_free);
     if (!privateBio)
         return AUTH_CODE_BUFFER_ERROR;
     std::string passphrase = getPassphrase();
@@ -171,8 +168,7 @@ AuthCode AuthenticationContext::ephemeralKeysMode(const char* privateKeyPem, con
 }
 
 AuthCode AuthenticationContext::perpetualKeysMode(const char* privateKeyFile, const char* publicKeyFile,
-                                                  EVP_PKEY*& privateKey, EVP_PKEY*& publicKey,
-                                                  const char* passphrase)
+    EVP_PKEY*& privateKey, EVP_PKEY*& publicKey, const char* passphrase)
 {
     File publicFile(publicKeyFile ? std::fopen(publicKeyFile, "r") : nullptr);
     if (!publicFile)
@@ -186,7 +182,7 @@ AuthCode AuthenticationContext::perpetualKeysMode(const char* privateKeyFile, co
     if (!privateFile)
         return AUTH_CODE_KEY_FILE_ERROR;
     EVP_PKEY_free(privateKey);
-    privateKey = PEM_read_PrivateKey(privateFile.get(), nullptr, passphraseCallback,
-                                     const_cast<char*>(passphrase));
+    privateKey
+        = PEM_read_PrivateKey(privateFile.get(), nullptr, passphraseCallback, const_cast<char*>(passphrase));
     return privateKey ? AUTH_CODE_SUCCESS : AUTH_CODE_PRIVATE_KEY_ERROR;
 }

@@ -26,25 +26,23 @@ public:
 
     // Encrypts the NUL-terminated text under the public key into a new buffer.
     AuthCode encryptDataWithPublicKey(const unsigned char* data, std::unique_ptr<unsigned char[]>& out,
-                                      unsigned long& outLength, EVP_PKEY* key);
-    AuthCode encryptDataWithPublicKey(const char* data, std::unique_ptr<unsigned char[]>& out,
-                                      unsigned long& outLength, EVP_PKEY* key);
+        unsigned long& outLength, EVP_PKEY* key);
+    AuthCode encryptDataWithPublicKey(
+        const char* data, std::unique_ptr<unsigned char[]>& out, unsigned long& outLength, EVP_PKEY* key);
     // Decrypts length bytes under the private key into a new zero-filled buffer of the largest
     // size the key can produce; outLength counts the plaintext bytes.
     AuthCode decryptEncryptedDataWithPrivateKey(const unsigned char* data, unsigned long length,
-                                                std::unique_ptr<unsigned char[]>& out,
-                                                unsigned long& outLength, EVP_PKEY* key);
+        std::unique_ptr<unsigned char[]>& out, unsigned long& outLength, EVP_PKEY* key);
     AuthCode decryptEncryptedDataWithPrivateKey(const char* data, unsigned long length,
-                                                std::unique_ptr<unsigned char[]>& out,
-                                                unsigned long& outLength, EVP_PKEY* key);
+        std::unique_ptr<unsigned char[]>& out, unsigned long& outLength, EVP_PKEY* key);
 
     // Reads both keys from PEM texts in memory (the private one with getPassphrase()).
-    AuthCode ephemeralKeysMode(const char* privateKeyPem, const char* publicKeyPem, EVP_PKEY*& privateKey,
-                               EVP_PKEY*& publicKey);
+    AuthCode ephemeralKeysMode(
+        const char* privateKeyPem, const char* publicKeyPem, EVP_PKEY*& privateKey, EVP_PKEY*& publicKey);
     // Reads both keys from PEM files; a null passphrase hands none to the reader, so an
     // encrypted key then fails to load instead of prompting on a terminal.
     AuthCode perpetualKeysMode(const char* privateKeyFile, const char* publicKeyFile, EVP_PKEY*& privateKey,
-                               EVP_PKEY*& publicKey, const char* passphrase);
+        EVP_PKEY*& publicKey, const char* passphrase);
 
 protected:
     // An owned byte buffer holding a ciphertext or a plaintext; wiped when replaced or freed.

@@ -12,8 +12,7 @@ public:
     AuthenticationRuntimeError(const std::string& what, AuthCode code)
         : std::runtime_error(what)
         , m_authCode(code)
-    {
-    }
+    { }
 
     AuthCode getAuthCode() const { return m_authCode; }
 

@@ -80,50 +80,50 @@ const std::vector<UserValue>& userValues()
     using R = AuthenticateUserReply;
     static const std::vector<UserValue> values = {
         {&R::encrypted_user_id, &R::encrypted_user_id_len, Kind::Decimal, {},
-         [](User& u, int v) { u.set_user_id(v); }},
+            [](User& u, int v) { u.set_user_id(v); }},
         {&R::encrypted_user_group_id, &R::encrypted_user_group_id_len, Kind::Decimal, {},
-         [](User& u, int v) { u.set_user_group_id(v); }},
+            [](User& u, int v) { u.set_user_group_id(v); }},
         {&R::encrypted_user_name, &R::encrypted_user_name_len, Kind::Text,
-         [](User& u, const std::string& v) { u.set_user_name(v); }, {}},
+            [](User& u, const std::string& v) { u.set_user_name(v); }, {}},
         {&R::encrypted_user_last_name, &R::encrypted_user_last_name_len, Kind::Text,
-         [](User& u, const std::string& v) { u.set_user_last_name(v); }, {}},
+            [](User& u, const std::string& v) { u.set_user_last_name(v); }, {}},
         {&R::encrypted_user_first_name, &R::encrypted_user_first_name_len, Kind::Text,
-         [](User& u, const std::string& v) { u.set_user_first_name(v); }, {}},
+            [](User& u, const std::string& v) { u.set_user_first_name(v); }, {}},
         {&R::encrypted_user_middle_name, &R::encrypted_user_middle_name_len, Kind::Text,
-         [](User& u, const std::string& v) { u.set_user_middle_name(v); }, {}},
+            [](User& u, const std::string& v) { u.set_user_middle_name(v); }, {}},
         {&R::encrypted_user_description, &R::encrypted_user_description_len, Kind::Text,
-         [](User& u, const std::string& v) { u.set_user_description(v); }, {}},
+            [](User& u, const std::string& v) { u.set_user_description(v); }, {}},
         {&R::encrypted_user_properties, &R::encrypted_user_properties_len, Kind::Decimal, {},
-         [](User& u, int v) { u.set_user_properties(v); }},
+            [](User& u, int v) { u.set_user_properties(v); }},
         {&R::encrypted_user_creation_date, &R::encrypted_user_creation_date_len, Kind::Text,
-         [](User& u, const std::string& v) { u.set_user_creation_date(v); }, {}},
+            [](User& u, const std::string& v) { u.set_user_creation_date(v); }, {}},
         {&R::encrypted_active, &R::encrypted_active_len, Kind::Decimal, {},
-         [](User& u, int v) { descriptor(u).set_active(v); }},
+            [](User& u, int v) { descriptor(u).set_active(v); }},
         {&R::encrypted_active_region, &R::encrypted_active_region_len, Kind::Text,
-         [](User& u, const std::string& v) { descriptor(u).set_active_region(v); }, {}},
+            [](User& u, const std::string& v) { descriptor(u).set_active_region(v); }, {}},
         {&R::encrypted_active_from, &R::encrypted_active_from_len, Kind::Text,
-         [](User& u, const std::string& v) { descriptor(u).set_active_from(v); }, {}},
+            [](User& u, const std::string& v) { descriptor(u).set_active_from(v); }, {}},
         {&R::encrypted_active_to, &R::encrypted_active_to_len, Kind::Text,
-         [](User& u, const std::string& v) { descriptor(u).set_active_to(v); }, {}},
+            [](User& u, const std::string& v) { descriptor(u).set_active_to(v); }, {}},
         {&R::encrypted_audits, &R::encrypted_audits_len, Kind::Decimal, {},
-         [](User& u, int v) { descriptor(u).set_audits(v); }},
+            [](User& u, int v) { descriptor(u).set_audits(v); }},
         {&R::encrypted_password, &R::encrypted_password_len, Kind::Text,
-         [](User& u, const std::string& v) { descriptor(u).set_password(v); }, {}},
+            [](User& u, const std::string& v) { descriptor(u).set_password(v); }, {}},
         {&R::encrypted_permissions, &R::encrypted_permissions_len, Kind::Decimal, {},
-         [](User& u, int v) { descriptor(u).set_permissions(v); }},
+            [](User& u, int v) { descriptor(u).set_permissions(v); }},
         {&R::encrypted_session_duration, &R::encrypted_session_duration_len, Kind::Decimal, {},
-         [](User& u, int v) { descriptor(u).set_session_duration(v); }},
+            [](User& u, int v) { descriptor(u).set_session_duration(v); }},
         {&R::encrypted_expiration_date, &R::encrypted_expiration_date_len, Kind::Text,
-         [](User& u, const std::string& v) { descriptor(u).set_expiration_date(v); }, {}},
+            [](User& u, const std::string& v) { descriptor(u).set_expiration_date(v); }, {}},
         {&R::encrypted_expiration_action, &R::encrypted_expiration_action_len, Kind::Decimal, {},
-         [](User& u, int v) { descriptor(u).set_expiration_action(v); }},
+            [](User& u, int v) { descriptor(u).set_expiration_action(v); }},
         {&R::encrypted_user_security_descriptor_password_length,
-         &R::encrypted_user_security_descriptor_password_length_len, Kind::Decimal, {},
-         [](User& u, int v) { u.set_user_security_descriptor_password_length(v); }},
+            &R::encrypted_user_security_descriptor_password_length_len, Kind::Decimal, {},
+            [](User& u, int v) { u.set_user_security_descriptor_password_length(v); }},
         {&R::encrypted_user_folder_id, &R::encrypted_user_folder_id_len, Kind::Decimal, {},
-         [](User& u, int v) { u.set_user_folder_id(v); }},
+            [](User& u, int v) { u.set_user_folder_id(v); }},
         {&R::encrypted_user_message_folder_id, &R::encrypted_user_message_folder_id_len, Kind::Decimal, {},
-         [](User& u, int v) { u.set_user_message_folder_id(v); }},
+            [](User& u, int v) { u.set_user_message_folder_id(v); }},
     };
     return values;
 }
@@ -237,8 +237,8 @@ AuthCode ClientAuthenticationContext::decryptValue(const std::string& bytes, int
         return AUTH_CODE_DECRYPT_ERROR;
     std::unique_ptr<unsigned char[]> out;
     unsigned long outLength = 0;
-    const AuthCode code = decryptEncryptedDataWithPrivateKey(bytes.data(), static_cast<unsigned long>(length), out,
-                                                             outLength, m_privateKey);
+    const AuthCode code = decryptEncryptedDataWithPrivateKey(
+        bytes.data(), static_cast<unsigned long>(length), out, outLength, m_privateKey);
     if (code == AUTH_CODE_SUCCESS)
         into.assign(std::move(out), outLength);
     return code;
@@ -259,13 +259,13 @@ AuthCode ClientAuthenticationContext::decryptReply(const AuthenticateUserReply& 
 AuthCode ClientAuthenticationContext::decryptServerTimestamp(const AuthenticateUserReply& reply)
 {
     return decryptValue(reply.encrypted_server_time_stamp(), reply.encrypted_server_time_stamp_len(),
-                        m_decryptedServerTimestamp);
+        m_decryptedServerTimestamp);
 }
 
 AuthCode ClientAuthenticationContext::decryptServerEncryptionKey(const AuthenticateUserReply& reply)
 {
     const AuthCode code = decryptValue(reply.encrypted_encryption_key(), reply.encrypted_encryption_key_len(),
-                                       m_decryptedServerEncryptionKey);
+        m_decryptedServerEncryptionKey);
     if (code != AUTH_CODE_SUCCESS)
         return code;
     std::string text = m_decryptedServerEncryptionKey.text();
@@ -280,8 +280,8 @@ AuthCode ClientAuthenticationContext::decryptServerEncryptionKey(const Authentic
 
 AuthCode ClientAuthenticationContext::decryptServerSessionId(const AuthenticateUserReply& reply)
 {
-    const AuthCode code =
-        decryptValue(reply.encrypted_session_id(), reply.encrypted_session_id_len(), m_decryptedServerSessionId);
+    const AuthCode code = decryptValue(
+        reply.encrypted_session_id(), reply.encrypted_session_id_len(), m_decryptedServerSessionId);
     if (code != AUTH_CODE_SUCCESS)
         return code;
     int sessionId = 0;
@@ -358,6 +358,6 @@ AuthCode ClientAuthenticationContext::ephemeralKeysMode()
 AuthCode ClientAuthenticationContext::perpetualKeysMode()
 {
     const char* passphrase = std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE");
-    return perpetualKeysMode(m_privateKeyFileName.c_str(), m_publicKeyFileName.c_str(), m_privateKey, m_publicKey,
-                             passphrase);
+    return perpetualKeysMode(
+        m_privateKeyFileName.c_str(), m_publicKeyFileName.c_str(), m_privateKey, m_publicKey, passphrase);
 }

@@ -136,7 +136,7 @@ std::string HashPassword(const std::string& password)
 }
 
 std::string HashPassword(const char* data, unsigned long dataLength, const unsigned char* salt,
-                         unsigned long saltLength, int iterations, int keyLength)
+    unsigned long saltLength, int iterations, int keyLength)
 {
     const int passLength = checkedLength(withoutTerminator(dataLength));
     const int saltBytes = checkedLength(withoutTerminator(saltLength));
@@ -150,16 +150,16 @@ std::string HashPassword(const char* data, unsigned long dataLength, const unsig
     return text;
 }
 
-std::string HashPassword(const char* data, unsigned long dataLength, const unsigned char* salt,
-                         unsigned long saltLength)
+std::string HashPassword(
+    const char* data, unsigned long dataLength, const unsigned char* salt, unsigned long saltLength)
 {
     return HashPassword(data, dataLength, salt, saltLength, PasswordIterations, PasswordKeyLength);
 }
 
 std::string HashPassword(const std::string& data, const std::string& salt)
 {
-    return HashPassword(data.c_str(), data.size() + 1, reinterpret_cast<const unsigned char*>(salt.c_str()),
-                        salt.size() + 1);
+    return HashPassword(
+        data.c_str(), data.size() + 1, reinterpret_cast<const unsigned char*>(salt.c_str()), salt.size() + 1);
 }
 
 std::string EncodePassword(const std::string& hash)
@@ -184,7 +184,7 @@ bool DecodePassword(const std::string& hash, const std::string& verifier)
 }
 
 int AesGcmEncrypt(const unsigned char* plaintext, unsigned char* ciphertext, unsigned long length,
-                  const unsigned char* key, const unsigned char* iv, unsigned char* tag)
+    const unsigned char* key, const unsigned char* iv, unsigned char* tag)
 {
     const int inputLength = checkedLength(length);
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
@@ -193,7 +193,8 @@ int AesGcmEncrypt(const unsigned char* plaintext, unsigned char* ciphertext, uns
     if (EVP_EncryptInit_ex(context.get(), aes128Gcm(), nullptr, orZeroKey(key), iv) != 1)
         throw OpenSSLRuntimeError("EVP_EncryptInit_ex");
     int written = 0;
-    if (inputLength > 0 && EVP_EncryptUpdate(context.get(), ciphertext, &written, plaintext, inputLength) != 1)
+    if (inputLength > 0
+        && EVP_EncryptUpdate(context.get(), ciphertext, &written, plaintext, inputLength) != 1)
         throw OpenSSLRuntimeError("EVP_EncryptUpdate");
     int finalWritten = 0;
     if (EVP_EncryptFinal_ex(context.get(), ciphertext + written, &finalWritten) != 1)
@@ -204,13 +205,13 @@ int AesGcmEncrypt(const unsigned char* plaintext, unsigned char* ciphertext, uns
 }
 
 int AesGcmEncrypt(const char* plaintext, unsigned char* ciphertext, unsigned long length,
-                  const unsigned char* key, const unsigned char* iv, unsigned char* tag)
+    const unsigned char* key, const unsigned char* iv, unsigned char* tag)
 {
     return AesGcmEncrypt(reinterpret_cast<const unsigned char*>(plaintext), ciphertext, length, key, iv, tag);
 }
 
 int AesGcmDecrypt(const unsigned char* ciphertext, unsigned char* plaintext, unsigned long length,
-                  const unsigned char* key, const unsigned char* iv, unsigned char* tag)
+    const unsigned char* key, const unsigned char* iv, unsigned char* tag)
 {
     const int inputLength = checkedLength(length);
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
@@ -219,7 +220,8 @@ int AesGcmDecrypt(const unsigned char* ciphertext, unsigned char* plaintext, uns
     if (EVP_DecryptInit_ex(context.get(), aes128Gcm(), nullptr, orZeroKey(key), iv) != 1)
         throw OpenSSLRuntimeError("EVP_DecryptInit_ex");
     int written = 0;
-    if (inputLength > 0 && EVP_DecryptUpdate(context.get(), plaintext, &written, ciphertext, inputLength) != 1)
+    if (inputLength > 0
+        && EVP_DecryptUpdate(context.get(), plaintext, &written, ciphertext, inputLength) != 1)
         throw OpenSSLRuntimeError("EVP_DecryptUpdate");
     if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagLength, tag) != 1)
         throw OpenSSLRuntimeError("EVP_CIPHER_CTX_ctrl");
@@ -230,7 +232,7 @@ int AesGcmDecrypt(const unsigned char* ciphertext, unsigned char* plaintext, uns
 }
 
 int AesGcmDecrypt(const unsigned char* ciphertext, char* plaintext, unsigned long length,
-                  const unsigned char* key, const unsigned char* iv, unsigned char* tag)
+    const unsigned char* key, const unsigned char* iv, unsigned char* tag)
 {
     return AesGcmDecrypt(ciphertext, reinterpret_cast<unsigned char*>(plaintext), length, key, iv, tag);
 }

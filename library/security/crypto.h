@@ -20,10 +20,10 @@ std::string HashPassword(const std::string& password);
 // PBKDF2-HMAC-SHA1 of the first dataLength - 1 bytes of data with the first saltLength - 1 bytes
 // of salt (both lengths count a terminating NUL): keyLength bytes as 2 * keyLength characters.
 std::string HashPassword(const char* data, unsigned long dataLength, const unsigned char* salt,
-                         unsigned long saltLength, int iterations, int keyLength);
+    unsigned long saltLength, int iterations, int keyLength);
 // The same with 4096 iterations and a 16-byte key.
-std::string HashPassword(const char* data, unsigned long dataLength, const unsigned char* salt,
-                         unsigned long saltLength);
+std::string HashPassword(
+    const char* data, unsigned long dataLength, const unsigned char* salt, unsigned long saltLength);
 std::string HashPassword(const std::string& data, const std::string& salt);
 
 // A new 64-character verifier of a 64-character password hash: 32 characters of random salt,
@@ -35,14 +35,14 @@ bool DecodePassword(const std::string& hash, const std::string& verifier);
 // AES-128-GCM with a 16-byte key, the first 12 bytes of the 16-byte IV as nonce, no additional
 // data and a 16-byte tag. Returns the number of bytes written (equal to length).
 int AesGcmEncrypt(const unsigned char* plaintext, unsigned char* ciphertext, unsigned long length,
-                  const unsigned char* key, const unsigned char* iv, unsigned char* tag);
+    const unsigned char* key, const unsigned char* iv, unsigned char* tag);
 int AesGcmEncrypt(const char* plaintext, unsigned char* ciphertext, unsigned long length,
-                  const unsigned char* key, const unsigned char* iv, unsigned char* tag);
+    const unsigned char* key, const unsigned char* iv, unsigned char* tag);
 // Returns the number of plaintext bytes, or -1 when the tag does not verify.
 int AesGcmDecrypt(const unsigned char* ciphertext, unsigned char* plaintext, unsigned long length,
-                  const unsigned char* key, const unsigned char* iv, unsigned char* tag);
+    const unsigned char* key, const unsigned char* iv, unsigned char* tag);
 int AesGcmDecrypt(const unsigned char* ciphertext, char* plaintext, unsigned long length,
-                  const unsigned char* key, const unsigned char* iv, unsigned char* tag);
+    const unsigned char* key, const unsigned char* iv, unsigned char* tag);
 
 // SHA-1 of the URL's bytes, 40 characters: the key of a document's web page.
 std::string HashUrl(const std::string& url);

@@ -10,8 +10,7 @@
 
 Cryptographer::Cryptographer()
     : m_ekey(new unsigned char[KeyLength]())
-{
-}
+{ }
 
 Cryptographer::~Cryptographer()
 {

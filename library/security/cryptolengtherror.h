@@ -9,6 +9,5 @@ class CryptoLengthError : public std::length_error
 public:
     explicit CryptoLengthError(const std::string& what)
         : std::length_error(what)
-    {
-    }
+    { }
 };

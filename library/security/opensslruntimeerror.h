@@ -9,6 +9,5 @@ class OpenSSLRuntimeError : public std::runtime_error
 public:
     explicit OpenSSLRuntimeError(const std::string& what)
         : std::runtime_error(what)
-    {
-    }
+    { }
 };

@@ -104,7 +104,7 @@ protected:
         return ok;
     }
 
-    TestServer server{serverOptions()};
+    TestServer server {serverOptions()};
     qelt::data::User alice;
 };
 
@@ -129,7 +129,7 @@ TEST_F(Logon, InstallsTheSessionThatLaterRequestsTravelUnder)
     EXPECT_EQ(sessionKeyOfClient(), server.sessionKey(sessionId));
     EXPECT_FALSE(Cryptographer::instance()->isClear());
     EXPECT_THAT(MessageDispatcher::getSessionCreationDate(),
-                MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+        MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
     EXPECT_EQ(Registry::instance()->getUser().DebugString(), withEveryField(alice).DebugString());
 
     // An insert and a select under the new key and session id.
@@ -208,7 +208,8 @@ TEST_F(Logon, SameClientTimestampOnEveryAttempt)
     const auto logons = server.logons();
     ASSERT_EQ(logons.size(), 2u);
     EXPECT_EQ(logons[0].clientTimestamp, logons[1].clientTimestamp);
-    EXPECT_THAT(logons[0].clientTimestamp, MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    EXPECT_THAT(
+        logons[0].clientTimestamp, MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"));
 }
 
 // A reply that decrypts but carries a value of the wrong form installs nothing: the key stays
@@ -228,7 +229,7 @@ const MalformedCase malformedCases[] = {
     {"FolderIdOutOfRange", [](LogonValues& v) { v.userFolderId = "99999999999"; }, {}},
     {"UserIdLengthZero", {}, [](qelt::data::AuthenticateUserReply& r) { r.set_encrypted_user_id_len(0); }},
     {"KeyLengthBeyondItsBytes", {},
-     [](qelt::data::AuthenticateUserReply& r) { r.set_encrypted_encryption_key_len(100000); }},
+        [](qelt::data::AuthenticateUserReply& r) { r.set_encrypted_encryption_key_len(100000); }},
 };
 
 class MalformedLogonReply : public Logon, public testing::WithParamInterface<MalformedCase>
@@ -259,7 +260,7 @@ TEST_P(MalformedLogonReply, InstallsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MalformedLogonReply, testing::ValuesIn(malformedCases),
-                         [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
 TEST_F(Logon, ServerErrorPairIsReportedAndInstallsNothing)
 {

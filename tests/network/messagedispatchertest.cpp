@@ -58,8 +58,8 @@ struct ExchangeCase
     bool adoptsSession = true;
 };
 
-ExchangeCase make(const char* name, Fault fault, std::size_t parameter, int wireMajor, int wireMinor, bool result,
-                  int major, int minor)
+ExchangeCase make(const char* name, Fault fault, std::size_t parameter, int wireMajor, int wireMinor,
+    bool result, int major, int minor)
 {
     ExchangeCase c;
     c.name = name;
@@ -95,7 +95,7 @@ const ExchangeCase exchangeCases[] = {
     make("ErrorReplyStillAdoptsTheSession", Fault::None, 0, 3, 0, true, 3, 0),
     make("BigEndianPeer", Fault::BigEndianHeader, 0, 3, 4, true, 3, 4),
     withHook(make("BigEndianPeerWritingZero", Fault::BigEndianHeader, 0, 3, 4, true, 3, 4),
-             [](ReplyFrame& frame) { frame.header[0] = 0; }),
+        [](ReplyFrame& frame) { frame.header[0] = 0; }),
     withPayload(make("EmptyReply", Fault::None, 0, 1, 1, true, 0, 0), ""),
     // No reply header: no usable reply.
     make("ShortHeader", Fault::CloseAfterReplyBytes, 40, 3, 4, false, 1, 1),
@@ -108,12 +108,12 @@ const ExchangeCase exchangeCases[] = {
     make("TagOf8BytesBesideAPayload", Fault::TagLength8, 0, 3, 4, false, 3, 4),
     make("CodeLengthBeyondTheLimit", Fault::HugeCodeLength, 0, 3, 4, false, 3, 4),
     withHook(make("HmacLengthBeyondTheLimit", Fault::None, 0, 3, 4, false, 3, 4),
-             [](ReplyFrame& frame) { frame.header[15] = 1 << 20; }),
+        [](ReplyFrame& frame) { frame.header[15] = 1 << 20; }),
     withHook(make("IvShorterThan16BesideAPayload", Fault::None, 0, 3, 4, false, 3, 4),
-             [](ReplyFrame& frame) {
-                 frame.header[16] = 12;
-                 frame.ivec.resize(12);
-             }),
+        [](ReplyFrame& frame) {
+            frame.header[16] = 12;
+            frame.ivec.resize(12);
+        }),
     // The header arrived but the reply cannot be trusted: no usable reply.
     make("TagAltered", Fault::FlipTagBit, 0, 3, 4, false, 1, 1),
     make("CiphertextAltered", Fault::FlipCiphertextBit, 0, 3, 4, false, 1, 1),
@@ -134,7 +134,7 @@ protected:
     void TearDown() override { talvessa::test::resetClientSession(); }
 
     TestServer server;
-    TimeoutScope timeouts{2000ms, 300ms};
+    TimeoutScope timeouts {2000ms, 300ms};
 };
 
 TEST_P(Exchange, EndsWithItsResultPairSessionAndReply)
@@ -162,7 +162,7 @@ TEST_P(Exchange, EndsWithItsResultPairSessionAndReply)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, Exchange, testing::ValuesIn(exchangeCases),
-                         [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
 
 class Dispatcher : public testing::Test
 {
@@ -200,7 +200,7 @@ public:
     FullListener()
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
@@ -256,7 +256,8 @@ TEST_F(Dispatcher, ShortHeaderIsLoggedAsANotice)
     EXPECT_FALSE(dispatcher.dispatch());
     const QStringList notices = capture.aceTexts(LM_NOTICE);
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_THAT(notices[0].toStdString(), HasSubstr("Message::receiveHeader(): headerCount != m_HeaderLength"));
+    EXPECT_THAT(
+        notices[0].toStdString(), HasSubstr("Message::receiveHeader(): headerCount != m_HeaderLength"));
 }
 
 TEST_F(Dispatcher, RequestThatCannotBeWrittenIsLoggedAndLeavesNoReply)
@@ -341,8 +342,8 @@ TEST(DispatcherSettings, PortOutsideTheValidRangeIsRefusedAndKeepsThePrevious)
         int port;
         bool accepted;
     };
-    const Case cases[] = {{-1, false},   {0, false},    {80, false},   {1023, false},
-                          {1024, true},  {65535, true}, {65536, false}, {8443, true}};
+    const Case cases[] = {{-1, false}, {0, false}, {80, false}, {1023, false}, {1024, true}, {65535, true},
+        {65536, false}, {8443, true}};
     int expected = 8443;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);

@@ -163,15 +163,15 @@ TEST_F(Frame, EmptyPayloadIsHeaderIvAndTagOnly)
         SCOPED_TRACE(i);
         EXPECT_EQ(intAt(request.frame, 4 * i), expected[i]);
     }
-    EXPECT_GE(intAt(request.frame, 40), 1);  // month
+    EXPECT_GE(intAt(request.frame, 40), 1); // month
     EXPECT_LE(intAt(request.frame, 40), 12);
-    EXPECT_GE(intAt(request.frame, 44), 1);  // day
+    EXPECT_GE(intAt(request.frame, 44), 1); // day
     EXPECT_LE(intAt(request.frame, 48), 23); // hour
-    EXPECT_EQ(intAt(request.frame, 60), 0);  // HMAC
+    EXPECT_EQ(intAt(request.frame, 60), 0); // HMAC
     EXPECT_EQ(intAt(request.frame, 64), 16); // IV
     EXPECT_EQ(intAt(request.frame, 68), 16); // tag
-    EXPECT_EQ(intAt(request.frame, 72), 0);  // code
-    EXPECT_EQ(intAt(request.frame, 76), 0);  // body
+    EXPECT_EQ(intAt(request.frame, 72), 0); // code
+    EXPECT_EQ(intAt(request.frame, 76), 0); // body
 }
 
 TEST_F(Frame, PayloadTravelsSealedInTheCodeSection)

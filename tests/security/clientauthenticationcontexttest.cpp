@@ -150,7 +150,7 @@ TEST_F(CompiledInContext, TwoAttemptsSendTheSameTimestampUnderDifferentCiphertex
     ASSERT_EQ(context->encryptRequest(second), AUTH_CODE_SUCCESS);
     EXPECT_NE(first.encrypted_client_time_stamp(), second.encrypted_client_time_stamp());
     EXPECT_EQ(serverPrivateKey.decrypt(first.encrypted_client_time_stamp()),
-              serverPrivateKey.decrypt(second.encrypted_client_time_stamp()));
+        serverPrivateKey.decrypt(second.encrypted_client_time_stamp()));
 }
 
 TEST_F(CompiledInContext, MissingKeyGivesTheKeyContextError)
@@ -159,7 +159,7 @@ TEST_F(CompiledInContext, MissingKeyGivesTheKeyContextError)
     unsigned long length = 7;
     EXPECT_EQ(context->encryptDataWithPublicKey("text", out, length, nullptr), AUTH_CODE_PKEY_CTX_ERROR);
     EXPECT_EQ(context->decryptEncryptedDataWithPrivateKey("text", 4, out, length, nullptr),
-              AUTH_CODE_PKEY_CTX_ERROR);
+        AUTH_CODE_PKEY_CTX_ERROR);
     EXPECT_EQ(out, nullptr);
 }
 
@@ -174,7 +174,7 @@ TEST_F(CompiledInContext, ValidReplyFillsTheWholeUserRecordAndTheSessionTexts)
 {
     User user;
     ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::builtin()), user),
-              AUTH_CODE_SUCCESS);
+        AUTH_CODE_SUCCESS);
     EXPECT_EQ(user.DebugString(), sampleUser().DebugString());
     EXPECT_EQ(context->getDecryptedServerTimestamp(), "2024-05-06 07:08:09");
     EXPECT_EQ(context->getDecryptedServerEncryptionKey(), "0100112233445566778899AABBCCDDEEFF");
@@ -185,7 +185,7 @@ TEST_F(CompiledInContext, ClearingSecretsWipesTheKeyTextButKeepsTheSession)
 {
     User user;
     ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::builtin()), user),
-              AUTH_CODE_SUCCESS);
+        AUTH_CODE_SUCCESS);
     context->clearSecrets();
     LogCapture capture;
     EXPECT_EQ(context->getDecryptedServerEncryptionKey(), "");
@@ -214,58 +214,68 @@ struct ReplyCase
     std::function<void(const ClientAuthenticationContext&, const User&)> check;
 };
 
-void noValues(LogonValues&) {}
-void noReply(AuthenticateUserReply&) {}
-void noCheck(const ClientAuthenticationContext&, const User&) {}
+void noValues(LogonValues&)
+{ }
+void noReply(AuthenticateUserReply&)
+{ }
+void noCheck(const ClientAuthenticationContext&, const User&)
+{ }
 
 const ReplyCase replyCases[] = {
-    {"LowerCaseKeyDigits", [](LogonValues& v) { v.encryptionKey = "0100112233445566778899aabbccddeeff"; }, noReply,
-     AUTH_CODE_SUCCESS, noCheck},
-    {"KeyTextOf33Characters", [](LogonValues& v) { v.encryptionKey.pop_back(); }, noReply, AUTH_CODE_DECRYPT_ERROR,
-     [](const ClientAuthenticationContext& c, const User& u) {
-         EXPECT_EQ(c.getDecryptedServerSessionId(), "");
-         EXPECT_FALSE(u.has_user_security_descriptor());
-     }},
-    {"KeyTextOf35Characters", [](LogonValues& v) { v.encryptionKey += "0"; }, noReply, AUTH_CODE_DECRYPT_ERROR,
-     noCheck},
-    {"KeyTextWithANonHexDigit", [](LogonValues& v) { v.encryptionKey[33] = 'G'; }, noReply, AUTH_CODE_DECRYPT_ERROR,
-     noCheck},
+    {"LowerCaseKeyDigits", [](LogonValues& v) { v.encryptionKey = "0100112233445566778899aabbccddeeff"; },
+        noReply, AUTH_CODE_SUCCESS, noCheck},
+    {"KeyTextOf33Characters", [](LogonValues& v) { v.encryptionKey.pop_back(); }, noReply,
+        AUTH_CODE_DECRYPT_ERROR,
+        [](const ClientAuthenticationContext& c, const User& u) {
+            EXPECT_EQ(c.getDecryptedServerSessionId(), "");
+            EXPECT_FALSE(u.has_user_security_descriptor());
+        }},
+    {"KeyTextOf35Characters", [](LogonValues& v) { v.encryptionKey += "0"; }, noReply,
+        AUTH_CODE_DECRYPT_ERROR, noCheck},
+    {"KeyTextWithANonHexDigit", [](LogonValues& v) { v.encryptionKey[33] = 'G'; }, noReply,
+        AUTH_CODE_DECRYPT_ERROR, noCheck},
     {"KeyPrefixIsNotExamined", [](LogonValues& v) { v.encryptionKey[0] = 'z'; }, noReply, AUTH_CODE_SUCCESS,
-     noCheck},
-    {"SessionIdNotANumber", [](LogonValues& v) { v.sessionId = "abc"; }, noReply, AUTH_CODE_DECRYPT_ERROR, noCheck},
-    {"SessionIdBeyond32Bits", [](LogonValues& v) { v.sessionId = "2147483648"; }, noReply, AUTH_CODE_DECRYPT_ERROR,
-     noCheck},
+        noCheck},
+    {"SessionIdNotANumber", [](LogonValues& v) { v.sessionId = "abc"; }, noReply, AUTH_CODE_DECRYPT_ERROR,
+        noCheck},
+    {"SessionIdBeyond32Bits", [](LogonValues& v) { v.sessionId = "2147483648"; }, noReply,
+        AUTH_CODE_DECRYPT_ERROR, noCheck},
     {"SessionIdWithTrailingText", [](LogonValues& v) { v.sessionId = "12abc"; }, noReply, AUTH_CODE_SUCCESS,
-     [](const ClientAuthenticationContext& c, const User&) { EXPECT_EQ(c.getDecryptedServerSessionId(), "12abc"); }},
+        [](const ClientAuthenticationContext& c, const User&) {
+            EXPECT_EQ(c.getDecryptedServerSessionId(), "12abc");
+        }},
     {"UserIdNotANumber", [](LogonValues& v) { v.userId = "x1"; }, noReply, AUTH_CODE_DECRYPT_ERROR,
-     [](const ClientAuthenticationContext& c, const User& u) {
-         EXPECT_EQ(c.getDecryptedServerSessionId(), "42");
-         EXPECT_EQ(u.user_id_enum_case(), User::USER_ID_ENUM_NOT_SET);
-     }},
-    {"PropertiesWithTrailingText", [](LogonValues& v) { v.userProperties = "12abc"; }, noReply, AUTH_CODE_SUCCESS,
-     [](const ClientAuthenticationContext&, const User& u) { EXPECT_EQ(u.user_properties(), 12); }},
-    {"PropertiesNotANumber", [](LogonValues& v) { v.userProperties = "abc"; }, noReply, AUTH_CODE_DECRYPT_ERROR,
-     [](const ClientAuthenticationContext&, const User& u) {
-         EXPECT_EQ(u.user_id(), -7);
-         EXPECT_EQ(u.user_description(), "a = b");
-         EXPECT_EQ(u.user_properties_enum_case(), User::USER_PROPERTIES_ENUM_NOT_SET);
-     }},
+        [](const ClientAuthenticationContext& c, const User& u) {
+            EXPECT_EQ(c.getDecryptedServerSessionId(), "42");
+            EXPECT_EQ(u.user_id_enum_case(), User::USER_ID_ENUM_NOT_SET);
+        }},
+    {"PropertiesWithTrailingText", [](LogonValues& v) { v.userProperties = "12abc"; }, noReply,
+        AUTH_CODE_SUCCESS,
+        [](const ClientAuthenticationContext&, const User& u) { EXPECT_EQ(u.user_properties(), 12); }},
+    {"PropertiesNotANumber", [](LogonValues& v) { v.userProperties = "abc"; }, noReply,
+        AUTH_CODE_DECRYPT_ERROR,
+        [](const ClientAuthenticationContext&, const User& u) {
+            EXPECT_EQ(u.user_id(), -7);
+            EXPECT_EQ(u.user_description(), "a = b");
+            EXPECT_EQ(u.user_properties_enum_case(), User::USER_PROPERTIES_ENUM_NOT_SET);
+        }},
     {"UserIdLengthZero", noValues, [](AuthenticateUserReply& r) { r.set_encrypted_user_id_len(0); },
-     AUTH_CODE_DECRYPT_ERROR,
-     [](const ClientAuthenticationContext& c, const User&) {
-         EXPECT_EQ(c.getDecryptedServerSessionId(), "42");
-         EXPECT_EQ(c.getDecryptedServerTimestamp(), "2024-05-06 07:08:09");
-     }},
+        AUTH_CODE_DECRYPT_ERROR,
+        [](const ClientAuthenticationContext& c, const User&) {
+            EXPECT_EQ(c.getDecryptedServerSessionId(), "42");
+            EXPECT_EQ(c.getDecryptedServerTimestamp(), "2024-05-06 07:08:09");
+        }},
     {"LengthBeyondItsBytes", noValues, [](AuthenticateUserReply& r) { r.set_encrypted_session_id_len(257); },
-     AUTH_CODE_DECRYPT_ERROR, noCheck},
+        AUTH_CODE_DECRYPT_ERROR, noCheck},
     {"NegativeLength", noValues, [](AuthenticateUserReply& r) { r.set_encrypted_server_time_stamp_len(-1); },
-     AUTH_CODE_DECRYPT_ERROR, noCheck},
+        AUTH_CODE_DECRYPT_ERROR, noCheck},
     {"ShortLength", noValues, [](AuthenticateUserReply& r) { r.set_encrypted_user_folder_id_len(100); },
-     AUTH_CODE_DECRYPT_ERROR, noCheck},
+        AUTH_CODE_DECRYPT_ERROR, noCheck},
     {"GarbageCiphertext", noValues,
-     [](AuthenticateUserReply& r) { r.set_encrypted_encryption_key(std::string(256, '\x42')); },
-     AUTH_CODE_DECRYPT_ERROR, noCheck},
-    {"MissingValues", noValues, [](AuthenticateUserReply& r) { r.Clear(); }, AUTH_CODE_DECRYPT_ERROR, noCheck},
+        [](AuthenticateUserReply& r) { r.set_encrypted_encryption_key(std::string(256, '\x42')); },
+        AUTH_CODE_DECRYPT_ERROR, noCheck},
+    {"MissingValues", noValues, [](AuthenticateUserReply& r) { r.Clear(); }, AUTH_CODE_DECRYPT_ERROR,
+        noCheck},
 };
 
 class LogonReply : public CompiledInContext, public testing::WithParamInterface<ReplyCase>
@@ -288,13 +298,13 @@ TEST_P(LogonReply, IsAcceptedOrRefusedWithItsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LogonReply, testing::ValuesIn(replyCases),
-                         [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
 TEST_F(CompiledInContext, ReplyForAnotherClientKeyIsRefused)
 {
     User user;
     EXPECT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::keyFiles()), user),
-              AUTH_CODE_DECRYPT_ERROR);
+        AUTH_CODE_DECRYPT_ERROR);
 }
 
 // Loading keys from PEM texts and files, one failure at a time.
@@ -350,27 +360,28 @@ TEST_F(KeyLoading, FromFiles)
     };
     const Case cases[] = {
         {"both files", file("client_private.pem"), file("server_public.pem"), passphrase.c_str(),
-         AUTH_CODE_SUCCESS, true},
-        {"no public file", file("client_private.pem"), "", passphrase.c_str(), AUTH_CODE_KEY_FILE_ERROR, false},
+            AUTH_CODE_SUCCESS, true},
+        {"no public file", file("client_private.pem"), "", passphrase.c_str(), AUTH_CODE_KEY_FILE_ERROR,
+            false},
         {"public file not a key", file("client_private.pem"), file("client_private.pem"), passphrase.c_str(),
-         AUTH_CODE_PUBLIC_KEY_ERROR, false},
+            AUTH_CODE_PUBLIC_KEY_ERROR, false},
         {"no private file", file("missing.pem"), file("server_public.pem"), passphrase.c_str(),
-         AUTH_CODE_KEY_FILE_ERROR, true},
+            AUTH_CODE_KEY_FILE_ERROR, true},
         {"no passphrase for an encrypted key", file("client_private.pem"), file("server_public.pem"), nullptr,
-         AUTH_CODE_PRIVATE_KEY_ERROR, true},
+            AUTH_CODE_PRIVATE_KEY_ERROR, true},
         {"wrong passphrase", file("client_private.pem"), file("server_public.pem"), "wrong",
-         AUTH_CODE_PRIVATE_KEY_ERROR, true},
+            AUTH_CODE_PRIVATE_KEY_ERROR, true},
         {"private file holds a public key", file("server_public.pem"), file("server_public.pem"),
-         passphrase.c_str(), AUTH_CODE_PRIVATE_KEY_ERROR, true},
+            passphrase.c_str(), AUTH_CODE_PRIVATE_KEY_ERROR, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EVP_PKEY_free(privateKey);
         EVP_PKEY_free(publicKey);
         privateKey = publicKey = nullptr;
-        EXPECT_EQ(context->perpetualKeysMode(c.privateFile.c_str(), c.publicFile.c_str(), privateKey, publicKey,
-                                             c.passphrase),
-                  c.expected);
+        EXPECT_EQ(context->perpetualKeysMode(
+                      c.privateFile.c_str(), c.publicFile.c_str(), privateKey, publicKey, c.passphrase),
+            c.expected);
         EXPECT_EQ(publicKey != nullptr, c.publicLoaded);
         EXPECT_EQ(privateKey != nullptr, c.expected == AUTH_CODE_SUCCESS);
     }
@@ -381,9 +392,11 @@ bool environmentNames(const char* privateFile, const char* publicFile, bool pass
 {
     auto is = [](const char* name, const char* expected) {
         const char* value = std::getenv(name);
-        return expected ? value && std::string(value) == ServerKeys::keyFileDirectory() + "/" + expected : !value;
+        return expected ? value && std::string(value) == ServerKeys::keyFileDirectory() + "/" + expected
+                        : !value;
     };
-    return is("TALVESSA_CLIENT_PRIVATE_KEY_FILE", privateFile) && is("TALVESSA_SERVER_PUBLIC_KEY_FILE", publicFile)
+    return is("TALVESSA_CLIENT_PRIVATE_KEY_FILE", privateFile)
+        && is("TALVESSA_SERVER_PUBLIC_KEY_FILE", publicFile)
         && (std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE") != nullptr) == passphrase;
 }
 
@@ -404,9 +417,9 @@ TEST(KeyFileMode, LoadsBothKeysFromTheEnvironmentWithoutWarning)
 
     User user;
     EXPECT_EQ(context.decryptReply(encryptLogonValues(sampleValues(), ServerKeys::keyFiles()), user),
-              AUTH_CODE_SUCCESS);
+        AUTH_CODE_SUCCESS);
     EXPECT_EQ(context.decryptReply(encryptLogonValues(sampleValues(), ServerKeys::builtin()), user),
-              AUTH_CODE_DECRYPT_ERROR);
+        AUTH_CODE_DECRYPT_ERROR);
 }
 
 TEST(KeyFileModeWithoutPublicKey, LoadsNoKeyAndSendsNothing)
@@ -416,7 +429,7 @@ TEST(KeyFileModeWithoutPublicKey, LoadsNoKeyAndSendsNothing)
     LogCapture capture;
     ClientAuthenticationContext context;
     EXPECT_EQ(capture.qtTexts(QtWarningMsg),
-              QStringList{"ClientAuthenticationContext: the logon keys could not be loaded (code 6)."});
+        QStringList {"ClientAuthenticationContext: the logon keys could not be loaded (code 6)."});
 
     context.setUserNameHash(NameHash);
     context.setUserPasswordHash(PasswordHash);
@@ -425,7 +438,7 @@ TEST(KeyFileModeWithoutPublicKey, LoadsNoKeyAndSendsNothing)
     EXPECT_EQ(request.ByteSizeLong(), 0u);
     User user;
     EXPECT_EQ(context.decryptReply(encryptLogonValues(sampleValues(), ServerKeys::keyFiles()), user),
-              AUTH_CODE_PKEY_CTX_ERROR);
+        AUTH_CODE_PKEY_CTX_ERROR);
 }
 
 TEST(KeyFileModeWithoutPassphrase, RefusesTheEncryptedKeyWithoutPrompting)
@@ -435,7 +448,7 @@ TEST(KeyFileModeWithoutPassphrase, RefusesTheEncryptedKeyWithoutPrompting)
     LogCapture capture;
     ClientAuthenticationContext context;
     EXPECT_EQ(capture.qtTexts(QtWarningMsg),
-              QStringList{"ClientAuthenticationContext: the logon keys could not be loaded (code 7)."});
+        QStringList {"ClientAuthenticationContext: the logon keys could not be loaded (code 7)."});
 
     context.setUserNameHash(NameHash);
     context.setUserPasswordHash(PasswordHash);
@@ -443,7 +456,7 @@ TEST(KeyFileModeWithoutPassphrase, RefusesTheEncryptedKeyWithoutPrompting)
     EXPECT_EQ(context.encryptRequest(request), AUTH_CODE_SUCCESS);
     User user;
     EXPECT_EQ(context.decryptReply(encryptLogonValues(sampleValues(), ServerKeys::keyFiles()), user),
-              AUTH_CODE_PKEY_CTX_ERROR);
+        AUTH_CODE_PKEY_CTX_ERROR);
 }
 
 } // namespace

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<unsigned char> keyOf(Cryptographer& cryptographer)
 {
-    return std::vector<unsigned char>(cryptographer.getEkey(), cryptographer.getEkey() + Cryptographer::KeyLength);
+    return std::vector<unsigned char>(
+        cryptographer.getEkey(), cryptographer.getEkey() + Cryptographer::KeyLength);
 }
 
 TEST(Cryptographer, StartsClearAndClearsBackToZero)

@@ -56,15 +56,18 @@ struct GcmVector
 
 const GcmVector gcmVectors[] = {
     {"EmptyPlaintext", "00000000000000000000000000000000", "000000000000000000000000", "", "",
-     "58e2fccefa7e3061367f1d57a4e7455a"},
+        "58e2fccefa7e3061367f1d57a4e7455a"},
     {"OneZeroBlock", "00000000000000000000000000000000", "000000000000000000000000",
-     "00000000000000000000000000000000", "0388dace60b6a392f328c2b971b2fe78", "ab6e47d42cec13bdf53a67b21257bddf"},
+        "00000000000000000000000000000000", "0388dace60b6a392f328c2b971b2fe78",
+        "ab6e47d42cec13bdf53a67b21257bddf"},
     {"FourBlocks", "feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
-     "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de6"
-     "57ba637b391aafd255",
-     "42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e21d514b25466931c7d8f6a5aac84aa051ba30b396a0aac9"
-     "73d58e091473f5985",
-     "4d5c2af327cd64a62cf35abd2ba6fab4"},
+        "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525b16a"
+        "edf5aa0de6"
+        "57ba637b391aafd255",
+        "42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e21d514b25466931c7d8f6a5aac84aa051ba3"
+        "0b396a0aac9"
+        "73d58e091473f5985",
+        "4d5c2af327cd64a62cf35abd2ba6fab4"},
 };
 
 class AesGcm : public testing::TestWithParam<GcmVector>
@@ -81,8 +84,8 @@ TEST_P(AesGcm, MatchesThePublishedCiphertextAndTag)
     std::vector<unsigned char> ciphertext(plaintext.size() + 1);
     unsigned char tag[16] = {};
 
-    const int written =
-        AesGcmEncrypt(plaintext.data(), ciphertext.data(), plaintext.size(), key.data(), iv.data(), tag);
+    const int written
+        = AesGcmEncrypt(plaintext.data(), ciphertext.data(), plaintext.size(), key.data(), iv.data(), tag);
 
     EXPECT_EQ(written, static_cast<int>(plaintext.size()));
     EXPECT_EQ(toHex(ciphertext.data(), plaintext.size()), v.ciphertext);
@@ -90,12 +93,12 @@ TEST_P(AesGcm, MatchesThePublishedCiphertextAndTag)
 
     std::vector<unsigned char> opened(plaintext.size() + 1);
     EXPECT_EQ(AesGcmDecrypt(ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(), tag),
-              static_cast<int>(plaintext.size()));
+        static_cast<int>(plaintext.size()));
     EXPECT_EQ(toHex(opened.data(), plaintext.size()), v.plaintext);
 }
 
 INSTANTIATE_TEST_SUITE_P(GcmSpecification, AesGcm, testing::ValuesIn(gcmVectors),
-                         [](const testing::TestParamInfo<GcmVector>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<GcmVector>& info) { return info.param.name; });
 
 TEST(AesGcm, AnyChangeCoveredByTheTagFailsAndTheLastFourIvBytesDoNot)
 {
@@ -111,9 +114,12 @@ TEST(AesGcm, AnyChangeCoveredByTheTagFailsAndTheLastFourIvBytesDoNot)
         bool opens;
     };
     const Case cases[] = {
-        {"first ciphertext bit", Case::Ciphertext, 0, false}, {"last ciphertext byte", Case::Ciphertext, 63, false},
-        {"tag bit", Case::Tag, 15, false},                    {"first IV byte", Case::Iv, 0, false},
-        {"twelfth IV byte", Case::Iv, 11, false},             {"thirteenth IV byte", Case::Iv, 12, true},
+        {"first ciphertext bit", Case::Ciphertext, 0, false},
+        {"last ciphertext byte", Case::Ciphertext, 63, false},
+        {"tag bit", Case::Tag, 15, false},
+        {"first IV byte", Case::Iv, 0, false},
+        {"twelfth IV byte", Case::Iv, 11, false},
+        {"thirteenth IV byte", Case::Iv, 12, true},
         {"sixteenth IV byte", Case::Iv, 15, true},
     };
     for (const Case& c : cases) {
@@ -135,7 +141,8 @@ TEST(AesGcm, AnyChangeCoveredByTheTagFailsAndTheLastFourIvBytesDoNot)
             break;
         }
         std::vector<unsigned char> opened(plaintext.size());
-        const int result = AesGcmDecrypt(ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(), tag);
+        const int result
+            = AesGcmDecrypt(ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(), tag);
         if (c.opens) {
             EXPECT_EQ(result, 64);
             EXPECT_EQ(opened, plaintext);
@@ -219,9 +226,9 @@ TEST(Verifier, IsARandomSaltFollowedByPbkdf2OfTheHashWithTheSaltText)
     const std::string salt = verifier.substr(0, 32);
     unsigned char key[16];
     ASSERT_EQ(PKCS5_PBKDF2_HMAC(hash.data(), static_cast<int>(hash.size()),
-                                reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                                4096, EVP_sha1(), sizeof(key), key),
-              1);
+                  reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), 4096,
+                  EVP_sha1(), sizeof(key), key),
+        1);
     std::string expected = toHex(key, sizeof(key));
     for (char& c : expected)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -314,7 +321,8 @@ TEST(RandomSource, AForkedChildDrawsOtherBytesThanItsParent)
     ::waitpid(child, &status, 0);
     ::close(channel[0]);
     ::close(channel[1]);
-    EXPECT_NE(std::string(reinterpret_cast<char*>(parent), 16), std::string(reinterpret_cast<char*>(fromChild), 16));
+    EXPECT_NE(std::string(reinterpret_cast<char*>(parent), 16),
+        std::string(reinterpret_cast<char*>(fromChild), 16));
 }
 
 TEST(RandomSource, AFailureThrowsInsteadOfLeavingAPredictableSalt)

@@ -44,7 +44,8 @@ std::string drain(BIO* bio)
 std::string privatePemTraditional(EVP_PKEY* key)
 {
     Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
-    if (!bio || PEM_write_bio_PrivateKey_traditional(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+    if (!bio
+        || PEM_write_bio_PrivateKey_traditional(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
         throw std::runtime_error("cannot write a private key");
     return drain(bio.get());
 }
@@ -55,9 +56,9 @@ std::string privatePemEncrypted(EVP_PKEY* key, const std::string& passphrase)
     Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
     if (!bio
         || PEM_write_bio_PrivateKey(bio.get(), key, EVP_aes_256_cbc(),
-                                    reinterpret_cast<const unsigned char*>(passphrase.data()),
-                                    static_cast<int>(passphrase.size()), nullptr, nullptr)
-               != 1)
+               reinterpret_cast<const unsigned char*>(passphrase.data()), static_cast<int>(passphrase.size()),
+               nullptr, nullptr)
+            != 1)
         throw std::runtime_error("cannot write an encrypted private key");
     return drain(bio.get());
 }
@@ -99,14 +100,14 @@ int builtin(const std::string& source, const std::string& pemDir)
     PKey client = generate();
     PKey server = generate();
     writeFile(source,
-              "// Generated at build time by talvessa_keygen; never committed.\n"
-              "#include \"security/builtinkeys.h\"\n\n"
-              "namespace security {\n\n"
-              "const char* const privateKey ="
-                  + literal(privatePemTraditional(client.get()))
-                  + ";\n\n"
-                    "const char* const publicKey ="
-                  + literal(publicPem(server.get())) + ";\n\n} // namespace security\n");
+        "// Generated at build time by talvessa_keygen; never committed.\n"
+        "#include \"security/builtinkeys.h\"\n\n"
+        "namespace security {\n\n"
+        "const char* const privateKey ="
+            + literal(privatePemTraditional(client.get()))
+            + ";\n\n"
+              "const char* const publicKey ="
+            + literal(publicPem(server.get())) + ";\n\n} // namespace security\n");
     writeFile(pemDir + "/server_private.pem", privatePemTraditional(server.get()));
     writeFile(pemDir + "/client_public.pem", publicPem(client.get()));
     return 0;
@@ -133,7 +134,8 @@ int main(int argc, char** argv)
             return builtin(argv[2], argv[3]);
         if (mode == "files" && argc == 4)
             return files(argv[2], argv[3]);
-        std::fprintf(stderr, "usage: %s builtin <source.cpp> <pem-dir> | files <pem-dir> <passphrase>\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s builtin <source.cpp> <pem-dir> | files <pem-dir> <passphrase>\n", argv[0]);
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "talvessa_keygen: %s\n", e.what());

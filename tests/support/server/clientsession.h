@@ -18,7 +18,7 @@ struct LogonOutcome
     bool userNameFound = false;
     bool userPasswordDecoded = false;
     bool userSessionInserted = false;
-    int authCode = -1;      // decryptReply's AuthCode; -1 when it was not reached
+    int authCode = -1; // decryptReply's AuthCode; -1 when it was not reached
     bool installed = false; // session key, session date, session id and Registry user set
     qelt::data::User user;
 };

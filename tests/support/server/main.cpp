@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         demo.mutable_user_security_descriptor()->set_audits(-1);
         server.addUser("demo", "demo", demo);
         std::printf("Talvessa test server listening on %s:%u; log on as \"demo\" with password \"demo\".\n",
-                    talvessa::test::TestServer::host(), server.port());
+            talvessa::test::TestServer::host(), server.port());
         std::fflush(stdout);
         while (!stopRequested)
             ::pause();

@@ -37,8 +37,7 @@ EVP_PKEY* readKey(const std::string& pem, bool isPrivate)
 
 RsaKey::RsaKey(evp_pkey_st* key)
     : m_key(key, &EVP_PKEY_free)
-{
-}
+{ }
 
 RsaKey RsaKey::fromPublicPem(const std::string& pem)
 {
@@ -61,7 +60,8 @@ std::string RsaKey::encrypt(const std::string& plaintext) const
     if (EVP_PKEY_encrypt(context.get(), nullptr, &size, input, plaintext.size()) < 1)
         throw std::runtime_error("EVP_PKEY_encrypt");
     std::string out(size, '\0');
-    if (EVP_PKEY_encrypt(context.get(), reinterpret_cast<unsigned char*>(&out[0]), &size, input, plaintext.size())
+    if (EVP_PKEY_encrypt(
+            context.get(), reinterpret_cast<unsigned char*>(&out[0]), &size, input, plaintext.size())
         < 1)
         throw std::runtime_error("EVP_PKEY_encrypt");
     out.resize(size);
@@ -79,7 +79,8 @@ std::string RsaKey::decrypt(const std::string& ciphertext) const
     if (EVP_PKEY_decrypt(context.get(), nullptr, &size, input, ciphertext.size()) < 1)
         throw std::runtime_error("EVP_PKEY_decrypt");
     std::string out(size, '\0');
-    if (EVP_PKEY_decrypt(context.get(), reinterpret_cast<unsigned char*>(&out[0]), &size, input, ciphertext.size())
+    if (EVP_PKEY_decrypt(
+            context.get(), reinterpret_cast<unsigned char*>(&out[0]), &size, input, ciphertext.size())
         < 1)
         throw std::runtime_error("EVP_PKEY_decrypt");
     out.resize(size);

@@ -48,8 +48,25 @@ using qelt::data::AuthenticateUserRequest;
 
 // Header field positions.
 enum Field {
-    ByteOrder, SessionId, MessageId, MajorProtocol, MinorProtocol, MajorOpcode, MinorOpcode, MajorErcode,
-    MinorErcode, Year, Month, Day, Hour, Minute, Second, HmacLength, IvecLength, AtagLength, CodeLength,
+    ByteOrder,
+    SessionId,
+    MessageId,
+    MajorProtocol,
+    MinorProtocol,
+    MajorOpcode,
+    MinorOpcode,
+    MajorErcode,
+    MinorErcode,
+    Year,
+    Month,
+    Day,
+    Hour,
+    Minute,
+    Second,
+    HmacLength,
+    IvecLength,
+    AtagLength,
+    CodeLength,
     BodyLength
 };
 
@@ -75,19 +92,19 @@ std::uint32_t swap32(std::uint32_t value)
 
 std::int32_t readLittle(const unsigned char* bytes)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
-                                     | static_cast<std::uint32_t>(bytes[2]) << 16
-                                     | static_cast<std::uint32_t>(bytes[3]) << 24);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0])
+        | static_cast<std::uint32_t>(bytes[1]) << 8 | static_cast<std::uint32_t>(bytes[2]) << 16
+        | static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 void writeInt(std::string& out, std::int32_t value, bool bigEndian)
 {
     const auto v = static_cast<std::uint32_t>(value);
     const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
     if (bigEndian)
         out.append({static_cast<char>(bytes[3]), static_cast<char>(bytes[2]), static_cast<char>(bytes[1]),
-                    static_cast<char>(bytes[0])});
+            static_cast<char>(bytes[0])});
     else
         out.append(reinterpret_cast<const char*>(bytes), 4);
 }
@@ -113,7 +130,7 @@ std::string randomBytes(std::size_t count)
 std::string utcNowText()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm parts{};
+    std::tm parts {};
     gmtime_r(&now, &parts);
     char text[32];
     std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &parts);
@@ -129,13 +146,13 @@ struct LogonField
     std::function<void(AuthenticateUserReply&, const std::string&)> set;
 };
 
-#define TALVESSA_LOGON_FIELD(member, field)                                                                     \
-    LogonField                                                                                                 \
-    {                                                                                                          \
-        &LogonValues::member, [](AuthenticateUserReply& reply, const std::string& bytes) {                    \
-            reply.set_##field(bytes);                                                                          \
-            reply.set_##field##_len(static_cast<std::int32_t>(bytes.size()));                                  \
-        }                                                                                                      \
+#define TALVESSA_LOGON_FIELD(member, field)                                                                  \
+    LogonField                                                                                               \
+    {                                                                                                        \
+        &LogonValues::member, [](AuthenticateUserReply& reply, const std::string& bytes) {                   \
+            reply.set_##field(bytes);                                                                        \
+            reply.set_##field##_len(static_cast<std::int32_t>(bytes.size()));                                \
+        }                                                                                                    \
     }
 
 const std::vector<LogonField>& logonFields()
@@ -163,8 +180,8 @@ const std::vector<LogonField>& logonFields()
         TALVESSA_LOGON_FIELD(sessionDuration, encrypted_session_duration),
         TALVESSA_LOGON_FIELD(expirationDate, encrypted_expiration_date),
         TALVESSA_LOGON_FIELD(expirationAction, encrypted_expiration_action),
-        TALVESSA_LOGON_FIELD(userSecurityDescriptorPasswordLength,
-                             encrypted_user_security_descriptor_password_length),
+        TALVESSA_LOGON_FIELD(
+            userSecurityDescriptorPasswordLength, encrypted_user_security_descriptor_password_length),
         TALVESSA_LOGON_FIELD(userFolderId, encrypted_user_folder_id),
         TALVESSA_LOGON_FIELD(userMessageFolderId, encrypted_user_message_folder_id),
     };
@@ -196,7 +213,8 @@ LogonValues valuesOf(const qelt::data::User& user)
     values.sessionDuration = std::to_string(sd.session_duration());
     values.expirationDate = sd.expiration_date();
     values.expirationAction = std::to_string(sd.expiration_action());
-    values.userSecurityDescriptorPasswordLength = std::to_string(user.user_security_descriptor_password_length());
+    values.userSecurityDescriptorPasswordLength
+        = std::to_string(user.user_security_descriptor_password_length());
     values.userFolderId = std::to_string(user.user_folder_id());
     values.userMessageFolderId = std::to_string(user.user_message_folder_id());
     return values;
@@ -225,9 +243,10 @@ ServerKeys ServerKeys::keyFiles()
     return fromFiles(dir + "/server_private.pem", dir + "/client_public.pem");
 }
 
-ServerKeys ServerKeys::fromFiles(const std::string& serverPrivateKeyFile, const std::string& clientPublicKeyFile)
+ServerKeys ServerKeys::fromFiles(
+    const std::string& serverPrivateKeyFile, const std::string& clientPublicKeyFile)
 {
-    return ServerKeys{readFile(serverPrivateKeyFile), readFile(clientPublicKeyFile)};
+    return ServerKeys {readFile(serverPrivateKeyFile), readFile(clientPublicKeyFile)};
 }
 
 std::string ServerKeys::keyFileDirectory()
@@ -283,7 +302,7 @@ struct TestServer::Impl
             throw std::runtime_error("socket");
         const int yes = 1;
         ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(options.port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -410,7 +429,7 @@ struct TestServer::Impl
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (fault == Fault::ResetDuringRequest) {
-                const linger reset{1, 0};
+                const linger reset {1, 0};
                 ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
                 return;
             }
@@ -419,12 +438,14 @@ struct TestServer::Impl
         const bool swap = readLittle(bytes) != 1;
         for (int i = 0; i < 20; ++i) {
             const std::int32_t value = readLittle(bytes + 4 * i);
-            request.header[static_cast<size_t>(i)] =
-                swap && i > 0 ? static_cast<std::int32_t>(swap32(static_cast<std::uint32_t>(value))) : value;
+            request.header[static_cast<size_t>(i)] = swap && i > 0
+                ? static_cast<std::int32_t>(swap32(static_cast<std::uint32_t>(value)))
+                : value;
         }
         std::string sections[5];
         for (int i = 0; i < 5; ++i) {
-            const auto length = static_cast<std::uint32_t>(request.header[static_cast<size_t>(HmacLength + i)]);
+            const auto length
+                = static_cast<std::uint32_t>(request.header[static_cast<size_t>(HmacLength + i)]);
             if (length > SectionLimit)
                 return;
             sections[i].resize(length);
@@ -438,8 +459,8 @@ struct TestServer::Impl
 
         // The logon travels under the all-zero key; everything else under its session's key, or
         // the all-zero key when the header names no open session.
-        const std::string key =
-            request.majorOpcode == AuthenticateUser ? std::string(16, '\0') : keyOf(request.sessionId);
+        const std::string key
+            = request.majorOpcode == AuthenticateUser ? std::string(16, '\0') : keyOf(request.sessionId);
         std::string& ivec = sections[1];
         std::string& atag = sections[2];
         std::string& code = sections[3];
@@ -449,10 +470,9 @@ struct TestServer::Impl
         } else if (ivec.size() == 16 && atag.size() == 16) {
             request.payload.resize(code.size());
             const int length = AesGcmDecrypt(reinterpret_cast<const unsigned char*>(code.data()),
-                                             &request.payload[0], code.size(),
-                                             reinterpret_cast<const unsigned char*>(key.data()),
-                                             reinterpret_cast<const unsigned char*>(ivec.data()),
-                                             reinterpret_cast<unsigned char*>(&atag[0]));
+                &request.payload[0], code.size(), reinterpret_cast<const unsigned char*>(key.data()),
+                reinterpret_cast<const unsigned char*>(ivec.data()),
+                reinterpret_cast<unsigned char*>(&atag[0]));
             request.decrypted = length >= 0;
             if (!request.decrypted)
                 request.payload.clear();
@@ -462,7 +482,8 @@ struct TestServer::Impl
             requests.push_back(request);
         }
 
-        const ServerReply reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
+        const ServerReply reply
+            = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
         ReplyFrame out = seal(request, reply, key);
         applyFault(out, reply.payload);
         std::function<void(ReplyFrame&)> hook;
@@ -520,12 +541,12 @@ struct TestServer::Impl
         };
         LogonAttempt attempt;
         try {
-            attempt.userNameHash =
-                decryptField(logonRequest.encrypted_user_name(), logonRequest.encrypted_user_name_len());
-            attempt.passwordHash =
-                decryptField(logonRequest.encrypted_user_password(), logonRequest.encrypted_user_password_len());
-            attempt.clientTimestamp = decryptField(logonRequest.encrypted_client_time_stamp(),
-                                                   logonRequest.encrypted_client_time_stamp_len());
+            attempt.userNameHash
+                = decryptField(logonRequest.encrypted_user_name(), logonRequest.encrypted_user_name_len());
+            attempt.passwordHash = decryptField(
+                logonRequest.encrypted_user_password(), logonRequest.encrypted_user_password_len());
+            attempt.clientTimestamp = decryptField(
+                logonRequest.encrypted_client_time_stamp(), logonRequest.encrypted_client_time_stamp_len());
         } catch (const std::exception&) {
             return ServerReply::error(DecryptionError, 0);
         }
@@ -560,7 +581,7 @@ struct TestServer::Impl
         }
         logonReply.set_user_password_decoded(passwordMatches);
         if (passwordMatches) {
-            Session session{randomBytes(16), user.record.user_id()};
+            Session session {randomBytes(16), user.record.user_id()};
             int sessionId = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -627,36 +648,20 @@ struct TestServer::Impl
             frame.atag.assign(16, '\0');
             frame.code.resize(reply.payload.size());
             AesGcmEncrypt(reply.payload.data(), reinterpret_cast<unsigned char*>(&frame.code[0]),
-                          reply.payload.size(), reinterpret_cast<const unsigned char*>(key.data()),
-                          reinterpret_cast<const unsigned char*>(frame.ivec.data()),
-                          reinterpret_cast<unsigned char*>(&frame.atag[0]));
+                reply.payload.size(), reinterpret_cast<const unsigned char*>(key.data()),
+                reinterpret_cast<const unsigned char*>(frame.ivec.data()),
+                reinterpret_cast<unsigned char*>(&frame.atag[0]));
         } else {
             frame.ivec.assign(16, '\0');
             frame.atag.assign(16, '\0');
         }
         const std::time_t now = std::time(nullptr);
-        std::tm parts{};
+        std::tm parts {};
         gmtime_r(&now, &parts);
-        frame.header = {1,
-                        reply.sessionId.value_or(request.sessionId),
-                        0,
-                        1,
-                        0,
-                        request.majorOpcode,
-                        request.minorOpcode,
-                        reply.majorErcode,
-                        reply.minorErcode,
-                        parts.tm_year + 1900,
-                        parts.tm_mon + 1,
-                        parts.tm_mday,
-                        parts.tm_hour,
-                        parts.tm_min,
-                        parts.tm_sec,
-                        0,
-                        16,
-                        16,
-                        static_cast<std::int32_t>(frame.code.size()),
-                        0};
+        frame.header = {1, reply.sessionId.value_or(request.sessionId), 0, 1, 0, request.majorOpcode,
+            request.minorOpcode, reply.majorErcode, reply.minorErcode, parts.tm_year + 1900, parts.tm_mon + 1,
+            parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, 0, 16, 16,
+            static_cast<std::int32_t>(frame.code.size()), 0};
         return frame;
     }
 
@@ -738,7 +743,7 @@ struct TestServer::Impl
     int listenFd = -1;
     int wakePipe[2] = {-1, -1};
     unsigned short port = 0;
-    std::atomic<bool> stopping{false};
+    std::atomic<bool> stopping {false};
     std::thread thread;
 
     mutable std::mutex mutex;
@@ -761,13 +766,11 @@ struct TestServer::Impl
 
 TestServer::TestServer()
     : TestServer(Options())
-{
-}
+{ }
 
 TestServer::TestServer(Options options)
     : d(std::make_unique<Impl>(std::move(options)))
-{
-}
+{ }
 
 TestServer::~TestServer() = default;
 
@@ -785,7 +788,7 @@ void TestServer::useForDispatcher() const
 unsigned short TestServer::unusedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
@@ -795,7 +798,8 @@ unsigned short TestServer::unusedPort()
     return ntohs(address.sin_port);
 }
 
-qelt::data::User TestServer::addUser(const std::string& name, const std::string& password, qelt::data::User record)
+qelt::data::User TestServer::addUser(
+    const std::string& name, const std::string& password, qelt::data::User record)
 {
     const std::string nameHash = HashUserName(name);
     const std::string verifier = EncodePassword(HashPassword(password));
@@ -804,7 +808,7 @@ qelt::data::User TestServer::addUser(const std::string& name, const std::string&
     std::lock_guard<std::mutex> lock(d->mutex);
     if (record.user_id_enum_case() == qelt::data::User::USER_ID_ENUM_NOT_SET)
         record.set_user_id(d->nextUserId++);
-    d->users[nameHash] = Impl::StoredUser{verifier, record};
+    d->users[nameHash] = Impl::StoredUser {verifier, record};
     return record;
 }
 

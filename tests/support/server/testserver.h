@@ -28,7 +28,8 @@ struct ServerKeys
     // Matches the key files that the key-file test runs hand to the client through the
     // environment (keyFileDirectory()).
     static ServerKeys keyFiles();
-    static ServerKeys fromFiles(const std::string& serverPrivateKeyFile, const std::string& clientPublicKeyFile);
+    static ServerKeys fromFiles(
+        const std::string& serverPrivateKeyFile, const std::string& clientPublicKeyFile);
     // Folder of the key-file pair: client_private.pem (encrypted with keyFilePassphrase()),
     // client_public.pem, server_private.pem, server_public.pem.
     static std::string keyFileDirectory();
@@ -39,7 +40,7 @@ struct ServerKeys
 struct ServerRequest
 {
     // Header fields as they arrived (error codes raw, 1 meaning "no error").
-    std::array<std::int32_t, 20> header{};
+    std::array<std::int32_t, 20> header {};
     int majorOpcode = 0;
     int minorOpcode = 0;
     int sessionId = 0;
@@ -106,7 +107,7 @@ struct LogonAttempt
 // written, so a hook may lie about them), the sections, and how the write ends.
 struct ReplyFrame
 {
-    std::array<std::int32_t, 20> header{};
+    std::array<std::int32_t, 20> header {};
     bool bigEndian = false;
     std::string hmac;
     std::string ivec;
@@ -128,15 +129,15 @@ enum class Fault {
     None,
     CloseAfterReplyBytes, // parameter k: write k bytes of the reply, then close
     StallAfterReplyBytes, // parameter k: write k bytes of the reply, then go silent
-    Silence,              // read the request, never answer
-    IvecLength17,         // a 17-byte IV section
-    TagLength8,           // an 8-byte tag section beside a payload
-    FlipCiphertextBit,    // one ciphertext bit altered after sealing
-    FlipTagBit,           // one tag bit altered after sealing
-    BigEndianHeader,      // the header written big-endian (its content still right)
-    BodyInClear,          // the payload in the clear body section, no code section
-    HugeCodeLength,       // the header claims a code section of parameter bytes (default ~2 GiB)
-    ResetDuringRequest,   // reset the connection once the request header has been read
+    Silence, // read the request, never answer
+    IvecLength17, // a 17-byte IV section
+    TagLength8, // an 8-byte tag section beside a payload
+    FlipCiphertextBit, // one ciphertext bit altered after sealing
+    FlipTagBit, // one tag bit altered after sealing
+    BigEndianHeader, // the header written big-endian (its content still right)
+    BodyInClear, // the payload in the clear body section, no code section
+    HugeCodeLength, // the header claims a code section of parameter bytes (default ~2 GiB)
+    ResetDuringRequest, // reset the connection once the request header has been read
 };
 
 // A Talvessa server on 127.0.0.1 for tests. It speaks the real wire protocol on its own thread:
@@ -180,8 +181,8 @@ public:
 
     // A user who can log on. The record's user_name and password verifier are made from name
     // and password; an unset user_id gets a fresh one. Returns the record as the server keeps it.
-    qelt::data::User addUser(const std::string& name, const std::string& password,
-                             qelt::data::User record = qelt::data::User());
+    qelt::data::User addUser(
+        const std::string& name, const std::string& password, qelt::data::User record = qelt::data::User());
 
     void setHandler(int majorOpcode, Handler handler);
     void setHandler(int majorOpcode, int minorOpcode, Handler handler);
