@@ -21,11 +21,17 @@ namespace talvessa::test {
 
 LogonOutcome logOn(const TestServer& server, const std::string& name, const std::string& password)
 {
+    return logOn(TestServer::host(), server.port(), name, password);
+}
+
+LogonOutcome logOn(const std::string& host, int port, const std::string& name, const std::string& password)
+{
     LogonOutcome outcome;
     Registry::instance()->clear();
     Cryptographer* cryptographer = Cryptographer::instance();
     cryptographer->clear();
-    server.useForDispatcher();
+    MessageDispatcher::setServerName(host);
+    MessageDispatcher::setServerPort(port);
 
     ClientAuthenticationContext* context = ClientAuthenticationContext::instance();
     context->setUserNameHash(cryptographer->hashUserName(name));

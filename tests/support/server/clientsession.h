@@ -29,6 +29,8 @@ struct LogonOutcome
 // reply has no error, all three flags and decrypts, installs the session key, the session date,
 // the session id and the user's record in the Registry.
 LogonOutcome logOn(const TestServer& server, const std::string& name, const std::string& password);
+// The same against any server, such as a talvessa_test_server_app started by hand.
+LogonOutcome logOn(const std::string& host, int port, const std::string& name, const std::string& password);
 
 // Sends the terminate request (4, 1) and clears the session on the client. True when the
 // exchange succeeded without error.
