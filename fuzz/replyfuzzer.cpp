@@ -1,0 +1,290 @@
+// Feeds the client's reply parsing with arbitrary bytes. The first byte picks what the rest is:
+//   0, 1  the raw byte stream of a reply: header, sections, opening under a fixed key;
+//   2     a payload that the harness seals correctly under the fixed key, in a frame whose header
+//         the next bytes may bend; an opened payload is decoded as a logon reply;
+//   3     up to 25 logon values, NUL-separated, each RSA-encrypted for the client, then decoded
+//         as a logon reply, whose accepted values must have the form the gateway relies on.
+
+#include "network/message.h"
+#include "network/messagechannel.h"
+#include "security/authcode.h"
+#include "security/clientauthenticationcontext.h"
+#include "security/crypto.h"
+
+#include "authenticateuserreply3.pb.h"
+#include "user3.pb.h"
+
+#include <ace/Log_Msg.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const unsigned char FixedKey[16]
+    = {0x2B, 0x7E, 0x15, 0x16, 0x28, 0xAE, 0xD2, 0xA6, 0xAB, 0xF7, 0x15, 0x88, 0x09, 0xCF, 0x4F, 0x3C};
+constexpr size_t MaxInput = 48 * 1024;
+
+std::string pem(EVP_PKEY* key, bool privateHalf)
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (privateHalf)
+        PEM_write_bio_PrivateKey_traditional(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    else
+        PEM_write_bio_PUBKEY(bio, key);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    std::string text(data, static_cast<size_t>(length));
+    BIO_free(bio);
+    return text;
+}
+
+// A handshake context over a small key pair of its own, so that each RSA operation is cheap
+// enough for a million inputs.
+class FuzzContext : public ClientAuthenticationContext
+{
+public:
+    FuzzContext()
+        : m_key(EVP_RSA_gen(1024))
+    {
+        const std::string privatePem = pem(m_key, true);
+        const std::string publicPem = pem(m_key, false);
+        if (ephemeralKeysMode(privatePem.c_str(), publicPem.c_str(), m_privateKey, m_publicKey)
+            != AUTH_CODE_SUCCESS)
+            std::abort();
+    }
+
+    ~FuzzContext() override { EVP_PKEY_free(m_key); }
+
+    std::string encryptForClient(const std::string& text) const
+    {
+        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(m_key, nullptr);
+        size_t size = 0;
+        std::string out;
+        if (context && EVP_PKEY_encrypt_init(context) == 1
+            && EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1
+            && EVP_PKEY_encrypt(
+                   context, nullptr, &size, reinterpret_cast<const unsigned char*>(text.data()), text.size())
+                == 1) {
+            out.resize(size);
+            if (EVP_PKEY_encrypt(context, reinterpret_cast<unsigned char*>(&out[0]), &size,
+                    reinterpret_cast<const unsigned char*>(text.data()), text.size())
+                == 1)
+                out.resize(size);
+            else
+                out.clear();
+        }
+        EVP_PKEY_CTX_free(context);
+        return out;
+    }
+
+private:
+    EVP_PKEY* m_key;
+};
+
+FuzzContext& context()
+{
+    static FuzzContext instance;
+    return instance;
+}
+
+// A reply the client decoded successfully must be one the gateway can install without a throw.
+void decodeLogonReply(const qelt::data::AuthenticateUserReply& reply)
+{
+    qelt::data::User user;
+    if (context().decryptReply(reply, user) != AUTH_CODE_SUCCESS)
+        return;
+    const std::string key = context().getDecryptedServerEncryptionKey();
+    if (key.size() != ClientAuthenticationContext::SessionKeyTextLength)
+        std::abort();
+    for (size_t i = 2; i < key.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(key[i])))
+            std::abort();
+    }
+    const std::string sessionId = context().getDecryptedServerSessionId();
+    char* end = nullptr;
+    const long value = std::strtol(sessionId.c_str(), &end, 10);
+    if (end == sessionId.c_str() || value < INT32_MIN || value > INT32_MAX)
+        std::abort();
+    context().clearSecrets();
+}
+
+// Hands the bytes to a message as if a server had sent them and closed the connection.
+void receive(const std::string& stream, bool decodeLogon)
+{
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return;
+    const int size = 256 * 1024;
+    ::setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+    ::setsockopt(pair[1], SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+    const bool written = ::send(pair[0], stream.data(), stream.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
+        == static_cast<ssize_t>(stream.size());
+    ::close(pair[0]);
+    if (!written) {
+        ::close(pair[1]);
+        return;
+    }
+
+    Message message(0, "");
+    message.getSockStream().set_handle(pair[1]);
+    if (message.receive() != 0 || message.getBodyLength() > 0)
+        return;
+    if (message.decrypt(FixedKey) < 0 || !decodeLogon)
+        return;
+    qelt::data::AuthenticateUserReply reply;
+    if (reply.ParseFromString(message.getBody()))
+        decodeLogonReply(reply);
+}
+
+void writeInt(std::string& out, uint32_t value, bool bigEndian)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>(bigEndian ? value >> (24 - 8 * i) : value >> (8 * i));
+}
+
+// A correctly sealed reply of the payload, its header bent by the control bytes.
+std::string sealedFrame(const uint8_t* control, const std::string& payload)
+{
+    unsigned char iv[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    unsigned char tag[16] = {};
+    std::string code(payload.size(), '\0');
+    if (!payload.empty())
+        AesGcmEncrypt(
+            payload.data(), reinterpret_cast<unsigned char*>(&code[0]), payload.size(), FixedKey, iv, tag);
+
+    const uint8_t flags = control[0];
+    uint32_t header[20] = {1, control[1], 0, 1, 0, 3, 1, control[2], control[3], 2024, 1, 2, 3, 4, 5, 0, 16,
+        16, static_cast<uint32_t>(code.size()), 0};
+    std::string hmac;
+    std::string ivSection(reinterpret_cast<char*>(iv), 16);
+    std::string tagSection(reinterpret_cast<char*>(tag), 16);
+    std::string body;
+    if (flags & 0x01) {
+        header[15] = control[4];
+        hmac.assign(control[4], 'h');
+    }
+    if (flags & 0x02) {
+        header[16] = control[5] % 24;
+        ivSection.resize(header[16], '\0');
+    }
+    if (flags & 0x04) {
+        header[17] = control[6] % 24;
+        tagSection.resize(header[17], '\0');
+    }
+    if (flags & 0x08) {
+        body = payload;
+        header[19] = static_cast<uint32_t>(body.size());
+    }
+    if (flags & 0x10)
+        header[18] ^= static_cast<uint32_t>(control[7]) << (8 * (control[8] % 4));
+    if ((flags & 0x20) && !tagSection.empty())
+        tagSection[0] = static_cast<char>(tagSection[0] ^ 1);
+    std::string frame;
+    for (uint32_t field : header)
+        writeInt(frame, field, flags & 0x40);
+    frame += hmac + ivSection + tagSection + code + body;
+    if (flags & 0x80)
+        frame.resize(std::min<size_t>(frame.size(), control[9] * 4u));
+    return frame;
+}
+
+qelt::data::AuthenticateUserReply valuesReply(const uint8_t* data, size_t size)
+{
+    static const std::vector<std::function<void(qelt::data::AuthenticateUserReply&, const std::string&, int)>>
+        setters = {
+#define TALVESSA_SET(field)                                                                                  \
+    [](qelt::data::AuthenticateUserReply& r, const std::string& bytes, int length) {                         \
+        r.set_##field(bytes);                                                                                \
+        r.set_##field##_len(length);                                                                         \
+    }
+            TALVESSA_SET(encrypted_server_time_stamp),
+            TALVESSA_SET(encrypted_encryption_key),
+            TALVESSA_SET(encrypted_session_id),
+            TALVESSA_SET(encrypted_user_id),
+            TALVESSA_SET(encrypted_user_group_id),
+            TALVESSA_SET(encrypted_user_name),
+            TALVESSA_SET(encrypted_user_last_name),
+            TALVESSA_SET(encrypted_user_first_name),
+            TALVESSA_SET(encrypted_user_middle_name),
+            TALVESSA_SET(encrypted_user_description),
+            TALVESSA_SET(encrypted_user_properties),
+            TALVESSA_SET(encrypted_user_creation_date),
+            TALVESSA_SET(encrypted_active),
+            TALVESSA_SET(encrypted_active_region),
+            TALVESSA_SET(encrypted_active_from),
+            TALVESSA_SET(encrypted_active_to),
+            TALVESSA_SET(encrypted_audits),
+            TALVESSA_SET(encrypted_password),
+            TALVESSA_SET(encrypted_permissions),
+            TALVESSA_SET(encrypted_session_duration),
+            TALVESSA_SET(encrypted_expiration_date),
+            TALVESSA_SET(encrypted_expiration_action),
+            TALVESSA_SET(encrypted_user_security_descriptor_password_length),
+            TALVESSA_SET(encrypted_user_folder_id),
+            TALVESSA_SET(encrypted_user_message_folder_id),
+#undef TALVESSA_SET
+        };
+    qelt::data::AuthenticateUserReply reply;
+    // The first byte bends one length: which value, and by how much.
+    const uint8_t bend = size > 0 ? data[0] : 0;
+    size_t start = 1;
+    for (size_t index = 0; index < setters.size() && start <= size; ++index) {
+        size_t end = start;
+        while (end < size && data[end] != 0)
+            ++end;
+        const std::string value(reinterpret_cast<const char*>(data + start), end - start);
+        const std::string bytes = context().encryptForClient(value);
+        int length = static_cast<int>(bytes.size());
+        if ((bend & 0x1F) == index)
+            length += static_cast<int8_t>(bend & 0xE0) / 32;
+        setters[index](reply, bytes, length);
+        start = end + 1;
+    }
+    return reply;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Short replies are expected by the thousand; their notices would drown the fuzzer's output.
+    ACE_LOG_MSG->priority_mask(0, ACE_Log_Msg::PROCESS);
+    MessageChannel::setReceiveTimeout(std::chrono::milliseconds(1000));
+    context();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > MaxInput)
+        return 0;
+    switch (data[0] % 4) {
+    case 0:
+    case 1:
+        receive(std::string(reinterpret_cast<const char*>(data + 1), size - 1), false);
+        break;
+    case 2:
+        if (size >= 11)
+            receive(sealedFrame(data + 1, std::string(reinterpret_cast<const char*>(data + 11), size - 11)),
+                true);
+        break;
+    case 3:
+        decodeLogonReply(valuesReply(data + 1, size - 1));
+        break;
+    }
+    return 0;
+}
