@@ -14,6 +14,12 @@ BusEntry BusEntry::heardReply(const std::string& listener, int major, int minor,
     return BusEntry {listener, Kind::Reply, major, minor, request, majorErcode, minorErcode, reply};
 }
 
+BusEntry BusEntry::heardError(const std::string& listener, int major, int minor, const std::string& request,
+    int majorErcode, int minorErcode, const std::string& reply)
+{
+    return BusEntry {listener, Kind::Error, major, minor, request, majorErcode, minorErcode, reply};
+}
+
 BusEntry BusEntry::heardRequest(const std::string& listener, int major, int minor, const std::string& payload)
 {
     return BusEntry {listener, Kind::Request, major, minor, payload, 0, 0, std::string()};
@@ -34,9 +40,10 @@ void PrintTo(const BusEntry& entry, std::ostream* out)
              << entry.request.size() << " bytes)";
         break;
     case BusEntry::Kind::Reply:
-        *out << entry.listener << " reply(" << entry.major << ", " << entry.minor << ", "
-             << entry.request.size() << " bytes, " << entry.majorErcode << ", " << entry.minorErcode << ", "
-             << entry.reply.size() << " bytes)";
+    case BusEntry::Kind::Error:
+        *out << entry.listener << (entry.kind == BusEntry::Kind::Reply ? " reply(" : " error(") << entry.major
+             << ", " << entry.minor << ", " << entry.request.size() << " bytes, " << entry.majorErcode << ", "
+             << entry.minorErcode << ", " << entry.reply.size() << " bytes)";
         break;
     case BusEntry::Kind::Request:
         *out << entry.listener << " request(" << entry.major << ", " << entry.minor << ", "

@@ -11,7 +11,7 @@
 // One thing a listener heard on the bus, in the order heard.
 struct BusEntry
 {
-    enum class Kind { Event, Reply, Request };
+    enum class Kind { Event, Reply, Error, Request };
 
     std::string listener;
     Kind kind;
@@ -24,6 +24,9 @@ struct BusEntry
 
     static BusEntry heardEvent(const std::string& listener, int major, int minor, const std::string& payload);
     static BusEntry heardReply(const std::string& listener, int major, int minor, const std::string& request,
+        int majorErcode, int minorErcode, const std::string& reply);
+    // A reply with a non-zero error pair, as processError hears it.
+    static BusEntry heardError(const std::string& listener, int major, int minor, const std::string& request,
         int majorErcode, int minorErcode, const std::string& reply);
     static BusEntry heardRequest(
         const std::string& listener, int major, int minor, const std::string& payload);

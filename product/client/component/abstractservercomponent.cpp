@@ -1,0 +1,33 @@
+#include "client/component/abstractservercomponent.h"
+
+#include "gui/utils.h"
+#include "network/messagedispatcher.h"
+
+AbstractServerComponent::AbstractServerComponent(QObject* parent)
+    : Component(parent)
+{ }
+
+AbstractServerComponent::~AbstractServerComponent() = default;
+
+void AbstractServerComponent::receiveRequest(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    defaultRequestHandler(majorOpcode, minorOpcode, request);
+}
+
+void AbstractServerComponent::defaultRequestHandler(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    MessageDispatcher dispatcher(majorOpcode, minorOpcode, request);
+    utils::WaitCursor waitCursor(true);
+    if (dispatcher.dispatch()) {
+        waitCursor.restore();
+        emit deliverReply(majorOpcode, minorOpcode, request, dispatcher.getMajorErcode(),
+            dispatcher.getMinorErcode(), dispatcher.getReply());
+    } else if (dispatcher.getMajorErcode() == 1 && dispatcher.getMinorErcode() == 1) {
+        // No reply header arrived, or the reply failed its authentication: no usable reply.
+        waitCursor.restore();
+        emit deliverReply(majorOpcode, minorOpcode, request, -1, 1, std::string());
+    }
+    // Otherwise the reply broke off after its header: nothing is delivered.
+}

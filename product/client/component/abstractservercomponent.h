@@ -1,0 +1,27 @@
+#pragma once
+
+#include "client/component/component.h"
+
+// The base of the server gateway: every request it hears is exchanged with the server by
+// defaultRequestHandler, one blocking exchange followed by one reply down the service bus, or
+// none.
+class AbstractServerComponent : public Component
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractServerComponent)
+
+public:
+    explicit AbstractServerComponent(QObject* parent);
+    ~AbstractServerComponent() override;
+
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
+
+    // Exchanges the request with the server under a busy cursor. A reply (with the server's
+    // error pair) is delivered with the request's opcodes and payload; when no reply header
+    // arrived or the reply failed its authentication, the pair (-1, 1) with an empty payload is
+    // delivered; when the reply broke off after its header, nothing is. The cursor is normal
+    // again before the delivery.
+    virtual void defaultRequestHandler(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+};

@@ -1,0 +1,68 @@
+#include "client/component/applicationcomponent.h"
+
+#include "client/component/abstractviewmanager.h"
+#include "client/component/buscodes.h"
+#include "client/component/clockcomponent.h"
+
+#include "client/view/consolemanager.h"
+#include "client/view/documentbrowsermanager.h"
+#include "client/view/documenteditormanager.h"
+#include "client/view/documentkeyringmanager.h"
+#include "client/view/documentkeysmanager.h"
+#include "client/view/folderkeyringmanager.h"
+#include "client/view/folderkeysmanager.h"
+#include "client/view/messagebrowsermanager.h"
+#include "client/view/messageeditormanager.h"
+#include "client/view/messagereadermanager.h"
+#include "client/view/usergroupbrowsermanager.h"
+
+ApplicationComponent::ApplicationComponent(QObject* parent)
+    : ApplicationComponentBase(parent)
+    , m_clockComponent(new ClockComponent(this))
+    , m_consoleManager(new ConsoleManager(this))
+    , m_userGroupBrowserManager(new UserGroupBrowserManager(this))
+    , m_documentBrowserManager(new DocumentBrowserManager(this))
+    , m_documentEditorManager(new DocumentEditorManager(this))
+    , m_folderKeyringManager(new FolderKeyringManager(this))
+    , m_documentKeyringManager(new DocumentKeyringManager(this))
+    , m_documentKeysManager(new DocumentKeysManager(this))
+    , m_folderKeysManager(new FolderKeysManager(this))
+    , m_messageBrowserManager(new MessageBrowserManager(this))
+    , m_messageEditorManager(new MessageEditorManager(this))
+    , m_messageReaderManager(new MessageReaderManager(this))
+{
+    // The order of these connections is the order in which the managers hear everything.
+    connectClockComponent() && connectViewManager(m_consoleManager)
+        && connectViewManager(m_userGroupBrowserManager) && connectViewManager(m_documentBrowserManager)
+        && connectViewManager(m_documentEditorManager) && connectViewManager(m_folderKeyringManager)
+        && connectViewManager(m_documentKeyringManager) && connectViewManager(m_documentKeysManager)
+        && connectViewManager(m_folderKeysManager) && connectViewManager(m_messageBrowserManager)
+        && connectViewManager(m_messageEditorManager) && connectViewManager(m_messageReaderManager);
+
+    emit deliverEvent(bus::StartUpEvent, 1, std::string());
+    emit deliverRequest(bus::StartClockRequest, 1, std::string());
+}
+
+ApplicationComponent::~ApplicationComponent()
+{
+    emit deliverRequest(bus::StopClockRequest, 1, std::string());
+}
+
+bool ApplicationComponent::connectClockComponent()
+{
+    return connect(m_clockComponent, SIGNAL(deliverEvent(common::Evcode, common::Evcode, std::string)),
+               m_systemConnector, SLOT(receiveEvent(common::Evcode, common::Evcode, std::string)))
+        && connect(m_clockComponent,
+            SIGNAL(deliverReply(
+                common::Opcode, common::Opcode, std::string, common::Ercode, common::Ercode, std::string)),
+            m_systemConnector,
+            SLOT(receiveReply(
+                common::Opcode, common::Opcode, std::string, common::Ercode, common::Ercode, std::string)))
+        && connect(m_systemConnector, SIGNAL(deliverRequest(common::Opcode, common::Opcode, std::string)),
+            m_clockComponent, SLOT(receiveRequest(common::Opcode, common::Opcode, std::string)));
+}
+
+bool ApplicationComponent::connectViewManager(AbstractViewManager* manager)
+{
+    return manager && connectBetween(manager, m_serviceConnector, m_executiveConnector);
+}

@@ -1,0 +1,191 @@
+#include "client/component/servercomponent.h"
+
+#include "core/lib/registry.h"
+#include "database/lib/dbtimestamp.h"
+#include "database/lib/qeltassert.h"
+#include "network/messagedispatcher.h"
+#include "security/clientauthenticationcontext.h"
+#include "security/cryptographer.h"
+
+#include "authenticateuserreply3.pb.h"
+#include "opcode.h"
+#include "updatemessagerequest3.pb.h"
+#include "user3.pb.h"
+
+#include <QtGlobal>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <openssl/crypto.h>
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr std::size_t AES_EKEY_BLOCK_SIZE = Cryptographer::KeyLength;
+
+enum class LogonOutcome {
+    NotGranted, // the server refused the logon: nothing to install
+    Installed, // the whole session was installed
+    Refused, // the server granted the logon, but its reply cannot be installed
+};
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The 16 key bytes from characters 3 to 34 of the key text; the first two are the server's and
+// are not read. Empty unless every one of the 32 characters is a hexadecimal digit.
+std::string unhexSessionKey(const std::string& hexKey)
+{
+    std::string raw;
+    if (hexKey.size() != ClientAuthenticationContext::SessionKeyTextLength)
+        return raw;
+    raw.reserve(AES_EKEY_BLOCK_SIZE);
+    for (std::size_t i = 2; i + 1 < hexKey.size(); i += 2) {
+        const int high = hexDigit(hexKey[i]);
+        const int low = hexDigit(hexKey[i + 1]);
+        if (high < 0 || low < 0) {
+            OPENSSL_cleanse(raw.data(), raw.size());
+            return std::string();
+        }
+        raw.push_back(static_cast<char>(high * 16 + low));
+    }
+    return raw;
+}
+
+// The whole text as a decimal 32-bit integer, with an optional minus sign and nothing else.
+bool parseSessionId(const std::string& text, int& value)
+{
+    const char* const end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && last == end;
+}
+
+// Checks the whole logon reply before anything is installed, then installs the session key, the
+// session date, the session id and the user's record together.
+LogonOutcome installSession(const std::string& payload)
+{
+    qelt::data::AuthenticateUserReply reply;
+    if (!reply.ParseFromString(payload)) {
+        qWarning("ServerComponent::authenticateUserRequestHandler: the logon reply does not parse!");
+        return LogonOutcome::Refused;
+    }
+    if (!reply.user_name_found() || !reply.user_password_decoded() || !reply.user_session_inserted())
+        return LogonOutcome::NotGranted;
+
+    ClientAuthenticationContext* const context = ClientAuthenticationContext::instance();
+    qelt::data::User user;
+    AuthCode code = AUTH_CODE_DECRYPT_ERROR;
+    try {
+        code = context->decryptReply(reply, user);
+    } catch (const std::exception& error) {
+        qWarning("ServerComponent::authenticateUserRequestHandler: %s", error.what());
+    }
+    if (code != AUTH_CODE_SUCCESS) {
+        context->clearSecrets();
+        return LogonOutcome::Refused;
+    }
+
+    std::string hexKey = context->getDecryptedServerEncryptionKey();
+    const std::string::size_type hexKeyLen = ClientAuthenticationContext::SessionKeyTextLength;
+    QELT_ASSERT(hexKeyLen == hexKey.size());
+    std::string unhexRawKey = unhexSessionKey(hexKey);
+    OPENSSL_cleanse(hexKey.data(), hexKey.size());
+    context->clearSecrets();
+    if (hexKeyLen == hexKey.size())
+        QELT_ASSERT(AES_EKEY_BLOCK_SIZE == unhexRawKey.size());
+
+    const std::string sessionIdText = context->getDecryptedServerSessionId();
+    int sessionId = 0;
+    const bool sessionIdIsDecimal = parseSessionId(sessionIdText, sessionId);
+    QELT_ASSERT(sessionIdIsDecimal);
+
+    if (unhexRawKey.size() != AES_EKEY_BLOCK_SIZE || !sessionIdIsDecimal) {
+        OPENSSL_cleanse(unhexRawKey.data(), unhexRawKey.size());
+        return LogonOutcome::Refused;
+    }
+
+    std::memcpy(Cryptographer::instance()->getEkey(), unhexRawKey.data(), AES_EKEY_BLOCK_SIZE);
+    OPENSSL_cleanse(unhexRawKey.data(), unhexRawKey.size());
+    MessageDispatcher::setSessionCreationDate(context->getDecryptedServerTimestamp());
+    MessageDispatcher::setSessionId(sessionId);
+    Registry::instance()->setUser(user);
+    return LogonOutcome::Installed;
+}
+
+} // namespace
+
+ServerComponent::ServerComponent(QObject* parent)
+    : AbstractServerComponent(parent)
+{ }
+
+ServerComponent::~ServerComponent() = default;
+
+void ServerComponent::receiveRequest(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    // Every code below 3, negative ones included, wraps to a large number.
+    const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
+    if (n > 61u)
+        return;
+    if ((m_ForwardingMask >> n) & 1u)
+        AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, request);
+    else if (majorOpcode == common::opcode::AuthenticateUser)
+        authenticateUserRequestHandler(majorOpcode, minorOpcode, request);
+    else if (majorOpcode == common::opcode::UpdateMessage)
+        updateMessageRequestHandler(majorOpcode, minorOpcode, request);
+}
+
+void ServerComponent::authenticateUserRequestHandler(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    MessageDispatcher dispatcher(majorOpcode, minorOpcode, request);
+    const bool exchanged = dispatcher.dispatch();
+    const common::Ercode majorErcode = dispatcher.getMajorErcode();
+    const common::Ercode minorErcode = dispatcher.getMinorErcode();
+
+    if (exchanged && dispatcher.noEr()) {
+        const std::string reply = dispatcher.getReply();
+        if (installSession(reply) == LogonOutcome::Refused)
+            emit deliverReply(majorOpcode, minorOpcode, request, m_InstallFailedMajorErcode,
+                m_InstallFailedMinorErcode, reply);
+        else
+            emit deliverReply(majorOpcode, minorOpcode, request, 0, 0, reply);
+        return;
+    }
+    if (exchanged) {
+        // The server's refusal, as it sent it.
+        emit deliverReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, dispatcher.getReply());
+        return;
+    }
+    // No usable reply. A reply that broke off after a header without error must not read as a
+    // successful logon either.
+    if ((majorErcode == 1 && minorErcode == 1) || (majorErcode == 0 && minorErcode == 0))
+        emit deliverReply(majorOpcode, minorOpcode, request, -1, 1, std::string());
+    else
+        emit deliverReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, std::string());
+}
+
+void ServerComponent::updateMessageRequestHandler(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    qelt::data::UpdateMessageRequest update;
+    if (!update.ParseFromString(request))
+        return;
+    const DbTimestamp now(boost::posix_time::microsec_clock::universal_time());
+    update.mutable_message()->set_message_modification_date(now.toDbString());
+    std::string restamped;
+    if (!update.SerializeToString(&restamped))
+        return;
+    AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, restamped);
+}

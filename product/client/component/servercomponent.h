@@ -1,0 +1,40 @@
+#pragma once
+
+#include "client/component/abstractservercomponent.h"
+
+#include <cstdint>
+
+// The server gateway, the only bus node that talks to the server. It hears every request that
+// climbs the service bus and forwards the fixed set of server operations to the server, one
+// blocking exchange each, delivering the reply down the service bus. The logon (3) and the
+// message update (61) have handlers of their own; every other code is ignored.
+class ServerComponent : public AbstractServerComponent
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ServerComponent)
+
+public:
+    // Bit n set: the operation n + 3 goes to defaultRequestHandler.
+    static constexpr std::uint64_t m_ForwardingMask = 0x3a3ffcf77e7efcfeULL;
+    // The error pair of a logon reply whose session could not be installed.
+    static constexpr common::Ercode m_InstallFailedMajorErcode = 80;
+    static constexpr common::Ercode m_InstallFailedMinorErcode = 1;
+
+    explicit ServerComponent(QObject* parent);
+    ~ServerComponent() override;
+
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
+
+    // The logon exchange, without a busy cursor. A reply from the server is always delivered.
+    // When the reply grants the session (its three flags are true), the session key, the
+    // session date and id and the user's record are installed all together, and only after the
+    // whole reply was checked; a reply that cannot be installed is delivered with the error pair
+    // (80, 1) and leaves the previous session values as they were.
+    void authenticateUserRequestHandler(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    // Stamps the message with the current UTC time as its modification date and forwards it; a
+    // request that does not parse is dropped without a reply.
+    void updateMessageRequestHandler(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+};

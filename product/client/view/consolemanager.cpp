@@ -1,0 +1,7 @@
+#include "client/view/consolemanager.h"
+
+ConsoleManager::ConsoleManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+ConsoleManager::~ConsoleManager() = default;

@@ -1,0 +1,7 @@
+#include "client/view/documenteditormanager.h"
+
+DocumentEditorManager::DocumentEditorManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+DocumentEditorManager::~DocumentEditorManager() = default;

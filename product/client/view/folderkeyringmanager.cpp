@@ -1,0 +1,7 @@
+#include "client/view/folderkeyringmanager.h"
+
+FolderKeyringManager::FolderKeyringManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+FolderKeyringManager::~FolderKeyringManager() = default;

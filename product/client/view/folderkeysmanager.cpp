@@ -1,0 +1,7 @@
+#include "client/view/folderkeysmanager.h"
+
+FolderKeysManager::FolderKeysManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+FolderKeysManager::~FolderKeysManager() = default;

@@ -1,0 +1,7 @@
+#include "client/view/messagebrowsermanager.h"
+
+MessageBrowserManager::MessageBrowserManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+MessageBrowserManager::~MessageBrowserManager() = default;

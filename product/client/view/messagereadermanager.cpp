@@ -1,0 +1,7 @@
+#include "client/view/messagereadermanager.h"
+
+MessageReaderManager::MessageReaderManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+MessageReaderManager::~MessageReaderManager() = default;

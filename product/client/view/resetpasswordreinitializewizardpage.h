@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWizardPage>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+// Takes the new password while a traffic light (the page's logo) shows its strength: red below
+// 6 characters, yellow with fewer than 3 of the 4 character classes, green otherwise; only a
+// green password may be confirmed. The commit sends the new verifier to the server. Fields
+// "enterNewPassword", "confirmNewPassword" and one per character class
+// ("passwordLowercaseRequirement", "passwordUppercaseRequirement", "passwordNumberRequirement",
+// "passwordSymbolRequirement").
+class ResetPasswordReinitializeWizardPage : public QWizardPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ResetPasswordReinitializeWizardPage)
+
+public:
+    explicit ResetPasswordReinitializeWizardPage(QWidget* parent = nullptr);
+    ~ResetPasswordReinitializeWizardPage() override;
+
+    void initializePage() override;
+    bool validatePage() override;
+
+public slots:
+    void newPasswordTextChanged(const QString& text);
+
+private:
+    enum class Light { Red, Yellow, Green };
+
+    void setLight(Light light);
+    void disableConfirmation();
+    void warn(const QString& text);
+    // Sends the verifier in an update of the user's record; true when the server took it.
+    bool updateUserPassword(const std::string& verifier);
+
+    QGroupBox* m_requirementsGroupBox;
+    QCheckBox* m_lengthCheckBox;
+    QCheckBox* m_lowercaseCheckBox;
+    QCheckBox* m_uppercaseCheckBox;
+    QCheckBox* m_numberCheckBox;
+    QCheckBox* m_symbolCheckBox;
+    QFrame* m_line;
+    QLabel* m_enterNewPasswordLabel;
+    QLineEdit* m_enterNewPasswordLineEdit;
+    QLabel* m_confirmNewPasswordLabel;
+    QLineEdit* m_confirmNewPasswordLineEdit;
+};

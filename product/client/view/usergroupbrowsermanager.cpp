@@ -1,0 +1,7 @@
+#include "client/view/usergroupbrowsermanager.h"
+
+UserGroupBrowserManager::UserGroupBrowserManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+UserGroupBrowserManager::~UserGroupBrowserManager() = default;

@@ -1,0 +1,49 @@
+#include "busfixture.h"
+
+#include "core/lib/registry.h"
+
+#include "support/server/clientsession.h"
+
+#include "securitydescriptor3.pb.h"
+#include "user3.pb.h"
+
+#include <QCoreApplication>
+
+BusFixture::BusFixture()
+    : m_applicationName(QCoreApplication::applicationName())
+    , m_applicationVersion(QCoreApplication::applicationVersion())
+    , m_organizationName(QCoreApplication::organizationName())
+{
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvessa"));
+    talvessa::test::resetClientSession();
+    m_server.useForDispatcher();
+    m_component = std::make_unique<ApplicationComponent>(nullptr);
+    m_manager = new RecordingManager(m_component.get(), "manager", m_log);
+    m_component->connectViewManager(m_manager);
+    m_first = std::make_unique<RecordingWindow>("first", m_log);
+    m_second = std::make_unique<RecordingWindow>("second", m_log);
+    m_manager->attach(m_first.get());
+    m_manager->attach(m_second.get());
+}
+
+BusFixture::~BusFixture()
+{
+    m_second.reset();
+    m_first.reset();
+    m_component.reset();
+    talvessa::test::resetClientSession();
+    QCoreApplication::setApplicationName(m_applicationName);
+    QCoreApplication::setApplicationVersion(m_applicationVersion);
+    QCoreApplication::setOrganizationName(m_organizationName);
+}
+
+void BusFixture::auditEverything()
+{
+    qelt::data::User user;
+    user.set_user_id(41);
+    user.set_user_name("auditor");
+    user.mutable_user_security_descriptor()->set_audits(-1);
+    Registry::instance()->setUser(user);
+}

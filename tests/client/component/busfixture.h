@@ -1,0 +1,43 @@
+#pragma once
+
+#include "recorders.h"
+
+#include "client/component/applicationcomponent.h"
+
+#include "support/server/testserver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The client's real bus, pointed at a loopback test server: two recording windows attached in
+// the order "first", "second" by a recording manager that is wired after the eleven real ones,
+// so it hears everything after them. The session starts empty and is emptied again afterwards;
+// the application carries the client's identity meanwhile, as the audit records name it.
+class BusFixture : public ::testing::Test
+{
+protected:
+    BusFixture();
+    ~BusFixture() override;
+
+    template <class Node> Node* node() const
+    {
+        return m_component->findChild<Node*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // A user record whose audit mask records every event with its details.
+    static void auditEverything();
+
+    talvessa::test::TestServer m_server;
+    BusLog m_log;
+    std::unique_ptr<ApplicationComponent> m_component;
+    RecordingManager* m_manager = nullptr; // a child of the component
+    std::unique_ptr<RecordingWindow> m_first;
+    std::unique_ptr<RecordingWindow> m_second;
+
+private:
+    QString m_applicationName;
+    QString m_applicationVersion;
+    QString m_organizationName;
+};

@@ -1,0 +1,494 @@
+// The server gateway on the real bus against the loopback test server: which codes it forwards,
+// what it delivers when an exchange fails, the busy cursor, the logon install and the restamp
+// of the message update.
+
+#include "busfixture.h"
+
+#include "core/lib/registry.h"
+#include "database/lib/dbtimestamp.h"
+#include "network/messagedispatcher.h"
+#include "security/clientauthenticationcontext.h"
+#include "security/cryptographer.h"
+
+#include "support/logcapture.h"
+#include "support/server/clientsession.h"
+
+#include "authenticateuserreply3.pb.h"
+#include "authenticateuserrequest3.pb.h"
+#include "message3.pb.h"
+#include "updatemessagerequest3.pb.h"
+#include "user3.pb.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <set>
+#include <vector>
+
+using talvessa::test::Fault;
+using talvessa::test::LogonValues;
+using talvessa::test::ReplyFrame;
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
+
+namespace {
+
+std::vector<BusEntry> heardBy(const BusLog& log, const std::string& listener)
+{
+    std::vector<BusEntry> heard;
+    for (const BusEntry& entry : log.entries)
+        if (entry.listener == listener && entry.kind != BusEntry::Kind::Event)
+            heard.push_back(entry);
+    return heard;
+}
+
+// The logon request as the console builds it.
+std::string logonRequest(const std::string& name, const std::string& password)
+{
+    Cryptographer* cryptographer = Cryptographer::instance();
+    ClientAuthenticationContext* context = ClientAuthenticationContext::instance();
+    context->setUserNameHash(cryptographer->hashUserName(name));
+    context->setUserPasswordHash(cryptographer->hashPassword(password));
+    qelt::data::AuthenticateUserRequest request;
+    EXPECT_EQ(context->encryptRequest(request), AUTH_CODE_SUCCESS);
+    return request.SerializeAsString();
+}
+
+bool sessionKeyIsClear()
+{
+    const unsigned char* key = Cryptographer::instance()->getEkey();
+    for (int i = 0; i < Cryptographer::KeyLength; ++i)
+        if (key[i] != 0)
+            return false;
+    return true;
+}
+
+std::string installedSessionKey()
+{
+    return std::string(
+        reinterpret_cast<const char*>(Cryptographer::instance()->getEkey()), Cryptographer::KeyLength);
+}
+
+// The codes that the gateway hands to its default handler, as the operation table marks them.
+const std::set<int> forwardedCodes
+    = {4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 28, 29, 30, 31, 32, 33, 35, 36,
+        37, 39, 40, 41, 42, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 60, 62, 63, 64};
+
+} // namespace
+
+TEST_F(BusFixture, ForwardsExactlyTheServerOperationsOfItsMask)
+{
+    std::vector<int> codes = {INT_MIN, -70, INT_MAX, 1000};
+    for (int code = -60; code <= 70; ++code)
+        if (code != 3 && code != 61) // their own handlers are tested below
+            codes.push_back(code);
+    for (int code = 1; code <= 70; ++code)
+        m_server.setHandler(
+            code, [code](const ServerRequest&) { return ServerReply::ok("reply " + std::to_string(code)); });
+
+    for (const int code : codes) {
+        SCOPED_TRACE(code);
+        m_log.entries.clear();
+        m_server.clearRequests();
+        const std::string payload = "payload " + std::to_string(code);
+
+        emit m_first->deliverRequest(code, -9, payload);
+
+        const std::vector<ServerRequest> received = m_server.requests();
+        if (forwardedCodes.count(code)) {
+            ASSERT_EQ(received.size(), 1u);
+            EXPECT_EQ(received[0].majorOpcode, code);
+            EXPECT_EQ(received[0].minorOpcode, -9);
+            EXPECT_TRUE(received[0].decrypted);
+            EXPECT_EQ(received[0].payload, payload);
+            EXPECT_EQ(heardBy(m_log, "first"),
+                std::vector<BusEntry> {
+                    BusEntry::heardReply("first", code, -9, payload, 0, 0, "reply " + std::to_string(code))});
+        } else {
+            EXPECT_TRUE(received.empty());
+            EXPECT_TRUE(heardBy(m_log, "first").empty());
+        }
+    }
+}
+
+namespace {
+
+struct FailureCase
+{
+    const char* name;
+    std::function<void(talvessa::test::TestServer&)> arrange;
+    // What the window hears for a forwarded select and for the logon; nullopt: nothing at all.
+    std::optional<std::pair<int, int>> select;
+    std::optional<std::pair<int, int>> logon;
+    std::string payload; // of the delivered reply
+};
+
+std::vector<FailureCase> failureCases()
+{
+    return {
+        {"ConnectionRefused",
+            [](talvessa::test::TestServer&) {
+                MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+            },
+            std::make_pair(-1, 1), std::make_pair(-1, 1), ""},
+        {"ServerSilent", [](talvessa::test::TestServer& server) { server.setFault(Fault::Silence); },
+            std::make_pair(-1, 1), std::make_pair(-1, 1), ""},
+        {"TagDoesNotVerify", [](talvessa::test::TestServer& server) { server.setFault(Fault::FlipTagBit); },
+            std::make_pair(-1, 1), std::make_pair(-1, 1), ""},
+        {"BrokenAfterHeader",
+            [](talvessa::test::TestServer& server) { server.setFault(Fault::IvecLength17); }, std::nullopt,
+            std::make_pair(-1, 1), ""},
+        {"BrokenAfterHeaderWithErrorPair",
+            [](talvessa::test::TestServer& server) {
+                server.setFault(Fault::IvecLength17);
+                server.setFrameHook([](ReplyFrame& frame) {
+                    frame.header[7] = 5;
+                    frame.header[8] = 2;
+                });
+            },
+            std::nullopt, std::make_pair(5, 2), ""},
+        {"ServerRefusal",
+            [](talvessa::test::TestServer& server) {
+                const auto refuse = [](const ServerRequest&) { return ServerReply::error(5, 2, "why"); };
+                server.setHandler(37, refuse);
+                server.setHandler(3, refuse);
+            },
+            std::make_pair(5, 2), std::make_pair(5, 2), "why"},
+    };
+}
+
+class GatewayFailure : public BusFixture, public ::testing::WithParamInterface<FailureCase>
+{
+protected:
+    std::vector<BusEntry> expected(
+        int code, const std::string& request, const std::optional<std::pair<int, int>>& pair) const
+    {
+        if (!pair)
+            return {};
+        return {
+            BusEntry::heardError("first", code, 1, request, pair->first, pair->second, GetParam().payload)};
+    }
+};
+
+} // namespace
+
+TEST_P(GatewayFailure, DeliversWhatTheExchangeLeft)
+{
+    talvessa::test::TimeoutScope timeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(300));
+    const std::string logon = logonRequest("nobody", "secret");
+    m_server.setHandler(37, [](const ServerRequest&) { return ServerReply::ok("rows"); });
+    GetParam().arrange(m_server);
+
+    emit m_first->deliverRequest(37, 1, "select");
+    EXPECT_EQ(heardBy(m_log, "first"), expected(37, "select", GetParam().select));
+
+    m_log.entries.clear();
+    emit m_first->deliverRequest(3, 1, logon);
+    EXPECT_EQ(heardBy(m_log, "first"), expected(3, logon, GetParam().logon));
+    EXPECT_EQ(Registry::instance()->getUser().user_id(), 0);
+    EXPECT_TRUE(sessionKeyIsClear());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, GatewayFailure, ::testing::ValuesIn(failureCases()),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(BusFixture, RefusedConnectionGivesExactlyOneErrorReplyToEveryone)
+{
+    MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+
+    emit m_first->deliverRequest(22, -4, "insert");
+
+    EXPECT_EQ(m_log.entries,
+        (std::vector<BusEntry> {
+            BusEntry::heardEvent("first", -32, -22, ""),
+            BusEntry::heardEvent("second", -32, -22, ""),
+            BusEntry::heardError("first", 22, -4, "insert", -1, 1, ""),
+            BusEntry::heardError("second", 22, -4, "insert", -1, 1, ""),
+            BusEntry::heardError("manager", 22, -4, "insert", -1, 1, ""),
+            BusEntry::heardRequest("manager", 22, -4, "insert"),
+        }));
+}
+
+TEST_F(BusFixture, BusyCursorDuringForwardedExchangesOnlyAndGoneBeforeDelivery)
+{
+    struct CursorCase
+    {
+        int code;
+        std::string payload;
+        bool busy;
+    };
+    qelt::data::UpdateMessageRequest update;
+    update.mutable_message()->set_message_id(3);
+    const std::vector<CursorCase> cases = {
+        {37, "select", true},
+        {4, "", true},
+        {61, update.SerializeAsString(), true},
+        {3, logonRequest("nobody", "secret"), false},
+    };
+    for (const CursorCase& testCase : cases) {
+        SCOPED_TRACE(testCase.code);
+        // The handler runs on the server thread while the GUI thread is blocked in the exchange,
+        // so the override cursor cannot change under it.
+        std::atomic<int> shapeDuringExchange {-2};
+        m_server.setHandler(testCase.code, [&](const ServerRequest&) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapeDuringExchange = cursor ? int(cursor->shape()) : -1;
+            return ServerReply::ok();
+        });
+        bool cursorAtDelivery = true;
+        m_first->onReply = [&] { cursorAtDelivery = QGuiApplication::overrideCursor() != nullptr; };
+
+        emit m_first->deliverRequest(testCase.code, 1, testCase.payload);
+
+        EXPECT_EQ(shapeDuringExchange.load(), testCase.busy ? int(Qt::WaitCursor) : -1);
+        EXPECT_FALSE(cursorAtDelivery);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(BusFixture, LogonInstallsTheSessionBeforeTheReplyIsDelivered)
+{
+    qelt::data::User record;
+    record.set_user_first_name("Alice");
+    record.set_user_last_name("Liddell");
+    const qelt::data::User kept = m_server.addUser("alice", "wonderland", record);
+    const std::string request = logonRequest("alice", "wonderland");
+    std::string keyAtDelivery;
+    int userAtDelivery = 0;
+    m_first->onReply = [&] {
+        keyAtDelivery = installedSessionKey();
+        userAtDelivery = Registry::instance()->getUser().user_id();
+    };
+
+    emit m_first->deliverRequest(3, 1, request);
+
+    const std::vector<BusEntry> heard = heardBy(m_log, "first");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, BusEntry::Kind::Reply);
+    qelt::data::AuthenticateUserReply reply;
+    ASSERT_TRUE(reply.ParseFromString(heard[0].reply));
+    EXPECT_TRUE(reply.user_name_found() && reply.user_password_decoded() && reply.user_session_inserted());
+
+    const int sessionId = MessageDispatcher::getSessionId();
+    ASSERT_FALSE(m_server.sessionKey(sessionId).empty());
+    EXPECT_EQ(installedSessionKey(), m_server.sessionKey(sessionId));
+    EXPECT_EQ(keyAtDelivery, installedSessionKey());
+    EXPECT_FALSE(MessageDispatcher::getSessionCreationDate().empty());
+    EXPECT_EQ(Registry::instance()->getUser().user_id(), kept.user_id());
+    EXPECT_EQ(userAtDelivery, kept.user_id());
+    EXPECT_EQ(Registry::instance()->getUser().user_name(), kept.user_name());
+    EXPECT_EQ(Registry::instance()->getUser().user_first_name(), "Alice");
+
+    // The next exchange runs under the new key and session.
+    m_log.entries.clear();
+    m_server.setHandler(37, [](const ServerRequest&) { return ServerReply::ok("rows"); });
+    emit m_first->deliverRequest(37, 1, "select");
+    const std::vector<ServerRequest> received = m_server.requests();
+    ASSERT_FALSE(received.empty());
+    EXPECT_TRUE(received.back().decrypted);
+    EXPECT_EQ(received.back().sessionId, sessionId);
+    EXPECT_EQ(heardBy(m_log, "first"),
+        std::vector<BusEntry> {BusEntry::heardReply("first", 37, 1, "select", 0, 0, "rows")});
+}
+
+namespace {
+
+struct LogonCase
+{
+    const char* name;
+    std::function<void(talvessa::test::TestServer&)> arrange;
+    const char* password;
+    bool granted; // all three flags of the delivered reply
+    const char* assertion = nullptr; // the expression of the one assertion logged, if any
+};
+
+std::vector<LogonCase> refusedLogonCases()
+{
+    using talvessa::test::TestServer;
+    return {
+        {"KeyTextTooShort",
+            [](TestServer& server) {
+                server.setLogonValuesHook([](LogonValues& values) { values.encryptionKey.resize(33); });
+            },
+            "wonderland", true},
+        {"KeyTextNotHexadecimal",
+            [](TestServer& server) {
+                server.setLogonValuesHook([](LogonValues& values) { values.encryptionKey[20] = 'g'; });
+            },
+            "wonderland", true},
+        {"SessionIdNotDecimal",
+            [](TestServer& server) {
+                server.setLogonValuesHook([](LogonValues& values) { values.sessionId = "12x"; });
+            },
+            "wonderland", true, "sessionIdIsDecimal"},
+        {"UserIdNotANumber",
+            [](TestServer& server) {
+                server.setLogonValuesHook([](LogonValues& values) { values.userId = "abc"; });
+            },
+            "wonderland", true},
+        {"LengthBeyondItsBytes",
+            [](TestServer& server) {
+                server.setLogonReplyHook([](qelt::data::AuthenticateUserReply& reply) {
+                    reply.set_encrypted_user_id_len(static_cast<int>(reply.encrypted_user_id().size()) + 1);
+                });
+            },
+            "wonderland", true},
+        {"WrongPassword", [](TestServer&) {}, "looking-glass", false},
+        {"SessionNotInserted",
+            [](TestServer& server) {
+                server.setLogonReplyHook(
+                    [](qelt::data::AuthenticateUserReply& reply) { reply.set_user_session_inserted(false); });
+            },
+            "wonderland", false},
+    };
+}
+
+class RefusedLogon : public BusFixture, public ::testing::WithParamInterface<LogonCase>
+{
+};
+
+} // namespace
+
+TEST_P(RefusedLogon, InstallsNothingAndStillDeliversTheReply)
+{
+    m_server.addUser("alice", "wonderland");
+    const std::string request = logonRequest("alice", GetParam().password);
+    GetParam().arrange(m_server);
+    // What the client held before the attempt stays as it was.
+    qelt::data::User previous;
+    previous.set_user_id(77);
+    Registry::instance()->setUser(previous);
+    MessageDispatcher::setSessionCreationDate("2024-01-01 00:00:00");
+
+    talvessa::test::LogCapture capture;
+    emit m_first->deliverRequest(3, 1, request);
+
+    const std::vector<BusEntry> heard = heardBy(m_log, "first");
+    ASSERT_EQ(heard.size(), 1u);
+    if (GetParam().granted) {
+        // Granted by the server but not installable: the console shows a decryption error.
+        EXPECT_EQ(heard[0].kind, BusEntry::Kind::Error);
+        EXPECT_EQ(heard[0].majorErcode, 80);
+        EXPECT_EQ(heard[0].minorErcode, 1);
+    } else {
+        EXPECT_EQ(heard[0].kind, BusEntry::Kind::Reply);
+    }
+    qelt::data::AuthenticateUserReply reply;
+    ASSERT_TRUE(reply.ParseFromString(heard[0].reply));
+    EXPECT_EQ(reply.user_name_found() && reply.user_password_decoded() && reply.user_session_inserted(),
+        GetParam().granted);
+
+    EXPECT_TRUE(sessionKeyIsClear());
+    EXPECT_EQ(Registry::instance()->getUser().user_id(), 77);
+    EXPECT_EQ(MessageDispatcher::getSessionCreationDate(), "2024-01-01 00:00:00");
+    QStringList assertions;
+    for (const QString& text : capture.aceTexts())
+        if (text.startsWith(QStringLiteral("ACE_ASSERT")))
+            assertions << text;
+    if (GetParam().assertion) {
+        ASSERT_EQ(assertions.size(), 1);
+        EXPECT_TRUE(
+            assertions[0].endsWith(QStringLiteral("assertion failed for '%1'.").arg(GetParam().assertion)))
+            << assertions[0].toStdString();
+    } else {
+        EXPECT_TRUE(assertions.isEmpty()) << assertions.join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, RefusedLogon, ::testing::ValuesIn(refusedLogonCases()),
+    [](const ::testing::TestParamInfo<LogonCase>& info) { return info.param.name; });
+
+namespace {
+
+struct RestampCase
+{
+    const char* name;
+    qelt::data::UpdateMessageRequest request;
+};
+
+std::vector<RestampCase> restampCases()
+{
+    qelt::data::UpdateMessageRequest dated;
+    dated.mutable_message()->set_message_id(12);
+    dated.mutable_message()->set_message_subject("Minutes");
+    dated.mutable_message()->set_message_modification_date("2001-02-03 04:05:06");
+    qelt::data::UpdateMessageRequest undated;
+    undated.mutable_message()->set_message_id(12);
+    undated.mutable_message()->set_message_subject("Minutes");
+    return {{"DateReplaced", dated}, {"DateAdded", undated},
+        {"MessageAdded", qelt::data::UpdateMessageRequest()}};
+}
+
+class MessageRestamp : public BusFixture, public ::testing::WithParamInterface<RestampCase>
+{
+};
+
+} // namespace
+
+TEST_P(MessageRestamp, SendsAndEchoesTheCurrentModificationDate)
+{
+    const qelt::data::UpdateMessageRequest& sent = GetParam().request;
+    const DbTimestamp before(boost::posix_time::microsec_clock::universal_time());
+
+    emit m_first->deliverRequest(61, -5, sent.SerializeAsString());
+
+    const DbTimestamp after(boost::posix_time::microsec_clock::universal_time());
+    const std::vector<ServerRequest> received = m_server.requests();
+    ASSERT_EQ(received.size(), 1u);
+    qelt::data::UpdateMessageRequest restamped;
+    ASSERT_TRUE(restamped.ParseFromString(received[0].payload));
+    const DbTimestamp stamp(restamped.message().message_modification_date());
+    EXPECT_TRUE(stamp.isValid());
+    EXPECT_TRUE(before <= stamp && stamp <= after) << restamped.message().message_modification_date();
+
+    // Nothing else of the message changed.
+    qelt::data::UpdateMessageRequest expected = sent;
+    expected.mutable_message()->set_message_modification_date(
+        restamped.message().message_modification_date());
+    EXPECT_EQ(restamped.SerializeAsString(), expected.SerializeAsString());
+
+    // The windows get the restamped request with the reply.
+    EXPECT_EQ(heardBy(m_log, "first"),
+        std::vector<BusEntry> {BusEntry::heardReply("first", 61, -5, received[0].payload, 0, 0, "")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, MessageRestamp, ::testing::ValuesIn(restampCases()),
+    [](const ::testing::TestParamInfo<RestampCase>& info) { return info.param.name; });
+
+TEST_F(BusFixture, MessageUpdateThatDoesNotParseIsDropped)
+{
+    emit m_first->deliverRequest(61, 1,
+        std::string("\x0a\x05"
+                    "ab",
+            4));
+
+    EXPECT_TRUE(m_server.requests().empty());
+    EXPECT_TRUE(heardBy(m_log, "first").empty());
+}
+
+TEST_F(BusFixture, LogonReplyThatDoesNotParseIsDeliveredAsNotInstallable)
+{
+    const std::string garbage("\x0a\x05"
+                              "ab",
+        4);
+    m_server.setHandler(3, [&](const ServerRequest&) { return ServerReply::ok(garbage); });
+    const std::string request = logonRequest("alice", "wonderland");
+
+    talvessa::test::LogCapture capture;
+    emit m_first->deliverRequest(3, 1, request);
+
+    EXPECT_EQ(heardBy(m_log, "first"),
+        std::vector<BusEntry> {BusEntry::heardError("first", 3, 1, request, 80, 1, garbage)});
+    EXPECT_EQ(capture.qtTexts(QtWarningMsg),
+        QStringList {"ServerComponent::authenticateUserRequestHandler: the logon reply does not parse!"});
+    EXPECT_TRUE(sessionKeyIsClear());
+    EXPECT_EQ(Registry::instance()->getUser().user_id(), 0);
+}
