@@ -1,0 +1,19 @@
+#pragma once
+
+// The body of the client's main(): installs the termination-signal handling, creates the
+// application object, loads the translation, the time-zone database and the dictionary,
+// registers the record meta-types, builds the component bus on the application object and runs
+// the event loop. Returns the exit status: the event loop's result, or 1 when an exception
+// escaped the bus or the loop, or when the signal handling cannot be set up. SIGINT and SIGTERM
+// log one critical line and end the process at once with status 1.
+int clientMain(int& argc, char** argv);
+
+// What the client does with a termination signal: SIGINT and SIGTERM log a critical line and
+// end the process with status 1 without returning; any other signal logs a warning and returns.
+// It runs on a thread of its own that waits for the signals, never inside a signal handler.
+void signal_handler(int signal);
+
+// Registers the nine records that travel inside Qt values (item data, mode property values)
+// with Qt's meta-type system under their full names; a record that has a meta-type already is
+// left as it is.
+void registerRecordMetaTypes();

@@ -1,0 +1,6 @@
+#include "client/component/clientmain.h"
+
+int main(int argc, char** argv)
+{
+    return clientMain(argc, argv);
+}
