@@ -68,10 +68,49 @@ long Message::send()
 
 int Message::receive()
 {
-    if (receiveHeader() == -1 || receiveHmac() == -1 || receiveIvec() == -1 || receiveAtag() == -1
-        || receiveCode() == -1 || receiveBody() == -1)
+    if (receiveHeader() == -1)
+        return -1;
+    // A small reply is read straight into its members at once; its size bounds what is allocated.
+    if (static_cast<size_t>(m_hmacLength) + m_codeLength + m_bodyLength <= ReadChunk)
+        return receiveSmallSections() == -1 ? -1 : 0;
+    if (receiveHmac() == -1 || receiveIvec() == -1 || receiveAtag() == -1 || receiveCode() == -1
+        || receiveBody() == -1)
         return -1;
     return 0;
+}
+
+long Message::receiveSmallSections()
+{
+    if (!sectionLengthsValid())
+        return -1;
+    m_hmac.resize(m_hmacLength);
+    m_code.resize(m_codeLength);
+    m_body.resize(m_bodyLength);
+    iovec buffers[5] = {{&m_hmac[0], m_hmacLength}, {m_ivec, m_ivecLength}, {m_atag, m_atagLength},
+        {&m_code[0], m_codeLength}, {&m_body[0], m_bodyLength}};
+    size_t total = 0;
+    for (const iovec& buffer : buffers)
+        total += buffer.iov_len;
+    if (total == 0)
+        return 0;
+    if (receiveExactly(buffers, 5) == -1) {
+        m_hmac.clear();
+        m_code.clear();
+        m_body.clear();
+        return -1;
+    }
+    return static_cast<long>(total);
+}
+
+bool Message::sectionLengthsValid() const
+{
+    // A payload needs the whole IV and tag; without one, up to 16 bytes fill the front of each.
+    if (m_ivecLength > m_IvecBufferLength || (m_codeLength > 0 && m_ivecLength != m_IvecBufferLength))
+        return false;
+    if (m_atagLength > m_AtagBufferLength || (m_codeLength > 0 && m_atagLength != m_AtagBufferLength))
+        return false;
+    return m_hmacLength <= m_MaxHmacLength && m_codeLength <= m_MaxCodeLength
+        && m_bodyLength <= m_MaxBodyLength;
 }
 
 int Message::receiveHeader()
@@ -148,7 +187,6 @@ long Message::receiveHmac()
 
 long Message::receiveIvec()
 {
-    // A payload needs the whole IV; without one, up to 16 bytes fill the front of the buffer.
     if (m_ivecLength > m_IvecBufferLength || (m_codeLength > 0 && m_ivecLength != m_IvecBufferLength))
         return -1;
     return receiveExactly(m_ivec, m_ivecLength);

@@ -47,10 +47,16 @@ public:
     long receiveCode();
     long receiveBody();
 
+    // The five sections of a reply too small to need chunked reading, in one read.
+    long receiveSmallSections();
+
     // Seals the body into the code section under the 16-byte key (null: all zero) with a fresh
     // random IV. 1 when the body is empty, otherwise the ciphertext length.
     int encrypt(const unsigned char* key);
     // Opens the code section into the body. 1 when the code is empty, the plaintext length on
     // success, -1 when the tag does not verify (then nothing changes).
     int decrypt(const unsigned char* key);
+
+private:
+    bool sectionLengthsValid() const;
 };

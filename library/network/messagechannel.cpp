@@ -5,6 +5,7 @@
 #include <ace/Time_Value.h>
 
 #include <cerrno>
+#include <sys/uio.h>
 #include <sys/socket.h>
 
 namespace {
@@ -40,16 +41,22 @@ int MessageChannel::connect()
     ACE_INET_Addr address;
     if (address.set(m_port, m_host.c_str(), 1, AF_UNSPEC) == -1)
         return -1;
-    const ACE_Time_Value timeout = toTimeValue(connectTimeout);
-    const int result
-        = m_connector.connect(m_stream, address, connectTimeout.count() > 0 ? &timeout : nullptr);
-    if (result == -1) {
-        m_timedOut = errno == ETIME || errno == ETIMEDOUT;
-        return -1;
+    // Started without waiting, the connection stays non-blocking: every later transfer waits
+    // through the time-out's poll, so the socket is not switched back and forth.
+    const ACE_Time_Value noWait = ACE_Time_Value::zero;
+    if (m_connector.connect(m_stream, address, &noWait) == -1) {
+        if (errno != EWOULDBLOCK && errno != EINPROGRESS) {
+            m_stream.close();
+            return -1;
+        }
+        const ACE_Time_Value timeout = toTimeValue(connectTimeout);
+        if (ACE::handle_timed_complete(m_stream.get_handle(), connectTimeout.count() > 0 ? &timeout : nullptr)
+            == ACE_INVALID_HANDLE) {
+            m_timedOut = errno == ETIME || errno == ETIMEDOUT;
+            m_stream.close();
+            return -1;
+        }
     }
-    // Every later transfer waits through the time-out's poll, so the socket stays non-blocking
-    // rather than being switched back and forth for each section.
-    m_stream.enable(ACE_NONBLOCK);
     return 0;
 }
 
@@ -63,6 +70,22 @@ long MessageChannel::sendAll(const iovec* buffers, int count)
         m_timedOut = errno == ETIME;
         return -1;
     }
+    return static_cast<long>(transferred);
+}
+
+long MessageChannel::receiveExactly(iovec* buffers, int count)
+{
+    const ACE_Time_Value timeout = toTimeValue(receiveTimeout);
+    size_t length = 0;
+    for (int i = 0; i < count; ++i)
+        length += buffers[i].iov_len;
+    size_t transferred = 0;
+    const ssize_t result = ACE::recvv_n(
+        m_stream.get_handle(), buffers, count, receiveTimeout.count() > 0 ? &timeout : nullptr, &transferred);
+    if (result == -1)
+        m_timedOut = errno == ETIME;
+    if (result <= 0 || transferred != length)
+        return -1;
     return static_cast<long>(transferred);
 }
 

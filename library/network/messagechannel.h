@@ -45,6 +45,8 @@ protected:
     long sendAll(const iovec* buffers, int count);
     // Reads exactly length bytes; the byte count or -1.
     long receiveExactly(void* buffer, size_t length);
+    // Reads exactly the bytes of the buffers, in order, in one scattered read where it can.
+    long receiveExactly(iovec* buffers, int count);
 
 private:
     unsigned short m_port;

@@ -320,6 +320,7 @@ struct TestServer::Impl
         stopping = true;
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
+        ::shutdown(listenFd, SHUT_RDWR);
         if (thread.joinable())
             thread.join();
         ::close(listenFd);
@@ -393,9 +394,8 @@ struct TestServer::Impl
 
     void run()
     {
+        // Accept blocks; the destructor shuts the listening socket down to end it.
         while (!stopping) {
-            if (wait(listenFd, POLLIN, -1) != Io::Ok)
-                continue;
             const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
@@ -442,16 +442,25 @@ struct TestServer::Impl
                 ? static_cast<std::int32_t>(swap32(static_cast<std::uint32_t>(value)))
                 : value;
         }
-        std::string sections[5];
+        // The sections follow one another; they are read together and then split.
+        std::size_t total = 0;
         for (int i = 0; i < 5; ++i) {
             const auto length
                 = static_cast<std::uint32_t>(request.header[static_cast<size_t>(HmacLength + i)]);
             if (length > SectionLimit)
                 return;
-            sections[i].resize(length);
-            if (length > 0 && readExactly(fd, &sections[i][0], length) != Io::Ok)
-                return;
-            frame += sections[i];
+            total += length;
+        }
+        frame.resize(HeaderLength + total);
+        if (total > 0 && readExactly(fd, &frame[HeaderLength], total) != Io::Ok)
+            return;
+        std::string sections[5];
+        std::size_t offset = HeaderLength;
+        for (int i = 0; i < 5; ++i) {
+            const auto length
+                = static_cast<std::uint32_t>(request.header[static_cast<size_t>(HmacLength + i)]);
+            sections[i] = frame.substr(offset, length);
+            offset += length;
         }
         request.majorOpcode = request.header[MajorOpcode];
         request.minorOpcode = request.header[MinorOpcode];
