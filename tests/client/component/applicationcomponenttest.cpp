@@ -65,6 +65,7 @@ std::string deleteDocumentRequest(int id, const std::string& name)
 
 TEST(ApplicationComponent, BuildsTheNodesAndTheElevenManagersInOrder)
 {
+    NewWindowsSweeper sweeper;
     ApplicationComponent component(nullptr);
     QStringList classes;
     for (const QObject* node : component.children())
@@ -79,6 +80,7 @@ TEST(ApplicationComponent, BuildsTheNodesAndTheElevenManagersInOrder)
 
 TEST(ApplicationComponent, JoinsEveryNodeBetweenItsBuses)
 {
+    NewWindowsSweeper sweeper;
     ApplicationComponent component(nullptr);
     auto* system = child<SystemConnector>(component);
     auto* service = child<ServiceConnector>(component);
@@ -129,6 +131,7 @@ TEST(ApplicationComponent, JoinsEveryNodeBetweenItsBuses)
 
 TEST(ApplicationComponent, StartsTheClockAndStopsItBeforeTheNodesGo)
 {
+    NewWindowsSweeper sweeper;
     auto component = std::make_unique<ApplicationComponent>(nullptr);
     QTimer* timer = child<ClockComponent>(*component)->findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
@@ -245,9 +248,9 @@ std::vector<RouteCase> routeCases()
             {BusEntry::heardEvent("first", -32, -6, ""), BusEntry::heardEvent("second", -32, -6, ""),
                 BusEntry::heardRequest("manager", -12, 1, "")},
             false, false},
-        {"OpenFolderKeys", -26, -36, "keys", {BusEntry::heardRequest("manager", -26, -36, "keys")}, true,
-            false},
-        {"OpenUserGroupBrowser", -31, 1, "", {BusEntry::heardRequest("manager", -31, 1, "")}, true, false},
+        // Local codes that no real manager acts on, so that no window opens.
+        {"LocalRequestWithTagAndPayload", -25, -36, "keys",
+            {BusEntry::heardRequest("manager", -25, -36, "keys")}, true, false},
         {"IgnoredOperation", 65, 1, doc, {BusEntry::heardRequest("manager", 65, 1, doc)}, true, false},
         {"UnknownLocalCode", -30, 1, "", {BusEntry::heardRequest("manager", -30, 1, "")}, true, false},
         {"UnusedCode", 2, 1, "", {BusEntry::heardRequest("manager", 2, 1, "")}, true, false},
@@ -334,7 +337,7 @@ TEST_F(BusFixture, RequestOfAListenerIsServedInsideTheDelivery)
     m_second->onReply = [&] {
         if (!asked) {
             asked = true;
-            emit m_second->deliverRequest(36, -35, "nested");
+            emit m_second->deliverRequest(36, 1, "nested");
         }
     };
 
@@ -344,10 +347,10 @@ TEST_F(BusFixture, RequestOfAListenerIsServedInsideTheDelivery)
         (std::vector<BusEntry> {
             BusEntry::heardReply("first", 6, 1, "doc", 0, 0, "outer"),
             BusEntry::heardReply("second", 6, 1, "doc", 0, 0, "outer"),
-            BusEntry::heardReply("first", 36, -35, "nested", 0, 0, "inner"),
-            BusEntry::heardReply("second", 36, -35, "nested", 0, 0, "inner"),
-            BusEntry::heardReply("manager", 36, -35, "nested", 0, 0, "inner"),
-            BusEntry::heardRequest("manager", 36, -35, "nested"),
+            BusEntry::heardReply("first", 36, 1, "nested", 0, 0, "inner"),
+            BusEntry::heardReply("second", 36, 1, "nested", 0, 0, "inner"),
+            BusEntry::heardReply("manager", 36, 1, "nested", 0, 0, "inner"),
+            BusEntry::heardRequest("manager", 36, 1, "nested"),
             BusEntry::heardReply("manager", 6, 1, "doc", 0, 0, "outer"),
             BusEntry::heardRequest("manager", 6, 1, "doc"),
         }));

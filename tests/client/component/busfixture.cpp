@@ -7,7 +7,31 @@
 #include "securitydescriptor3.pb.h"
 #include "user3.pb.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+NewWindowsSweeper::NewWindowsSweeper()
+    : m_before(QApplication::topLevelWidgets())
+{ }
+
+NewWindowsSweeper::~NewWindowsSweeper()
+{
+    sweep();
+}
+
+void NewWindowsSweeper::sweep()
+{
+    std::vector<QPointer<QWidget>> opened;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!m_before.contains(widget))
+            opened.emplace_back(widget);
+    // Deleting one window may delete others (its dialogs), hence the guarded pointers.
+    for (const QPointer<QWidget>& widget : opened)
+        delete widget.data();
+}
 
 BusFixture::BusFixture()
     : m_applicationName(QCoreApplication::applicationName())
@@ -20,6 +44,7 @@ BusFixture::BusFixture()
     talvessa::test::resetClientSession();
     m_server.useForDispatcher();
     m_component = std::make_unique<ApplicationComponent>(nullptr);
+    m_sweeper.sweep();
     m_manager = new RecordingManager(m_component.get(), "manager", m_log);
     m_component->connectViewManager(m_manager);
     m_first = std::make_unique<RecordingWindow>("first", m_log);

@@ -21,6 +21,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
@@ -129,6 +130,7 @@ struct FailureCase
     std::optional<std::pair<int, int>> select;
     std::optional<std::pair<int, int>> logon;
     std::string payload; // of the delivered reply
+    std::string transportLog = {}; // what the transport logs for each exchange, without the process id
 };
 
 std::vector<FailureCase> failureCases()
@@ -140,7 +142,8 @@ std::vector<FailureCase> failureCases()
             },
             std::make_pair(-1, 1), std::make_pair(-1, 1), ""},
         {"ServerSilent", [](talvessa::test::TestServer& server) { server.setFault(Fault::Silence); },
-            std::make_pair(-1, 1), std::make_pair(-1, 1), ""},
+            std::make_pair(-1, 1), std::make_pair(-1, 1), "",
+            "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
         {"TagDoesNotVerify", [](talvessa::test::TestServer& server) { server.setFault(Fault::FlipTagBit); },
             std::make_pair(-1, 1), std::make_pair(-1, 1), ""},
         {"BrokenAfterHeader",
@@ -186,6 +189,7 @@ TEST_P(GatewayFailure, DeliversWhatTheExchangeLeft)
     const std::string logon = logonRequest("nobody", "secret");
     m_server.setHandler(37, [](const ServerRequest&) { return ServerReply::ok("rows"); });
     GetParam().arrange(m_server);
+    talvessa::test::LogCapture capture;
 
     emit m_first->deliverRequest(37, 1, "select");
     EXPECT_EQ(heardBy(m_log, "first"), expected(37, "select", GetParam().select));
@@ -195,6 +199,16 @@ TEST_P(GatewayFailure, DeliversWhatTheExchangeLeft)
     EXPECT_EQ(heardBy(m_log, "first"), expected(3, logon, GetParam().logon));
     EXPECT_EQ(Registry::instance()->getUser().user_id(), 0);
     EXPECT_TRUE(sessionKeyIsClear());
+    // The transport reports only a reply that never came, once per exchange.
+    const QStringList expectedLog = GetParam().transportLog.empty()
+        ? QStringList()
+        : QStringList {
+            QString::fromStdString(GetParam().transportLog), QString::fromStdString(GetParam().transportLog)};
+    QStringList logged = capture.aceTexts();
+    for (QString& line : logged)
+        line.remove(QRegularExpression(QStringLiteral("^\\(\\d+\\|\\d+\\) ")));
+    EXPECT_EQ(logged, expectedLog);
+    EXPECT_TRUE(capture.qtTexts().isEmpty()) << capture.qtTexts().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, GatewayFailure, ::testing::ValuesIn(failureCases()),
