@@ -1261,4 +1261,505 @@
         <translation>Delete</translation>
     </message>
 </context>
+<context>
+    <name>AbstractConsoleView</name>
+    <message>
+        <source>LogOn</source>
+        <translation>Log on...</translation>
+    </message>
+    <message>
+        <source>LogOff</source>
+        <translation>Log off...</translation>
+    </message>
+    <message>
+        <source>NetworkSettings</source>
+        <translation>Network settings...</translation>
+    </message>
+    <message>
+        <source>ViewLog</source>
+        <translation>View Log</translation>
+    </message>
+    <message>
+        <source>LogOnStatusTip</source>
+        <translation>Log on to access your account.</translation>
+    </message>
+    <message>
+        <source>LogOffStatusTip</source>
+        <translation>Log off to end your session.</translation>
+    </message>
+    <message>
+        <source>NetworkSettingsStatusTip</source>
+        <translation>Configure your network settings.</translation>
+    </message>
+    <message>
+        <source>ViewLogStatusTip</source>
+        <translation>View the event log.</translation>
+    </message>
+    <message>
+        <source>LogOnToolTip</source>
+        <translation>Log On&lt;p&gt;&lt;small&gt;Log on to access your account.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>LogOffToolTip</source>
+        <translation>Log Off&lt;p&gt;&lt;small&gt;Log off to end your session.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>NetworkSettingsToolTip</source>
+        <translation>Network Settings&lt;p&gt;&lt;small&gt;Configure your network settings.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>ViewLogToolTip</source>
+        <translation>View Log&lt;p&gt;&lt;small&gt;View the event log.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>AuthenticateUser</source>
+        <translation>Authenticate User</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserNoEr</source>
+        <translation>You have been successfully authenticated.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserDatabaseConnectionEr</source>
+        <translation>Authenticate user database connection error.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserDatabaseExecuteStatementEr</source>
+        <translation>Cannot execute a database statement; please contact your Talvessa Administrator.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserDatabaseInvalidArgumentEr</source>
+        <translation>Authenticate user database invalid argument error.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserDatabaseNullPointerEr</source>
+        <translation>Authenticate user database null pointer error.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserDatabasePrepareStatementEr</source>
+        <translation>Cannot prepare a database statement; please contact your Talvessa Administrator.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceBadPasswordEr</source>
+        <translation>Incorrect password; please try again.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceBadSequenceValueEr</source>
+        <translation>Bad sequence value: please contact your Talvessa Administrator.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceDecryptionAuthenticationEr</source>
+        <translation>Decryption error: please contact your Talvessa Administrator.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceEncryptionAuthenticationEr</source>
+        <translation>Encryption error: please contact your Talvessa Administrator.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceInsertSessionRecordEr</source>
+        <translation>Cannot create a session; please contact your Talvessa Administrator.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceInvalidMajorProtocolEr</source>
+        <translation>Please uninstall this version of the program and install the latest version (you can always download the latest version of this program from &lt;a href="https://talvessa.example/download"&gt;https://talvessa.example/download&lt;/a&gt;).</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceInvalidMinorProtocolEr</source>
+        <translation>Please uninstall this version of the program and install the latest version (you can always download the latest version of this program from &lt;a href="https://talvessa.example/download"&gt;https://talvessa.example/download&lt;/a&gt;).</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceNoUserFoundEr</source>
+        <translation>Incorrect user name; please try again.</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserServiceNoReplyEr</source>
+        <translation>No reply was received from the server; please verify the following:&lt;ul&gt;&lt;li&gt;Your computer has network and Internet access&lt;/li&gt;&lt;li&gt;Your computer has the correct date and time settings&lt;/li&gt;&lt;li&gt;The correct Server Name is displayed in Network Settings&lt;/li&gt;&lt;li&gt;The correct Server Port number is displayed in Network Settings&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+    <message>
+        <source>AuthenticateUserDefaultEr</source>
+        <translation>Authentication failed (with major error code %1 and minor error code %2); please contact your Talvessa Administrator.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleView</name>
+    <message>
+        <source>UserGroupBrowser</source>
+        <translation>My User Groups...</translation>
+    </message>
+    <message>
+        <source>MessageBrowser</source>
+        <translation>Message Browser...</translation>
+    </message>
+    <message>
+        <source>DocumentBrowser</source>
+        <translation>Document Browser...</translation>
+    </message>
+    <message>
+        <source>DocumentKeys</source>
+        <translation>My Document Keyring...</translation>
+    </message>
+    <message>
+        <source>FolderKeys</source>
+        <translation>My Folder Keyring...</translation>
+    </message>
+    <message>
+        <source>PictureDirectories</source>
+        <translation>Picture Directories...</translation>
+    </message>
+    <message>
+        <source>RestoreDocument</source>
+        <translation>Restore Document...</translation>
+    </message>
+    <message>
+        <source>ResetPassword</source>
+        <translation>Reset Password...</translation>
+    </message>
+    <message>
+        <source>NewUserGroupBrowserStatusTip</source>
+        <translation>Create a window to view and edit your user groups.</translation>
+    </message>
+    <message>
+        <source>NewMessageBrowserStatusTip</source>
+        <translation>Create a Message Browser to view and edit your messages.</translation>
+    </message>
+    <message>
+        <source>NewDocumentBrowserStatusTip</source>
+        <translation>Create a Document Browser to view and edit your folders and documents.</translation>
+    </message>
+    <message>
+        <source>NewDocumentKeysStatusTip</source>
+        <translation>Create a window to view document keys created for you by other users.</translation>
+    </message>
+    <message>
+        <source>NewFolderKeysStatusTip</source>
+        <translation>Create a window to view folder keys created for you by other users.</translation>
+    </message>
+    <message>
+        <source>PictureDirectoriesStatusTip</source>
+        <translation>Edit the directories that are searched for pictures when displaying content.</translation>
+    </message>
+    <message>
+        <source>RestoreDocumentStatusTip</source>
+        <translation>Restore a document you have deleted.</translation>
+    </message>
+    <message>
+        <source>ResetPasswordStatusTip</source>
+        <translation>Reset your password.</translation>
+    </message>
+    <message>
+        <source>NewUserGroupBrowserToolTip</source>
+        <translation>User Groups&lt;p&gt;&lt;small&gt;Create a window to view and edit your user groups.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>NewMessageBrowserToolTip</source>
+        <translation>Message Browser&lt;p&gt;&lt;small&gt;Create a Message Browser to view and edit your messages.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>NewDocumentBrowserToolTip</source>
+        <translation>Document Browser&lt;p&gt;&lt;small&gt;Create a Document Browser to view and edit your folders and documents.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>NewDocumentKeysToolTip</source>
+        <translation>My Document Keyring&lt;p&gt;&lt;small&gt;Create a window to view document keys created for you by others.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>NewFolderKeysToolTip</source>
+        <translation>My Folder Keyring&lt;p&gt;&lt;small&gt;Create a window to view folder keys created for you by others.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>RestoreDocumentToolTip</source>
+        <translation>Restore Document&lt;p&gt;&lt;small&gt;Restore a document you have deleted.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>ResetPasswordToolTip</source>
+        <translation>Reset Password&lt;p&gt;&lt;small&gt;Reset your password.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Greeting</source>
+        <translation>Log on to access your account.</translation>
+    </message>
+    <message>
+        <source>ConsoleViewWindowTitle</source>
+        <translation>Console</translation>
+    </message>
+    <message>
+        <source>UserNameNotFound</source>
+        <translation>User name not found.</translation>
+    </message>
+    <message>
+        <source>UserPasswordNotDecoded</source>
+        <translation>User password incorrect.</translation>
+    </message>
+    <message>
+        <source>UserSessionNotInserted</source>
+        <translation>User session not created.</translation>
+    </message>
+    <message>
+        <source>LogOffConfirmation</source>
+        <translation>Do you want to log off and exit the application?</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkDialog</name>
+    <message>
+        <source>ServerName</source>
+        <translation>Server name:</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>Server port:</translation>
+    </message>
+    <message>
+        <source>DefaultTimeZone</source>
+        <translation>Default time zone:</translation>
+    </message>
+</context>
+<context>
+    <name>LogonDialog</name>
+    <message>
+        <source>LogonDialogWindowTitle</source>
+        <translation>Log On</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>UserPassword</source>
+        <translation>User password:</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsDialog</name>
+    <message>
+        <source>NetworkSettingsDialogWindowTitle</source>
+        <translation>Network Settings</translation>
+    </message>
+</context>
+<context>
+    <name>PictureDirectoriesDialog</name>
+    <message>
+        <source>PictureDirectoriesDialogTitle</source>
+        <translation>Picture Directories</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add...</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit...</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>SelectPictureDirectory</source>
+        <translation>Select Picture Directory</translation>
+    </message>
+    <message>
+        <source>EditDirectoryDialogTitle</source>
+        <translation>Edit Directory Name</translation>
+    </message>
+    <message>
+        <source>EditDirectoryDialogLabel</source>
+        <translation>Edit the name of the picture directory:</translation>
+    </message>
+    <message>
+        <source>DirectoryDoesNotExistDialogTitle</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>DirectoryDoesNotExist</source>
+        <translation>You have entered the name of a directory that does not currently exist.</translation>
+    </message>
+</context>
+<context>
+    <name>ResetPasswordWizard</name>
+    <message>
+        <source>ResetPasswordWizardTitle</source>
+        <translation>Reset Password Wizard</translation>
+    </message>
+</context>
+<context>
+    <name>ResetPasswordIntroductionWizardPage</name>
+    <message>
+        <source>ResetPasswordIntroductionWizardPageTitle</source>
+        <translation>Introduction</translation>
+    </message>
+    <message>
+        <source>ResetPasswordIntroductionWizardPageSubTitle</source>
+        <translation>This wizard will allow you to reset your password.</translation>
+    </message>
+</context>
+<context>
+    <name>ResetPasswordAuthenticateWizardPage</name>
+    <message>
+        <source>ResetPasswordAuthenticateWizardPageTitle</source>
+        <translation>Reset Password Authentication</translation>
+    </message>
+    <message>
+        <source>ResetPasswordAuthenticateWizardPageSubTitle</source>
+        <translation>Please enter your user name and current password in order to be authenticated.</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>CurrentPassword</source>
+        <translation>Current password:</translation>
+    </message>
+    <message>
+        <source>UserNameEmptyWarning</source>
+        <translation>Your user name must be entered.</translation>
+    </message>
+    <message>
+        <source>CurrentPasswordEmptyWarning</source>
+        <translation>Your current password must be entered.</translation>
+    </message>
+    <message>
+        <source>InvalidUserNameWarning</source>
+        <translation>An invalid user name has been entered.</translation>
+    </message>
+    <message>
+        <source>InvalidPasswordWarning</source>
+        <translation>An invalid password has been entered.</translation>
+    </message>
+    <message>
+        <source>PasswordCannotBeVerifiedWarning</source>
+        <translation>Your password cannot be verified; please contact your Talvessa Administrator.</translation>
+    </message>
+</context>
+<context>
+    <name>ResetPasswordReinitializeWizardPage</name>
+    <message>
+        <source>ResetPasswordReinitializeWizardPageTitle</source>
+        <translation>Reset Password Settings</translation>
+    </message>
+    <message>
+        <source>ResetPasswordReinitializeWizardPageSubTitle</source>
+        <translation>Please enter and confirm your new password.</translation>
+    </message>
+    <message>
+        <source>PasswordRequirements</source>
+        <translation>Password requirements</translation>
+    </message>
+    <message>
+        <source>PasswordLengthRequirement</source>
+        <translation>The new password must have a length of at least 6 characters</translation>
+    </message>
+    <message>
+        <source>PasswordLowercaseRequirement</source>
+        <translation>The new password must contain at least 1 lowercase character</translation>
+    </message>
+    <message>
+        <source>PasswordUppercaseRequirement</source>
+        <translation>The new password must contain at least 1 uppercase character</translation>
+    </message>
+    <message>
+        <source>PasswordNumberRequirement</source>
+        <translation>The new password must contain at least 1 digit</translation>
+    </message>
+    <message>
+        <source>PasswordSymbolRequirement</source>
+        <translation>!  #  $  %  &amp;  (  )  *  +  ,  -  .  /  :  ;  &lt;  =  &gt;  ?  @  [  \  ]  ^  _  `  {  |  }  ~</translation>
+    </message>
+    <message>
+        <source>PasswordLowercaseRequirementOptional</source>
+        <translation>Password must contain at least 1 lowercase character (optional)</translation>
+    </message>
+    <message>
+        <source>PasswordUppercaseRequirementOptional</source>
+        <translation>Password must contain at least 1 uppercase character (optional)</translation>
+    </message>
+    <message>
+        <source>PasswordNumberRequirementOptional</source>
+        <translation>Password must contain at least 1 digit (optional)</translation>
+    </message>
+    <message>
+        <source>PasswordSymbolRequirementOptional</source>
+        <translation>Password must contain at least 1 symbol (optional)</translation>
+    </message>
+    <message>
+        <source>EnterNewPassword</source>
+        <translation>Enter the new password:</translation>
+    </message>
+    <message>
+        <source>ConfirmNewPassword</source>
+        <translation>Confirm the new password:</translation>
+    </message>
+    <message>
+        <source>EnterNewPasswordEmptyWarning</source>
+        <translation>A new password has not been specified.</translation>
+    </message>
+    <message>
+        <source>NewPasswordHasSurroundingBlanksWarning</source>
+        <translation>A new password cannot begin or end with a blank.</translation>
+    </message>
+    <message>
+        <source>NewPasswordFailsLengthRequirementWarning</source>
+        <translation>A new password must have a length of at least 6 characters.</translation>
+    </message>
+    <message>
+        <source>NewPasswordFailsOptionalRequirementsWarning</source>
+        <translation>A new password must satisfy at least 3 of the optional requirements.</translation>
+    </message>
+    <message>
+        <source>NewPasswordCannotEqualCurrentPasswordWarning</source>
+        <translation>Your new password must be different from your current password.</translation>
+    </message>
+    <message>
+        <source>ConfirmNewPasswordEmptyWarning</source>
+        <translation>You must confirm your new password.</translation>
+    </message>
+    <message>
+        <source>NewPasswordNotConfirmedWarning</source>
+        <translation>The text entered in the confirmation field is not equal to the new password.</translation>
+    </message>
+    <message>
+        <source>PasswordCannotBeVerifiedWarning</source>
+        <translation>Your password cannot be verified; please contact your Talvessa Administrator.</translation>
+    </message>
+    <message>
+        <source>PasswordNotChangedWarning</source>
+        <translation>Your password has not been changed; please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>ResetPasswordConfirmationWizardPage</name>
+    <message>
+        <source>ResetPasswordConfirmationWizardPageTitle</source>
+        <translation>Reset Password Confirmation</translation>
+    </message>
+    <message>
+        <source>ResetPasswordConfirmationWizardPageSubTitle</source>
+        <translation>You have successfully reset your password.</translation>
+    </message>
+    <message>
+        <source>PasswordHasThisLength</source>
+        <translation>The length of your new password is %1 characters.</translation>
+    </message>
+    <message>
+        <source>PasswordSatisfiesTheseRequirements</source>
+        <translation>In addition, your new password satisfies these requirements:</translation>
+    </message>
+    <message>
+        <source>PasswordLowercaseRequirement</source>
+        <translation>Password must contain at least 1 lowercase character</translation>
+    </message>
+    <message>
+        <source>PasswordUppercaseRequirement</source>
+        <translation>Password must contain at least 1 uppercase character</translation>
+    </message>
+    <message>
+        <source>PasswordNumberRequirement</source>
+        <translation>Password must contain at least 1 digit</translation>
+    </message>
+    <message>
+        <source>PasswordSymbolRequirement</source>
+        <translation>Password must contain at least 1 symbol</translation>
+    </message>
+</context>
 </TS>

@@ -2,7 +2,8 @@
 
 #include "client/component/abstractviewmanager.h"
 
-// The view manager of the console, the client's first window.
+// The view manager of the console, the client's first window: it opens the console on the
+// start-up event. Replies and requests take the base's defaults.
 class ConsoleManager : public AbstractViewManager
 {
     Q_OBJECT
@@ -11,4 +12,7 @@ class ConsoleManager : public AbstractViewManager
 public:
     explicit ConsoleManager(ApplicationComponent* applicationComponent);
     ~ConsoleManager() override;
+
+    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
+        const std::string& event = std::string()) override;
 };

@@ -46,7 +46,8 @@ NetworkDialog::NetworkDialog(QWidget* parent)
 
     m_serverPortSpinBox->setRange(MinimumPort, MaximumPort);
     const unsigned int storedPort = settings.getServerPort();
-    const int serverPort = storedPort <= static_cast<unsigned int>(MaximumPort) ? static_cast<int>(storedPort) : 0;
+    const int serverPort
+        = storedPort <= static_cast<unsigned int>(MaximumPort) ? static_cast<int>(storedPort) : 0;
     m_serverPortSpinBox->setValue(network::IsValidPort(serverPort) ? serverPort : MinimumPort);
 
     // The database lists its regions in ascending byte order of their names.

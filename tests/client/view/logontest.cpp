@@ -1,0 +1,512 @@
+// Logon and logoff through the console, the real bus and a loopback test server: the handshake,
+// every outcome the console reports, the dictionary download and upload, and the end of the
+// session.
+
+#include "viewtestsupport.h"
+
+#include "core/lib/registry.h"
+#include "gui/abstractmainwindow.h"
+#include "gui/dictionaryentry.h"
+#include "gui/spellchecker.h"
+#include "network/messagedispatcher.h"
+#include "security/cryptographer.h"
+
+#include "client/component/executiveconnector.h"
+
+#include "support/logcapture.h"
+#include "support/modaldriver.h"
+
+#include "authenticateuserreply3.pb.h"
+#include "insertdictionaryrequest3.pb.h"
+#include "selectdictionaryreply3.pb.h"
+#include "selectdictionaryrequest3.pb.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMessageBox>
+
+#include <hunspell/hunspell.hxx>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using talvessa::test::ConsoleFixture;
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
+
+namespace {
+
+std::string grantedReplyFlags()
+{
+    qelt::data::AuthenticateUserReply reply;
+    reply.set_user_name_found(true);
+    reply.set_user_password_decoded(true);
+    reply.set_user_session_inserted(true);
+    return reply.SerializeAsString();
+}
+
+// A window that may refuse to close, and notes when it was asked.
+class OtherWindow : public AbstractMainWindow
+{
+public:
+    bool refuse = false;
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (onClose)
+            onClose();
+        if (refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+} // namespace
+
+class Logon : public ConsoleFixture
+{
+protected:
+    // Logs on as the user of the fixture through the logon dialog, typed with blanks around the
+    // name and the password, which the dialog removes.
+    bool logOnThroughTheDialog()
+    {
+        ModalDriver driver;
+        driver.next()
+            .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("  jdoe "))
+            .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral(" Secret#1  "))
+            .fill(
+                QStringLiteral("serverNameLineEdit"), QString::fromLatin1(talvessa::test::TestServer::host()))
+            .fill(QStringLiteral("serverPortSpinBox"), int(m_server.port()))
+            .press(QStringLiteral("OK"));
+        const bool sent = console()->logOn();
+        EXPECT_TRUE(driver.verify());
+        return sent;
+    }
+};
+
+TEST_F(Logon, RealLogonEntersTheLoggedOnModeAndLoadsTheUsersWords)
+{
+    int askedForUser = -1;
+    m_server.setHandler(35, [&](const ServerRequest& request) {
+        qelt::data::SelectDictionaryRequest select;
+        select.ParseFromString(request.payload);
+        askedForUser = select.dictionary_user_id();
+        qelt::data::SelectDictionaryReply reply;
+        reply.add_dictionary()->set_dictionary_word("Quonkulate");
+        reply.add_dictionary()->set_dictionary_word("Zirbelfrax");
+        return ServerReply::ok(reply.SerializeAsString());
+    });
+    std::vector<std::string> auditTexts;
+    QObject::connect(m_component->findChild<ExecutiveConnector*>(), &ExecutiveConnector::deliverEvent,
+        [&](int major, int, const std::string& text) {
+            if (major == -32)
+                auditTexts.push_back(text);
+        });
+    Hunspell* const hunspell = SpellChecker::instance()->getSpellChecker();
+    ASSERT_NE(hunspell, nullptr);
+    ASSERT_FALSE(hunspell->spell(std::string("Quonkulate")));
+    // Audit lines are shown only while View Log is checked; checked before the logon, the
+    // logon's own line shows.
+    action("ViewLog")->setChecked(true);
+
+    ASSERT_TRUE(logOnThroughTheDialog());
+
+    EXPECT_TRUE(loggedOn());
+    EXPECT_EQ(console()->windowTitle(), QStringLiteral("Console [First Middle Last @ 127.0.0.1]"));
+    EXPECT_EQ(statusText(), QStringLiteral("You have been successfully authenticated."));
+    EXPECT_FALSE(action("LogOn")->isEnabled());
+    EXPECT_FALSE(action("NetworkSettings")->isEnabled());
+    EXPECT_TRUE(action("LogOff")->isEnabled());
+    EXPECT_TRUE(action("ResetPassword")->isEnabled());
+    EXPECT_FALSE(Cryptographer::instance()->isClear());
+    EXPECT_EQ(Registry::instance()->getUser().user_id(), m_user.user_id());
+
+    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {3, 35}));
+    EXPECT_EQ(askedForUser, m_user.user_id());
+    EXPECT_TRUE(hunspell->spell(std::string("Quonkulate")));
+    EXPECT_TRUE(hunspell->spell(std::string("Zirbelfrax")));
+    // Downloaded words are not words of this session.
+    EXPECT_TRUE(SpellChecker::instance()->getDictionaryEntries().isEmpty());
+
+    ASSERT_EQ(auditTexts.size(), 1u);
+    ASSERT_FALSE(auditTexts[0].empty());
+    EXPECT_TRUE(logText().endsWith(QString::fromStdString(auditTexts[0]))) << logText().toStdString();
+}
+
+TEST_F(Logon, CancelledDialogSendsNothing)
+{
+    ModalDriver driver;
+    driver.next().press(QStringLiteral("Cancel"));
+    EXPECT_FALSE(console()->logOn());
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(m_server.requests().empty());
+    EXPECT_FALSE(loggedOn());
+}
+
+// The logon sets every name field of the user's record, empty ones too; the caption names the
+// user by the names that are not empty.
+TEST_F(Logon, CaptionNamesTheUserByHisNonEmptyNames)
+{
+    const struct
+    {
+        const char* name;
+        const char* first;
+        const char* middle;
+        const char* last;
+        const char* caption;
+    } cases[] = {
+        {"nomiddle", "Demo", "", "User", "Console [Demo User @ 127.0.0.1]"},
+        {"nofirst", "", "", "Solo", "Console [127.0.0.1]"},
+        {"nolast", "Mono", "M", "", "Console [127.0.0.1]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qelt::data::User record;
+        record.set_user_first_name(c.first);
+        record.set_user_middle_name(c.middle);
+        record.set_user_last_name(c.last);
+        m_server.addUser(c.name, "Pass#123", record);
+        ASSERT_TRUE(logOn(QString::fromLatin1(c.name), QStringLiteral("Pass#123")));
+        EXPECT_TRUE(loggedOn());
+        EXPECT_EQ(console()->windowTitle(), QString::fromLatin1(c.caption));
+        // Back to the logged-off mode, as a new console would be.
+        console()->setMode(console()->getLoggedOffMode());
+    }
+}
+
+TEST_F(Logon, RefusedFlagsAreReportedInTheStatusBar)
+{
+    const struct
+    {
+        const char* name;
+        const char* password;
+        const char* message;
+    } cases[] = {
+        {"nobody", "Secret#1", "User name not found."},
+        {"jdoe", "wrong", "User password incorrect."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ModalDriver driver;
+        ASSERT_TRUE(logOn(QString::fromLatin1(c.name), QString::fromLatin1(c.password)));
+        EXPECT_TRUE(driver.seen().empty());
+        EXPECT_EQ(statusText(), QString::fromLatin1(c.message));
+        EXPECT_FALSE(loggedOn());
+        EXPECT_EQ(console()->windowTitle(), QStringLiteral("Console"));
+        EXPECT_TRUE(Registry::instance()->getUserName().empty());
+        EXPECT_TRUE(Cryptographer::instance()->isClear());
+    }
+
+    qelt::data::AuthenticateUserReply noSession;
+    noSession.set_user_name_found(true);
+    noSession.set_user_password_decoded(true);
+    m_server.setHandler(
+        3, [&](const ServerRequest&) { return ServerReply::ok(noSession.SerializeAsString()); });
+    ASSERT_TRUE(logOn());
+    EXPECT_EQ(statusText(), QStringLiteral("User session not created."));
+    EXPECT_FALSE(loggedOn());
+    // A refused logon downloads no words.
+    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {3, 3, 3}));
+}
+
+struct OutcomeCase
+{
+    const char* name;
+    int majorErcode; // as the server sends it; 1 means none
+    int minorErcode;
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+class LogonOutcome : public Logon, public ::testing::WithParamInterface<OutcomeCase>
+{
+};
+
+TEST_P(LogonOutcome, ServerErrorWithAllFlagsSetIsShownInABox)
+{
+    const OutcomeCase& c = GetParam();
+    m_server.setHandler(3, [&](const ServerRequest&) {
+        return ServerReply::error(c.majorErcode, c.minorErcode, grantedReplyFlags());
+    });
+    int icon = -1;
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget* box) { icon = talvessa::test::messageBoxIcon(box); })
+        .press(QDialogButtonBox::Ok);
+    ASSERT_TRUE(logOn());
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Authenticate User"));
+    EXPECT_EQ(driver.seen()[0].text, c.text);
+    EXPECT_EQ(icon, int(c.icon));
+    EXPECT_FALSE(loggedOn());
+    EXPECT_TRUE(action("LogOn")->isEnabled());
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {3});
+}
+
+const QString UpgradeText
+    = QStringLiteral("Please uninstall this version of the program and install the latest version (you can "
+                     "always download the "
+                     "latest version of this program from <a href=\"https://talvessa.example/download\">"
+                     "https://talvessa.example/download</a>).");
+
+INSTANTIATE_TEST_SUITE_P(Console, LogonOutcome,
+    ::testing::Values(OutcomeCase {"DatabaseConnection", 3, 1, QMessageBox::Critical,
+                          "Authenticate user database connection error."},
+        OutcomeCase {"ExecuteStatement", 4, 1, QMessageBox::Critical,
+            "Cannot execute a database statement; please contact your Talvessa Administrator."},
+        OutcomeCase {"InvalidArgument", 5, 1, QMessageBox::Critical,
+            "Authenticate user database invalid argument error."},
+        OutcomeCase {
+            "NullPointer", 6, 1, QMessageBox::Critical, "Authenticate user database null pointer error."},
+        OutcomeCase {"PrepareStatement", 7, 1, QMessageBox::Critical,
+            "Cannot prepare a database statement; please contact your Talvessa Administrator."},
+        OutcomeCase {"BadPassword", 63, 1, QMessageBox::Warning, "Incorrect password; please try again."},
+        OutcomeCase {"BadSequenceValue", 64, 1, QMessageBox::Critical,
+            "Bad sequence value: please contact your Talvessa Administrator."},
+        OutcomeCase {"Decryption", 80, 1, QMessageBox::Critical,
+            "Decryption error: please contact your Talvessa Administrator."},
+        OutcomeCase {"Encryption", 81, 1, QMessageBox::Critical,
+            "Encryption error: please contact your Talvessa Administrator."},
+        OutcomeCase {"InsertSession", 82, 1, QMessageBox::Critical,
+            "Cannot create a session; please contact your Talvessa Administrator."},
+        OutcomeCase {"MajorProtocol", 84, 1, QMessageBox::Warning, UpgradeText},
+        OutcomeCase {"MinorProtocol", 85, 1, QMessageBox::Warning, UpgradeText},
+        OutcomeCase {"NoUserFound", 90, 1, QMessageBox::Warning, "Incorrect user name; please try again."},
+        OutcomeCase {"OtherCode", 42, 7, QMessageBox::Critical,
+            "Authentication failed (with major error code 42 and minor error code 7); please contact your "
+            "Talvessa Administrator."}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Logon, UnreachableServerShowsTheNoReplyWarning)
+{
+    int icon = -1;
+    talvessa::test::LogCapture log;
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget* box) { icon = talvessa::test::messageBoxIcon(box); })
+        .press(QDialogButtonBox::Ok);
+    ASSERT_TRUE(console()->logOnWithNamePassword(QStringLiteral("jdoe"), QStringLiteral("Secret#1"),
+        QStringLiteral("127.0.0.1"), talvessa::test::TestServer::unusedPort(),
+        QStringLiteral("America/New_York")));
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Authenticate User"));
+    EXPECT_TRUE(driver.seen()[0].text.startsWith(
+        QStringLiteral("No reply was received from the server; please verify the following:<ul>")));
+    EXPECT_EQ(icon, int(QMessageBox::Warning));
+    EXPECT_NE(statusText(), QStringLiteral("User name not found."));
+    EXPECT_FALSE(loggedOn());
+    EXPECT_EQ(talvessa::test::clientLogLines(log), QStringList());
+}
+
+// A granted logon whose session the gateway cannot install (a malformed session key, a reply
+// that does not parse) leaves the console logged off with the decryption error.
+TEST_F(Logon, GrantedLogonThatCannotBeInstalledStaysLoggedOff)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> arrange;
+        QStringList log;
+    } cases[] = {
+        {"short session key",
+            [&] {
+                m_server.setLogonValuesHook(
+                    [](talvessa::test::LogonValues& values) { values.encryptionKey.pop_back(); });
+            },
+            {}},
+        {"reply that does not parse",
+            [&] {
+                m_server.setHandler(3, [](const ServerRequest&) { return ServerReply::ok("\xff\xff\xff"); });
+            },
+            {"ServerComponent::authenticateUserRequestHandler: the logon reply does not parse!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        talvessa::test::LogCapture log;
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        ASSERT_TRUE(logOn());
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(
+            driver.texts(), (QStringList {"Decryption error: please contact your Talvessa Administrator."}));
+        EXPECT_FALSE(loggedOn());
+        EXPECT_EQ(console()->windowTitle(), QStringLiteral("Console"));
+        EXPECT_TRUE(Registry::instance()->getUserName().empty());
+        EXPECT_TRUE(Cryptographer::instance()->isClear());
+        EXPECT_EQ(talvessa::test::clientLogLines(log), c.log);
+    }
+}
+
+TEST_F(Logon, ErrorReplyThatDoesNotParseShowsItInTheCaption)
+{
+    m_server.setHandler(3, [](const ServerRequest&) { return ServerReply::error(42, 7, "\xff\xff\xff"); });
+    ModalDriver driver;
+    ASSERT_TRUE(logOn());
+    EXPECT_TRUE(driver.seen().empty());
+    EXPECT_EQ(console()->windowTitle(), QStringLiteral("CannotParseReply."));
+    EXPECT_FALSE(loggedOn());
+}
+
+class Logoff : public Logon
+{
+protected:
+    Logoff()
+    {
+        m_userId = m_user.user_id();
+        EXPECT_TRUE(logOn());
+        EXPECT_TRUE(loggedOn());
+        m_server.clearRequests();
+    }
+
+    // Runs the logoff in the event loop with the question answered; the loop's status.
+    int logOffAnswering(QMessageBox::StandardButton answer, bool* result = nullptr)
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::StandardButton(int(answer)));
+        bool loggedOff = false;
+        const int status = talvessa::test::runInEventLoop([&] { loggedOff = console()->logOff(); });
+        EXPECT_TRUE(driver.verify());
+        m_question = driver.seen().empty() ? talvessa::test::SeenDialog() : driver.seen()[0];
+        if (result)
+            *result = loggedOff;
+        return status;
+    }
+
+    int m_userId = 0;
+    talvessa::test::SeenDialog m_question;
+};
+
+TEST_F(Logoff, SendsTheSessionsWordsThenTheTerminateRequestAndEnds)
+{
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    const std::vector<std::string> words {"Alpharqa", "Betruvian", "Gammoxel"};
+    for (const std::string& word : words) {
+        spellChecker->getSpellChecker()->add(word);
+        spellChecker->addDictionaryEntry(DictionaryEntry(word, "", "", DictionaryEntry::UserAccess));
+    }
+    action("ViewLog")->setChecked(true);
+
+    bool result = false;
+    EXPECT_EQ(logOffAnswering(QMessageBox::Yes, &result), 0);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(m_question.title, QStringLiteral("Console [First Middle Last @ 127.0.0.1]"));
+    EXPECT_EQ(m_question.text, QStringLiteral("Do you want to log off and exit the application?"));
+
+    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {20, 20, 20, 4}));
+    std::vector<std::string> stored = m_server.dictionaryWords(m_userId);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, words);
+    for (const ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode != 20)
+            continue;
+        qelt::data::InsertDictionaryRequest insert;
+        ASSERT_TRUE(insert.ParseFromString(request.payload));
+        EXPECT_EQ(insert.dictionary().dictionary_user_id(), m_userId);
+    }
+    EXPECT_TRUE(m_server.requests().back().payload.empty());
+
+    EXPECT_FALSE(loggedOn());
+    EXPECT_EQ(console()->windowTitle(), QStringLiteral("Console"));
+    EXPECT_TRUE(Registry::instance()->getUserName().empty());
+    EXPECT_TRUE(Cryptographer::instance()->isClear());
+    EXPECT_TRUE(spellChecker->getDictionaryEntries().isEmpty());
+    EXPECT_FALSE(spellChecker->getSpellChecker()->spell(std::string("Alpharqa")));
+    // The terminate request is audited after View Log was disabled; its line still shows.
+    EXPECT_FALSE(action("ViewLog")->isEnabled());
+    EXPECT_FALSE(logText().isEmpty());
+}
+
+TEST_F(Logoff, WithoutNewWordsSendsOnlyTheTerminateRequest)
+{
+    EXPECT_EQ(logOffAnswering(QMessageBox::Yes), 0);
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
+}
+
+TEST_F(Logoff, DeclinedKeepsTheSessionAndRefusesTheClose)
+{
+    const QString caption = console()->windowTitle();
+    bool result = true;
+    EXPECT_EQ(logOffAnswering(QMessageBox::No, &result), talvessa::test::LoopNotEnded);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(loggedOn());
+    EXPECT_EQ(console()->windowTitle(), caption);
+    EXPECT_FALSE(Cryptographer::instance()->isClear());
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::No);
+    bool closed = true;
+    EXPECT_EQ(
+        talvessa::test::runInEventLoop([&] { closed = console()->close(); }), talvessa::test::LoopNotEnded);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(console()->isVisible());
+    EXPECT_TRUE(loggedOn());
+    EXPECT_TRUE(m_server.requests().empty());
+}
+
+TEST_F(Logoff, ClosingTheConsoleLogsOffAfterTheQuestion)
+{
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    bool closed = false;
+    EXPECT_EQ(talvessa::test::runInEventLoop([&] { closed = console()->close(); }), 0);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
+    EXPECT_TRUE(Registry::instance()->getUserName().empty());
+}
+
+// A close of the console while the logoff asks its question does not start a second logoff.
+TEST_F(Logoff, CloseDuringTheQuestionIsRefusedAndTheLogoffGoesOn)
+{
+    bool closedDuringQuestion = true;
+    ModalDriver driver;
+    driver.next().run([&](QWidget*) { closedDuringQuestion = console()->close(); }).press(QDialogButtonBox::Yes);
+    bool result = false;
+    EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
+    EXPECT_FALSE(closedDuringQuestion);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
+}
+
+TEST_F(Logoff, ClosesTheOtherWindowsFirstWhileTheSessionIsAlive)
+{
+    OtherWindow* editor = new OtherWindow;
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->show();
+    std::size_t requestsWhenAsked = 99;
+    bool keyWhenAsked = false;
+    editor->onClose = [&] {
+        requestsWhenAsked = m_server.requests().size();
+        keyWhenAsked = !Cryptographer::instance()->isClear();
+    };
+    EXPECT_EQ(logOffAnswering(QMessageBox::Yes), 0);
+    EXPECT_EQ(requestsWhenAsked, 0u);
+    EXPECT_TRUE(keyWhenAsked);
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
+}
+
+TEST_F(Logoff, WindowThatRefusesToCloseStopsTheLogoff)
+{
+    OtherWindow editor;
+    editor.refuse = true;
+    editor.show();
+    bool result = true;
+    EXPECT_EQ(logOffAnswering(QMessageBox::Yes, &result), talvessa::test::LoopNotEnded);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(loggedOn());
+    EXPECT_FALSE(Cryptographer::instance()->isClear());
+    EXPECT_TRUE(m_server.requests().empty());
+}

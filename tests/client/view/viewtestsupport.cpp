@@ -1,0 +1,191 @@
+#include "viewtestsupport.h"
+
+#include "core/lib/timezonedatabase.h"
+#include "gui/spellchecker.h"
+#include "gui/utils.h"
+
+#include "support/server/clientsession.h"
+
+#include "securitydescriptor3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTemporaryFile>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTranslator>
+
+namespace talvessa::test {
+
+namespace {
+
+QTranslator* g_translator = nullptr;
+QTemporaryFile* g_dictionaryFile = nullptr;
+QTemporaryFile* g_affixFile = nullptr;
+
+} // namespace
+
+void ClientEnvironment::SetUp()
+{
+    // Tests end their event loops themselves; a closed last window must not end one.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    g_translator = new QTranslator;
+    ASSERT_TRUE(g_translator->load(QStringLiteral(":build/client_en.qm")));
+    QCoreApplication::installTranslator(g_translator);
+
+    QTemporaryFile zones;
+    const QString zonesPath
+        = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
+    ASSERT_FALSE(zonesPath.isEmpty());
+    TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
+
+    if (!qEnvironmentVariableIsSet("TALVESSA_TEST_NO_SPELLCHECKER")) {
+        g_dictionaryFile = new QTemporaryFile;
+        g_affixFile = new QTemporaryFile;
+        SpellChecker* const spellChecker = SpellChecker::instance();
+        spellChecker->setDictionaryFile(
+            utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.dic"), *g_dictionaryFile)
+                .toStdString());
+        spellChecker->setAffixFile(
+            utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.aff"), *g_affixFile)
+                .toStdString());
+        spellChecker->reset();
+    }
+}
+
+void ClientEnvironment::TearDown()
+{
+    QCoreApplication::removeTranslator(g_translator);
+    delete g_translator;
+    g_translator = nullptr;
+}
+
+int runInEventLoop(const std::function<void()>& code)
+{
+    QTimer start;
+    start.setSingleShot(true);
+    // Ends the loop when the code did not; it dies with this function, so it never reaches a
+    // later loop.
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, [] { QCoreApplication::exit(LoopNotEnded); });
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        code();
+        end.start(0);
+    });
+    start.start(0);
+    return QCoreApplication::exec();
+}
+
+QStringList clientLogLines(const LogCapture& log)
+{
+    QStringList lines;
+    for (const CapturedLog& line : log.lines()) {
+        if (!line.text.contains(QLatin1String("does not support propagateSizeHints")))
+            lines << line.text;
+    }
+    return lines;
+}
+
+int messageBoxIcon(QWidget* dialog)
+{
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    return box ? int(box->icon()) : -1;
+}
+
+ProgramIdentity::ProgramIdentity()
+    : m_applicationName(QCoreApplication::applicationName())
+    , m_applicationVersion(QCoreApplication::applicationVersion())
+    , m_organizationName(QCoreApplication::organizationName())
+{
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvessa"));
+}
+
+ProgramIdentity::~ProgramIdentity()
+{
+    QCoreApplication::setApplicationName(m_applicationName);
+    QCoreApplication::setApplicationVersion(m_applicationVersion);
+    QCoreApplication::setOrganizationName(m_organizationName);
+}
+
+ConsoleFixture::ConsoleFixture()
+{
+    resetClientSession();
+    qelt::data::User record;
+    record.set_user_first_name("First");
+    record.set_user_middle_name("Middle");
+    record.set_user_last_name("Last");
+    record.set_user_folder_id(7);
+    record.mutable_user_security_descriptor()->set_active(1);
+    record.mutable_user_security_descriptor()->set_audits(-1);
+    m_user = m_server.addUser(UserName, Password, record);
+
+    const QWidgetList before = QApplication::topLevelWidgets();
+    m_component = std::make_unique<ApplicationComponent>(nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* console = qobject_cast<ConsoleView*>(widget);
+        if (console && !before.contains(widget))
+            m_console = console;
+    }
+}
+
+ConsoleFixture::~ConsoleFixture()
+{
+    delete m_console.data();
+    m_component.reset();
+    resetClientSession();
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    if (spellChecker->getSpellChecker())
+        spellChecker->reset();
+    QDir::setSearchPaths(QStringLiteral("pictures"), QStringList());
+}
+
+QAction* ConsoleFixture::action(const char* name) const
+{
+    return m_console ? m_console->findChild<QAction*>(QLatin1String(name)) : nullptr;
+}
+
+QString ConsoleFixture::statusText() const
+{
+    return m_console ? m_console->statusBar()->currentMessage() : QString();
+}
+
+QString ConsoleFixture::logText() const
+{
+    auto* pane = m_console ? m_console->findChild<QTextEdit*>(QStringLiteral("logTextEdit")) : nullptr;
+    return pane ? pane->toPlainText() : QString();
+}
+
+bool ConsoleFixture::logOn(const QString& name, const QString& password)
+{
+    return m_console->logOnWithNamePassword(name, password, QString::fromLatin1(TestServer::host()),
+        m_server.port(), QStringLiteral("America/New_York"));
+}
+
+bool ConsoleFixture::loggedOn() const
+{
+    return m_console && m_console->getMode() == m_console->getLoggedOnMode();
+}
+
+std::vector<int> ConsoleFixture::receivedOpcodes() const
+{
+    std::vector<int> opcodes;
+    for (const ServerRequest& request : m_server.requests())
+        opcodes.push_back(request.majorOpcode);
+    return opcodes;
+}
+
+} // namespace talvessa::test
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new talvessa::test::ClientEnvironment);
+
+} // namespace

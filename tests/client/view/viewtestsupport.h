@@ -1,0 +1,107 @@
+#pragma once
+
+#include "client/component/applicationcomponent.h"
+#include "client/view/consoleview.h"
+
+#include "support/logcapture.h"
+#include "support/server/testserver.h"
+#include "support/settingsscope.h"
+
+#include "user3.pb.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+
+class QAction;
+class QMessageBox;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace talvessa::test {
+
+// Loads what the program loads at start-up before its bus is built: the shipped translation,
+// the time-zone database and the spelling dictionary. Without TALVESSA_TEST_NO_SPELLCHECKER set,
+// the spell checker gets its engine.
+class ClientEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// The status an event loop ended with when the code run inside it did not end it.
+constexpr int LoopNotEnded = -1000;
+
+// Runs the code inside the application's event loop, as the program runs its slots, and gives the
+// status the loop ended with: the code's own QCoreApplication::exit status, or LoopNotEnded.
+int runInEventLoop(const std::function<void()>& code);
+
+// The lines the client logged, without the offscreen platform's own notes.
+QStringList clientLogLines(const LogCapture& log);
+
+// The QMessageBox::Icon of a message box the driver is answering.
+int messageBoxIcon(QWidget* dialog);
+
+// Gives the application the program's names for its lifetime, as the program does at start-up;
+// audit records name them, and the settings store follows them.
+class ProgramIdentity
+{
+public:
+    ProgramIdentity();
+    ~ProgramIdentity();
+    ProgramIdentity(const ProgramIdentity&) = delete;
+    ProgramIdentity& operator=(const ProgramIdentity&) = delete;
+
+private:
+    QString m_applicationName;
+    QString m_applicationVersion;
+    QString m_organizationName;
+};
+
+// The client's real bus, pointed at a loopback test server that knows the user "jdoe" (password
+// "Secret#1", First Middle Last, every audit recorded). The console the bus opened at start-up
+// is the window under test.
+class ConsoleFixture : public ::testing::Test
+{
+protected:
+    static constexpr const char* UserName = "jdoe";
+    static constexpr const char* Password = "Secret#1";
+
+    ConsoleFixture();
+    ~ConsoleFixture() override;
+
+    ConsoleView* console() const { return m_console.data(); }
+    QAction* action(const char* name) const;
+    QString statusText() const;
+    QString logText() const;
+
+    // Logs on with the console's own logon step, without the dialog.
+    bool logOn(const QString& name = QString::fromLatin1(UserName),
+        const QString& password = QString::fromLatin1(Password));
+    bool loggedOn() const;
+
+    // The opcodes the server received, in order.
+    std::vector<int> receivedOpcodes() const;
+
+    // First, so that the settings emptied are those of the program's store.
+    ProgramIdentity m_identity;
+    SettingsScope m_settings;
+    TestServer m_server;
+    qelt::data::User m_user;
+    std::unique_ptr<ApplicationComponent> m_component;
+    QPointer<ConsoleView> m_console;
+};
+
+} // namespace talvessa::test
