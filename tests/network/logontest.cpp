@@ -16,6 +16,8 @@
 #include "insertdictionaryrequest3.pb.h"
 #include "selectdictionaryreply3.pb.h"
 #include "selectdictionaryrequest3.pb.h"
+#include "updateuserreply3.pb.h"
+#include "updateuserrequest3.pb.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -171,6 +173,34 @@ TEST_F(Logon, LogOffClearsTheClientSession)
     EXPECT_EQ(server.sessionKey(sessionId), "");
     EXPECT_EQ(server.requests().back().majorOpcode, 4);
     EXPECT_EQ(server.requests().back().frame.size(), 112u);
+}
+
+// The server changes only the password of the session's own user; the next logon then needs the
+// new password.
+TEST_F(Logon, PasswordChangeAppliesToTheSessionUserOnly)
+{
+    const qelt::data::User bob = server.addUser("bob", "hunter2");
+    ASSERT_TRUE(talvessa::test::logOn(server, "alice", "secret").installed);
+
+    auto changePassword = [this](int userId, const std::string& password) {
+        qelt::data::UpdateUserRequest update;
+        update.mutable_user()->set_user_id(userId);
+        update.mutable_user()->mutable_user_security_descriptor()->set_password(
+            EncodePassword(HashPassword(password)));
+        std::string payload;
+        qelt::data::UpdateUserReply reply;
+        EXPECT_TRUE(exchange(65, update.SerializeAsString(), &payload));
+        EXPECT_TRUE(reply.ParseFromString(payload));
+        return reply.return_code();
+    };
+    EXPECT_EQ(changePassword(bob.user_id(), "stolen"), 0);
+    EXPECT_NE(changePassword(alice.user_id(), "better"), 0);
+    ASSERT_TRUE(talvessa::test::logOff());
+
+    EXPECT_FALSE(talvessa::test::logOn(server, "alice", "secret").installed);
+    EXPECT_TRUE(talvessa::test::logOn(server, "alice", "better").installed);
+    ASSERT_TRUE(talvessa::test::logOff());
+    EXPECT_TRUE(talvessa::test::logOn(server, "bob", "hunter2").installed);
 }
 
 TEST_F(Logon, RefusedCredentialsInstallNothing)

@@ -10,6 +10,9 @@
 #include "insertdictionaryrequest3.pb.h"
 #include "selectdictionaryreply3.pb.h"
 #include "selectdictionaryrequest3.pb.h"
+#include "updateuserreply3.pb.h"
+#include "updateuserrequest3.pb.h"
+#include "user3.pb.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -84,6 +87,7 @@ constexpr int AuthenticateUser = 3;
 constexpr int TerminateSession = 4;
 constexpr int InsertDictionary = 20;
 constexpr int SelectDictionary = 35;
+constexpr int UpdateUser = 65;
 
 std::uint32_t swap32(std::uint32_t value)
 {
@@ -533,6 +537,8 @@ struct TestServer::Impl
             return insertDictionary(request);
         case SelectDictionary:
             return selectDictionary(request);
+        case UpdateUser:
+            return updateOwnPassword(request);
         default:
             return ServerReply::ok();
         }
@@ -645,6 +651,32 @@ struct TestServer::Impl
             std::lock_guard<std::mutex> lock(mutex);
             for (const qelt::data::Dictionary& entry : dictionary[select.dictionary_user_id()])
                 *reply.add_dictionary() = entry;
+        }
+        return ServerReply::ok(reply.SerializeAsString());
+    }
+
+    // A user may change only his own password: the record must name the session's user and
+    // carry a new verifier. Anything else is answered with return code 0.
+    ServerReply updateOwnPassword(const ServerRequest& request)
+    {
+        qelt::data::UpdateUserRequest update;
+        if (!update.ParseFromString(request.payload))
+            return ServerReply::error(MalformedRequestError, 0);
+        qelt::data::UpdateUserReply reply;
+        reply.mutable_sql_diag_rec()->set_sqlc(0);
+        const int userId = userOfSession(request.sessionId);
+        const qelt::data::User& record = update.user();
+        if (userId != 0 && record.user_id_enum_case() != qelt::data::User::USER_ID_ENUM_NOT_SET
+            && record.user_id() == userId && record.has_user_security_descriptor()
+            && !record.user_security_descriptor().password().empty()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto& [nameHash, stored] : users) {
+                if (stored.record.user_id() == userId) {
+                    stored.verifier = record.user_security_descriptor().password();
+                    stored.record.mutable_user_security_descriptor()->set_password(stored.verifier);
+                    reply.set_return_code(1);
+                }
+            }
         }
         return ServerReply::ok(reply.SerializeAsString());
     }

@@ -148,7 +148,8 @@ enum class Fault {
 // Built in: the logon (3) checks the user-name hash and password against the users added with
 // addUser, really RSA-decrypting and -encrypting with the server keys, and opens a session with
 // a fresh key; terminate (4) ends the session; insert dictionary (20) and select dictionary (35)
-// keep the words of each user. Any other opcode without a handler gets an empty reply without
+// keep the words of each user; update user (65) replaces the verifier of the session's own user,
+// so the next logon needs the new password. Any other opcode without a handler gets an empty reply without
 // error. A handler set for an opcode replaces the built-in one.
 //
 // The constructor returns once the server listens; the destructor stops and joins the thread.
