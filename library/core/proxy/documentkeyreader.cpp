@@ -15,9 +15,13 @@
 
 namespace {
 
-const int MonthMask = 0x1FFE;
-const int WeekdayMask = 0xFE000;
 const int DocumentPermissionMask = 0xFFF;
+
+recordproxy::KeyDescriptor Descriptor(const qelt::data::DocumentKey& key)
+{
+    return recordproxy::KeyDescriptor(key.has_document_key_security_descriptor(),
+                                      key.document_key_security_descriptor());
+}
 
 } // namespace
 
@@ -145,9 +149,7 @@ int DocumentKeyReader::properties() const
 
 bool DocumentKeyReader::active(DocumentKeyProxy::Active i) const
 {
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    return recordproxy::TestBit(m_key.has_document_key_security_descriptor() && descriptor.has_active(),
-                                descriptor.active(), i);
+    return Descriptor(m_key).active(i);
 }
 
 bool DocumentKeyReader::activeOnSunday() const { return active(ActiveSunday); }
@@ -172,23 +174,17 @@ bool DocumentKeyReader::activeDuringDecember() const { return active(ActiveDecem
 
 bool DocumentKeyReader::activeDuringWeek() const
 {
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    return recordproxy::AnyBit(m_key.has_document_key_security_descriptor() && descriptor.has_active(),
-                               descriptor.active(), WeekdayMask);
+    return Descriptor(m_key).activeDuringWeek();
 }
 
 bool DocumentKeyReader::activeDuringYear() const
 {
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    return recordproxy::AnyBit(m_key.has_document_key_security_descriptor() && descriptor.has_active(),
-                               descriptor.active(), MonthMask);
+    return Descriptor(m_key).activeDuringYear();
 }
 
 bool DocumentKeyReader::permission(DocumentKeyProxy::Permission i) const
 {
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    return recordproxy::TestBit(m_key.has_document_key_security_descriptor() && descriptor.has_permissions(),
-                                descriptor.permissions(), i);
+    return Descriptor(m_key).permission(i);
 }
 
 bool DocumentKeyReader::property(DocumentKeyProxy::Property i) const
@@ -198,36 +194,22 @@ bool DocumentKeyReader::property(DocumentKeyProxy::Property i) const
 
 bool DocumentKeyReader::audit(DocumentKeyProxy::Audit i) const
 {
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    return recordproxy::TestBit(m_key.has_document_key_security_descriptor() && descriptor.has_audits(),
-                                descriptor.audits(), i);
+    return Descriptor(m_key).audit(i);
 }
 
 bool DocumentKeyReader::expirationAction(DocumentKeyProxy::Action i) const
 {
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    return recordproxy::TestBit(m_key.has_document_key_security_descriptor()
-                                    && descriptor.has_expiration_action(),
-                                descriptor.expiration_action(), i);
+    return Descriptor(m_key).expirationAction(i);
 }
 
 bool DocumentKeyReader::noPermissions() const
 {
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    return !recordproxy::AnyBit(m_key.has_document_key_security_descriptor() && descriptor.has_permissions(),
-                                descriptor.permissions(), DocumentPermissionMask);
+    return Descriptor(m_key).noPermissions(DocumentPermissionMask);
 }
 
 bool DocumentKeyReader::inactive() const
 {
-    if (!m_key.has_document_key_security_descriptor())
-        return true;
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    if (!descriptor.has_active() || (descriptor.active() & 1) == 0)
-        return true;
-    if ((descriptor.active() & WeekdayMask) == 0 || (descriptor.active() & MonthMask) == 0)
-        return true;
-    return !descriptor.has_permissions() || (descriptor.permissions() & DocumentPermissionMask) == 0;
+    return Descriptor(m_key).inactive(DocumentPermissionMask);
 }
 
 bool DocumentKeyReader::documentRevisionValid() const
@@ -264,10 +246,7 @@ std::string DocumentKeyReader::activeHoursDisplay() const
 
 std::string DocumentKeyReader::sessionDurationDisplay() const
 {
-    const auto& descriptor = m_key.document_key_security_descriptor();
-    return recordproxy::SessionDurationDisplay(
-        m_key.has_document_key_security_descriptor() && descriptor.has_session_duration(),
-        descriptor.session_duration());
+    return Descriptor(m_key).sessionDurationDisplay();
 }
 
 std::string DocumentKeyReader::creationDateDisplay() const
@@ -319,38 +298,9 @@ std::string GetFormattedTime(const std::string& time)
 
 bool operator==(const DocumentKeyReader& lhs, const DocumentKeyReader& rhs)
 {
-    if (lhs.documentId() != rhs.documentId() || lhs.userId() != rhs.userId()
-        || lhs.userLastName() != rhs.userLastName() || lhs.userFirstName() != rhs.userFirstName()
-        || lhs.userMiddleName() != rhs.userMiddleName()
-        || lhs.userDisplayName() != rhs.userDisplayName()
-        || lhs.userDisplayNameAlphabetical() != rhs.userDisplayNameAlphabetical()
-        || lhs.description() != rhs.description() || lhs.documentName() != rhs.documentName())
-        return false;
-
-    if (lhs.active(DocumentKeyProxy::ActiveEnabled) != rhs.active(DocumentKeyProxy::ActiveEnabled))
-        return false;
-    for (int bit = DocumentKeyProxy::ActiveSunday; bit <= DocumentKeyProxy::ActiveSaturday; ++bit) {
-        const auto index = static_cast<DocumentKeyProxy::Active>(bit);
-        if (lhs.active(index) != rhs.active(index))
-            return false;
-    }
-    for (int bit = DocumentKeyProxy::ActiveJanuary; bit <= DocumentKeyProxy::ActiveDecember; ++bit) {
-        const auto index = static_cast<DocumentKeyProxy::Active>(bit);
-        if (lhs.active(index) != rhs.active(index))
-            return false;
-    }
-
-    if (lhs.activeFrom() != rhs.activeFrom() || lhs.activeTo() != rhs.activeTo()
-        || lhs.activeRegion() != rhs.activeRegion() || lhs.sessionDuration() != rhs.sessionDuration()
-        || lhs.expirationDate() != rhs.expirationDate() || lhs.password() != rhs.password())
-        return false;
-
-    for (int bit = 0; bit <= 11; ++bit) {
-        const auto index = static_cast<DocumentKeyProxy::Permission>(bit);
-        if (lhs.permission(index) != rhs.permission(index))
-            return false;
-    }
-    return lhs.documentRevision() == rhs.documentRevision();
+    return lhs.documentId() == rhs.documentId() && recordproxy::SameHolder(lhs, rhs)
+        && lhs.documentName() == rhs.documentName() && recordproxy::SameDescriptor(lhs, rhs, 11)
+        && lhs.documentRevision() == rhs.documentRevision();
 }
 
 bool operator!=(const DocumentKeyReader& lhs, const DocumentKeyReader& rhs)

@@ -10,9 +10,13 @@
 
 namespace {
 
-const int MonthMask = 0x1FFE;
-const int WeekdayMask = 0xFE000;
 const int FolderPermissionMask = 0x7F;
+
+recordproxy::KeyDescriptor Descriptor(const qelt::data::FolderKey& key)
+{
+    return recordproxy::KeyDescriptor(key.has_folder_key_security_descriptor(),
+                                      key.folder_key_security_descriptor());
+}
 
 } // namespace
 
@@ -137,9 +141,7 @@ std::string FolderKeyReader::creationDateDisplay() const
 
 bool FolderKeyReader::active(FolderKeyProxy::Active i) const
 {
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    return recordproxy::TestBit(m_key->has_folder_key_security_descriptor() && descriptor.has_active(),
-                                descriptor.active(), i);
+    return Descriptor(*m_key).active(i);
 }
 
 bool FolderKeyReader::activeOnSunday() const { return active(ActiveSunday); }
@@ -164,16 +166,12 @@ bool FolderKeyReader::activeDuringDecember() const { return active(ActiveDecembe
 
 bool FolderKeyReader::activeDuringWeek() const
 {
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    return recordproxy::AnyBit(m_key->has_folder_key_security_descriptor() && descriptor.has_active(),
-                               descriptor.active(), WeekdayMask);
+    return Descriptor(*m_key).activeDuringWeek();
 }
 
 bool FolderKeyReader::activeDuringYear() const
 {
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    return recordproxy::AnyBit(m_key->has_folder_key_security_descriptor() && descriptor.has_active(),
-                               descriptor.active(), MonthMask);
+    return Descriptor(*m_key).activeDuringYear();
 }
 
 std::string FolderKeyReader::activeFrom() const
@@ -203,10 +201,7 @@ int FolderKeyReader::sessionDuration() const
 
 std::string FolderKeyReader::sessionDurationDisplay() const
 {
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    return recordproxy::SessionDurationDisplay(
-        m_key->has_folder_key_security_descriptor() && descriptor.has_session_duration(),
-        descriptor.session_duration());
+    return Descriptor(*m_key).sessionDurationDisplay();
 }
 
 std::string FolderKeyReader::expirationDate() const
@@ -231,72 +226,33 @@ std::string FolderKeyReader::password() const
 
 bool FolderKeyReader::permission(FolderKeyProxy::Permission i) const
 {
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    return recordproxy::TestBit(m_key->has_folder_key_security_descriptor() && descriptor.has_permissions(),
-                                descriptor.permissions(), i);
+    return Descriptor(*m_key).permission(i);
 }
 
 bool FolderKeyReader::audit(FolderKeyProxy::Audit i) const
 {
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    return recordproxy::TestBit(m_key->has_folder_key_security_descriptor() && descriptor.has_audits(),
-                                descriptor.audits(), i);
+    return Descriptor(*m_key).audit(i);
 }
 
 bool FolderKeyReader::expirationAction(FolderKeyProxy::Action i) const
 {
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    return recordproxy::TestBit(m_key->has_folder_key_security_descriptor()
-                                    && descriptor.has_expiration_action(),
-                                descriptor.expiration_action(), i);
+    return Descriptor(*m_key).expirationAction(i);
 }
 
 bool FolderKeyReader::noPermissions() const
 {
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    return !recordproxy::AnyBit(m_key->has_folder_key_security_descriptor() && descriptor.has_permissions(),
-                                descriptor.permissions(), FolderPermissionMask);
+    return Descriptor(*m_key).noPermissions(FolderPermissionMask);
 }
 
 bool FolderKeyReader::inactive() const
 {
-    if (!m_key->has_folder_key_security_descriptor())
-        return true;
-    const auto& descriptor = m_key->folder_key_security_descriptor();
-    if (!descriptor.has_active() || (descriptor.active() & 1) == 0)
-        return true;
-    if ((descriptor.active() & WeekdayMask) == 0 || (descriptor.active() & MonthMask) == 0)
-        return true;
-    return !descriptor.has_permissions() || (descriptor.permissions() & FolderPermissionMask) == 0;
+    return Descriptor(*m_key).inactive(FolderPermissionMask);
 }
 
 bool operator==(const FolderKeyReader& lhs, const FolderKeyReader& rhs)
 {
-    if (lhs.folderId() != rhs.folderId() || lhs.userId() != rhs.userId()
-        || lhs.userLastName() != rhs.userLastName() || lhs.userFirstName() != rhs.userFirstName()
-        || lhs.userMiddleName() != rhs.userMiddleName()
-        || lhs.userDisplayName() != rhs.userDisplayName()
-        || lhs.userDisplayNameAlphabetical() != rhs.userDisplayNameAlphabetical()
-        || lhs.description() != rhs.description() || lhs.folderName() != rhs.folderName())
-        return false;
-
-    for (int bit = FolderKeyProxy::ActiveEnabled; bit <= FolderKeyProxy::ActiveSaturday; ++bit) {
-        const auto index = static_cast<FolderKeyProxy::Active>(bit);
-        if (lhs.active(index) != rhs.active(index))
-            return false;
-    }
-
-    if (lhs.activeFrom() != rhs.activeFrom() || lhs.activeTo() != rhs.activeTo()
-        || lhs.activeRegion() != rhs.activeRegion() || lhs.sessionDuration() != rhs.sessionDuration()
-        || lhs.expirationDate() != rhs.expirationDate() || lhs.password() != rhs.password())
-        return false;
-
-    for (int bit = 0; bit <= 6; ++bit) {
-        const auto index = static_cast<FolderKeyProxy::Permission>(bit);
-        if (lhs.permission(index) != rhs.permission(index))
-            return false;
-    }
-    return true;
+    return lhs.folderId() == rhs.folderId() && recordproxy::SameHolder(lhs, rhs)
+        && lhs.folderName() == rhs.folderName() && recordproxy::SameDescriptor(lhs, rhs, 6);
 }
 
 bool operator!=(const FolderKeyReader& lhs, const FolderKeyReader& rhs)

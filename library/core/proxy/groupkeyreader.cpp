@@ -97,12 +97,8 @@ std::string GroupKeyReader::creationDateDisplay() const
 
 bool operator==(const GroupKeyReader& lhs, const GroupKeyReader& rhs)
 {
-    return lhs.groupId() == rhs.groupId() && lhs.userId() == rhs.userId()
-        && lhs.userLastName() == rhs.userLastName() && lhs.userFirstName() == rhs.userFirstName()
-        && lhs.userMiddleName() == rhs.userMiddleName()
-        && lhs.userDisplayName() == rhs.userDisplayName()
-        && lhs.userDisplayNameAlphabetical() == rhs.userDisplayNameAlphabetical()
-        && lhs.description() == rhs.description() && lhs.groupName() == rhs.groupName();
+    return lhs.groupId() == rhs.groupId() && recordproxy::SameHolder(lhs, rhs)
+        && lhs.groupName() == rhs.groupName();
 }
 
 bool operator!=(const GroupKeyReader& lhs, const GroupKeyReader& rhs)

@@ -4,9 +4,18 @@
 
 #include "database/lib/dbtimestamp.h"
 
+#include "securitydescriptor3.pb.h"
+
 #include <boost/format.hpp>
 
 #include <stdexcept>
+
+namespace {
+
+const int MonthMask = 0x1FFE;
+const int WeekdayMask = 0xFE000;
+
+} // namespace
 
 namespace recordproxy {
 
@@ -85,6 +94,65 @@ std::string LocalDisplayString(const std::string& text)
 std::string LocalRfcString(const std::string& text)
 {
     return DbTimestamp(text).toLocalStringOrEmpty(DbTimestamp::RfcForm, nullptr);
+}
+
+KeyDescriptor::KeyDescriptor(bool present, const qelt::data::SecurityDescriptor& descriptor)
+    : m_present(present)
+    , m_descriptor(descriptor)
+{
+}
+
+bool KeyDescriptor::active(int index) const
+{
+    return TestBit(m_present && m_descriptor.has_active(), m_descriptor.active(), index);
+}
+
+bool KeyDescriptor::activeDuringWeek() const
+{
+    return AnyBit(m_present && m_descriptor.has_active(), m_descriptor.active(), WeekdayMask);
+}
+
+bool KeyDescriptor::activeDuringYear() const
+{
+    return AnyBit(m_present && m_descriptor.has_active(), m_descriptor.active(), MonthMask);
+}
+
+bool KeyDescriptor::permission(int index) const
+{
+    return TestBit(m_present && m_descriptor.has_permissions(), m_descriptor.permissions(), index);
+}
+
+bool KeyDescriptor::audit(int index) const
+{
+    return TestBit(m_present && m_descriptor.has_audits(), m_descriptor.audits(), index);
+}
+
+bool KeyDescriptor::expirationAction(int index) const
+{
+    return TestBit(m_present && m_descriptor.has_expiration_action(), m_descriptor.expiration_action(),
+                   index);
+}
+
+bool KeyDescriptor::noPermissions(int mask) const
+{
+    return !AnyBit(m_present && m_descriptor.has_permissions(), m_descriptor.permissions(), mask);
+}
+
+bool KeyDescriptor::inactive(int mask) const
+{
+    if (!m_present)
+        return true;
+    if (!m_descriptor.has_active() || (m_descriptor.active() & 1) == 0)
+        return true;
+    if ((m_descriptor.active() & WeekdayMask) == 0 || (m_descriptor.active() & MonthMask) == 0)
+        return true;
+    return !m_descriptor.has_permissions() || (m_descriptor.permissions() & mask) == 0;
+}
+
+std::string KeyDescriptor::sessionDurationDisplay() const
+{
+    return SessionDurationDisplay(m_present && m_descriptor.has_session_duration(),
+                                  m_descriptor.session_duration());
 }
 
 } // namespace recordproxy

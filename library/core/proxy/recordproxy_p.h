@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace qelt::data {
+class SecurityDescriptor;
+}
+
 // Helpers shared by the record readers and writers: words read as sets of 32 bits, the user
 // display names and the texts of the key readers.
 namespace recordproxy {
@@ -37,5 +41,65 @@ std::string SessionDurationDisplay(bool present, int seconds);
 // invalid text and wherever the conversion cannot be made (instants before 1970).
 std::string LocalDisplayString(const std::string& text);
 std::string LocalRfcString(const std::string& text);
+
+// The bits and texts a key reader takes from its key's descriptor. An absent descriptor and an
+// unset word read as no bits at all; a bit test of a present word throws std::out_of_range for
+// an index above 31.
+class KeyDescriptor
+{
+public:
+    KeyDescriptor(bool present, const qelt::data::SecurityDescriptor& descriptor);
+
+    bool active(int index) const;
+    // Any weekday bit, any month bit.
+    bool activeDuringWeek() const;
+    bool activeDuringYear() const;
+    bool permission(int index) const;
+    bool audit(int index) const;
+    bool expirationAction(int index) const;
+    // None of the permission bits in `mask` is set.
+    bool noPermissions(int mask) const;
+    // Not switched on, no weekday, no month or none of the permission bits in `mask`.
+    bool inactive(int mask) const;
+    std::string sessionDurationDisplay() const;
+
+private:
+    bool m_present;
+    const qelt::data::SecurityDescriptor& m_descriptor;
+};
+
+// The parts of two key readers' comparison that every key shares. The holder: id, names,
+// display names and the description.
+template <class Reader>
+bool SameHolder(const Reader& lhs, const Reader& rhs)
+{
+    return lhs.userId() == rhs.userId() && lhs.userLastName() == rhs.userLastName()
+        && lhs.userFirstName() == rhs.userFirstName() && lhs.userMiddleName() == rhs.userMiddleName()
+        && lhs.userDisplayName() == rhs.userDisplayName()
+        && lhs.userDisplayNameAlphabetical() == rhs.userDisplayNameAlphabetical()
+        && lhs.description() == rhs.description();
+}
+
+// The descriptor: active bits 0 to 19, hours and region, duration, expiry, passcode and
+// permission bits 0 to `lastPermission`.
+template <class Reader>
+bool SameDescriptor(const Reader& lhs, const Reader& rhs, int lastPermission)
+{
+    for (int bit = Reader::ActiveEnabled; bit <= Reader::ActiveSaturday; ++bit) {
+        const auto index = static_cast<typename Reader::Active>(bit);
+        if (lhs.active(index) != rhs.active(index))
+            return false;
+    }
+    if (lhs.activeFrom() != rhs.activeFrom() || lhs.activeTo() != rhs.activeTo()
+        || lhs.activeRegion() != rhs.activeRegion() || lhs.sessionDuration() != rhs.sessionDuration()
+        || lhs.expirationDate() != rhs.expirationDate() || lhs.password() != rhs.password())
+        return false;
+    for (int bit = 0; bit <= lastPermission; ++bit) {
+        const auto index = static_cast<typename Reader::Permission>(bit);
+        if (lhs.permission(index) != rhs.permission(index))
+            return false;
+    }
+    return true;
+}
 
 } // namespace recordproxy
