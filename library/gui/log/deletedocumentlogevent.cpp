@@ -35,10 +35,8 @@ bool DeleteDocumentLogEvent::handleEvent()
 
     addKeyValuePair("cn1Label", logevent::label("documentId"));
     addKeyValuePair("cn1", request.document_id());
-    if (addEventDetails() && !request.document_name().empty()) {
-        addKeyValuePair("cs1Label", logevent::label("documentName"));
-        addKeyValuePair("cs1", request.document_name());
-    }
+    if (addEventDetails())
+        logevent::addName(*this, "documentName", request.document_name());
     return true;
 }
 

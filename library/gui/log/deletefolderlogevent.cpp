@@ -35,10 +35,8 @@ bool DeleteFolderLogEvent::handleEvent()
 
     addKeyValuePair("cn1Label", logevent::label("folderId"));
     addKeyValuePair("cn1", request.folder_id());
-    if (addEventDetails() && !request.folder_name().empty()) {
-        addKeyValuePair("cs1Label", logevent::label("folderName"));
-        addKeyValuePair("cs1", request.folder_name());
-    }
+    if (addEventDetails())
+        logevent::addName(*this, "folderName", request.folder_name());
     return true;
 }
 

@@ -2,8 +2,6 @@
 
 #include "gui/log/logevent_p.h"
 
-#include "database/lib/dbid.h"
-
 #include "deletemessagedocumentrequest3.pb.h"
 
 unsigned int DeleteMessageDocumentLogEvent::m_SuccessOutcomeCnt = 0;
@@ -26,20 +24,11 @@ bool DeleteMessageDocumentLogEvent::handleEvent()
     qelt::data::DeleteMessageDocumentRequest request;
     if (!request.ParseFromString(m_request))
         return logevent::reject("ParseFromString failed!");
-    if (!request.has_message_document_message_id())
-        return logevent::reject("Bad message document message id!");
-    if (!request.has_message_document_document_id())
-        return logevent::reject("Bad message document document id!");
-    if (DbId(request.message_document_message_id()).null())
-        return logevent::reject("Invalid message id!");
-    if (DbId(request.message_document_document_id()).null())
-        return logevent::reject("Invalid document id!");
-
-    addKeyValuePair("cn1Label", logevent::label("messageId"));
-    addKeyValuePair("cn1", request.message_document_message_id());
-    addKeyValuePair("cn2Label", logevent::label("documentId"));
-    addKeyValuePair("cn2", request.message_document_document_id());
-    return true;
+    return logevent::addIdPair(*this,
+        {request.has_message_document_message_id(), request.message_document_message_id(),
+            "Bad message document message id!", "Invalid message id!", "messageId"},
+        {request.has_message_document_document_id(), request.message_document_document_id(),
+            "Bad message document document id!", "Invalid document id!", "documentId"});
 }
 
 unsigned int DeleteMessageDocumentLogEvent::getSuccessOutcomeCnt()

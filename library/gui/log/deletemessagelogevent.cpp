@@ -37,10 +37,8 @@ bool DeleteMessageLogEvent::handleEvent()
 
     addKeyValuePair("cn1Label", logevent::label("messageId"));
     addKeyValuePair("cn1", request.message_id());
-    if (addEventDetails() && !request.message_subject().empty()) {
-        addKeyValuePair("cs1Label", logevent::label("messageSubject"));
-        addKeyValuePair("cs1", request.message_subject());
-    }
+    if (addEventDetails())
+        logevent::addName(*this, "messageSubject", request.message_subject());
     return true;
 }
 

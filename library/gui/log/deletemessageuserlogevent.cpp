@@ -2,8 +2,6 @@
 
 #include "gui/log/logevent_p.h"
 
-#include "database/lib/dbid.h"
-
 #include "deletemessageuserrequest3.pb.h"
 
 unsigned int DeleteMessageUserLogEvent::m_SuccessOutcomeCnt = 0;
@@ -26,20 +24,11 @@ bool DeleteMessageUserLogEvent::handleEvent()
     qelt::data::DeleteMessageUserRequest request;
     if (!request.ParseFromString(m_request))
         return logevent::reject("ParseFromString failed!");
-    if (!request.has_message_user_message_id())
-        return logevent::reject("Bad message user message id!");
-    if (!request.has_message_user_user_id())
-        return logevent::reject("Bad message user user id!");
-    if (DbId(request.message_user_message_id()).null())
-        return logevent::reject("Invalid message id!");
-    if (DbId(request.message_user_user_id()).null())
-        return logevent::reject("Invalid user id!");
-
-    addKeyValuePair("cn1Label", logevent::label("messageId"));
-    addKeyValuePair("cn1", request.message_user_message_id());
-    addKeyValuePair("cn2Label", logevent::label("userId"));
-    addKeyValuePair("cn2", request.message_user_user_id());
-    return true;
+    return logevent::addIdPair(*this,
+        {request.has_message_user_message_id(), request.message_user_message_id(),
+            "Bad message user message id!", "Invalid message id!", "messageId"},
+        {request.has_message_user_user_id(), request.message_user_user_id(), "Bad message user user id!",
+            "Invalid user id!", "userId"});
 }
 
 unsigned int DeleteMessageUserLogEvent::getSuccessOutcomeCnt()

@@ -2,8 +2,6 @@
 
 #include "gui/log/logevent_p.h"
 
-#include "database/lib/dbid.h"
-
 #include "insertdocumentkeyrequest3.pb.h"
 
 unsigned int InsertDocumentKeyLogEvent::m_SuccessOutcomeCnt = 0;
@@ -35,28 +33,17 @@ bool InsertDocumentKeyLogEvent::handleEvent()
         return logevent::reject("Bad document key user!");
     const qelt::data::Document& document = key.document_key_document();
     const qelt::data::User& user = key.document_key_user();
-    if (!document.has_document_id())
-        return logevent::reject("Bad document id!");
-    if (!user.has_user_id())
-        return logevent::reject("Bad user id!");
-    if (DbId(document.document_id()).null())
-        return logevent::reject("Invalid document id!");
-    if (DbId(user.user_id()).null())
-        return logevent::reject("Invalid user id!");
-
-    addKeyValuePair("cn1Label", logevent::label("documentId"));
-    addKeyValuePair("cn1", document.document_id());
-    addKeyValuePair("cn2Label", logevent::label("userId"));
-    addKeyValuePair("cn2", user.user_id());
+    if (!logevent::addIdPair(*this,
+            {document.has_document_id(), document.document_id(), "Bad document id!", "Invalid document id!",
+                "documentId"},
+            {user.has_user_id(), user.user_id(), "Bad user id!", "Invalid user id!", "userId"}))
+        return false;
     if (addEventDetails()) {
         if (!document.has_document_name())
             return logevent::reject("Bad document name!");
         if (!logevent::addKeyHolderNames(*this, user))
             return false;
-        if (!document.document_name().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("documentName"));
-            addKeyValuePair("cs1", document.document_name());
-        }
+        logevent::addName(*this, "documentName", document.document_name());
     }
     return true;
 }

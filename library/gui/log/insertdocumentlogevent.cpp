@@ -41,10 +41,7 @@ bool InsertDocumentLogEvent::handleEvent()
         const qelt::data::Document& document = request.document();
         if (!document.has_document_name())
             return logevent::reject("Bad document name!");
-        if (!document.document_name().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("documentName"));
-            addKeyValuePair("cs1", document.document_name());
-        }
+        logevent::addName(*this, "documentName", document.document_name());
     }
     return true;
 }

@@ -2,8 +2,6 @@
 
 #include "gui/log/logevent_p.h"
 
-#include "database/lib/dbid.h"
-
 #include "insertfolderkeyrequest3.pb.h"
 
 unsigned int InsertFolderKeyLogEvent::m_SuccessOutcomeCnt = 0;
@@ -35,28 +33,16 @@ bool InsertFolderKeyLogEvent::handleEvent()
         return logevent::reject("Bad folder key user!");
     const qelt::data::Folder& folder = key.folder_key_folder();
     const qelt::data::User& user = key.folder_key_user();
-    if (!folder.has_folder_id())
-        return logevent::reject("Bad folder id!");
-    if (!user.has_user_id())
-        return logevent::reject("Bad user id!");
-    if (DbId(folder.folder_id()).null())
-        return logevent::reject("Invalid folder id!");
-    if (DbId(user.user_id()).null())
-        return logevent::reject("Invalid user id!");
-
-    addKeyValuePair("cn1Label", logevent::label("folderId"));
-    addKeyValuePair("cn1", folder.folder_id());
-    addKeyValuePair("cn2Label", logevent::label("userId"));
-    addKeyValuePair("cn2", user.user_id());
+    if (!logevent::addIdPair(*this,
+            {folder.has_folder_id(), folder.folder_id(), "Bad folder id!", "Invalid folder id!", "folderId"},
+            {user.has_user_id(), user.user_id(), "Bad user id!", "Invalid user id!", "userId"}))
+        return false;
     if (addEventDetails()) {
         if (!folder.has_folder_name())
             return logevent::reject("Bad folder name!");
         if (!logevent::addKeyHolderNames(*this, user))
             return false;
-        if (!folder.folder_name().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("folderName"));
-            addKeyValuePair("cs1", folder.folder_name());
-        }
+        logevent::addName(*this, "folderName", folder.folder_name());
     }
     return true;
 }

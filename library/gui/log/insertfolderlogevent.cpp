@@ -42,10 +42,7 @@ bool InsertFolderLogEvent::handleEvent()
             return logevent::reject("Bad folder!");
         if (!request.folder().has_folder_name())
             return logevent::reject("Bad folder name!");
-        if (!request.folder().folder_name().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("folderName"));
-            addKeyValuePair("cs1", request.folder().folder_name());
-        }
+        logevent::addName(*this, "folderName", request.folder().folder_name());
     }
     return true;
 }

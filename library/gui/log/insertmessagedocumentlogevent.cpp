@@ -2,8 +2,6 @@
 
 #include "gui/log/logevent_p.h"
 
-#include "database/lib/dbid.h"
-
 #include "insertmessagedocumentrequest3.pb.h"
 
 unsigned int InsertMessageDocumentLogEvent::m_SuccessOutcomeCnt = 0;
@@ -29,20 +27,11 @@ bool InsertMessageDocumentLogEvent::handleEvent()
     if (!request.has_message_document())
         return logevent::reject("Bad message document!");
     const qelt::data::MessageDocument& link = request.message_document();
-    if (!link.has_message_document_message_id())
-        return logevent::reject("Bad message document message id!");
-    if (!link.has_message_document_document_id())
-        return logevent::reject("Bad message document document id!");
-    if (DbId(link.message_document_message_id()).null())
-        return logevent::reject("Invalid message id!");
-    if (DbId(link.message_document_document_id()).null())
-        return logevent::reject("Invalid document id!");
-
-    addKeyValuePair("cn1Label", logevent::label("messageId"));
-    addKeyValuePair("cn1", link.message_document_message_id());
-    addKeyValuePair("cn2Label", logevent::label("documentId"));
-    addKeyValuePair("cn2", link.message_document_document_id());
-    return true;
+    return logevent::addIdPair(*this,
+        {link.has_message_document_message_id(), link.message_document_message_id(),
+            "Bad message document message id!", "Invalid message id!", "messageId"},
+        {link.has_message_document_document_id(), link.message_document_document_id(),
+            "Bad message document document id!", "Invalid document id!", "documentId"});
 }
 
 unsigned int InsertMessageDocumentLogEvent::getSuccessOutcomeCnt()

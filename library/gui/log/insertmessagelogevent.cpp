@@ -42,10 +42,7 @@ bool InsertMessageLogEvent::handleEvent()
             return logevent::reject("Bad message!");
         if (!request.message().has_message_subject())
             return logevent::reject("Bad message subject!");
-        if (!request.message().message_subject().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("messageSubject"));
-            addKeyValuePair("cs1", request.message().message_subject());
-        }
+        logevent::addName(*this, "messageSubject", request.message().message_subject());
     }
     return true;
 }

@@ -2,8 +2,6 @@
 
 #include "gui/log/logevent_p.h"
 
-#include "database/lib/dbid.h"
-
 #include "insertmessageuserrequest3.pb.h"
 
 unsigned int InsertMessageUserLogEvent::m_SuccessOutcomeCnt = 0;
@@ -30,20 +28,11 @@ bool InsertMessageUserLogEvent::handleEvent()
     if (!request.has_message())
         return logevent::reject("Bad message user!");
     const qelt::data::Message& row = request.message();
-    if (!row.has_message_user_message_id())
-        return logevent::reject("Bad message user message id!");
-    if (!row.has_message_user_user_id())
-        return logevent::reject("Bad message user user id!");
-    if (DbId(row.message_user_message_id()).null())
-        return logevent::reject("Invalid message id!");
-    if (DbId(row.message_user_user_id()).null())
-        return logevent::reject("Invalid user id!");
-
-    addKeyValuePair("cn1Label", logevent::label("messageId"));
-    addKeyValuePair("cn1", row.message_user_message_id());
-    addKeyValuePair("cn2Label", logevent::label("userId"));
-    addKeyValuePair("cn2", row.message_user_user_id());
-    return true;
+    return logevent::addIdPair(*this,
+        {row.has_message_user_message_id(), row.message_user_message_id(), "Bad message user message id!",
+            "Invalid message id!", "messageId"},
+        {row.has_message_user_user_id(), row.message_user_user_id(), "Bad message user user id!",
+            "Invalid user id!", "userId"});
 }
 
 unsigned int InsertMessageUserLogEvent::getSuccessOutcomeCnt()

@@ -43,10 +43,7 @@ bool addKeys(LogEvent& event, const ActionObject& object, int size, const LocalA
     if (event.addEventDetails()) {
         event.addKeyValuePair("deviceDirection", action.deviceDirection);
         event.addKeyValuePair(action.sizeKey, size);
-        if (!object.name.empty()) {
-            event.addKeyValuePair("cs1Label", label(object.nameLabel));
-            event.addKeyValuePair("cs1", object.name);
-        }
+        addName(event, object.nameLabel, object.name);
     }
     return true;
 }
@@ -62,6 +59,32 @@ bool reject(const char* warning)
 std::string label(const char* key)
 {
     return ClientLogEvent::tr(key).toStdString();
+}
+
+void addName(LogEvent& event, const char* labelKey, const std::string& name)
+{
+    if (name.empty())
+        return;
+    event.addKeyValuePair("cs1Label", label(labelKey));
+    event.addKeyValuePair("cs1", name);
+}
+
+bool addIdPair(LogEvent& event, const IdField& first, const IdField& second)
+{
+    if (!first.present)
+        return reject(first.badId);
+    if (!second.present)
+        return reject(second.badId);
+    if (DbId(first.id).null())
+        return reject(first.invalidId);
+    if (DbId(second.id).null())
+        return reject(second.invalidId);
+
+    event.addKeyValuePair("cn1Label", label(first.labelKey));
+    event.addKeyValuePair("cn1", first.id);
+    event.addKeyValuePair("cn2Label", label(second.labelKey));
+    event.addKeyValuePair("cn2", second.id);
+    return true;
 }
 
 bool addKeyHolderNames(LogEvent& event, const qelt::data::User& user)

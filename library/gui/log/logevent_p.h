@@ -35,6 +35,24 @@ bool addLocalActionKeys(
 bool addLocalActionKeys(
     LogEvent& event, bool present, const qelt::data::Message& message, int size, const LocalAction& action);
 
+// Adds a name, subject or description as "cs1" with its label; an empty text adds nothing.
+void addName(LogEvent& event, const char* labelKey, const std::string& name);
+
+// One id of a row as an event checks and records it: whether it is set and its value, the
+// warnings for an unset and for the null id, and the key of its label.
+struct IdField
+{
+    bool present;
+    int id;
+    const char* badId;
+    const char* invalidId;
+    const char* labelKey;
+};
+
+// Checks two ids (first whether each is set, then whether each is null) and adds them as "cn1"
+// and "cn2" with their labels.
+bool addIdPair(LogEvent& event, const IdField& first, const IdField& second);
+
 // Checks that the holder of a new key has a last and a first name and adds the names that are not
 // empty as "cs2" to "cs4"; an absent middle name is no fault.
 bool addKeyHolderNames(LogEvent& event, const qelt::data::User& user);
@@ -57,17 +75,20 @@ bool handleMessageAction(LogEvent& event, const std::string& payload, const Loca
     return addLocalActionKeys(event, request.has_message(), request.message(), request.size(), action);
 }
 
-// The ids of a list of rows joined by ", ", in the order of the rows; a row without its id
-// contributes 0.
-template <class Rows, class Id> std::string joinIds(const Rows& rows, Id id)
+// Adds the ids of a list of rows as "cs1", joined by ", " in the order of the rows, with its
+// label; a row without its id contributes 0. An empty list adds nothing.
+template <class Rows, class Id> void addIdList(LogEvent& event, const char* labelKey, const Rows& rows, Id id)
 {
+    if (rows.empty())
+        return;
     std::string text;
     for (const auto& row : rows) {
         if (!text.empty())
             text += ", ";
         text += std::to_string(id(row));
     }
-    return text;
+    event.addKeyValuePair("cs1Label", label(labelKey));
+    event.addKeyValuePair("cs1", text);
 }
 
 } // namespace logevent

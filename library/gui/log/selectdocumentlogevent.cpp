@@ -24,12 +24,8 @@ bool SelectDocumentLogEvent::handleEvent()
     qelt::data::SelectDocumentReply reply;
     if (!reply.ParseFromString(m_reply))
         return logevent::reject("ParseFromString failed!");
-    if (reply.document_size() == 0)
-        return true;
-
-    addKeyValuePair("cs1Label", logevent::label("documentIdList"));
-    addKeyValuePair(
-        "cs1", logevent::joinIds(reply.document(), [](const auto& row) { return row.document_id(); }));
+    logevent::addIdList(
+        *this, "documentIdList", reply.document(), [](const auto& row) { return row.document_id(); });
     return true;
 }
 

@@ -24,12 +24,8 @@ bool SelectFolderLogEvent::handleEvent()
     qelt::data::SelectFolderReply reply;
     if (!reply.ParseFromString(m_reply))
         return logevent::reject("ParseFromString failed!");
-    if (reply.folder_size() == 0)
-        return true;
-
-    addKeyValuePair("cs1Label", logevent::label("folderIdList"));
-    addKeyValuePair(
-        "cs1", logevent::joinIds(reply.folder(), [](const auto& row) { return row.folder_id(); }));
+    logevent::addIdList(
+        *this, "folderIdList", reply.folder(), [](const auto& row) { return row.folder_id(); });
     return true;
 }
 

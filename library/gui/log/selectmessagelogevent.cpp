@@ -24,12 +24,8 @@ bool SelectMessageLogEvent::handleEvent()
     qelt::data::SelectMessageReply reply;
     if (!reply.ParseFromString(m_reply))
         return logevent::reject("ParseFromString failed!");
-    if (reply.message_size() == 0)
-        return true;
-
-    addKeyValuePair("cs1Label", logevent::label("messageIdList"));
-    addKeyValuePair(
-        "cs1", logevent::joinIds(reply.message(), [](const auto& row) { return row.message_id(); }));
+    logevent::addIdList(
+        *this, "messageIdList", reply.message(), [](const auto& row) { return row.message_id(); });
     return true;
 }
 

@@ -24,11 +24,7 @@ bool SelectUserLogEvent::handleEvent()
     qelt::data::SelectUserReply reply;
     if (!reply.ParseFromString(m_reply))
         return logevent::reject("ParseFromString failed!");
-    if (reply.user_size() == 0)
-        return true;
-
-    addKeyValuePair("cs1Label", logevent::label("userIdList"));
-    addKeyValuePair("cs1", logevent::joinIds(reply.user(), [](const auto& row) { return row.user_id(); }));
+    logevent::addIdList(*this, "userIdList", reply.user(), [](const auto& row) { return row.user_id(); });
     return true;
 }
 

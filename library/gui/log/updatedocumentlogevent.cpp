@@ -38,13 +38,10 @@ bool UpdateDocumentLogEvent::handleEvent()
     addKeyValuePair("cn1", document.document_id());
     if (addEventDetails()) {
         // A rename carries the name, a new description the description; the name wins.
-        if (!document.document_name().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("documentName"));
-            addKeyValuePair("cs1", document.document_name());
-        } else if (!document.document_description().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("documentDescription"));
-            addKeyValuePair("cs1", document.document_description());
-        }
+        if (!document.document_name().empty())
+            logevent::addName(*this, "documentName", document.document_name());
+        else
+            logevent::addName(*this, "documentDescription", document.document_description());
     }
     return true;
 }

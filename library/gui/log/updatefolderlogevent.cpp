@@ -37,13 +37,10 @@ bool UpdateFolderLogEvent::handleEvent()
     addKeyValuePair("cn1Label", logevent::label("folderId"));
     addKeyValuePair("cn1", folder.folder_id());
     if (addEventDetails()) {
-        if (!folder.folder_name().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("folderName"));
-            addKeyValuePair("cs1", folder.folder_name());
-        } else if (!folder.folder_description().empty()) {
-            addKeyValuePair("cs1Label", logevent::label("folderDescription"));
-            addKeyValuePair("cs1", folder.folder_description());
-        }
+        if (!folder.folder_name().empty())
+            logevent::addName(*this, "folderName", folder.folder_name());
+        else
+            logevent::addName(*this, "folderDescription", folder.folder_description());
     }
     return true;
 }

@@ -38,10 +38,8 @@ bool UpdateMessageLogEvent::handleEvent()
 
     addKeyValuePair("cn1Label", logevent::label("messageId"));
     addKeyValuePair("cn1", message.message_id());
-    if (addEventDetails() && !message.message_subject().empty()) {
-        addKeyValuePair("cs1Label", logevent::label("messageSubject"));
-        addKeyValuePair("cs1", message.message_subject());
-    }
+    if (addEventDetails())
+        logevent::addName(*this, "messageSubject", message.message_subject());
     return true;
 }
 
