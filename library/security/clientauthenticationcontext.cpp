@@ -198,34 +198,27 @@ AuthCode ClientAuthenticationContext::encryptRequest(qelt::data::AuthenticateUse
 
 AuthCode ClientAuthenticationContext::encryptUserName()
 {
-    m_encryptedUserName.reset();
-    std::unique_ptr<unsigned char[]> out;
-    unsigned long length = 0;
-    const AuthCode code = encryptDataWithPublicKey(m_userNameHash.c_str(), out, length, m_publicKey);
-    if (code == AUTH_CODE_SUCCESS)
-        m_encryptedUserName.assign(std::move(out), length);
-    return code;
+    return encryptValue(m_userNameHash, m_encryptedUserName);
 }
 
 AuthCode ClientAuthenticationContext::encryptUserPassword()
 {
-    m_encryptedPassword.reset();
-    std::unique_ptr<unsigned char[]> out;
-    unsigned long length = 0;
-    const AuthCode code = encryptDataWithPublicKey(m_userPasswordHash.c_str(), out, length, m_publicKey);
-    if (code == AUTH_CODE_SUCCESS)
-        m_encryptedPassword.assign(std::move(out), length);
-    return code;
+    return encryptValue(m_userPasswordHash, m_encryptedPassword);
 }
 
 AuthCode ClientAuthenticationContext::encryptTimestamp()
 {
-    m_encryptedTimestamp.reset();
+    return encryptValue(getClientTimestamp(), m_encryptedTimestamp);
+}
+
+AuthCode ClientAuthenticationContext::encryptValue(const std::string& text, Buffer& into)
+{
+    into.reset();
     std::unique_ptr<unsigned char[]> out;
     unsigned long length = 0;
-    const AuthCode code = encryptDataWithPublicKey(getClientTimestamp().c_str(), out, length, m_publicKey);
+    const AuthCode code = encryptDataWithPublicKey(text.c_str(), out, length, m_publicKey);
     if (code == AUTH_CODE_SUCCESS)
-        m_encryptedTimestamp.assign(std::move(out), length);
+        into.assign(std::move(out), length);
     return code;
 }
 

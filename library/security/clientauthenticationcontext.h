@@ -72,6 +72,9 @@ public:
 private:
     static constexpr int UserValueCount = 21;
 
+    // Encrypts the text under the server's public key into `into`, which is wiped first and
+    // stays empty on failure.
+    AuthCode encryptValue(const std::string& text, Buffer& into);
     AuthCode decryptValue(const std::string& bytes, int length, Buffer& into);
 
     std::string m_userNameHash;
