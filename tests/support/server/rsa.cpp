@@ -33,6 +33,29 @@ EVP_PKEY* readKey(const std::string& pem, bool isPrivate)
     return key;
 }
 
+using InitFunction = int (*)(EVP_PKEY_CTX*);
+using RunFunction = int (*)(EVP_PKEY_CTX*, unsigned char*, size_t*, const unsigned char*, size_t);
+
+// One RSA operation with PKCS#1 v1.5 padding (encryption or decryption, which OpenSSL calls
+// alike); a failing step throws with the name of the OpenSSL call.
+std::string apply(
+    EVP_PKEY* key, InitFunction init, RunFunction run, const std::string& name, const std::string& input)
+{
+    KeyContext context(EVP_PKEY_CTX_new(key, nullptr), &EVP_PKEY_CTX_free);
+    if (!context || init(context.get()) < 1
+        || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) < 1)
+        throw std::runtime_error(name + "_init");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+    size_t size = 0;
+    if (run(context.get(), nullptr, &size, bytes, input.size()) < 1)
+        throw std::runtime_error(name);
+    std::string out(size, '\0');
+    if (run(context.get(), reinterpret_cast<unsigned char*>(&out[0]), &size, bytes, input.size()) < 1)
+        throw std::runtime_error(name);
+    out.resize(size);
+    return out;
+}
+
 } // namespace
 
 RsaKey::RsaKey(evp_pkey_st* key)
@@ -51,40 +74,12 @@ RsaKey RsaKey::fromPrivatePem(const std::string& pem)
 
 std::string RsaKey::encrypt(const std::string& plaintext) const
 {
-    KeyContext context(EVP_PKEY_CTX_new(m_key.get(), nullptr), &EVP_PKEY_CTX_free);
-    if (!context || EVP_PKEY_encrypt_init(context.get()) < 1
-        || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) < 1)
-        throw std::runtime_error("EVP_PKEY_encrypt_init");
-    const auto* input = reinterpret_cast<const unsigned char*>(plaintext.data());
-    size_t size = 0;
-    if (EVP_PKEY_encrypt(context.get(), nullptr, &size, input, plaintext.size()) < 1)
-        throw std::runtime_error("EVP_PKEY_encrypt");
-    std::string out(size, '\0');
-    if (EVP_PKEY_encrypt(
-            context.get(), reinterpret_cast<unsigned char*>(&out[0]), &size, input, plaintext.size())
-        < 1)
-        throw std::runtime_error("EVP_PKEY_encrypt");
-    out.resize(size);
-    return out;
+    return apply(m_key.get(), EVP_PKEY_encrypt_init, EVP_PKEY_encrypt, "EVP_PKEY_encrypt", plaintext);
 }
 
 std::string RsaKey::decrypt(const std::string& ciphertext) const
 {
-    KeyContext context(EVP_PKEY_CTX_new(m_key.get(), nullptr), &EVP_PKEY_CTX_free);
-    if (!context || EVP_PKEY_decrypt_init(context.get()) < 1
-        || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) < 1)
-        throw std::runtime_error("EVP_PKEY_decrypt_init");
-    const auto* input = reinterpret_cast<const unsigned char*>(ciphertext.data());
-    size_t size = 0;
-    if (EVP_PKEY_decrypt(context.get(), nullptr, &size, input, ciphertext.size()) < 1)
-        throw std::runtime_error("EVP_PKEY_decrypt");
-    std::string out(size, '\0');
-    if (EVP_PKEY_decrypt(
-            context.get(), reinterpret_cast<unsigned char*>(&out[0]), &size, input, ciphertext.size())
-        < 1)
-        throw std::runtime_error("EVP_PKEY_decrypt");
-    out.resize(size);
-    return out;
+    return apply(m_key.get(), EVP_PKEY_decrypt_init, EVP_PKEY_decrypt, "EVP_PKEY_decrypt", ciphertext);
 }
 
 std::string readFile(const std::string& path)
