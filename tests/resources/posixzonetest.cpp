@@ -39,9 +39,12 @@ const ConversionCase ConversionCases[] = {
         R"("+1245","+1245","+1345","+1345","+12:45:00","+01:00:00","-1;0;9","+02:45:00","1;0;4","+03:45:00")"},
     {"NegativeDaylightSavingIsMirrored", "IST-1GMT0,M10.5.0,M3.5.0/1", CsvLine::Outcome::WrittenSwapped,
         R"("GMT","GMT","IST","IST","+00:00:00","+01:00:00","-1;0;3","+01:00:00","-1;0;10","+02:00:00")"},
-    {"RuleTimePastMidnight", "IST-2IDT,M3.4.4/26,M10.5.0", CsvLine::Outcome::LeftOut, ""},
-    {"RuleTimeOfTwentyFourHours", "<-04>4<-03>,M9.1.6/24,M4.1.6/24", CsvLine::Outcome::LeftOut, ""},
-    {"NegativeRuleTime", "<-02>2<-01>,M3.5.0/-1,M10.5.0/0", CsvLine::Outcome::LeftOut, ""},
+    {"RuleTimePastMidnight", "IST-2IDT,M3.4.4/26,M10.5.0", CsvLine::Outcome::Written,
+        R"("IST","IST","IDT","IDT","+02:00:00","+01:00:00","4;4;3","+26:00:00","-1;0;10","+02:00:00")"},
+    {"RuleTimeOfTwentyFourHours", "<-04>4<-03>,M9.1.6/24,M4.1.6/24", CsvLine::Outcome::Written,
+        R"("-04","-04","-03","-03","-04:00:00","+01:00:00","1;6;9","+24:00:00","1;6;4","+24:00:00")"},
+    {"NegativeRuleTime", "<-02>2<-01>,M3.5.0/-1,M10.5.0/0", CsvLine::Outcome::Written,
+        R"("-02","-02","-01","-01","-02:00:00","+01:00:00","-1;0;3","-01:00:00","-1;0;10","+00:00:00")"},
     {"DayOfYearRule", "XXX3YYY,J60,J300", CsvLine::Outcome::LeftOut, ""},
     {"ZeroBasedDayRule", "XXX3YYY,59,299", CsvLine::Outcome::LeftOut, ""},
 };
@@ -169,4 +172,21 @@ TEST_F(TzifFiles, FilesWithoutAFooterAreRefused)
         EXPECT_FALSE(tzcsv::ReadTzifFooter(path, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The zone files list changes up to 2038; a zone listing changes beyond that has irregular
+// changes that its yearly rule does not describe.
+TEST(TzifFile, LastListedChangeTellsWhetherTheYearlyRuleHolds)
+{
+    const long long endOf32BitTime = 2147483647;
+    const auto gaza = tzcsv::ReadTzifLastTransition("/usr/share/zoneinfo/Asia/Gaza");
+    ASSERT_TRUE(gaza);
+    EXPECT_GT(*gaza, endOf32BitTime);
+    for (const char* region : {"America/New_York", "Asia/Jerusalem", "America/Argentina/Buenos_Aires"}) {
+        SCOPED_TRACE(region);
+        const auto last = tzcsv::ReadTzifLastTransition(std::string("/usr/share/zoneinfo/") + region);
+        ASSERT_TRUE(last);
+        EXPECT_LE(*last, endOf32BitTime);
+    }
+    EXPECT_FALSE(tzcsv::ReadTzifLastTransition("/nonexistent/zone"));
 }

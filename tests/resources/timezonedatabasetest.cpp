@@ -118,6 +118,10 @@ const SampleRow SampleRows[] = {
     {"America/New_York", "EST", "EDT", -5, "2025-03-09 02:00:00", "2025-11-02 02:00:00"},
     {"Europe/London", "GMT", "BST", 0, "2025-03-30 01:00:00", "2025-10-26 02:00:00"},
     {"Australia/Sydney", "AEST", "AEDT", 10, "2025-10-05 02:00:00", "2025-04-06 03:00:00"},
+    // Rules whose times fall outside the day of the change: 26:00 on the Thursday before the
+    // last Sunday of March, and -1:00 on the last Sunday of March.
+    {"Asia/Jerusalem", "IST", "IDT", 2, "2025-03-28 02:00:00", "2025-10-26 02:00:00"},
+    {"America/Nuuk", "-02", "-01", -2, "2025-03-29 23:00:00", "2025-10-26 00:00:00"},
 };
 
 } // namespace

@@ -10,8 +10,6 @@ namespace tzcsv {
 
 namespace {
 
-constexpr long SecondsPerDay = 24 * 3600;
-
 std::string quoted(const std::string& field)
 {
     return '"' + field + '"';
@@ -32,13 +30,13 @@ bool isPlainRegionName(const std::string& region)
     return true;
 }
 
-// Why Boost cannot express the rule, or an empty text when it can.
+// Why Boost cannot express the rule, or an empty text when it can. A rule time outside the day
+// (26:00 on a Thursday, -1:00 on a Sunday) needs no special case: Boost adds the time to the
+// rule's date as a duration, which lands on the same instant as the POSIX rule.
 std::string ruleProblem(const PosixRule& rule)
 {
     if (rule.kind != PosixRule::Kind::MonthWeekDay)
         return "day-of-year rule";
-    if (rule.seconds < 0 || rule.seconds >= SecondsPerDay)
-        return "rule time " + FormatOffset(rule.seconds) + " outside the day of the change";
     return {};
 }
 

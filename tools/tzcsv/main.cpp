@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Zone files list their changes up to the end of 32-bit time (2038-01-19), where zic may also
+// place a last entry of its own; a change listed after it is one the yearly rule does not give.
+constexpr long long EndOfListedChanges = 2147483647;
+
 // Every zone file below the root whose name has an area and a location ("Europe/Paris",
 // "America/Argentina/Salta"); the "posix" and "right" copies of the tree are skipped.
 std::vector<std::pair<std::string, fs::path>> regionFiles(const fs::path& root, std::error_code& ec)
@@ -69,6 +73,13 @@ int main(int argc, char** argv)
         if (!footer) {
             if (error != "not a TZif file")
                 notes.push_back("left out " + region + ": " + error);
+            continue;
+        }
+        // A yearly rule stands for the coming years only where the file's own list of changes
+        // ends by 2038; Gaza and Hebron, for instance, list irregular changes for decades.
+        const auto lastTransition = tzcsv::ReadTzifLastTransition(path);
+        if (lastTransition && *lastTransition > EndOfListedChanges) {
+            notes.push_back("left out " + region + ": irregular changes listed beyond 2038 that no yearly rule describes");
             continue;
         }
         const auto zone = tzcsv::PosixZone::parse(*footer, &error);

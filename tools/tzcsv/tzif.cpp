@@ -35,4 +35,54 @@ std::optional<std::string> ReadTzifFooter(const std::filesystem::path& file, std
     return footer;
 }
 
+namespace {
+
+constexpr std::size_t HeaderSize = 44;
+
+// The big-endian unsigned number of the given width at the offset.
+std::uint64_t bigEndian(const std::string& data, std::size_t offset, std::size_t width)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        value = (value << 8) | static_cast<unsigned char>(data[offset + i]);
+    return value;
+}
+
+struct TzifCounts
+{
+    std::uint64_t isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt;
+
+    std::uint64_t dataSize(std::uint64_t timeSize) const
+    {
+        return timecnt * timeSize + timecnt + typecnt * 6 + charcnt + leapcnt * (timeSize + 4) + isstdcnt
+            + isutcnt;
+    }
+};
+
+std::optional<TzifCounts> countsAt(const std::string& data, std::size_t offset)
+{
+    if (data.size() < offset + HeaderSize || data.compare(offset, 4, "TZif") != 0)
+        return std::nullopt;
+    const std::size_t c = offset + 20;
+    return TzifCounts {bigEndian(data, c, 4), bigEndian(data, c + 4, 4), bigEndian(data, c + 8, 4),
+        bigEndian(data, c + 12, 4), bigEndian(data, c + 16, 4), bigEndian(data, c + 20, 4)};
+}
+
+} // namespace
+
+std::optional<long long> ReadTzifLastTransition(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto first = countsAt(data, 0);
+    if (!first || data[4] == '\0')
+        return std::nullopt;
+    const std::uint64_t second = HeaderSize + first->dataSize(4);
+    const auto counts = countsAt(data, second);
+    if (!counts || counts->timecnt == 0 || data.size() < second + HeaderSize + counts->timecnt * 8)
+        return std::nullopt;
+    const std::uint64_t last = bigEndian(data, second + HeaderSize + (counts->timecnt - 1) * 8, 8);
+    return static_cast<long long>(static_cast<std::int64_t>(last));
+}
+
 } // namespace tzcsv

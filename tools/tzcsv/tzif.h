@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <cstdint>
 #include <string>
 
 namespace tzcsv {
@@ -10,5 +11,11 @@ namespace tzcsv {
 // instant after the file's last explicit transition. nullopt, with a reason in error, for a
 // file that is no TZif file, has no such footer or cannot be read.
 std::optional<std::string> ReadTzifFooter(const std::filesystem::path& file, std::string* error = nullptr);
+
+// The instant (seconds since 1970, UTC) of the last explicit transition a TZif file of version 2
+// or later lists; nullopt for a file without transitions or one that cannot be read. Zone files
+// list every transition up to 2037 and leave the later ones to the POSIX rule, unless the rule
+// does not describe the coming years (irregular changes listed one by one for decades ahead).
+std::optional<long long> ReadTzifLastTransition(const std::filesystem::path& file);
 
 } // namespace tzcsv
