@@ -1,0 +1,7 @@
+#include "gui/documenteditor.h"
+
+DocumentEditor::DocumentEditor(AbstractTextEditorView* view)
+    : TextEditor(view)
+{ }
+
+DocumentEditor::~DocumentEditor() = default;

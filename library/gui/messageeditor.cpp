@@ -1,0 +1,7 @@
+#include "gui/messageeditor.h"
+
+MessageEditor::MessageEditor(AbstractTextEditorView* view)
+    : TextEditor(view)
+{ }
+
+MessageEditor::~MessageEditor() = default;
