@@ -2305,4 +2305,426 @@
         <translation>Column widths</translation>
     </message>
 </context>
+<context>
+    <name>DocumentBrowserView</name>
+    <message>
+        <source>DocumentBrowserWindowTitle</source>
+        <translation>Document Browser</translation>
+    </message>
+    <message>
+        <source>NewFolder</source>
+        <translation>Folder...</translation>
+    </message>
+    <message>
+        <source>NewDocument</source>
+        <translation>Document...</translation>
+    </message>
+    <message>
+        <source>OpenItem</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>CopyItem</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>PasteItem</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>DeleteItem</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>RenameItem</source>
+        <translation>Rename...</translation>
+    </message>
+    <message>
+        <source>RedescribeItem</source>
+        <translation>Redescribe...</translation>
+    </message>
+    <message>
+        <source>OpenItemKeyring</source>
+        <translation>Open Keyring...</translation>
+    </message>
+    <message>
+        <source>FolderDocumentSearchItem</source>
+        <translation>Search...</translation>
+    </message>
+    <message>
+        <source>NewFolderStatusTip</source>
+        <translation>Create a new folder.</translation>
+    </message>
+    <message>
+        <source>NewDocumentStatusTip</source>
+        <translation>Create a new document.</translation>
+    </message>
+    <message>
+        <source>OpenItemStatusTip</source>
+        <translation>Open the selected item.</translation>
+    </message>
+    <message>
+        <source>CloseStatusTip</source>
+        <translation>Close this window.</translation>
+    </message>
+    <message>
+        <source>CopyItemStatusTip</source>
+        <translation>Copy the selected item to the clipboard.</translation>
+    </message>
+    <message>
+        <source>PasteItemStatusTip</source>
+        <translation>Paste an item from the clipboard.</translation>
+    </message>
+    <message>
+        <source>DeleteItemStatusTip</source>
+        <translation>Delete the selected item.</translation>
+    </message>
+    <message>
+        <source>RenameItemStatusTip</source>
+        <translation>Rename the selected item.</translation>
+    </message>
+    <message>
+        <source>RedescribeItemStatusTip</source>
+        <translation>Redescribe the selected item.</translation>
+    </message>
+    <message>
+        <source>OpenItemKeyringStatusTip</source>
+        <translation>Open the keyring of the selected item.</translation>
+    </message>
+    <message>
+        <source>FolderDocumentSearchStatusTip</source>
+        <translation>Search the folder for documents matching your criteria.</translation>
+    </message>
+    <message>
+        <source>NewFolderToolTip</source>
+        <translation>New Folder&lt;p&gt;&lt;small&gt;Create a new folder.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>NewDocumentToolTip</source>
+        <translation>New Document&lt;p&gt;&lt;small&gt;Create a new document.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>CopyItemToolTip</source>
+        <translation>Copy Item&lt;p&gt;&lt;small&gt;Copy the selected item to the clipboard.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>PasteItemToolTip</source>
+        <translation>Paste Item&lt;p&gt;&lt;small&gt;Paste an item from the clipboard.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>DeleteItemToolTip</source>
+        <translation>Delete Item&lt;p&gt;&lt;small&gt;Delete the selected item.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>RenameItemToolTip</source>
+        <translation>Rename Item&lt;p&gt;&lt;small&gt;Rename the selected item.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>RedescribeItemToolTip</source>
+        <translation>Redescribe Item&lt;p&gt;&lt;small&gt;Redescribe the selected item.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>OpenItemKeyringToolTip</source>
+        <translation>Open Item Keyring&lt;p&gt;&lt;small&gt;Open the keyring of the selected item.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>FolderDocumentSearchToolTip</source>
+        <translation>Folder Document Search&lt;p&gt;&lt;small&gt;Search the folder for documents matching your criteria.&lt;/small&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>FolderNameIsEmptyWarning</source>
+        <translation>Please enter a folder name.</translation>
+    </message>
+    <message>
+        <source>DocumentNameIsEmptyWarning</source>
+        <translation>Please enter a document name.</translation>
+    </message>
+    <message>
+        <source>FolderDescriptionIsEmptyWarning</source>
+        <translation>Folder description is empty!</translation>
+    </message>
+    <message>
+        <source>DocumentDescriptionIsEmptyWarning</source>
+        <translation>Document description is empty!</translation>
+    </message>
+    <message>
+        <source>RenameFolderDialogWindowTitle</source>
+        <translation>Rename Folder</translation>
+    </message>
+    <message>
+        <source>NewFolderName:</source>
+        <translation>New folder name:</translation>
+    </message>
+    <message>
+        <source>RenameFolder</source>
+        <translation>Rename Folder</translation>
+    </message>
+    <message>
+        <source>RedescribeFolderDialogWindowTitle</source>
+        <translation>Redescribe Folder</translation>
+    </message>
+    <message>
+        <source>NewFolderDescription:</source>
+        <translation>New folder description:</translation>
+    </message>
+    <message>
+        <source>RedescribeFolder</source>
+        <translation>Redescribe Folder</translation>
+    </message>
+    <message>
+        <source>RenameDocumentDialogWindowTitle</source>
+        <translation>Rename Document</translation>
+    </message>
+    <message>
+        <source>NewDocumentName:</source>
+        <translation>New document name:</translation>
+    </message>
+    <message>
+        <source>RenameDocument</source>
+        <translation>Rename Document</translation>
+    </message>
+    <message>
+        <source>RedescribeDocumentDialogWindowTitle</source>
+        <translation>Redescribe Document</translation>
+    </message>
+    <message>
+        <source>NewDocumentDescription:</source>
+        <translation>New document description:</translation>
+    </message>
+    <message>
+        <source>RedescribeDocument</source>
+        <translation>Redescribte Document</translation>
+    </message>
+    <message>
+        <source>DeleteFolderWindowTitle</source>
+        <translation>Delete Folder</translation>
+    </message>
+    <message>
+        <source>DeleteFolderConfirmation</source>
+        <translation>Are you sure you want to delete this folder?</translation>
+    </message>
+    <message>
+        <source>DeleteDocumentWindowTitle</source>
+        <translation>Delete Document</translation>
+    </message>
+    <message>
+        <source>DeleteDocumentConfirmation</source>
+        <translation>Are you sure you want to delete this document?</translation>
+    </message>
+    <message>
+        <source>FolderAlreadyExists</source>
+        <translation>A folder named '%1' already exists.</translation>
+    </message>
+    <message>
+        <source>DocumentAlreadyExists</source>
+        <translation>A document named '%1' already exists.</translation>
+    </message>
+    <message>
+        <source>CannotDeleteNonEmptyFolder</source>
+        <translation>You cannot delete a non-empty folder.</translation>
+    </message>
+</context>
+<context>
+    <name>MainPaneListWidget</name>
+    <message>
+        <source>OpenItemKeyring</source>
+        <translation>Open Keyring...</translation>
+    </message>
+    <message>
+        <source>KeyViewPermissionDenied</source>
+        <translation>View Permission Denied</translation>
+    </message>
+    <message>
+        <source>KeyInactive</source>
+        <translation>Key Inactive</translation>
+    </message>
+</context>
+<context>
+    <name>CreateDocumentDialog</name>
+    <message>
+        <source>CreateDocumentDialogWindowTitle</source>
+        <translation>Create Document</translation>
+    </message>
+    <message>
+        <source>DocumentName:</source>
+        <translation>Document name:</translation>
+    </message>
+    <message>
+        <source>DocumentDescription:</source>
+        <translation>Document description:</translation>
+    </message>
+</context>
+<context>
+    <name>CreateFolderDialog</name>
+    <message>
+        <source>CreateFolderDialogWindowTitle</source>
+        <translation>Create Folder</translation>
+    </message>
+    <message>
+        <source>FolderName:</source>
+        <translation>Folder name:</translation>
+    </message>
+    <message>
+        <source>FolderDescription:</source>
+        <translation>Folder description:</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentEditorOptionsDialog</name>
+    <message>
+        <source>DocumentEditorOptionsDialogWindowTitle</source>
+        <translation>Document Editor Options</translation>
+    </message>
+    <message>
+        <source>DisplayCheckBox</source>
+        <translation>Display by Default</translation>
+    </message>
+    <message>
+        <source>LeftAreaRadioButton</source>
+        <translation>Display in Left Area by Default</translation>
+    </message>
+    <message>
+        <source>RightAreaRadioButton</source>
+        <translation>Display in Right Area by Default</translation>
+    </message>
+    <message>
+        <source>TopAreaRadioButton</source>
+        <translation>Display in Top Area by Default</translation>
+    </message>
+    <message>
+        <source>BottomAreaRadioButton</source>
+        <translation>Display in Bottom Area by Default</translation>
+    </message>
+    <message>
+        <source>BreakCheckBox</source>
+        <translation>Add Tool Bar break</translation>
+    </message>
+    <message>
+        <source>StandardToolBarGroupBoxTitle</source>
+        <translation>Standard Tool Bar Options</translation>
+    </message>
+    <message>
+        <source>FormattingToolBarGroupBoxTitle</source>
+        <translation>Formatting Tool Bar Options</translation>
+    </message>
+    <message>
+        <source>IconToolBarGroupBoxTitle</source>
+        <translation>Icon Tool Bar Options</translation>
+    </message>
+    <message>
+        <source>UrlAttachmentsDockWidgetGroupBoxTitle</source>
+        <translation>URL Attachments Dock Widget Options</translation>
+    </message>
+    <message>
+        <source>RevisionHistoryDockWidgetGroupBoxTitle</source>
+        <translation>Revision History Dock Widget Options</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreDocumentWizard</name>
+    <message>
+        <source>RestoreDocumentWizardTitle</source>
+        <translation>Restore Document Wizard</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreDocumentIntroductionWizardPage</name>
+    <message>
+        <source>RestoreDocumentIntroductionWizardPageTitle</source>
+        <translation>Introduction</translation>
+    </message>
+    <message>
+        <source>RestoreDocumentIntroductionWizardPageSubTitle</source>
+        <translation>This wizard will guide you through restoring a document you have deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreDocumentSelectDocumentWizardPage</name>
+    <message>
+        <source>RestoreDocumentSelectDocumentWizardPageTitle</source>
+        <translation>Restore Document</translation>
+    </message>
+    <message>
+        <source>RestoreDocumentSelectDocumentWizardPageSubTitle</source>
+        <translation>Select the document to be restored.</translation>
+    </message>
+    <message>
+        <source>TableWidgetHeader1</source>
+        <translation>Document Name</translation>
+    </message>
+    <message>
+        <source>TableWidgetHeader2</source>
+        <translation>Date Deleted</translation>
+    </message>
+    <message>
+        <source>OriginalFolder</source>
+        <translation>Automatically restore the document in the folder that contained it</translation>
+    </message>
+    <message>
+        <source>SelectedFolder</source>
+        <translation>Manually select the folder in which the document is to be restored</translation>
+    </message>
+    <message>
+        <source>SearchGroupBox</source>
+        <translation>Document search criteria</translation>
+    </message>
+    <message>
+        <source>SearchGroupLabel</source>
+        <translation>Document was deleted between</translation>
+    </message>
+    <message>
+        <source>SearchGroupConjunctionLabel</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>DocumentGroupBox</source>
+        <translation>Document and revision to restore</translation>
+    </message>
+    <message>
+        <source>DocumentFolderGroupBox</source>
+        <translation>Folder to restore the selected document in</translation>
+    </message>
+    <message>
+        <source>FolderDoesNotExist</source>
+        <translation>Folder does not exist.</translation>
+    </message>
+    <message>
+        <source>FolderIsParentOfDocumentWithNameOfDocumentToBeRestored</source>
+        <translation>The selected folder already contains a document with the same name as the name of the document to be restored.</translation>
+    </message>
+    <message>
+        <source>RestoreDocumentSelectFolderWizardPageTitle</source>
+        <translation>Restore Document</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreDocumentSelectFolderWizardPage</name>
+    <message>
+        <source>RestoreDocumentSelectFolderWizardPageTitle</source>
+        <translation>Restore Document</translation>
+    </message>
+    <message>
+        <source>RestoreDocumentSelectFolderWizardPageSubTitle</source>
+        <translation>Select the folder that will contain the restored document.</translation>
+    </message>
+    <message>
+        <source>FolderIsParentOfDocumentWithNameOfDocumentToBeRestored</source>
+        <translation>The selected folder already contains a document with the same name as the name of the document to be restored.</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreDocumentConfirmationWizardPage</name>
+    <message>
+        <source>RestoreDocumentConfirmationWizardPageTitle</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>RestoreDocumentConfirmationWizardPageSubTitle</source>
+        <translation>Please confirm your selections.</translation>
+    </message>
+    <message>
+        <source>ConfirmationText</source>
+        <translation>Click Finish to restore '%1' (revision %2) in the '%3' folder.</translation>
+    </message>
+</context>
 </TS>

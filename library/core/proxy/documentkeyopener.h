@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class AbstractMainWindow;
+class DocumentKeysView;
+class DocumentBrowserView;
 
 namespace qelt::data {
 class DocumentKey;
@@ -30,6 +32,10 @@ public:
 
     // True when the select request was sent.
     bool open(AbstractMainWindow* window) const;
+    // From the list of the user's document keys; defined with that window.
+    bool open(DocumentKeysView* view) const;
+    // The same from a document browser; defined with the browser in the client's view library.
+    bool open(DocumentBrowserView* browser) const;
 
 private:
     DocumentKeyReader m_reader;

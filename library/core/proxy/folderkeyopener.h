@@ -3,6 +3,8 @@
 #include "core/proxy/folderkeyreader.h"
 
 class AbstractMainWindow;
+class FolderKeysView;
+class DocumentBrowserView;
 class QWidget;
 
 namespace qelt::data {
@@ -30,6 +32,11 @@ public:
     // (-26, -36) with an OpenFolderKeyRequest; that browser checks the key again. True when the
     // request was sent.
     bool openInNewBrowser(AbstractMainWindow* list) const;
+    // The same from the list window itself; defined with that window.
+    bool open(FolderKeysView* list) const;
+    // openInBrowser for a document browser; defined with the browser in the client's view
+    // library.
+    bool open(DocumentBrowserView* browser) const;
 
 private:
     FolderKeyReader m_reader;

@@ -2,10 +2,12 @@
 
 #include "client/view/logondialog.h"
 #include "client/view/resetpasswordwizard.h"
+#include "client/view/restoredocumentwizard.h"
 
 #include "client/component/buscodes.h"
 #include "core/lib/registry.h"
 #include "core/lib/timezonedatabase.h"
+#include "database/lib/dbid.h"
 #include "gui/dictionaryentry.h"
 #include "gui/linguist.h"
 #include "gui/picturedirectoriesdialog.h"
@@ -21,6 +23,7 @@
 #include "authenticateuserrequest3.pb.h"
 #include "dictionary3.pb.h"
 #include "insertdictionaryrequest3.pb.h"
+#include "insertdocumentrequest3.pb.h"
 #include "opcode.h"
 #include "selectdictionaryreply3.pb.h"
 #include "selectdictionaryrequest3.pb.h"
@@ -45,6 +48,8 @@
 namespace {
 
 constexpr int StatusTimeout = 10000;
+// The tag of the insert that restores a deleted document.
+constexpr common::Opcode RestoreDocumentTag = -51;
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
 
@@ -126,7 +131,6 @@ ConsoleView::~ConsoleView()
 void ConsoleView::initializeMode()
 {
     AbstractConsoleView::initializeMode();
-    // The restore wizard is not part of the client yet: its action stays disabled in both modes.
     const struct
     {
         QAction* action;
@@ -139,7 +143,7 @@ void ConsoleView::initializeMode()
         {m_userGroupBrowserAction, true},
         {m_pictureDirectoriesAction, true},
         {m_resetPasswordAction, true},
-        {m_restoreDocumentAction, false},
+        {m_restoreDocumentAction, true},
     };
     for (const auto& entry : actions) {
         registerProp(m_loggedOffMode, Mode::Entering, entry.action, "enabled", false);
@@ -304,8 +308,18 @@ void ConsoleView::pictureDirectories()
 
 void ConsoleView::restoreDocument()
 {
-    // The restore-document wizard comes with the document windows; until then the action that
-    // leads here stays disabled.
+    RestoreDocumentWizard wizard(this);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    qelt::data::InsertDocumentRequest request;
+    qelt::data::Document* document = request.mutable_document();
+    *document = wizard.getDocument();
+    document->set_document_id(DbId::m_NullId);
+    document->set_document_user_id(Registry::instance()->getUser().user_id());
+    document->set_document_folder_id(int(wizard.getDocumentFolderId()));
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        emit deliverRequest(common::opcode::InsertDocument, RestoreDocumentTag, payload);
 }
 
 void ConsoleView::resetPassword()

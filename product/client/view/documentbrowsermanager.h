@@ -2,7 +2,9 @@
 
 #include "client/component/abstractviewmanager.h"
 
-// The view manager of the document browsers.
+// The view manager of the document browsers: (-26, 1) opens an empty browser, (-26, -36) with an
+// OpenFolderKeyRequest one browser per folder key, each opening its key. It keeps no list of
+// windows.
 class DocumentBrowserManager : public AbstractViewManager
 {
     Q_OBJECT
@@ -11,4 +13,7 @@ class DocumentBrowserManager : public AbstractViewManager
 public:
     explicit DocumentBrowserManager(ApplicationComponent* applicationComponent);
     ~DocumentBrowserManager() override;
+
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
 };

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -95,9 +96,8 @@ const ActionCase actionCases[] = {
     {"PictureDirectories", "Picture Directories...",
         "Edit the directories that are searched for pictures when displaying content.", "Picture Directories",
         false, true, true},
-    // Its wizard is not part of the client yet.
     {"RestoreDocument", "Restore Document...", "Restore a document you have deleted.",
-        "Restore Document<p><small>Restore a document you have deleted.</small></p>", false, false, true},
+        "Restore Document<p><small>Restore a document you have deleted.</small></p>", false, true, true},
     {"ResetPassword", "Reset Password...", "Reset your password.",
         "Reset Password<p><small>Reset your password.</small></p>", false, true, true},
 };
@@ -189,13 +189,38 @@ TEST_F(ConsoleFixture, WindowOpeningActionsSendTheirLocalRequests)
         {"MessageBrowser", -29},
         {"UserGroupBrowser", -31},
     };
+    const QWidgetList before = QApplication::topLevelWidgets();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         sent.clear();
         action(c.action)->trigger();
         EXPECT_EQ(sent, (std::vector<std::tuple<int, int, std::string>> {{c.opcode, 1, std::string()}}));
     }
-    // Nothing on the bus takes them yet, and nothing went to the server.
+    // Nothing went to the server; the windows their managers opened go with the test.
+    EXPECT_TRUE(m_server.requests().empty());
+    QList<QPointer<QWidget>> opened;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!before.contains(widget) && widget->inherits("AbstractMainWindow"))
+            opened << widget;
+    }
+    for (const QPointer<QWidget>& widget : opened)
+        delete widget.data();
+}
+
+TEST_F(ConsoleFixture, RestoreDocumentRunsItsWizardAndACancelledRunSendsNothing)
+{
+    console()->setMode(console()->getLoggedOnMode());
+    std::vector<int> sent;
+    QObject::connect(console(), &AbstractMainWindow::deliverRequest,
+        [&](int major, int, const std::string&) { sent.push_back(major); });
+    ModalDriver driver;
+    driver.next().press(QWizard::CancelButton);
+    action("RestoreDocument")->trigger();
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].className, QStringLiteral("RestoreDocumentWizard"));
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Restore Document Wizard"));
+    EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(m_server.requests().empty());
 }
 

@@ -1,0 +1,757 @@
+#include "client/view/mainpanelistwidget.h"
+
+#include "core/lib/timezonedatabase.h"
+#include "core/proxy/documentkeyreader.h"
+#include "core/proxy/documentkeyvalidator.h"
+#include "core/proxy/folderkeyreader.h"
+#include "core/proxy/folderkeyvalidator.h"
+#include "core/proxy/groupkeyreader.h"
+#include "gui/itemdata.h"
+#include "gui/linguist.h"
+
+#include "group3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include <string>
+
+const char* const MainPaneListWidget::DocumentMimeType = "qelt/proto/Document";
+const char* const MainPaneListWidget::FolderMimeType = "qelt/proto/Folder";
+
+namespace {
+
+// The menu markers: the opcode (or tag) of the request each choice leads to.
+constexpr int OpenFolderMarker = -38;
+constexpr int OpenDocumentMarker = -35;
+constexpr int OpenFolderKeyMarker = -36;
+constexpr int OpenDocumentKeyMarker = -33;
+constexpr int OpenGroupKeyMarker = -39;
+constexpr int OpenUserMarker = -44;
+constexpr int CopyDocumentMarker = -3;
+constexpr int DeleteFolderMarker = 10;
+constexpr int DeleteDocumentMarker = 7;
+constexpr int RenameFolderMarker = -49;
+constexpr int RenameDocumentMarker = -48;
+constexpr int RedescribeFolderMarker = -46;
+constexpr int RedescribeDocumentMarker = -45;
+constexpr int FolderKeyringMarker = 39;
+constexpr int DocumentKeyringMarker = 36;
+
+constexpr int ExpiredFlag = 0x20;
+constexpr int UnusableFlags = 0x6F;
+constexpr int ViewDeniedFlag = 0x40;
+constexpr Qt::ItemFlags UsableKeyFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+
+QString utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+template <typename Record> Record record(const QListWidgetItem* item, int role)
+{
+    return item ? item->data(role).value<Record>() : Record();
+}
+
+QString userText(const qelt::data::User& user)
+{
+    return utf8(user.user_last_name()) + QStringLiteral(", ") + utf8(user.user_first_name());
+}
+
+template <typename Record> QByteArray encode(const Record& record)
+{
+    std::string bytes;
+    if (!record.SerializeToString(&bytes))
+        return QByteArray();
+    return QByteArray::fromStdString(bytes);
+}
+
+QMimeData* makeMimeData(const char* type, const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(type), bytes);
+    return data;
+}
+
+bool isMove(const QDropEvent* event)
+{
+    return event->proposedAction() == Qt::MoveAction;
+}
+
+bool carriesItem(const QMimeData* data)
+{
+    return data
+        && (data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType))
+            || data->hasFormat(QLatin1String(MainPaneListWidget::FolderMimeType)));
+}
+
+int folderKeyFlags(const qelt::data::FolderKey& key)
+{
+    const FolderKeyValidator validator(key, TimeZoneDatabase::instance()->getTimeZoneDatabase());
+    return validator.flags();
+}
+
+int documentKeyFlags(const qelt::data::DocumentKey& key)
+{
+    const DocumentKeyValidator validator(key, TimeZoneDatabase::instance()->getTimeZoneDatabase());
+    return validator.flags();
+}
+
+} // namespace
+
+MainPaneListWidget::MainPaneListWidget(QWidget* parent)
+    : AbstractMainPaneListWidget(parent)
+    , m_openAction(new QAction(Linguist::tr("Open"), this))
+    , m_copyAction(new QAction(QIcon(QStringLiteral(":icons/32x32/copy.png")), Linguist::tr("Copy"), this))
+    , m_deleteAction(new QAction(
+          QIcon(QStringLiteral(":icons/32x32/folder_document_delete.png")), Linguist::tr("Delete"), this))
+    , m_renameAction(
+          new QAction(QIcon(QStringLiteral(":icons/32x32/text_field.png")), Linguist::tr("Rename"), this))
+    , m_redescribeAction(
+          new QAction(QIcon(QStringLiteral(":icons/32x32/tool_tip.png")), Linguist::tr("Redescribe"), this))
+    , m_openKeyringAction(
+          new QAction(QIcon(QStringLiteral(":icons/32x32/keys.png")), tr("OpenItemKeyring"), this))
+{
+    for (QAction* action :
+        {m_copyAction, m_deleteAction, m_renameAction, m_redescribeAction, m_openKeyringAction})
+        action->setIconVisibleInMenu(true);
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+
+    connect(
+        this, &QListWidget::itemActivated, this, qOverload<QListWidgetItem*>(&MainPaneListWidget::openItem));
+    connect(this, &QListWidget::itemSelectionChanged, this, &MainPaneListWidget::itemSelectionChanged);
+}
+
+MainPaneListWidget::~MainPaneListWidget() = default;
+
+void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
+{
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem* listed = item(row);
+        if (listed->type() == FolderItemType
+            && record<qelt::data::Folder>(listed, FolderRole).folder_id() == folder.folder_id())
+            return;
+    }
+    auto* added = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
+        utf8(folder.folder_name()), nullptr, FolderItemType);
+    added->setData(FolderRole, QVariant::fromValue(folder));
+    added->setToolTip(utf8(folder.folder_description()));
+    addItem(added);
+}
+
+void MainPaneListWidget::removeFolderItem(int folderId)
+{
+    QList<QListWidgetItem*> doomed;
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() == FolderItemType) {
+            const auto folder = record<qelt::data::Folder>(listed, FolderRole);
+            if (folder.folder_id() == folderId || folder.folder_parent_id() == folderId)
+                doomed << listed;
+        } else if (listed->type() == DocumentItemType) {
+            if (record<qelt::data::Document>(listed, DocumentRole).document_folder_id() == folderId)
+                doomed << listed;
+        }
+    }
+    qDeleteAll(doomed);
+    emit removeFolderShortcutItem(folderId);
+}
+
+void MainPaneListWidget::renameFolderItem(const qelt::data::Folder& folder)
+{
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() != FolderItemType)
+            continue;
+        auto stored = record<qelt::data::Folder>(listed, FolderRole);
+        if (stored.folder_id() != folder.folder_id())
+            continue;
+        stored.set_folder_name(folder.folder_name());
+        listed->setData(FolderRole, QVariant::fromValue(stored));
+        listed->setText(utf8(folder.folder_name()));
+        break;
+    }
+    emit renameFolderShortcutItem(folder);
+}
+
+void MainPaneListWidget::redescribeFolderItem(const qelt::data::Folder& folder)
+{
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() != FolderItemType)
+            continue;
+        auto stored = record<qelt::data::Folder>(listed, FolderRole);
+        if (stored.folder_id() != folder.folder_id())
+            continue;
+        stored.set_folder_description(folder.folder_description());
+        listed->setData(FolderRole, QVariant::fromValue(stored));
+        listed->setToolTip(utf8(folder.folder_description()));
+        break;
+    }
+    emit redescribeFolderShortcutItem(folder);
+}
+
+void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
+{
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem* listed = item(row);
+        if (listed->type() == DocumentItemType
+            && record<qelt::data::Document>(listed, DocumentRole).document_id() == document.document_id())
+            return;
+    }
+    auto* added = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty.png")),
+        utf8(document.document_name()), nullptr, DocumentItemType);
+    added->setData(DocumentRole, QVariant::fromValue(document));
+    added->setToolTip(utf8(document.document_description()));
+    addItem(added);
+}
+
+void MainPaneListWidget::removeDocumentItem(int documentId)
+{
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() == DocumentItemType
+            && record<qelt::data::Document>(listed, DocumentRole).document_id() == documentId) {
+            delete listed;
+            return;
+        }
+    }
+}
+
+void MainPaneListWidget::updateDocumentItem(const qelt::data::Document& document)
+{
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() != DocumentItemType)
+            continue;
+        auto stored = record<qelt::data::Document>(listed, DocumentRole);
+        if (stored.document_id() != document.document_id())
+            continue;
+        // A rename carries only the id and the name: the fields it carries replace the stored
+        // ones and the rest is kept, so that a later whole-record update does not lose them.
+        stored.MergeFrom(document);
+        listed->setText(utf8(stored.document_name()));
+        listed->setToolTip(utf8(stored.document_description()));
+        listed->setData(DocumentRole, QVariant::fromValue(stored));
+        return;
+    }
+}
+
+void MainPaneListWidget::addGroupKeyItem(const qelt::data::GroupKey& groupKey)
+{
+    const GroupKeyReader reader(groupKey);
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem* listed = item(row);
+        if (listed->type() != GroupKeyItemType)
+            continue;
+        const auto stored = record<qelt::data::GroupKey>(listed, GroupKeyRole);
+        if (GroupKeyReader(stored).groupId() == reader.groupId())
+            return;
+    }
+    auto* added = new QListWidgetItem(
+        QIcon(QStringLiteral(":icons/32x32/users.png")), utf8(reader.groupName()), nullptr, GroupKeyItemType);
+    added->setData(GroupKeyRole, QVariant::fromValue(groupKey));
+    addItem(added);
+}
+
+void MainPaneListWidget::addUserItem(const qelt::data::User& user)
+{
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem* listed = item(row);
+        if (listed->type() == UserItemType
+            && record<qelt::data::User>(listed, UserRecordRole).user_id() == user.user_id())
+            return;
+    }
+    auto* added = new QListWidgetItem(
+        QIcon(QStringLiteral(":icons/32x32/user.png")), userText(user), nullptr, UserItemType);
+    added->setData(UserRecordRole, QVariant::fromValue(user));
+    addItem(added);
+}
+
+void MainPaneListWidget::applyKeyState(QListWidgetItem* item, int flags, bool isNew)
+{
+    if (flags & UnusableFlags) {
+        item->setFlags(Qt::NoItemFlags);
+        item->setToolTip((flags & ViewDeniedFlag) ? tr("KeyViewPermissionDenied") : tr("KeyInactive"));
+        return;
+    }
+    item->setFlags(UsableKeyFlags);
+    if (isNew) {
+        QFont font = item->font();
+        font.setWeight(QFont::Bold);
+        item->setFont(font);
+    }
+}
+
+void MainPaneListWidget::addFolderKeyItem(const qelt::data::FolderKey& folderKey)
+{
+    const int flags = folderKeyFlags(folderKey);
+    const FolderKeyReader reader(folderKey);
+    const bool isNew = reader.properties() & 1;
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() != FolderKeyItemType)
+            continue;
+        const auto stored = record<qelt::data::FolderKey>(listed, FolderKeyRole);
+        if (FolderKeyReader(stored).folderId() != reader.folderId())
+            continue;
+        if (flags & ExpiredFlag) {
+            delete listed;
+            return;
+        }
+        QFont font = listed->font();
+        font.setWeight(QFont::Normal);
+        listed->setFont(font);
+        listed->setFlags(Qt::NoItemFlags);
+        applyKeyState(listed, flags, isNew);
+        return;
+    }
+    if (flags & ExpiredFlag)
+        return;
+    auto* added = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder_lock.png")),
+        utf8(reader.folderName()), nullptr, FolderKeyItemType);
+    added->setData(FolderKeyRole, QVariant::fromValue(folderKey));
+    added->setFlags(Qt::NoItemFlags);
+    applyKeyState(added, flags, isNew);
+    addItem(added);
+}
+
+void MainPaneListWidget::addDocumentKeyItem(const qelt::data::DocumentKey& documentKey)
+{
+    const int flags = documentKeyFlags(documentKey);
+    const int documentId = documentKey.document_key_document().document_id();
+    const bool isNew = documentKey.document_key_properties() & 1;
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() != DocumentKeyItemType)
+            continue;
+        const auto stored = record<qelt::data::DocumentKey>(listed, DocumentKeyRole);
+        if (stored.document_key_document().document_id() != documentId)
+            continue;
+        if (flags & ExpiredFlag) {
+            delete listed;
+            return;
+        }
+        QFont font = listed->font();
+        font.setWeight(QFont::Normal);
+        listed->setFont(font);
+        listed->setFlags(Qt::NoItemFlags);
+        applyKeyState(listed, flags, isNew);
+        return;
+    }
+    if (flags & ExpiredFlag)
+        return;
+    auto* added = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_lock.png")),
+        utf8(documentKey.document_key_document().document_name()), nullptr, DocumentKeyItemType);
+    added->setData(DocumentKeyRole, QVariant::fromValue(documentKey));
+    added->setFlags(Qt::NoItemFlags);
+    applyKeyState(added, flags, isNew);
+    addItem(added);
+}
+
+void MainPaneListWidget::updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey)
+{
+    const int documentId = documentKey.document_key_document().document_id();
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() != DocumentKeyItemType
+            || record<qelt::data::DocumentKey>(listed, DocumentKeyRole).document_key_document().document_id()
+                != documentId)
+            continue;
+        QFont font = listed->font();
+        font.setWeight((documentKey.document_key_properties() & 1) ? QFont::Bold : QFont::Normal);
+        listed->setFont(font);
+        listed->setData(DocumentKeyRole, QVariant::fromValue(documentKey));
+        return;
+    }
+}
+
+void MainPaneListWidget::openItem(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    switch (item->type()) {
+    case FolderItemType: {
+        const auto folder = record<qelt::data::Folder>(item, FolderRole);
+        emit addFolderShortcutItem(folder);
+        emit openFolder(folder);
+        break;
+    }
+    case FolderKeyItemType: {
+        const auto key = record<qelt::data::FolderKey>(item, FolderKeyRole);
+        emit addFolderKeyShortcutItem(key);
+        emit openFolderKey(key);
+        break;
+    }
+    case DocumentItemType:
+        emit openDocument(record<qelt::data::Document>(item, DocumentRole));
+        break;
+    case DocumentKeyItemType:
+        emit openDocumentKey(record<qelt::data::DocumentKey>(item, DocumentKeyRole));
+        break;
+    case GroupKeyItemType: {
+        const auto key = record<qelt::data::GroupKey>(item, GroupKeyRole);
+        emit addGroupKeyShortcutItem(key);
+        emit openGroupKey(key);
+        break;
+    }
+    case UserItemType: {
+        const auto user = record<qelt::data::User>(item, UserRecordRole);
+        emit addUserShortcutItem(user);
+        emit openUser(user);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MainPaneListWidget::openItem()
+{
+    if (QListWidgetItem* selected = getSelectedListWidgetItem())
+        openItem(selected);
+}
+
+void MainPaneListWidget::copyItem(QListWidgetItem* item)
+{
+    if (item && item->type() == DocumentItemType)
+        emit copyDocument(record<qelt::data::Document>(item, DocumentRole));
+}
+
+void MainPaneListWidget::copyItem()
+{
+    if (QListWidgetItem* selected = getSelectedListWidgetItem())
+        copyItem(selected);
+}
+
+void MainPaneListWidget::deleteItem(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (item->type() == DocumentItemType)
+        emit deleteDocument(record<qelt::data::Document>(item, DocumentRole));
+    else if (item->type() == FolderItemType)
+        emit deleteFolder(record<qelt::data::Folder>(item, FolderRole));
+}
+
+void MainPaneListWidget::deleteItem()
+{
+    if (QListWidgetItem* selected = getSelectedListWidgetItem())
+        deleteItem(selected);
+}
+
+void MainPaneListWidget::renameItem(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (item->type() == DocumentItemType)
+        emit renameDocument(record<qelt::data::Document>(item, DocumentRole));
+    else if (item->type() == FolderItemType)
+        emit renameFolder(record<qelt::data::Folder>(item, FolderRole));
+}
+
+void MainPaneListWidget::renameItem()
+{
+    if (QListWidgetItem* selected = getSelectedListWidgetItem())
+        renameItem(selected);
+}
+
+void MainPaneListWidget::redescribeItem(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (item->type() == DocumentItemType)
+        emit redescribeDocument(record<qelt::data::Document>(item, DocumentRole));
+    else if (item->type() == FolderItemType)
+        emit redescribeFolder(record<qelt::data::Folder>(item, FolderRole));
+}
+
+void MainPaneListWidget::redescribeItem()
+{
+    if (QListWidgetItem* selected = getSelectedListWidgetItem())
+        redescribeItem(selected);
+}
+
+void MainPaneListWidget::openItemKeyring(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (item->type() == DocumentItemType)
+        emit openDocumentKeyring(record<qelt::data::Document>(item, DocumentRole));
+    else if (item->type() == FolderItemType)
+        emit openFolderKeyring(record<qelt::data::Folder>(item, FolderRole));
+}
+
+void MainPaneListWidget::openItemKeyring()
+{
+    if (QListWidgetItem* selected = getSelectedListWidgetItem())
+        openItemKeyring(selected);
+}
+
+void MainPaneListWidget::itemSelectionChanged()
+{
+    QListWidgetItem* selected = getSelectedListWidgetItem();
+    switch (selected ? selected->type() : 0) {
+    case FolderItemType:
+        emit folderItemSelected(record<qelt::data::Folder>(selected, FolderRole));
+        break;
+    case FolderKeyItemType:
+        emit folderKeyItemSelected(record<qelt::data::FolderKey>(selected, FolderKeyRole));
+        break;
+    case DocumentItemType:
+        emit documentItemSelected(record<qelt::data::Document>(selected, DocumentRole));
+        break;
+    case DocumentKeyItemType:
+        emit documentKeyItemSelected(record<qelt::data::DocumentKey>(selected, DocumentKeyRole));
+        break;
+    case GroupKeyItemType:
+        emit groupKeyItemSelected(record<qelt::data::GroupKey>(selected, GroupKeyRole));
+        break;
+    case UserItemType:
+        emit userItemSelected(record<qelt::data::User>(selected, UserRecordRole));
+        break;
+    default:
+        emit noItemSelected();
+        break;
+    }
+}
+
+void MainPaneListWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (!itemAt(event->position().toPoint()))
+        clearSelection();
+    if (event->button() == Qt::LeftButton)
+        m_dragStartPosition = event->position().toPoint();
+    QListWidget::mousePressEvent(event);
+}
+
+void MainPaneListWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_dragStartPosition).manhattanLength()
+        > QApplication::startDragDistance())
+        performDrag();
+}
+
+void MainPaneListWidget::performDrag()
+{
+    QListWidgetItem* current = currentItem();
+    if (!current)
+        return;
+    QMimeData* data = nullptr;
+    QString pixmap;
+    if (current->type() == FolderItemType) {
+        data = makeMimeData(FolderMimeType, encode(record<qelt::data::Folder>(current, FolderRole)));
+        pixmap = QStringLiteral(":icons/32x32/folder.png");
+    } else if (current->type() == DocumentItemType) {
+        data = makeMimeData(DocumentMimeType, encode(record<qelt::data::Document>(current, DocumentRole)));
+        pixmap = QStringLiteral(":icons/32x32/document_empty.png");
+    } else {
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(QPixmap(pixmap));
+    drag->exec(Qt::MoveAction);
+}
+
+void MainPaneListWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    if (selected.size() == 1 && !isRowHidden(row(selected.first()))) {
+        QListWidgetItem* item = selected.first();
+        for (QAction* action :
+            {m_openAction, m_deleteAction, m_renameAction, m_redescribeAction, m_openKeyringAction})
+            action->setEnabled(true);
+        QMenu menu(this);
+        auto add = [&menu](QAction* action, int marker) {
+            action->setData(marker);
+            menu.addAction(action);
+        };
+        switch (item->type()) {
+        case FolderItemType:
+            add(m_openAction, OpenFolderMarker);
+            menu.addSeparator();
+            add(m_deleteAction, DeleteFolderMarker);
+            menu.addSeparator();
+            add(m_renameAction, RenameFolderMarker);
+            add(m_redescribeAction, RedescribeFolderMarker);
+            menu.addSeparator();
+            add(m_openKeyringAction, FolderKeyringMarker);
+            break;
+        case DocumentItemType:
+            add(m_openAction, OpenDocumentMarker);
+            menu.addSeparator();
+            add(m_copyAction, CopyDocumentMarker);
+            menu.addSeparator();
+            add(m_deleteAction, DeleteDocumentMarker);
+            menu.addSeparator();
+            add(m_renameAction, RenameDocumentMarker);
+            add(m_redescribeAction, RedescribeDocumentMarker);
+            menu.addSeparator();
+            add(m_openKeyringAction, DocumentKeyringMarker);
+            break;
+        case FolderKeyItemType:
+            if (FolderKeyReader(record<qelt::data::FolderKey>(item, FolderKeyRole))
+                    .permission(FolderKeyProxy::PermissionView))
+                add(m_openAction, OpenFolderKeyMarker);
+            break;
+        case DocumentKeyItemType: {
+            const auto key = record<qelt::data::DocumentKey>(item, DocumentKeyRole);
+            if (DocumentKeyReader(key).permission(DocumentKeyProxy::PermissionView))
+                add(m_openAction, OpenDocumentKeyMarker);
+            break;
+        }
+        case GroupKeyItemType:
+            add(m_openAction, OpenGroupKeyMarker);
+            break;
+        case UserItemType:
+            add(m_openAction, OpenUserMarker);
+            break;
+        default:
+            return;
+        }
+        if (menu.isEmpty())
+            return;
+        QAction* chosen = menu.exec(event->globalPos());
+        if (!chosen)
+            return;
+        switch (chosen->data().toInt()) {
+        case DeleteDocumentMarker:
+        case DeleteFolderMarker:
+            deleteItem(item);
+            break;
+        case DocumentKeyringMarker:
+        case FolderKeyringMarker:
+            openItemKeyring(item);
+            break;
+        case RenameFolderMarker:
+        case RenameDocumentMarker:
+            renameItem(item);
+            break;
+        case RedescribeFolderMarker:
+        case RedescribeDocumentMarker:
+            redescribeItem(item);
+            break;
+        case OpenUserMarker:
+        case OpenGroupKeyMarker:
+        case OpenFolderMarker:
+        case OpenFolderKeyMarker:
+        case OpenDocumentMarker:
+        case OpenDocumentKeyMarker:
+            openItem(item);
+            break;
+        case CopyDocumentMarker:
+            copyItem(item);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (!selected.isEmpty() || !m_window || !m_window->inherits("DocumentBrowserView"))
+        return;
+
+    auto* paste = m_window->findChild<QAction*>(QStringLiteral("PasteItem"));
+    auto* newFolder = m_window->findChild<QAction*>(QStringLiteral("NewFolder"));
+    auto* newDocument = m_window->findChild<QAction*>(QStringLiteral("NewDocument"));
+    const bool pasteOn = paste && paste->isEnabled();
+    const bool newFolderOn = newFolder && newFolder->isEnabled();
+    const bool newDocumentOn = newDocument && newDocument->isEnabled();
+    if (!pasteOn && !newFolderOn && !newDocumentOn)
+        return;
+    QMenu menu(this);
+    if (pasteOn) {
+        menu.addAction(paste);
+        menu.addSeparator();
+    }
+    if (newFolderOn)
+        menu.addAction(newFolder);
+    if (newDocumentOn)
+        menu.addAction(newDocument);
+    menu.exec(event->globalPos());
+}
+
+void MainPaneListWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (carriesItem(event->mimeData()) && isMove(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainPaneListWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QListWidgetItem* target = itemAt(event->position().toPoint());
+    if (carriesItem(event->mimeData()) && isMove(event) && (!target || target->type() == FolderItemType))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainPaneListWidget::dropEvent(QDropEvent* event)
+{
+    if (!qobject_cast<QListWidget*>(event->source())) {
+        event->ignore();
+        return;
+    }
+    const QListWidgetItem* target = itemAt(event->position().toPoint());
+    if ((event->source() == this && !target) || !isMove(event)) {
+        event->ignore();
+        return;
+    }
+    const QMimeData* data = event->mimeData();
+    if (data->hasFormat(QLatin1String(DocumentMimeType))) {
+        qelt::data::Document document;
+        if (!document.ParseFromString(data->data(QLatin1String(DocumentMimeType)).toStdString())) {
+            qCritical("document.ParseFromString() error!");
+            event->ignore();
+            return;
+        }
+        if (!target) {
+            emit moveDocument(document);
+        } else if (target->type() == FolderItemType) {
+            emit moveDocument(document, record<qelt::data::Folder>(target, FolderRole).folder_id());
+        } else {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        return;
+    }
+    if (data->hasFormat(QLatin1String(FolderMimeType))) {
+        qelt::data::Folder folder;
+        if (!folder.ParseFromString(data->data(QLatin1String(FolderMimeType)).toStdString())) {
+            qCritical("folder.ParseFromString() error!");
+            event->ignore();
+            return;
+        }
+        if (!target) {
+            emit moveFolder(folder);
+        } else if (target->type() == FolderItemType) {
+            emit moveFolder(folder, record<qelt::data::Folder>(target, FolderRole).folder_id());
+        } else {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "gui/abstractmainpanelistwidget.h"
+
+#include "document3.pb.h"
+#include "documentkey3.pb.h"
+#include "folder3.pb.h"
+#include "folderkey3.pb.h"
+#include "groupkey3.pb.h"
+#include "user3.pb.h"
+
+#include <QPoint>
+
+class QAction;
+class QListWidgetItem;
+
+// The right-hand pane of the document browser: the sub-folders and documents of a folder, the
+// group keys of the home groups, the users of a group, and the folder and document keys the user
+// holds. The browser fills it through the add, update and remove slots; the pane turns the user's
+// gestures (activation, selection, context menu, drag and drop) into signals. Documents and
+// folders travel on the clipboard and in drags under "qelt/proto/Document" and
+// "qelt/proto/Folder", holding the record's protocol-buffer encoding.
+class MainPaneListWidget : public AbstractMainPaneListWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainPaneListWidget)
+
+public:
+    explicit MainPaneListWidget(QWidget* parent);
+    ~MainPaneListWidget() override;
+
+    static const char* const DocumentMimeType;
+    static const char* const FolderMimeType;
+
+signals:
+    void noItemSelected();
+    void folderItemSelected(const qelt::data::Folder& folder);
+    void documentItemSelected(const qelt::data::Document& document);
+    void groupKeyItemSelected(const qelt::data::GroupKey& groupKey);
+    void userItemSelected(const qelt::data::User& user);
+    void folderKeyItemSelected(const qelt::data::FolderKey& folderKey);
+    void documentKeyItemSelected(const qelt::data::DocumentKey& documentKey);
+
+    void addFolderShortcutItem(const qelt::data::Folder& folder);
+    void addGroupKeyShortcutItem(const qelt::data::GroupKey& groupKey);
+    void addUserShortcutItem(const qelt::data::User& user);
+    void addFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey);
+    void removeFolderShortcutItem(int folderId);
+    void renameFolderShortcutItem(const qelt::data::Folder& folder);
+    void redescribeFolderShortcutItem(const qelt::data::Folder& folder);
+
+    void openFolder(const qelt::data::Folder& folder);
+    void deleteFolder(const qelt::data::Folder& folder);
+    void renameFolder(const qelt::data::Folder& folder);
+    void redescribeFolder(const qelt::data::Folder& folder);
+    void openFolderKeyring(const qelt::data::Folder& folder);
+    void moveFolder(const qelt::data::Folder& folder);
+    void moveFolder(const qelt::data::Folder& folder, int folderId);
+
+    void openDocument(const qelt::data::Document& document);
+    void copyDocument(const qelt::data::Document& document);
+    void deleteDocument(const qelt::data::Document& document);
+    void renameDocument(const qelt::data::Document& document);
+    void redescribeDocument(const qelt::data::Document& document);
+    void openDocumentKeyring(const qelt::data::Document& document);
+    void moveDocument(const qelt::data::Document& document);
+    void moveDocument(const qelt::data::Document& document, int folderId);
+
+    void openGroupKey(const qelt::data::GroupKey& groupKey);
+    void openUser(const qelt::data::User& user);
+    void openFolderKey(const qelt::data::FolderKey& folderKey);
+    void openDocumentKey(const qelt::data::DocumentKey& documentKey);
+
+public slots:
+    void addFolderItem(const qelt::data::Folder& folder);
+    void removeFolderItem(int folderId);
+    void renameFolderItem(const qelt::data::Folder& folder);
+    void redescribeFolderItem(const qelt::data::Folder& folder);
+    void addDocumentItem(const qelt::data::Document& document);
+    void removeDocumentItem(int documentId);
+    void updateDocumentItem(const qelt::data::Document& document);
+    void addGroupKeyItem(const qelt::data::GroupKey& groupKey);
+    void addUserItem(const qelt::data::User& user);
+    void addFolderKeyItem(const qelt::data::FolderKey& folderKey);
+    void addDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
+    void updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
+
+    void openItem(QListWidgetItem* item);
+    void openItem();
+    void copyItem(QListWidgetItem* item);
+    void copyItem();
+    void deleteItem(QListWidgetItem* item);
+    void deleteItem();
+    void renameItem(QListWidgetItem* item);
+    void renameItem();
+    void redescribeItem(QListWidgetItem* item);
+    void redescribeItem();
+    void openItemKeyring(QListWidgetItem* item);
+    void openItemKeyring();
+    void itemSelectionChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Starts the drag of the current item: a folder or a document, moved.
+    void performDrag();
+    void applyKeyState(QListWidgetItem* item, int flags, bool isNew);
+
+    QAction* m_openAction;
+    QAction* m_copyAction;
+    QAction* m_deleteAction;
+    QAction* m_renameAction;
+    QAction* m_redescribeAction;
+    QAction* m_openKeyringAction;
+    QPoint m_dragStartPosition;
+};

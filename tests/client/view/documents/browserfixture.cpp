@@ -1,0 +1,115 @@
+#include "browserfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+
+namespace talvessa::test {
+
+BrowserFixture::BrowserFixture()
+    : m_store(m_server)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        m_before << widget;
+}
+
+BrowserFixture::~BrowserFixture()
+{
+    QList<QPointer<QWidget>> opened;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!m_before.contains(widget) && widget != console())
+            opened << widget;
+    }
+    for (const QPointer<QWidget>& widget : opened)
+        delete widget.data();
+}
+
+void BrowserFixture::SetUp()
+{
+    ASSERT_TRUE(logOn());
+    m_server.clearRequests();
+}
+
+QList<DocumentBrowserView*> BrowserFixture::requestBrowsers(int tag, const std::string& payload)
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    emit console()->deliverRequest(-26, tag, payload);
+    QList<DocumentBrowserView*> browsers;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* browser = qobject_cast<DocumentBrowserView*>(widget);
+        if (browser && !before.contains(widget))
+            browsers << browser;
+    }
+    return browsers;
+}
+
+DocumentBrowserView* BrowserFixture::openBrowser()
+{
+    const QList<DocumentBrowserView*> browsers = requestBrowsers();
+    if (browsers.size() != 1)
+        return nullptr;
+    activate(browsers.first());
+    return browsers.first();
+}
+
+void BrowserFixture::activate(DocumentBrowserView* browser)
+{
+    browser->activateWindow();
+    QApplication::setActiveWindow(browser);
+    QCoreApplication::processEvents();
+}
+
+void BrowserFixture::clickSide(DocumentBrowserView* browser, int row)
+{
+    QListWidget* side = browser->sidePane();
+    QListWidgetItem* item = side->item(row);
+    side->setCurrentItem(item);
+    emit side->itemClicked(item);
+}
+
+QListWidgetItem* BrowserFixture::mainItem(DocumentBrowserView* browser, const QString& text)
+{
+    const QList<QListWidgetItem*> found = browser->mainPane()->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void BrowserFixture::selectMain(DocumentBrowserView* browser, const QString& text)
+{
+    browser->mainPane()->setCurrentItem(mainItem(browser, text));
+}
+
+QStringList BrowserFixture::texts(const QListWidget* list)
+{
+    QStringList result;
+    for (int row = 0; row < list->count(); ++row)
+        result << list->item(row)->text();
+    return result;
+}
+
+QAction* BrowserFixture::action(DocumentBrowserView* browser, const char* name)
+{
+    return browser->findChild<QAction*>(QLatin1String(name));
+}
+
+QStringList BrowserFixture::enabledActions(DocumentBrowserView* browser)
+{
+    QStringList enabled;
+    for (const char* name : {"NewFolder", "NewDocument", "OpenItem", "CopyItem", "PasteItem", "DeleteItem",
+             "RenameItem", "RedescribeItem", "OpenItemKeyring", "FolderDocumentSearchItem"}) {
+        if (action(browser, name)->isEnabled())
+            enabled << QLatin1String(name);
+    }
+    return enabled;
+}
+
+std::vector<std::pair<int, std::string>> BrowserFixture::received(int opcode) const
+{
+    std::vector<std::pair<int, std::string>> result;
+    for (const ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode == opcode)
+            result.emplace_back(request.minorOpcode, request.payload);
+    }
+    return result;
+}
+
+} // namespace talvessa::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "documentstore.h"
+
+#include "../viewtestsupport.h"
+
+#include "client/view/documentbrowserview.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+
+namespace talvessa::test {
+
+// The console's bus logged on to the loopback server, whose folders and documents live in a
+// DocumentStore: the user's home folder is 7. Browsers are opened the way the console opens
+// them, with the local request (-26, 1), and closed when the test ends.
+class BrowserFixture : public ConsoleFixture
+{
+protected:
+    static constexpr int HomeFolderId = 7;
+
+    BrowserFixture();
+    ~BrowserFixture() override;
+
+    void SetUp() override;
+
+    // Sends (-26, tag) with the payload on the bus and returns the browsers it opened.
+    QList<DocumentBrowserView*> requestBrowsers(int tag = 1, const std::string& payload = std::string());
+    DocumentBrowserView* openBrowser();
+    // Makes the browser the application's active window.
+    static void activate(DocumentBrowserView* browser);
+
+    // Clicks a side-pane entry and selects a main-pane item the way the user does.
+    static void clickSide(DocumentBrowserView* browser, int row);
+    static void clickHomeFolder(DocumentBrowserView* browser) { clickSide(browser, 0); }
+    static void selectMain(DocumentBrowserView* browser, const QString& text);
+    static QListWidgetItem* mainItem(DocumentBrowserView* browser, const QString& text);
+    static QStringList texts(const QListWidget* list);
+    static QAction* action(DocumentBrowserView* browser, const char* name);
+    // The names of the enabled actions among the browser's ten switchable ones.
+    static QStringList enabledActions(DocumentBrowserView* browser);
+
+    // The requests the server received with that opcode, as (tag, payload).
+    std::vector<std::pair<int, std::string>> received(int opcode) const;
+
+    DocumentStore m_store;
+    QList<QPointer<QWidget>> m_before;
+};
+
+} // namespace talvessa::test

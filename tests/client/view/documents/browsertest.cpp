@@ -1,0 +1,663 @@
+// The document browser through the real bus and the loopback server: how it opens, what its
+// actions allow, how it lists, creates, renames, moves, deletes, copies and pastes, and how every
+// open browser follows the changes.
+
+#include "browserfixture.h"
+
+#include "client/view/sessionduration.h"
+#include "gui/itemdata.h"
+#include "network/messagedispatcher.h"
+
+#include "support/modaldriver.h"
+
+#include "deletedocumentrequest3.pb.h"
+#include "insertdocumentrequest3.pb.h"
+#include "insertfolderrequest3.pb.h"
+#include "openfolderkeyrequest3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+#include "updatefolderrequest3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QToolBar>
+
+using talvessa::test::BrowserFixture;
+using talvessa::test::ModalDriver;
+
+namespace {
+
+qelt::data::SecurityDescriptor openDescriptor(int permissions, int sessionDuration = 0)
+{
+    qelt::data::SecurityDescriptor descriptor;
+    descriptor.set_active(0xFFFFF); // switched on, every month and weekday
+    descriptor.set_active_from("00:00:00");
+    descriptor.set_active_to("00:00:00");
+    descriptor.set_permissions(permissions);
+    descriptor.set_session_duration(sessionDuration);
+    descriptor.set_expiration_date("9999-12-31 00:00:00");
+    return descriptor;
+}
+
+qelt::data::FolderKey folderKey(
+    int folderId, const std::string& name, int permissions = 0x41, int sessionDuration = 0)
+{
+    qelt::data::FolderKey key;
+    key.mutable_folder_key_folder()->set_folder_id(folderId);
+    key.mutable_folder_key_folder()->set_folder_name(name);
+    *key.mutable_folder_key_security_descriptor() = openDescriptor(permissions, sessionDuration);
+    return key;
+}
+
+qelt::data::DocumentKey documentKey(int documentId, const std::string& name, int properties = 0)
+{
+    qelt::data::DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(documentId);
+    key.mutable_document_key_document()->set_document_name(name);
+    key.set_document_key_properties(properties);
+    *key.mutable_document_key_security_descriptor() = openDescriptor(1);
+    return key;
+}
+
+template <typename Record> Record parsed(const std::string& payload)
+{
+    Record record;
+    EXPECT_TRUE(record.ParseFromString(payload));
+    return record;
+}
+
+} // namespace
+
+TEST_F(BrowserFixture, NewBrowserShowsOnlyTheFixedPlacesWithEveryActionOff)
+{
+    MessageDispatcher::setServerName("docs.example");
+    DocumentBrowserView* browser = openBrowser();
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Document Browser [docs.example]"));
+    EXPECT_EQ(texts(browser->sidePane()), (QStringList {"Home Folder", "Home Groups"}));
+    EXPECT_EQ(browser->sidePane()->item(0)->type(), HomeFolderItemType);
+    EXPECT_EQ(
+        browser->sidePane()->item(0)->data(FolderRole).value<qelt::data::Folder>().folder_id(), HomeFolderId);
+    EXPECT_EQ(browser->mainPane()->count(), 0);
+    EXPECT_TRUE(enabledActions(browser).isEmpty());
+    EXPECT_TRUE(action(browser, "Close")->isEnabled());
+    EXPECT_TRUE(action(browser, "AboutQELT")->isEnabled());
+    EXPECT_TRUE(m_server.requests().empty());
+
+    QStringList toolBar;
+    for (QAction* entry : browser->findChild<QToolBar*>(QStringLiteral("StandardToolBar"))->actions())
+        toolBar << (entry->isSeparator() ? QStringLiteral("|") : entry->objectName());
+    EXPECT_EQ(toolBar,
+        (QStringList {"NewFolder", "NewDocument", "|", "CopyItem", "PasteItem", "|", "DeleteItem", "|",
+            "RenameItem", "RedescribeItem", "|", "OpenItemKeyring", "|", "FolderDocumentSearchItem"}));
+    EXPECT_EQ(action(browser, "NewFolder")->toolTip(),
+        QStringLiteral("New Folder<p><small>Create a new folder.</small></p>"));
+}
+
+TEST_F(BrowserFixture, HomeFolderListsSubfoldersThenDocumentsAndEnablesItsActions)
+{
+    m_store.addDocument(HomeFolderId, "Notes", "my notes");
+    m_store.addFolder(HomeFolderId, "Reports", "quarterly");
+    m_store.addFolder(99, "Elsewhere");
+    DocumentBrowserView* browser = openBrowser();
+    ASSERT_TRUE(browser);
+
+    clickHomeFolder(browser);
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Reports", "Notes"}));
+    EXPECT_EQ(mainItem(browser, "Reports")->toolTip(), QStringLiteral("quarterly"));
+    EXPECT_EQ(
+        enabledActions(browser), (QStringList {"NewFolder", "NewDocument", "FolderDocumentSearchItem"}));
+
+    const struct
+    {
+        const char* item;
+        QStringList enabled;
+    } selections[] = {
+        {"Reports",
+            {"NewFolder", "NewDocument", "OpenItem", "DeleteItem", "RenameItem", "RedescribeItem",
+                "OpenItemKeyring"}},
+        {"Notes",
+            {"NewFolder", "NewDocument", "OpenItem", "CopyItem", "DeleteItem", "RenameItem", "RedescribeItem",
+                "OpenItemKeyring"}},
+    };
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.item);
+        selectMain(browser, QString::fromLatin1(selection.item));
+        EXPECT_EQ(enabledActions(browser), selection.enabled);
+    }
+    browser->mainPane()->clearSelection();
+    EXPECT_EQ(
+        enabledActions(browser), (QStringList {"NewFolder", "NewDocument", "FolderDocumentSearchItem"}));
+}
+
+TEST_F(BrowserFixture, OpeningAFolderMakesItsShortcutTheCurrentFolder)
+{
+    const int reports = m_store.addFolder(HomeFolderId, "Reports");
+    m_store.addDocument(reports, "Q1");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+
+    emit browser->mainPane()->itemActivated(mainItem(browser, "Reports"));
+    EXPECT_EQ(texts(browser->sidePane()), (QStringList {"Home Folder", "Home Groups", "Reports"}));
+    EXPECT_EQ(browser->sidePane()->currentRow(), 2);
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Q1"}));
+    int current = 0;
+    ASSERT_TRUE(browser->currentFolderId(current));
+    EXPECT_EQ(current, reports);
+
+    // Opening it again from its parent leaves one shortcut.
+    clickHomeFolder(browser);
+    emit browser->mainPane()->itemActivated(mainItem(browser, "Reports"));
+    EXPECT_EQ(browser->sidePane()->count(), 3);
+}
+
+TEST_F(BrowserFixture, OnlyTheActiveBrowserTakesTheListingsOfItsSelects)
+{
+    m_store.addFolder(HomeFolderId, "Reports");
+    DocumentBrowserView* first = openBrowser();
+    DocumentBrowserView* second = openBrowser();
+    ASSERT_TRUE(first && second);
+
+    activate(first);
+    clickHomeFolder(first);
+    EXPECT_EQ(texts(first->mainPane()), (QStringList {"Reports"}));
+    EXPECT_EQ(second->mainPane()->count(), 0);
+
+    // A select sent by a browser that is not the active window lands in the active one.
+    activate(second);
+    emit first->sidePane()->itemClicked(first->sidePane()->item(0));
+    EXPECT_EQ(first->mainPane()->count(), 0);
+    EXPECT_EQ(texts(second->mainPane()), (QStringList {"Reports"}));
+}
+
+TEST_F(BrowserFixture, NewFolderIsCreatedInTheCurrentFolderAndShownByEveryBrowserThere)
+{
+    DocumentBrowserView* other = openBrowser();
+    clickHomeFolder(other);
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+
+    ModalDriver driver;
+    driver.next()
+        .fill("nameLineEdit", "  Projects  ")
+        .fill("descriptionLineEdit", " big  ones ")
+        .press("okButton");
+    action(browser, "NewFolder")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), (QStringList {"Create Folder"}));
+
+    const int id = m_store.folderNamed("Projects");
+    ASSERT_NE(id, 0);
+    const qelt::data::Folder stored = m_store.folder(id);
+    EXPECT_EQ(stored.folder_parent_id(), HomeFolderId);
+    EXPECT_EQ(stored.folder_description(), "big  ones");
+    EXPECT_EQ(stored.folder_user_id(), m_user.user_id());
+    EXPECT_EQ(stored.folder_security_descriptor().active(), 1);
+    EXPECT_EQ(stored.folder_security_descriptor().expiration_date(), "9999-12-31 00:00:00");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(QString::fromStdString(stored.folder_creation_date()))
+                    .hasMatch());
+    for (DocumentBrowserView* shown : {browser, other}) {
+        ASSERT_TRUE(mainItem(shown, "Projects"));
+        EXPECT_EQ(mainItem(shown, "Projects")->data(FolderRole).value<qelt::data::Folder>().folder_id(), id);
+    }
+}
+
+TEST_F(BrowserFixture, RefusedNamesAreToldAndNothingIsSent)
+{
+    m_store.addFolder(HomeFolderId, "Projects");
+    m_store.addDocument(HomeFolderId, "Plan");
+    DocumentBrowserView* other = openBrowser();
+    clickHomeFolder(other);
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    m_server.clearRequests();
+
+    struct Case
+    {
+        const char* action;
+        QString name;
+        QStringList titles;
+        QStringList texts;
+        std::vector<int> sent;
+    };
+    const Case cases[] = {
+        {"NewFolder", "   ", {"Create Folder", "Folder..."}, {"", "Please enter a folder name."}, {}},
+        {"NewDocument", "", {"Create Document", "Document..."}, {"", "Please enter a document name."}, {}},
+        // The server refuses a duplicate; each open browser says so once.
+        {"NewFolder", "Projects", {"Create Folder", "TalvessaClient", "TalvessaClient"},
+            {"", "A folder named 'Projects' already exists.", "A folder named 'Projects' already exists."},
+            {25}},
+        {"NewDocument", "Plan", {"Create Document", "TalvessaClient", "TalvessaClient"},
+            {"", "A document named 'Plan' already exists.", "A document named 'Plan' already exists."}, {22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action + std::string(" ") + c.name.toStdString());
+        m_server.clearRequests();
+        ModalDriver driver;
+        driver.next().fill("nameLineEdit", c.name).press("okButton");
+        for (int box = 1; box < c.titles.size(); ++box)
+            driver.next().press(QDialogButtonBox::Ok);
+        action(browser, c.action)->trigger();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.titles(), c.titles);
+        QStringList texts = driver.texts();
+        texts[0].clear();
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(receivedOpcodes(), c.sent);
+    }
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Projects", "Plan"}));
+}
+
+TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
+{
+    const int folderId = m_store.addFolder(HomeFolderId, "Reports", "old");
+    const int documentId = m_store.addDocument(HomeFolderId, "Plan", "old plan", "<p>body</p>");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+
+    struct Case
+    {
+        const char* item;
+        const char* action;
+        const char* typed;
+        QString dialogTitle;
+        int opcode;
+        int tag;
+        QString shownText;
+        QString shownTip;
+    };
+    const Case cases[] = {
+        {"Reports", "RenameItem", "  Archive ", "Rename Folder", 56, -49, "Archive", "old"},
+        {"Archive", "RedescribeItem", "closed books", "Redescribe Folder", 56, -46, "Archive",
+            "closed books"},
+        {"Plan", "RenameItem", "Roadmap", "Rename Document", 53, -48, "Roadmap", "old plan"},
+        {"Roadmap", "RedescribeItem", "next year", "Redescribe Document", 53, -45, "Roadmap", "next year"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action + std::string(" ") + c.item);
+        m_server.clearRequests();
+        selectMain(browser, QString::fromLatin1(c.item));
+        ModalDriver driver;
+        driver.next().fill(QString(), QString::fromLatin1(c.typed)).accept();
+        action(browser, c.action)->trigger();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.titles(), QStringList {c.dialogTitle});
+        const auto sent = received(c.opcode);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].first, c.tag);
+        QListWidgetItem* item = mainItem(browser, c.shownText);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->toolTip(), c.shownTip);
+    }
+    EXPECT_EQ(m_store.folder(folderId).folder_name(), "Archive");
+    EXPECT_EQ(m_store.folder(folderId).folder_description(), "closed books");
+    EXPECT_EQ(m_store.document(documentId).document_name(), "Roadmap");
+    EXPECT_EQ(m_store.document(documentId).document_description(), "next year");
+
+    // A folder rename carries only the id and the name; a document redescription the whole record.
+    const auto renames = received(56);
+    EXPECT_TRUE(renames.empty());
+    m_server.clearRequests();
+    selectMain(browser, QStringLiteral("Roadmap"));
+    ModalDriver driver;
+    driver.next().fill(QString(), QStringLiteral("again")).accept();
+    action(browser, "RedescribeItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+    const auto redescribed = parsed<qelt::data::UpdateDocumentRequest>(received(53).at(0).second);
+    EXPECT_EQ(redescribed.document().document_body(), "<p>body</p>");
+    EXPECT_EQ(redescribed.document().document_name(), "Roadmap");
+}
+
+TEST_F(BrowserFixture, BlankRenameIsRefusedAndAnUnchangedNameIsSentAnyway)
+{
+    m_store.addFolder(HomeFolderId, "Reports");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    selectMain(browser, QStringLiteral("Reports"));
+
+    ModalDriver driver;
+    driver.next().fill(QString(), QStringLiteral("   ")).accept();
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().accept();
+    action(browser, "RenameItem")->trigger();
+    action(browser, "RenameItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts().at(1), QStringLiteral("Please enter a folder name."));
+    const auto sent = received(56);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(parsed<qelt::data::UpdateFolderRequest>(sent[0].second).folder().folder_name(), "Reports");
+}
+
+TEST_F(BrowserFixture, DeleteAsksFirstAndANonEmptyFolderStays)
+{
+    const int full = m_store.addFolder(HomeFolderId, "Full");
+    m_store.addDocument(full, "Inside");
+    const int empty = m_store.addFolder(HomeFolderId, "Empty");
+    const int plan = m_store.addDocument(HomeFolderId, "Plan");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+
+    struct Case
+    {
+        const char* item;
+        bool confirm;
+        QStringList titles;
+        QString information;
+    };
+    const Case cases[] = {
+        {"Plan", false, {"Delete Document"}, QString()},
+        {"Full", true, {"Delete Folder", "TalvessaClient"}, "You cannot delete a non-empty folder."},
+        {"Empty", true, {"Delete Folder"}, QString()},
+        {"Plan", true, {"Delete Document"}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.confirm ? " confirmed" : " cancelled"));
+        selectMain(browser, QString::fromLatin1(c.item));
+        ModalDriver driver;
+        if (c.confirm) {
+            driver.next().press(QDialogButtonBox::Ok);
+        } else {
+            driver.next()
+                .run([](QWidget* box) {
+                    auto* question = qobject_cast<QMessageBox*>(box);
+                    ASSERT_TRUE(question);
+                    EXPECT_TRUE(question->defaultButton() == question->button(QMessageBox::Cancel));
+                    EXPECT_EQ(question->informativeText(), QStringLiteral("Plan"));
+                })
+                .reject();
+        }
+        if (!c.information.isEmpty())
+            driver.next().press(QDialogButtonBox::Ok);
+        action(browser, "DeleteItem")->trigger();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.titles(), c.titles);
+        if (!c.information.isEmpty()) {
+            EXPECT_EQ(driver.texts().last(), c.information);
+        }
+    }
+    EXPECT_TRUE(m_store.hasFolder(full));
+    EXPECT_FALSE(m_store.hasFolder(empty));
+    EXPECT_FALSE(m_store.hasDocument(plan));
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Full"}));
+}
+
+TEST_F(BrowserFixture, DeletedDocumentLeavesEveryBrowserOnlyForAPlainSuccessfulReply)
+{
+    const int plan = m_store.addDocument(HomeFolderId, "Plan");
+    DocumentBrowserView* first = openBrowser();
+    clickHomeFolder(first);
+    DocumentBrowserView* second = openBrowser();
+    clickHomeFolder(second);
+
+    qelt::data::DeleteDocumentRequest request;
+    request.set_document_id(plan);
+    std::string payload;
+    request.SerializeToString(&payload);
+    for (DocumentBrowserView* browser : {first, second})
+        browser->receiveReply(7, -2, payload, 0, 0, std::string());
+    for (DocumentBrowserView* browser : {first, second})
+        browser->receiveReply(7, 1, payload, -1, 1, std::string());
+    EXPECT_EQ(texts(first->mainPane()), (QStringList {"Plan"}));
+    EXPECT_EQ(texts(second->mainPane()), (QStringList {"Plan"}));
+
+    selectMain(second, QStringLiteral("Plan"));
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    action(second, "DeleteItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(first->mainPane()->count(), 0);
+    EXPECT_EQ(second->mainPane()->count(), 0);
+}
+
+TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
+{
+    qelt::data::Document original;
+    const int planId = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
+    const int target = m_store.addFolder(HomeFolderId, "Target");
+    DocumentBrowserView* other = openBrowser();
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(action(other, "PasteItem")->isEnabled());
+
+    selectMain(browser, QStringLiteral("Plan"));
+    action(browser, "CopyItem")->trigger();
+    EXPECT_TRUE(action(other, "PasteItem")->isEnabled());
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), QStringList {"qelt/proto/Document"});
+    EXPECT_TRUE(received(22).empty());
+
+    emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    m_server.clearRequests();
+    action(browser, "PasteItem")->trigger();
+    const auto sent = received(22);
+    ASSERT_EQ(sent.size(), 1u);
+    const qelt::data::Document copy = parsed<qelt::data::InsertDocumentRequest>(sent[0].second).document();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Plan - Copy \\(\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\)$"))
+                    .match(QString::fromStdString(copy.document_name()))
+                    .hasMatch());
+    EXPECT_EQ(copy.document_folder_id(), target);
+    EXPECT_EQ(copy.document_body(), "<p>body</p>");
+    EXPECT_EQ(copy.document_description(), "the plan");
+    EXPECT_FALSE(copy.has_document_id());
+    ASSERT_EQ(browser->mainPane()->count(), 1);
+    EXPECT_EQ(browser->mainPane()->item(0)->text(), QString::fromStdString(copy.document_name()));
+    EXPECT_TRUE(m_store.hasDocument(planId));
+}
+
+TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
+{
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    for (const int length : {41, 42}) {
+        SCOPED_TRACE(length);
+        m_server.clearRequests();
+        qelt::data::Document document;
+        document.set_document_name(std::string(std::size_t(length), 'n'));
+        document.set_document_user_id(4242);
+        browser->copyDocument(document);
+        action(browser, "PasteItem")->trigger();
+        const auto sent = received(22);
+        ASSERT_EQ(sent.size(), length == 41 ? 1u : 0u);
+        if (!sent.empty()) {
+            const auto copy = parsed<qelt::data::InsertDocumentRequest>(sent[0].second).document();
+            EXPECT_EQ(copy.document_name().size(), 63u);
+            EXPECT_EQ(copy.document_user_id(), 4242);
+        }
+    }
+}
+
+TEST_F(BrowserFixture, MovesFollowTheServerIntoAndOutOfTheCurrentFolder)
+{
+    const int a = m_store.addFolder(HomeFolderId, "A");
+    const int b = m_store.addFolder(HomeFolderId, "B");
+    const int doc = m_store.addDocument(HomeFolderId, "Doc");
+    DocumentBrowserView* watcher = openBrowser();
+    emit watcher->sidePane()->itemClicked(watcher->sidePane()->item(0));
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+
+    // Dropped on a folder item: into that folder; it leaves the open home folder everywhere.
+    emit browser->mainPane()->moveDocument(m_store.document(doc), a);
+    emit browser->mainPane()->moveFolder(m_store.folder(b), a);
+    EXPECT_EQ(m_store.document(doc).document_folder_id(), a);
+    EXPECT_EQ(m_store.folder(b).folder_parent_id(), a);
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"A"}));
+
+    // Dropped on empty space of the open folder A: moved into it and listed.
+    emit browser->mainPane()->itemActivated(mainItem(browser, "A"));
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
+    emit browser->sidePane()->moveDocument(m_store.document(doc), HomeFolderId);
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B"}));
+    emit browser->mainPane()->moveDocument(m_store.document(doc));
+    EXPECT_EQ(m_store.document(doc).document_folder_id(), a);
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
+    EXPECT_EQ(received(53).back().first, -22);
+}
+
+TEST_F(BrowserFixture, HomeGroupsListGroupKeysThenUsersThenTheirKeys)
+{
+    qelt::data::GroupKey group;
+    group.mutable_group_key_group()->set_group_id(3);
+    group.mutable_group_key_group()->set_group_name("Friends");
+    m_store.addGroupKey(group);
+    qelt::data::User ann;
+    ann.set_user_id(21);
+    ann.set_user_first_name("Ann");
+    ann.set_user_last_name("Lee");
+    ann.set_user_folder_id(210);
+    m_store.addGroupUser(3, ann);
+    m_store.addFolderKey(210, folderKey(211, "Shared", 0x41));
+    m_store.addDocumentKey(210, documentKey(212, "Memo", 1));
+
+    DocumentBrowserView* browser = openBrowser();
+    clickSide(browser, 1);
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Friends"}));
+    EXPECT_TRUE(enabledActions(browser).isEmpty());
+    selectMain(browser, QStringLiteral("Friends"));
+    EXPECT_EQ(enabledActions(browser), (QStringList {"OpenItem"}));
+
+    action(browser, "OpenItem")->trigger();
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Lee, Ann"}));
+    emit browser->mainPane()->itemActivated(browser->mainPane()->item(0));
+    EXPECT_EQ(
+        texts(browser->sidePane()), (QStringList {"Home Folder", "Home Groups", "Friends", "Lee, Ann"}));
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Shared", "Memo"}));
+    EXPECT_TRUE(mainItem(browser, "Memo")->font().bold());
+    int current = 0;
+    EXPECT_FALSE(browser->currentFolderId(current));
+
+    const auto folderKeys = received(39);
+    ASSERT_EQ(folderKeys.size(), 1u);
+    EXPECT_EQ(folderKeys[0].first, -6);
+    const auto request = parsed<qelt::data::SelectFolderKeyRequest>(folderKeys[0].second);
+    EXPECT_EQ(request.folder_parent_id(), 210);
+    EXPECT_EQ(request.folder_key_user_id(), m_user.user_id());
+}
+
+TEST_F(BrowserFixture, OpeningANewDocumentKeyClearsItsBoldInEveryBrowser)
+{
+    qelt::data::User ann;
+    ann.set_user_id(21);
+    ann.set_user_folder_id(210);
+    m_store.addDocumentKey(210, documentKey(212, "Memo", 1));
+    m_store.setOpenedDocumentKey(documentKey(212, "Memo", 1));
+    DocumentBrowserView* browser = openBrowser();
+    browser->openUser(ann);
+    ASSERT_TRUE(mainItem(browser, "Memo"));
+    EXPECT_TRUE(mainItem(browser, "Memo")->font().bold());
+
+    emit browser->mainPane()->itemActivated(mainItem(browser, "Memo"));
+    const auto selects = received(36);
+    ASSERT_FALSE(selects.empty());
+    EXPECT_EQ(selects.back().first, -35);
+    const auto updates = received(52);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].first, -33);
+    EXPECT_FALSE(mainItem(browser, "Memo")->font().bold());
+}
+
+TEST_F(BrowserFixture, FolderKeyOpensWithItsCountdownAndSearchPermission)
+{
+    m_store.addDocumentKey(500, documentKey(501, "Lent"));
+    DocumentBrowserView* browser = openBrowser();
+    browser->openFolderKey(folderKey(500, "Lent folder", 0x41, 5400));
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Lent"}));
+    EXPECT_EQ(browser->sessionDuration()->label()->text(), QStringLiteral("Session Duration [01:30]"));
+    EXPECT_TRUE(action(browser, "FolderDocumentSearchItem")->isEnabled());
+
+    // Any other open stops the countdown.
+    clickHomeFolder(browser);
+    EXPECT_TRUE(browser->sessionDuration()->label()->text().isEmpty());
+    EXPECT_FALSE(browser->sessionDuration()->running());
+}
+
+TEST_F(BrowserFixture, FolderKeyThatMayNotBeOpenedLeavesThePaneEmpty)
+{
+    qelt::data::FolderKey key = folderKey(500, "Lent folder", 0x41, 600);
+    key.mutable_folder_key_security_descriptor()->set_active(0);
+    DocumentBrowserView* browser = openBrowser();
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    browser->openFolderKey(key);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), QStringList {"Access denied."});
+    EXPECT_TRUE(received(39).empty());
+    EXPECT_FALSE(browser->sessionDuration()->running());
+}
+
+TEST_F(BrowserFixture, FolderKeyRequestOpensOneBrowserPerKey)
+{
+    m_store.addDocumentKey(500, documentKey(501, "First"));
+    m_store.addDocumentKey(600, documentKey(601, "Second"));
+    qelt::data::OpenFolderKeyRequest request;
+    *request.add_folder_key() = folderKey(500, "One", 0x01, 7200);
+    *request.add_folder_key() = folderKey(600, "Two", 0x41);
+    std::string payload;
+    request.SerializeToString(&payload);
+
+    QList<DocumentBrowserView*> browsers = requestBrowsers(-36, payload);
+    ASSERT_EQ(browsers.size(), 2);
+    if (browsers[0]->sidePane()->item(2)->text() == QStringLiteral("Two"))
+        browsers.swapItemsAt(0, 1);
+    EXPECT_EQ(texts(browsers[0]->sidePane()), (QStringList {"Home Folder", "Home Groups", "One"}));
+    EXPECT_EQ(texts(browsers[1]->sidePane()), (QStringList {"Home Folder", "Home Groups", "Two"}));
+    EXPECT_EQ(browsers[0]->sidePane()->currentRow(), 2);
+    EXPECT_TRUE(browsers[0]->sessionDuration()->running());
+    EXPECT_FALSE(browsers[1]->sessionDuration()->running());
+    EXPECT_FALSE(action(browsers[0], "FolderDocumentSearchItem")->isEnabled());
+    EXPECT_TRUE(action(browsers[1], "FolderDocumentSearchItem")->isEnabled());
+    EXPECT_EQ(received(39).size(), 2u);
+
+    EXPECT_TRUE(requestBrowsers(-36, "\xff\xff garbage").isEmpty());
+    EXPECT_TRUE(requestBrowsers(-36, std::string()).isEmpty());
+    EXPECT_TRUE(requestBrowsers(-27, std::string()).isEmpty());
+}
+
+TEST_F(BrowserFixture, KeyringRequestsCarryTheObjectsIdAndName)
+{
+    const int folder = m_store.addFolder(HomeFolderId, "Reports");
+    const int document = m_store.addDocument(HomeFolderId, "Plan");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    for (const char* item : {"Reports", "Plan"}) {
+        selectMain(browser, QString::fromLatin1(item));
+        action(browser, "OpenItemKeyring")->trigger();
+    }
+    const auto folderKeys = received(39);
+    ASSERT_EQ(folderKeys.size(), 1u);
+    EXPECT_EQ(folderKeys[0].first, -37);
+    const auto folderRequest = parsed<qelt::data::SelectFolderKeyRequest>(folderKeys[0].second);
+    EXPECT_EQ(folderRequest.folder_key_folder_id(), folder);
+    EXPECT_EQ(folderRequest.folder_key_folder_name(), "Reports");
+    const auto documentKeys = received(36);
+    ASSERT_EQ(documentKeys.size(), 1u);
+    EXPECT_EQ(documentKeys[0].first, -34);
+    const auto documentRequest = parsed<qelt::data::SelectDocumentKeyRequest>(documentKeys[0].second);
+    EXPECT_EQ(documentRequest.document_key_document_id(), document);
+    EXPECT_EQ(documentRequest.document_key_document_name(), "Plan");
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Reports", "Plan"}));
+}
+
+TEST_F(BrowserFixture, ClockTicksCloseTheBrowserWhenItsSessionRunsOut)
+{
+    DocumentBrowserView* browser = openBrowser();
+    QPointer<DocumentBrowserView> guard(browser);
+    browser->openFolderKey(folderKey(500, "Brief", 0x01, 30));
+    EXPECT_EQ(browser->sessionDuration()->label()->text(), QStringLiteral("Session Duration [00:00]"));
+    browser->receiveEvent(-3, 1, std::string());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}

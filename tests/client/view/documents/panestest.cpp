@@ -1,0 +1,477 @@
+// The browser's panes, the session countdown and the small dialogs on their own: item identity,
+// key states, shortcuts, selection signals and what the dialogs hand back.
+
+#include "../viewtestsupport.h"
+
+#include "client/view/createdocumentdialog.h"
+#include "client/view/createfolderdialog.h"
+#include "client/view/documenteditoroptionsdialog.h"
+#include "client/view/mainpanelistwidget.h"
+#include "client/view/sessionduration.h"
+#include "client/view/sidepanelistwidget.h"
+
+#include "core/lib/registry.h"
+#include "gui/itemdata.h"
+#include "gui/settings.h"
+
+#include "support/logcapture.h"
+#include "support/modaldriver.h"
+#include "support/settingsscope.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+using talvessa::test::ModalDriver;
+
+namespace {
+
+qelt::data::SecurityDescriptor descriptor(int active, int permissions, const std::string& expiration)
+{
+    qelt::data::SecurityDescriptor result;
+    result.set_active(active);
+    result.set_active_from("00:00:00");
+    result.set_active_to("00:00:00");
+    result.set_permissions(permissions);
+    result.set_expiration_date(expiration);
+    return result;
+}
+
+constexpr int AllActive = 0xFFFFF;
+const std::string Never = "9999-12-31 00:00:00";
+const std::string Past = "2001-01-01 00:00:00";
+
+qelt::data::DocumentKey documentKey(
+    int id, int active, int permissions, const std::string& expiration, int properties)
+{
+    qelt::data::DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(id);
+    key.mutable_document_key_document()->set_document_name("Doc " + std::to_string(id));
+    key.set_document_key_properties(properties);
+    *key.mutable_document_key_security_descriptor() = descriptor(active, permissions, expiration);
+    return key;
+}
+
+qelt::data::FolderKey folderKey(
+    int id, int active, int permissions, const std::string& expiration, int properties = 0)
+{
+    qelt::data::FolderKey key;
+    key.mutable_folder_key_folder()->set_folder_id(id);
+    key.mutable_folder_key_folder()->set_folder_name("Folder " + std::to_string(id));
+    key.set_folder_key_properties(properties);
+    *key.mutable_folder_key_security_descriptor() = descriptor(active, permissions, expiration);
+    return key;
+}
+
+qelt::data::Folder folder(int id, const std::string& name, int parent = 0)
+{
+    qelt::data::Folder result;
+    result.set_folder_id(id);
+    result.set_folder_name(name);
+    result.set_folder_parent_id(parent);
+    return result;
+}
+
+qelt::data::Document document(int id, const std::string& name, int folderId = 0)
+{
+    qelt::data::Document result;
+    result.set_document_id(id);
+    result.set_document_name(name);
+    result.set_document_folder_id(folderId);
+    return result;
+}
+
+QStringList texts(const QListWidget& list)
+{
+    QStringList result;
+    for (int row = 0; row < list.count(); ++row)
+        result << list.item(row)->text();
+    return result;
+}
+
+// A logged-on user with the home folder 70, for the life of the fixture.
+struct LoggedOnUser
+{
+    LoggedOnUser()
+    {
+        qelt::data::User user;
+        user.set_user_id(5);
+        user.set_user_folder_id(70);
+        Registry::instance()->setUser(user);
+    }
+    ~LoggedOnUser() { Registry::instance()->clear(); }
+};
+
+class Panes : public ::testing::Test
+{
+protected:
+    LoggedOnUser m_user;
+    QWidget m_window;
+    MainPaneListWidget m_main {&m_window};
+    SidePaneListWidget m_side {&m_window};
+};
+
+} // namespace
+
+TEST_F(Panes, MainPaneListsEachObjectOnceByItsId)
+{
+    m_main.addFolderItem(folder(1, "One"));
+    m_main.addFolderItem(folder(1, "Renamed elsewhere"));
+    m_main.addFolderItem(qelt::data::Folder());
+    m_main.addFolderItem(folder(0, "Zero"));
+    m_main.addDocumentItem(document(1, "Doc"));
+    qelt::data::User noFirst;
+    noFirst.set_user_id(3);
+    noFirst.set_user_last_name("Lee");
+    m_main.addUserItem(noFirst);
+    qelt::data::User noLast;
+    noLast.set_user_id(4);
+    noLast.set_user_first_name("Ann");
+    m_main.addUserItem(noLast);
+    EXPECT_EQ(texts(m_main), (QStringList {"One", "", "Doc", "Lee, ", ", Ann"}));
+    EXPECT_EQ(m_main.item(2)->type(), DocumentItemType);
+}
+
+TEST_F(Panes, KeyItemsFollowTheirKeyState)
+{
+    struct Case
+    {
+        const char* name;
+        qelt::data::DocumentKey key;
+        bool listed;
+        Qt::ItemFlags flags;
+        QString toolTip;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"usable", documentKey(1, AllActive, 1, Never, 0), true, Qt::ItemIsSelectable | Qt::ItemIsEnabled, "",
+            false},
+        {"new", documentKey(2, AllActive, 1, Never, 1), true, Qt::ItemIsSelectable | Qt::ItemIsEnabled, "",
+            true},
+        {"switched off", documentKey(3, 0, 1, Never, 1), true, Qt::NoItemFlags, "Key Inactive", false},
+        {"no view", documentKey(4, 0, 2, Never, 0), true, Qt::NoItemFlags, "View Permission Denied", false},
+        {"expired", documentKey(5, AllActive, 1, Past, 0), false, Qt::NoItemFlags, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_main.clear();
+        m_main.addDocumentKeyItem(c.key);
+        ASSERT_EQ(m_main.count(), c.listed ? 1 : 0);
+        if (!c.listed)
+            continue;
+        EXPECT_EQ(m_main.item(0)->flags(), c.flags);
+        EXPECT_EQ(m_main.item(0)->toolTip(), c.toolTip);
+        EXPECT_EQ(m_main.item(0)->font().bold(), c.bold);
+    }
+
+    // Added again: refreshed in place, or dropped once expired.
+    m_main.clear();
+    m_main.addFolderKeyItem(folderKey(9, AllActive, 1, Never, 1));
+    EXPECT_TRUE(m_main.item(0)->font().bold());
+    m_main.addFolderKeyItem(folderKey(9, 0, 1, Never, 1));
+    ASSERT_EQ(m_main.count(), 1);
+    EXPECT_EQ(m_main.item(0)->flags(), Qt::NoItemFlags);
+    EXPECT_FALSE(m_main.item(0)->font().bold());
+    m_main.addFolderKeyItem(folderKey(9, AllActive, 1, Past));
+    EXPECT_EQ(m_main.count(), 0);
+
+    m_main.addDocumentKeyItem(documentKey(7, AllActive, 1, Never, 1));
+    m_main.updateDocumentKeyItem(documentKey(7, AllActive, 1, Never, 0));
+    EXPECT_FALSE(m_main.item(0)->font().bold());
+    EXPECT_EQ(
+        m_main.item(0)->data(DocumentKeyRole).value<qelt::data::DocumentKey>().document_key_properties(), 0);
+}
+
+TEST_F(Panes, RemovingAFolderTakesItsChildrenAndItsShortcut)
+{
+    QObject::connect(&m_main, &MainPaneListWidget::removeFolderShortcutItem, &m_side,
+        &SidePaneListWidget::removeFolderShortcutItem);
+    m_main.addFolderItem(folder(1, "Gone"));
+    m_main.addFolderItem(folder(2, "Child", 1));
+    m_main.addFolderItem(folder(3, "Stays"));
+    m_main.addDocumentItem(document(4, "Inside", 1));
+    m_main.addDocumentItem(document(5, "Outside", 3));
+    m_side.addFolderShortcutItem(folder(1, "Gone"));
+    m_side.addFolderShortcutItem(folder(2, "Child", 1));
+    m_main.removeFolderItem(1);
+    EXPECT_EQ(texts(m_main), (QStringList {"Stays", "Outside"}));
+    EXPECT_EQ(texts(m_side), (QStringList {"Home Folder", "Home Groups", "Child"}));
+}
+
+TEST_F(Panes, RenamesReachTheShortcutEvenForAnUnlistedFolder)
+{
+    QObject::connect(&m_main, &MainPaneListWidget::renameFolderShortcutItem, &m_side,
+        &SidePaneListWidget::renameFolderShortcutItem);
+    m_side.addFolderShortcutItem(folder(8, "Old"));
+    m_main.renameFolderItem(folder(8, "New"));
+    EXPECT_EQ(m_side.item(2)->text(), QStringLiteral("New"));
+    EXPECT_EQ(m_side.item(2)->data(FolderRole).value<qelt::data::Folder>().folder_name(), "New");
+}
+
+TEST_F(Panes, SelectionSignalsNameTheSelectedRecord)
+{
+    std::vector<int> folders;
+    int none = 0;
+    QObject::connect(&m_main, &MainPaneListWidget::folderItemSelected,
+        [&](const qelt::data::Folder& selected) { folders.push_back(selected.folder_id()); });
+    QObject::connect(&m_main, &MainPaneListWidget::noItemSelected, [&] { ++none; });
+    m_main.addFolderItem(folder(1, "One"));
+    m_main.setCurrentRow(0);
+    EXPECT_EQ(folders, std::vector<int> {1});
+    m_main.clearSelection();
+    EXPECT_EQ(none, 1);
+}
+
+TEST_F(Panes, SidePaneKeepsOneShortcutPerObjectAndDisablesInactiveFolderKeys)
+{
+    EXPECT_EQ(texts(m_side), (QStringList {"Home Folder", "Home Groups"}));
+    EXPECT_EQ(m_side.item(0)->data(FolderRole).value<qelt::data::Folder>().folder_id(), 70);
+
+    m_side.addFolderShortcutItem(folder(1, "One"));
+    m_side.addFolderShortcutItem(folder(1, "Renamed"));
+    EXPECT_EQ(texts(m_side), (QStringList {"Home Folder", "Home Groups", "One"}));
+    EXPECT_EQ(m_side.currentRow(), 2);
+
+    m_side.addFolderKeyShortcutItem(folderKey(20, 0, 1, Never));
+    EXPECT_EQ(m_side.currentRow(), 2);
+    EXPECT_FALSE(m_side.item(3)->flags() & Qt::ItemIsEnabled);
+    m_side.addFolderKeyShortcutItem(folderKey(20, AllActive, 1, Never));
+    EXPECT_FALSE(m_side.item(3)->flags() & Qt::ItemIsEnabled);
+
+    m_side.addFolderKeyShortcutItem(folderKey(21, AllActive, 1, Never));
+    EXPECT_EQ(m_side.currentRow(), 4);
+    m_side.updateFolderKeyShortcutItem(folderKey(21, AllActive, 0x41, Never));
+    EXPECT_EQ(m_side.item(4)
+                  ->data(FolderKeyRole)
+                  .value<qelt::data::FolderKey>()
+                  .folder_key_security_descriptor()
+                  .permissions(),
+        0x41);
+    EXPECT_EQ(m_side.item(3)
+                  ->data(FolderKeyRole)
+                  .value<qelt::data::FolderKey>()
+                  .folder_key_security_descriptor()
+                  .permissions(),
+        1);
+
+    // The arrow keys never move the current entry.
+    m_side.setCurrentRow(0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&m_side, &down);
+    EXPECT_EQ(m_side.currentRow(), 0);
+}
+
+TEST_F(Panes, ClickingHomeGroupsNamesAnEmptyGroupKeyFirst)
+{
+    QStringList order;
+    QObject::connect(
+        &m_side, &SidePaneListWidget::groupKeyItemSelected, [&](const qelt::data::GroupKey& key) {
+            order << QStringLiteral("selected %1").arg(key.ByteSizeLong());
+        });
+    QObject::connect(&m_side, &SidePaneListWidget::openHomeGroups, [&] { order << QStringLiteral("open"); });
+    emit m_side.itemClicked(m_side.item(1));
+    EXPECT_EQ(order, (QStringList {"selected 0", "open"}));
+}
+
+TEST_F(Panes, UserShortcutWithANullIdIsLoggedAndTheScanGoesOn)
+{
+    talvessa::test::LogCapture log;
+    qelt::data::User broken;
+    broken.set_user_id(INT_MIN);
+    m_side.addUserShortcutItem(broken);
+    qelt::data::User user;
+    user.set_user_id(9);
+    m_side.addUserShortcutItem(user);
+    EXPECT_EQ(m_side.count(), 4);
+    EXPECT_TRUE(log.contains(QStringLiteral("assertion failed for '! iUserId.null()'")));
+}
+
+TEST(SessionCountdown, ShowsHoursAndMinutesLeftAndClosesInTheLastMinute)
+{
+    struct Case
+    {
+        unsigned int seconds;
+        QString text;
+        QString style;
+    };
+    const Case cases[] = {
+        {0, "", ""},
+        {30, "Session Duration [00:00]", "QLabel { color : red}"},
+        {5400, "Session Duration [01:30]", "QLabel { color : gray}"},
+        {3600, "Session Duration [01:00]", "QLabel { color : gray}"},
+        {360000, "Session Duration [100:00]", "QLabel { color : gray}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        auto* window = new QMainWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QMainWindow> guard(window);
+        window->show();
+        SessionDuration countdown(window);
+        countdown.initializeStatus(c.seconds);
+        EXPECT_EQ(countdown.label()->text(), c.text);
+        if (!c.style.isEmpty()) {
+            EXPECT_EQ(countdown.label()->styleSheet(), c.style);
+        }
+        countdown.timeoutEventHandler(1, std::string());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Only the countdown with less than a minute left closes its window.
+        EXPECT_EQ(guard.isNull(), c.seconds == 30);
+        delete guard.data();
+    }
+}
+
+TEST(SessionCountdown, ResetStopsItForGood)
+{
+    auto* window = new QMainWindow;
+    QPointer<QMainWindow> guard(window);
+    window->show();
+    SessionDuration countdown(window);
+    countdown.initializeStatus(30);
+    countdown.reset();
+    EXPECT_TRUE(countdown.label()->text().isEmpty());
+    countdown.timeoutEventHandler(1, std::string());
+    EXPECT_TRUE(window->isVisible());
+    delete window;
+}
+
+TEST(CreateDialogs, HandBackTrimmedTextsOnlyAfterOk)
+{
+    struct Case
+    {
+        QString name;
+        QString description;
+        bool ok;
+        QString wantName;
+        QString wantDescription;
+    };
+    const Case cases[] = {
+        {"  Report  ", " two  words ", true, "Report", "two  words"},
+        {"   ", "", true, "", ""},
+        {QString(300, QLatin1Char('x')), "", true, QString(300, QLatin1Char('x')), ""},
+        {"Report", "", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        CreateFolderDialog folders(nullptr);
+        CreateDocumentDialog documents(nullptr);
+        for (QDialog* dialog : std::initializer_list<QDialog*> {&folders, &documents}) {
+            ModalDriver driver;
+            driver.next()
+                .fill("nameLineEdit", c.name)
+                .fill("descriptionLineEdit", c.description)
+                .press(c.ok ? "okButton" : "cancelButton");
+            EXPECT_EQ(dialog->exec(), c.ok ? QDialog::Accepted : QDialog::Rejected);
+            EXPECT_TRUE(driver.verify());
+        }
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(folders.getFolderName(), c.wantName);
+        EXPECT_EQ(folders.getFolderDescription(), c.wantDescription);
+        EXPECT_EQ(documents.getDocumentName(), c.wantName);
+        EXPECT_EQ(documents.getDocumentDescription(), c.wantDescription);
+    }
+    CreateFolderDialog folder(nullptr);
+    EXPECT_EQ(folder.windowTitle(), QStringLiteral("Create Folder"));
+    CreateDocumentDialog document(nullptr);
+    EXPECT_EQ(document.windowTitle(), QStringLiteral("Create Document"));
+}
+
+namespace {
+
+QStringList checked(const DocumentEditorOptionsDialog& dialog)
+{
+    QStringList names;
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (button->isCheckable() && button->isChecked())
+            names << button->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+QMap<QString, QVariant> stored()
+{
+    QMap<QString, QVariant> values;
+    Settings* settings = Settings::instance();
+    settings->beginGroup(QStringLiteral("DocumentEditor/Options"));
+    for (const QString& key : settings->childKeys())
+        values.insert(key, settings->value(key));
+    settings->endGroup();
+    return values;
+}
+
+const QStringList Defaults {"formattingToolBarBreak", "formattingToolBarDisplay", "formattingToolBarTop",
+    "iconToolBarTop", "revisionHistoryDockWidgetLeft", "standardToolBarDisplay", "standardToolBarTop",
+    "urlAttachmentsDockWidgetBottom"};
+
+} // namespace
+
+TEST(EditorOptions, OpensWithTheDefaultsAndSavesAllTwelveKeys)
+{
+    talvessa::test::SettingsScope scope;
+    {
+        DocumentEditorOptionsDialog dialog(nullptr);
+        EXPECT_EQ(checked(dialog), Defaults);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Save);
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_TRUE(driver.verify());
+    }
+    const QMap<QString, QVariant> values = stored();
+    EXPECT_EQ(values.size(), 12);
+    EXPECT_EQ(values.value("StandardToolBarArea").toInt(), 4);
+    EXPECT_EQ(values.value("UrlAttachmentsDockWidgetArea").toInt(), 8);
+    EXPECT_EQ(values.value("RevisionHistoryDockWidgetArea").toInt(), 1);
+    EXPECT_TRUE(values.value("FormattingToolBarBreak").toBool());
+    EXPECT_FALSE(values.value("IconToolBarDisplay").toBool());
+}
+
+TEST(EditorOptions, UnknownAreasShowTheDefaultAreaAndResetWritesOnlyOnSave)
+{
+    talvessa::test::SettingsScope scope;
+    Settings* settings = Settings::instance();
+    settings->setValue("DocumentEditor/Options/StandardToolBarArea", 3);
+    settings->setValue("DocumentEditor/Options/IconToolBarArea", 16);
+    settings->setValue("DocumentEditor/Options/RevisionHistoryDockWidgetArea", 8);
+    settings->setValue("DocumentEditor/Options/IconToolBarDisplay", true);
+    {
+        DocumentEditorOptionsDialog dialog(nullptr);
+        QStringList want = Defaults;
+        want.removeAll("revisionHistoryDockWidgetLeft");
+        want << "revisionHistoryDockWidgetBottom"
+             << "iconToolBarDisplay";
+        want.sort();
+        EXPECT_EQ(checked(dialog), want);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Reset).press(QDialogButtonBox::Cancel);
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        EXPECT_TRUE(driver.verify());
+    }
+    EXPECT_EQ(stored().value("IconToolBarDisplay").toBool(), true);
+    EXPECT_EQ(stored().value("StandardToolBarArea").toInt(), 3);
+    {
+        DocumentEditorOptionsDialog dialog(nullptr);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Save);
+        dialog.exec();
+        EXPECT_TRUE(driver.verify());
+    }
+    EXPECT_EQ(stored().value("StandardToolBarArea").toInt(), 4);
+    EXPECT_EQ(stored().value("IconToolBarArea").toInt(), 4);
+    EXPECT_EQ(stored().value("RevisionHistoryDockWidgetArea").toInt(), 8);
+    {
+        DocumentEditorOptionsDialog dialog(nullptr);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Reset).press(QDialogButtonBox::Save);
+        dialog.exec();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(checked(dialog), Defaults);
+    }
+    EXPECT_FALSE(stored().value("IconToolBarDisplay").toBool());
+    EXPECT_EQ(stored().value("RevisionHistoryDockWidgetArea").toInt(), 1);
+}

@@ -1,0 +1,282 @@
+// The restore-document wizard run from the console against the loopback server: finding a
+// deleted document, choosing a revision and a folder, and the insert the console sends.
+
+#include "browserfixture.h"
+
+#include "client/view/restoredocumentselectfolderwizardpage.h"
+#include "client/view/restoredocumentwizard.h"
+
+#include "database/lib/dbtimestamp.h"
+#include "gui/itemdata.h"
+
+#include "support/modaldriver.h"
+
+#include "insertdocumentrequest3.pb.h"
+#include "sysperiod3.pb.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QWizard>
+
+using talvessa::test::BrowserFixture;
+using talvessa::test::ModalDriver;
+
+namespace {
+
+qelt::data::Document revision(int id, int folderId, const std::string& name, const std::string& from,
+    const std::string& to, const std::string& body = "<p>old</p>")
+{
+    qelt::data::Document document;
+    document.set_document_id(id);
+    document.set_document_user_id(55);
+    document.set_document_folder_id(folderId);
+    document.set_document_name(name);
+    document.set_document_body(body);
+    document.mutable_sys_period()->set_from(from);
+    document.mutable_sys_period()->set_to(to);
+    return document;
+}
+
+QString local(const std::string& utc)
+{
+    return QString::fromStdString(
+        DbTimestamp(utc).toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
+}
+
+QStringList tableColumn(QWidget* wizard, int column)
+{
+    auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+// Clicks the name cell of a row of the documents table.
+void clickDocument(QWidget* wizard, int row, int column = 0)
+{
+    auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+    table->setCurrentCell(row, column);
+    emit table->itemClicked(table->item(row, column));
+}
+
+QStringList listTexts(QWidget* wizard, const char* name)
+{
+    QStringList texts;
+    auto* list = wizard->findChild<QListWidget*>(QLatin1String(name));
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+bool nextEnabled(QWidget* wizard)
+{
+    return static_cast<QWizard*>(wizard)->button(QWizard::NextButton)->isEnabled();
+}
+
+} // namespace
+
+class RestoreWizard : public BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        m_reports = m_store.addFolder(HomeFolderId, "Reports");
+        m_store.addDeletedRevision(
+            revision(300, m_reports, "Plan", "2024-01-01 10:00:00", "2024-02-01 10:00:00"));
+        m_store.addDeletedRevision(
+            revision(300, m_reports, "Plan", "2024-02-01 10:00:00", "2024-03-01 10:00:00", "<p>latest</p>"));
+        m_store.addDeletedRevision(revision(301, 999, "Memo", "2024-01-05 08:00:00", "2024-01-06 08:00:00"));
+        m_store.addDeletedRevision(
+            revision(302, HomeFolderId, "Plan", "2024-01-01 09:00:00", "2024-04-01 09:00:00"));
+    }
+
+    // The insert the console sent, if any.
+    std::vector<qelt::data::Document> inserted() const
+    {
+        std::vector<qelt::data::Document> documents;
+        for (const auto& [tag, payload] : received(22)) {
+            EXPECT_EQ(tag, -51);
+            qelt::data::InsertDocumentRequest request;
+            EXPECT_TRUE(request.ParseFromString(payload));
+            documents.push_back(request.document());
+        }
+        return documents;
+    }
+
+    int m_reports = 0;
+};
+
+TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFolder)
+{
+    QString confirmation;
+    ModalDriver driver;
+    driver.next()
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) {
+            EXPECT_EQ(tableColumn(wizard, 0), (QStringList {"Memo", "Plan", "Plan"}));
+            EXPECT_EQ(tableColumn(wizard, 1),
+                (QStringList {local("2024-01-06 08:00:00"), local("2024-04-01 09:00:00"),
+                    local("2024-03-01 10:00:00")}));
+            EXPECT_FALSE(nextEnabled(wizard));
+            // A click on the date cell selects the row but lists no revisions.
+            clickDocument(wizard, 2, 1);
+            EXPECT_TRUE(listTexts(wizard, "revisionsListWidget").isEmpty());
+            clickDocument(wizard, 2);
+            EXPECT_EQ(listTexts(wizard, "revisionsListWidget"),
+                (QStringList {local("2024-03-01 10:00:00"), local("2024-02-01 10:00:00")}));
+            EXPECT_TRUE(nextEnabled(wizard));
+            // The older revision is the one restored.
+            wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"))->setCurrentRow(1);
+        })
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) {
+            EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::ConfirmationPage);
+            confirmation
+                = wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
+        })
+        .press(QWizard::FinishButton);
+    console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    EXPECT_TRUE(driver.verify());
+
+    EXPECT_EQ(confirmation,
+        QStringLiteral("Click Finish to restore 'Plan' (revision %1) in the 'Reports' folder.")
+            .arg(local("2024-01-01 10:00:00")));
+    const auto documents = inserted();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].document_id(), INT_MIN);
+    EXPECT_EQ(documents[0].document_user_id(), m_user.user_id());
+    EXPECT_EQ(documents[0].document_folder_id(), m_reports);
+    EXPECT_EQ(documents[0].document_body(), "<p>old</p>");
+    EXPECT_NE(m_store.documentNamed("Plan"), 0);
+}
+
+TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)
+{
+    const int target = m_store.addFolder(HomeFolderId, "Target");
+    QString confirmation;
+    ModalDriver driver;
+    driver.next()
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) {
+            clickDocument(wizard, 0); // Memo, whose folder 999 is gone
+            auto* original = wizard->findChild<QRadioButton*>(QStringLiteral("originalFolderRadioButton"));
+            auto* selected = wizard->findChild<QRadioButton*>(QStringLiteral("selectedFolderRadioButton"));
+            EXPECT_FALSE(original->isEnabled());
+            EXPECT_TRUE(selected->isChecked());
+            EXPECT_TRUE(nextEnabled(wizard));
+        })
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) {
+            EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::SelectFolderPage);
+            EXPECT_EQ(wizard->property("documentFolderId").toInt(), 0);
+            EXPECT_EQ(listTexts(wizard, "folderListWidget"), (QStringList {"Reports", "Target"}));
+            EXPECT_TRUE(nextEnabled(wizard));
+            wizard->findChild<QListWidget*>(QStringLiteral("folderListWidget"))->setCurrentRow(1);
+        })
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) {
+            confirmation
+                = wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
+        })
+        .press(QWizard::FinishButton);
+    console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(confirmation.endsWith(QStringLiteral("in the 'Target' folder.")));
+    const auto documents = inserted();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].document_folder_id(), target);
+    EXPECT_EQ(documents[0].document_name(), "Memo");
+}
+
+TEST_F(RestoreWizard, HomeFolderIsTheTargetWhenNothingIsChosen)
+{
+    QString confirmation;
+    ModalDriver driver;
+    driver.next()
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) { clickDocument(wizard, 0); })
+        .press(QWizard::NextButton)
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) {
+            confirmation
+                = wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
+        })
+        .press(QWizard::FinishButton);
+    console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(confirmation.endsWith(QStringLiteral("in the 'Home Folder' folder.")));
+    const auto documents = inserted();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].document_folder_id(), HomeFolderId);
+}
+
+TEST_F(RestoreWizard, ANameAlreadyInTheOriginalFolderIsRefused)
+{
+    m_store.addDocument(m_reports, "Plan");
+    ModalDriver driver;
+    driver.next()
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) { clickDocument(wizard, 2); })
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) {
+            EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::SelectDocumentPage);
+        })
+        .press(QWizard::CancelButton);
+    driver.next().press(QDialogButtonBox::Ok);
+    console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.texts().size(), 2);
+    EXPECT_EQ(driver.titles().at(1), QStringLiteral("Restore Document"));
+    EXPECT_EQ(driver.texts().at(1),
+        QStringLiteral(
+            "The selected folder already contains a document with the same name as the name of the "
+            "document to be restored."));
+    EXPECT_TRUE(inserted().empty());
+}
+
+TEST_F(RestoreWizard, FolderPageWalksBackHomeAndForward)
+{
+    const int a = m_store.addFolder(HomeFolderId, "A");
+    const int b = m_store.addFolder(a, "B");
+    RestoreDocumentWizard wizard(console());
+    auto* page = static_cast<RestoreDocumentSelectFolderWizardPage*>(
+        wizard.page(RestoreDocumentWizard::SelectFolderPage));
+    auto* list = wizard.findChild<QListWidget*>(QStringLiteral("folderListWidget"));
+    auto texts = [list] {
+        QStringList result;
+        for (int row = 0; row < list->count(); ++row)
+            result << list->item(row)->text();
+        return result;
+    };
+
+    page->initializePage();
+    EXPECT_EQ(texts(), (QStringList {"Reports", "A"}));
+    EXPECT_TRUE(page->isComplete());
+    page->folderItemDoubleClicked(list->item(1));
+    EXPECT_EQ(texts(), QStringList {"B"});
+    EXPECT_FALSE(page->isComplete());
+    page->folderItemDoubleClicked(list->item(0));
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(list->count(), 0);
+    page->undoSelectFolder();
+    page->undoSelectFolder();
+    EXPECT_EQ(texts(), (QStringList {"Reports", "A"}));
+    // Back at home with a forward history: a folder must be chosen.
+    EXPECT_FALSE(page->isComplete());
+    page->undoSelectFolder();
+    EXPECT_EQ(texts(), (QStringList {"Reports", "A"}));
+    page->redoSelectFolder();
+    EXPECT_EQ(texts(), QStringList {"B"});
+    page->redoSelectFolder();
+    EXPECT_TRUE(texts().isEmpty());
+    page->redoSelectFolder();
+    page->selectHomeFolder();
+    EXPECT_TRUE(page->isHomeFolderSelected());
+    EXPECT_TRUE(page->isComplete());
+    (void)b;
+}
