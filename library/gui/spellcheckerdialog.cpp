@@ -130,7 +130,10 @@ void SpellCheckerDialog::checkSpelling()
         m_changeAllPushButton->setEnabled(false);
         m_addToDictionaryPushButton->setEnabled(false);
 
-        if (m_cursor.atEnd()) {
+        // The word starts at the anchor: a document of one word ends where that word ends.
+        QTextCursor wordStart(m_cursor);
+        wordStart.setPosition(m_cursor.anchor());
+        if (wordStart.atEnd()) {
             m_wordLabel->setText(tr("SpellCheckComplete"));
             return;
         }

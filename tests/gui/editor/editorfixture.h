@@ -83,6 +83,7 @@ public:
     using AbstractTextEditorView::m_editMenu;
     using AbstractTextEditorView::m_fileMenu;
     using AbstractTextEditorView::m_toolsMenu;
+    using AbstractTextEditorView::m_helpMenu;
     using AbstractTextEditorView::cursorPositionChanged;
 };
 
