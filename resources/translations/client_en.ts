@@ -2727,4 +2727,145 @@
         <translation>Click Finish to restore '%1' (revision %2) in the '%3' folder.</translation>
     </message>
 </context>
+<context>
+    <name>DocumentSearchEditor</name>
+    <message>
+        <source>DocumentName</source>
+        <translation>Document name</translation>
+    </message>
+    <message>
+        <source>DocumentContent</source>
+        <translation>Document content</translation>
+    </message>
+    <message>
+        <source>DocumentCreationDate</source>
+        <translation>Document creation date</translation>
+    </message>
+    <message>
+        <source>DocumentModificationDate</source>
+        <translation>Document modification date</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSearchEditor</name>
+    <message>
+        <source>MessageFrom</source>
+        <translation>Message from</translation>
+    </message>
+    <message>
+        <source>MessageSubject</source>
+        <translation>Message subject</translation>
+    </message>
+    <message>
+        <source>MessageContent</source>
+        <translation>Message content</translation>
+    </message>
+    <message>
+        <source>MessageCreationDate</source>
+        <translation>Message creation date</translation>
+    </message>
+    <message>
+        <source>MessageModificationDate</source>
+        <translation>Message modification date</translation>
+    </message>
+</context>
+<context>
+    <name>SearchTableView</name>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>AddSearchCriteria</source>
+        <translation>Add search criteria</translation>
+    </message>
+    <message>
+        <source>DeleteSearchCriteria</source>
+        <translation>Delete search criteria</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentSearchDialog</name>
+    <message>
+        <source>DocumentName</source>
+        <translation>Document Name</translation>
+    </message>
+</context>
+<context>
+    <name>FolderDocumentSearchDialog</name>
+    <message>
+        <source>SearchSubfolders</source>
+        <translation>Search subfolders</translation>
+    </message>
+    <message>
+        <source>WindowTitle</source>
+        <translation>Search for Documents in '%1'</translation>
+    </message>
+</context>
+<context>
+    <name>FolderKeyDocumentSearchDialog</name>
+    <message>
+        <source>SearchSubfolders</source>
+        <translation>Search subfolders</translation>
+    </message>
+    <message>
+        <source>WindowTitle</source>
+        <translation>Search for Documents in '%1'</translation>
+    </message>
+</context>
+<context>
+    <name>MessageSearchDialog</name>
+    <message>
+        <source>MessageFrom</source>
+        <translation>Message From</translation>
+    </message>
+    <message>
+        <source>MessageSubject</source>
+        <translation>Message Subject</translation>
+    </message>
+    <message>
+        <source>WindowTitle</source>
+        <translation>Search for Messages</translation>
+    </message>
+</context>
+<context>
+    <name>SelectDocumentsWidget</name>
+    <message>
+        <source>SelectedDocuments</source>
+        <translation>Selected documents:</translation>
+    </message>
+    <message>
+        <source>UnselectedDocuments</source>
+        <translation>Unselected documents:</translation>
+    </message>
+</context>
+<context>
+    <name>SelectDocumentsDialog</name>
+    <message>
+        <source>SelectDocumentsDialogWindowTitle</source>
+        <translation>Select Documents</translation>
+    </message>
+</context>
+<context>
+    <name>SelectUsersWidget</name>
+    <message>
+        <source>SelectedUsers</source>
+        <translation>Selected users:</translation>
+    </message>
+    <message>
+        <source>UnselectedUsers</source>
+        <translation>Unselected users:</translation>
+    </message>
+</context>
+<context>
+    <name>SelectUsersDialog</name>
+    <message>
+        <source>SelectUsersDialogWindowTitle</source>
+        <translation>Select Users</translation>
+    </message>
+</context>
 </TS>
