@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QWizardPage>
+
+// The first page of the create-document-key wizard: what the wizard does.
+class CreateDocumentKeyIntroductionWizardPage : public QWizardPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CreateDocumentKeyIntroductionWizardPage)
+
+public:
+    explicit CreateDocumentKeyIntroductionWizardPage(QWidget* parent);
+    ~CreateDocumentKeyIntroductionWizardPage() override;
+};

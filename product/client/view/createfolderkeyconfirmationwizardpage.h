@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWizardPage>
+
+class CreateFolderKeyWizard;
+class QTextEdit;
+
+// The last page of the create-folder-key wizard: a summary of the key exactly as the wizard
+// will build it and of the users who will receive it; rows that describe an unusable key are
+// red. It never blocks Finish.
+class CreateFolderKeyConfirmationWizardPage : public QWizardPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CreateFolderKeyConfirmationWizardPage)
+
+public:
+    explicit CreateFolderKeyConfirmationWizardPage(CreateFolderKeyWizard* wizard);
+    ~CreateFolderKeyConfirmationWizardPage() override;
+
+    void initializePage() override;
+    void cleanupPage() override;
+
+private:
+    CreateFolderKeyWizard* m_wizard;
+    QTextEdit* m_textEdit;
+};

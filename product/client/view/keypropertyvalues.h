@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QDate;
+class QTime;
+
+// How the key wizards' choices become the values a key stores. Shared by the create-key
+// wizards and the keyring windows, which write the results of the set-property wizards.
+namespace keypropertyvalues {
+
+// The stored form of an active-hours choice. Hours are stored only when they are restricted,
+// both times are valid, the start is strictly earlier than the end and a region is given;
+// otherwise the key gets "00:00:00", "00:00:00" and no region, which means no hours window.
+struct ActiveHours
+{
+    std::string from;
+    std::string to;
+    std::string region;
+    bool restricted = false; // a window was formed
+};
+ActiveHours activeHours(bool restricted, const QTime& from, const QTime& to, const QString& region);
+
+// Seconds of a session-duration choice: the amount in minutes (unit 0) or hours (any other
+// unit) when restricted and the amount is above 0, else 0 (no limit).
+int sessionDurationSeconds(bool restricted, unsigned int amount, unsigned int unit);
+
+// The stored expiration date of a chosen day: the UTC date of the day's local midnight, in the
+// database text form ("yyyy-MM-dd 00:00:00"); empty when that moment or date cannot be formed.
+std::string expirationDate(const QDate& day);
+
+// The passcode verifier to store for a passcode typed in clear.
+std::string passcodeVerifier(const QString& passcode);
+
+} // namespace keypropertyvalues

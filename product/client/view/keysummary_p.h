@@ -1,0 +1,128 @@
+#pragma once
+
+// The rows that the two create-key confirmation pages share: active status, months, days,
+// hours, session duration, expiration date, passcode and users. Each text comes from the
+// page's own context through tr; the month and day names from the shared context.
+
+#include "gui/itemdata.h"
+
+#include "user3.pb.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QList>
+#include <QListWidgetItem>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <QWizard>
+
+#include <functional>
+
+namespace keysummary {
+
+using Translate = std::function<QString(const char*)>;
+
+inline QString listItem(const QString& text)
+{
+    return QStringLiteral("<li>%1</li>").arg(text);
+}
+
+inline QString linguist(const char* key)
+{
+    return QCoreApplication::translate("Linguist", key);
+}
+
+// Rows 3 to 10 of a summary, from the key's reader and the pages' fields.
+template <typename Reader, typename Proxy>
+QString rows(
+    const Reader& reader, const QWizard& page, const QList<QListWidgetItem*>& users, const Translate& tr)
+{
+    QString html;
+    html += reader.active(typename Proxy::Active(0)) ? tr("TranslationE") : tr("TranslationD");
+
+    if (reader.activeDuringYear()) {
+        static const char* const months[] = {"January", "February", "March", "April", "May", "June", "July",
+            "August", "September", "October", "November", "December"};
+        html += tr("TranslationG");
+        for (int month = 1; month <= 12; ++month) {
+            if (reader.active(typename Proxy::Active(month)))
+                html += listItem(linguist(months[month - 1]));
+        }
+        html += QStringLiteral("</ul>");
+    } else {
+        html += tr("TranslationF");
+    }
+
+    if (reader.activeDuringWeek()) {
+        struct Day
+        {
+            const char* name;
+            int bit;
+        };
+        static const Day days[] = {{"Monday", 14}, {"Tuesday", 15}, {"Wednesday", 16}, {"Thursday", 17},
+            {"Friday", 18}, {"Saturday", 19}, {"Sunday", 13}};
+        html += tr("TranslationI");
+        for (const Day& day : days) {
+            if (reader.active(typename Proxy::Active(day.bit)))
+                html += listItem(linguist(day.name));
+        }
+        html += QStringLiteral("</ul>");
+    } else {
+        html += tr("TranslationH");
+    }
+
+    // The key has an hours window only when its two ends differ; then the times are shown as
+    // entered.
+    if (page.field(QStringLiteral("restrictedHours")).toBool() && !reader.activeFrom().empty()
+        && !reader.activeTo().empty() && reader.activeFrom() != reader.activeTo()) {
+        html += tr("TranslationK")
+                    .arg(page.field(QStringLiteral("fromTime")).toTime().toString(QStringLiteral("h:mm AP")),
+                        page.field(QStringLiteral("toTime")).toTime().toString(QStringLiteral("h:mm AP")));
+    } else {
+        html += tr("TranslationJ");
+    }
+
+    if (reader.sessionDuration() != 0) {
+        html += tr("TranslationO")
+                    .arg(QString::number(page.field(QStringLiteral("durationSpinBox")).toUInt()),
+                        page.field(QStringLiteral("durationComboBox")).toUInt() != 0 ? linguist("hours")
+                                                                                     : linguist("minutes"));
+    } else {
+        html += tr("TranslationN");
+    }
+
+    if (!reader.expirationDate().empty()) {
+        const QDate day = page.field(QStringLiteral("expirationDateCalendar")).toDate();
+        const qint64 days = QDate::currentDate().daysTo(day);
+        const QString date = QLocale(QLocale::English).toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
+        if (days == 0)
+            html += tr("TranslationQ").arg(date);
+        else if (days == 1)
+            html += tr("TranslationR").arg(date);
+        else
+            html += tr("TranslationS").arg(date, QString::number(days));
+    } else {
+        html += tr("TranslationP");
+    }
+
+    html += reader.password().empty() ? tr("TranslationT") : tr("TranslationU");
+
+    if (users.isEmpty()) {
+        html += tr("TranslationV");
+    } else {
+        html += tr("TranslationW");
+        for (const QListWidgetItem* item : users) {
+            const qelt::data::User user = item->data(UserRecordRole).value<qelt::data::User>();
+            html += listItem(QStringLiteral("%1, %2 %3")
+                                 .arg(QString::fromStdString(user.user_last_name()),
+                                     QString::fromStdString(user.user_first_name()),
+                                     QString::fromStdString(user.user_middle_name())));
+        }
+        html += QStringLiteral("</ul>");
+    }
+    return html;
+}
+
+} // namespace keysummary

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWizardPage>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+class QTime;
+class QTimeEdit;
+
+// The key wizards' page on which the owner limits a key to hours of the day in a time-zone
+// region (fields "restrictedHours", "fromTime", "toTime", "region"). A table shows the chosen
+// hours in the local time of every region of the time-zone database, optionally narrowed to one
+// continent or one standard abbreviation. The start is never later than the end.
+class SelectActiveHoursWizardPage : public QWizardPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SelectActiveHoursWizardPage)
+
+public:
+    explicit SelectActiveHoursWizardPage(QWidget* parent);
+    ~SelectActiveHoursWizardPage() override;
+
+    void cleanupPage() override;
+
+signals:
+    void invalidateTableFilter();
+
+public slots:
+    void toggleRestrictedHours(bool on);
+    void fromTimeChanged(const QTime& time);
+    void toTimeChanged(const QTime& time);
+    void regionChanged(int index);
+    void toggleTableFilter(bool on);
+    void toggleFilterTableByContinent(bool on);
+    void filterTableByContinentActivated(int index);
+    void toggleFilterTableByTimezone(bool on);
+    void filterTableByTimezoneActivated(int index);
+
+private:
+    void showAllRows();
+
+    QRadioButton* m_unrestrictedHoursRadioButton;
+    QRadioButton* m_restrictedHoursRadioButton;
+    QLabel* m_firstLine;
+    QLabel* m_fromLabel;
+    QTimeEdit* m_fromTimeEdit;
+    QLabel* m_toLabel;
+    QTimeEdit* m_toTimeEdit;
+    QLabel* m_regionLabel;
+    QComboBox* m_regionComboBox;
+    QLabel* m_secondLine;
+    QGroupBox* m_filterGroupBox;
+    QRadioButton* m_continentRadioButton;
+    QComboBox* m_continentComboBox;
+    QRadioButton* m_timezoneRadioButton;
+    QComboBox* m_timezoneComboBox;
+    QStandardItemModel* m_model;
+    QSortFilterProxyModel* m_proxyModel;
+    QTableView* m_tableView;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QWizard>
+
+class SetExpirationDateIntroductionWizardPage;
+class SelectExpirationDateWizardPage;
+class SetExpirationDateConfirmationWizardPage;
+
+// The wizard in which an owner changes the expiration date of a key from a keyring window:
+// an introduction, the property page and a confirmation. It hands the choice out through its
+// accessors, read after exec() returned Accepted; the keyring window writes and saves the key.
+class SetExpirationDateWizard : public QWizard
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SetExpirationDateWizard)
+
+public:
+    SetExpirationDateWizard(const QString& objectName, const QString& userName, QWidget* parent);
+    ~SetExpirationDateWizard() override;
+
+    QDate expirationDate() const;
+
+    SetExpirationDateIntroductionWizardPage* getSetExpirationDateIntroductionWizardPage() const
+    {
+        return m_introductionPage;
+    }
+    SelectExpirationDateWizardPage* getSelectExpirationDateWizardPage() const { return m_propertyPage; }
+    SetExpirationDateConfirmationWizardPage* getSetExpirationDateConfirmationWizardPage() const
+    {
+        return m_confirmationPage;
+    }
+
+private:
+    QString m_objectName;
+    QString m_userName;
+    SetExpirationDateIntroductionWizardPage* m_introductionPage;
+    SelectExpirationDateWizardPage* m_propertyPage;
+    SetExpirationDateConfirmationWizardPage* m_confirmationPage;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QWizard>
+
+class SetSessionDurationIntroductionWizardPage;
+class SelectSessionDurationWizardPage;
+class SetSessionDurationConfirmationWizardPage;
+
+// The wizard in which an owner changes the session duration of a key from a keyring window:
+// an introduction, the property page and a confirmation. It hands the choice out through its
+// accessors, read after exec() returned Accepted; the keyring window writes and saves the key.
+class SetSessionDurationWizard : public QWizard
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SetSessionDurationWizard)
+
+public:
+    SetSessionDurationWizard(const QString& objectName, const QString& userName, QWidget* parent);
+    ~SetSessionDurationWizard() override;
+
+    bool restrictedDuration() const;
+    int durationSpinBox() const;
+    int durationComboBox() const;
+
+    SetSessionDurationIntroductionWizardPage* getSetSessionDurationIntroductionWizardPage() const
+    {
+        return m_introductionPage;
+    }
+    SelectSessionDurationWizardPage* getSelectSessionDurationWizardPage() const { return m_propertyPage; }
+    SetSessionDurationConfirmationWizardPage* getSetSessionDurationConfirmationWizardPage() const
+    {
+        return m_confirmationPage;
+    }
+
+private:
+    QString m_objectName;
+    QString m_userName;
+    SetSessionDurationIntroductionWizardPage* m_introductionPage;
+    SelectSessionDurationWizardPage* m_propertyPage;
+    SetSessionDurationConfirmationWizardPage* m_confirmationPage;
+};

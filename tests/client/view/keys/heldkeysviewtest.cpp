@@ -1,0 +1,205 @@
+// The lists of the keys the user holds: opened by their managers, filled by a direct exchange,
+// refreshed on demand, and opening a key's document or folder through the key openers.
+
+#include "keystestsupport.h"
+
+#include "client/view/documentkeysview.h"
+#include "client/view/folderkeysview.h"
+#include "client/view/keytreeitemdata.h"
+
+#include "client/component/buscodes.h"
+#include "core/proxy/keyclock.h"
+
+#include "support/modaldriver.h"
+#include "network/messagedispatcher.h"
+#include "support/server/clientsession.h"
+
+#include "openfolderkeyrequest3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "updatedocumentkeyrequest3.pb.h"
+
+#include "opcode.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using keystest::documentKey;
+using keystest::folderKey;
+using keystest::KeysFixture;
+using keystest::user;
+using talvessa::test::ModalDriver;
+
+namespace {
+
+class HeldKeysFixture : public KeysFixture
+{
+protected:
+    HeldKeysFixture()
+    {
+        KeyClock::install(&m_clock);
+        const qelt::data::User me = m_owner;
+        m_store->documentKeys = {documentKey(5, me, "Budget"),
+            documentKey(6, user(40, "Else", "Ed"), "Not mine"), documentKey(7, me, "Minutes")};
+        m_store->folderKeys = {folderKey(8, me, "Archive"), folderKey(9, user(40, "Else", "Ed"))};
+    }
+
+    ~HeldKeysFixture() override { KeyClock::install(nullptr); }
+
+    template <typename Window> Window* openList(int opcode)
+    {
+        const QList<Window*> before = windows<Window>();
+        send(opcode, 1, std::string());
+        for (Window* window : windows<Window>()) {
+            if (!before.contains(window))
+                return window;
+        }
+        return nullptr;
+    }
+
+    static QTreeWidget* tree(QWidget* window) { return window->findChild<QTreeWidget*>(); }
+
+    static QAction* action(QWidget* window, const char* name)
+    {
+        return window->findChild<QAction*>(QLatin1String(name));
+    }
+
+    keystest::PinnedClock m_clock;
+};
+
+} // namespace
+
+TEST_F(HeldKeysFixture, EveryRequestOpensAListOfTheUsersDocumentKeys)
+{
+    DocumentKeysView* first = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(first, nullptr);
+    DocumentKeysView* second = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    EXPECT_EQ(windows<DocumentKeysView>().size(), 2);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("My Document Keyring [127.0.0.1]"));
+    EXPECT_EQ(keystest::topLevelTexts(tree(first), 1), QStringList({"Budget", "Minutes"}));
+
+    // The exchange asks for the logged-on user's keys with the list's tag.
+    const auto requests = m_server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front().majorOpcode, common::opcode::SelectDocumentKey);
+    EXPECT_EQ(requests.front().minorOpcode, -27);
+    qelt::data::SelectDocumentKeyRequest select;
+    ASSERT_TRUE(select.ParseFromString(requests.front().payload));
+    EXPECT_EQ(select.document_key_user_id(), m_owner.user_id());
+    EXPECT_FALSE(select.has_document_key_document_id());
+
+    // Lists take nothing from the bus: a key added elsewhere shows after Refresh.
+    m_store->documentKeys.push_back(documentKey(10, m_owner, "Later"));
+    EXPECT_EQ(tree(first)->topLevelItemCount(), 2);
+    action(first, "Refresh")->trigger();
+    EXPECT_EQ(keystest::topLevelTexts(tree(first), 1), QStringList({"Budget", "Minutes", "Later"}));
+    EXPECT_EQ(tree(second)->topLevelItemCount(), 2);
+}
+
+TEST_F(HeldKeysFixture, MenusOfTheFolderKeyList)
+{
+    FolderKeysView* list = openList<FolderKeysView>(bus::OpenFolderKeysRequest);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("My Folder Keyring [127.0.0.1]"));
+    const QList<QAction*> bar = list->menuBar()->actions();
+    EXPECT_EQ(keystest::visibleTexts(bar[0]->menu()->actions()), QStringList({"Open Folder..."}));
+    EXPECT_FALSE(bar[1]->isVisible());
+    EXPECT_EQ(keystest::visibleTexts(bar[2]->menu()->actions()),
+        QStringList({"Refresh", "|", "View Months", "View Days", "|", "View Permissions"}));
+    EXPECT_FALSE(bar[3]->isVisible());
+    EXPECT_EQ(
+        keystest::visibleTexts(list->findChild<QToolBar*>(QStringLiteral("StandardToolBar"))->actions()),
+        QStringList({"Open Folder...", "|", "Refresh", "|", "View Months", "View Days", "View Permissions"}));
+    EXPECT_EQ(action(list, "ViewDays")->statusTip(),
+        QStringLiteral("View the days of the week on which the folder keys are active."));
+    EXPECT_EQ(keystest::topLevelTexts(tree(list), 1), QStringList({"Archive"}));
+}
+
+TEST_F(HeldKeysFixture, OnlyKeyRowsCanBeSelectedAndRefreshClosesTheGroups)
+{
+    DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(list, nullptr);
+    QTreeWidgetItem* row = tree(list)->topLevelItem(0);
+    EXPECT_EQ(row->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    EXPECT_EQ(row->child(1)->flags(), Qt::ItemIsEnabled);
+    EXPECT_EQ(row->child(1)->child(0)->flags(), Qt::ItemIsEnabled);
+
+    action(list, "ViewDays")->trigger();
+    EXPECT_TRUE(action(list, "ViewDays")->isChecked());
+    EXPECT_TRUE(tree(list)->topLevelItem(0)->child(1)->isExpanded());
+    action(list, "Refresh")->trigger();
+    EXPECT_FALSE(action(list, "ViewDays")->isChecked());
+    EXPECT_FALSE(tree(list)->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(HeldKeysFixture, AnUnreachableServerLeavesTheListEmptyWithoutAMessage)
+{
+    talvessa::test::TimeoutScope timeouts(std::chrono::milliseconds(500), std::chrono::milliseconds(500));
+    MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+    ModalDriver driver;
+    DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(tree(list)->topLevelItemCount(), 0);
+    action(list, "Refresh")->trigger();
+    EXPECT_EQ(tree(list)->topLevelItemCount(), 0);
+    EXPECT_TRUE(driver.seen().empty());
+}
+
+TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
+{
+    m_store->documentKeys[0].set_document_key_properties(1); // never opened
+    DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(list, nullptr);
+    m_server.clearRequests();
+
+    // Nothing current: nothing happens.
+    action(list, "OpenDocument")->trigger();
+    EXPECT_EQ(m_server.requests().size(), 0u);
+
+    // The Months row stands for its key.
+    tree(list)->setCurrentItem(tree(list)->topLevelItem(0)->child(2));
+    action(list, "OpenDocument")->trigger();
+    const auto requests = m_server.requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].majorOpcode, common::opcode::SelectDocumentKey);
+    EXPECT_EQ(requests[0].minorOpcode, -35);
+    const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].document_key().document_key_properties(), 0);
+
+    // A key not active this month is refused with the opener's warning.
+    m_clock.m_day = boost::gregorian::date(2026, 3, 18);
+    m_store->documentKeys[2].mutable_document_key_security_descriptor()->set_active(
+        ((1 << 20) - 1) & ~(1 << 3));
+    action(list, "Refresh")->trigger();
+    tree(list)->setCurrentItem(tree(list)->topLevelItem(1));
+    m_server.clearRequests();
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    action(list, "OpenDocument")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Key not active this month."));
+    EXPECT_EQ(m_server.requests().size(), 0u);
+}
+
+TEST_F(HeldKeysFixture, OpenFolderAsksForANewBrowserOnTheKeysFolder)
+{
+    FolderKeysView* list = openList<FolderKeysView>(bus::OpenFolderKeysRequest);
+    ASSERT_NE(list, nullptr);
+    tree(list)->setCurrentItem(tree(list)->topLevelItem(0));
+    m_bus.clear();
+    // The new browser checks the key again; whatever it asks for is not this list's concern.
+    ModalDriver driver(2000);
+    action(list, "OpenFolder")->trigger();
+    const auto opens = requestsOnBus(common::opcode::OpenDocumentBrowser);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].minorOpcode, -36);
+    qelt::data::OpenFolderKeyRequest open;
+    ASSERT_TRUE(open.ParseFromString(opens[0].request));
+    ASSERT_EQ(open.folder_key_size(), 1);
+    EXPECT_EQ(open.folder_key(0).folder_key_folder().folder_id(), 8);
+    driver.verify();
+}

@@ -1,0 +1,630 @@
+// The keyring windows through the real bus: their managers open, raise and close them; saving,
+// reverting, deleting and the close question; the replies of other windows; and the
+// set-property wizards run from a keyring.
+
+#include "keystestsupport.h"
+
+#include "client/view/documentkeyringview.h"
+#include "client/view/folderkeyringview.h"
+#include "client/view/keytreeitemdata.h"
+#include "client/view/documentkeyringpanetreewidget.h"
+#include "client/view/folderkeyringpanetreewidget.h"
+
+#include "security/cryptographer.h"
+
+#include "support/modaldriver.h"
+
+#include "deletedocumentkeyrequest3.pb.h"
+#include "deletedocumentrequest3.pb.h"
+#include "deletefolderrequest3.pb.h"
+#include "insertdocumentkeyrequest3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "updatedocumentkeyrequest3.pb.h"
+#include "updatefolderkeyrequest3.pb.h"
+
+#include "opcode.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QListWidget>
+#include <QWizard>
+
+using keystest::documentKey;
+using keystest::folderKey;
+using keystest::KeysFixture;
+using keystest::user;
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+
+namespace {
+
+class KeyringFixture : public KeysFixture
+{
+protected:
+    KeyringFixture()
+    {
+        m_store->documentKeys
+            = {documentKey(5, user(21, "Stone", "Sam")), documentKey(5, user(22, "Baker", "Bea")),
+                documentKey(5, user(23, "Moss", "Max")), documentKey(6, user(21, "Stone", "Sam"), "Other")};
+        m_store->folderKeys
+            = {folderKey(8, user(21, "Stone", "Sam")), folderKey(8, user(24, "van Dyke", "Vera")),
+                folderKey(8, user(22, "Baker", "Bea")), folderKey(8, user(25, "", "Nameless"))};
+    }
+
+    DocumentKeyringView* documentKeyring()
+    {
+        const QList<DocumentKeyringView*> open = windows<DocumentKeyringView>();
+        return open.size() == 1 ? open.first() : nullptr;
+    }
+
+    FolderKeyringView* folderKeyring()
+    {
+        const QList<FolderKeyringView*> open = windows<FolderKeyringView>();
+        return open.size() == 1 ? open.first() : nullptr;
+    }
+
+    static QTreeWidget* tree(QWidget* window) { return window->findChild<QTreeWidget*>(); }
+
+    static QAction* action(QWidget* window, const char* name)
+    {
+        return window->findChild<QAction*>(QLatin1String(name));
+    }
+
+    static void tick(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+    {
+        item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        emit tree->itemClicked(item, column);
+    }
+
+    // Unticks View on the key of the row.
+    void changeDocumentKey(int row)
+    {
+        QTreeWidget* keys = tree(documentKeyring());
+        tick(keys, keys->topLevelItem(row)->child(0)->child(0), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(KeyringFixture, ASelectTaggedForTheKeyringOpensItWithTheKeysInReplyOrder)
+{
+    openDocumentKeyring(5, "Plans");
+    DocumentKeyringView* keyring = documentKeyring();
+    ASSERT_NE(keyring, nullptr);
+    EXPECT_EQ(keyring->getDocumentId(), 5);
+    EXPECT_EQ(keyring->windowTitle(), QStringLiteral("Plans Document Keyring [127.0.0.1]"));
+    EXPECT_EQ(keyring->parentWidget(), nullptr);
+    EXPECT_EQ(keystest::topLevelTexts(tree(keyring)), QStringList({"Stone, Sam", "Baker, Bea", "Moss, Max"}));
+    // No geometry stored yet: the default place, in the smallest size a window may have.
+    EXPECT_EQ(keyring->pos(), QPoint(64, 48));
+    EXPECT_EQ(keyring->size(), QSize(800, 600));
+
+    // A second request raises the open keyring and leaves its edits.
+    changeDocumentKey(0);
+    openDocumentKeyring(5, "Plans");
+    ASSERT_EQ(windows<DocumentKeyringView>().size(), 1);
+    EXPECT_TRUE(keyring->isModified());
+    EXPECT_EQ(tree(keyring)->topLevelItemCount(), 3);
+
+    // A document without keys gets an empty keyring.
+    openDocumentKeyring(77, "Empty");
+    EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
+}
+
+TEST_F(KeyringFixture, SelectsWithOtherTagsOpenNoKeyring)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_document_id(5);
+    for (int tag : {1, -5, -35, -27}) {
+        SCOPED_TRACE(tag);
+        send(common::opcode::SelectDocumentKey, tag, request.SerializeAsString());
+        EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
+    }
+    m_server.setHandler(
+        common::opcode::SelectDocumentKey, [](const auto&) { return ServerReply::error(3, 7); });
+    openDocumentKeyring(5, "Plans");
+    EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
+}
+
+TEST_F(KeyringFixture, AFolderKeyringListsTheHoldersAlphabetically)
+{
+    openFolderKeyring(8, "Projects");
+    FolderKeyringView* keyring = folderKeyring();
+    ASSERT_NE(keyring, nullptr);
+    EXPECT_EQ(keyring->windowTitle(), QStringLiteral("Projects Folder Keyring [127.0.0.1]"));
+    // Byte order: a holder without a last name first, a lower-case name after the capitals.
+    EXPECT_EQ(keystest::topLevelTexts(tree(keyring)),
+        QStringList({"", "Baker, Bea", "Stone, Sam", "van Dyke, Vera"}));
+}
+
+TEST_F(KeyringFixture, MenusAndToolBarOfTheDocumentKeyring)
+{
+    openDocumentKeyring(5, "Plans");
+    DocumentKeyringView* keyring = documentKeyring();
+    ASSERT_NE(keyring, nullptr);
+    const QList<QAction*> bar = keyring->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 5);
+    EXPECT_EQ(keystest::visibleTexts(bar[0]->menu()->actions()),
+        QStringList({"New...", "|", "Revert", "Revert All", "|", "Save", "Save All", "|", "Close"}));
+    EXPECT_EQ(keystest::visibleTexts(bar[1]->menu()->actions()),
+        QStringList({"Set Revision...", "Set Active Hours...", "Set Session Duration...",
+            "Set Expiration Date...", "Set Passcode...", "|", "Delete"}));
+    EXPECT_EQ(keystest::visibleTexts(bar[2]->menu()->actions()),
+        QStringList({"View Months", "View Days", "|", "View Permissions"}));
+    EXPECT_FALSE(bar[3]->isVisible());
+    auto* toolBar = keyring->findChild<QToolBar*>(QStringLiteral("StandardToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(keystest::visibleTexts(toolBar->actions()),
+        QStringList({"New...", "|", "Save", "Save All", "|", "Set Revision...", "Set Active Hours...",
+            "Set Session Duration...", "Set Expiration Date...", "Set Passcode...", "|", "Delete", "|",
+            "View Months", "View Days", "View Permissions"}));
+    EXPECT_EQ(action(keyring, "SetRevision")->statusTip(), QStringLiteral("Set Revision."));
+    EXPECT_EQ(action(keyring, "Delete")->toolTip(),
+        QStringLiteral("Delete Key<p><small>Delete the current selection.</small></p>"));
+    EXPECT_TRUE(action(keyring, "ViewDays")->isCheckable());
+
+    openFolderKeyring(8, "Projects");
+    FolderKeyringView* folder = folderKeyring();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(keystest::visibleTexts(folder->menuBar()->actions()[1]->menu()->actions()),
+        QStringList({"Set Active Hours...", "Set Session Duration...", "Set Expiration Date...",
+            "Set Passcode...", "|", "Delete"}));
+    EXPECT_EQ(action(folder, "New")->toolTip(),
+        QStringLiteral("New Key<p><small>Create a new key for a user.</small></p>"));
+}
+
+TEST_F(KeyringFixture, SaveAllSendsEveryDocumentKeyButOnlyTheChangedFolderKeys)
+{
+    openDocumentKeyring(5, "Plans");
+    openFolderKeyring(8, "Projects");
+    changeDocumentKey(1);
+    QTreeWidget* folderKeys = tree(folderKeyring());
+    tick(folderKeys, folderKeys->topLevelItem(2)->child(0)->child(1), 0);
+    m_server.clearRequests();
+
+    action(documentKeyring(), "SaveAll")->trigger();
+    EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 3);
+    action(folderKeyring(), "SaveAll")->trigger();
+    const auto updates = received<qelt::data::UpdateFolderKeyRequest>(common::opcode::UpdateFolderKey);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].folder_key().folder_key_user().user_id(), 21);
+    EXPECT_EQ(updates[0].folder_key().folder_key_security_descriptor().permissions(), 1);
+    // Acknowledged: nothing is modified any more, on the server the change is stored.
+    EXPECT_FALSE(documentKeyring()->isModified());
+    EXPECT_FALSE(folderKeyring()->isModified());
+    EXPECT_EQ(m_store->documentKeys[1].document_key_security_descriptor().permissions(), 1 << 6);
+}
+
+TEST_F(KeyringFixture, SaveActsOnTheKeyOfTheCurrentRowAndNothingWithoutOne)
+{
+    openDocumentKeyring(5, "Plans");
+    openFolderKeyring(8, "Projects");
+    m_server.clearRequests();
+    action(documentKeyring(), "Save")->trigger();
+    action(folderKeyring(), "Save")->trigger();
+    EXPECT_EQ(m_server.requests().size(), 0u);
+
+    // An unchanged document key is sent as it is; an unchanged folder key is not.
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(2)->child(1)); // the Days row of Max's key
+    action(documentKeyring(), "Save")->trigger();
+    const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].document_key().document_key_user().user_id(), 23);
+    QTreeWidget* folderKeys = tree(folderKeyring());
+    folderKeys->setCurrentItem(folderKeys->topLevelItem(1));
+    action(folderKeyring(), "Save")->trigger();
+    EXPECT_EQ(receivedCount(common::opcode::UpdateFolderKey), 0);
+}
+
+TEST_F(KeyringFixture, RevertRewritesChangedKeysFromTheirStoredCopies)
+{
+    openDocumentKeyring(5, "Plans");
+    changeDocumentKey(0);
+    changeDocumentKey(2);
+    m_server.clearRequests();
+    ASSERT_TRUE(documentKeyring()->isModified());
+    action(documentKeyring(), "RevertAll")->trigger();
+    EXPECT_FALSE(documentKeyring()->isModified());
+    EXPECT_EQ(tree(documentKeyring())->topLevelItem(0)->child(0)->child(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(m_server.requests().size(), 0u);
+}
+
+TEST_F(KeyringFixture, DeleteAsksFirstAndRemovesTheKeyWhenTheServerDid)
+{
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(1)->child(2)->child(3));
+    m_server.clearRequests();
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Cancel);
+        action(documentKeyring(), "Delete")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Delete Document Key Confirmation"));
+    }
+    EXPECT_EQ(receivedCount(common::opcode::DeleteDocumentKey), 0);
+    {
+        ModalDriver driver;
+        driver.next()
+            .run([](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->informativeText(), QStringLiteral("Delete document key for Bea Baker?"));
+                EXPECT_EQ(
+                    static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
+            })
+            .press(QDialogButtonBox::Ok);
+        action(documentKeyring(), "Delete")->trigger();
+        ASSERT_TRUE(driver.verify());
+    }
+    const auto deletes = received<qelt::data::DeleteDocumentKeyRequest>(common::opcode::DeleteDocumentKey);
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].document_key_document_id(), 5);
+    EXPECT_EQ(deletes[0].document_key_user_id(), 22);
+    EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Moss, Max"}));
+}
+
+TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSentThem)
+{
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+
+    qelt::data::InsertDocumentKeyRequest insert;
+    *insert.mutable_document_key() = documentKey(6, user(30, "Other", "Otto"));
+    send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+    *insert.mutable_document_key() = documentKey(5, user(31, "Newman", "Nina"));
+    send(common::opcode::InsertDocumentKey, -9, insert.SerializeAsString());
+    EXPECT_EQ(keys->topLevelItemCount(), 3);
+    send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+    EXPECT_EQ(keys->topLevelItem(3)->text(0), QStringLiteral("Newman, Nina"));
+
+    // The opener's update of a key's new mark (tag -33) is not the keyring's.
+    qelt::data::UpdateDocumentKeyRequest update;
+    *update.mutable_document_key() = documentKey(5, user(21, "Stone", "Sam"));
+    update.mutable_document_key()->mutable_document_key_security_descriptor()->set_session_duration(3600);
+    send(common::opcode::UpdateDocumentKey, -33, update.SerializeAsString());
+    EXPECT_EQ(keys->topLevelItem(0)->text(5), QString());
+    send(common::opcode::UpdateDocumentKey, 1, update.SerializeAsString());
+    EXPECT_EQ(keys->topLevelItem(0)->text(5), QStringLiteral("1 hour"));
+
+    // A delete for a key whose document is absent names document 0 and is ignored here.
+    qelt::data::DeleteDocumentKeyRequest remove;
+    remove.set_document_key_user_id(23);
+    send(common::opcode::DeleteDocumentKey, 1, remove.SerializeAsString());
+    EXPECT_EQ(keys->topLevelItemCount(), 4);
+    remove.set_document_key_document_id(5);
+    send(common::opcode::DeleteDocumentKey, 1, remove.SerializeAsString());
+    EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Baker, Bea", "Newman, Nina"}));
+}
+
+TEST_F(KeyringFixture, UpdateRepliesCountOnlyWhenTheyParse)
+{
+    openDocumentKeyring(5, "Plans");
+    changeDocumentKey(0);
+    // A refused update leaves the key modified.
+    m_server.setHandler(
+        common::opcode::UpdateDocumentKey, [](const auto&) { return ServerReply::error(2, 3); });
+    action(documentKeyring(), "SaveAll")->trigger();
+    EXPECT_TRUE(documentKeyring()->isModified());
+    // A reply without error that does not parse is ignored as well.
+    m_server.setHandler(
+        common::opcode::UpdateDocumentKey, [](const auto&) { return ServerReply::ok("\xff\xff\xff"); });
+    action(documentKeyring(), "SaveAll")->trigger();
+    EXPECT_TRUE(documentKeyring()->isModified());
+    // One that parses is applied whatever its return code says.
+    m_server.setHandler(common::opcode::UpdateDocumentKey, [](const auto&) { return ServerReply::ok(); });
+    action(documentKeyring(), "SaveAll")->trigger();
+    EXPECT_FALSE(documentKeyring()->isModified());
+}
+
+TEST_F(KeyringFixture, ClosingAKeyringWithChangesAsksWhetherToSave)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(talvessa::test::ModalAnswer&)> answer;
+        bool refuseSaves;
+        bool closes;
+        int updates;
+    } cases[] = {
+        {"save", [](auto& answer) { answer.press(QDialogButtonBox::Save); }, false, true, 3},
+        {"save refused", [](auto& answer) { answer.press(QDialogButtonBox::Save); }, true, false, 3},
+        {"discard", [](auto& answer) { answer.press(QDialogButtonBox::Discard); }, false, true, 0},
+        {"cancel", [](auto& answer) { answer.press(QDialogButtonBox::Cancel); }, false, false, 0},
+        {"escape", [](auto& answer) { answer.reject(); }, false, false, 0},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.refuseSaves)
+            m_server.setHandler(
+                common::opcode::UpdateDocumentKey, [](const auto&) { return ServerReply::error(2, 3); });
+        openDocumentKeyring(5, "Plans");
+        QPointer<DocumentKeyringView> keyring = documentKeyring();
+        ASSERT_NE(keyring, nullptr);
+        changeDocumentKey(0);
+        m_server.clearRequests();
+        ModalDriver driver;
+        testCase.answer(driver.next());
+        keyring->close();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("TalvessaClient"));
+        EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Do you want to save your changes?"));
+        EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), testCase.updates);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(keyring.isNull(), testCase.closes);
+        if (keyring)
+            delete keyring.data();
+    }
+}
+
+TEST_F(KeyringFixture, AnUnchangedKeyringClosesWithoutAQuestion)
+{
+    openDocumentKeyring(5, "Plans");
+    QPointer<DocumentKeyringView> keyring = documentKeyring();
+    ModalDriver driver;
+    action(keyring, "Close")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(keyring.isNull());
+    EXPECT_TRUE(driver.seen().empty());
+}
+
+TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
+{
+    openDocumentKeyring(5, "Plans");
+    openDocumentKeyring(6, "Other");
+    openFolderKeyring(8, "Projects");
+    ASSERT_EQ(windows<DocumentKeyringView>().size(), 2);
+
+    qelt::data::DeleteDocumentRequest deleteDocument;
+    deleteDocument.set_document_id(5);
+    m_server.setHandler(common::opcode::DeleteDocument, [](const auto&) { return ServerReply::error(2, 3); });
+    send(common::opcode::DeleteDocument, -7, deleteDocument.SerializeAsString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
+
+    m_server.setHandler(common::opcode::DeleteDocument, [](const auto&) { return ServerReply::ok(); });
+    send(common::opcode::DeleteDocument, -7, deleteDocument.SerializeAsString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(windows<DocumentKeyringView>().size(), 1);
+    EXPECT_EQ(windows<DocumentKeyringView>().first()->getDocumentId(), 6);
+
+    // With unsaved changes the question comes first; Cancel keeps the keyring.
+    QTreeWidget* folderKeys = tree(folderKeyring());
+    tick(folderKeys, folderKeys->topLevelItem(1)->child(0)->child(0), 0);
+    qelt::data::DeleteFolderRequest deleteFolder;
+    deleteFolder.set_folder_id(8);
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Cancel);
+        send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
+        ASSERT_TRUE(driver.verify());
+    }
+    EXPECT_NE(folderKeyring(), nullptr);
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Discard);
+        send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
+        ASSERT_TRUE(driver.verify());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windows<FolderKeyringView>().isEmpty());
+}
+
+namespace {
+
+// Runs a three-page set-property wizard: Next, the property page's answer, Next, Finish.
+void finishWizard(ModalDriver& driver, const std::function<void(QWidget*)>& onPropertyPage = {})
+{
+    auto& answer = driver.next().press(QWizard::NextButton);
+    if (onPropertyPage)
+        answer.run(onPropertyPage, QStringLiteral("property page"));
+    answer.press(QWizard::NextButton).press(QWizard::FinishButton);
+}
+
+} // namespace
+
+TEST_F(KeyringFixture, SetActiveHoursSavesTheHoursOrNothing)
+{
+    const struct
+    {
+        const char* name;
+        bool restricted;
+        QTime from;
+        QTime to;
+        QString region;
+        bool sent;
+        const char* storedFrom;
+        const char* storedTo;
+        const char* storedRegion;
+    } cases[] = {
+        {"restricted", true, QTime(9, 0), QTime(17, 30), "Europe/Berlin", true, "09:00:00", "17:30:00",
+            "Europe/Berlin"},
+        {"unrestricted", false, QTime(9, 0), QTime(17, 30), "Europe/Berlin", true, "00:00:00", "00:00:00",
+            ""},
+        {"equal ends", true, QTime(8, 0), QTime(8, 0), "Europe/Berlin", false, "", "", ""},
+    };
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        keys->setCurrentItem(keys->topLevelItem(2)->child(0));
+        m_server.clearRequests();
+        ModalDriver driver;
+        finishWizard(driver, [&](QWidget* wizard) {
+            auto* radio = wizard->findChild<QRadioButton*>(testCase.restricted
+                    ? QStringLiteral("restrictedHoursRadioButton")
+                    : QStringLiteral("unrestrictedHoursRadioButton"));
+            radio->setChecked(true);
+            wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"))->setCurrentText(testCase.region);
+            wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->setTime(testCase.to);
+            wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->setTime(testCase.from);
+        });
+        action(documentKeyring(), "SetActiveHours")->trigger();
+        ASSERT_TRUE(driver.verify());
+        const auto updates
+            = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+        ASSERT_EQ(updates.size(), testCase.sent ? 1u : 0u);
+        if (!testCase.sent)
+            continue;
+        const auto& descriptor = updates[0].document_key().document_key_security_descriptor();
+        EXPECT_EQ(updates[0].document_key().document_key_user().user_id(), 23);
+        EXPECT_EQ(descriptor.active_from(), testCase.storedFrom);
+        EXPECT_EQ(descriptor.active_to(), testCase.storedTo);
+        EXPECT_EQ(descriptor.active_region(), testCase.storedRegion);
+    }
+}
+
+TEST_F(KeyringFixture, SetSessionDurationStoresSeconds)
+{
+    const struct
+    {
+        bool restricted;
+        int amount;
+        int unit;
+        int seconds;
+    } cases[] = {{false, 60, 1, 0}, {true, 90, 0, 5400}, {true, 2, 1, 7200}, {true, 28800, 1, 28800 * 3600}};
+    openFolderKeyring(8, "Projects");
+    QTreeWidget* keys = tree(folderKeyring());
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.seconds);
+        keys->setCurrentItem(keys->topLevelItem(1));
+        m_server.clearRequests();
+        ModalDriver driver;
+        finishWizard(driver, [&](QWidget* wizard) {
+            wizard
+                ->findChild<QRadioButton*>(testCase.restricted
+                        ? QStringLiteral("restrictedDurationRadioButton")
+                        : QStringLiteral("unrestrictedDurationRadioButton"))
+                ->setChecked(true);
+            wizard->findChild<QSpinBox*>(QStringLiteral("durationSpinBox"))->setValue(testCase.amount);
+            wizard->findChild<QComboBox*>(QStringLiteral("durationComboBox"))->setCurrentIndex(testCase.unit);
+        });
+        action(folderKeyring(), "SetSessionDuration")->trigger();
+        ASSERT_TRUE(driver.verify());
+        const auto updates = received<qelt::data::UpdateFolderKeyRequest>(common::opcode::UpdateFolderKey);
+        if (testCase.seconds == 0) {
+            // No limit on a key without one changes nothing, so the folder keyring sends nothing.
+            EXPECT_TRUE(updates.empty());
+            continue;
+        }
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(
+            updates[0].folder_key().folder_key_security_descriptor().session_duration(), testCase.seconds);
+    }
+}
+
+TEST_F(KeyringFixture, SetPasscodeStoresAVerifierOfTheEnteredPasscode)
+{
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(0));
+    ModalDriver driver;
+    auto type = [](QWidget* wizard) {
+        for (const char* key :
+            {"passcode4Button", "passcode2Button", "passcode11Button", "passcode10Button"}) {
+            wizard->findChild<QAbstractButton*>(QLatin1String(key))->click();
+            QCoreApplication::processEvents();
+        }
+    };
+    driver.next()
+        .press(QWizard::NextButton)
+        .run([](QWidget* wizard) {
+            wizard->findChild<QAbstractButton*>(QStringLiteral("passcodeRadioButton"))->click();
+        })
+        .run(type, QStringLiteral("first entry"))
+        .run(type, QStringLiteral("second entry"))
+        .press(QWizard::NextButton)
+        .run([](QWidget* wizard) {
+            EXPECT_TRUE(qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled());
+        })
+        .press(QWizard::FinishButton);
+    action(documentKeyring(), "SetPasscode")->trigger();
+    ASSERT_TRUE(driver.verify());
+    const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+    ASSERT_EQ(updates.size(), 1u);
+    const std::string verifier = updates[0].document_key().document_key_security_descriptor().password();
+    ASSERT_EQ(verifier.size(), 64u);
+    const Cryptographer* cryptographer = Cryptographer::instance();
+    EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword("420"), verifier));
+    EXPECT_FALSE(cryptographer->decodePassword(cryptographer->hashPassword("421"), verifier));
+}
+
+TEST_F(KeyringFixture, WizardsFinishedAtOnceWriteTheirDefaults)
+{
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(0));
+    const char* const operations[] = {"SetRevision", "SetPasscode", "SetSessionDuration", "SetActiveHours"};
+    for (const char* operation : operations) {
+        ModalDriver driver;
+        finishWizard(driver);
+        action(documentKeyring(), operation)->trigger();
+        ASSERT_TRUE(driver.verify()) << operation;
+    }
+    const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+    ASSERT_EQ(updates.size(), 4u);
+    EXPECT_EQ(updates[0].document_key().document_key_document_revision(), "9999-12-31 00:00:00");
+    const auto& descriptor = updates[3].document_key().document_key_security_descriptor();
+    EXPECT_EQ(descriptor.password(), "");
+    EXPECT_EQ(descriptor.session_duration(), 0);
+    EXPECT_EQ(descriptor.active_from(), "00:00:00");
+    EXPECT_EQ(descriptor.active_region(), "");
+
+    // Cancel changes nothing.
+    m_server.clearRequests();
+    ModalDriver driver;
+    driver.next().press(QWizard::CancelButton);
+    action(documentKeyring(), "SetExpirationDate")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(m_server.requests().size(), 0u);
+}
+
+TEST_F(KeyringFixture, SetRevisionToAPreviousRevisionStoresItsStart)
+{
+    m_store->revisions[5] = {"2026-01-10 08:00:00.25", "not a time", "2026-02-20 17:45:00"};
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(1));
+    ModalDriver driver;
+    finishWizard(driver, [](QWidget* wizard) {
+        wizard->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"))->setChecked(true);
+        auto* list = wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"));
+        ASSERT_EQ(list->count(), 2);
+        list->setCurrentRow(1);
+    });
+    action(documentKeyring(), "SetRevision")->trigger();
+    ASSERT_TRUE(driver.verify());
+    const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].document_key().document_key_document_revision(), "2026-02-20 17:45:00");
+}
+
+TEST_F(KeyringFixture, LocalClockSetExpirationDateStoresTheUtcDateOfLocalMidnight)
+{
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(0));
+    ModalDriver driver;
+    const QDate chosen = QDate::currentDate().addYears(1);
+    finishWizard(driver);
+    action(documentKeyring(), "SetExpirationDate")->trigger();
+    ASSERT_TRUE(driver.verify());
+    const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+    ASSERT_EQ(updates.size(), 1u);
+    const QDate expected = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).toUTC().date();
+    EXPECT_EQ(updates[0].document_key().document_key_security_descriptor().expiration_date(),
+        expected.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + " 00:00:00");
+    // East of UTC the stored day is the one before the chosen day, elsewhere the chosen day.
+    EXPECT_EQ(expected.daysTo(chosen), QDateTime::currentDateTime().offsetFromUtc() > 0 ? 1 : 0);
+}

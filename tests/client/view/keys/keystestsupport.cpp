@@ -1,0 +1,385 @@
+#include "keystestsupport.h"
+
+#include "client/component/executiveconnector.h"
+#include "core/lib/timezonedatabase.h"
+#include "gui/utils.h"
+#include "network/messagedispatcher.h"
+
+#include "support/server/clientsession.h"
+
+#include "deletedocumentkeyreply3.pb.h"
+#include "deletedocumentkeyrequest3.pb.h"
+#include "deletefolderkeyrequest3.pb.h"
+#include "insertdocumentkeyreply3.pb.h"
+#include "insertdocumentkeyrequest3.pb.h"
+#include "insertfolderkeyreply3.pb.h"
+#include "insertfolderkeyrequest3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
+#include "updatedocumentkeyreply3.pb.h"
+#include "updatedocumentkeyrequest3.pb.h"
+#include "updatefolderkeyreply3.pb.h"
+#include "updatefolderkeyrequest3.pb.h"
+
+#include "opcode.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QTemporaryFile>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
+
+namespace keystest {
+
+namespace {
+
+class KeysEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        m_translator = new QTranslator;
+        ASSERT_TRUE(m_translator->load(QStringLiteral(":build/client_en.qm")));
+        QCoreApplication::installTranslator(m_translator);
+        QTemporaryFile zones;
+        const QString path
+            = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
+        ASSERT_FALSE(path.isEmpty());
+        TimeZoneDatabase::instance()->loadFromFile(path.toStdString());
+        TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+    }
+
+private:
+    QTranslator* m_translator = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new KeysEnvironment);
+
+template <typename Message> std::string serialized(const Message& message)
+{
+    std::string payload;
+    message.SerializeToString(&payload);
+    return payload;
+}
+
+int holderOf(const qelt::data::DocumentKey& key)
+{
+    return key.document_key_user().user_id();
+}
+
+int holderOf(const qelt::data::FolderKey& key)
+{
+    return key.folder_key_user().user_id();
+}
+
+int objectOf(const qelt::data::DocumentKey& key)
+{
+    return key.document_key_document().document_id();
+}
+
+int objectOf(const qelt::data::FolderKey& key)
+{
+    return key.folder_key_folder().folder_id();
+}
+
+void fillDescriptor(qelt::data::SecurityDescriptor* descriptor)
+{
+    descriptor->set_active((1 << 20) - 1);
+    descriptor->set_active_from("00:00:00");
+    descriptor->set_active_to("00:00:00");
+    descriptor->set_active_region("");
+    descriptor->set_password("");
+    descriptor->set_permissions((1 << 0) | (1 << 6));
+    descriptor->set_session_duration(0);
+    descriptor->set_expiration_date("9999-12-31 00:00:00");
+}
+
+} // namespace
+
+qelt::data::User user(int id, const std::string& last, const std::string& first, const std::string& middle)
+{
+    qelt::data::User record;
+    record.set_user_id(id);
+    record.set_user_last_name(last);
+    record.set_user_first_name(first);
+    if (!middle.empty())
+        record.set_user_middle_name(middle);
+    return record;
+}
+
+qelt::data::DocumentKey documentKey(int documentId, const qelt::data::User& holder, const std::string& name)
+{
+    qelt::data::DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(documentId);
+    key.mutable_document_key_document()->set_document_name(name);
+    *key.mutable_document_key_user() = holder;
+    key.mutable_document_key_owner()->set_user_last_name("Owner");
+    key.mutable_document_key_owner()->set_user_first_name("Olga");
+    key.set_document_key_description("");
+    key.set_document_key_properties(0);
+    key.set_document_key_document_revision("9999-12-31 00:00:00");
+    key.set_document_key_creation_date("2026-01-05 10:00:00");
+    fillDescriptor(key.mutable_document_key_security_descriptor());
+    return key;
+}
+
+qelt::data::FolderKey folderKey(int folderId, const qelt::data::User& holder, const std::string& name)
+{
+    qelt::data::FolderKey key;
+    key.mutable_folder_key_folder()->set_folder_id(folderId);
+    key.mutable_folder_key_folder()->set_folder_name(name);
+    *key.mutable_folder_key_user() = holder;
+    key.mutable_folder_key_owner()->set_user_last_name("Owner");
+    key.mutable_folder_key_owner()->set_user_first_name("Olga");
+    key.set_folder_key_description("");
+    key.set_folder_key_properties(0);
+    key.set_folder_key_creation_date("2026-01-05 10:00:00");
+    fillDescriptor(key.mutable_folder_key_security_descriptor());
+    return key;
+}
+
+KeysFixture::KeysFixture()
+    : m_store(std::make_shared<KeyStore>())
+    , m_before(QApplication::topLevelWidgets())
+    , m_applicationName(QCoreApplication::applicationName())
+{
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
+    talvessa::test::resetClientSession();
+    m_owner = m_server.addUser("owner", "Secret#1", user(0, "Owner", "Olga"));
+    std::shared_ptr<KeyStore> store = m_store;
+
+    m_server.setHandler(common::opcode::SelectDocumentKey, [store](const ServerRequest& request) {
+        qelt::data::SelectDocumentKeyRequest select;
+        select.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        qelt::data::SelectDocumentKeyReply reply;
+        for (const qelt::data::DocumentKey& key : store->documentKeys) {
+            if ((select.has_document_key_document_id() && objectOf(key) != select.document_key_document_id())
+                || (select.has_document_key_user_id() && holderOf(key) != select.document_key_user_id()))
+                continue;
+            *reply.add_document_key() = key;
+        }
+        return ServerReply::ok(serialized(reply));
+    });
+    m_server.setHandler(common::opcode::SelectFolderKey, [store](const ServerRequest& request) {
+        qelt::data::SelectFolderKeyRequest select;
+        select.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        qelt::data::SelectFolderKeyReply reply;
+        for (const qelt::data::FolderKey& key : store->folderKeys) {
+            if ((select.has_folder_key_folder_id() && objectOf(key) != select.folder_key_folder_id())
+                || (select.has_folder_key_user_id() && holderOf(key) != select.folder_key_user_id()))
+                continue;
+            *reply.add_folder_key() = key;
+        }
+        return ServerReply::ok(serialized(reply));
+    });
+    m_server.setHandler(common::opcode::InsertDocumentKey, [store](const ServerRequest& request) {
+        qelt::data::InsertDocumentKeyRequest insert;
+        insert.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        store->documentKeys.push_back(insert.document_key());
+        qelt::data::InsertDocumentKeyReply reply;
+        reply.set_return_code(1);
+        return ServerReply::ok(serialized(reply));
+    });
+    m_server.setHandler(common::opcode::InsertFolderKey, [store](const ServerRequest& request) {
+        qelt::data::InsertFolderKeyRequest insert;
+        insert.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        store->folderKeys.push_back(insert.folder_key());
+        qelt::data::InsertFolderKeyReply reply;
+        reply.set_return_code(1);
+        return ServerReply::ok(serialized(reply));
+    });
+    m_server.setHandler(common::opcode::UpdateDocumentKey, [store](const ServerRequest& request) {
+        qelt::data::UpdateDocumentKeyRequest update;
+        update.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        qelt::data::UpdateDocumentKeyReply reply;
+        for (qelt::data::DocumentKey& key : store->documentKeys) {
+            if (objectOf(key) == objectOf(update.document_key())
+                && holderOf(key) == holderOf(update.document_key())) {
+                key = update.document_key();
+                reply.set_return_code(1);
+            }
+        }
+        return ServerReply::ok(serialized(reply));
+    });
+    m_server.setHandler(common::opcode::UpdateFolderKey, [store](const ServerRequest& request) {
+        qelt::data::UpdateFolderKeyRequest update;
+        update.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        qelt::data::UpdateFolderKeyReply reply;
+        for (qelt::data::FolderKey& key : store->folderKeys) {
+            if (objectOf(key) == objectOf(update.folder_key())
+                && holderOf(key) == holderOf(update.folder_key())) {
+                key = update.folder_key();
+                reply.set_return_code(1);
+            }
+        }
+        return ServerReply::ok(serialized(reply));
+    });
+    m_server.setHandler(common::opcode::DeleteDocumentKey, [store](const ServerRequest& request) {
+        qelt::data::DeleteDocumentKeyRequest remove;
+        remove.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        auto& keys = store->documentKeys;
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                       [&](const qelt::data::DocumentKey& key) {
+                           return objectOf(key) == remove.document_key_document_id()
+                               && holderOf(key) == remove.document_key_user_id();
+                       }),
+            keys.end());
+        qelt::data::DeleteDocumentKeyReply reply;
+        reply.set_return_code(1);
+        return ServerReply::ok(serialized(reply));
+    });
+    m_server.setHandler(common::opcode::DeleteFolderKey, [store](const ServerRequest& request) {
+        qelt::data::DeleteFolderKeyRequest remove;
+        remove.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        auto& keys = store->folderKeys;
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                       [&](const qelt::data::FolderKey& key) {
+                           return objectOf(key) == remove.folder_key_folder_id()
+                               && holderOf(key) == remove.folder_key_user_id();
+                       }),
+            keys.end());
+        return ServerReply::ok();
+    });
+    m_server.setHandler(common::opcode::SelectDocument, [store](const ServerRequest& request) {
+        qelt::data::SelectDocumentRequest select;
+        select.ParseFromString(request.payload);
+        std::lock_guard<std::mutex> lock(store->mutex);
+        qelt::data::SelectDocumentReply reply;
+        for (const std::string& start : store->revisions[select.document_id()]) {
+            qelt::data::Document* document = reply.add_document();
+            document->set_document_id(select.document_id());
+            document->mutable_sys_period()->set_from(start);
+        }
+        return ServerReply::ok(serialized(reply));
+    });
+
+    const talvessa::test::LogonOutcome logon = talvessa::test::logOn(m_server, "owner", "Secret#1");
+    EXPECT_TRUE(logon.installed);
+    m_owner = logon.user;
+    m_server.clearRequests();
+
+    m_component = std::make_unique<ApplicationComponent>(nullptr);
+    // The console opened at start-up is not under test.
+    m_opened = m_before;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!m_before.contains(widget))
+            m_before << widget;
+    }
+    auto* executive = m_component->findChild<ExecutiveConnector*>();
+    QObject::connect(executive, &ExecutiveConnector::deliverRequest,
+        [this](common::Opcode major, common::Opcode minor, const std::string& request) {
+            m_bus.push_back(BusTraffic {major, minor, request, 0, 0, false});
+        });
+}
+
+KeysFixture::~KeysFixture()
+{
+    // Windows closed during the test are deleted later; finish that first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Windows only: their menus are top-level widgets too and go with them. The console that
+    // the bus opened at start-up goes as well.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<AbstractMainWindow*>(widget)
+            && (!m_opened.contains(widget) || widget->inherits("ConsoleView")))
+            windows << widget;
+    }
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+    m_component.reset();
+    talvessa::test::resetClientSession();
+    QCoreApplication::setApplicationName(m_applicationName);
+}
+
+void KeysFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)
+{
+    auto* executive = m_component->findChild<ExecutiveConnector*>();
+    executive->receiveRequest(majorOpcode, minorOpcode, payload);
+}
+
+void KeysFixture::openDocumentKeyring(int documentId, const std::string& name)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_document_id(documentId);
+    request.set_document_key_document_name(name);
+    send(common::opcode::SelectDocumentKey, -34, serialized(request));
+}
+
+void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
+{
+    qelt::data::SelectFolderKeyRequest request;
+    request.set_folder_key_folder_id(folderId);
+    request.set_folder_key_folder_name(name);
+    send(common::opcode::SelectFolderKey, -37, serialized(request));
+}
+
+int KeysFixture::receivedCount(int majorOpcode) const
+{
+    int count = 0;
+    for (const ServerRequest& request : m_server.requests())
+        count += request.majorOpcode == majorOpcode ? 1 : 0;
+    return count;
+}
+
+std::vector<BusTraffic> KeysFixture::requestsOnBus(int majorOpcode) const
+{
+    std::vector<BusTraffic> found;
+    for (const BusTraffic& traffic : m_bus) {
+        if (traffic.majorOpcode == majorOpcode)
+            found.push_back(traffic);
+    }
+    return found;
+}
+
+QStringList visibleTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* action : actions) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator()) {
+            if (!texts.isEmpty() && texts.last() != QLatin1String("|"))
+                texts << QStringLiteral("|");
+        } else {
+            texts << action->text();
+        }
+    }
+    if (!texts.isEmpty() && texts.last() == QLatin1String("|"))
+        texts.removeLast();
+    return texts;
+}
+
+QStringList topLevelTexts(const QTreeWidget* tree, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(column);
+    return texts;
+}
+
+} // namespace keystest

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "client/component/applicationcomponent.h"
+#include "gui/abstractmainwindow.h"
+
+#include "core/proxy/keyclock.h"
+
+#include "support/server/testserver.h"
+#include "support/settingsscope.h"
+
+#include "documentkey3.pb.h"
+#include "folderkey3.pb.h"
+#include "user3.pb.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QAction;
+class QTreeWidget;
+class QWidget;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace keystest {
+
+// A key clock pinned to one moment: Wednesday 2026-06-17 12:00:00 UTC by default.
+class PinnedClock : public KeyClock
+{
+public:
+    boost::gregorian::date localDay() const override { return m_day; }
+    boost::posix_time::ptime universalTime() const override { return m_now; }
+
+    boost::gregorian::date m_day {2026, 6, 17};
+    boost::posix_time::ptime m_now {boost::gregorian::date(2026, 6, 17), boost::posix_time::hours(12)};
+};
+
+// A holder record with the three names.
+qelt::data::User user(
+    int id, const std::string& last, const std::string& first, const std::string& middle = {});
+
+// A usable key of a document or folder for a holder: switched on every month and day, view
+// and search, no hours, no passcode, expiring at the maximum marker, following the current
+// revision.
+qelt::data::DocumentKey documentKey(
+    int documentId, const qelt::data::User& holder, const std::string& name = "Plans");
+qelt::data::FolderKey folderKey(
+    int folderId, const qelt::data::User& holder, const std::string& name = "Projects");
+
+// The keys and revisions the test server keeps, behind the handlers of the key operations.
+struct KeyStore
+{
+    std::mutex mutex;
+    std::vector<qelt::data::DocumentKey> documentKeys;
+    std::vector<qelt::data::FolderKey> folderKeys;
+    std::map<int, std::vector<std::string>> revisions; // document id -> revision starts
+};
+
+// One request or reply seen on the executive bus.
+struct BusTraffic
+{
+    int majorOpcode = 0;
+    int minorOpcode = 0;
+    std::string request;
+    int majorErcode = 0;
+    int minorErcode = 0;
+    bool isReply = false;
+};
+
+// The client's real bus over a loopback test server that answers the key operations from a
+// KeyStore, with the user "owner" logged on. The windows that the bus opens are closed (without
+// questions) when the test ends.
+class KeysFixture : public ::testing::Test
+{
+protected:
+    KeysFixture();
+    ~KeysFixture() override;
+
+    // Sends a request into the executive bus, as a window does.
+    void send(int majorOpcode, int minorOpcode, const std::string& payload);
+    // Asks for a keyring as the document browser does: (36, -34) and (39, -37).
+    void openDocumentKeyring(int documentId, const std::string& name);
+    void openFolderKeyring(int folderId, const std::string& name);
+
+    // The open top-level windows of a class that appeared during the test.
+    template <typename Window> QList<Window*> windows() const;
+
+    // The requests of an opcode the server received, parsed.
+    template <typename Request> std::vector<Request> received(int majorOpcode) const;
+    int receivedCount(int majorOpcode) const;
+    std::vector<BusTraffic> requestsOnBus(int majorOpcode) const;
+
+    talvessa::test::SettingsScope m_settings;
+    talvessa::test::TestServer m_server;
+    std::shared_ptr<KeyStore> m_store;
+    qelt::data::User m_owner;
+    std::unique_ptr<ApplicationComponent> m_component;
+    std::vector<BusTraffic> m_bus;
+
+private:
+    QWidgetList m_opened; // the top-level widgets before the bus was built
+    QWidgetList m_before; // and those the bus opened at start-up
+    QString m_applicationName;
+};
+
+template <typename Window> QList<Window*> KeysFixture::windows() const
+{
+    QList<Window*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(widget);
+        if (window && !m_before.contains(widget) && window->isVisible())
+            found << window;
+    }
+    return found;
+}
+
+template <typename Request> std::vector<Request> KeysFixture::received(int majorOpcode) const
+{
+    std::vector<Request> requests;
+    for (const talvessa::test::ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode != majorOpcode)
+            continue;
+        Request parsed;
+        parsed.ParseFromString(request.payload);
+        requests.push_back(parsed);
+    }
+    return requests;
+}
+
+// The texts of a menu's or tool bar's actions as a user sees them: separators as "|", a leading,
+// trailing or doubled separator dropped as Qt hides it.
+QStringList visibleTexts(const QList<QAction*>& actions);
+
+// The number of top-level items and a short description of each column-0 text.
+QStringList topLevelTexts(const QTreeWidget* tree, int column = 0);
+
+} // namespace keystest

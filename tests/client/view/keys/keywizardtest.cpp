@@ -1,0 +1,521 @@
+// The key wizards: the keys the create-key wizards build from their pages, the confirmation
+// summaries, the property pages' own behaviour and the set-property wizards' sentences.
+
+#include "keystestsupport.h"
+
+#include "client/view/createdocumentkeyconfirmationwizardpage.h"
+#include "client/view/createdocumentkeywizard.h"
+#include "client/view/createfolderkeyconfirmationwizardpage.h"
+#include "client/view/createfolderkeywizard.h"
+#include "client/view/documentkeyringview.h"
+#include "client/view/selectactivehourswizardpage.h"
+#include "client/view/selectactivemonthswizardpage.h"
+#include "client/view/selectdocumentkeyuserwizardpage.h"
+#include "client/view/selectexpirationdatewizardpage.h"
+#include "client/view/selectfolderkeyuserwizardpage.h"
+#include "client/view/selectpasscodewizardpage.h"
+#include "client/view/setexpirationdatewizard.h"
+#include "client/view/setrevisionwizard.h"
+#include "client/view/setsessiondurationwizard.h"
+
+#include "gui/selectuserswidget.h"
+#include "security/cryptographer.h"
+
+#include "support/modaldriver.h"
+
+#include "insertdocumentkeyrequest3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+
+#include "opcode.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include <functional>
+#include <set>
+
+using keystest::documentKey;
+using keystest::KeysFixture;
+using keystest::user;
+using talvessa::test::ModalDriver;
+
+namespace {
+
+class WizardFixture : public KeysFixture
+{
+protected:
+    WizardFixture() { m_store->documentKeys = {documentKey(5, user(21, "Stone", "Sam"))}; }
+
+    static void choose(CreateDocumentKeyWizard& wizard, const std::vector<qelt::data::User>& users)
+    {
+        for (const qelt::data::User& user : users)
+            wizard.getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(user);
+    }
+
+    static QString summary(QWizardPage* page)
+    {
+        page->initializePage();
+        return page->findChild<QTextEdit*>(QStringLiteral("textEdit"))->toPlainText();
+    }
+};
+
+void processEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(WizardFixture, TheDocumentKeyTemplateFollowsTheFields)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QWizard&)> set;
+        std::function<void(const qelt::data::DocumentKey&)> check;
+    } cases[] = {
+        {"defaults", [](QWizard&) {},
+            [](const qelt::data::DocumentKey& key) {
+                const auto& descriptor = key.document_key_security_descriptor();
+                EXPECT_EQ(key.document_key_document_revision(), "9999-12-31 00:00:00");
+                EXPECT_EQ(descriptor.active(), (1 << 20) - 1);
+                EXPECT_EQ(descriptor.permissions(), (1 << 0) | (1 << 6));
+                EXPECT_EQ(descriptor.active_from(), "00:00:00");
+                EXPECT_EQ(descriptor.active_to(), "00:00:00");
+                EXPECT_TRUE(descriptor.has_active_region());
+                EXPECT_EQ(descriptor.active_region(), "");
+                EXPECT_TRUE(descriptor.has_password());
+                EXPECT_EQ(descriptor.password(), "");
+                EXPECT_EQ(descriptor.session_duration(), 0);
+                EXPECT_TRUE(descriptor.has_audits());
+                EXPECT_TRUE(descriptor.has_expiration_action());
+                EXPECT_FALSE(key.has_document_key_document());
+                EXPECT_FALSE(key.has_document_key_user());
+                EXPECT_FALSE(key.has_document_key_owner());
+                EXPECT_FALSE(key.has_document_key_security_descriptor_password_length());
+            }},
+        {"hours",
+            [](QWizard& wizard) {
+                wizard.setField("restrictedHours", true);
+                wizard.setField("toTime", QTime(17, 0));
+                wizard.setField("fromTime", QTime(9, 0));
+                wizard.setField("region", "Atlantic/Reykjavik");
+            },
+            [](const qelt::data::DocumentKey& key) {
+                const auto& descriptor = key.document_key_security_descriptor();
+                EXPECT_EQ(descriptor.active_from(), "09:00:00");
+                EXPECT_EQ(descriptor.active_to(), "17:00:00");
+                EXPECT_EQ(descriptor.active_region(), "Atlantic/Reykjavik");
+            }},
+        {"hours that form no window",
+            [](QWizard& wizard) {
+                wizard.setField("restrictedHours", true);
+                wizard.setField("fromTime", QTime(8, 0));
+                wizard.setField("toTime", QTime(8, 0));
+            },
+            [](const qelt::data::DocumentKey& key) {
+                EXPECT_EQ(key.document_key_security_descriptor().active_from(), "00:00:00");
+                EXPECT_EQ(key.document_key_security_descriptor().active_region(), "");
+            }},
+        {"duration in minutes",
+            [](QWizard& wizard) {
+                wizard.setField("restrictedDuration", true);
+                wizard.setField("durationSpinBox", 90);
+            },
+            [](const qelt::data::DocumentKey& key) {
+                EXPECT_EQ(key.document_key_security_descriptor().session_duration(), 5400);
+            }},
+        {"duration in hours",
+            [](QWizard& wizard) {
+                wizard.setField("restrictedDuration", true);
+                wizard.setField("durationSpinBox", 2);
+                wizard.setField("durationComboBox", 1);
+            },
+            [](const qelt::data::DocumentKey& key) {
+                EXPECT_EQ(key.document_key_security_descriptor().session_duration(), 7200);
+            }},
+        {"duration not restricted", [](QWizard& wizard) { wizard.setField("durationSpinBox", 60); },
+            [](const qelt::data::DocumentKey& key) {
+                EXPECT_EQ(key.document_key_security_descriptor().session_duration(), 0);
+            }},
+        {"bits",
+            [](QWizard& wizard) {
+                wizard.setField("active", false);
+                wizard.setField("march", false);
+                wizard.setField("sunday", false);
+                wizard.setField("permissionViewDocumentContents", false);
+                wizard.setField("permissionPrintDocumentContents", true);
+                wizard.setField("permissionCopyDocumentContentsFromClipboard", true);
+            },
+            [](const qelt::data::DocumentKey& key) {
+                const auto& descriptor = key.document_key_security_descriptor();
+                EXPECT_EQ(descriptor.active(), ((1 << 20) - 1) & ~((1 << 0) | (1 << 3) | (1 << 13)));
+                EXPECT_EQ(descriptor.permissions(), (1 << 6) | (1 << 7) | (1 << 11));
+            }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+        testCase.set(wizard);
+        testCase.check(wizard.documentKey());
+    }
+}
+
+TEST_F(WizardFixture, LocalClockTheExpirationDateIsTheUtcDateOfLocalMidnight)
+{
+    CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    const QDate chosen(2027, 3, 10);
+    wizard.setField("expirationDateCalendar", chosen);
+    const QDate expected = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).toUTC().date();
+    EXPECT_EQ(wizard.documentKey().document_key_security_descriptor().expiration_date(),
+        expected.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + " 00:00:00");
+    EXPECT_EQ(
+        expected == QDate(2027, 3, 9), QDateTime(chosen, QTime(0, 0), Qt::LocalTime).offsetFromUtc() > 0);
+}
+
+TEST_F(WizardFixture, OneKeyPerChosenUserSharingOneTemplate)
+{
+    CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    EXPECT_TRUE(wizard.documentKeys().isEmpty());
+    EXPECT_FALSE(wizard.getSelectDocumentKeyUserWizardPage()->isComplete());
+    qelt::data::User noId;
+    noId.set_user_last_name("Lost");
+    noId.set_user_first_name("Lou");
+    choose(wizard, {user(31, "Alpha", "Al"), user(32, "Beta", "Bo", "B"), noId});
+    EXPECT_TRUE(wizard.getSelectDocumentKeyUserWizardPage()->isComplete());
+    wizard.setField("passcodeIsValid", true);
+    wizard.setField("passcode", "1234");
+
+    const QList<qelt::data::DocumentKey> keys = wizard.documentKeys();
+    ASSERT_EQ(keys.size(), 3);
+    for (const qelt::data::DocumentKey& key : keys) {
+        EXPECT_EQ(key.document_key_document().document_id(), 5);
+        EXPECT_EQ(key.document_key_description(), "");
+        EXPECT_EQ(key.document_key_properties(), 0);
+        EXPECT_FALSE(key.has_document_key_owner());
+        EXPECT_EQ(key.document_key_creation_date(), keys[0].document_key_creation_date());
+        EXPECT_EQ(key.document_key_security_descriptor().password(),
+            keys[0].document_key_security_descriptor().password());
+    }
+    std::set<int> ids;
+    for (const auto& key : keys)
+        ids.insert(key.document_key_user().user_id());
+    EXPECT_EQ(ids, std::set<int>({0, 31, 32}));
+    const Cryptographer* cryptographer = Cryptographer::instance();
+    EXPECT_TRUE(cryptographer->decodePassword(
+        cryptographer->hashPassword("1234"), keys[0].document_key_security_descriptor().password()));
+}
+
+TEST_F(WizardFixture, TheUserPageAsksWhoHoldsAKeyAlready)
+{
+    m_server.clearRequests();
+    CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    bool asked = false;
+    for (const auto& request : m_server.requests()) {
+        qelt::data::SelectDocumentKeyRequest select;
+        if (request.majorOpcode == common::opcode::SelectDocumentKey && request.minorOpcode == 1
+            && select.ParseFromString(request.payload) && select.document_key_document_id() == 5)
+            asked = true;
+    }
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(WizardFixture, TheFolderKeyCarriesTheFolderAndItsTwoPermissions)
+{
+    CreateFolderKeyWizard wizard(8, QStringLiteral("Projects"), nullptr);
+    wizard.getSelectFolderKeyUserWizardPage()->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
+    wizard.setField("permissionViewFolderContents", false);
+    const QList<qelt::data::FolderKey> keys = wizard.folderKeys();
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0].folder_key_folder().folder_id(), 8);
+    EXPECT_EQ(keys[0].folder_key_folder().folder_name(), "Projects");
+    EXPECT_EQ(keys[0].folder_key_user().user_id(), 31);
+    EXPECT_TRUE(keys[0].has_folder_key_description());
+    EXPECT_EQ(keys[0].folder_key_security_descriptor().permissions(), 1 << 6);
+
+    const QString text = summary(wizard.getCreateFolderKeyConfirmationWizardPage());
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("The folder key will have the following permissions associated with it:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Allow the contents of the folder to be searched")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Allow the contents of the folder to be viewed")));
+}
+
+TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
+{
+    CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    QWizardPage* page = wizard.getCreateDocumentKeyConfirmationWizardPage();
+    QString text = summary(page);
+    for (const char* expected : {"The document key will access the current revision of the document.",
+             "Allow the contents of the document to be viewed",
+             "Allow the contents of the document to be searched",
+             "The document key will have an active status.", "December",
+             "The document key will not be restricted to a time interval during the day.",
+             "The document key will not have a session duration associated with it.",
+             "The document key will not have a passcode.", "No users have been selected."})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    EXPECT_LT(text.indexOf(QStringLiteral("viewed")), text.indexOf(QStringLiteral("searched")));
+
+    for (const char* month : {"january", "february", "march", "april", "may", "june", "july", "august",
+             "september", "october", "november", "december"})
+        wizard.setField(month, false);
+    for (const char* day : {"tuesday", "wednesday", "thursday", "friday", "saturday"})
+        wizard.setField(day, false);
+    wizard.setField("restrictedHours", true);
+    wizard.setField("toTime", QTime(17, 0));
+    wizard.setField("fromTime", QTime(9, 0));
+    wizard.setField("restrictedDuration", true);
+    wizard.setField("durationSpinBox", 1);
+    wizard.setField("durationComboBox", 1);
+    wizard.setField("expirationDateCalendar", QDate::currentDate().addDays(1));
+    choose(wizard, {user(32, "Beta", "Bo")});
+    text = summary(page);
+    EXPECT_TRUE(text.contains(QStringLiteral("will not be active during any months")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Monday")), text.indexOf(QStringLiteral("Sunday")));
+    EXPECT_TRUE(text.contains(QStringLiteral("from 9:00 AM to 5:00 PM")));
+    EXPECT_TRUE(text.contains(QStringLiteral("session duration of 1 hours")));
+    EXPECT_TRUE(text.contains(QStringLiteral(", tommorrow.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Beta, Bo ")));
+
+    // Hours that form no window are described as none.
+    wizard.setField("toTime", QTime(9, 0));
+    text = summary(page);
+    EXPECT_TRUE(text.contains(QStringLiteral("not be restricted to a time interval")));
+}
+
+TEST_F(WizardFixture, NewKeysFromTheKeyringAreInsertedAndAppear)
+{
+    openDocumentKeyring(5, "Plans");
+    const QList<DocumentKeyringView*> keyrings = windows<DocumentKeyringView>();
+    ASSERT_EQ(keyrings.size(), 1);
+    auto* tree = keyrings.first()->findChild<QTreeWidget*>();
+    m_server.clearRequests();
+    ModalDriver driver(10000);
+    auto& answer = driver.next();
+    for (int page = 0; page < 10; ++page)
+        answer.press(QWizard::NextButton);
+    answer.run([](QWidget* dialog) {
+        auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
+        wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(
+            user(31, "Alpha", "Al"));
+        wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(user(32, "Beta", "Bo"));
+        emit wizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
+    });
+    answer.press(QWizard::NextButton).press(QWizard::FinishButton);
+    keyrings.first()->findChild<QAction*>(QStringLiteral("New"))->trigger();
+    ASSERT_TRUE(driver.verify());
+    const auto inserts = received<qelt::data::InsertDocumentKeyRequest>(common::opcode::InsertDocumentKey);
+    ASSERT_EQ(inserts.size(), 2u);
+    EXPECT_EQ(inserts[1].document_key().document_key_user().user_id(), 32);
+    EXPECT_EQ(keystest::topLevelTexts(tree), QStringList({"Stone, Sam", "Alpha, Al", "Beta, Bo"}));
+}
+
+TEST(KeyPropertyPages, TheMonthsGroupBoxTicksAndUnticksEveryMonth)
+{
+    QWizard wizard;
+    auto* page = new SelectActiveMonthsWizardPage(&wizard);
+    wizard.addPage(page);
+    auto* group = page->findChild<QGroupBox*>();
+    group->setChecked(false);
+    EXPECT_FALSE(wizard.field("may").toBool());
+    page->findChild<QCheckBox*>(QStringLiteral("may"))->setChecked(true);
+    group->setChecked(true);
+    for (const char* month : {"january", "may", "december"})
+        EXPECT_TRUE(wizard.field(month).toBool()) << month;
+}
+
+TEST(KeyPropertyPages, TheExpirationDateDefaultsToNextYearAndNeverToday)
+{
+    QWizard wizard;
+    auto* page = new SelectExpirationDateWizardPage(&wizard);
+    wizard.addPage(page);
+    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate::currentDate().addYears(1));
+    auto* calendar = page->findChild<QCalendarWidget*>();
+    EXPECT_EQ(calendar->minimumDate(), QDate::currentDate().addDays(1));
+    EXPECT_EQ(calendar->selectionMode(), QCalendarWidget::NoSelection);
+    page->findChild<QRadioButton*>(QStringLiteral("oneMonthRadioButton"))->setChecked(true);
+    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate::currentDate().addMonths(1));
+    page->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))->setChecked(true);
+    EXPECT_EQ(calendar->selectionMode(), QCalendarWidget::SingleSelection);
+    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate::currentDate().addMonths(1));
+}
+
+TEST(KeyPropertyPages, TheActiveHoursKeepTheirOrderAndShowEveryRegion)
+{
+    QWizard wizard;
+    auto* page = new SelectActiveHoursWizardPage(&wizard);
+    wizard.addPage(page);
+    auto* from = page->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"));
+    auto* to = page->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"));
+    auto* table = page->findChild<QTableView*>();
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_TRUE(from->isHidden());
+    EXPECT_EQ(wizard.field("region").toString(), QStringLiteral("America/New_York"));
+
+    QAbstractItemModel* model = table->model();
+    int newYork = -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == QLatin1String("America/New_York"))
+            newYork = row;
+    }
+    ASSERT_GE(newYork, 0);
+    EXPECT_EQ(model->index(newYork, 3).data().toString(), QStringLiteral("08:00 AM - 05:00 PM"));
+    EXPECT_EQ(model->index(0, 4).data().toString(), QStringLiteral("09:00"));
+
+    from->setTime(QTime(18, 0));
+    EXPECT_EQ(to->time(), QTime(18, 0));
+    to->setTime(QTime(7, 30));
+    EXPECT_EQ(from->time(), QTime(7, 30));
+    EXPECT_EQ(model->index(0, 4).data().toString(), QStringLiteral("00:00"));
+
+    page->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))->setChecked(true);
+    EXPECT_FALSE(table->isHidden());
+    page->findChild<QGroupBox*>(QStringLiteral("filterGroupBox"))->setChecked(true);
+    EXPECT_EQ(model->rowCount(), table->model()->rowCount());
+    auto* continents = page->findChild<QComboBox*>(QStringLiteral("continentComboBox"));
+    const int europe = continents->findText(QStringLiteral("Europe"));
+    ASSERT_GE(europe, 0);
+    continents->setCurrentIndex(europe);
+    page->filterTableByContinentActivated(europe);
+    ASSERT_GT(model->rowCount(), 0);
+    for (int row = 0; row < model->rowCount(); ++row)
+        EXPECT_TRUE(model->index(row, 0).data().toString().startsWith(QLatin1String("Europe/")));
+    page->findChild<QRadioButton*>(QStringLiteral("unrestrictedHoursRadioButton"))->setChecked(true);
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_EQ(wizard.field("fromTime").toTime(), QTime(7, 30));
+}
+
+TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
+{
+    QWizard wizard;
+    auto* page = new SelectPasscodeWizardPage(&wizard);
+    wizard.addPage(page);
+    processEvents();
+    auto key = [page](const char* name) {
+        page->findChild<QAbstractButton*>(QLatin1String(name))->click();
+        processEvents();
+    };
+    auto* prompt = page->findChild<QLabel*>(QStringLiteral("promptLabel"));
+    auto* entry = page->findChild<QLineEdit*>(QStringLiteral("passcodeLineEdit"));
+    EXPECT_TRUE(entry->isHidden());
+    EXPECT_TRUE(page->validatePage());
+
+    key("passcodeRadioButton");
+    EXPECT_FALSE(entry->isHidden());
+    EXPECT_EQ(prompt->text(), QStringLiteral("Please enter a passcode."));
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        key("passcode10Button");
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("A passcode cannot be empty."));
+        EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Warning"));
+    }
+    processEvents();
+    EXPECT_EQ(prompt->text(), QStringLiteral("Please enter a passcode."));
+
+    key("passcode1Button");
+    key("passcode2Button");
+    key("passcode12Button");
+    key("passcode3Button");
+    EXPECT_EQ(entry->text(), QStringLiteral("13"));
+    {
+        // Next while only the first entry is typed: the entries do not match yet.
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        EXPECT_FALSE(page->validatePage());
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("The passcodes you entered do not match."));
+    }
+    key("passcode10Button");
+    EXPECT_EQ(prompt->text(), QStringLiteral("Please re-enter the passcode."));
+    EXPECT_TRUE(prompt->styleSheet().contains(QLatin1String("red")));
+    EXPECT_EQ(entry->text(), QString());
+    key("passcode9Button");
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        key("passcode10Button");
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("The passcodes you entered do not match."));
+    }
+    processEvents();
+    EXPECT_FALSE(wizard.field("passcodeIsValid").toBool());
+    key("passcode1Button");
+    key("passcode3Button");
+    // Typed again but not confirmed: Next lets it through, still not valid.
+    EXPECT_TRUE(page->validatePage());
+    EXPECT_FALSE(wizard.field("passcodeIsValid").toBool());
+    key("passcode10Button");
+    EXPECT_EQ(prompt->text(),
+        QStringLiteral("A passcode has been successfully validated and associated with the key."));
+    EXPECT_TRUE(entry->isHidden());
+    EXPECT_TRUE(wizard.field("passcodeIsValid").toBool());
+    EXPECT_EQ(wizard.field("passcode").toString(), QStringLiteral("13"));
+
+    key("noPasscodeRadioButton");
+    EXPECT_FALSE(wizard.field("passcodeIsValid").toBool());
+    EXPECT_EQ(wizard.field("passcode").toString(), QString());
+}
+
+TEST_F(WizardFixture, SetPropertyWizardsDescribeTheChoiceAndGateFinish)
+{
+    {
+        SetExpirationDateWizard wizard(QStringLiteral("Plans"), QStringLiteral("Sam Stone"), nullptr);
+        wizard.setField("expirationDateCalendar", QDate::currentDate().addDays(30));
+        const QString text = summary(wizard.page(2));
+        EXPECT_TRUE(text.contains(QStringLiteral(", in 30 days."))) << text.toStdString();
+        EXPECT_TRUE(wizard.page(2)->isComplete());
+        wizard.setField("expirationDateCalendar", QDate::currentDate().addDays(1));
+        EXPECT_TRUE(summary(wizard.page(2)).contains(QStringLiteral(", tommorrow.")));
+    }
+    {
+        SetSessionDurationWizard wizard(QStringLiteral("Plans"), QStringLiteral("Sam Stone"), nullptr);
+        EXPECT_EQ(summary(wizard.page(0)),
+            QStringLiteral("This wizard allows you to set the session duration of the key "
+                           "that grants Sam Stone access to 'Plans' and its contents."));
+        wizard.setField("restrictedDuration", true);
+        wizard.setField("durationSpinBox", 90);
+        EXPECT_EQ(summary(wizard.page(2)),
+            QStringLiteral("The session duration of the key that grants Sam Stone access "
+                           "to 'Plans' and its contents will be set to 90 minutes."));
+    }
+    {
+        m_store->revisions[5] = {"2026-02-20 17:45:00"};
+        SetRevisionWizard wizard(QStringLiteral("Plans"), QStringLiteral("Sam Stone"), nullptr, 5);
+        EXPECT_TRUE(wizard.page(2)->isComplete());
+        wizard.page(1)
+            ->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"))
+            ->setChecked(true);
+        auto* list = wizard.page(1)->findChild<QListWidget*>();
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(wizard.revisionSysStart(), "2026-02-20 17:45:00");
+        EXPECT_TRUE(wizard.page(2)->isComplete());
+        // No revision chosen: Finish waits, so no empty revision can be written.
+        list->clearSelection();
+        EXPECT_FALSE(wizard.page(2)->isComplete());
+    }
+    {
+        m_store->revisions[6] = {};
+        SetRevisionWizard wizard(QStringLiteral("Other"), QStringLiteral("Sam Stone"), nullptr, 6);
+        auto* previous
+            = wizard.page(1)->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"));
+        previous->setChecked(true);
+        EXPECT_FALSE(previous->isChecked());
+        EXPECT_TRUE(wizard.currentRevision());
+    }
+}
