@@ -2,7 +2,9 @@
 
 #include "client/component/abstractviewmanager.h"
 
-// The view manager of the user-group browsers.
+// The view manager of the "My Groups" windows: every local request -31 opens one more window,
+// attached below the executive bus. It keeps no list of its windows and closes none; they close
+// and delete themselves.
 class UserGroupBrowserManager : public AbstractViewManager
 {
     Q_OBJECT
@@ -11,4 +13,7 @@ class UserGroupBrowserManager : public AbstractViewManager
 public:
     explicit UserGroupBrowserManager(ApplicationComponent* applicationComponent);
     ~UserGroupBrowserManager() override;
+
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
 };

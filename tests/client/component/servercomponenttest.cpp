@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -114,7 +115,10 @@ TEST_F(BusFixture, ForwardsExactlyTheServerOperationsOfItsMask)
                 std::vector<BusEntry> {
                     BusEntry::heardReply("first", code, -9, payload, 0, 0, "reply " + std::to_string(code))});
         } else {
-            EXPECT_TRUE(received.empty());
+            // A window that a manager opens on a local request may read its records with direct
+            // exchanges of its own; none of them carries the code sent on the bus.
+            EXPECT_TRUE(std::none_of(received.begin(), received.end(),
+                [code](const ServerRequest& request) { return request.majorOpcode == code; }));
             EXPECT_TRUE(heardBy(m_log, "first").empty());
         }
     }

@@ -1,0 +1,217 @@
+// Members of a group in the "My Groups" window: removing them after a confirmation, the windows
+// that follow the replies, the member list's own rules, and requests the server refuses.
+
+#include "usergroupsfixture.h"
+
+#include "gui/itemdata.h"
+
+#include "support/modaldriver.h"
+
+#include "deleteusergroupuserrequest3.pb.h"
+#include "opcode.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <functional>
+
+using talvessa::test::GroupStore;
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
+using talvessa::test::UserGroupsFixture;
+
+namespace op = common::opcode;
+
+TEST_F(UserGroupsFixture, RemovingAMemberAsksWithHisNameAndCancelKeepsHim)
+{
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    selectMember(window, 0);
+    m_server.clearRequests();
+
+    ModalDriver driver;
+    driver.next()
+        .run(
+            [](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->icon(), QMessageBox::Question);
+                EXPECT_EQ(box->textFormat(), Qt::PlainText);
+                EXPECT_FALSE(box->windowIcon().isNull());
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+                EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
+            },
+            QStringLiteral("inspect the question"))
+        .press(QDialogButtonBox::Cancel);
+    action(window, "DeleteUser")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), (QStringList {"Delete Group User"}));
+    EXPECT_EQ(driver.texts(), (QStringList {"Delete group user Ann Beth Archer?"}));
+    EXPECT_TRUE(m_server.requests().empty());
+    EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
+}
+
+// Remove User is enabled once the members are listed, but acts only on a selected member.
+TEST_F(UserGroupsFixture, RemoveUserWithoutASelectedMemberDoesNothing)
+{
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(action(window, "DeleteUser")->isEnabled());
+    m_server.clearRequests();
+    ModalDriver driver;
+    action(window, "DeleteUser")->trigger();
+    EXPECT_TRUE(driver.seen().empty());
+    EXPECT_TRUE(m_server.requests().empty());
+}
+
+// The member leaves every window that lists the members of that group; a window listing another
+// group that he also belongs to keeps him.
+TEST_F(UserGroupsFixture, RemovedMemberLeavesTheWindowsListingHisGroup)
+{
+    UserGroupBrowserView* sender = openWindow();
+    UserGroupBrowserView* same = openWindow();
+    UserGroupBrowserView* other = openWindow();
+    ASSERT_TRUE(sender && same && other);
+    selectGroup(other, 1);
+    selectMember(sender, 1);
+    m_server.clearRequests();
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    action(sender, "DeleteUser")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts(), (QStringList {"Delete group user Bob Baker?"}));
+
+    const auto deletes = received(op::DeleteUserGroupUser);
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].first, 1);
+    qelt::data::DeleteUserGroupUserRequest request;
+    ASSERT_TRUE(request.ParseFromString(deletes[0].second));
+    EXPECT_EQ(request.user_group_user_user_group_group_id(), m_friends.user_group_group_id());
+    EXPECT_EQ(request.user_group_user_user_id(), Bob);
+    EXPECT_EQ(m_store->memberIds(m_friends.user_group_group_id()), (std::vector<int> {Ann, sessionUserId()}));
+    EXPECT_EQ(m_store->memberIds(m_team.user_group_group_id()), (std::vector<int> {Bob, Cid}));
+
+    for (UserGroupBrowserView* window : {sender, same}) {
+        EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth"}));
+        EXPECT_EQ(modeName(window), "modeUserNotSelected");
+        EXPECT_FALSE(action(window, "DeleteUser")->isEnabled());
+    }
+    EXPECT_EQ(memberTexts(other), (QStringList {"Baker, Bob", "Cole, Cid"}));
+    EXPECT_EQ(modeName(other), "modeUserSelected");
+
+    // Remove User comes back with the next listing of the members, not with a click on one.
+    selectMember(sender, 0);
+    EXPECT_FALSE(action(sender, "DeleteUser")->isEnabled());
+    selectGroup(sender, 1);
+    selectGroup(sender, 0);
+    EXPECT_TRUE(action(sender, "DeleteUser")->isEnabled());
+}
+
+// A member already listed is not listed twice and changes no mode; a new one is appended and
+// reported twice, once for his record and once for his icon.
+TEST_F(UserGroupsFixture, MemberListAppendsOnlyUnlistedUsers)
+{
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    UserGroupMainPaneListWidget* pane = mainPane(window);
+    QSignalSpy selected(pane, &UserGroupMainPaneListWidget::userSelected);
+
+    qelt::data::User bob;
+    bob.set_user_id(Bob);
+    bob.set_user_first_name("Someone");
+    bob.set_user_last_name("Else");
+    emit window->addUserItem(bob);
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
+
+    qelt::data::User dee;
+    dee.set_user_id(Dee);
+    dee.set_user_first_name("Dee");
+    dee.set_user_last_name("Dunn");
+    emit window->addUserItem(dee);
+    EXPECT_EQ(selected.count(), 2);
+    EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob", "Dunn, Dee"}));
+
+    // A user without a first or a last name is listed with an empty text.
+    qelt::data::User nameless;
+    nameless.set_user_id(555);
+    nameless.set_user_last_name("Only");
+    emit window->addUserItem(nameless);
+    EXPECT_EQ(memberTexts(window).last(), QString());
+
+    emit window->removeUserItem(Bob);
+    emit window->removeUserItem(4242);
+    EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Dunn, Dee", ""}));
+}
+
+// A request that the server refuses, by its diagnostic record or by an error pair, changes neither
+// the server's records nor any window, and nothing is said.
+TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        int opcode;
+        std::function<void(ModalDriver&)> answer;
+        const char* action;
+        int memberRow;
+    };
+    const Case cases[] = {
+        {"Create", op::InsertUserGroup,
+            [](ModalDriver& d) {
+                d.next().fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Club")).press(QStringLiteral("OK"));
+            },
+            "NewUserGroup", -1},
+        {"Edit", op::UpdateUserGroup,
+            [](ModalDriver& d) {
+                d.next().fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Club")).press(QStringLiteral("OK"));
+            },
+            "EditUserGroup", -1},
+        {"DeleteGroup", op::DeleteUserGroup, [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); },
+            "DeleteUserGroup", -1},
+        {"RemoveMember", op::DeleteUserGroupUser, [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); },
+            "DeleteUser", 0},
+    };
+    const std::vector<int> groupIds = storeGroupIds();
+    for (const bool byErrorPair : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byErrorPair ? "/ErrorPair" : "/Sqlc"));
+            UserGroupBrowserView* sender = openWindow();
+            UserGroupBrowserView* other = openWindow();
+            ASSERT_TRUE(sender && other);
+            if (c.memberRow >= 0)
+                selectMember(sender, c.memberRow);
+            if (byErrorPair)
+                m_server.setHandler(c.opcode, [](const ServerRequest&) { return ServerReply::error(5, 2); });
+            else
+                m_store->refuseNext(c.opcode, GroupStore::UniqueViolation);
+            const std::string modeBefore = modeName(sender);
+
+            ModalDriver driver;
+            c.answer(driver);
+            action(sender, c.action)->trigger();
+            EXPECT_TRUE(driver.verify());
+            EXPECT_EQ(driver.seen().size(), 1u);
+            EXPECT_EQ(received(c.opcode).size(), 1u);
+
+            EXPECT_EQ(storeGroupIds(), groupIds);
+            EXPECT_EQ(m_store->groupNames(sessionUserId()), (std::vector<std::string> {"Friends", "Team"}));
+            EXPECT_EQ(m_store->memberIds(m_friends.user_group_group_id()), (std::vector<int> {Ann, sessionUserId(), Bob}));
+            for (UserGroupBrowserView* window : {sender, other}) {
+                EXPECT_EQ(groupTexts(window), (QStringList {"Friends", "Team"}));
+                EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
+            }
+            EXPECT_EQ(modeName(sender), modeBefore);
+
+            GroupStore::install(m_store, m_server);
+            m_server.clearRequests();
+            delete sender;
+            delete other;
+        }
+    }
+}

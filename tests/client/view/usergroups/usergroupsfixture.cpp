@@ -1,0 +1,146 @@
+#include "usergroupsfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+namespace talvessa::test {
+
+UserGroupsFixture::UserGroupsFixture()
+    : m_store(std::make_shared<GroupStore>())
+{
+    GroupStore::install(m_store, m_server);
+    m_store->setSessionUserId(m_user.user_id());
+    m_store->addUser(Ann, "Ann", "Beth", "Archer");
+    m_store->addUser(Bob, "Bob", "", "Baker");
+    m_store->addUser(Cid, "Cid", "", "Cole");
+    m_store->addUser(Dee, "Dee", "", "Dunn");
+    m_store->addUser(m_user.user_id(), "First", "Middle", "Last");
+    m_friends = m_store->addGroup(m_user.user_id(), "Friends", "People I trust");
+    m_team = m_store->addGroup(m_user.user_id(), "Team");
+    m_strangers = m_store->addGroup(StrangerId, "Strangers");
+    m_store->addMember(m_friends.user_group_group_id(), Ann);
+    m_store->addMember(m_friends.user_group_group_id(), m_user.user_id());
+    m_store->addMember(m_friends.user_group_group_id(), Bob);
+    m_store->addMember(m_team.user_group_group_id(), Bob);
+    m_store->addMember(m_team.user_group_group_id(), Cid);
+    m_store->addMember(m_strangers.user_group_group_id(), Dee);
+}
+
+UserGroupsFixture::~UserGroupsFixture()
+{
+    for (const QPointer<UserGroupBrowserView>& window : m_windows)
+        delete window.data();
+}
+
+void UserGroupsFixture::SetUp()
+{
+    ASSERT_TRUE(logOn());
+    m_server.clearRequests();
+}
+
+UserGroupBrowserView* UserGroupsFixture::openWindow()
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    console()->findChild<QAction*>(QStringLiteral("UserGroupBrowser"))->trigger();
+    UserGroupBrowserView* opened = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<UserGroupBrowserView*>(widget);
+        if (window && !before.contains(widget)) {
+            m_windows << window;
+            EXPECT_EQ(opened, nullptr) << "one request opened several windows";
+            opened = window;
+        }
+    }
+    return opened;
+}
+
+UserGroupSidePaneTreeWidget* UserGroupsFixture::sidePane(UserGroupBrowserView* window)
+{
+    return window->findChild<UserGroupSidePaneTreeWidget*>();
+}
+
+UserGroupMainPaneListWidget* UserGroupsFixture::mainPane(UserGroupBrowserView* window)
+{
+    return window->findChild<UserGroupMainPaneListWidget*>();
+}
+
+QAction* UserGroupsFixture::action(UserGroupBrowserView* window, const char* name)
+{
+    return window->findChild<QAction*>(QLatin1String(name));
+}
+
+QStringList UserGroupsFixture::groupTexts(UserGroupBrowserView* window)
+{
+    QStringList texts;
+    const QTreeWidget* tree = sidePane(window);
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        texts << tree->topLevelItem(row)->text(0);
+    return texts;
+}
+
+QStringList UserGroupsFixture::memberTexts(UserGroupBrowserView* window)
+{
+    QStringList texts;
+    const QListWidget* list = mainPane(window);
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QStringList UserGroupsFixture::selectedGroups(UserGroupBrowserView* window)
+{
+    QStringList texts;
+    for (const QTreeWidgetItem* item : sidePane(window)->selectedItems())
+        texts << item->text(0);
+    return texts;
+}
+
+std::string UserGroupsFixture::modeName(UserGroupBrowserView* window)
+{
+    return window->getModeName(window->getMode());
+}
+
+QStringList UserGroupsFixture::enabledActions(UserGroupBrowserView* window)
+{
+    QStringList names;
+    for (const char* name : {"NewUserGroup", "EditUserGroup", "DeleteUserGroup", "NewUser", "DeleteUser"}) {
+        if (action(window, name)->isEnabled())
+            names << QLatin1String(name);
+    }
+    return names;
+}
+
+void UserGroupsFixture::selectGroup(UserGroupBrowserView* window, int row)
+{
+    QTreeWidget* tree = sidePane(window);
+    tree->setCurrentItem(tree->topLevelItem(row));
+}
+
+void UserGroupsFixture::selectMember(UserGroupBrowserView* window, int row)
+{
+    QListWidget* list = mainPane(window);
+    list->setCurrentRow(row);
+}
+
+std::vector<std::pair<int, std::string>> UserGroupsFixture::received(int opcode) const
+{
+    std::vector<std::pair<int, std::string>> requests;
+    for (const ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode == opcode)
+            requests.emplace_back(request.minorOpcode, request.payload);
+    }
+    return requests;
+}
+
+std::vector<int> UserGroupsFixture::storeGroupIds() const
+{
+    std::vector<int> ids;
+    for (const qelt::data::UserGroup& group : m_store->groups())
+        ids.push_back(group.user_group_group_id());
+    return ids;
+}
+
+} // namespace talvessa::test

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "groupstore.h"
+
+#include "../viewtestsupport.h"
+
+#include "client/view/usergroupbrowserview.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QAction;
+
+namespace talvessa::test {
+
+// The console's bus logged on to the loopback server as "jdoe", whose user groups live in a
+// GroupStore: "Friends" (Ann Beth Archer, Bob Baker and jdoe himself) and "Team" (Bob Baker and
+// Cid Cole) are his; "Strangers" belongs to someone else. "My Groups" windows are opened the way
+// the console opens them, with the local request -31, and deleted when the test ends.
+class UserGroupsFixture : public ConsoleFixture
+{
+protected:
+    static constexpr int Ann = 101;
+    static constexpr int Bob = 102;
+    static constexpr int Cid = 103;
+    static constexpr int Dee = 104;
+    static constexpr int StrangerId = 999;
+
+    UserGroupsFixture();
+    ~UserGroupsFixture() override;
+
+    void SetUp() override;
+
+    // Triggers the console's "My User Groups" action and returns the window it opened.
+    UserGroupBrowserView* openWindow();
+
+    static UserGroupSidePaneTreeWidget* sidePane(UserGroupBrowserView* window);
+    static UserGroupMainPaneListWidget* mainPane(UserGroupBrowserView* window);
+    static QAction* action(UserGroupBrowserView* window, const char* name);
+    static QStringList groupTexts(UserGroupBrowserView* window);
+    static QStringList memberTexts(UserGroupBrowserView* window);
+    static QStringList selectedGroups(UserGroupBrowserView* window);
+    static std::string modeName(UserGroupBrowserView* window);
+    // The names of the enabled actions among the five that the modes switch.
+    static QStringList enabledActions(UserGroupBrowserView* window);
+    // Selects the group or member in that row as a click does.
+    static void selectGroup(UserGroupBrowserView* window, int row);
+    static void selectMember(UserGroupBrowserView* window, int row);
+
+    // The requests of that opcode the server received, as (tag, payload).
+    std::vector<std::pair<int, std::string>> received(int opcode) const;
+    std::vector<int> storeGroupIds() const;
+
+    int sessionUserId() const { return m_user.user_id(); }
+
+    std::shared_ptr<GroupStore> m_store;
+    qelt::data::UserGroup m_friends;
+    qelt::data::UserGroup m_team;
+    qelt::data::UserGroup m_strangers;
+    QList<QPointer<UserGroupBrowserView>> m_windows;
+};
+
+} // namespace talvessa::test
