@@ -13,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class QDate;
@@ -81,10 +82,11 @@ protected:
     qelt::data::User m_user;
 };
 
-// The texts of a list of repeated strings, for comparisons.
-template <typename Field> std::vector<std::string> texts(const Field& field)
+// The values of a repeated field (strings or numbers), for comparisons.
+template <typename Field> auto texts(const Field& field)
 {
-    return std::vector<std::string>(field.begin(), field.end());
+    using Value = std::decay_t<decltype(*field.begin())>;
+    return std::vector<Value>(field.begin(), field.end());
 }
 
 // Finds a child by object name, failing the test when there is none.

@@ -1,0 +1,432 @@
+// The document picker against a server that keeps a small folder tree: the home folder's
+// subfolders and documents after init(), the documents of included folders, the moves between
+// the offered and the chosen list, the back and forward history, the buttons each mode enables
+// and the dialog's Ok.
+
+#include "gui/selectdocumentsdialog.h"
+#include "gui/selectdocumentswidget.h"
+
+#include "gui/itemdata.h"
+
+#include "pickerstestsupport.h"
+#include "support/modaldriver.h"
+
+#include "network/messagedispatcher.h"
+
+#include "opcode.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace talvessa::test;
+
+namespace {
+
+// Home (100): folders Alpha (101) and Beta (102), documents Agenda (1) and Budget (2).
+// Alpha: folder Gamma (103), documents Charter (3) and Draft (4). Beta: nothing.
+// Gamma: document Estimate (5).
+struct FolderTree
+{
+    std::map<int, std::vector<qelt::data::Folder>> folders;
+    std::map<int, std::vector<qelt::data::Document>> documents;
+
+    FolderTree()
+    {
+        addFolder(HomeFolderId, 101, "Alpha");
+        addFolder(HomeFolderId, 102, "Beta");
+        addFolder(101, 103, "Gamma");
+        addDocument(HomeFolderId, 2, "Budget");
+        addDocument(HomeFolderId, 1, "Agenda");
+        addDocument(101, 4, "Draft");
+        addDocument(101, 3, "Charter");
+        addDocument(103, 5, "Estimate");
+    }
+    void addFolder(int parent, int id, const std::string& name)
+    {
+        qelt::data::Folder folder;
+        folder.set_folder_id(id);
+        folder.set_folder_parent_id(parent);
+        folder.set_folder_name(name);
+        folders[parent].push_back(folder);
+    }
+    void addDocument(int folder, int id, const std::string& name)
+    {
+        qelt::data::Document document;
+        document.set_document_id(id);
+        document.set_document_folder_id(folder);
+        document.set_document_name(name);
+        documents[folder].push_back(document);
+    }
+};
+
+QStringList listTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+
+// A double click on the item, as the user opens a folder.
+void doubleClick(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    const QPoint at = list->visualItemRect(found.first()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void highlight(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    // A click toggles the item's highlight, as the user does.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+class SelectDocumentsTest : public ServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        serveTree();
+        m_dialog = std::make_unique<SelectDocumentsDialog>(nullptr);
+        m_widget = m_dialog->findChild<SelectDocumentsWidget*>();
+        ASSERT_NE(m_widget, nullptr);
+        QObject::connect(m_widget, &SelectDocumentsWidget::setMode, [this](int mode) { m_modes.push_back(mode); });
+        m_dialog->show();
+    }
+
+    // The server answers folder and document selects from the tree, leaving out excluded ids.
+    void serveTree()
+    {
+        const FolderTree tree;
+        m_server.setHandler(common::opcode::SelectFolder, [tree](const ServerRequest& request) {
+            qelt::data::SelectFolderRequest select;
+            select.ParseFromString(request.payload);
+            qelt::data::SelectFolderReply reply;
+            const auto found = tree.folders.find(select.folder_parent_id());
+            if (found != tree.folders.end())
+                for (const auto& folder : found->second)
+                    *reply.add_folder() = folder;
+            return ServerReply::ok(reply.SerializeAsString());
+        });
+        m_server.setHandler(common::opcode::SelectDocument, [tree](const ServerRequest& request) {
+            qelt::data::SelectDocumentRequest select;
+            select.ParseFromString(request.payload);
+            const std::set<int> excluded(select.exclude_document_id().begin(), select.exclude_document_id().end());
+            qelt::data::SelectDocumentReply reply;
+            const auto found = tree.documents.find(select.document_folder_id());
+            if (found != tree.documents.end())
+                for (const auto& document : found->second)
+                    if (!excluded.count(document.document_id()))
+                        *reply.add_document() = document;
+            return ServerReply::ok(reply.SerializeAsString());
+        });
+    }
+
+    QListWidget* folders() const { return child<QListWidget>(m_dialog.get(), "foldersListWidget"); }
+    QListWidget* unselected() const { return child<QListWidget>(m_dialog.get(), "unselectedDocumentsListWidget"); }
+    QListWidget* selected() const { return child<QListWidget>(m_dialog.get(), "selectedDocumentsListWidget"); }
+    QPushButton* push(const char* name) const { return child<QPushButton>(m_dialog.get(), name); }
+    QToolButton* tool(const char* name) const { return child<QToolButton>(m_dialog.get(), name); }
+    QPushButton* ok() const
+    {
+        return child<QDialogButtonBox>(m_dialog.get(), "buttonBox")->button(QDialogButtonBox::Ok);
+    }
+    // Which of Include, Include All, Add, Add All, Remove, Remove All are enabled.
+    std::vector<bool> enabledButtons() const
+    {
+        std::vector<bool> states;
+        for (const char* name : {"includePushButton", "includeAllPushButton", "addPushButton", "addAllPushButton",
+                 "removePushButton", "removeAllPushButton"})
+            states.push_back(push(name)->isEnabled());
+        return states;
+    }
+    qelt::data::Document documentRecord(int id, const std::string& name) const
+    {
+        qelt::data::Document document;
+        document.set_document_id(id);
+        document.set_document_name(name);
+        return document;
+    }
+
+    std::unique_ptr<SelectDocumentsDialog> m_dialog;
+    SelectDocumentsWidget* m_widget = nullptr;
+    std::vector<int> m_modes;
+};
+
+TEST_F(SelectDocumentsTest, ANewPickerHasEveryMoveDisabledAndOkToo)
+{
+    EXPECT_EQ(m_dialog->windowTitle(), "Select Documents");
+    EXPECT_EQ(enabledButtons(), std::vector<bool>(6, false));
+    EXPECT_FALSE(ok()->isEnabled());
+    EXPECT_TRUE(tool("backToolButton")->isEnabled());
+    EXPECT_TRUE(tool("homeToolButton")->isEnabled());
+    EXPECT_TRUE(tool("forwardToolButton")->isEnabled());
+    EXPECT_EQ(m_widget->modeInitial, 0);
+    EXPECT_EQ(m_widget->modeSelectedHighlighted, 14);
+    EXPECT_EQ(folders()->count(), 0);
+}
+
+TEST_F(SelectDocumentsTest, InitListsTheHomeFoldersSubfoldersAndOffersItsDocuments)
+{
+    m_dialog->init();
+
+    EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget"}));
+    EXPECT_EQ(folders()->item(0)->type(), FolderItemType);
+    EXPECT_EQ(folders()->item(0)->data(FolderRole).value<qelt::data::Folder>().folder_id(), 101);
+    EXPECT_EQ(unselected()->item(1)->type(), DocumentItemType);
+    EXPECT_EQ(unselected()->item(1)->data(DocumentRole).value<qelt::data::Document>().document_id(), 2);
+    // Include All only: the folders are listed, and Add All waits for a listing of its own.
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, false, false, false}));
+
+    const auto folderRequests = received<qelt::data::SelectFolderRequest>(common::opcode::SelectFolder);
+    ASSERT_EQ(folderRequests.size(), 1u);
+    EXPECT_EQ(folderRequests[0].id_folder_id_parent_id_enum_case(), qelt::data::SelectFolderRequest::kFolderParentId);
+    EXPECT_EQ(folderRequests[0].folder_parent_id(), HomeFolderId);
+    const auto documentRequests = received<qelt::data::SelectDocumentRequest>(common::opcode::SelectDocument);
+    ASSERT_EQ(documentRequests.size(), 1u);
+    EXPECT_EQ(documentRequests[0].document_folder_id(), HomeFolderId);
+    EXPECT_FALSE(documentRequests[0].has_logical_operator());
+
+    highlight(unselected(), "Budget");
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, true, false, false, false}));
+}
+
+TEST_F(SelectDocumentsTest, AnExcludedDocumentIsNeverOffered)
+{
+    m_dialog->addExcludedDocument(2);
+    m_dialog->addExcludedDocument(4);
+    m_dialog->addExcludedDocument(2);
+    m_dialog->init();
+    m_widget->includeAll();
+
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Charter"}));
+    for (const auto& request : received<qelt::data::SelectDocumentRequest>(common::opcode::SelectDocument)) {
+        const std::set<int> excluded(request.exclude_document_id().begin(), request.exclude_document_id().end());
+        EXPECT_EQ(excluded, (std::set<int> {2, 4}));
+        EXPECT_EQ(request.exclude_document_id_size(), 2);
+    }
+}
+
+TEST_F(SelectDocumentsTest, IncludeOffersTheDocumentsOfTheHighlightedFoldersAndDropsThem)
+{
+    m_dialog->init();
+    highlight(folders(), "Alpha");
+    EXPECT_TRUE(push("includePushButton")->isEnabled());
+
+    push("includePushButton")->click();
+
+    EXPECT_EQ(listTexts(folders()), QStringList({"Beta"}));
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget", "Charter", "Draft"}));
+    // Include off (nothing highlighted), Include All on, Add All on (documents listed).
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, true, false, false}));
+
+    push("includeAllPushButton")->click();
+
+    EXPECT_EQ(folders()->count(), 0);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, false, true, false, false}));
+    EXPECT_EQ(m_modes.back(), m_widget->modeUnselectedListed);
+}
+
+TEST_F(SelectDocumentsTest, AddAndRemoveMoveDocumentsBetweenTheLists)
+{
+    m_dialog->init();
+    highlight(folders(), "Alpha");
+    push("includePushButton")->click();
+    highlight(unselected(), "Draft");
+    highlight(unselected(), "Agenda");
+
+    push("addPushButton")->click();
+
+    EXPECT_EQ(listTexts(selected()), QStringList({"Agenda", "Draft"}));
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Budget", "Charter"}));
+    EXPECT_TRUE(ok()->isEnabled());
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, true, false, true}));
+    const qelt::data::Documents chosen = m_dialog->selectedDocuments();
+    ASSERT_EQ(chosen.document_size(), 2);
+    EXPECT_EQ(chosen.document(0).document_id(), 1);
+    EXPECT_EQ(chosen.document(1).document_id(), 4);
+
+    highlight(selected(), "Draft");
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, true, true, true}));
+    push("removePushButton")->click();
+
+    EXPECT_EQ(listTexts(selected()), QStringList({"Agenda"}));
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Budget", "Charter", "Draft"}));
+    EXPECT_TRUE(ok()->isEnabled());
+
+    push("removeAllPushButton")->click();
+    EXPECT_EQ(selected()->count(), 0);
+    EXPECT_FALSE(ok()->isEnabled());
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, true, false, false}));
+
+    push("addAllPushButton")->click();
+    EXPECT_EQ(listTexts(selected()), QStringList({"Agenda", "Budget", "Charter", "Draft"}));
+    EXPECT_EQ(unselected()->count(), 0);
+    EXPECT_TRUE(ok()->isEnabled());
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, false, false, true}));
+}
+
+TEST_F(SelectDocumentsTest, ASelectedDocumentIsNotOfferedAgainNorTwice)
+{
+    m_widget->addDocument(documentRecord(3, "Charter"));
+    m_dialog->init();
+    highlight(folders(), "Alpha");
+    push("includePushButton")->click();
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget", "Draft"}));
+
+    // Removed from another folder's listing, it is offered once, whatever is included next.
+    highlight(selected(), "Charter");
+    push("removePushButton")->click();
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget", "Charter", "Draft"}));
+    m_widget->includeFolder([] {
+        qelt::data::Folder alpha;
+        alpha.set_folder_id(101);
+        return alpha;
+    }());
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget", "Charter", "Draft"}));
+}
+
+TEST_F(SelectDocumentsTest, ARemovedDocumentStaysOfferedUntilTheNextNavigation)
+{
+    m_widget->addDocument(documentRecord(5, "Estimate"));
+    m_dialog->init();
+    highlight(selected(), "Estimate");
+    push("removePushButton")->click();
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget", "Estimate"}));
+    EXPECT_EQ(m_modes.back(), m_widget->modeUnselectedListed);
+
+    doubleClick(folders(), "Beta");
+
+    EXPECT_EQ(folders()->count(), 0);
+    EXPECT_EQ(unselected()->count(), 0);
+    EXPECT_EQ(m_modes.back(), m_widget->modeNoFolders);
+}
+
+TEST_F(SelectDocumentsTest, BackAndForwardWalkTheFoldersShown)
+{
+    m_dialog->init();
+    m_server.clearRequests();
+
+    tool("backToolButton")->click();
+    tool("forwardToolButton")->click();
+    EXPECT_TRUE(receivedOpcodes().empty()) << "only the home folder in the history: nothing to go to";
+
+    doubleClick(folders(), "Alpha");
+    EXPECT_EQ(listTexts(folders()), QStringList({"Gamma"}));
+    doubleClick(folders(), "Gamma");
+    EXPECT_EQ(folders()->count(), 0);
+
+    tool("backToolButton")->click();
+    EXPECT_EQ(listTexts(folders()), QStringList({"Gamma"}));
+    tool("backToolButton")->click();
+    EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
+    tool("backToolButton")->click();
+    EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
+
+    // Opening a folder after stepping back keeps the forward history.
+    doubleClick(folders(), "Beta");
+    EXPECT_EQ(folders()->count(), 0);
+    tool("forwardToolButton")->click();
+    EXPECT_EQ(listTexts(folders()), QStringList({"Gamma"}));
+    tool("forwardToolButton")->click();
+    EXPECT_EQ(folders()->count(), 0);
+    tool("forwardToolButton")->click();
+    EXPECT_EQ(folders()->count(), 0);
+
+    std::vector<int> parents;
+    for (const auto& request : received<qelt::data::SelectFolderRequest>(common::opcode::SelectFolder))
+        parents.push_back(request.folder_parent_id());
+    EXPECT_EQ(parents, (std::vector<int> {101, 103, 101, HomeFolderId, 102, 101, 103}));
+
+    tool("homeToolButton")->click();
+    EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget"}));
+}
+
+TEST_F(SelectDocumentsTest, AddingADocumentAlreadySelectedChangesNothing)
+{
+    m_widget->addDocument(documentRecord(1, "Agenda"));
+    EXPECT_EQ(m_modes.back(), m_widget->modeSelectedListed);
+    EXPECT_TRUE(ok()->isEnabled());
+    m_modes.clear();
+
+    m_widget->addDocument(documentRecord(1, "Agenda, renamed"));
+
+    EXPECT_TRUE(m_modes.empty());
+    EXPECT_EQ(listTexts(selected()), QStringList({"Agenda"}));
+    EXPECT_TRUE(m_widget->isDocumentAdded(documentRecord(1, "")));
+    EXPECT_FALSE(m_widget->isDocumentAdded(documentRecord(2, "Agenda")));
+}
+
+TEST_F(SelectDocumentsTest, AServerThatCannotBeReachedLeavesTheListsEmpty)
+{
+    MessageDispatcher::setServerPort(TestServer::unusedPort());
+
+    m_dialog->init();
+
+    EXPECT_EQ(folders()->count(), 0);
+    EXPECT_EQ(unselected()->count(), 0);
+    EXPECT_EQ(m_modes.back(), m_widget->modeNoFolders);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>(6, false));
+}
+
+TEST_F(SelectDocumentsTest, OkHandsBackTheChosenDocumentsInNameOrder)
+{
+    m_dialog->hide();
+    m_dialog->setUserId(LoggedOnUserId);
+    m_dialog->init();
+    ModalDriver driver;
+    driver.next()
+        .run([this](QWidget*) { EXPECT_FALSE(ok()->isEnabled()); }, "Ok disabled")
+        .run([this](QWidget*) { push("includeAllPushButton")->click(); }, "include all")
+        .run([this](QWidget*) { push("addAllPushButton")->click(); }, "add all")
+        .press(QDialogButtonBox::Ok);
+
+    EXPECT_EQ(m_dialog->exec(), QDialog::Accepted);
+
+    EXPECT_TRUE(driver.verify());
+    std::vector<std::string> names;
+    const qelt::data::Documents chosen = m_dialog->selectedDocuments();
+    for (const auto& document : chosen.document())
+        names.push_back(document.document_name());
+    EXPECT_EQ(names, (std::vector<std::string> {"Agenda", "Budget", "Charter", "Draft"}));
+}
+
+TEST_F(SelectDocumentsTest, ResetStartsOverAtHomeAndKeepsTheChosenDocuments)
+{
+    m_dialog->init();
+    highlight(unselected(), "Agenda");
+    push("addPushButton")->click();
+    doubleClick(folders(), "Alpha");
+    EXPECT_EQ(listTexts(folders()), QStringList({"Gamma"}));
+
+    child<QDialogButtonBox>(m_dialog.get(), "buttonBox")->button(QDialogButtonBox::Reset)->click();
+
+    EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Budget"}));
+    EXPECT_EQ(listTexts(selected()), QStringList({"Agenda"}));
+    tool("backToolButton")->click();
+    EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"})) << "the history starts over";
+}
+
+} // namespace

@@ -1,0 +1,487 @@
+// The user picker against a server that keeps home groups, user groups and their members: the
+// two sources, the members offered (never the logged-on user, never an excluded user), the moves
+// between the offered and the chosen list, the buttons each mode enables, the dialog and the
+// widget embedded in a page.
+
+#include "gui/selectusersdialog.h"
+#include "gui/selectuserswidget.h"
+
+#include "gui/itemdata.h"
+
+#include "pickerstestsupport.h"
+#include "support/modaldriver.h"
+
+#include "network/messagedispatcher.h"
+
+#include "opcode.h"
+#include "selectgroupkeyreply3.pb.h"
+#include "selectgroupkeyrequest3.pb.h"
+#include "selectusergroupreply3.pb.h"
+#include "selectusergrouprequest3.pb.h"
+#include "selectusergroupuserreply3.pb.h"
+#include "selectusergroupuserrequest3.pb.h"
+#include "selectuserreply3.pb.h"
+#include "selectuserrequest3.pb.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace talvessa::test;
+
+namespace {
+
+constexpr int EngineeringGroupId = 11;
+constexpr int SalesGroupId = 12;
+constexpr int FriendsUserGroupId = 31;
+constexpr int TeamUserGroupId = 32;
+
+qelt::data::User user(int id, const std::string& first, const std::string& last, const std::string& middle = "")
+{
+    qelt::data::User record;
+    record.set_user_id(id);
+    record.set_user_first_name(first);
+    record.set_user_last_name(last);
+    if (!middle.empty())
+        record.set_user_middle_name(middle);
+    return record;
+}
+
+// Home groups Engineering (John, who is logged on, Ann, Bob) and Sales (Bob, Carl); user groups
+// Friends (Ann, Dora) and Team (John, Carl).
+struct Directory
+{
+    std::vector<qelt::data::GroupKey> groupKeys;
+    std::vector<qelt::data::UserGroup> userGroups;
+    std::map<int, std::vector<qelt::data::User>> members;
+
+    Directory()
+    {
+        const qelt::data::User john = user(LoggedOnUserId, "John", "Doe");
+        const qelt::data::User ann = user(21, "Ann", "Smith", "Marie");
+        const qelt::data::User bob = user(22, "Bob", "Jones");
+        const qelt::data::User carl = user(23, "Carl", "Adams", "Young");
+        const qelt::data::User dora = user(24, "Dora", "Brown");
+        addGroup(EngineeringGroupId, "Engineering", {john, ann, bob});
+        addGroup(SalesGroupId, "Sales", {bob, carl});
+        addUserGroup(FriendsUserGroupId, "Friends", {ann, dora});
+        addUserGroup(TeamUserGroupId, "Team", {john, carl});
+    }
+    void addGroup(int id, const std::string& name, const std::vector<qelt::data::User>& users)
+    {
+        qelt::data::GroupKey key;
+        key.mutable_group_key_group()->set_group_id(id);
+        key.mutable_group_key_group()->set_group_name(name);
+        groupKeys.push_back(key);
+        members[id] = users;
+    }
+    void addUserGroup(int id, const std::string& name, const std::vector<qelt::data::User>& users)
+    {
+        qelt::data::UserGroup group;
+        group.set_user_group_group_id(id);
+        group.set_user_group_user_id(LoggedOnUserId);
+        group.set_user_group_name(name);
+        userGroups.push_back(group);
+        members[id] = users;
+    }
+};
+
+QStringList listTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+
+void highlight(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+class SelectUsersTest : public ServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        serveDirectory();
+        m_dialog = std::make_unique<SelectUsersDialog>(nullptr);
+        m_widget = m_dialog->findChild<SelectUsersWidget*>();
+        ASSERT_NE(m_widget, nullptr);
+        QObject::connect(m_widget, &SelectUsersWidget::setMode, [this](int mode) { m_modes.push_back(mode); });
+        m_dialog->show();
+    }
+
+    // The server lists groups and members from the directory, leaving out what is excluded.
+    void serveDirectory()
+    {
+        const Directory directory;
+        m_server.setHandler(common::opcode::SelectGroupKey, [directory](const ServerRequest&) {
+            qelt::data::SelectGroupKeyReply reply;
+            for (const auto& key : directory.groupKeys)
+                *reply.add_group_key() = key;
+            return ServerReply::ok(reply.SerializeAsString());
+        });
+        m_server.setHandler(common::opcode::SelectUserGroup, [directory](const ServerRequest& request) {
+            qelt::data::SelectUserGroupRequest select;
+            select.ParseFromString(request.payload);
+            const std::set<int> excluded(select.exclude_group_id().begin(), select.exclude_group_id().end());
+            qelt::data::SelectUserGroupReply reply;
+            for (const auto& group : directory.userGroups)
+                if (!excluded.count(group.user_group_group_id()))
+                    *reply.add_user_group() = group;
+            return ServerReply::ok(reply.SerializeAsString());
+        });
+        m_server.setHandler(common::opcode::SelectUser, [directory](const ServerRequest& request) {
+            qelt::data::SelectUserRequest select;
+            select.ParseFromString(request.payload);
+            const std::set<int> excluded(select.exclude_user_id().begin(), select.exclude_user_id().end());
+            qelt::data::SelectUserReply reply;
+            const auto found = directory.members.find(select.user_group_id());
+            if (found != directory.members.end())
+                for (const auto& member : found->second)
+                    if (!excluded.count(member.user_id()))
+                        *reply.add_user() = member;
+            return ServerReply::ok(reply.SerializeAsString());
+        });
+        m_server.setHandler(common::opcode::SelectUserGroupUser, [directory](const ServerRequest& request) {
+            qelt::data::SelectUserGroupUserRequest select;
+            select.ParseFromString(request.payload);
+            const std::set<int> excluded(select.exclude_user_id().begin(), select.exclude_user_id().end());
+            qelt::data::SelectUserGroupUserReply reply;
+            const auto found = directory.members.find(select.user_group_user_user_group_group_id());
+            if (found != directory.members.end())
+                for (const auto& member : found->second)
+                    if (!excluded.count(member.user_id()))
+                        *reply.add_user_group_user()->mutable_user() = member;
+            return ServerReply::ok(reply.SerializeAsString());
+        });
+    }
+
+    QListWidget* groups() const { return child<QListWidget>(m_dialog.get(), "groupsListWidget"); }
+    QListWidget* unselected() const { return child<QListWidget>(m_dialog.get(), "unselectedUsersListWidget"); }
+    QListWidget* selected() const { return child<QListWidget>(m_dialog.get(), "selectedUsersListWidget"); }
+    QPushButton* push(const char* name) const { return child<QPushButton>(m_dialog.get(), name); }
+    QRadioButton* radio(const char* name) const { return child<QRadioButton>(m_dialog.get(), name); }
+    // Which of Include, Include All, Add, Add All, Remove, Remove All are enabled.
+    std::vector<bool> enabledButtons() const
+    {
+        std::vector<bool> states;
+        for (const char* name : {"includePushButton", "includeAllPushButton", "addPushButton", "addAllPushButton",
+                 "removePushButton", "removeAllPushButton"})
+            states.push_back(push(name)->isEnabled());
+        return states;
+    }
+
+    std::unique_ptr<SelectUsersDialog> m_dialog;
+    SelectUsersWidget* m_widget = nullptr;
+    std::vector<int> m_modes;
+};
+
+TEST_F(SelectUsersTest, ANewPickerHasNoSourceAndEveryMoveDisabled)
+{
+    EXPECT_EQ(m_dialog->windowTitle(), "Select Users");
+    EXPECT_FALSE(radio("homeGroupsRadioButton")->isChecked());
+    EXPECT_FALSE(radio("userGroupsRadioButton")->isChecked());
+    EXPECT_EQ(radio("homeGroupsRadioButton")->text(), "Home Groups");
+    EXPECT_EQ(radio("userGroupsRadioButton")->text(), "My Groups");
+    EXPECT_EQ(radio("homeGroupsRadioButton")->maximumHeight(), 20);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>(6, false));
+    EXPECT_EQ(m_widget->modeHomeGroupsListed, 1);
+    EXPECT_EQ(m_widget->modeUserGroupsListed, 2);
+    EXPECT_EQ(m_widget->modeNoSelected, 11);
+    EXPECT_EQ(m_widget->modeSelectedListed, 12);
+}
+
+TEST_F(SelectUsersTest, InitListsTheHomeGroupsOfTheLoggedOnUser)
+{
+    m_dialog->init();
+
+    EXPECT_TRUE(radio("homeGroupsRadioButton")->isChecked());
+    EXPECT_FALSE(radio("userGroupsRadioButton")->isChecked());
+    EXPECT_EQ(listTexts(groups()), QStringList({"Engineering", "Sales"}));
+    EXPECT_EQ(groups()->item(0)->type(), GroupItemType);
+    EXPECT_EQ(groups()->item(0)->data(GroupRole).value<qelt::data::Group>().group_id(), EngineeringGroupId);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, false, false, false}));
+    EXPECT_EQ(m_modes.back(), m_widget->modeHomeGroupsListed);
+    const auto requests = received<qelt::data::SelectGroupKeyRequest>(common::opcode::SelectGroupKey);
+    ASSERT_EQ(requests.size(), 1u);
+    qelt::data::SelectGroupKeyRequest expected;
+    expected.set_group_key_user_id(LoggedOnUserId);
+    EXPECT_EQ(requests[0].SerializeAsString(), expected.SerializeAsString());
+}
+
+TEST_F(SelectUsersTest, TheLoggedOnUserAndTheExcludedUsersAreNeverOffered)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> excluded;
+        QStringList offered;
+    } cases[] = {
+        {"nobody excluded", {}, {"Adams, Carl Young", "Jones, Bob", "Smith, Ann Marie"}},
+        {"Bob excluded", {22}, {"Adams, Carl Young", "Smith, Ann Marie"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectUsersDialog dialog(nullptr);
+        for (const int id : c.excluded)
+            dialog.addExcludedUser(id);
+        auto* widget = dialog.findChild<SelectUsersWidget*>();
+        m_server.clearRequests();
+        dialog.init();
+
+        widget->includeAll();
+
+        EXPECT_EQ(listTexts(child<QListWidget>(&dialog, "unselectedUsersListWidget")), c.offered);
+        const auto requests = received<qelt::data::SelectUserRequest>(common::opcode::SelectUser);
+        ASSERT_EQ(requests.size(), 2u);
+        for (const auto& request : requests) {
+            ASSERT_GE(request.exclude_user_id_size(), 1);
+            EXPECT_EQ(request.exclude_user_id(0), LoggedOnUserId);
+            EXPECT_EQ(std::set<int>(request.exclude_user_id().begin() + 1, request.exclude_user_id().end()),
+                std::set<int>(c.excluded.begin(), c.excluded.end()));
+            EXPECT_EQ(request.id_enum_case(), qelt::data::SelectUserRequest::kUserGroupId);
+        }
+    }
+}
+
+TEST_F(SelectUsersTest, MyGroupsListsTheUsersOwnGroupsButTheExcludedOnes)
+{
+    m_dialog->addExcludedUserGroup(TeamUserGroupId);
+    m_dialog->addExcludedUser(24);
+    m_dialog->init();
+
+    radio("userGroupsRadioButton")->click();
+
+    EXPECT_TRUE(radio("userGroupsRadioButton")->isChecked());
+    EXPECT_FALSE(radio("homeGroupsRadioButton")->isChecked());
+    EXPECT_EQ(listTexts(groups()), QStringList({"Friends"}));
+    EXPECT_EQ(groups()->item(0)->type(), UserGroupItemType);
+    EXPECT_EQ(m_modes.back(), m_widget->modeUserGroupsListed);
+    const auto groupRequests = received<qelt::data::SelectUserGroupRequest>(common::opcode::SelectUserGroup);
+    ASSERT_EQ(groupRequests.size(), 1u);
+    EXPECT_EQ(groupRequests[0].user_group_user_id(), LoggedOnUserId);
+    EXPECT_EQ(texts(groupRequests[0].exclude_group_id()), std::vector<int> {TeamUserGroupId});
+
+    highlight(groups(), "Friends");
+    push("includePushButton")->click();
+
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Smith, Ann Marie"}));
+    const auto memberRequests
+        = received<qelt::data::SelectUserGroupUserRequest>(common::opcode::SelectUserGroupUser);
+    ASSERT_EQ(memberRequests.size(), 1u);
+    EXPECT_EQ(memberRequests[0].user_group_user_user_group_group_id(), FriendsUserGroupId);
+    EXPECT_EQ(texts(memberRequests[0].exclude_user_id()), (std::vector<int> {LoggedOnUserId, 24}));
+    EXPECT_FALSE(memberRequests[0].exclude_session_user_id());
+}
+
+TEST_F(SelectUsersTest, AUserOfferedOrChosenIsNotOfferedAgain)
+{
+    m_dialog->addUser(user(23, "Carl", "Adams", "Young"));
+    m_dialog->init();
+    highlight(groups(), "Engineering");
+    push("includePushButton")->click();
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Jones, Bob", "Smith, Ann Marie"}));
+
+    push("includeAllPushButton")->click();
+
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Jones, Bob", "Smith, Ann Marie"}));
+    EXPECT_EQ(listTexts(selected()), QStringList({"Adams, Carl Young"}));
+    EXPECT_EQ(groups()->count(), 0);
+    // Nobody new was offered: Add All keeps the state the first listing gave it.
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, false, true, false, true}));
+}
+
+TEST_F(SelectUsersTest, IncludeOffersTheMembersAndDropsTheGroupsIncluded)
+{
+    m_dialog->init();
+    highlight(groups(), "Sales");
+    EXPECT_TRUE(push("includePushButton")->isEnabled());
+
+    push("includePushButton")->click();
+
+    EXPECT_EQ(listTexts(groups()), QStringList({"Engineering"}));
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Adams, Carl Young", "Jones, Bob"}));
+    EXPECT_EQ(unselected()->item(0)->type(), UserItemType);
+    EXPECT_EQ(unselected()->item(0)->data(UserRecordRole).value<qelt::data::User>().user_id(), 23);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, true, false, false}));
+
+    // The group comes back only with its source.
+    radio("homeGroupsRadioButton")->click();
+    EXPECT_EQ(listTexts(groups()), QStringList({"Engineering", "Sales"}));
+    EXPECT_EQ(unselected()->count(), 0);
+}
+
+TEST_F(SelectUsersTest, AddAndRemoveMoveUsersAndEnableTheirButtons)
+{
+    m_dialog->init();
+    push("includeAllPushButton")->click();
+
+    highlight(unselected(), "Jones, Bob");
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, true, true, false, false}));
+    push("addPushButton")->click();
+    EXPECT_EQ(listTexts(selected()), QStringList({"Jones, Bob"}));
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Adams, Carl Young", "Smith, Ann Marie"}));
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, false, true, false, true}));
+
+    highlight(selected(), "Jones, Bob");
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, false, true, true, true}));
+    push("removePushButton")->click();
+    EXPECT_EQ(selected()->count(), 0);
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Adams, Carl Young", "Jones, Bob", "Smith, Ann Marie"}));
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, false, true, false, false}));
+
+    push("addAllPushButton")->click();
+    EXPECT_EQ(unselected()->count(), 0);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, false, false, false, true}));
+    std::vector<int> ids;
+    const qelt::data::Users chosen = m_dialog->selectedUsers();
+    for (const auto& one : chosen.user())
+        ids.push_back(one.user_id());
+    EXPECT_EQ(ids, (std::vector<int> {23, 22, 21}));
+
+    push("removeAllPushButton")->click();
+    EXPECT_EQ(selected()->count(), 0);
+    EXPECT_EQ(unselected()->count(), 3);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, false, true, false, false}));
+}
+
+TEST_F(SelectUsersTest, ARemovedUserStaysOfferedUntilTheSourceIsChosenAgain)
+{
+    m_dialog->addUser(user(24, "Dora", "Brown"));
+    m_dialog->init();
+    highlight(selected(), "Brown, Dora");
+    push("removePushButton")->click();
+    EXPECT_EQ(listTexts(unselected()), QStringList({"Brown, Dora"}));
+    EXPECT_EQ(m_modes.back(), m_widget->modeUnselectedListed);
+
+    radio("homeGroupsRadioButton")->click();
+
+    EXPECT_EQ(unselected()->count(), 0);
+    EXPECT_EQ(listTexts(groups()), QStringList({"Engineering", "Sales"}));
+}
+
+TEST_F(SelectUsersTest, AddingAUserAlreadyChosenChangesNothing)
+{
+    m_widget->addUser(user(21, "Ann", "Smith"));
+    EXPECT_EQ(m_modes.back(), m_widget->modeSelectedListed);
+    m_modes.clear();
+
+    m_widget->addUser(user(21, "Annie", "Smith-Jones"));
+
+    EXPECT_TRUE(m_modes.empty());
+    EXPECT_EQ(listTexts(selected()), QStringList({"Smith, Ann"}));
+    EXPECT_TRUE(m_widget->isUserAdded(user(21, "", "")));
+    EXPECT_FALSE(m_widget->isUserIncluded(user(21, "", "")));
+}
+
+TEST_F(SelectUsersTest, ASourceThatFailsToListKeepsTheControlsOrMovesOn)
+{
+    MessageDispatcher::setServerPort(TestServer::unusedPort());
+
+    m_dialog->init();
+    EXPECT_TRUE(m_modes.empty() || m_modes.back() == m_widget->modeInitial);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>(6, false));
+    EXPECT_EQ(groups()->count(), 0);
+
+    radio("userGroupsRadioButton")->click();
+    EXPECT_EQ(m_modes.back(), m_widget->modeUserGroupsListed);
+    EXPECT_EQ(groups()->count(), 0);
+    EXPECT_TRUE(push("includeAllPushButton")->isEnabled());
+}
+
+TEST_F(SelectUsersTest, OkIsAcceptedWithNobodyChosen)
+{
+    m_dialog->hide();
+    m_dialog->init();
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+
+    EXPECT_EQ(m_dialog->exec(), QDialog::Accepted);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(m_dialog->selectedUsers().user_size(), 0);
+}
+
+TEST_F(SelectUsersTest, ResetListsTheHomeGroupsAgainAndKeepsTheChosenUsers)
+{
+    m_dialog->hide();
+    m_dialog->addUser(user(24, "Dora", "Brown"));
+    m_dialog->init();
+    ModalDriver driver;
+    driver.next()
+        .run([this](QWidget*) { radio("userGroupsRadioButton")->click(); }, "My Groups")
+        .press(QDialogButtonBox::Reset)
+        .run(
+            [this](QWidget*) {
+                EXPECT_TRUE(radio("homeGroupsRadioButton")->isChecked());
+                EXPECT_EQ(listTexts(groups()), QStringList({"Engineering", "Sales"}));
+            },
+            "home groups again")
+        .press(QDialogButtonBox::Cancel);
+
+    EXPECT_EQ(m_dialog->exec(), QDialog::Rejected);
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(m_dialog->selectedUsers().user_size(), 1);
+    EXPECT_EQ(m_dialog->selectedUsers().user(0).user_id(), 24);
+}
+
+// A page that embeds the widget, as the key wizards' user pages do.
+class UserPage : public QWidget
+{
+public:
+    UserPage()
+        : m_picker(new SelectUsersWidget(this))
+    {
+        setLayout(m_picker->getLayout());
+        QObject::connect(m_picker, &SelectUsersWidget::setMode, this, [this](int mode) {
+            if (mode == m_picker->modeHomeGroupsListed || mode == m_picker->modeUserGroupsListed
+                || mode == m_picker->modeNoSelected || mode == m_picker->modeSelectedListed)
+                completeness.push_back(!m_picker->selectedItems().isEmpty());
+        });
+    }
+
+    SelectUsersWidget* m_picker;
+    std::vector<bool> completeness;
+};
+
+TEST_F(SelectUsersTest, AnEmbeddingPageFollowsTheSelectedItems)
+{
+    UserPage page;
+    page.show();
+    page.m_picker->addExcludedUser(22);
+    page.m_picker->init();
+    EXPECT_EQ(page.completeness, std::vector<bool> {false});
+
+    page.m_picker->includeAll();
+    page.m_picker->addAll();
+
+    const QList<QListWidgetItem*> items = page.m_picker->selectedItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->data(UserRecordRole).value<qelt::data::User>().user_id(), 23);
+    EXPECT_EQ(items[1]->data(UserRecordRole).value<qelt::data::User>().user_id(), 21);
+    EXPECT_TRUE(page.completeness.back());
+
+    page.m_picker->removeAll();
+    EXPECT_FALSE(page.completeness.back());
+    EXPECT_TRUE(page.m_picker->selectedItems().isEmpty());
+    // The page's own layout holds the picker's controls.
+    EXPECT_EQ(page.findChild<QListWidget*>("selectedUsersListWidget")->parentWidget(), &page);
+}
+
+} // namespace
