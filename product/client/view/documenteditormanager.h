@@ -2,7 +2,15 @@
 
 #include "client/component/abstractviewmanager.h"
 
-// The view manager of the document editors and of their shared editor options.
+namespace qelt::data {
+class Document;
+}
+
+// The view manager of the document editors and of their shared editor options: a select reply
+// tagged -35 opens each document in an editor (or raises the one open), a select-document-key
+// reply tagged -35 with one key opens its document under the key's descriptor, a delete closes
+// the editors of the document, and the options request -57 becomes the event -47. It keeps no
+// list of windows.
 class DocumentEditorManager : public AbstractViewManager
 {
     Q_OBJECT
@@ -11,4 +19,24 @@ class DocumentEditorManager : public AbstractViewManager
 public:
     explicit DocumentEditorManager(ApplicationComponent* applicationComponent);
     ~DocumentEditorManager() override;
+
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
+    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), const std::string& reply = std::string()) override;
+
+private:
+    void handleSelectDocumentReply(const std::string& request, const std::string& reply);
+    void handleSelectDocumentKeyReply(const std::string& request, const std::string& reply);
+    void openOrRaise(const qelt::data::Document& document);
 };
+
+namespace documenteditormanager {
+
+// What DocumentEditorViewExists does with the editors of the document it finds.
+enum Action { TestOnly = 0, Raise = 1, Close = 2 };
+
+// Whether an editor of the document is open; raises or closes every such editor on request.
+bool DocumentEditorViewExists(int documentId, int action);
+
+} // namespace documenteditormanager

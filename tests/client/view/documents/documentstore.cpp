@@ -14,6 +14,8 @@
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
+#include "selectdocumentwebpagereply3.pb.h"
+#include "selectdocumentwebpagerequest3.pb.h"
 #include "selectfolderkeyreply3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 #include "selectfolderreply3.pb.h"
@@ -79,6 +81,18 @@ void DocumentStore::addDeletedRevision(const qelt::data::Document& revision)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_deleted.push_back(revision);
+}
+
+void DocumentStore::addRevision(const qelt::data::Document& revision)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_revisions.push_back(revision);
+}
+
+void DocumentStore::addWebpage(const qelt::data::DocumentWebpage& webpage)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_webpages.push_back(webpage);
 }
 
 void DocumentStore::addGroupKey(const qelt::data::GroupKey& key)
@@ -190,6 +204,15 @@ void DocumentStore::install(TestServer& server)
         if (select.select_deleted_documents()) {
             for (const qelt::data::Document& revision : m_deleted) {
                 if (!select.has_document_id() || revision.document_id() == select.document_id())
+                    *reply.add_document() = revision;
+            }
+            return answer(reply);
+        }
+        if (select.has_sys_period() && select.has_document_id()) {
+            const bool all = select.sys_period().from() == "1400-01-01 00:00:00";
+            for (const qelt::data::Document& revision : m_revisions) {
+                if (revision.document_id() == select.document_id()
+                    && (all || revision.sys_period().from() == select.sys_period().from()))
                     *reply.add_document() = revision;
             }
             return answer(reply);
@@ -361,6 +384,18 @@ void DocumentStore::install(TestServer& server)
         const auto range = m_documentKeys.equal_range(select.document_folder_id());
         for (auto it = range.first; it != range.second; ++it)
             *reply.add_document_key() = it->second;
+        return answer(reply);
+    });
+
+    server.setHandler(38, [this](const ServerRequest& request) {
+        qelt::data::SelectDocumentWebpageRequest select;
+        select.ParseFromString(request.payload);
+        qelt::data::SelectDocumentWebpageReply reply;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const qelt::data::DocumentWebpage& webpage : m_webpages) {
+            if (webpage.document_webpage_document_id() == select.document_webpage_document_id())
+                *reply.add_document_webpage() = webpage;
+        }
         return answer(reply);
     });
 

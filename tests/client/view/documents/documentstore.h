@@ -2,6 +2,7 @@
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
+#include "documentwebpage3.pb.h"
 #include "folder3.pb.h"
 #include "folderkey3.pb.h"
 #include "groupkey3.pb.h"
@@ -32,6 +33,11 @@ public:
         const std::string& body = std::string());
     // A revision of a deleted document, answered to select_deleted_documents.
     void addDeletedRevision(const qelt::data::Document& revision);
+    // An earlier revision of a document, answered to a select by id over a period: the widest
+    // period lists them all, a period of one instant the revision that starts then.
+    void addRevision(const qelt::data::Document& revision);
+    // A web page attached to a document.
+    void addWebpage(const qelt::data::DocumentWebpage& webpage);
 
     void addGroupKey(const qelt::data::GroupKey& key);
     void addGroupUser(int groupId, const qelt::data::User& user);
@@ -60,6 +66,8 @@ private:
     std::map<int, qelt::data::Folder> m_folders;
     std::map<int, qelt::data::Document> m_documents;
     std::vector<qelt::data::Document> m_deleted;
+    std::vector<qelt::data::Document> m_revisions;
+    std::vector<qelt::data::DocumentWebpage> m_webpages;
     std::vector<qelt::data::GroupKey> m_groupKeys;
     std::multimap<int, qelt::data::User> m_groupUsers;
     std::multimap<int, qelt::data::FolderKey> m_folderKeys;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Asks for a new web-page URL and its description; OK is enabled only for a secure URL.
+class AddUrlDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AddUrlDialog)
+
+public:
+    explicit AddUrlDialog(QWidget* parent);
+    ~AddUrlDialog() override;
+
+    QString getUrl() const;
+    QString getUrlDescription() const;
+
+public slots:
+    void urlEdited(const QString& text);
+
+private:
+    QLabel* m_urlLabel;
+    QLabel* m_descriptionLabel;
+    QLineEdit* m_urlLineEdit;
+    QLineEdit* m_descriptionLineEdit;
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
+};

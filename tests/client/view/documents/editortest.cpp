@@ -1,0 +1,521 @@
+// The document editor window and its manager through the real bus and the loopback server:
+// opening, permissions, saving and closing, audit requests, options, revisions and URLs.
+
+#include "browserfixture.h"
+
+#include "client/view/documenteditormanager.h"
+#include "client/view/documenteditorview.h"
+#include "client/view/sessionduration.h"
+#include "client/view/urldockwidget.h"
+#include "client/view/urllistwidget.h"
+
+#include "database/lib/dbtimestamp.h"
+#include "gui/settings.h"
+
+#include "support/modaldriver.h"
+
+#include "deletedocumentrequest3.pb.h"
+#include "deletedocumentwebpagerequest3.pb.h"
+#include "documentkey3.pb.h"
+#include "insertdocumentwebpagerequest3.pb.h"
+#include "logeventcopydocumenttoclipboardrequest3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "sysperiod3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QTextCursor>
+#include <QToolButton>
+
+using talvessa::test::BrowserFixture;
+using talvessa::test::ModalDriver;
+
+namespace {
+
+qelt::data::SecurityDescriptor permissions(int bits, int sessionDuration = 0)
+{
+    qelt::data::SecurityDescriptor descriptor;
+    descriptor.set_active(0xFFFFF);
+    descriptor.set_permissions(bits);
+    descriptor.set_session_duration(sessionDuration);
+    descriptor.set_expiration_date("9999-12-31 00:00:00");
+    return descriptor;
+}
+
+template <typename Record> std::string bytes(const Record& record)
+{
+    std::string payload;
+    record.SerializeToString(&payload);
+    return payload;
+}
+
+QList<DocumentEditorView*> editors()
+{
+    QList<DocumentEditorView*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<DocumentEditorView*>(widget))
+            found << editor;
+    }
+    return found;
+}
+
+DocumentEditorView* editorOf(int documentId)
+{
+    for (DocumentEditorView* editor : editors()) {
+        if (editor->getDocument().document_id() == documentId)
+            return editor;
+    }
+    return nullptr;
+}
+
+// Replaces the text as the user does, so the document counts as modified.
+void type(DocumentEditorView* editor, const QString& text)
+{
+    QTextCursor cursor(editor->getEditor()->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+}
+
+QAction* editorAction(DocumentEditorView* editor, const char* name)
+{
+    return editor->findChild<QAction*>(QLatin1String(name));
+}
+
+} // namespace
+
+class Editor : public BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        m_planId = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>Hello world</p>");
+        qelt::data::Document plan = m_store.document(m_planId);
+        plan.set_document_user_id(m_user.user_id());
+        *plan.mutable_document_security_descriptor() = permissions(0xFFFF);
+        replace(plan);
+    }
+
+    void replace(const qelt::data::Document& document)
+    {
+        // The store keeps what the insert handler is given; a direct update keeps it simple.
+        qelt::data::UpdateDocumentRequest update;
+        *update.mutable_document() = document;
+        emit console()->deliverRequest(53, 7, bytes(update));
+        m_server.clearRequests();
+    }
+
+    // Opens the document the way a browser does: (37, -35).
+    DocumentEditorView* open(int documentId)
+    {
+        qelt::data::SelectDocumentRequest request;
+        request.set_document_id(documentId);
+        emit console()->deliverRequest(37, -35, bytes(request));
+        DocumentEditorView* editor = editorOf(documentId);
+        if (editor) {
+            editor->activateWindow();
+            QApplication::setActiveWindow(editor);
+        }
+        return editor;
+    }
+
+    // Sends through the console the reply-producing request with the window's own payload.
+    std::vector<std::pair<int, std::string>> sentBy(
+        DocumentEditorView* editor, const std::function<void()>& act)
+    {
+        std::vector<std::pair<int, std::string>> sent;
+        auto connection = QObject::connect(editor, &AbstractMainWindow::deliverRequest,
+            [&](int major, int, const std::string& payload) { sent.emplace_back(major, payload); });
+        act();
+        QObject::disconnect(connection);
+        return sent;
+    }
+
+    int m_planId = 0;
+};
+
+TEST_F(Editor, SelectReplyOpensOneEditorPerDocumentAndRaisesAnOpenOne)
+{
+    const int memo = m_store.addDocument(HomeFolderId, "Memo");
+    DocumentEditorView* plan = open(m_planId);
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->windowTitle().startsWith(QStringLiteral("Plan [")));
+    EXPECT_EQ(plan->getEditor()->toPlainText(), QStringLiteral("Hello world"));
+    EXPECT_FALSE(plan->getEditor()->document()->isModified());
+
+    qelt::data::SelectDocumentRequest both;
+    both.set_document_folder_id(HomeFolderId);
+    emit console()->deliverRequest(37, -35, bytes(both));
+    EXPECT_EQ(editors().size(), 2);
+    EXPECT_TRUE(editorOf(memo));
+
+    // Other tags open nothing.
+    qelt::data::SelectDocumentRequest plain;
+    plain.set_document_id(memo);
+    emit console()->deliverRequest(37, 1, bytes(plain));
+    EXPECT_EQ(editors().size(), 2);
+}
+
+TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
+{
+    qelt::data::DocumentKey key;
+    *key.mutable_document_key_document() = m_store.document(m_planId);
+    *key.mutable_document_key_security_descriptor() = permissions(0x001, 7200);
+    m_store.setOpenedDocumentKey(key);
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_document_id(m_planId);
+    emit console()->deliverRequest(36, -35, bytes(request));
+    DocumentEditorView* editor = editorOf(m_planId);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->getEditor()->isReadOnly());
+    EXPECT_EQ(editor->getEditor()->textInteractionFlags(), Qt::NoTextInteraction);
+    EXPECT_EQ(editor->sessionDuration()->label()->text(), QStringLiteral("Session Duration [02:00]"));
+    delete editor;
+
+    // Two keys open nothing.
+    m_store.addDocumentKey(0, key);
+    qelt::data::DocumentKey second = key;
+    second.mutable_document_key_document()->set_document_id(m_planId + 1);
+    m_server.setHandler(36, [key, second](const talvessa::test::ServerRequest&) {
+        qelt::data::SelectDocumentKeyReply reply;
+        *reply.add_document_key() = key;
+        *reply.add_document_key() = second;
+        return talvessa::test::ServerReply::ok(bytes(reply));
+    });
+    emit console()->deliverRequest(36, -35, bytes(request));
+    EXPECT_TRUE(editors().isEmpty());
+}
+
+TEST_F(Editor, PermissionsDecideWhatTheEditorAllows)
+{
+    struct Case
+    {
+        const char* name;
+        int bits;
+        bool readOnly;
+        Qt::TextInteractionFlags interaction;
+        QStringList enabled;
+        bool standardToolBar;
+        bool formattingToolBar;
+    };
+    const QStringList all {"Save", "ExportToTextFile", "ExportToPdfFile", "Print", "PrintPreview", "Undo",
+        "Redo", "Cut", "Copy", "Paste", "SelectAll", "Find", "Replace", "Bold", "CheckSpelling", "Options"};
+    const Case cases[] = {
+        {"view only", 0x001, true, Qt::NoTextInteraction, {"Find", "Options"}, false, false},
+        {"view and copy", 0x101, true, Qt::TextSelectableByMouse, {"Copy", "SelectAll", "Find", "Options"},
+            true, false},
+        {"update without copy", 0x003, false, Qt::TextEditorInteraction,
+            {"Save", "Undo", "Redo", "Find", "Replace", "Bold", "CheckSpelling", "Options"}, true, true},
+        {"everything", 0xFFF, false, Qt::TextEditorInteraction, all, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        editor->setSecurity(permissions(c.bits));
+        EXPECT_EQ(editor->getEditor()->isReadOnly(), c.readOnly);
+        EXPECT_EQ(editor->getEditor()->textInteractionFlags(), c.interaction);
+        QStringList enabled;
+        for (const QString& name : all) {
+            if (editorAction(editor, name.toLatin1().constData())->isEnabled())
+                enabled << name;
+        }
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_TRUE(editorAction(editor, "IncreaseIndent")->isEnabled());
+        EXPECT_EQ(editor->findChild<QToolBar*>(QStringLiteral("StandardToolBar"))->isVisibleTo(editor),
+            c.standardToolBar);
+        EXPECT_EQ(editor->findChild<QToolBar*>(QStringLiteral("FormattingToolBar"))->isVisibleTo(editor),
+            c.formattingToolBar);
+        delete editor;
+    }
+}
+
+TEST_F(Editor, SomeoneElsesDocumentHasNoOptionsAndNoRevisions)
+{
+    qelt::data::Document lent = m_store.document(m_planId);
+    lent.set_document_user_id(m_user.user_id() + 1);
+    replace(lent);
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editorAction(editor, "Options")->isEnabled());
+    EXPECT_FALSE(editor->revisionDockWidget()->toggleViewAction()->isEnabled());
+    EXPECT_FALSE(editor->urlDockWidget()->findChild<QToolButton*>(QStringLiteral("addButton"))->isEnabled());
+    EXPECT_TRUE(editor->urlDockWidget()->findChild<QToolButton*>(QStringLiteral("loadButton"))->isEnabled());
+}
+
+TEST_F(Editor, SaveSendsTheBodyAndClearsTheModifiedMark)
+{
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    editorAction(editor, "Save")->trigger();
+    EXPECT_TRUE(received(53).empty());
+
+    type(editor, QStringLiteral("Changed text"));
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan* [")));
+    editorAction(editor, "Save")->trigger();
+    const auto saves = received(53);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].first, 0);
+    EXPECT_NE(m_store.document(m_planId).document_body().find("Changed text"), std::string::npos);
+    EXPECT_EQ(m_store.document(m_planId).document_description(), "the plan");
+    EXPECT_FALSE(editor->getEditor()->document()->isModified());
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan [")));
+}
+
+TEST_F(Editor, OversizedBodyIsNotSavedAndTheExcessIsTold)
+{
+    DocumentEditorView* editor = open(m_planId);
+    // Many short paragraphs: the HTML outgrows the limit while the text stays quick to lay out.
+    QStringList lines;
+    for (int line = 0; line < 8000; ++line)
+        lines << QString(100, QLatin1Char('x'));
+    type(editor, lines.join(QLatin1Char('\n')));
+    const qsizetype excess = editor->getEditor()->document()->toHtml().toUtf8().size() - 1048576;
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    editorAction(editor, "Save")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts(),
+        QStringList {
+            QStringLiteral("The document contains %1 excess characters.<br />Please delete at least %1 "
+                           "characters.")
+                .arg(excess)});
+    EXPECT_TRUE(received(53).empty());
+    EXPECT_TRUE(editor->getEditor()->document()->isModified());
+}
+
+TEST_F(Editor, ClosingWithChangesAsksFirst)
+{
+    struct Case
+    {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool closed;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"cancel", QMessageBox::Cancel, false, false},
+        {"discard", QMessageBox::Discard, true, false},
+        {"save", QMessageBox::Save, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.clearRequests();
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        QPointer<DocumentEditorView> guard(editor);
+        type(editor, QString::fromLatin1(c.name));
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::StandardButton(int(c.answer)));
+        editor->close();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts(), QStringList {"Do you want to save changes you made to Plan?"});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(guard.isNull(), c.closed);
+        const auto saves = received(53);
+        ASSERT_EQ(saves.size(), c.saved ? 1u : 0u);
+        if (c.saved) {
+            EXPECT_EQ(saves[0].first, -1);
+        }
+        delete guard.data();
+    }
+}
+
+TEST_F(Editor, AnotherWindowsUpdateKeepsUnsavedEditsAndIsNotUndoneBySaving)
+{
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    type(editor, QStringLiteral("Unsaved"));
+
+    // A rename from a browser.
+    qelt::data::UpdateDocumentRequest rename;
+    rename.mutable_document()->set_document_id(m_planId);
+    rename.mutable_document()->set_document_name("Roadmap");
+    emit console()->deliverRequest(53, -48, bytes(rename));
+    EXPECT_TRUE(editor->getEditor()->document()->isModified());
+
+    editorAction(editor, "Save")->trigger();
+    EXPECT_EQ(m_store.document(m_planId).document_name(), "Roadmap");
+    EXPECT_NE(m_store.document(m_planId).document_body().find("Unsaved"), std::string::npos);
+    EXPECT_FALSE(editor->getEditor()->document()->isModified());
+}
+
+TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
+{
+    const int memo = m_store.addDocument(HomeFolderId, "Memo");
+    ASSERT_TRUE(open(m_planId));
+    ASSERT_TRUE(open(memo));
+    qelt::data::DeleteDocumentRequest remove;
+    remove.set_document_id(m_planId);
+    emit console()->deliverRequest(7, 1, bytes(remove));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editorOf(m_planId));
+    EXPECT_TRUE(editorOf(memo));
+}
+
+TEST_F(Editor, CopyWritesTheAuditRequestWithTheSelectionsLength)
+{
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    auto none = sentBy(editor, [&] { editorAction(editor, "Copy")->trigger(); });
+    EXPECT_TRUE(none.empty());
+    editor->getEditor()->selectAll();
+    const auto sent = sentBy(editor, [&] { editorAction(editor, "Copy")->trigger(); });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, -12);
+    qelt::data::LogEventCopyDocumentToClipboardRequest audit;
+    ASSERT_TRUE(audit.ParseFromString(sent[0].second));
+    EXPECT_EQ(audit.size(), 11);
+    EXPECT_EQ(audit.document().document_id(), m_planId);
+}
+
+TEST_F(Editor, OptionsLayOutTheToolBarsAndReachEveryOwnersEditor)
+{
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    auto* standard = editor->findChild<QToolBar*>(QStringLiteral("StandardToolBar"));
+    EXPECT_EQ(editor->toolBarArea(standard), Qt::TopToolBarArea);
+
+    ModalDriver driver;
+    driver.next()
+        .run([](QWidget* dialog) {
+            dialog->findChild<QAbstractButton*>(QStringLiteral("standardToolBarBottom"))->setChecked(true);
+            dialog->findChild<QAbstractButton*>(QStringLiteral("urlAttachmentsDockWidgetDisplay"))
+                ->setChecked(true);
+        })
+        .press(QDialogButtonBox::Save);
+    driver.next().press(QDialogButtonBox::Yes);
+    editorAction(editor, "Options")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts().at(1),
+        QStringLiteral("You have successfully updated the options. Do you want to apply the updated options "
+                       "immediately?"));
+    EXPECT_EQ(editor->toolBarArea(standard), Qt::BottomToolBarArea);
+    EXPECT_TRUE(editor->urlDockWidget()->isVisibleTo(editor));
+
+    // An area of 3 leaves the tool bar out of the window.
+    Settings::instance()->setValue(QStringLiteral("DocumentEditor/Options/StandardToolBarArea"), 3);
+    emit editor->deliverRequest(-57, 1, std::string());
+    EXPECT_FALSE(standard->isVisibleTo(editor));
+}
+
+TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
+{
+    qelt::data::Document plan = m_store.document(m_planId);
+    *plan.mutable_document_security_descriptor() = permissions(0xFFFF, 7200);
+    replace(plan);
+    for (const auto& [from, body] : std::vector<std::pair<std::string, std::string>> {
+             {"2024-01-01 10:00:00", "<p>first</p>"}, {"2024-02-01 10:00:00", "<p>second</p>"}}) {
+        qelt::data::Document revision = plan;
+        revision.set_document_body(body);
+        revision.mutable_sys_period()->set_from(from);
+        m_store.addRevision(revision);
+    }
+    qelt::data::Document broken = plan;
+    broken.mutable_sys_period()->set_from("not a time");
+    m_store.addRevision(broken);
+
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    EXPECT_TRUE(editor->sessionDuration()->running());
+
+    editor->revisionDockWidget()->show();
+    QListWidget* list = editor->revisionListWidget();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(),
+        QStringLiteral("Plan revised %1")
+            .arg(QString::fromStdString(
+                DbTimestamp("2024-01-01 10:00:00")
+                    .toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()))));
+    EXPECT_FALSE(editor->sessionDuration()->running());
+    EXPECT_TRUE(editor->getEditor()->isReadOnly());
+    EXPECT_FALSE(editorAction(editor, "Save")->isEnabled());
+
+    editor->revisionClicked(list->item(1));
+    EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("second"));
+
+    editor->revisionDockWidget()->hide();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Hello world"));
+    EXPECT_TRUE(editor->sessionDuration()->running());
+    EXPECT_FALSE(editor->getEditor()->isReadOnly());
+}
+
+TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
+{
+    for (const char* address : {"https://example.org/a", "http://example.org/b", "https://example.org/a"}) {
+        qelt::data::DocumentWebpage webpage;
+        webpage.set_document_webpage_document_id(m_planId);
+        webpage.set_document_webpage_url(address);
+        webpage.set_document_webpage_description("about a");
+        m_store.addWebpage(webpage);
+    }
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    UrlDockWidget* dock = editor->urlDockWidget();
+    dock->show();
+    UrlListWidget* list = dock->urlListWidget();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("https://example.org/a"));
+    EXPECT_EQ(list->item(0)->data(Qt::StatusTipRole).toString(), QStringLiteral("about a"));
+
+    // Adding: OK only for a secure URL; the insert is sent and the URL listed once.
+    m_server.clearRequests();
+    {
+        ModalDriver driver;
+        driver.next()
+            .run([](QWidget* dialog) {
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("urlLineEdit"));
+                edit->setText(QStringLiteral("ftp://example.org/c"));
+                emit edit->textEdited(edit->text());
+                EXPECT_FALSE(dialog->findChild<QWidget*>(QStringLiteral("okButton"))->isEnabled());
+                edit->setText(QStringLiteral("https://example.org/c"));
+                emit edit->textEdited(edit->text());
+            })
+            .fill("descriptionLineEdit", QStringLiteral("about c"))
+            .press("okButton");
+        dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
+        EXPECT_TRUE(driver.verify());
+    }
+    const auto inserts = received(23);
+    ASSERT_EQ(inserts.size(), 1u);
+    qelt::data::InsertDocumentWebpageRequest insert;
+    ASSERT_TRUE(insert.ParseFromString(inserts[0].second));
+    EXPECT_EQ(insert.document_webpage().document_webpage_url(), "https://example.org/c");
+    EXPECT_EQ(insert.document_webpage().document_webpage_url_hash().size(), 40u);
+    EXPECT_EQ(list->count(), 2);
+
+    // Removing asks; Cancel keeps the item, OK deletes it.
+    list->item(0)->setSelected(true);
+    ModalDriver removal;
+    removal.next().press(QDialogButtonBox::Cancel);
+    removal.next().press(QDialogButtonBox::Ok);
+    dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
+    EXPECT_EQ(list->count(), 2);
+    list->item(0)->setSelected(true);
+    dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
+    EXPECT_TRUE(removal.verify());
+    EXPECT_EQ(list->count(), 1);
+    const auto deletes = received(8);
+    ASSERT_EQ(deletes.size(), 1u);
+    qelt::data::DeleteDocumentWebpageRequest remove;
+    ASSERT_TRUE(remove.ParseFromString(deletes[0].second));
+    EXPECT_EQ(remove.document_webpage_user_id(), m_user.user_id());
+
+    // Hiding and showing again brings back what the server still holds.
+    dock->hide();
+    dock->show();
+    EXPECT_EQ(list->count(), 2);
+}
