@@ -5,8 +5,7 @@
 
 AbstractSearchDelegate::AbstractSearchDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
-{
-}
+{ }
 
 AbstractSearchDelegate::~AbstractSearchDelegate() = default;
 
@@ -27,7 +26,8 @@ void AbstractSearchDelegate::setEditorData(QWidget* editor, const QModelIndex& i
     searchEditor->setDate(date.toDate());
 }
 
-void AbstractSearchDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void AbstractSearchDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* searchEditor = qobject_cast<AbstractSearchEditor*>(editor);
     if (!searchEditor || !model)

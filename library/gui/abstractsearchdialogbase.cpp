@@ -18,7 +18,8 @@ AbstractSearchDialogBase::AbstractSearchDialogBase(QWidget* parent)
     , m_anyRadioButton(new QRadioButton(Linguist::tr("AnyOfTheFollowing"), this))
     , m_resultTableWidget(new QTableWidget(this))
     , m_buttonBox(new QDialogButtonBox(
-          QDialogButtonBox::Ok | QDialogButtonBox::Close | QDialogButtonBox::Apply | QDialogButtonBox::Reset, this))
+          QDialogButtonBox::Ok | QDialogButtonBox::Close | QDialogButtonBox::Apply | QDialogButtonBox::Reset,
+          this))
     , m_criteriaModeLayout(new QHBoxLayout)
     , m_layout(new QVBoxLayout(this))
 {

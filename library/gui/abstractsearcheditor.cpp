@@ -106,7 +106,8 @@ void AbstractSearchEditor::setDate(const QDate& date)
 QSize AbstractSearchEditor::sizeHint() const
 {
     const int textWidth = QFontMetrics(font()).horizontalAdvance(QString(24, QLatin1Char('X')));
-    return QSize(textWidth + m_subjectComboBox->sizeHint().width() + m_predicateComboBox->sizeHint().width() + 24,
+    return QSize(
+        textWidth + m_subjectComboBox->sizeHint().width() + m_predicateComboBox->sizeHint().width() + 24,
         m_subjectComboBox->sizeHint().height());
 }
 

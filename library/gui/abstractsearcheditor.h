@@ -51,8 +51,8 @@ public:
     void setMode(int mode);
     int registerMode(int parent, const std::string& name);
     int registerMode(const std::string& name, int parent);
-    void registerProp(
-        int mode, Mode::Condition condition, QObject* object, const std::string& property, const QVariant& value);
+    void registerProp(int mode, Mode::Condition condition, QObject* object, const std::string& property,
+        const QVariant& value);
     void registerTran(int from, int to);
 
 signals:

@@ -4,12 +4,12 @@
 
 DocumentSearchDelegate::DocumentSearchDelegate(QObject* parent)
     : AbstractSearchDelegate(parent)
-{
-}
+{ }
 
 DocumentSearchDelegate::~DocumentSearchDelegate() = default;
 
-QWidget* DocumentSearchDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* DocumentSearchDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
     auto* editor = new DocumentSearchEditor(parent);
     // Connected once the editor is built, so its own start-up changes report nothing.

@@ -17,7 +17,8 @@ DocumentSearchDialog::DocumentSearchDialog(QWidget* parent)
 
     connect(m_resultTableWidget, &QTableWidget::itemSelectionChanged, this,
         &DocumentSearchDialog::itemSelectionChanged);
-    connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, this, &DocumentSearchDialog::reset);
+    connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, this,
+        &DocumentSearchDialog::reset);
 }
 
 DocumentSearchDialog::~DocumentSearchDialog() = default;

@@ -12,8 +12,8 @@ DocumentSearchEditor::DocumentSearchEditor(QWidget* parent)
     , m_modificationDateMode(registerMode(-1, ""))
 {
     // Translated on the first editor of the process and kept for the rest of the run.
-    static const QStringList subjects = {tr("DocumentName"), tr("DocumentContent"), tr("DocumentCreationDate"),
-        tr("DocumentModificationDate")};
+    static const QStringList subjects = {tr("DocumentName"), tr("DocumentContent"),
+        tr("DocumentCreationDate"), tr("DocumentModificationDate")};
     initializeMode();
     m_subjectComboBox->addItems(subjects);
 }

@@ -26,8 +26,9 @@ FolderDocumentSearchDialog::FolderDocumentSearchDialog(const qelt::data::Folder&
 {
     m_searchSubfoldersCheckBox->setObjectName(QStringLiteral("searchSubfoldersCheckBox"));
     const bool homeFolder = m_folder.folder_id() == Registry::instance()->getUser().user_folder_id();
-    setWindowTitle(tr("WindowTitle")
-                       .arg(homeFolder ? Linguist::tr("HomeFolder") : QString::fromStdString(m_folder.folder_name())));
+    setWindowTitle(
+        tr("WindowTitle")
+            .arg(homeFolder ? Linguist::tr("HomeFolder") : QString::fromStdString(m_folder.folder_name())));
     m_criteriaModeLayout->addWidget(m_searchSubfoldersCheckBox);
     connect(m_buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
         &FolderDocumentSearchDialog::search);

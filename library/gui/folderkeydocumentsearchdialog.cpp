@@ -20,13 +20,15 @@
 #include <QTableWidget>
 #include <QVariant>
 
-FolderKeyDocumentSearchDialog::FolderKeyDocumentSearchDialog(const qelt::data::FolderKey& key, QWidget* parent)
+FolderKeyDocumentSearchDialog::FolderKeyDocumentSearchDialog(
+    const qelt::data::FolderKey& key, QWidget* parent)
     : DocumentSearchDialog(parent)
     , m_folderKey(key)
     , m_searchSubfoldersCheckBox(new QCheckBox(tr("SearchSubfolders"), this))
 {
     m_searchSubfoldersCheckBox->setObjectName(QStringLiteral("searchSubfoldersCheckBox"));
-    setWindowTitle(tr("WindowTitle").arg(QString::fromStdString(m_folderKey.folder_key_folder().folder_name())));
+    setWindowTitle(
+        tr("WindowTitle").arg(QString::fromStdString(m_folderKey.folder_key_folder().folder_name())));
     m_criteriaModeLayout->addWidget(m_searchSubfoldersCheckBox);
     connect(m_buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
         &FolderKeyDocumentSearchDialog::search);
@@ -66,11 +68,10 @@ void FolderKeyDocumentSearchDialog::search()
             appendResultRow({}, DocumentKeyRole, QVariant());
             continue;
         }
-        const int row = appendResultRow({QString::fromStdString(document.document_name()),
-                                            QString::fromStdString(creation.toLocalStringOrEmpty(
-                                                DbTimestamp::RfcForm, nullptr)),
-                                            QString::fromStdString(modification.toLocalStringOrEmpty(
-                                                DbTimestamp::RfcForm, nullptr))},
+        const int row = appendResultRow(
+            {QString::fromStdString(document.document_name()),
+                QString::fromStdString(creation.toLocalStringOrEmpty(DbTimestamp::RfcForm, nullptr)),
+                QString::fromStdString(modification.toLocalStringOrEmpty(DbTimestamp::RfcForm, nullptr))},
             DocumentKeyRole, QVariant::fromValue(key));
         if (key.has_document_key_properties() && (key.document_key_properties() & 1)) {
             QTableWidgetItem* const nameItem = m_resultTableWidget->item(row, 0);

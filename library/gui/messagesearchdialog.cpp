@@ -81,12 +81,14 @@ void MessageSearchDialog::search()
     if (directexchange::exchange(common::opcode::SelectMessage, getSelectMessageRequest(), ownReply))
         appendMessages(ownReply.message());
     qelt::data::SelectMessageUserReply receivedReply;
-    if (directexchange::exchange(common::opcode::SelectMessageUser, getSelectMessageUserRequest(), receivedReply))
+    if (directexchange::exchange(
+            common::opcode::SelectMessageUser, getSelectMessageUserRequest(), receivedReply))
         appendMessages(receivedReply.message());
     endResults();
 }
 
-void MessageSearchDialog::appendMessages(const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages)
+void MessageSearchDialog::appendMessages(
+    const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages)
 {
     for (const qelt::data::Message& message : messages) {
         const MessageReader reader(message);

@@ -61,8 +61,9 @@ template <typename Request> void addDocumentCriteria(Request& request, const QLi
         const int p = criterion.predicate;
         switch (criterion.subject) {
         case 0: {
-            Field* const fields[] = {request.mutable_document_name_equal(), request.mutable_document_name_not_equal(),
-                request.mutable_document_name_like(), request.mutable_document_name_not_like()};
+            Field* const fields[]
+                = {request.mutable_document_name_equal(), request.mutable_document_name_not_equal(),
+                    request.mutable_document_name_like(), request.mutable_document_name_not_like()};
             addText(p >= 0 && p < 4 ? fields[p] : nullptr, criterion, NameByteLimit);
             break;
         }
@@ -71,7 +72,8 @@ template <typename Request> void addDocumentCriteria(Request& request, const QLi
             break;
         case 2: {
             Field* const fields[] = {request.mutable_document_creation_date_equal(),
-                request.mutable_document_creation_date_not_equal(), request.mutable_document_creation_date_less_than(),
+                request.mutable_document_creation_date_not_equal(),
+                request.mutable_document_creation_date_less_than(),
                 request.mutable_document_creation_date_greater_than(),
                 request.mutable_document_creation_date_less_than_or_equal(),
                 request.mutable_document_creation_date_greater_than_or_equal()};
@@ -102,15 +104,16 @@ template <typename Request> void addMessageCriteria(Request& request, const QLis
         const int p = criterion.predicate;
         switch (criterion.subject) {
         case 0: {
-            Field* const fields[] = {request.mutable_message_from_equal(), request.mutable_message_from_not_equal(),
-                request.mutable_message_from_like(), request.mutable_message_from_not_like()};
+            Field* const fields[]
+                = {request.mutable_message_from_equal(), request.mutable_message_from_not_equal(),
+                    request.mutable_message_from_like(), request.mutable_message_from_not_like()};
             addText(p >= 0 && p < 4 ? fields[p] : nullptr, criterion, NameByteLimit);
             break;
         }
         case 1: {
-            Field* const fields[] = {request.mutable_message_subject_equal(),
-                request.mutable_message_subject_not_equal(), request.mutable_message_subject_like(),
-                request.mutable_message_subject_not_like()};
+            Field* const fields[]
+                = {request.mutable_message_subject_equal(), request.mutable_message_subject_not_equal(),
+                    request.mutable_message_subject_like(), request.mutable_message_subject_not_like()};
             addText(p >= 0 && p < 4 ? fields[p] : nullptr, criterion, SubjectByteLimit);
             break;
         }
@@ -119,7 +122,8 @@ template <typename Request> void addMessageCriteria(Request& request, const QLis
             break;
         case 3: {
             Field* const fields[] = {request.mutable_message_creation_date_equal(),
-                request.mutable_message_creation_date_not_equal(), request.mutable_message_creation_date_less_than(),
+                request.mutable_message_creation_date_not_equal(),
+                request.mutable_message_creation_date_less_than(),
                 request.mutable_message_creation_date_greater_than(),
                 request.mutable_message_creation_date_less_than_or_equal(),
                 request.mutable_message_creation_date_greater_than_or_equal()};

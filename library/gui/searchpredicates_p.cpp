@@ -16,8 +16,8 @@ QStringList contains()
 
 QStringList dateComparisons()
 {
-    return {Linguist::tr("Equal"), Linguist::tr("NotEqual"), Linguist::tr("LessThan"), Linguist::tr("GreaterThan"),
-        Linguist::tr("LessThanOrEqual"), Linguist::tr("GreaterThanOrEqual")};
+    return {Linguist::tr("Equal"), Linguist::tr("NotEqual"), Linguist::tr("LessThan"),
+        Linguist::tr("GreaterThan"), Linguist::tr("LessThanOrEqual"), Linguist::tr("GreaterThanOrEqual")};
 }
 
 } // namespace searchpredicates

@@ -12,7 +12,8 @@
 SelectDocumentsDialog::SelectDocumentsDialog(QWidget* parent)
     : QDialog(parent)
     , m_selectDocumentsWidget(new SelectDocumentsWidget(this))
-    , m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this))
+    , m_buttonBox(new QDialogButtonBox(
+          QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this))
 {
     m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
     setWindowTitle(tr("SelectDocumentsDialogWindowTitle"));

@@ -31,7 +31,8 @@ QListWidget* newListWidget(const QString& objectName, QWidget* parent)
     return list;
 }
 
-QPushButton* newPushButton(const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
+QPushButton* newPushButton(
+    const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
 {
     auto* button = new QPushButton(QIcon(icon), text, parent);
     button->setObjectName(objectName);
@@ -89,12 +90,12 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , m_backToolButton(new QToolButton(this))
     , m_homeToolButton(new QToolButton(this))
     , m_forwardToolButton(new QToolButton(this))
-    , m_includePushButton(newPushButton(QStringLiteral(":icons/32x32/folder_right.png"), Linguist::tr("Include"),
-          QStringLiteral("includePushButton"), this))
+    , m_includePushButton(newPushButton(QStringLiteral(":icons/32x32/folder_right.png"),
+          Linguist::tr("Include"), QStringLiteral("includePushButton"), this))
     , m_includeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/folders_right.png"),
           Linguist::tr("IncludeAll"), QStringLiteral("includeAllPushButton"), this))
-    , m_addPushButton(newPushButton(QStringLiteral(":icons/32x32/document_empty_add.png"), Linguist::tr("Add"),
-          QStringLiteral("addPushButton"), this))
+    , m_addPushButton(newPushButton(QStringLiteral(":icons/32x32/document_empty_add.png"),
+          Linguist::tr("Add"), QStringLiteral("addPushButton"), this))
     , m_addAllPushButton(newPushButton(QStringLiteral(":icons/32x32/documents_empty_add.png"),
           Linguist::tr("AddAll"), QStringLiteral("addAllPushButton"), this))
     , m_removePushButton(newPushButton(QStringLiteral(":icons/32x32/document_empty_delete.png"),
@@ -361,7 +362,8 @@ void SelectDocumentsWidget::folderItemDoubleClicked(QListWidgetItem* item)
 
 void SelectDocumentsWidget::foldersListWidgetItemSelectionChanged()
 {
-    emit setMode(m_foldersListWidget->selectedItems().isEmpty() ? modeNoFolderHighlighted : modeFolderHighlighted);
+    emit setMode(
+        m_foldersListWidget->selectedItems().isEmpty() ? modeNoFolderHighlighted : modeFolderHighlighted);
 }
 
 void SelectDocumentsWidget::unselectedDocumentsListWidgetItemSelectionChanged()
@@ -403,7 +405,8 @@ void SelectDocumentsWidget::add()
     for (const QListWidgetItem* item : highlighted)
         addDocument(recordOf<qelt::data::Document>(item, DocumentRole));
     qDeleteAll(m_unselectedDocumentsListWidget->selectedItems());
-    emit setMode(m_unselectedDocumentsListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
+    emit setMode(
+        m_unselectedDocumentsListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
     if (m_selectedDocumentsListWidget->count() > selectedBefore)
         emit setMode(modeSelectedListed);
 }
@@ -441,5 +444,4 @@ void SelectDocumentsWidget::enterMode(int mode)
 }
 
 void SelectDocumentsWidget::leaveMode(int)
-{
-}
+{ }

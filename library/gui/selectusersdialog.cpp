@@ -12,7 +12,8 @@
 SelectUsersDialog::SelectUsersDialog(QWidget* parent)
     : QDialog(parent)
     , m_selectUsersWidget(new SelectUsersWidget(this))
-    , m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this))
+    , m_buttonBox(new QDialogButtonBox(
+          QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this))
 {
     m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
     setWindowTitle(tr("SelectUsersDialogWindowTitle"));

@@ -36,7 +36,8 @@ QListWidget* newListWidget(const QString& objectName, QWidget* parent)
     return list;
 }
 
-QPushButton* newPushButton(const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
+QPushButton* newPushButton(
+    const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
 {
     auto* button = new QPushButton(QIcon(icon), text, parent);
     button->setObjectName(objectName);
@@ -97,16 +98,16 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     , m_groupsListWidget(newListWidget(QStringLiteral("groupsListWidget"), this))
     , m_unselectedUsersListWidget(newListWidget(QStringLiteral("unselectedUsersListWidget"), this))
     , m_selectedUsersListWidget(newListWidget(QStringLiteral("selectedUsersListWidget"), this))
-    , m_includePushButton(newPushButton(QStringLiteral(":icons/32x32/users_right.png"), Linguist::tr("Include"),
-          QStringLiteral("includePushButton"), this))
+    , m_includePushButton(newPushButton(QStringLiteral(":icons/32x32/users_right.png"),
+          Linguist::tr("Include"), QStringLiteral("includePushButton"), this))
     , m_includeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_right.png"),
           Linguist::tr("IncludeAll"), QStringLiteral("includeAllPushButton"), this))
-    , m_addPushButton(newPushButton(
-          QStringLiteral(":icons/32x32/users_add.png"), Linguist::tr("Add"), QStringLiteral("addPushButton"), this))
+    , m_addPushButton(newPushButton(QStringLiteral(":icons/32x32/users_add.png"), Linguist::tr("Add"),
+          QStringLiteral("addPushButton"), this))
     , m_addAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_add.png"), Linguist::tr("AddAll"),
           QStringLiteral("addAllPushButton"), this))
-    , m_removePushButton(newPushButton(QStringLiteral(":icons/32x32/users_delete.png"), Linguist::tr("Remove"),
-          QStringLiteral("removePushButton"), this))
+    , m_removePushButton(newPushButton(QStringLiteral(":icons/32x32/users_delete.png"),
+          Linguist::tr("Remove"), QStringLiteral("removePushButton"), this))
     , m_removeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_delete.png"),
           Linguist::tr("RemoveAll"), QStringLiteral("removeAllPushButton"), this))
     , m_unselectedUsersLabel(new QLabel(tr("UnselectedUsers"), this))
@@ -203,7 +204,8 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
 
 SelectUsersWidget::~SelectUsersWidget() = default;
 
-void SelectUsersWidget::registerProperty(int mode, const QList<QObject*>& objects, const char* property, bool value)
+void SelectUsersWidget::registerProperty(
+    int mode, const QList<QObject*>& objects, const char* property, bool value)
 {
     for (QObject* object : objects)
         m_mode->registerProp(mode, Mode::Entering, object, property, value);
@@ -238,8 +240,8 @@ bool listHoldsUser(const QListWidget* list, const qelt::data::User& user)
 void addUserItem(const qelt::data::User& user, QListWidget* list)
 {
     auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/user.png")),
-        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()), nullptr,
-        UserItemType);
+        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
+        nullptr, UserItemType);
     item->setData(UserRecordRole, QVariant::fromValue(user));
     list->addItem(item);
 }
@@ -374,7 +376,8 @@ void SelectUsersWidget::selectUserGroups(bool checked)
 
 void SelectUsersWidget::userGroupsListWidgetItemSelectionChanged()
 {
-    emit setMode(m_groupsListWidget->selectedItems().isEmpty() ? modeNoGroupHighlighted : modeGroupHighlighted);
+    emit setMode(
+        m_groupsListWidget->selectedItems().isEmpty() ? modeNoGroupHighlighted : modeGroupHighlighted);
 }
 
 void SelectUsersWidget::unselectedUsersListWidgetItemSelectionChanged()

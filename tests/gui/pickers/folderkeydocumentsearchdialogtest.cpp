@@ -123,7 +123,10 @@ TEST_F(FolderKeyDocumentSearchDialogTest, TheRequestNamesTheKeysFolderAndTheLogg
     // On the wire the name criterion is field 1080: tag (1080 << 3 | 2) = C2 43.
     SelectDocumentKeyRequest nameOnly;
     *nameOnly.add_document_name_equal() = "ab";
-    EXPECT_EQ(nameOnly.SerializeAsString(), std::string("\xC2\x43\x02" "ab", 5));
+    EXPECT_EQ(nameOnly.SerializeAsString(),
+        std::string("\xC2\x43\x02"
+                    "ab",
+            5));
 }
 
 TEST_F(FolderKeyDocumentSearchDialogTest, AKeyNeverOpenedShowsItsDocumentInBold)
@@ -143,7 +146,10 @@ TEST_F(FolderKeyDocumentSearchDialogTest, AKeyNeverOpenedShowsItsDocumentInBold)
         const int row = rowOf(e.name);
         ASSERT_GE(row, 0);
         EXPECT_EQ(results()->item(row, 0)->font().weight() == QFont::Bold, e.bold);
-        EXPECT_EQ(results()->item(row, 0)->data(DocumentKeyRole).value<qelt::data::DocumentKey>()
+        EXPECT_EQ(results()
+                      ->item(row, 0)
+                      ->data(DocumentKeyRole)
+                      .value<qelt::data::DocumentKey>()
                       .document_key_document()
                       .document_name(),
             e.name.toStdString());

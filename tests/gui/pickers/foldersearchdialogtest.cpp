@@ -43,7 +43,8 @@ qelt::data::Folder folder(int id, const std::string& name)
     return record;
 }
 
-qelt::data::Document document(int id, const std::string& name, const std::string& created, const std::string& modified)
+qelt::data::Document document(
+    int id, const std::string& name, const std::string& created, const std::string& modified)
 {
     qelt::data::Document record;
     record.set_document_id(id);

@@ -37,8 +37,8 @@ namespace {
 constexpr int MessageFolderId = 12;
 constexpr int SearchingUserId = 3;
 
-qelt::data::Message message(int id, const std::string& subject, const std::string& last, const std::string& first,
-    const std::string& middle = std::string())
+qelt::data::Message message(int id, const std::string& subject, const std::string& last,
+    const std::string& first, const std::string& middle = std::string())
 {
     qelt::data::Message record;
     record.set_message_id(id);
@@ -123,7 +123,8 @@ TEST_F(MessageSearchDialogTest, AnUntouchedSearchSendsTheFolderTheUserAndTheOper
 {
     button(QDialogButtonBox::Apply)->click();
 
-    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {common::opcode::SelectMessage, common::opcode::SelectMessageUser}));
+    EXPECT_EQ(receivedOpcodes(),
+        (std::vector<int> {common::opcode::SelectMessage, common::opcode::SelectMessageUser}));
     const auto [own, receivedPayload] = sentPayloads();
     EXPECT_EQ(own, std::string("\xE0\x3F\x06\xB0\x40\x18\xF0\x42\x00", 9));
     EXPECT_EQ(receivedPayload, std::string("\x90\x3F\x06\xB0\x40\x18\x80\x41\x00", 9));
@@ -134,7 +135,8 @@ TEST_F(MessageSearchDialogTest, AnyOfTheFollowingSetsTheOrOperatorInBothRequests
 {
     child<QRadioButton>(m_dialog.get(), "anyRadioButton")->click();
     EXPECT_EQ(m_dialog->getSelectMessageRequest().logical_operator(), SelectMessageRequest::LOGICAL_OR);
-    EXPECT_EQ(m_dialog->getSelectMessageUserRequest().logical_operator(), SelectMessageUserRequest::LOGICAL_OR);
+    EXPECT_EQ(
+        m_dialog->getSelectMessageUserRequest().logical_operator(), SelectMessageUserRequest::LOGICAL_OR);
 
     child<QRadioButton>(m_dialog.get(), "allRadioButton")->click();
     const SelectMessageRequest own = m_dialog->getSelectMessageRequest();
@@ -174,10 +176,16 @@ TEST_F(MessageSearchDialogTest, CriteriaGoToTheSameFieldsOfBothRequests)
     // A sender "ab" is field 1080 in the one request and 1100 in the other.
     SelectMessageRequest ownOnly;
     *ownOnly.add_message_from_equal() = "ab";
-    EXPECT_EQ(ownOnly.SerializeAsString(), std::string("\xC2\x43\x02" "ab", 5));
+    EXPECT_EQ(ownOnly.SerializeAsString(),
+        std::string("\xC2\x43\x02"
+                    "ab",
+            5));
     SelectMessageUserRequest receivedOnly;
     *receivedOnly.add_message_from_equal() = "ab";
-    EXPECT_EQ(receivedOnly.SerializeAsString(), std::string("\xE2\x44\x02" "ab", 5));
+    EXPECT_EQ(receivedOnly.SerializeAsString(),
+        std::string("\xE2\x44\x02"
+                    "ab",
+            5));
 }
 
 TEST_F(MessageSearchDialogTest, TextsAreCutToTheirByteLimits)
@@ -220,7 +228,8 @@ TEST_F(MessageSearchDialogTest, TextsAreCutToTheirByteLimits)
 
 TEST_F(MessageSearchDialogTest, RowsThatCannotBeCriteriaAreSkipped)
 {
-    storeCriterion(criteria(), 0, 2, 1, QStringLiteral("content"), QDate(2024, 1, 1)); // content without "contains"
+    storeCriterion(
+        criteria(), 0, 2, 1, QStringLiteral("content"), QDate(2024, 1, 1)); // content without "contains"
     storeCriterion(criteria(), 1, 5, 0, QStringLiteral("subject 5"), QDate(2024, 1, 1));
     storeCriterion(criteria(), 2, 1, 4, QStringLiteral("fifth text predicate"), QDate(2024, 1, 1));
     storeCriterion(criteria(), 3, 3, 6, QString(), QDate(2024, 1, 1));
@@ -280,7 +289,8 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
                     [](const ServerRequest&) { return ServerReply::ok(std::string("\x8a\x01", 2)); });
             },
             {1, 2}, {common::opcode::SelectMessage, common::opcode::SelectMessageUser}, QString()},
-        {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); }, {}, {}, QString()},
+        {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); }, {}, {},
+            QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,7 +334,8 @@ TEST_F(MessageSearchDialogTest, OpenHandsBackTheMessagesOfTheSelectedRows)
     EXPECT_TRUE(driver.verify());
     const qelt::data::Messages chosen = m_dialog->selectedMessages();
     ASSERT_EQ(chosen.message_size(), 2);
-    EXPECT_EQ((std::set<std::string> {chosen.message(0).message_subject(), chosen.message(1).message_subject()}),
+    EXPECT_EQ(
+        (std::set<std::string> {chosen.message(0).message_subject(), chosen.message(1).message_subject()}),
         (std::set<std::string> {"Agenda", "Minutes"}));
 }
 

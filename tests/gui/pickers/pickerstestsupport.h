@@ -104,8 +104,8 @@ void enterCriterion(SearchTableView* table, int row, int subject, int predicate,
 
 // Stores a criterion in the row's roles directly, for values no editor would produce; the row's
 // editor is closed first.
-void storeCriterion(SearchTableView* table, int row, int subject, int predicate, const QString& text,
-    const QDate& date);
+void storeCriterion(
+    SearchTableView* table, int row, int subject, int predicate, const QString& text, const QDate& date);
 
 // Clicks the cell of column 0 of a result row, which toggles the row's selection.
 void clickResultRow(QTableWidget* table, int row);

@@ -99,7 +99,8 @@ TEST(SearchCriteriaLocalClockPlusOne, AMessageDateOneHourEastIsTheEveningBefore)
     } rows[] = {{3, 2}, {4, 0}, {4, 1}, {4, 3}, {4, 4}, {4, 5}, {3, 5}};
     int row = 0;
     for (const auto& r : rows)
-        storeCriterion(criteriaOf(&dialog), row++, r.subject, r.predicate, QStringLiteral("ignored"), QDate(2024, 3, 10));
+        storeCriterion(criteriaOf(&dialog), row++, r.subject, r.predicate, QStringLiteral("ignored"),
+            QDate(2024, 3, 10));
 
     const qelt::data::SelectMessageRequest own = dialog.getSelectMessageRequest();
     const qelt::data::SelectMessageUserRequest receivedRequest = dialog.getSelectMessageUserRequest();

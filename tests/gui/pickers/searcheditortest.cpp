@@ -44,8 +44,7 @@ struct EditorUnderTest
         , predicate(child<QComboBox>(editor.get(), "predicateComboBox"))
         , text(child<QLineEdit>(editor.get(), "textLineEdit"))
         , date(child<QDateEdit>(editor.get(), "dateEdit"))
-    {
-    }
+    { }
 
     std::unique_ptr<AbstractSearchEditor> editor;
     QComboBox* subject;
@@ -98,7 +97,8 @@ TEST(SearchEditor, EachSubjectShowsItsValueFieldAndOffersItsPredicates)
         {"document name", documentEditor, 0, "Document name", true, TextComparisons},
         {"document content", documentEditor, 1, "Document content", true, Contains},
         {"document creation date", documentEditor, 2, "Document creation date", false, DateComparisons},
-        {"document modification date", documentEditor, 3, "Document modification date", false, DateComparisons},
+        {"document modification date", documentEditor, 3, "Document modification date", false,
+            DateComparisons},
         {"message from", messageEditor, 0, "Message from", true, TextComparisons},
         {"message subject", messageEditor, 1, "Message subject", true, TextComparisons},
         {"message content", messageEditor, 2, "Message content", true, Contains},
@@ -196,7 +196,8 @@ TEST(SearchEditor, ASubjectOutsideTheEditorsSubjectsIsRefusedWithAWarning)
         LogCapture log;
         e.editor->setSubject(4);
         e.editor->setSubject(5);
-        EXPECT_EQ(log.qtTexts(QtWarningMsg), QStringList({"MessageSearchEditor::setSubject(5): invalid index"}));
+        EXPECT_EQ(
+            log.qtTexts(QtWarningMsg), QStringList({"MessageSearchEditor::setSubject(5): invalid index"}));
         EXPECT_EQ(e.subject->currentText(), "Message modification date");
     }
 }
@@ -253,12 +254,13 @@ TEST(SearchEditor, EveryChangeReportsTheWholeEditor)
         {"subject", [&] { e.editor->setSubject(3); }},
         {"predicate", [&] { e.editor->setPredicate(2); }},
         {"date", [&] { e.editor->setDate(QDate(2022, 1, 3)); }},
-        {"text", [&] {
-             e.editor->setSubject(1);
-             reported.clear();
-             e.text->setText("minutes");
-             emit e.text->editingFinished();
-         }},
+        {"text",
+            [&] {
+                e.editor->setSubject(1);
+                reported.clear();
+                e.text->setText("minutes");
+                emit e.text->editingFinished();
+            }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);

@@ -52,7 +52,8 @@ protected:
     void clickHorizontalHeader()
     {
         QHeaderView* header = m_table.horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
     }
     void clickVerticalHeader(int row)
     {

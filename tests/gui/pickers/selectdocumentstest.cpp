@@ -109,7 +109,8 @@ protected:
         m_dialog = std::make_unique<SelectDocumentsDialog>(nullptr);
         m_widget = m_dialog->findChild<SelectDocumentsWidget*>();
         ASSERT_NE(m_widget, nullptr);
-        QObject::connect(m_widget, &SelectDocumentsWidget::setMode, [this](int mode) { m_modes.push_back(mode); });
+        QObject::connect(
+            m_widget, &SelectDocumentsWidget::setMode, [this](int mode) { m_modes.push_back(mode); });
         m_dialog->show();
     }
 
@@ -130,7 +131,8 @@ protected:
         m_server.setHandler(common::opcode::SelectDocument, [tree](const ServerRequest& request) {
             qelt::data::SelectDocumentRequest select;
             select.ParseFromString(request.payload);
-            const std::set<int> excluded(select.exclude_document_id().begin(), select.exclude_document_id().end());
+            const std::set<int> excluded(
+                select.exclude_document_id().begin(), select.exclude_document_id().end());
             qelt::data::SelectDocumentReply reply;
             const auto found = tree.documents.find(select.document_folder_id());
             if (found != tree.documents.end())
@@ -142,8 +144,14 @@ protected:
     }
 
     QListWidget* folders() const { return child<QListWidget>(m_dialog.get(), "foldersListWidget"); }
-    QListWidget* unselected() const { return child<QListWidget>(m_dialog.get(), "unselectedDocumentsListWidget"); }
-    QListWidget* selected() const { return child<QListWidget>(m_dialog.get(), "selectedDocumentsListWidget"); }
+    QListWidget* unselected() const
+    {
+        return child<QListWidget>(m_dialog.get(), "unselectedDocumentsListWidget");
+    }
+    QListWidget* selected() const
+    {
+        return child<QListWidget>(m_dialog.get(), "selectedDocumentsListWidget");
+    }
     QPushButton* push(const char* name) const { return child<QPushButton>(m_dialog.get(), name); }
     QToolButton* tool(const char* name) const { return child<QToolButton>(m_dialog.get(), name); }
     QPushButton* ok() const
@@ -154,8 +162,8 @@ protected:
     std::vector<bool> enabledButtons() const
     {
         std::vector<bool> states;
-        for (const char* name : {"includePushButton", "includeAllPushButton", "addPushButton", "addAllPushButton",
-                 "removePushButton", "removeAllPushButton"})
+        for (const char* name : {"includePushButton", "includeAllPushButton", "addPushButton",
+                 "addAllPushButton", "removePushButton", "removeAllPushButton"})
             states.push_back(push(name)->isEnabled());
         return states;
     }
@@ -200,7 +208,8 @@ TEST_F(SelectDocumentsTest, InitListsTheHomeFoldersSubfoldersAndOffersItsDocumen
 
     const auto folderRequests = received<qelt::data::SelectFolderRequest>(common::opcode::SelectFolder);
     ASSERT_EQ(folderRequests.size(), 1u);
-    EXPECT_EQ(folderRequests[0].id_folder_id_parent_id_enum_case(), qelt::data::SelectFolderRequest::kFolderParentId);
+    EXPECT_EQ(folderRequests[0].id_folder_id_parent_id_enum_case(),
+        qelt::data::SelectFolderRequest::kFolderParentId);
     EXPECT_EQ(folderRequests[0].folder_parent_id(), HomeFolderId);
     const auto documentRequests = received<qelt::data::SelectDocumentRequest>(common::opcode::SelectDocument);
     ASSERT_EQ(documentRequests.size(), 1u);
@@ -221,7 +230,8 @@ TEST_F(SelectDocumentsTest, AnExcludedDocumentIsNeverOffered)
 
     EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Charter"}));
     for (const auto& request : received<qelt::data::SelectDocumentRequest>(common::opcode::SelectDocument)) {
-        const std::set<int> excluded(request.exclude_document_id().begin(), request.exclude_document_id().end());
+        const std::set<int> excluded(
+            request.exclude_document_id().begin(), request.exclude_document_id().end());
         EXPECT_EQ(excluded, (std::set<int> {2, 4}));
         EXPECT_EQ(request.exclude_document_id_size(), 2);
     }

@@ -46,7 +46,8 @@ constexpr int SalesGroupId = 12;
 constexpr int FriendsUserGroupId = 31;
 constexpr int TeamUserGroupId = 32;
 
-qelt::data::User user(int id, const std::string& first, const std::string& last, const std::string& middle = "")
+qelt::data::User user(
+    int id, const std::string& first, const std::string& last, const std::string& middle = "")
 {
     qelt::data::User record;
     record.set_user_id(id);
@@ -121,7 +122,8 @@ protected:
         m_dialog = std::make_unique<SelectUsersDialog>(nullptr);
         m_widget = m_dialog->findChild<SelectUsersWidget*>();
         ASSERT_NE(m_widget, nullptr);
-        QObject::connect(m_widget, &SelectUsersWidget::setMode, [this](int mode) { m_modes.push_back(mode); });
+        QObject::connect(
+            m_widget, &SelectUsersWidget::setMode, [this](int mode) { m_modes.push_back(mode); });
         m_dialog->show();
     }
 
@@ -172,7 +174,10 @@ protected:
     }
 
     QListWidget* groups() const { return child<QListWidget>(m_dialog.get(), "groupsListWidget"); }
-    QListWidget* unselected() const { return child<QListWidget>(m_dialog.get(), "unselectedUsersListWidget"); }
+    QListWidget* unselected() const
+    {
+        return child<QListWidget>(m_dialog.get(), "unselectedUsersListWidget");
+    }
     QListWidget* selected() const { return child<QListWidget>(m_dialog.get(), "selectedUsersListWidget"); }
     QPushButton* push(const char* name) const { return child<QPushButton>(m_dialog.get(), name); }
     QRadioButton* radio(const char* name) const { return child<QRadioButton>(m_dialog.get(), name); }
@@ -180,8 +185,8 @@ protected:
     std::vector<bool> enabledButtons() const
     {
         std::vector<bool> states;
-        for (const char* name : {"includePushButton", "includeAllPushButton", "addPushButton", "addAllPushButton",
-                 "removePushButton", "removeAllPushButton"})
+        for (const char* name : {"includePushButton", "includeAllPushButton", "addPushButton",
+                 "addAllPushButton", "removePushButton", "removeAllPushButton"})
             states.push_back(push(name)->isEnabled());
         return states;
     }
