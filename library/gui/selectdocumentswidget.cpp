@@ -60,6 +60,8 @@ QToolButton* newSpacerButton(QWidget* parent)
 {
     auto* spacer = new QToolButton(parent);
     spacer->setEnabled(false);
+    // Flat as well: some styles paint a raised button's bevel over the transparent background.
+    spacer->setAutoRaise(true);
     spacer->setStyleSheet(QStringLiteral("background-color: transparent;"));
     return spacer;
 }
