@@ -13,6 +13,8 @@
 #include "core/proxy/groupkeyreader.h"
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
+#include "gui/folderdocumentsearchdialog.h"
+#include "gui/folderkeydocumentsearchdialog.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
@@ -54,6 +56,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTime>
 #include <QToolBar>
 
@@ -1254,8 +1257,28 @@ void DocumentBrowserView::folderDocumentSearch()
         folderKeyDocumentSearch(selected->data(FolderKeyRole).value<qelt::data::FolderKey>());
 }
 
-void DocumentBrowserView::folderDocumentSearch(const qelt::data::Folder&)
-{ }
+void DocumentBrowserView::folderDocumentSearch(const qelt::data::Folder& folder)
+{
+    FolderDocumentSearchDialog dialog(folder, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qelt::data::Documents documents = dialog.selectedDocuments();
+    for (const qelt::data::Document& document : documents.document())
+        openDocument(document);
+}
 
-void DocumentBrowserView::folderKeyDocumentSearch(const qelt::data::FolderKey&)
-{ }
+void DocumentBrowserView::folderKeyDocumentSearch(const qelt::data::FolderKey& folderKey)
+{
+    FolderKeyDocumentSearchDialog dialog(folderKey, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qelt::data::DocumentKeys keys = dialog.selectedDocumentKeys();
+    // A passcode prompt runs an event loop in which the window may close (its session may end).
+    const QPointer<DocumentBrowserView> guard(this);
+    for (const qelt::data::DocumentKey& key : keys.document_key()) {
+        if (!guard)
+            return;
+        const DocumentKeyOpener opener(key);
+        opener.open(this);
+    }
+}

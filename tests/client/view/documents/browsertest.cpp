@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QToolBar>
 
 using talvessa::test::BrowserFixture;
@@ -63,6 +64,8 @@ qelt::data::DocumentKey documentKey(int documentId, const std::string& name, int
     qelt::data::DocumentKey key;
     key.mutable_document_key_document()->set_document_id(documentId);
     key.mutable_document_key_document()->set_document_name(name);
+    key.mutable_document_key_document()->set_document_creation_date("2024-01-01 10:00:00");
+    key.mutable_document_key_document()->set_document_modification_date("2024-01-02 10:00:00");
     key.set_document_key_properties(properties);
     *key.mutable_document_key_security_descriptor() = openDescriptor(1);
     return key;
@@ -660,4 +663,77 @@ TEST_F(BrowserFixture, ClockTicksCloseTheBrowserWhenItsSessionRunsOut)
     browser->receiveEvent(-3, 1, std::string());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+namespace {
+
+// Runs the search of the dialog and selects the result rows, in that order.
+void searchAndSelect(QWidget* dialog, const std::vector<int>& rows)
+{
+    QMetaObject::invokeMethod(dialog, "search");
+    auto* results = dialog->findChild<QTableWidget*>(QStringLiteral("resultTableWidget"));
+    ASSERT_TRUE(results);
+    results->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (const int row : rows)
+        results->selectRow(row);
+}
+
+} // namespace
+
+TEST_F(BrowserFixture, FolderSearchOpensEachChosenDocumentInAnEditor)
+{
+    const int first = m_store.addDocument(HomeFolderId, "Alpha");
+    m_store.addDocument(HomeFolderId, "Beta");
+    const int third = m_store.addDocument(HomeFolderId, "Gamma");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    m_server.clearRequests();
+
+    {
+        ModalDriver driver;
+        driver.next()
+            .run([](QWidget* dialog) {
+                searchAndSelect(dialog, {0, 2});
+            })
+            .press(QDialogButtonBox::Ok);
+        action(browser, "FolderDocumentSearchItem")->trigger();
+        EXPECT_TRUE(driver.verify());
+    }
+    std::vector<int> opened;
+    for (const auto& [tag, payload] : received(37)) {
+        if (tag == -35)
+            opened.push_back(parsed<qelt::data::SelectDocumentRequest>(payload).document_id());
+    }
+    EXPECT_EQ(opened, (std::vector<int> {first, third}));
+
+    // A cancelled search opens nothing.
+    m_server.clearRequests();
+    ModalDriver cancel;
+    cancel.next().reject();
+    action(browser, "FolderDocumentSearchItem")->trigger();
+    EXPECT_TRUE(cancel.verify());
+    EXPECT_TRUE(received(37).empty());
+}
+
+TEST_F(BrowserFixture, FolderKeySearchOpensEachChosenDocumentThroughItsKey)
+{
+    m_store.addDocumentKey(500, documentKey(501, "Lent one"));
+    m_store.addDocumentKey(500, documentKey(502, "Lent two"));
+    DocumentBrowserView* browser = openBrowser();
+    emit browser->addFolderKeyShortcutItem(folderKey(500, "Lent folder", 0x41));
+    clickSide(browser, 2);
+    ASSERT_TRUE(action(browser, "FolderDocumentSearchItem")->isEnabled());
+    m_server.clearRequests();
+
+    ModalDriver driver;
+    driver.next().run([](QWidget* dialog) { searchAndSelect(dialog, {0, 1}); }).press(QDialogButtonBox::Ok);
+    action(browser, "FolderDocumentSearchItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+    std::vector<int> opened;
+    for (const auto& [tag, payload] : received(36)) {
+        if (tag == -35)
+            opened.push_back(
+                parsed<qelt::data::SelectDocumentKeyRequest>(payload).document_key_document_id());
+    }
+    EXPECT_EQ(opened, (std::vector<int> {501, 502}));
 }
