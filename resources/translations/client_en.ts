@@ -3820,6 +3820,91 @@
     </message>
 </context>
 <context>
+    <name>DocumentEditorView</name>
+    <message>
+        <source>ViewStandardToolBarStatusTip</source>
+        <translation>Show or hide the standard tool bar.</translation>
+    </message>
+    <message>
+        <source>ViewFormattingToolBarStatusTip</source>
+        <translation>Show or hide the formatting tool bar.</translation>
+    </message>
+    <message>
+        <source>ViewIconToolBarStatusTip</source>
+        <translation>Show or hide the icon tool bar.</translation>
+    </message>
+    <message>
+        <source>ViewUrlAttachmentsDockWidgetStatusTip</source>
+        <translation>Show or hide the URL attachments.</translation>
+    </message>
+    <message>
+        <source>ViewRevisionHistoryDockWidgetStatusTip</source>
+        <translation>Show or hide the revision history.</translation>
+    </message>
+    <message>
+        <source>UrlAttachments</source>
+        <translation>URL Attachments</translation>
+    </message>
+    <message>
+        <source>RevisionHistory</source>
+        <translation>Revision History</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>for</translation>
+    </message>
+    <message>
+        <source>revised</source>
+        <translation>revised</translation>
+    </message>
+    <message>
+        <source>ApplyUpdatedOptions?</source>
+        <translation>You have successfully updated the options. Do you want to apply the updated options immediately?</translation>
+    </message>
+    <message>
+        <source>DocumentContainsExcessCharacters</source>
+        <translation>The document contains %1 excess characters.&lt;br /&gt;Please delete at least %1 characters.</translation>
+    </message>
+    <message>
+        <source>DoYouWantToSaveChangesYouMadeTo</source>
+        <translation>Do you want to save changes you made to</translation>
+    </message>
+    <message>
+        <source>DeleteWebpageConfirmationWindowTitle</source>
+        <translation>Delete Webpage Confirmation</translation>
+    </message>
+    <message>
+        <source>DeleteWebpageConfirmation</source>
+        <translation>Delete webpage (%1)?</translation>
+    </message>
+</context>
+<context>
+    <name>UrlDockWidget</name>
+    <message>
+        <source>EditUrlDescription</source>
+        <translation>Edit URL Description</translation>
+    </message>
+    <message>
+        <source>UrlDescription</source>
+        <translation>URL Description:</translation>
+    </message>
+</context>
+<context>
+    <name>AddUrlDialog</name>
+    <message>
+        <source>AddUrlDialogWindowTitle</source>
+        <translation>Add URL</translation>
+    </message>
+    <message>
+        <source>Url:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>UrlDescription:</source>
+        <translation>URL description:</translation>
+    </message>
+</context>
+<context>
     <name>UserGroupBrowserView</name>
     <message>
         <source>UserGroupBrowserWindowTitle</source>
@@ -3936,91 +4021,6 @@
     <message>
         <source>EditGroupDialogWindowTitle</source>
         <translation>Edit Group</translation>
-    </message>
-</context>
-<context>
-    <name>DocumentEditorView</name>
-    <message>
-        <source>ViewStandardToolBarStatusTip</source>
-        <translation>Show or hide the standard tool bar.</translation>
-    </message>
-    <message>
-        <source>ViewFormattingToolBarStatusTip</source>
-        <translation>Show or hide the formatting tool bar.</translation>
-    </message>
-    <message>
-        <source>ViewIconToolBarStatusTip</source>
-        <translation>Show or hide the icon tool bar.</translation>
-    </message>
-    <message>
-        <source>ViewUrlAttachmentsDockWidgetStatusTip</source>
-        <translation>Show or hide the URL attachments.</translation>
-    </message>
-    <message>
-        <source>ViewRevisionHistoryDockWidgetStatusTip</source>
-        <translation>Show or hide the revision history.</translation>
-    </message>
-    <message>
-        <source>UrlAttachments</source>
-        <translation>URL Attachments</translation>
-    </message>
-    <message>
-        <source>RevisionHistory</source>
-        <translation>Revision History</translation>
-    </message>
-    <message>
-        <source>for</source>
-        <translation>for</translation>
-    </message>
-    <message>
-        <source>revised</source>
-        <translation>revised</translation>
-    </message>
-    <message>
-        <source>ApplyUpdatedOptions?</source>
-        <translation>You have successfully updated the options. Do you want to apply the updated options immediately?</translation>
-    </message>
-    <message>
-        <source>DocumentContainsExcessCharacters</source>
-        <translation>The document contains %1 excess characters.&lt;br /&gt;Please delete at least %1 characters.</translation>
-    </message>
-    <message>
-        <source>DoYouWantToSaveChangesYouMadeTo</source>
-        <translation>Do you want to save changes you made to</translation>
-    </message>
-    <message>
-        <source>DeleteWebpageConfirmationWindowTitle</source>
-        <translation>Delete Webpage Confirmation</translation>
-    </message>
-    <message>
-        <source>DeleteWebpageConfirmation</source>
-        <translation>Delete webpage (%1)?</translation>
-    </message>
-</context>
-<context>
-    <name>UrlDockWidget</name>
-    <message>
-        <source>EditUrlDescription</source>
-        <translation>Edit URL Description</translation>
-    </message>
-    <message>
-        <source>UrlDescription</source>
-        <translation>URL Description:</translation>
-    </message>
-</context>
-<context>
-    <name>AddUrlDialog</name>
-    <message>
-        <source>AddUrlDialogWindowTitle</source>
-        <translation>Add URL</translation>
-    </message>
-    <message>
-        <source>Url:</source>
-        <translation>URL:</translation>
-    </message>
-    <message>
-        <source>UrlDescription:</source>
-        <translation>URL description:</translation>
     </message>
 </context>
 </TS>

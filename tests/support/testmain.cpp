@@ -20,6 +20,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (home.isValid()) {
         const QByteArray root = home.path().toUtf8();
+        // Qt's test mode keeps settings under $HOME/.qttest whatever XDG_CONFIG_HOME says, so the
+        // home folder moves into the temporary directory as well.
+        setenv("HOME", root.constData(), 1);
         setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
         setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
         setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);

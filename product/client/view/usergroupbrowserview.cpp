@@ -7,6 +7,7 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
+#include "gui/selectusersdialog.h"
 #include "gui/settings.h"
 #include "network/messagedispatcher.h"
 
@@ -356,8 +357,32 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     sendRequest(common::opcode::DeleteUserGroup, request);
 }
 
-void UserGroupBrowserView::newUser(const qelt::data::UserGroup&)
-{ }
+void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
+{
+    SelectUsersDialog dialog(this);
+    // The picker offers neither the present members nor the group itself.
+    const qelt::data::Users members = usergroupbrowserview::GetGroupUsers(userGroup);
+    for (const qelt::data::User& member : members.user())
+        dialog.addExcludedUser(member.user_id());
+    dialog.addExcludedUserGroup(userGroup.user_group_group_id());
+    dialog.init();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qelt::data::Users picked = dialog.selectedUsers();
+    if (picked.user_size() == 0)
+        return;
+    // Members added together share one creation time.
+    const std::string creationDate = now();
+    for (const qelt::data::User& user : picked.user()) {
+        qelt::data::InsertUserGroupUserRequest request;
+        qelt::data::UserGroupUser* const member = request.mutable_user_group_user();
+        *member->mutable_user_group() = userGroup;
+        *member->mutable_user() = user;
+        member->set_user_group_user_description(std::string());
+        member->set_user_group_user_creation_date(creationDate);
+        sendRequest(common::opcode::InsertUserGroupUser, request);
+    }
+}
 
 void UserGroupBrowserView::deleteUser(int userId)
 {

@@ -7,10 +7,15 @@
 
 #include "support/modaldriver.h"
 
+#include "database/lib/dbtimestamp.h"
+
 #include "deleteusergroupuserrequest3.pb.h"
+#include "insertusergroupuserrequest3.pb.h"
 #include "opcode.h"
+#include "selectusergrouprequest3.pb.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +30,36 @@ using talvessa::test::ServerRequest;
 using talvessa::test::UserGroupsFixture;
 
 namespace op = common::opcode;
+
+namespace {
+
+QStringList listTexts(QWidget* dialog, const char* name)
+{
+    QStringList texts;
+    const auto* list = dialog->findChild<QListWidget*>(QLatin1String(name));
+    for (int row = 0; list && row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+// In the user picker: list the user's own groups, include the one of that name and add everyone
+// it offers.
+void pickEveryoneOf(talvessa::test::ModalAnswer& answer, const QString& group)
+{
+    answer.press(QStringLiteral("userGroupsRadioButton"))
+        .run(
+            [group](QWidget* dialog) {
+                const auto items = dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget"))
+                                       ->findItems(group, Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1);
+                items.first()->setSelected(true);
+            },
+            QStringLiteral("highlight ") + group)
+        .press(QStringLiteral("includePushButton"))
+        .press(QStringLiteral("addAllPushButton"));
+}
+
+} // namespace
 
 TEST_F(UserGroupsFixture, RemovingAMemberAsksWithHisNameAndCancelKeepsHim)
 {
@@ -176,6 +211,13 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
             "DeleteUserGroup", -1},
         {"RemoveMember", op::DeleteUserGroupUser, [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); },
             "DeleteUser", 0},
+        {"AddMember", op::InsertUserGroupUser,
+            [](ModalDriver& d) {
+                talvessa::test::ModalAnswer& answer = d.next();
+                pickEveryoneOf(answer, QStringLiteral("Team"));
+                answer.press(QDialogButtonBox::Ok);
+            },
+            "NewUser", -1},
     };
     const std::vector<int> groupIds = storeGroupIds();
     for (const bool byErrorPair : {false, true}) {
@@ -214,4 +256,91 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
             delete other;
         }
     }
+}
+
+// The picker offers neither the group itself nor its present members; each user picked becomes
+// one member insert, all with one creation time, and joins every window that lists that group.
+TEST_F(UserGroupsFixture, MembersPickedAreAddedToTheGroupInEveryWindowListingIt)
+{
+    const qelt::data::UserGroup club = m_store->addGroup(sessionUserId(), "Club");
+    m_store->addMember(club.user_group_group_id(), Dee);
+    m_store->addMember(club.user_group_group_id(), Ann);
+    m_store->addMember(club.user_group_group_id(), Bob);
+    UserGroupBrowserView* sender = openWindow();
+    UserGroupBrowserView* same = openWindow();
+    UserGroupBrowserView* other = openWindow();
+    ASSERT_TRUE(sender && same && other);
+    selectGroup(sender, 1);
+    selectGroup(same, 1);
+    m_server.clearRequests();
+
+    QStringList groupsOffered;
+    QStringList usersPicked;
+    ModalDriver driver;
+    talvessa::test::ModalAnswer& answer = driver.next();
+    answer.press(QStringLiteral("userGroupsRadioButton")).run([&](QWidget* dialog) {
+        groupsOffered = listTexts(dialog, "groupsListWidget");
+    });
+    pickEveryoneOf(answer, QStringLiteral("Club"));
+    answer.run([&](QWidget* dialog) { usersPicked = listTexts(dialog, "selectedUsersListWidget"); })
+        .press(QDialogButtonBox::Ok);
+    action(sender, "NewUser")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), (QStringList {"Select Users"}));
+    EXPECT_EQ(groupsOffered, (QStringList {"Club", "Friends"}));
+    EXPECT_EQ(usersPicked, (QStringList {"Archer, Ann Beth", "Dunn, Dee"}));
+
+    // The picker was told to leave the group out.
+    const auto groupSelects = received(op::SelectUserGroup);
+    ASSERT_FALSE(groupSelects.empty());
+    qelt::data::SelectUserGroupRequest groupSelect;
+    ASSERT_TRUE(groupSelect.ParseFromString(groupSelects.back().second));
+    EXPECT_EQ(std::vector<int>(groupSelect.exclude_group_id().begin(), groupSelect.exclude_group_id().end()),
+        (std::vector<int> {m_team.user_group_group_id()}));
+
+    const auto inserts = received(op::InsertUserGroupUser);
+    ASSERT_EQ(inserts.size(), 2u);
+    std::vector<int> userIds;
+    std::vector<std::string> dates;
+    for (const auto& insert : inserts) {
+        EXPECT_EQ(insert.first, 1);
+        qelt::data::InsertUserGroupUserRequest request;
+        ASSERT_TRUE(request.ParseFromString(insert.second));
+        const qelt::data::UserGroupUser& member = request.user_group_user();
+        EXPECT_EQ(member.user_group().SerializeAsString(), m_team.SerializeAsString());
+        EXPECT_TRUE(member.has_user_group_user_description());
+        EXPECT_EQ(member.user_group_user_description(), "");
+        EXPECT_TRUE(DbTimestamp(member.user_group_user_creation_date()).isValid());
+        userIds.push_back(member.user().user_id());
+        dates.push_back(member.user_group_user_creation_date());
+    }
+    EXPECT_EQ(userIds, (std::vector<int> {Ann, Dee}));
+    EXPECT_EQ(dates[0], dates[1]);
+
+    EXPECT_EQ(m_store->memberIds(m_team.user_group_group_id()), (std::vector<int> {Bob, Cid, Ann, Dee}));
+    for (UserGroupBrowserView* window : {sender, same}) {
+        EXPECT_EQ(memberTexts(window), (QStringList {"Baker, Bob", "Cole, Cid", "Archer, Ann Beth", "Dunn, Dee"}));
+        EXPECT_EQ(modeName(window), "modeUserSelected");
+    }
+    EXPECT_EQ(memberTexts(other), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
+}
+
+// A picker that is cancelled, or accepted with nobody picked, adds no one.
+TEST_F(UserGroupsFixture, PickerWithoutUsersAddsNoOne)
+{
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    for (const auto button : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        SCOPED_TRACE(int(button));
+        ModalDriver driver;
+        talvessa::test::ModalAnswer& answer = driver.next();
+        if (button == QDialogButtonBox::Cancel)
+            pickEveryoneOf(answer, QStringLiteral("Team"));
+        answer.press(button);
+        action(window, "NewUser")->trigger();
+        EXPECT_TRUE(driver.verify());
+    }
+    EXPECT_TRUE(received(op::InsertUserGroupUser).empty());
+    EXPECT_EQ(m_store->memberIds(m_friends.user_group_group_id()), (std::vector<int> {Ann, sessionUserId(), Bob}));
+    EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
 }
