@@ -737,3 +737,15 @@ TEST_F(BrowserFixture, FolderKeySearchOpensEachChosenDocumentThroughItsKey)
     }
     EXPECT_EQ(opened, (std::vector<int> {501, 502}));
 }
+
+TEST_F(BrowserFixture, BrowserKeepsItsGeometryAcrossWindows)
+{
+    DocumentBrowserView* first = openBrowser();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), QSize(800, 600)); // the default 640 x 480 is below the minimum
+    first->resize(900, 700);
+    delete first;
+    DocumentBrowserView* second = openBrowser();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size(), QSize(900, 700));
+}
