@@ -54,7 +54,8 @@ std::string now()
 // Parses the echoed request and the reply; true when both parse and the server reports no
 // database error (a reply without a diagnostic record reports none).
 template <class Request, class Reply>
-bool succeeded(const std::string& requestPayload, const std::string& replyPayload, Request& request, Reply& reply)
+bool succeeded(
+    const std::string& requestPayload, const std::string& replyPayload, Request& request, Reply& reply)
 {
     return request.ParseFromString(requestPayload) && reply.ParseFromString(replyPayload)
         && reply.sql_diag_rec().sqlc() == 0;
@@ -122,7 +123,8 @@ UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
         entry.action->setObjectName(QLatin1String(entry.name));
 
     connect(m_newUserGroupAction, &QAction::triggered, this, &UserGroupBrowserView::newUserGroup);
-    connect(m_newUserAction, &QAction::triggered, m_sidePane, qOverload<>(&UserGroupSidePaneTreeWidget::newUser));
+    connect(
+        m_newUserAction, &QAction::triggered, m_sidePane, qOverload<>(&UserGroupSidePaneTreeWidget::newUser));
     connect(m_editUserGroupAction, &QAction::triggered, m_sidePane,
         qOverload<>(&UserGroupSidePaneTreeWidget::editUserGroup));
     connect(m_deleteUserGroupAction, &QAction::triggered, m_sidePane,
@@ -136,8 +138,8 @@ UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
 
     connect(m_sidePane, qOverload<int>(&UserGroupSidePaneTreeWidget::deleteUserGroup), this,
         &UserGroupBrowserView::deleteUserGroup);
-    connect(m_sidePane, qOverload<const qelt::data::UserGroup&>(&UserGroupSidePaneTreeWidget::editUserGroup), this,
-        &UserGroupBrowserView::editUserGroup);
+    connect(m_sidePane, qOverload<const qelt::data::UserGroup&>(&UserGroupSidePaneTreeWidget::editUserGroup),
+        this, &UserGroupBrowserView::editUserGroup);
     connect(m_sidePane, qOverload<const qelt::data::UserGroup&>(&UserGroupSidePaneTreeWidget::newUser), this,
         &UserGroupBrowserView::newUser);
     connect(m_sidePane, &UserGroupSidePaneTreeWidget::userGroupNotInserted, this,
@@ -148,9 +150,12 @@ UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
         &UserGroupBrowserView::userGroupSelected);
     connect(m_mainPane, qOverload<int>(&UserGroupMainPaneListWidget::deleteUser), this,
         &UserGroupBrowserView::deleteUser);
-    connect(m_mainPane, &UserGroupMainPaneListWidget::userNotInserted, this, &UserGroupBrowserView::userNotInserted);
-    connect(m_mainPane, &UserGroupMainPaneListWidget::userNotSelected, this, &UserGroupBrowserView::userNotSelected);
-    connect(m_mainPane, &UserGroupMainPaneListWidget::userSelected, this, &UserGroupBrowserView::userSelected);
+    connect(m_mainPane, &UserGroupMainPaneListWidget::userNotInserted, this,
+        &UserGroupBrowserView::userNotInserted);
+    connect(m_mainPane, &UserGroupMainPaneListWidget::userNotSelected, this,
+        &UserGroupBrowserView::userNotSelected);
+    connect(
+        m_mainPane, &UserGroupMainPaneListWidget::userSelected, this, &UserGroupBrowserView::userSelected);
 
     initializeFileMenu();
     initializeEditMenu();
@@ -198,17 +203,19 @@ void UserGroupBrowserView::initializeMode()
 
 void UserGroupBrowserView::initializeWindow()
 {
-    setWindowCaption(tr("UserGroupBrowserWindowTitle"), QString::fromStdString(MessageDispatcher::getServerName()),
-        QString());
+    setWindowCaption(tr("UserGroupBrowserWindowTitle"),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
     setWindowIcon(icon("users_star.png"));
 
-    connect(this, &UserGroupBrowserView::addUserGroupItem, m_sidePane, &UserGroupSidePaneTreeWidget::addUserGroupItem);
+    connect(this, &UserGroupBrowserView::addUserGroupItem, m_sidePane,
+        &UserGroupSidePaneTreeWidget::addUserGroupItem);
     connect(this, &UserGroupBrowserView::updateUserGroup, m_sidePane,
         qOverload<const qelt::data::UserGroup&>(&UserGroupSidePaneTreeWidget::updateUserGroup));
     connect(this, &UserGroupBrowserView::removeUserGroupItem, m_sidePane,
         &UserGroupSidePaneTreeWidget::removeUserGroupItem);
     connect(this, &UserGroupBrowserView::addUserItem, m_mainPane, &UserGroupMainPaneListWidget::addUserItem);
-    connect(this, &UserGroupBrowserView::removeUserItem, m_mainPane, &UserGroupMainPaneListWidget::removeUserItem);
+    connect(this, &UserGroupBrowserView::removeUserItem, m_mainPane,
+        &UserGroupMainPaneListWidget::removeUserItem);
 
     Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, DefaultSize, DefaultPosition);
 }
@@ -393,7 +400,8 @@ void UserGroupBrowserView::deleteUser(int userId)
     if (data.metaType() != QMetaType::fromType<qelt::data::UserGroup>())
         return;
     qelt::data::DeleteUserGroupUserRequest request;
-    request.set_user_group_user_user_group_group_id(data.value<qelt::data::UserGroup>().user_group_group_id());
+    request.set_user_group_user_user_group_group_id(
+        data.value<qelt::data::UserGroup>().user_group_group_id());
     request.set_user_group_user_user_id(userId);
     sendRequest(common::opcode::DeleteUserGroupUser, request);
 }
@@ -422,7 +430,8 @@ void UserGroupBrowserView::processReply(
     }
 }
 
-void UserGroupBrowserView::userGroupInserted(const std::string& requestPayload, const std::string& replyPayload)
+void UserGroupBrowserView::userGroupInserted(
+    const std::string& requestPayload, const std::string& replyPayload)
 {
     qelt::data::InsertUserGroupRequest request;
     qelt::data::InsertUserGroupReply reply;
@@ -433,7 +442,8 @@ void UserGroupBrowserView::userGroupInserted(const std::string& requestPayload, 
     emit addUserGroupItem(userGroup);
 }
 
-void UserGroupBrowserView::userGroupUpdated(const std::string& requestPayload, const std::string& replyPayload)
+void UserGroupBrowserView::userGroupUpdated(
+    const std::string& requestPayload, const std::string& replyPayload)
 {
     qelt::data::UpdateUserGroupRequest request;
     qelt::data::UpdateUserGroupReply reply;
@@ -441,7 +451,8 @@ void UserGroupBrowserView::userGroupUpdated(const std::string& requestPayload, c
         emit updateUserGroup(request.user_group());
 }
 
-void UserGroupBrowserView::userGroupDeleted(const std::string& requestPayload, const std::string& replyPayload)
+void UserGroupBrowserView::userGroupDeleted(
+    const std::string& requestPayload, const std::string& replyPayload)
 {
     qelt::data::DeleteUserGroupRequest request;
     qelt::data::DeleteUserGroupReply reply;
@@ -458,7 +469,8 @@ void UserGroupBrowserView::userGroupDeleted(const std::string& requestPayload, c
     setMode(m_modeUserGroupNotSelected);
 }
 
-void UserGroupBrowserView::userGroupUserInserted(const std::string& requestPayload, const std::string& replyPayload)
+void UserGroupBrowserView::userGroupUserInserted(
+    const std::string& requestPayload, const std::string& replyPayload)
 {
     qelt::data::InsertUserGroupUserRequest request;
     qelt::data::InsertUserGroupUserReply reply;
@@ -469,7 +481,8 @@ void UserGroupBrowserView::userGroupUserInserted(const std::string& requestPaylo
         emit addUserItem(member.user());
 }
 
-void UserGroupBrowserView::userGroupUserDeleted(const std::string& requestPayload, const std::string& replyPayload)
+void UserGroupBrowserView::userGroupUserDeleted(
+    const std::string& requestPayload, const std::string& replyPayload)
 {
     qelt::data::DeleteUserGroupUserRequest request;
     qelt::data::DeleteUserGroupUserReply reply;

@@ -31,7 +31,8 @@ qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup);
 // request; member changes show in the windows that list the members of that group. Groups are
 // loaded once, when the window is built; members each time a group is selected. Failed requests
 // leave the window as it was, without a message.
-class UserGroupBrowserView : public AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>
+class UserGroupBrowserView
+    : public AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserGroupBrowserView)

@@ -46,8 +46,8 @@ void UserGroupMainPaneListWidget::addUserItem(const qelt::data::User& user)
             return;
     }
     auto* item = new QListWidgetItem(
-        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()), this,
-        UserItemType);
+        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
+        this, UserItemType);
     item->setData(UserRecordRole, QVariant::fromValue(user));
     item->setIcon(QIcon(QStringLiteral(":icons/32x32/user.png")));
 }

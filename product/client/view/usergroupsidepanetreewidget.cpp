@@ -95,8 +95,8 @@ void UserGroupSidePaneTreeWidget::deleteUserGroup()
     const auto userGroup = selectedUserGroupOf(getSelectedTreeWidgetItem());
     if (!userGroup)
         return;
-    QMessageBox box(QMessageBox::Question, tr("DeleteUserGroupWindowTitle"), tr("DeleteUserGroupConfirmation"),
-        QMessageBox::Ok | QMessageBox::Cancel, this);
+    QMessageBox box(QMessageBox::Question, tr("DeleteUserGroupWindowTitle"),
+        tr("DeleteUserGroupConfirmation"), QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setInformativeText(QString::fromStdString(userGroup->user_group_name()));
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() == QMessageBox::Ok)

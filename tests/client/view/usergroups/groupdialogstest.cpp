@@ -107,7 +107,8 @@ TEST(EditGroupDialog, HasItsOwnTitleAndShowsTheGivenTexts)
     dialog.setGroupName(QStringLiteral(" Friends "));
     dialog.setGroupDescription(QStringLiteral("People I trust"));
     EXPECT_EQ(child<QLineEdit>(&dialog, "groupNameLineEdit")->text(), QStringLiteral(" Friends "));
-    EXPECT_EQ(child<QLineEdit>(&dialog, "groupDescriptionLineEdit")->text(), QStringLiteral("People I trust"));
+    EXPECT_EQ(
+        child<QLineEdit>(&dialog, "groupDescriptionLineEdit")->text(), QStringLiteral("People I trust"));
     EXPECT_EQ(dialog.getGroupName(), QStringLiteral("Friends"));
 }
 
@@ -126,9 +127,10 @@ TEST(GroupDialogs, GiveTheTypedTextsTrimmedHoweverTheyEnd)
                     static_cast<EditGroupDialog*>(dialog.get())->setGroupDescription(QStringLiteral("Old"));
                 }
                 ModalDriver driver;
-                ModalAnswer& answer = driver.next()
-                                          .fill(QStringLiteral("groupNameLineEdit"), text.typedName)
-                                          .fill(QStringLiteral("groupDescriptionLineEdit"), text.typedDescription);
+                ModalAnswer& answer
+                    = driver.next()
+                          .fill(QStringLiteral("groupNameLineEdit"), text.typedName)
+                          .fill(QStringLiteral("groupDescriptionLineEdit"), text.typedDescription);
                 ending.answer(answer);
                 EXPECT_EQ(dialog->exec(), ending.result);
                 EXPECT_TRUE(driver.verify());

@@ -84,7 +84,8 @@ qelt::data::User GroupStore::addUser(
     return user;
 }
 
-qelt::data::UserGroup GroupStore::addGroup(int ownerId, const std::string& name, const std::string& description)
+qelt::data::UserGroup GroupStore::addGroup(
+    int ownerId, const std::string& name, const std::string& description)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     qelt::data::UserGroup group;
@@ -242,8 +243,9 @@ std::string GroupStore::answer(int opcode, const std::string& payload)
         if (refusal || !request.ParseFromString(payload))
             return refused<qelt::data::DeleteUserGroupReply>(refusal ? refusal : UniqueViolation);
         const int id = request.user_group_group_id();
-        m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
-                           [id](const qelt::data::UserGroup& group) { return group.user_group_group_id() == id; }),
+        m_groups.erase(
+            std::remove_if(m_groups.begin(), m_groups.end(),
+                [id](const qelt::data::UserGroup& group) { return group.user_group_group_id() == id; }),
             m_groups.end());
         m_members.erase(std::remove_if(m_members.begin(), m_members.end(),
                             [id](const Member& member) { return member.userGroupId == id; }),

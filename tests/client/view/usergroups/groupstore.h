@@ -38,8 +38,8 @@ public:
 
     // The logged-on user, whom a member select leaves out when asked to.
     void setSessionUserId(int userId);
-    qelt::data::User addUser(int userId, const std::string& first, const std::string& middle,
-        const std::string& last);
+    qelt::data::User addUser(
+        int userId, const std::string& first, const std::string& middle, const std::string& last);
     // A group with the next id unless the record names one.
     qelt::data::UserGroup addGroup(int ownerId, const std::string& name, const std::string& description = {});
     void addMember(int userGroupId, int userId);

@@ -168,7 +168,8 @@ TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
     } cases[] = {
         {"NoGroups", [](const ServerRequest&) { return ServerReply::ok(); }},
         {"RefusedExchange", [](const ServerRequest&) { return ServerReply::error(7, 3); }},
-        {"UnparsableReply", [](const ServerRequest&) { return ServerReply::ok(std::string("\xff\xff\xff", 3)); }},
+        {"UnparsableReply",
+            [](const ServerRequest&) { return ServerReply::ok(std::string("\xff\xff\xff", 3)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,12 +204,13 @@ TEST_F(UserGroupsFixture, AddingMembersWarnsWhileNoGroupIsSelected)
     m_server.clearRequests();
 
     ModalDriver driver;
-    driver.next().run(
-        [](QWidget* box) {
-            EXPECT_EQ(talvessa::test::messageBoxIcon(box), int(QMessageBox::Warning));
-            EXPECT_EQ(box->findChildren<QPushButton*>().size(), 1);
-        },
-        QStringLiteral("one Ok button"))
+    driver.next()
+        .run(
+            [](QWidget* box) {
+                EXPECT_EQ(talvessa::test::messageBoxIcon(box), int(QMessageBox::Warning));
+                EXPECT_EQ(box->findChildren<QPushButton*>().size(), 1);
+            },
+            QStringLiteral("one Ok button"))
         .press(QDialogButtonBox::Ok);
     sidePane(window)->newUser();
     EXPECT_TRUE(driver.verify());
@@ -235,11 +237,13 @@ TEST_F(UserGroupsFixture, SelectingAGroupListsItsMembersAgain)
     EXPECT_EQ(request.user_group_user_user_group_group_id(), m_team.user_group_group_id());
 
     // A group whose members cannot be read is shown empty, without a message.
-    m_server.setHandler(op::SelectUserGroupUser, [](const ServerRequest&) { return ServerReply::error(1, 1); });
+    m_server.setHandler(
+        op::SelectUserGroupUser, [](const ServerRequest&) { return ServerReply::error(1, 1); });
     selectGroup(window, 1);
     EXPECT_TRUE(memberTexts(window).isEmpty());
     EXPECT_EQ(modeName(window), "modeUserGroupSelected");
-    EXPECT_EQ(enabledActions(window), (QStringList {"NewUserGroup", "EditUserGroup", "DeleteUserGroup", "NewUser"}));
+    EXPECT_EQ(enabledActions(window),
+        (QStringList {"NewUserGroup", "EditUserGroup", "DeleteUserGroup", "NewUser"}));
 }
 
 TEST_F(UserGroupsFixture, EveryOpenRequestOpensOneMoreIndependentWindow)
@@ -318,7 +322,8 @@ TEST_F(UserGroupsFixture, NewGroupIsCreatedAndAppearsUnselectedInEveryWindow)
     EXPECT_EQ(request.user_group().user_group_description(), "Monthly");
     EXPECT_TRUE(DbTimestamp(request.user_group().user_group_creation_date()).isValid());
 
-    EXPECT_EQ(m_store->groupNames(sessionUserId()), (std::vector<std::string> {"Friends", "Team", "Book club"}));
+    EXPECT_EQ(
+        m_store->groupNames(sessionUserId()), (std::vector<std::string> {"Friends", "Team", "Book club"}));
     const int newId = m_store->groups().back().user_group_group_id();
     for (UserGroupBrowserView* window : {sender, other}) {
         EXPECT_EQ(groupTexts(window), (QStringList {"Friends", "Team", "Book club"}));
@@ -374,7 +379,8 @@ TEST_F(UserGroupsFixture, EditRenamesTheGroupInEveryWindow)
     for (UserGroupBrowserView* window : {sender, other}) {
         EXPECT_EQ(groupTexts(window), (QStringList {"Close friends", "Team"}));
         // The item keeps the request's record, which names no owner and no creation date.
-        EXPECT_EQ(groupOf(sidePane(window)->topLevelItem(0)).SerializeAsString(), expected.SerializeAsString());
+        EXPECT_EQ(
+            groupOf(sidePane(window)->topLevelItem(0)).SerializeAsString(), expected.SerializeAsString());
         EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
     }
 }
@@ -394,7 +400,8 @@ TEST_F(UserGroupsFixture, DeleteAsksFirstAndCancelKeepsTheGroup)
                 EXPECT_EQ(box->icon(), QMessageBox::Question);
                 EXPECT_EQ(box->informativeText(), QStringLiteral("Friends"));
                 EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
-                EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
+                EXPECT_EQ(
+                    static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
             },
             QStringLiteral("inspect the question"))
         .press(QDialogButtonBox::Cancel);
@@ -427,7 +434,8 @@ TEST_F(UserGroupsFixture, DeletedGroupLeavesEveryWindow)
     const auto deletes = received(op::DeleteUserGroup);
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0].first, 1);
-    EXPECT_EQ(storeGroupIds(), (std::vector<int> {m_team.user_group_group_id(), m_strangers.user_group_group_id()}));
+    EXPECT_EQ(storeGroupIds(),
+        (std::vector<int> {m_team.user_group_group_id(), m_strangers.user_group_group_id()}));
     EXPECT_TRUE(m_store->members(m_friends.user_group_group_id()).empty());
 
     for (UserGroupBrowserView* window : {sender, same}) {

@@ -78,7 +78,8 @@ TEST_F(UserGroupsFixture, RemovingAMemberAsksWithHisNameAndCancelKeepsHim)
                 EXPECT_EQ(box->textFormat(), Qt::PlainText);
                 EXPECT_FALSE(box->windowIcon().isNull());
                 EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
-                EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
+                EXPECT_EQ(
+                    static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
             },
             QStringLiteral("inspect the question"))
         .press(QDialogButtonBox::Cancel);
@@ -199,18 +200,22 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
     const Case cases[] = {
         {"Create", op::InsertUserGroup,
             [](ModalDriver& d) {
-                d.next().fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Club")).press(QStringLiteral("OK"));
+                d.next()
+                    .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Club"))
+                    .press(QStringLiteral("OK"));
             },
             "NewUserGroup", -1},
         {"Edit", op::UpdateUserGroup,
             [](ModalDriver& d) {
-                d.next().fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Club")).press(QStringLiteral("OK"));
+                d.next()
+                    .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Club"))
+                    .press(QStringLiteral("OK"));
             },
             "EditUserGroup", -1},
         {"DeleteGroup", op::DeleteUserGroup, [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); },
             "DeleteUserGroup", -1},
-        {"RemoveMember", op::DeleteUserGroupUser, [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); },
-            "DeleteUser", 0},
+        {"RemoveMember", op::DeleteUserGroupUser,
+            [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); }, "DeleteUser", 0},
         {"AddMember", op::InsertUserGroupUser,
             [](ModalDriver& d) {
                 talvessa::test::ModalAnswer& answer = d.next();
@@ -243,7 +248,8 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
 
             EXPECT_EQ(storeGroupIds(), groupIds);
             EXPECT_EQ(m_store->groupNames(sessionUserId()), (std::vector<std::string> {"Friends", "Team"}));
-            EXPECT_EQ(m_store->memberIds(m_friends.user_group_group_id()), (std::vector<int> {Ann, sessionUserId(), Bob}));
+            EXPECT_EQ(m_store->memberIds(m_friends.user_group_group_id()),
+                (std::vector<int> {Ann, sessionUserId(), Bob}));
             for (UserGroupBrowserView* window : {sender, other}) {
                 EXPECT_EQ(groupTexts(window), (QStringList {"Friends", "Team"}));
                 EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
@@ -319,7 +325,8 @@ TEST_F(UserGroupsFixture, MembersPickedAreAddedToTheGroupInEveryWindowListingIt)
 
     EXPECT_EQ(m_store->memberIds(m_team.user_group_group_id()), (std::vector<int> {Bob, Cid, Ann, Dee}));
     for (UserGroupBrowserView* window : {sender, same}) {
-        EXPECT_EQ(memberTexts(window), (QStringList {"Baker, Bob", "Cole, Cid", "Archer, Ann Beth", "Dunn, Dee"}));
+        EXPECT_EQ(
+            memberTexts(window), (QStringList {"Baker, Bob", "Cole, Cid", "Archer, Ann Beth", "Dunn, Dee"}));
         EXPECT_EQ(modeName(window), "modeUserSelected");
     }
     EXPECT_EQ(memberTexts(other), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
@@ -341,6 +348,7 @@ TEST_F(UserGroupsFixture, PickerWithoutUsersAddsNoOne)
         EXPECT_TRUE(driver.verify());
     }
     EXPECT_TRUE(received(op::InsertUserGroupUser).empty());
-    EXPECT_EQ(m_store->memberIds(m_friends.user_group_group_id()), (std::vector<int> {Ann, sessionUserId(), Bob}));
+    EXPECT_EQ(
+        m_store->memberIds(m_friends.user_group_group_id()), (std::vector<int> {Ann, sessionUserId(), Bob}));
     EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
 }
