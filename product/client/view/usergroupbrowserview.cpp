@@ -162,7 +162,7 @@ UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
     initializeStandardToolBar();
 
     if (QTreeWidgetItem* const first = m_sidePane->topLevelItem(0))
-        first->setSelected(true);
+        m_sidePane->setCurrentItem(first);
 }
 
 UserGroupBrowserView::~UserGroupBrowserView()

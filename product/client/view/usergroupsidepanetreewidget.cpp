@@ -10,6 +10,7 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 #include <QVariant>
@@ -97,7 +98,9 @@ void UserGroupSidePaneTreeWidget::deleteUserGroup()
         return;
     QMessageBox box(QMessageBox::Question, tr("DeleteUserGroupWindowTitle"),
         tr("DeleteUserGroupConfirmation"), QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setInformativeText(QString::fromStdString(userGroup->user_group_name()));
+    // The name is shown as typed: a name that looks like markup is escaped, never rendered.
+    const QString name = QString::fromStdString(userGroup->user_group_name());
+    box.setInformativeText(Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name) : name);
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() == QMessageBox::Ok)
         emit deleteUserGroup(userGroup->user_group_group_id());

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -413,6 +414,31 @@ TEST_F(UserGroupsFixture, DeleteAsksFirstAndCancelKeepsTheGroup)
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_EQ(groupTexts(window), (QStringList {"Friends", "Team"}));
     EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
+}
+
+// A group name that looks like markup is shown as typed in the question, not rendered.
+TEST_F(UserGroupsFixture, DeleteQuestionShowsAMarkupNameAsTyped)
+{
+    m_store->addGroup(sessionUserId(), "<b>Club</b> <img src=\"x\">");
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    selectGroup(window, 2);
+    EXPECT_EQ(groupTexts(window).last(), QStringLiteral("<b>Club</b> <img src=\"x\">"));
+
+    QString shown;
+    ModalDriver driver;
+    driver.next()
+        .run(
+            [&](QWidget* dialog) {
+                QTextDocument document;
+                document.setHtml(qobject_cast<QMessageBox*>(dialog)->informativeText());
+                shown = document.toPlainText();
+            },
+            QStringLiteral("read the informative text as the box shows it"))
+        .press(QDialogButtonBox::Cancel);
+    action(window, "DeleteUserGroup")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(shown, QStringLiteral("<b>Club</b> <img src=\"x\">"));
 }
 
 // The group leaves every window. A window that listed its members empties the list and has no
