@@ -9,6 +9,9 @@
 
 #include <ace/Log_Msg.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using talvessa::test::LogCapture;
@@ -38,8 +41,13 @@ TEST(LogCapture, SeesQtMessagesAndStopsWhenGone)
 TEST(SettingsScope, StoreIsPrivateToTheTestProcess)
 {
     SettingsScope scope;
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    EXPECT_FALSE(config.startsWith(QDir::homePath() + "/.config")) << config.toStdString();
+    // The store lies below the process's own temporary home, never below the account's home.
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const QString accountHome = QString::fromLocal8Bit(account->pw_dir);
+    EXPECT_NE(QDir::homePath(), accountHome);
+    EXPECT_TRUE(QSettings().fileName().startsWith(QDir::homePath() + "/")) << QSettings().fileName().toStdString();
+    EXPECT_FALSE(QSettings().fileName().startsWith(accountHome + "/")) << QSettings().fileName().toStdString();
     QSettings().setValue("Some/Key", 3);
     EXPECT_EQ(QSettings().value("Some/Key").toInt(), 3);
 }
