@@ -7,6 +7,7 @@
 class AbstractMainWindow;
 class DocumentKeysView;
 class DocumentBrowserView;
+class MessageReaderView;
 
 namespace qelt::data {
 class DocumentKey;
@@ -36,6 +37,8 @@ public:
     bool open(DocumentKeysView* view) const;
     // The same from a document browser; defined with the browser in the client's view library.
     bool open(DocumentBrowserView* browser) const;
+    // The same from the reader of a received message; defined with the reader.
+    bool open(MessageReaderView* reader) const;
 
 private:
     DocumentKeyReader m_reader;

@@ -2,7 +2,13 @@
 
 #include "client/component/abstractviewmanager.h"
 
-// The view manager of the message browsers.
+namespace qelt::data {
+class Message;
+}
+
+// The view manager of the message browsers: every local request -29 opens one more browser
+// window, and a received message opened in the reader (-43) is marked read in every open browser.
+// It keeps no list of windows; it finds them among the application's top-level widgets.
 class MessageBrowserManager : public AbstractViewManager
 {
     Q_OBJECT
@@ -11,4 +17,11 @@ class MessageBrowserManager : public AbstractViewManager
 public:
     explicit MessageBrowserManager(ApplicationComponent* applicationComponent);
     ~MessageBrowserManager() override;
+
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
+
+private:
+    void handleNewMessageBrowser();
+    void handleOpenMessage(const std::string& request);
 };

@@ -2,7 +2,10 @@
 
 #include "client/component/abstractviewmanager.h"
 
-// The view manager of the message editors.
+// The view manager of the message editors: the local request -41 opens one of the user's own
+// messages in an editor, or raises the editor already open on it; a successful delete of a message
+// (15) closes its editors. It keeps no list of windows; it finds them among the application's
+// top-level widgets by the id of their message.
 class MessageEditorManager : public AbstractViewManager
 {
     Q_OBJECT
@@ -11,4 +14,28 @@ class MessageEditorManager : public AbstractViewManager
 public:
     explicit MessageEditorManager(ApplicationComponent* applicationComponent);
     ~MessageEditorManager() override;
+
+public slots:
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
+
+private:
+    void handleOpenMessage(const std::string& request);
+    void handleDeleteMessage(const std::string& request, const std::string& reply);
 };
+
+namespace messageeditormanager {
+
+enum MessageAction {
+    TestMessageView = 0, // only tell whether one is open
+    ActivateMessageView = 1, // activate and raise every one found
+    CloseMessageView = 2, // close every one found
+};
+
+// Whether an editor of the message is open; acts on every one found.
+bool MessageEditorViewExists(int messageId, MessageAction action);
+
+} // namespace messageeditormanager

@@ -1,0 +1,353 @@
+#include "messagesfixture.h"
+
+#include "client/view/messagebrowseroptionsdialog.h"
+#include "client/view/messagereaderview.h"
+
+#include "gui/settings.h"
+#include "gui/textreader.h"
+
+#include "support/logcapture.h"
+#include "support/modaldriver.h"
+
+#include "deletemessagefolderrequest3.pb.h"
+#include "deletemessagerequest3.pb.h"
+#include "deletemessageuserreply3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "insertmessagefolderrequest3.pb.h"
+#include "insertmessagerequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+#include "selectmessagerequest3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+#include "sqlstate.h"
+#include "updatemessagefolderrequest3.pb.h"
+#include "updatemessagerequest3.pb.h"
+#include "updatemessageuserrequest3.pb.h"
+
+#include <QAction>
+#include <QFont>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+
+namespace messagestest {
+namespace {
+
+using Pane = MessageBrowserMainPaneTreeWidget;
+
+class BrowserTest : public MessagesFixture
+{
+protected:
+    static qelt::data::Message editedMessage(QTreeWidgetItem* item)
+    {
+        return item->data(0, Pane::EditedMessageRole).value<qelt::data::Message>();
+    }
+
+    static QTreeWidgetItem* permissionEntry(QTreeWidgetItem* row, int index)
+    {
+        return row->child(0)->child(index);
+    }
+
+    std::vector<qelt::data::OpenMessageRequest> opened(int opcode) const
+    {
+        std::vector<qelt::data::OpenMessageRequest> requests;
+        for (const BusRequest& request : requestsOnBus(opcode)) {
+            qelt::data::OpenMessageRequest open;
+            open.ParseFromString(request.payload);
+            requests.push_back(open);
+        }
+        return requests;
+    }
+};
+
+TEST_F(BrowserTest, EveryOpenRequestOpensOneMoreBrowserInItsStartMode)
+{
+    MessageBrowserView* first = openBrowser();
+    MessageBrowserView* second = openBrowser();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(windows<MessageBrowserView>().size(), 2);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Message Browser [127.0.0.1]"));
+    EXPECT_EQ(modeName(first), "modeStart");
+    EXPECT_EQ(enabledActions(first), QStringList({"Refresh", "ViewPermissions"}));
+    EXPECT_EQ(folderNames(first), QStringList());
+    EXPECT_EQ(sidePane(first)->getRootItem()->text(0), QStringLiteral("Messages"));
+}
+
+TEST_F(BrowserTest, LoadingTheRootListsTheFoldersUnderItAndTheMessagesTheOptionAsksFor)
+{
+    struct Case
+    {
+        const char* name;
+        QVariant stored;
+        QStringList subjects;
+        bool restricted;
+    };
+    const Case cases[] = {
+        {"no option stored", QVariant(), {"Lunch", "Budget", "Memo", "Plans"}, false},
+        {"all messages", 0, {"Lunch", "Budget", "Memo", "Plans"}, false},
+        {"messages in no folder", 1, {"Lunch", "Plans"}, true},
+        {"an unknown value", 7, {"Lunch", "Budget", "Memo", "Plans"}, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Settings settings;
+        if (testCase.stored.isValid())
+            settings.setValue(QStringLiteral("MessageBrowser/Options/ActivationMode"), testCase.stored);
+        else
+            settings.remove(QStringLiteral("MessageBrowser/Options/ActivationMode"));
+        m_server.clearRequests();
+        MessageBrowserView* browser = openBrowserOnRoot();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private"}));
+        EXPECT_EQ(subjects(browser), testCase.subjects);
+        EXPECT_EQ(modeName(browser), "modeMessagesSelected");
+        EXPECT_EQ(enabledActions(browser),
+            QStringList({"NewMessageFolder", "NewMessage", "SearchMessages", "Refresh", "ViewPermissions"}));
+
+        const auto own = received<qelt::data::SelectMessageRequest>(common::opcode::SelectMessage);
+        // The other selects of recipients fill the rows' To column.
+        std::vector<qelt::data::SelectMessageUserRequest> copies;
+        for (const auto& select : received<qelt::data::SelectMessageUserRequest>(common::opcode::SelectMessageUser)) {
+            if (!select.has_message_user_message_id())
+                copies.push_back(select);
+        }
+        ASSERT_FALSE(own.empty());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(own.front().message_user_id(), Self);
+        EXPECT_EQ(own.front().has_message_folder_id(), testCase.restricted);
+        EXPECT_EQ(copies.front().message_user_user_id(), Self);
+        EXPECT_EQ(copies.front().has_message_user_message_folder_id(), testCase.restricted);
+        delete browser;
+    }
+}
+
+TEST_F(BrowserTest, LoadingAFolderListsItsMessagesInThatBrowserOnly)
+{
+    MessageBrowserView* first = openBrowserOnRoot();
+    MessageBrowserView* second = openBrowserOnRoot();
+    clickFolder(first, QStringLiteral("Work"));
+    EXPECT_EQ(subjects(first), QStringList({"Budget", "Memo"}));
+    EXPECT_EQ(subjects(second), QStringList({"Lunch", "Budget", "Memo", "Plans"}));
+    EXPECT_EQ(modeName(first), "modeMessageFolderSelected");
+    EXPECT_EQ(enabledActions(first),
+        QStringList({"NewMessageFolder", "NewMessage", "EditMessageFolder", "DeleteMessageFolder", "SearchMessages",
+            "Refresh", "ViewPermissions"}));
+}
+
+TEST_F(BrowserTest, RowsShowRecipientsSenderAndUnreadStateAndLetOnlyTheAuthorChangePermissions)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
+    QTreeWidgetItem* memo = row(browser, QStringLiteral("Memo"));
+    ASSERT_TRUE(plans && lunch && memo);
+
+    EXPECT_EQ(plans->text(Pane::ToColumn), QStringLiteral("Archer, Ann Beth"));
+    EXPECT_EQ(plans->text(Pane::FromColumn), QStringLiteral("Last, First Middle"));
+    EXPECT_EQ(lunch->text(Pane::ToColumn), QStringLiteral("Last, First Middle"));
+    EXPECT_EQ(lunch->text(Pane::FromColumn), QStringLiteral("Archer, Ann Beth"));
+
+    EXPECT_EQ(lunch->font(Pane::SubjectColumn).weight(), QFont::Bold);
+    EXPECT_EQ(lunch->font(Pane::ModifiedColumn).weight(), QFont::Bold);
+    EXPECT_NE(memo->font(Pane::SubjectColumn).weight(), QFont::Bold);
+    EXPECT_NE(plans->font(Pane::SubjectColumn).weight(), QFont::Bold);
+
+    // Permissions 0x381 and 0x701: view, search, reply, reply all; view, reply, reply all, forward.
+    const Qt::CheckState plansStates[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
+        Qt::Checked, Qt::Checked, Qt::Checked, Qt::Unchecked};
+    const Qt::CheckState lunchStates[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
+        Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked};
+    ASSERT_EQ(plans->child(0)->childCount(), 9);
+    EXPECT_EQ(plans->child(0)->text(0), QStringLiteral("Permissions"));
+    for (int index = 0; index < 9; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(permissionEntry(plans, index)->checkState(0), plansStates[index]);
+        EXPECT_EQ(permissionEntry(lunch, index)->checkState(0), lunchStates[index]);
+        EXPECT_TRUE(permissionEntry(plans, index)->flags() & Qt::ItemIsEnabled);
+        EXPECT_FALSE(permissionEntry(lunch, index)->flags() & Qt::ItemIsEnabled);
+    }
+    EXPECT_TRUE(plans->child(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(lunch->child(0)->flags() & Qt::ItemIsEnabled);
+}
+
+TEST_F(BrowserTest, TheMostRecentlyModifiedMessageIsOnTop)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    EXPECT_EQ(subjects(browser), QStringList({"Lunch", "Budget", "Memo", "Plans"}));
+    mainPane(browser)->sortByColumn(Pane::ModifiedColumn, Qt::AscendingOrder);
+    EXPECT_EQ(subjects(browser), QStringList({"Plans", "Memo", "Budget", "Lunch"}));
+}
+
+TEST_F(BrowserTest, AClickShowsTheChainAndASecondClickWithinTheIntervalOpensTheMessage)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    QTreeWidget* pane = mainPane(browser);
+    click(pane, row(browser, QStringLiteral("Budget")));
+    // The message, then the one it answers.
+    const QString chain = viewerText(browser);
+    EXPECT_TRUE(chain.contains(QStringLiteral("Subject: Budget")));
+    EXPECT_TRUE(chain.contains(QStringLiteral("Subject: Lunch")));
+    EXPECT_LT(chain.indexOf(QStringLiteral("Budget body")), chain.indexOf(QStringLiteral("Lunch body")));
+    EXPECT_EQ(modeName(browser), "modeMessagesSaved");
+    EXPECT_TRUE(opened(common::opcode::OpenMessageEditor).empty());
+
+    click(pane, row(browser, QStringLiteral("Budget")));
+    const auto editors = opened(common::opcode::OpenMessageEditor);
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(editors[0].message().message_id(), Budget);
+    // The chain before the message travels with it, so the editor need not read it again.
+    EXPECT_TRUE(QString::fromStdString(editors[0].message().message_parent_chain_cache())
+                    .contains(QStringLiteral("Lunch body")));
+    EXPECT_FALSE(editors[0].message().has_message_chain_cache());
+}
+
+TEST_F(BrowserTest, OnlyASecondClickOnTheShownRowBeforeTheTimerFiresOpensIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> clicks; // subjects; "timer" fires the click timer
+        int opens;
+    };
+    const Case cases[] = {
+        {"same row twice", {"Plans", "Plans"}, 1},
+        {"every further click opens again", {"Plans", "Plans", "Plans"}, 2},
+        {"timer fired between the clicks", {"Plans", "timer", "Plans"}, 0},
+        {"another row between", {"Plans", "Budget", "Plans"}, 0},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        m_bus.clear();
+        MessageBrowserView* browser = openBrowserOnRoot();
+        for (const char* step : testCase.clicks) {
+            if (std::string(step) == "timer")
+                fireClickTimer(browser);
+            else
+                click(mainPane(browser), row(browser, QString::fromLatin1(step)));
+        }
+        EXPECT_EQ(static_cast<int>(opened(common::opcode::OpenMessageEditor).size()), testCase.opens);
+        delete browser;
+    }
+}
+
+TEST_F(BrowserTest, AClickOnAPermissionOfTheShownRowDoesNotOpenIt)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    action(browser, "ViewPermissions")->trigger();
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    click(mainPane(browser), plans);
+    click(mainPane(browser), permissionEntry(plans, 0));
+    click(mainPane(browser), plans->child(0));
+    EXPECT_TRUE(opened(common::opcode::OpenMessageEditor).empty());
+}
+
+TEST_F(BrowserTest, MovingTheSelectionWithTheKeyboardClearsTheViewer)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    click(mainPane(browser), row(browser, QStringLiteral("Plans")));
+    ASSERT_FALSE(viewerText(browser).isEmpty());
+    mainPane(browser)->setFocus();
+    QTest::keyClick(mainPane(browser), Qt::Key_Up);
+    EXPECT_TRUE(viewerText(browser).isEmpty());
+}
+
+TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)
+{
+    MessageBrowserView* first = openBrowserOnRoot();
+    MessageBrowserView* second = openBrowserOnRoot();
+    click(mainPane(first), row(first, QStringLiteral("Lunch")));
+    click(mainPane(first), row(first, QStringLiteral("Lunch")));
+
+    const auto readers = opened(common::opcode::OpenMessageReader);
+    ASSERT_EQ(readers.size(), 1u);
+    EXPECT_TRUE(readers[0].message().has_message_chain_cache());
+    EXPECT_EQ(windows<MessageReaderView>().size(), 1);
+
+    const auto marks = received<qelt::data::UpdateMessageUserRequest>(common::opcode::UpdateMessageUser);
+    ASSERT_EQ(marks.size(), 2u);
+    for (const auto& mark : marks) {
+        EXPECT_EQ(mark.message().message_user_message_id(), Lunch);
+        EXPECT_EQ(mark.message().message_user_user_id(), Self);
+        EXPECT_EQ(mark.message().message_user_properties(), 0);
+    }
+    for (MessageBrowserView* browser : {first, second}) {
+        QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
+        EXPECT_EQ(lunch->font(Pane::SubjectColumn).weight(), QFont::Normal);
+        EXPECT_EQ(lunch->font(Pane::ModifiedColumn).weight(), QFont::Normal);
+        EXPECT_EQ(editedMessage(lunch).message_user_properties() & 1, 0);
+    }
+    EXPECT_EQ(m_store->recipient(Lunch, Self)->properties, 0);
+}
+
+TEST_F(BrowserTest, OpeningAnOwnMessageThroughTheReaderRequestChangesNothing)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = *m_store->message(Plans);
+    send(common::opcode::OpenMessageReader, 1, open.SerializeAsString());
+    EXPECT_EQ(receivedCount(common::opcode::UpdateMessageUser), 0);
+    EXPECT_TRUE(windows<MessageReaderView>().isEmpty());
+    EXPECT_EQ(subjects(browser).size(), 4);
+}
+
+TEST_F(BrowserTest, EditedPermissionsAreSavedAndTheRowIsNoLongerModified)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    action(browser, "ViewPermissions")->trigger();
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    QTreeWidgetItem* print = permissionEntry(plans, 4);
+    print->setCheckState(0, Qt::Checked);
+    click(mainPane(browser), print);
+    EXPECT_TRUE(mainPane(browser)->isMessageModified(plans));
+    EXPECT_EQ(modeName(browser), "modeMessageModified");
+    EXPECT_TRUE(enabledActions(browser).contains(QStringLiteral("Save")));
+
+    mainPane(browser)->setCurrentItem(plans);
+    action(browser, "Save")->trigger();
+    const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].message().message_id(), Plans);
+    EXPECT_EQ(updates[0].message().message_security_descriptor().permissions(), 0x381 | (1 << 6));
+    EXPECT_EQ(m_store->message(Plans)->message_security_descriptor().permissions(), 0x381 | (1 << 6));
+    EXPECT_FALSE(mainPane(browser)->isMessageModified());
+    EXPECT_EQ(modeName(browser), "modeMessagesSaved");
+    EXPECT_TRUE(viewerText(browser).contains(QStringLiteral("Plan body")));
+}
+
+TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    action(browser, "ViewPermissions")->trigger();
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    permissionEntry(plans, 1)->setCheckState(0, Qt::Checked);
+    click(mainPane(browser), permissionEntry(plans, 1));
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::No);
+        action(browser, "SaveAll")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Save Permissions"));
+        EXPECT_TRUE(driver.seen().at(0).text.contains(QStringLiteral("Save permissions?")));
+    }
+    EXPECT_EQ(modeName(browser), "modeMessageReverted");
+    EXPECT_TRUE(mainPane(browser)->isMessageModified(plans));
+    EXPECT_TRUE(enabledActions(browser).contains(QStringLiteral("Save")));
+    EXPECT_TRUE(enabledActions(browser).contains(QStringLiteral("SaveAll")));
+    EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), 0);
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    browser->close();
+    ASSERT_TRUE(driver.verify());
+    const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].message().message_security_descriptor().permissions(), 0x381 | (1 << 3));
+}
+
+} // namespace
+} // namespace messagestest

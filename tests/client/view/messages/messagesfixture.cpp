@@ -1,0 +1,290 @@
+#include "messagesfixture.h"
+
+#include "client/component/executiveconnector.h"
+#include "core/lib/timezonedatabase.h"
+#include "database/lib/dbid.h"
+#include "gui/abstractmainwindow.h"
+#include "gui/textreader.h"
+#include "gui/utils.h"
+
+#include "support/server/clientsession.h"
+
+#include "client/component/buscodes.h"
+
+#include "opcode.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCoreApplication>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimerEvent>
+#include <QTranslator>
+#include <QTreeWidget>
+
+namespace messagestest {
+
+namespace {
+
+class MessagesEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        m_translator = new QTranslator;
+        ASSERT_TRUE(m_translator->load(QStringLiteral(":build/client_en.qm")));
+        QCoreApplication::installTranslator(m_translator);
+        QTemporaryFile zones;
+        const QString path = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
+        ASSERT_FALSE(path.isEmpty());
+        TimeZoneDatabase::instance()->loadFromFile(path.toStdString());
+        TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+    }
+
+private:
+    QTranslator* m_translator = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new MessagesEnvironment);
+
+} // namespace
+
+qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject, const std::string& body,
+    const std::string& modified, int permissions)
+{
+    qelt::data::Message record;
+    record.set_message_id(id);
+    record.set_message_user_id(authorId);
+    record.set_message_folder_id(folderId);
+    record.set_message_parent_id(DbId::m_RootId);
+    record.set_message_parent_relation(0);
+    record.set_message_subject(subject);
+    record.set_message_body(body);
+    record.set_message_creation_date("2026-01-05 10:00:00");
+    record.set_message_modification_date(modified);
+    record.mutable_message_security_descriptor()->set_permissions(permissions);
+    return record;
+}
+
+MessagesFixture::MessagesFixture()
+    : m_store(std::make_shared<talvessa::test::MessageStore>())
+    , m_before(QApplication::topLevelWidgets())
+    , m_applicationName(QCoreApplication::applicationName())
+{
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
+    talvessa::test::resetClientSession();
+    talvessa::test::MessageStore::install(m_store, m_server);
+
+    qelt::data::User self = m_store->addUser(Self, "First", "Middle", "Last", Root);
+    self.set_user_folder_id(600);
+    m_server.addUser("jdoe", "Secret#1", self);
+    m_store->addUser(Ann, "Ann", "Beth", "Archer", 1101);
+    m_store->addUser(Bob, "Bob", "", "Baker", 1102);
+    m_store->addUser(Cid, "Cid", "", "Cole", 1103);
+    m_store->addFolder(Work, Self, Root, "Work");
+    m_store->addFolder(Private, Self, Root, "Private");
+    m_store->addFolder(Deep, Self, Work, "Deep");
+    m_store->addFolder(1199, Ann, 1101, "Ann's");
+
+    m_store->addMessage(message(Plans, Self, Root, "Plans", "<p>Plan body</p>", "2026-01-06 09:00:00", 0x381));
+    m_store->addRecipient(Plans, Ann, qelt::data::Message::TO);
+    m_store->addRecipient(Plans, Bob, qelt::data::Message::CC);
+    m_store->addMessage(message(Lunch, Ann, 1101, "Lunch", "<p>Lunch body</p>", "2026-02-01 12:00:00", 0x701));
+    m_store->addRecipient(Lunch, Self, qelt::data::Message::TO, 1);
+    m_store->addRecipient(Lunch, Cid, qelt::data::Message::CC);
+    qelt::data::Message budget
+        = message(Budget, Self, Work, "Budget", "<p>Budget body</p>", "2026-01-20 08:00:00", 0x381);
+    budget.set_message_parent_id(Lunch);
+    budget.set_message_parent_relation(qelt::data::Message::PARENT_RELATION_REPLY);
+    m_store->addMessage(budget);
+    m_store->addRecipient(Budget, Ann, qelt::data::Message::TO);
+    m_store->addMessage(message(Memo, Bob, 1102, "Memo", "<p>Memo body</p>", "2026-01-10 15:30:00", 0x1));
+    m_store->addRecipient(Memo, Self, qelt::data::Message::TO, 0, Work);
+
+    const talvessa::test::LogonOutcome logon = talvessa::test::logOn(m_server, "jdoe", "Secret#1");
+    EXPECT_TRUE(logon.installed);
+    m_self = logon.user;
+    m_server.clearRequests();
+
+    m_component = std::make_unique<ApplicationComponent>(nullptr);
+    // The console opened at start-up is not under test.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!m_before.contains(widget))
+            m_before << widget;
+    }
+    auto* executive = m_component->findChild<ExecutiveConnector*>();
+    QObject::connect(executive, &ExecutiveConnector::deliverRequest,
+        [this](common::Opcode major, common::Opcode minor, const std::string& request) {
+            m_bus.push_back(BusRequest {major, minor, request});
+        });
+}
+
+MessagesFixture::~MessagesFixture()
+{
+    // Windows closed during the test are deleted later; finish that first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<AbstractMainWindow*>(widget))
+            windows << widget;
+    }
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+    m_component.reset();
+    talvessa::test::resetClientSession();
+    QCoreApplication::setApplicationName(m_applicationName);
+}
+
+void MessagesFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)
+{
+    m_component->findChild<ExecutiveConnector*>()->receiveRequest(majorOpcode, minorOpcode, payload);
+}
+
+MessageBrowserView* MessagesFixture::openBrowser()
+{
+    const QList<MessageBrowserView*> before = windows<MessageBrowserView>();
+    send(bus::OpenMessageBrowserRequest, 1, std::string());
+    for (MessageBrowserView* browser : windows<MessageBrowserView>()) {
+        if (!before.contains(browser))
+            return browser;
+    }
+    ADD_FAILURE() << "no browser opened";
+    return nullptr;
+}
+
+MessageBrowserView* MessagesFixture::openBrowserOnRoot()
+{
+    MessageBrowserView* browser = openBrowser();
+    if (browser)
+        click(sidePane(browser), sidePane(browser)->getRootItem());
+    return browser;
+}
+
+int MessagesFixture::receivedCount(int majorOpcode) const
+{
+    int count = 0;
+    for (const talvessa::test::ServerRequest& request : m_server.requests())
+        count += request.majorOpcode == majorOpcode ? 1 : 0;
+    return count;
+}
+
+std::vector<BusRequest> MessagesFixture::requestsOnBus(int majorOpcode) const
+{
+    std::vector<BusRequest> found;
+    for (const BusRequest& request : m_bus) {
+        if (request.majorOpcode == majorOpcode)
+            found.push_back(request);
+    }
+    return found;
+}
+
+MessageBrowserMainPaneTreeWidget* MessagesFixture::mainPane(MessageBrowserView* browser)
+{
+    return browser->findChild<MessageBrowserMainPaneTreeWidget*>();
+}
+
+MessageBrowserSidePaneTreeWidget* MessagesFixture::sidePane(MessageBrowserView* browser)
+{
+    return browser->findChild<MessageBrowserSidePaneTreeWidget*>();
+}
+
+QAction* MessagesFixture::action(QWidget* window, const char* name)
+{
+    auto* found = window->findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+std::string MessagesFixture::modeName(MessageBrowserView* browser)
+{
+    return browser->getModeName(browser->getMode());
+}
+
+QStringList MessagesFixture::enabledActions(MessageBrowserView* browser)
+{
+    QStringList names;
+    for (const char* name : {"NewMessageFolder", "NewMessage", "Save", "SaveAll", "EditMessageFolder", "EditMessage",
+             "DeleteMessageFolder", "DeleteMessage", "SearchMessages", "Refresh", "ViewPermissions"}) {
+        if (action(browser, name)->isEnabled())
+            names << QLatin1String(name);
+    }
+    return names;
+}
+
+QStringList MessagesFixture::subjects(MessageBrowserView* browser)
+{
+    QStringList texts;
+    const QTreeWidget* tree = mainPane(browser);
+    for (int index = 0; index < tree->topLevelItemCount(); ++index)
+        texts << tree->topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn);
+    return texts;
+}
+
+QStringList MessagesFixture::folderNames(MessageBrowserView* browser)
+{
+    QStringList names;
+    QTreeWidgetItem* root = sidePane(browser)->getRootItem();
+    for (int index = 0; index < root->childCount(); ++index)
+        names << root->child(index)->text(0);
+    return names;
+}
+
+QTreeWidgetItem* MessagesFixture::row(MessageBrowserView* browser, const QString& subject)
+{
+    const QTreeWidget* tree = mainPane(browser);
+    for (int index = 0; index < tree->topLevelItemCount(); ++index) {
+        if (tree->topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == subject)
+            return tree->topLevelItem(index);
+    }
+    ADD_FAILURE() << "no row " << subject.toStdString();
+    return nullptr;
+}
+
+QString MessagesFixture::viewerText(MessageBrowserView* browser)
+{
+    return browser->getTextReader()->toPlainText();
+}
+
+void MessagesFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    // On the text, past a check box, and inside the viewport however wide the columns are.
+    const QRect rect = tree->visualItemRect(item);
+    const QPoint point(qMin(rect.left() + 50, rect.center().x()), rect.center().y());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+void MessagesFixture::clickFolder(MessageBrowserView* browser, const QString& name)
+{
+    QTreeWidgetItem* root = sidePane(browser)->getRootItem();
+    for (int index = 0; index < root->childCount(); ++index) {
+        if (root->child(index)->text(0) == name) {
+            click(sidePane(browser), root->child(index));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no folder " << name.toStdString();
+}
+
+void MessagesFixture::fireClickTimer(MessageBrowserView* browser)
+{
+    // The window's only timer; its interval is checked on the way.
+    const QList<QAbstractEventDispatcher::TimerInfo> timers
+        = QAbstractEventDispatcher::instance()->registeredTimers(browser);
+    ASSERT_EQ(timers.size(), 1);
+    EXPECT_EQ(timers.first().interval, MessageBrowserView::ClickInterval);
+    EXPECT_EQ(timers.first().timerType, Qt::CoarseTimer);
+    QTimerEvent event(timers.first().timerId);
+    QCoreApplication::sendEvent(browser, &event);
+}
+
+} // namespace messagestest

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "messagestore.h"
+
+#include "client/component/applicationcomponent.h"
+#include "client/view/messagebrowserview.h"
+
+#include "support/server/testserver.h"
+#include "support/settingsscope.h"
+
+#include "message3.pb.h"
+#include "user3.pb.h"
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace messagestest {
+
+// One request seen on the executive bus.
+struct BusRequest
+{
+    int majorOpcode = 0;
+    int minorOpcode = 0;
+    std::string payload;
+};
+
+// A message record as the server keeps it for its author.
+qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject, const std::string& body,
+    const std::string& modified, int permissions);
+
+// The client's real bus over a loopback test server that answers the message operations from a
+// MessageStore, with "jdoe" (First Middle Last, id 10, root message folder 500) logged on.
+//
+// The store holds his folders "Work" (501) and "Private" (502) under the root, "Deep" (503)
+// under "Work" and a folder of Ann's; the users Ann Beth Archer (101), Bob Baker (102) and Cid
+// Cole (103); and four messages: "Plans" (1), his own in the root to Ann (To) and Bob (Cc);
+// "Lunch" (2), Ann's to him (To, unread, in his root) and Cid (Cc); "Budget" (3), his reply to
+// "Lunch", filed in "Work", to Ann; "Memo" (4), Bob's to him, read, filed in "Work".
+//
+// The windows that the bus opens are deleted, without questions, when the test ends.
+class MessagesFixture : public ::testing::Test
+{
+protected:
+    static constexpr int Self = 10;
+    static constexpr int Ann = 101;
+    static constexpr int Bob = 102;
+    static constexpr int Cid = 103;
+    static constexpr int Root = 500;
+    static constexpr int Work = 501;
+    static constexpr int Private = 502;
+    static constexpr int Deep = 503;
+    static constexpr int Plans = 1;
+    static constexpr int Lunch = 2;
+    static constexpr int Budget = 3;
+    static constexpr int Memo = 4;
+
+    MessagesFixture();
+    ~MessagesFixture() override;
+
+    // Sends a request into the executive bus, as a window does.
+    void send(int majorOpcode, int minorOpcode, const std::string& payload);
+    // Opens a browser as the console does (-29) and returns it.
+    MessageBrowserView* openBrowser();
+    // Opens a browser and loads the "Messages" root by a click on it.
+    MessageBrowserView* openBrowserOnRoot();
+
+    // The open top-level windows of a class that appeared during the test.
+    template <typename Window> QList<Window*> windows() const;
+
+    // The requests of an opcode the server received, parsed.
+    template <typename Request> std::vector<Request> received(int majorOpcode) const;
+    int receivedCount(int majorOpcode) const;
+    std::vector<BusRequest> requestsOnBus(int majorOpcode) const;
+
+    static MessageBrowserMainPaneTreeWidget* mainPane(MessageBrowserView* browser);
+    static MessageBrowserSidePaneTreeWidget* sidePane(MessageBrowserView* browser);
+    static QAction* action(QWidget* window, const char* name);
+    static std::string modeName(MessageBrowserView* browser);
+    // The names of the enabled actions among those the modes switch.
+    static QStringList enabledActions(MessageBrowserView* browser);
+    // The subjects of the rows, top to bottom.
+    static QStringList subjects(MessageBrowserView* browser);
+    static QStringList folderNames(MessageBrowserView* browser);
+    static QTreeWidgetItem* row(MessageBrowserView* browser, const QString& subject);
+    static QString viewerText(MessageBrowserView* browser);
+
+    // A left click on an item, as the user makes it.
+    static void click(QTreeWidget* tree, QTreeWidgetItem* item);
+    static void clickFolder(MessageBrowserView* browser, const QString& name);
+    // Ends the five seconds in which a second click opens the shown message.
+    static void fireClickTimer(MessageBrowserView* browser);
+
+    talvessa::test::SettingsScope m_settings;
+    talvessa::test::TestServer m_server;
+    std::shared_ptr<talvessa::test::MessageStore> m_store;
+    qelt::data::User m_self;
+    std::unique_ptr<ApplicationComponent> m_component;
+    std::vector<BusRequest> m_bus;
+
+private:
+    QWidgetList m_before; // the top-level widgets before the test, and those the bus opened at start-up
+    QString m_applicationName;
+};
+
+template <typename Window> QList<Window*> MessagesFixture::windows() const
+{
+    QList<Window*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(widget);
+        if (window && !m_before.contains(widget) && window->isVisible())
+            found << window;
+    }
+    return found;
+}
+
+template <typename Request> std::vector<Request> MessagesFixture::received(int majorOpcode) const
+{
+    std::vector<Request> requests;
+    for (const talvessa::test::ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode != majorOpcode)
+            continue;
+        Request parsed;
+        parsed.ParseFromString(request.payload);
+        requests.push_back(parsed);
+    }
+    return requests;
+}
+
+} // namespace messagestest
