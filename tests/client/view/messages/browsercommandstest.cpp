@@ -1,0 +1,346 @@
+#include "messagesfixture.h"
+
+#include "client/view/messagebrowseroptionsdialog.h"
+#include "client/view/messageeditorview.h"
+
+#include "gui/settings.h"
+
+#include "support/logcapture.h"
+#include "support/modaldriver.h"
+
+#include "deletemessagereply3.pb.h"
+#include "deletemessageuserreply3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "insertmessagefolderrequest3.pb.h"
+#include "insertmessagerequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+#include "sqlstate.h"
+#include "updatemessagerequest3.pb.h"
+#include "updatemessageuserrequest3.pb.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+
+namespace messagestest {
+namespace {
+
+class BrowserCommandsTest : public MessagesFixture
+{
+protected:
+    // Drags the serialized message onto the item of the tree and drops it there.
+    static bool drop(QTreeWidget* tree, QTreeWidgetItem* target, const qelt::data::Message& message)
+    {
+        QMimeData data;
+        data.setData(QStringLiteral("qelt/proto/Message"), QByteArray::fromStdString(message.SerializeAsString()));
+        const QPoint point = tree->visualItemRect(target).topLeft() + QPoint(5, 5);
+        QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent event(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+        return event.isAccepted();
+    }
+
+    static QTreeWidgetItem* folderItem(MessageBrowserView* browser, const QString& name)
+    {
+        QTreeWidgetItem* root = sidePane(browser)->getRootItem();
+        for (int index = 0; index < root->childCount(); ++index) {
+            if (root->child(index)->text(0) == name)
+                return root->child(index);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(BrowserCommandsTest, FoldersCreatedRenamedAndDeletedInOneBrowserChangeInEvery)
+{
+    MessageBrowserView* first = openBrowserOnRoot();
+    MessageBrowserView* second = openBrowserOnRoot();
+    {
+        ModalDriver driver;
+        driver.next().fill(QString(), QStringLiteral("Trips")).press(QDialogButtonBox::Ok);
+        action(first, "NewMessageFolder")->trigger();
+        ASSERT_TRUE(driver.verify());
+    }
+    const auto inserts = received<qelt::data::InsertMessageFolderRequest>(common::opcode::InsertMessageFolder);
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0].message_folder().message_folder_parent_id(), Root);
+    EXPECT_EQ(inserts[0].message_folder().message_folder_user_id(), Self);
+    EXPECT_EQ(inserts[0].message_folder().message_folder_security_descriptor().expiration_date(), "9999-12-31 00:00:00");
+    EXPECT_FALSE(inserts[0].message_folder().has_message_folder_id());
+    for (MessageBrowserView* browser : {first, second})
+        EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private", "Trips"}));
+
+    clickFolder(first, QStringLiteral("Trips"));
+    {
+        ModalDriver driver;
+        driver.next().fill(QString(), QStringLiteral("Travel")).press(QDialogButtonBox::Ok);
+        action(first, "EditMessageFolder")->trigger();
+        ASSERT_TRUE(driver.verify());
+    }
+    for (MessageBrowserView* browser : {first, second})
+        EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private", "Travel"}));
+
+    clickFolder(first, QStringLiteral("Travel"));
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        action(first, "DeleteMessageFolder")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Are you sure you want to delete this folder?"));
+    }
+    for (MessageBrowserView* browser : {first, second})
+        EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private"}));
+    EXPECT_EQ(modeName(first), "modeMessageFolderDeleted");
+    EXPECT_EQ(sidePane(first)->currentItem(), sidePane(first)->getRootItem());
+}
+
+TEST_F(BrowserCommandsTest, CancelledOrEmptyFolderNamesSendNothing)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ModalDriver driver;
+    driver.next().fill(QString(), QStringLiteral("Trips")).press(QDialogButtonBox::Cancel);
+    driver.next().press(QDialogButtonBox::Ok);
+    action(browser, "NewMessageFolder")->trigger();
+    action(browser, "NewMessageFolder")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(receivedCount(common::opcode::InsertMessageFolder), 0);
+}
+
+TEST_F(BrowserCommandsTest, DeletingANonEmptyFolderIsRefusedInEveryBrowser)
+{
+    MessageBrowserView* first = openBrowserOnRoot();
+    MessageBrowserView* second = openBrowserOnRoot();
+    clickFolder(first, QStringLiteral("Work"));
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().press(QDialogButtonBox::Ok);
+    action(first, "DeleteMessageFolder")->trigger();
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.texts().size(), 3);
+    EXPECT_EQ(driver.texts().at(1), QStringLiteral("You cannot delete a non-empty message folder."));
+    EXPECT_EQ(driver.texts().at(2), QStringLiteral("You cannot delete a non-empty message folder."));
+    for (MessageBrowserView* browser : {first, second})
+        EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private"}));
+}
+
+TEST_F(BrowserCommandsTest, EditAndDeleteFolderDoNothingOnTheRootAndNewMessageTargetsIt)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    sidePane(browser)->setCurrentItem(sidePane(browser)->getRootItem());
+    ModalDriver driver;
+    sidePane(browser)->editMessageFolder();
+    sidePane(browser)->deleteMessageFolder();
+    driver.next().fill(QStringLiteral("MessageSubject"), QStringLiteral("Hello")).run([](QWidget* dialog) {
+        // Typing, as the user does: the dialog stores what was typed.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+        emit edit->textEdited(edit->text());
+    }).press(QStringLiteral("Ok"));
+    action(browser, "NewMessage")->trigger();
+    ASSERT_TRUE(driver.verify());
+    const auto inserts = received<qelt::data::InsertMessageRequest>(common::opcode::InsertMessage);
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(inserts[0].message().message_folder_id(), Root);
+}
+
+TEST_F(BrowserCommandsTest, ANewMessageIsListedEverywhereAndOpenedByItsBrowserOnly)
+{
+    MessageBrowserView* first = openBrowserOnRoot();
+    MessageBrowserView* second = openBrowserOnRoot();
+    sidePane(first)->setCurrentItem(sidePane(first)->getRootItem());
+    ModalDriver driver;
+    driver.next().press(QStringLiteral("Cancel"));
+    driver.next()
+        .run([](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+            edit->setText(QStringLiteral("  Party  "));
+            emit edit->textEdited(edit->text());
+        })
+        .press(QStringLiteral("Ok"));
+    action(first, "NewMessage")->trigger();
+    EXPECT_EQ(receivedCount(common::opcode::InsertMessage), 0);
+    action(first, "NewMessage")->trigger();
+    ASSERT_TRUE(driver.verify());
+
+    const auto inserts = received<qelt::data::InsertMessageRequest>(common::opcode::InsertMessage);
+    ASSERT_EQ(inserts.size(), 1u);
+    const qelt::data::Message& sent = inserts[0].message();
+    EXPECT_EQ(sent.message_subject(), "Party");
+    EXPECT_EQ(sent.message_user_id(), Self);
+    EXPECT_EQ(sent.message_sender().user_id(), Self);
+    EXPECT_EQ(sent.message_security_descriptor().permissions(), 0x381);
+    EXPECT_EQ(inserts[0].message_user_size(), 0);
+    for (MessageBrowserView* browser : {first, second})
+        EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Party")));
+    const auto opens = requestsOnBus(common::opcode::OpenMessageEditor);
+    ASSERT_EQ(opens.size(), 1u);
+    const QList<MessageEditorView*> editors = windows<MessageEditorView>();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_EQ(editors.first()->getMessage().message_subject(), "Party");
+    EXPECT_GE(editors.first()->getMessage().message_id(), 900);
+}
+
+TEST_F(BrowserCommandsTest, DeletingMessagesRemovesTheirRowsInEveryBrowserUnlessTheServerRefuses)
+{
+    MessageBrowserView* first = openBrowserOnRoot();
+    MessageBrowserView* second = openBrowserOnRoot();
+    {
+        click(mainPane(first), row(first, QStringLiteral("Plans")));
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        action(first, "DeleteMessage")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Delete Message"));
+    }
+    for (MessageBrowserView* browser : {first, second})
+        EXPECT_FALSE(subjects(browser).contains(QStringLiteral("Plans")));
+    EXPECT_EQ(modeName(first), "modeMessageDeleted");
+
+    // A received message: only the user's own copy goes.
+    {
+        click(mainPane(first), row(first, QStringLiteral("Lunch")));
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        action(first, "DeleteMessage")->trigger();
+        ASSERT_TRUE(driver.verify());
+    }
+    const auto removals = received<qelt::data::DeleteMessageUserRequest>(common::opcode::DeleteMessageUser);
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0].message_user_user_id(), Self);
+    EXPECT_EQ(removals[0].message_user_message_id(), Lunch);
+    for (MessageBrowserView* browser : {first, second})
+        EXPECT_FALSE(subjects(browser).contains(QStringLiteral("Lunch")));
+    EXPECT_TRUE(m_store->recipient(Lunch, Cid).has_value());
+
+    // Refused: the message is still referenced.
+    qelt::data::DeleteMessageReply refusal;
+    refusal.mutable_sql_diag_rec()->set_sqlc(common::sqlstate::ForeignKeyViolation);
+    m_store->scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1, refusal.SerializeAsString()));
+    {
+        click(mainPane(first), row(first, QStringLiteral("Budget")));
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        driver.next().press(QDialogButtonBox::Ok);
+        driver.next().press(QDialogButtonBox::Ok);
+        action(first, "DeleteMessage")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts().mid(1),
+            QStringList({"You cannot delete a referenced message.", "You cannot delete a referenced message."}));
+    }
+    for (MessageBrowserView* browser : {first, second})
+        EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Budget")));
+}
+
+TEST_F(BrowserCommandsTest, RemovingAnotherRecipientOfAnOwnMessageKeepsItsRow)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    qelt::data::DeleteMessageUserRequest removal;
+    removal.set_message_user_message_id(Plans);
+    removal.set_message_user_user_id(Ann);
+    send(common::opcode::DeleteMessageUser, 1, removal.SerializeAsString());
+    EXPECT_FALSE(m_store->recipient(Plans, Ann).has_value());
+    EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Plans")));
+}
+
+TEST_F(BrowserCommandsTest, AMessageDroppedOnAFolderMovesThereAndShowsWholeWhereThatFolderIsListed)
+{
+    MessageBrowserView* source = openBrowserOnRoot();
+    MessageBrowserView* target = openBrowserOnRoot();
+    clickFolder(target, QStringLiteral("Private"));
+    ASSERT_TRUE(subjects(target).isEmpty());
+
+    struct Case
+    {
+        const char* subject;
+        int opcode;
+    };
+    for (const Case& testCase : {Case {"Plans", common::opcode::UpdateMessage}, Case {"Lunch", common::opcode::UpdateMessageUser}}) {
+        SCOPED_TRACE(testCase.subject);
+        m_bus.clear();
+        const qelt::data::Message moved
+            = row(source, QString::fromLatin1(testCase.subject))
+                  ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                  .value<qelt::data::Message>();
+        EXPECT_TRUE(drop(sidePane(source), folderItem(source, QStringLiteral("Private")), moved));
+        const auto requests = requestsOnBus(testCase.opcode);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].minorOpcode, -25);
+        // The message leaves the list of the root and appears whole in the list of its new folder.
+        EXPECT_FALSE(subjects(source).contains(QString::fromLatin1(testCase.subject)));
+        QTreeWidgetItem* arrived = row(target, QString::fromLatin1(testCase.subject));
+        ASSERT_NE(arrived, nullptr);
+        EXPECT_FALSE(arrived->text(MessageBrowserMainPaneTreeWidget::FromColumn).isEmpty());
+    }
+    EXPECT_EQ(m_store->message(Plans)->message_folder_id(), Private);
+    EXPECT_EQ(m_store->recipient(Lunch, Self)->folderId, Private);
+}
+
+TEST_F(BrowserCommandsTest, ADropOnTheFolderTheMessageIsInIsIgnored)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    const qelt::data::Message plans = row(browser, QStringLiteral("Plans"))
+                                          ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                                          .value<qelt::data::Message>();
+    EXPECT_FALSE(drop(sidePane(browser), sidePane(browser)->getRootItem(), plans));
+    EXPECT_TRUE(drop(sidePane(browser), folderItem(browser, QStringLiteral("Work")), plans));
+    // A list takes drops only from the list of another window.
+    EXPECT_FALSE(drop(mainPane(browser), row(browser, QStringLiteral("Lunch")), plans));
+    EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), 1);
+}
+
+TEST_F(BrowserCommandsTest, ArrowKeysDoNotMoveTheCurrentFolder)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    QTreeWidget* tree = sidePane(browser);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(tree->currentItem(), sidePane(browser)->getRootItem());
+}
+
+TEST_F(BrowserCommandsTest, TheOptionsDialogStoresTheChoiceOnlyWhenAccepted)
+{
+    MessageBrowserView* browser = openBrowser();
+    Settings settings;
+    const QString key = QStringLiteral("MessageBrowser/Options/ActivationMode");
+    settings.setValue(key, 7);
+    talvessa::test::LogCapture log;
+    {
+        ModalDriver driver;
+        driver.next()
+            .run([](QWidget* dialog) {
+                EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("MessagesActivationModeShowAllMessages"))
+                                ->isChecked());
+            })
+            .press(QStringLiteral("Cancel"));
+        action(browser, "Options")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Message Browser Options"));
+    }
+    EXPECT_EQ(log.qtTexts(QtWarningMsg).count(QStringLiteral("Activation mode value incorrect; using default value.")), 1);
+    EXPECT_EQ(settings.value(key).toInt(), 7);
+    {
+        ModalDriver driver;
+        driver.next()
+            .fill(QStringLiteral("MessagesActivationModeShowMessagesNotAssignedToFolders"), true)
+            .press(QStringLiteral("Ok"));
+        action(browser, "Options")->trigger();
+        ASSERT_TRUE(driver.verify());
+    }
+    EXPECT_EQ(settings.value(key).toInt(), 1);
+    EXPECT_EQ(MessageBrowserOptionsDialog::GetActivationMode(), 1);
+}
+
+} // namespace
+} // namespace messagestest
