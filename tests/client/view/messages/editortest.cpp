@@ -1,0 +1,517 @@
+#include "messagesfixture.h"
+
+#include "client/view/createdocumentkeywizard.h"
+#include "client/view/messageeditorview.h"
+#include "client/view/selectdocumentkeyuserwizardpage.h"
+
+#include "gui/selectdocumentswidget.h"
+#include "gui/selectuserswidget.h"
+#include "gui/textreader.h"
+
+#include "support/modaldriver.h"
+
+#include "deletemessagedocumentrequest3.pb.h"
+#include "deletemessagereply3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "insertdocumentkeyrequest3.pb.h"
+#include "insertmessagedocumentrequest3.pb.h"
+#include "insertmessageuserrequest3.pb.h"
+#include "logeventcopymessagetoclipboardrequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectuserrequest3.pb.h"
+#include "updatemessagerequest3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <algorithm>
+
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+
+namespace messagestest {
+namespace {
+
+class EditorTest : public MessagesFixture
+{
+protected:
+    MessageEditorView* openEditor(const qelt::data::Message& message)
+    {
+        qelt::data::OpenMessageRequest open;
+        *open.mutable_message() = message;
+        send(common::opcode::OpenMessageEditor, 1, open.SerializeAsString());
+        for (MessageEditorView* editor : windows<MessageEditorView>()) {
+            if (editor->getMessage().message_id() == message.message_id())
+                return editor;
+        }
+        ADD_FAILURE() << "no editor opened";
+        return nullptr;
+    }
+
+    MessageEditorView* openEditor(int messageId) { return openEditor(*m_store->message(messageId)); }
+
+    static QString lineText(MessageEditorView* editor, const char* name)
+    {
+        return editor->findChild<QLineEdit*>(QLatin1String(name))->text();
+    }
+
+    static QPushButton* button(MessageEditorView* editor, const char* name)
+    {
+        return editor->findChild<QPushButton*>(QLatin1String(name));
+    }
+
+    static MessageEditor* body(MessageEditorView* editor) { return editor->getEditor(); }
+
+    static QStringList attachments(MessageEditorView* editor)
+    {
+        QStringList names;
+        const auto* list = editor->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
+        for (int row = 0; row < list->count(); ++row)
+            names << list->item(row)->text();
+        return names;
+    }
+
+    static qelt::data::User user(int id, const std::string& first, const std::string& last)
+    {
+        qelt::data::User record;
+        record.set_user_id(id);
+        record.set_user_first_name(first);
+        record.set_user_last_name(last);
+        return record;
+    }
+};
+
+TEST_F(EditorTest, OneEditorPerOwnMessageAndNoneForAReceivedOne)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    ASSERT_NE(editor, nullptr);
+    qelt::data::Message newer = *m_store->message(Plans);
+    newer.set_message_subject("Newer");
+    openEditor(newer);
+    EXPECT_EQ(windows<MessageEditorView>().size(), 1);
+    EXPECT_EQ(editor->getMessage().message_subject(), "Plans");
+
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = m_store->receivedCopy(Lunch, Self);
+    send(common::opcode::OpenMessageEditor, 1, open.SerializeAsString());
+    EXPECT_EQ(windows<MessageEditorView>().size(), 1);
+}
+
+TEST_F(EditorTest, TheWindowShowsTheRecipientsSubjectAndBody)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    EXPECT_EQ(lineText(editor, "ToLineEdit"), QStringLiteral("Archer, Ann Beth"));
+    EXPECT_EQ(lineText(editor, "CcLineEdit"), QStringLiteral("Baker, Bob"));
+    EXPECT_EQ(lineText(editor, "BccLineEdit"), QString());
+    EXPECT_EQ(lineText(editor, "SubjectLineEdit"), QStringLiteral("Plans"));
+    EXPECT_EQ(body(editor)->toPlainText(), QStringLiteral("Plan body"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans [127.0.0.1]"));
+    EXPECT_TRUE(button(editor, "Send")->isEnabled());
+    // A message without a parent shows no chain, and asks for none.
+    EXPECT_TRUE(editor->getTextReader()->toPlainText().isEmpty());
+
+    m_store->addMessage(message(40, Self, Root, "Empty", "", "2026-03-01 10:00:00", 0x381));
+    EXPECT_FALSE(button(openEditor(40), "Send")->isEnabled());
+}
+
+TEST_F(EditorTest, AReplyShowsTheChainItAnswers)
+{
+    MessageEditorView* editor = openEditor(Budget);
+    EXPECT_TRUE(editor->getTextReader()->toPlainText().contains(QStringLiteral("Lunch body")));
+    EXPECT_FALSE(editor->getTextReader()->toPlainText().contains(QStringLiteral("Budget body")));
+}
+
+TEST_F(EditorTest, SavingSendsTheWholeMessageAndClearsTheModifiedMark)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    action(editor, "Save")->trigger();
+    auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].message().message_subject(), "Plans");
+    EXPECT_EQ(updates[0].message().message_body(), "<p>Plan body</p>");
+    EXPECT_NE(updates[0].message().message_modification_date(), "2026-01-06 09:00:00");
+
+    QTest::keyClicks(body(editor), QStringLiteral("More "));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans* [127.0.0.1]"));
+    action(editor, "Save")->trigger();
+    updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_TRUE(QString::fromStdString(updates[1].message().message_body()).contains(QStringLiteral("More")));
+    EXPECT_FALSE(body(editor)->document()->isModified());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans [127.0.0.1]"));
+    EXPECT_TRUE(QString::fromStdString(m_store->message(Plans)->message_body()).contains(QStringLiteral("More")));
+}
+
+TEST_F(EditorTest, ABodyIsSavedUpToTheLimitOfItsHtml)
+{
+    for (const int excess : {0, 1}) {
+        SCOPED_TRACE(excess);
+        m_server.clearRequests();
+        MessageEditorView* editor = openEditor(Plans);
+        QTextDocument* document = body(editor)->document();
+        document->setPlainText(QStringLiteral("a"));
+        const int overhead = document->toHtml().toUtf8().size() - 1;
+        // Words, not one endless word: the page is laid out as it is set.
+        const int length = MessageEditorView::MaximumBodySize - overhead + excess;
+        document->setPlainText(QStringLiteral("word ").repeated(length / 5 + 1).left(length));
+        ASSERT_EQ(document->toHtml().toUtf8().size(), MessageEditorView::MaximumBodySize + excess);
+        document->setModified(true);
+        ModalDriver driver;
+        if (excess)
+            driver.next().press(QDialogButtonBox::Ok);
+        action(editor, "Save")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), excess ? 0 : 1);
+        EXPECT_EQ(document->isModified(), excess == 1);
+        if (excess)
+            EXPECT_EQ(driver.texts(), QStringList({"Message contains excess characters."}));
+        document->setModified(false);
+        delete editor;
+    }
+}
+
+TEST_F(EditorTest, PickingRecipientsAddsThenRemovesTheDifference)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    m_bus.clear();
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget* dialog) {
+            auto* picker = dialog->findChild<SelectUsersWidget*>();
+            // Ann is preselected; Bob, a Cc recipient, is never offered.
+            ASSERT_EQ(picker->selectedUsers().user_size(), 1);
+            dialog->findChild<QPushButton*>(QStringLiteral("includeAllPushButton"))->click();
+            EXPECT_FALSE(picker->isUserIncluded(user(Bob, "Bob", "Baker")));
+            delete picker->selectedItems().first();
+            picker->addUser(user(Cid, "Cid", "Cole"));
+            picker->addUser(user(50, "Eve", "Early"));
+        })
+        .press(QDialogButtonBox::Ok);
+    button(editor, "To")->click();
+    ASSERT_TRUE(driver.verify());
+
+    const auto selects = received<qelt::data::SelectUserRequest>(common::opcode::SelectUser);
+    ASSERT_FALSE(selects.empty());
+    const auto& excluded = selects.back().exclude_user_id();
+    EXPECT_NE(std::find(excluded.begin(), excluded.end(), Bob), excluded.end());
+
+    std::vector<std::pair<int, int>> changes; // (opcode, user)
+    for (const BusRequest& request : m_bus) {
+        if (request.majorOpcode == common::opcode::InsertMessageUser) {
+            qelt::data::InsertMessageUserRequest insert;
+            insert.ParseFromString(request.payload);
+            changes.emplace_back(request.majorOpcode, insert.message().message_user_user_id());
+            EXPECT_EQ(insert.message().message_user_field(), qelt::data::Message::TO);
+            EXPECT_EQ(insert.message().message_user_message_id(), Plans);
+        } else if (request.majorOpcode == common::opcode::DeleteMessageUser) {
+            qelt::data::DeleteMessageUserRequest remove;
+            remove.ParseFromString(request.payload);
+            changes.emplace_back(request.majorOpcode, remove.message_user_user_id());
+        }
+    }
+    const std::vector<std::pair<int, int>> expected = {{common::opcode::InsertMessageUser, 50},
+        {common::opcode::InsertMessageUser, Cid}, {common::opcode::DeleteMessageUser, Ann}};
+    EXPECT_EQ(changes, expected);
+    EXPECT_EQ(lineText(editor, "ToLineEdit"), QStringLiteral("Cole, Cid; Early, Eve"));
+    EXPECT_TRUE(m_store->recipient(Plans, Cid).has_value());
+    EXPECT_FALSE(m_store->recipient(Plans, Ann).has_value());
+}
+
+TEST_F(EditorTest, PickingTheSameUsersSendsNothingAndRemovingAllEmptiesTheField)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    m_bus.clear();
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next()
+        .run([](QWidget* dialog) { qDeleteAll(dialog->findChild<SelectUsersWidget*>()->selectedItems()); })
+        .press(QDialogButtonBox::Ok);
+    button(editor, "Cc")->click();
+    EXPECT_TRUE(requestsOnBus(common::opcode::InsertMessageUser).empty());
+    EXPECT_TRUE(requestsOnBus(common::opcode::DeleteMessageUser).empty());
+    button(editor, "Cc")->click();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(requestsOnBus(common::opcode::DeleteMessageUser).size(), 1u);
+    EXPECT_EQ(lineText(editor, "CcLineEdit"), QString());
+    EXPECT_TRUE(button(editor, "Send")->isEnabled());
+}
+
+TEST_F(EditorTest, ANewSubjectShowsOnceTheServerHasIt)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    ModalDriver driver;
+    driver.next().fill(QString(), QStringLiteral("   ")).press(QDialogButtonBox::Ok);
+    driver.next().fill(QString(), QStringLiteral("Other")).press(QDialogButtonBox::Cancel);
+    driver.next().fill(QString(), QStringLiteral("  New plans ")).press(QDialogButtonBox::Ok);
+    for (int run = 0; run < 3; ++run)
+        button(editor, "Subject")->click();
+    ASSERT_TRUE(driver.verify());
+    const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].message().message_subject(), "New plans");
+    EXPECT_EQ(lineText(editor, "SubjectLineEdit"), QStringLiteral("New plans"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New plans [127.0.0.1]"));
+    EXPECT_EQ(m_store->message(Plans)->message_subject(), "New plans");
+}
+
+TEST_F(EditorTest, DiscardDeletesTheMessageAndTheManagerClosesItsEditor)
+{
+    m_store->addMessage(message(40, Self, Root, "Empty", "", "2026-03-01 10:00:00", 0x381));
+    MessageEditorView* empty = openEditor(40);
+    const QPointer<MessageEditorView> guard(empty);
+    ModalDriver driver;
+    button(empty, "Discard")->click();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_TRUE(driver.seen().empty());
+    EXPECT_FALSE(m_store->message(40).has_value());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+
+    MessageEditorView* plans = openEditor(Plans);
+    driver.next().press(QDialogButtonBox::Cancel);
+    button(plans, "Discard")->click();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().back().title, QStringLiteral("Delete Message"));
+    EXPECT_TRUE(m_store->message(Plans).has_value());
+    EXPECT_TRUE(plans->isVisible());
+}
+
+TEST_F(EditorTest, AMessageInAChainIsNotDeletedAndTheSenderIsTold)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    MessageEditorView* other = openEditor(Budget);
+    qelt::data::DeleteMessageReply refusal;
+    refusal.mutable_sql_diag_rec()->set_sqls("23504");
+    m_store->scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1, refusal.SerializeAsString()));
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    button(editor, "Discard")->click();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->statusBar()->currentMessage(),
+        QStringLiteral("This message is part of a message chain and cannot be deleted at this time."));
+    EXPECT_TRUE(other->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(EditorTest, ClosingWithUnsavedChangesAsks)
+{
+    struct Case
+    {
+        const char* name;
+        QDialogButtonBox::StandardButton answer;
+        bool closed;
+        int updates;
+    };
+    const Case cases[] = {
+        {"save", QDialogButtonBox::Save, true, 1},
+        {"discard", QDialogButtonBox::Discard, true, 0},
+        {"cancel", QDialogButtonBox::Cancel, false, 0},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        m_server.clearRequests();
+        MessageEditorView* editor = openEditor(Plans);
+        QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+        ModalDriver driver;
+        driver.next().press(testCase.answer);
+        editor->close();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts(), QStringList({"Do you want to save changes you made to Plans?"}));
+        EXPECT_EQ(editor->isVisible(), !testCase.closed);
+        EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), testCase.updates);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete windows<MessageEditorView>().value(0);
+    }
+}
+
+TEST_F(EditorTest, AnotherWindowsUpdateRefreshesTheSubjectButKeepsUnsavedEdits)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+    // The browser moves the message.
+    qelt::data::UpdateMessageRequest move;
+    move.mutable_message()->set_message_id(Plans);
+    move.mutable_message()->set_message_folder_id(Work);
+    send(common::opcode::UpdateMessage, -25, move.SerializeAsString());
+    EXPECT_TRUE(body(editor)->document()->isModified());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans* [127.0.0.1]"));
+    body(editor)->document()->setModified(false);
+}
+
+TEST_F(EditorTest, TheChainPaneLetsOutOnlyWhatItsFiltersAllow)
+{
+    MessageEditorView* editor = openEditor(Budget);
+    QApplication::setActiveWindow(editor);
+    TextReader* pane = editor->getTextReader();
+    auto* copyFilter = editor->findChild<QCheckBox*>(QStringLiteral("FilterContentsCopiedToClipboard"));
+    EXPECT_FALSE(copyFilter->isEnabled());
+
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(copyFilter->isEnabled());
+    for (const char* name : {"Copy", "SelectAll", "ExportToTextFile", "ExportToPdfFile", "Print", "PrintPreview"})
+        EXPECT_FALSE(action(editor, name)->isEnabled()) << name;
+    EXPECT_TRUE(action(editor, "Find")->isEnabled());
+    EXPECT_EQ(pane->textInteractionFlags(), Qt::NoTextInteraction);
+
+    // Nothing selected can be copied, not even by the key.
+    pane->selectAll();
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(requestsOnBus(common::opcode::LogEventCopyMessageToClipboard).empty());
+
+    // Budget's chain (Lunch) allows no copy: the page empties and Copy comes on.
+    copyFilter->click();
+    EXPECT_TRUE(action(editor, "Copy")->isEnabled());
+    EXPECT_TRUE(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_FALSE(pane->toPlainText().contains(QStringLiteral("Lunch body")));
+
+    // Back in the body, the editing actions return.
+    QTest::mouseClick(body(editor)->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(copyFilter->isEnabled());
+    EXPECT_TRUE(action(editor, "Paste")->isEnabled());
+}
+
+TEST_F(EditorTest, ACutIsRecordedAsACopy)
+{
+    MessageEditorView* editor = openEditor(Plans);
+    QTextCursor cursor = body(editor)->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    body(editor)->setTextCursor(cursor);
+    action(editor, "Cut")->trigger();
+    const auto audits = requestsOnBus(common::opcode::LogEventCopyMessageToClipboard);
+    ASSERT_EQ(audits.size(), 1u);
+    qelt::data::LogEventCopyMessageToClipboardRequest audit;
+    audit.ParseFromString(audits[0].payload);
+    EXPECT_EQ(audit.size(), 5); // "Plan "
+    EXPECT_EQ(audit.message().message_id(), Plans);
+    body(editor)->document()->setModified(false);
+}
+
+TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
+{
+    m_store->addAttachment(Plans, 70, "Agenda");
+    MessageEditorView* editor = openEditor(Plans);
+    EXPECT_EQ(attachments(editor), QStringList({"Agenda"}));
+
+    ModalDriver driver;
+    driver.next()
+        .run([](QWidget* dialog) {
+            qelt::data::Document minutes;
+            minutes.set_document_id(71);
+            minutes.set_document_name("Minutes");
+            dialog->findChild<SelectDocumentsWidget*>()->addDocument(minutes);
+        })
+        .press(QDialogButtonBox::Ok);
+    action(editor, "AttachDocument")->trigger();
+    ASSERT_TRUE(driver.verify());
+    const auto offered = received<qelt::data::SelectDocumentRequest>(common::opcode::SelectDocument);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(std::vector<int>(offered.back().exclude_document_id().begin(), offered.back().exclude_document_id().end()),
+        std::vector<int>({70}));
+    EXPECT_EQ(attachments(editor), QStringList({"Agenda", "Minutes"}));
+    EXPECT_EQ(m_store->attachmentIds(Plans), std::vector<int>({70, 71}));
+
+    auto* list = editor->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
+    list->setCurrentRow(0);
+    editor->findChild<QToolButton*>(QStringLiteral("RemoveDocument"))->click();
+    EXPECT_EQ(attachments(editor), QStringList({"Minutes"}));
+    EXPECT_EQ(m_store->attachmentIds(Plans), std::vector<int>({71}));
+
+    emit list->itemDoubleClicked(list->item(0));
+    const auto opens = requestsOnBus(common::opcode::SelectDocument);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].minorOpcode, -35);
+}
+
+TEST_F(EditorTest, VerificationOffersKeysForRecipientsWhoLackThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool attach;
+        std::vector<int> holders;
+        std::vector<QDialogButtonBox::StandardButton> answers; // question, then the final box
+        QStringList texts;
+        int keysInserted;
+    };
+    const QString question = QStringLiteral("One or more users to whom this message is addressed lack document keys "
+                                            "for the attached document specified below.<br><br>Do you want to create "
+                                            "document keys for these users that will allow them to access the "
+                                            "following attached document:");
+    const Case cases[] = {
+        {"no attachment", false, {}, {}, {}, 0},
+        {"every recipient holds a key", true, {Ann, Bob}, {QDialogButtonBox::Ok}, {"All document keys have been verified."}, 0},
+        {"answered no", true, {Ann}, {QDialogButtonBox::No}, {question}, 0},
+    };
+    int index = 0;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const int messageId = 60 + index;
+        const int documentId = 80 + index++;
+        m_store->addMessage(message(messageId, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+        m_store->addRecipient(messageId, Ann, qelt::data::Message::TO);
+        m_store->addRecipient(messageId, Bob, qelt::data::Message::CC);
+        if (testCase.attach)
+            m_store->addAttachment(messageId, documentId, "Secret");
+        for (int holder : testCase.holders)
+            m_store->addDocumentKey(documentId, holder);
+        MessageEditorView* editor = openEditor(messageId);
+        ModalDriver driver;
+        for (QDialogButtonBox::StandardButton answer : testCase.answers)
+            driver.next().press(answer);
+        action(editor, "VerifyDocumentKeys")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts(), testCase.texts);
+        // Closing checks again, quietly: only a missing key asks.
+        if (!testCase.answers.empty() && testCase.answers.front() == QDialogButtonBox::No)
+            driver.next().press(QDialogButtonBox::No);
+        editor->close();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(receivedCount(common::opcode::InsertDocumentKey), testCase.keysInserted);
+    }
+}
+
+TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
+{
+    m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+    m_store->addRecipient(60, Ann, qelt::data::Message::TO);
+    m_store->addRecipient(60, Ann, qelt::data::Message::CC);
+    m_store->addRecipient(60, Bob, qelt::data::Message::CC);
+    m_store->addAttachment(60, 80, "Secret");
+    m_store->addDocumentKey(80, Bob);
+    MessageEditorView* editor = openEditor(60);
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    driver.next()
+        .run([](QWidget* dialog) {
+            auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
+            ASSERT_NE(wizard, nullptr);
+            EXPECT_EQ(wizard->getDocumentId(), 80);
+            const qelt::data::Users chosen
+                = wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->selectedUsers();
+            ASSERT_EQ(chosen.user_size(), 1);
+            EXPECT_EQ(chosen.user(0).user_id(), Ann);
+        })
+        .accept();
+    action(editor, "VerifyDocumentKeys")->trigger();
+    ASSERT_TRUE(driver.verify());
+    const auto keys = received<qelt::data::InsertDocumentKeyRequest>(common::opcode::InsertDocumentKey);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].document_key().document_key_user().user_id(), Ann);
+    EXPECT_EQ(keys[0].document_key().document_key_document().document_id(), 80);
+    editor->close();
+    EXPECT_TRUE(driver.verify());
+}
+
+} // namespace
+} // namespace messagestest
