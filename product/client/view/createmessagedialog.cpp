@@ -50,7 +50,8 @@ CreateMessageDialog::CreateMessageDialog(qelt::data::Message* message, QWidget* 
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_generalTab, &CreateMessageDialogGeneralTab::messageSubjectTextEdited, this,
         &CreateMessageDialog::messageSubjectTextEdited);
-    connect(m_generalTab, &CreateMessageDialogGeneralTab::messageReadOnlyStateChanged, m_contentPermissionsTab,
+    connect(m_generalTab, &CreateMessageDialogGeneralTab::messageReadOnlyStateChanged,
+        m_contentPermissionsTab,
         &CreateMessageDialogMessageContentPermissionsTab::messageReadOnlyStateChanged);
     connect(m_generalTab, &CreateMessageDialogGeneralTab::messageReadOnlyStateChanged, m_userPermissionsTab,
         &CreateMessageDialogMessageUserPermissionsTab::messageReadOnlyStateChanged);

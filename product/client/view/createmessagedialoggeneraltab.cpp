@@ -21,7 +21,8 @@ CreateMessageDialogGeneralTab::CreateMessageDialogGeneralTab(qelt::data::Message
     layout->addRow(tr("MessageSubject"), m_subjectLineEdit);
     layout->addRow(tr("MessageReadOnly"), m_readOnlyCheckBox);
 
-    connect(m_subjectLineEdit, &QLineEdit::textEdited, this, &CreateMessageDialogGeneralTab::messageSubjectTextEdited);
+    connect(m_subjectLineEdit, &QLineEdit::textEdited, this,
+        &CreateMessageDialogGeneralTab::messageSubjectTextEdited);
     connect(m_readOnlyCheckBox, &QCheckBox::stateChanged, this,
         &CreateMessageDialogGeneralTab::messageReadOnlyStateChanged);
 }

@@ -44,11 +44,14 @@ CreateMessageDialogMessageContentPermissionsTab::CreateMessageDialogMessageConte
     connect(m_viewCheckBox, &QCheckBox::stateChanged, this,
         &CreateMessageDialogMessageContentPermissionsTab::permissionViewMessageContentsStateChanged);
     connect(m_copyCheckBox, &QCheckBox::stateChanged, this,
-        &CreateMessageDialogMessageContentPermissionsTab::permissionCopyMessageContentsToClipboardStateChanged);
+        &CreateMessageDialogMessageContentPermissionsTab::
+            permissionCopyMessageContentsToClipboardStateChanged);
     connect(m_exportTextCheckBox, &QCheckBox::stateChanged, this,
-        &CreateMessageDialogMessageContentPermissionsTab::permissionExportMessageContentsToTextFileStateChanged);
+        &CreateMessageDialogMessageContentPermissionsTab::
+            permissionExportMessageContentsToTextFileStateChanged);
     connect(m_exportPdfCheckBox, &QCheckBox::stateChanged, this,
-        &CreateMessageDialogMessageContentPermissionsTab::permissionExportMessageContentsToPdfFileStateChanged);
+        &CreateMessageDialogMessageContentPermissionsTab::
+            permissionExportMessageContentsToPdfFileStateChanged);
     connect(m_printCheckBox, &QCheckBox::stateChanged, this,
         &CreateMessageDialogMessageContentPermissionsTab::permissionPrintMessageContentsStateChanged);
     connect(m_searchCheckBox, &QCheckBox::stateChanged, this,
@@ -67,17 +70,20 @@ void CreateMessageDialogMessageContentPermissionsTab::permissionViewMessageConte
     setPermission(MessageProxy::PermissionView, state);
 }
 
-void CreateMessageDialogMessageContentPermissionsTab::permissionCopyMessageContentsToClipboardStateChanged(int state)
+void CreateMessageDialogMessageContentPermissionsTab::permissionCopyMessageContentsToClipboardStateChanged(
+    int state)
 {
     setPermission(MessageProxy::PermissionCopyToClipboard, state);
 }
 
-void CreateMessageDialogMessageContentPermissionsTab::permissionExportMessageContentsToTextFileStateChanged(int state)
+void CreateMessageDialogMessageContentPermissionsTab::permissionExportMessageContentsToTextFileStateChanged(
+    int state)
 {
     setPermission(MessageProxy::PermissionExportText, state);
 }
 
-void CreateMessageDialogMessageContentPermissionsTab::permissionExportMessageContentsToPdfFileStateChanged(int state)
+void CreateMessageDialogMessageContentPermissionsTab::permissionExportMessageContentsToPdfFileStateChanged(
+    int state)
 {
     setPermission(MessageProxy::PermissionExportPdf, state);
 }
@@ -97,15 +103,16 @@ void CreateMessageDialogMessageContentPermissionsTab::messageReadOnlyStateChange
     // Whatever the new state, the contents may then be viewed and nothing more; clearing the box
     // again does not bring the other permissions back.
     setPermission(MessageProxy::PermissionView, Qt::Checked);
-    for (const MessageProxy::Permission bit : {MessageProxy::PermissionCopyToClipboard,
-             MessageProxy::PermissionExportText, MessageProxy::PermissionExportPdf, MessageProxy::PermissionPrint,
-             MessageProxy::PermissionSearch})
+    for (const MessageProxy::Permission bit :
+        {MessageProxy::PermissionCopyToClipboard, MessageProxy::PermissionExportText,
+            MessageProxy::PermissionExportPdf, MessageProxy::PermissionPrint, MessageProxy::PermissionSearch})
         setPermission(bit, Qt::Unchecked);
     m_viewCheckBox->setChecked(true);
-    for (QCheckBox* box : {m_copyCheckBox, m_exportTextCheckBox, m_exportPdfCheckBox, m_printCheckBox, m_searchCheckBox})
+    for (QCheckBox* box :
+        {m_copyCheckBox, m_exportTextCheckBox, m_exportPdfCheckBox, m_printCheckBox, m_searchCheckBox})
         box->setChecked(false);
     const bool enabled = state != Qt::Checked;
-    for (QCheckBox* box :
-        {m_viewCheckBox, m_copyCheckBox, m_exportTextCheckBox, m_exportPdfCheckBox, m_printCheckBox, m_searchCheckBox})
+    for (QCheckBox* box : {m_viewCheckBox, m_copyCheckBox, m_exportTextCheckBox, m_exportPdfCheckBox,
+             m_printCheckBox, m_searchCheckBox})
         box->setEnabled(enabled);
 }

@@ -72,7 +72,8 @@ std::optional<qelt::data::Message> messageOf(const QTreeWidgetItem* item, int ro
 
 int permissionsOf(const qelt::data::Message& message)
 {
-    return message.has_message_security_descriptor() ? message.message_security_descriptor().permissions() : 0;
+    return message.has_message_security_descriptor() ? message.message_security_descriptor().permissions()
+                                                     : 0;
 }
 
 bool isReceived(const qelt::data::Message& message)
@@ -82,7 +83,8 @@ bool isReceived(const qelt::data::Message& message)
 
 bool isUnread(const qelt::data::Message& message)
 {
-    return isReceived(message) && message.has_message_user_properties() && (message.message_user_properties() & 1);
+    return isReceived(message) && message.has_message_user_properties()
+        && (message.message_user_properties() & 1);
 }
 
 std::optional<int> kindOf(const QTreeWidgetItem* item)
@@ -131,8 +133,8 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"), Linguist::tr("Created"),
-        Linguist::tr("Modified")});
+    setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
+        Linguist::tr("Created"), Linguist::tr("Modified")});
     setAlternatingRowColors(true);
     setSortingEnabled(true);
     sortByColumn(ModifiedColumn, Qt::DescendingOrder);
@@ -279,19 +281,22 @@ void MessageBrowserMainPaneTreeWidget::deleteMessage()
         emit deleteMessage(*message);
 }
 
-void MessageBrowserMainPaneTreeWidget::setMessageColumns(QTreeWidgetItem* item, const qelt::data::Message& message)
+void MessageBrowserMainPaneTreeWidget::setMessageColumns(
+    QTreeWidgetItem* item, const qelt::data::Message& message)
 {
     const MessageReader reader(message);
     // One blocking exchange for the To recipients of every row shown or refreshed.
-    item->setText(ToColumn, FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser)));
+    item->setText(
+        ToColumn, FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser)));
     item->setText(FromColumn, QString::fromStdString(reader.senderDisplayNameAlphabetical()));
     item->setText(SubjectColumn, QString::fromStdString(reader.subject()));
-    item->setText(
-        ModifiedColumn, localDate(message.has_message_modification_date(), message.message_modification_date()));
+    item->setText(ModifiedColumn,
+        localDate(message.has_message_modification_date(), message.message_modification_date()));
     item->setIcon(ToColumn, relationIcon(message));
 }
 
-QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(const qelt::data::Message& message)
+QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
+    const qelt::data::Message& message)
 {
     auto* row = new QTreeWidgetItem(this);
     if (isUnread(message)) {
@@ -299,7 +304,8 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(c
         setWeight(row, ModifiedColumn, QFont::Bold);
     }
     setMessageColumns(row, message);
-    row->setText(CreatedColumn, localDate(message.has_message_creation_date(), message.message_creation_date()));
+    row->setText(
+        CreatedColumn, localDate(message.has_message_creation_date(), message.message_creation_date()));
     row->setData(0, MessageItemKindRole, static_cast<int>(MessageItemKind));
     row->setData(0, EditedMessageRole, QVariant::fromValue(message));
     row->setData(0, StoredMessageRole, QVariant::fromValue(message));

@@ -61,7 +61,8 @@ public:
     QTreeWidgetItem* getTopLevelItem(QTreeWidgetItem* item);
     // Copies the row's edited and stored messages and tells whether the row is modified; false
     // when the row does not hold both messages.
-    bool isMessageModified(const QTreeWidgetItem* item, qelt::data::Message& edited, qelt::data::Message& stored) const;
+    bool isMessageModified(
+        const QTreeWidgetItem* item, qelt::data::Message& edited, qelt::data::Message& stored) const;
     bool isMessageModified(const QTreeWidgetItem* item) const;
     // Whether any row is modified.
     bool isMessageModified() const;

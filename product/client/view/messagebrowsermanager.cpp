@@ -16,7 +16,8 @@ MessageBrowserManager::MessageBrowserManager(ApplicationComponent* applicationCo
 
 MessageBrowserManager::~MessageBrowserManager() = default;
 
-void MessageBrowserManager::receiveRequest(common::Opcode majorOpcode, common::Opcode, const std::string& request)
+void MessageBrowserManager::receiveRequest(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request)
 {
     if (majorOpcode == bus::OpenMessageBrowserRequest)
         handleNewMessageBrowser();

@@ -20,8 +20,8 @@ MessageBrowserOptionsDialogGeneralTab::MessageBrowserOptionsDialogGeneralTab(QWi
     m_showMessagesNotAssignedToFoldersRadioButton->setObjectName(
         QStringLiteral("MessagesActivationModeShowMessagesNotAssignedToFolders"));
     m_buttonGroup->addButton(m_showAllMessagesRadioButton, MessageBrowserOptionsDialog::ShowAllMessages);
-    m_buttonGroup->addButton(
-        m_showMessagesNotAssignedToFoldersRadioButton, MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders);
+    m_buttonGroup->addButton(m_showMessagesNotAssignedToFoldersRadioButton,
+        MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders);
 
     auto* groupBox = new QGroupBox(tr("MessagesActivationMode"));
     auto* groupLayout = new QVBoxLayout(groupBox);

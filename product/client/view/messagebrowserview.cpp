@@ -94,13 +94,15 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
     , m_newMenu(new QMenu(tr("New"), this))
 {
     setObjectName(QStringLiteral("MessageBrowserView"));
-    m_newMessageFolderAction = addAction(this, m_newMenu, icon("folder3_add"), tr("NewMessageFolder"), QString());
+    m_newMessageFolderAction
+        = addAction(this, m_newMenu, icon("folder3_add"), tr("NewMessageFolder"), QString());
     m_newMessageAction = addAction(this, m_newMenu, icon("mail_add"), tr("NewMessage"), QString());
     m_saveAction = addAction(this, icon("floppy_disk"), Linguist::tr("Save"), tr("SaveStatusTip"));
     m_saveAllAction = addAction(this, icon("floppy_disks"), Linguist::tr("SaveAll"), tr("SaveAllStatusTip"));
     m_editMessageFolderAction = addAction(this, icon("folder3_edit"), tr("EditMessageFolder"), QString());
     m_editMessageAction = addAction(this, icon("mail_edit"), tr("EditMessage"), QString());
-    m_deleteMessageFolderAction = addAction(this, icon("folder3_delete"), tr("DeleteMessageFolder"), QString());
+    m_deleteMessageFolderAction
+        = addAction(this, icon("folder3_delete"), tr("DeleteMessageFolder"), QString());
     m_deleteMessageAction = addAction(this, icon("mail_delete"), tr("DeleteMessage"), QString());
     m_searchMessagesAction = addAction(this, icon("magnifying_glass"), tr("SearchMessages"), QString());
     m_refreshAction = addAction(this, icon("refresh"), Linguist::tr("Refresh"), tr("ViewRefreshStatusTip"));
@@ -172,16 +174,18 @@ void MessageBrowserView::connectSignals()
 {
     connect(this, &MessageBrowserView::addMessageFolderItem, m_sidePane,
         &MessageBrowserSidePaneTreeWidget::addMessageFolderItem);
-    connect(this, &MessageBrowserView::addMessageItem, m_mainPane, &MessageBrowserMainPaneTreeWidget::addMessageItem);
-    connect(
-        this, &MessageBrowserView::moveMessageItem, m_mainPane, &MessageBrowserMainPaneTreeWidget::moveMessageItem);
+    connect(this, &MessageBrowserView::addMessageItem, m_mainPane,
+        &MessageBrowserMainPaneTreeWidget::addMessageItem);
+    connect(this, &MessageBrowserView::moveMessageItem, m_mainPane,
+        &MessageBrowserMainPaneTreeWidget::moveMessageItem);
     connect(this, &MessageBrowserView::removeMessageFolderItem, m_sidePane,
         &MessageBrowserSidePaneTreeWidget::removeMessageFolderItem);
     connect(this, &MessageBrowserView::removeMessageFolderMessageItems, m_mainPane,
         &MessageBrowserMainPaneTreeWidget::removeMessageFolderMessageItems);
     connect(this, &MessageBrowserView::removeMessageItem, m_mainPane,
         &MessageBrowserMainPaneTreeWidget::removeMessageItem);
-    connect(this, &MessageBrowserView::resetSidePane, m_sidePane, &MessageBrowserSidePaneTreeWidget::resetPane);
+    connect(
+        this, &MessageBrowserView::resetSidePane, m_sidePane, &MessageBrowserSidePaneTreeWidget::resetPane);
     connect(this, &MessageBrowserView::resetMainPane, m_mainPane,
         qOverload<int>(&MessageBrowserMainPaneTreeWidget::resetPane));
     connect(this, &MessageBrowserView::resetMessageViewerPane, m_textReader, &QTextEdit::clear);
@@ -195,27 +199,31 @@ void MessageBrowserView::connectSignals()
         qOverload<QTreeWidgetItem*, int>(&MessageBrowserMainPaneTreeWidget::updateMessageItem));
 
     connect(m_sidePane,
-        qOverload<const qelt::data::MessageFolder&>(&MessageBrowserSidePaneTreeWidget::deleteMessageFolder), this,
-        &MessageBrowserView::deleteMessageFolder);
+        qOverload<const qelt::data::MessageFolder&>(&MessageBrowserSidePaneTreeWidget::deleteMessageFolder),
+        this, &MessageBrowserView::deleteMessageFolder);
     connect(m_sidePane,
-        qOverload<const qelt::data::MessageFolder&>(&MessageBrowserSidePaneTreeWidget::editMessageFolder), this,
-        &MessageBrowserView::editMessageFolder);
+        qOverload<const qelt::data::MessageFolder&>(&MessageBrowserSidePaneTreeWidget::editMessageFolder),
+        this, &MessageBrowserView::editMessageFolder);
     connect(m_sidePane, &MessageBrowserSidePaneTreeWidget::messageFolderItemSelected, this,
         &MessageBrowserView::messageFolderItemSelected);
     connect(m_sidePane, &MessageBrowserSidePaneTreeWidget::messagesSelected, this,
         &MessageBrowserView::messagesSelected);
-    connect(m_sidePane, &MessageBrowserSidePaneTreeWidget::moveMessage, this, &MessageBrowserView::moveMessage);
-    connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::moveMessage, this, &MessageBrowserView::moveMessage);
+    connect(
+        m_sidePane, &MessageBrowserSidePaneTreeWidget::moveMessage, this, &MessageBrowserView::moveMessage);
+    connect(
+        m_mainPane, &MessageBrowserMainPaneTreeWidget::moveMessage, this, &MessageBrowserView::moveMessage);
     connect(m_sidePane, qOverload<int>(&MessageBrowserSidePaneTreeWidget::newMessage), this,
         &MessageBrowserView::newMessage);
     connect(m_sidePane, qOverload<int>(&MessageBrowserSidePaneTreeWidget::newMessageFolder), this,
         &MessageBrowserView::newMessageFolder);
-    connect(m_mainPane, qOverload<const qelt::data::Message&>(&MessageBrowserMainPaneTreeWidget::deleteMessage),
-        this, &MessageBrowserView::deleteMessage);
-    connect(m_mainPane, qOverload<const qelt::data::Message&>(&MessageBrowserMainPaneTreeWidget::editMessage), this,
-        &MessageBrowserView::editMessage);
+    connect(m_mainPane,
+        qOverload<const qelt::data::Message&>(&MessageBrowserMainPaneTreeWidget::deleteMessage), this,
+        &MessageBrowserView::deleteMessage);
+    connect(m_mainPane, qOverload<const qelt::data::Message&>(&MessageBrowserMainPaneTreeWidget::editMessage),
+        this, &MessageBrowserView::editMessage);
     connect(m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClicked);
-    connect(m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClickedUpdateActions);
+    connect(
+        m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClickedUpdateActions);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
         &MessageBrowserView::resetMessageViewerPane);
     connect(m_mainPane, &QTreeWidget::itemSelectionChanged, m_textReader, &QTextEdit::clear);
@@ -296,8 +304,8 @@ void MessageBrowserView::initializeWindow()
 {
     m_textReader->setObjectName(QStringLiteral("MessageViewerPane"));
     m_splitter->addWidget(m_textReader);
-    setWindowCaption(tr("MessageBrowserWindowTitle"), QString::fromStdString(MessageDispatcher::getServerName()),
-        QString());
+    setWindowCaption(tr("MessageBrowserWindowTitle"),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
     setWindowIcon(icon("folder3_mail"));
     m_textReader->setDocument(new TextDocument(m_textReader));
     m_textReader->setReadOnly(true);
@@ -481,8 +489,8 @@ void MessageBrowserView::toolsOptions()
 void MessageBrowserView::newMessageFolder(int messageFolderParentId)
 {
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr("NewMessageFolderInputDialog"), tr("MessageFolderName"),
-        QLineEdit::Normal, QString(), &accepted);
+    const QString name = QInputDialog::getText(this, tr("NewMessageFolderInputDialog"),
+        tr("MessageFolderName"), QLineEdit::Normal, QString(), &accepted);
     if (!accepted || name.isEmpty())
         return;
 
@@ -514,8 +522,9 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
 void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& messageFolder)
 {
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr("EditMessageFolderInputDialog"), tr("MessageFolderName"),
-        QLineEdit::Normal, QString::fromStdString(messageFolder.message_folder_name()), &accepted);
+    const QString name
+        = QInputDialog::getText(this, tr("EditMessageFolderInputDialog"), tr("MessageFolderName"),
+            QLineEdit::Normal, QString::fromStdString(messageFolder.message_folder_name()), &accepted);
     if (!accepted || name.isEmpty())
         return;
     qelt::data::UpdateMessageFolderRequest request;
@@ -563,8 +572,8 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     qelt::data::OpenMessageRequest request;
     *request.mutable_message() = message;
     utils::WaitCursor waitCursor(true);
-    send(isReceived(message) ? common::opcode::OpenMessageReader : common::opcode::OpenMessageEditor, 1, request,
-        true);
+    send(isReceived(message) ? common::opcode::OpenMessageReader : common::opcode::OpenMessageEditor, 1,
+        request, true);
 }
 
 void MessageBrowserView::moveMessage(const qelt::data::Message& message, int messageFolderId)
@@ -655,7 +664,8 @@ void MessageBrowserView::saveAllMessages()
     for (int row = 0; row < m_mainPane->topLevelItemCount(); ++row) {
         qelt::data::Message edited;
         qelt::data::Message stored;
-        if (m_mainPane->isMessageModified(m_mainPane->topLevelItem(row), edited, stored) && !isReceived(edited))
+        if (m_mainPane->isMessageModified(m_mainPane->topLevelItem(row), edited, stored)
+            && !isReceived(edited))
             modified.push_back(edited);
     }
     utils::WaitCursor waitCursor(true);
@@ -675,7 +685,8 @@ void MessageBrowserView::searchMessages()
     const QVariant value = item->data(0, MessageFolderRole);
     if (!value.canConvert<qelt::data::MessageFolder>())
         return;
-    MessageSearchDialog dialog(value.value<qelt::data::MessageFolder>().message_folder_id(), sessionUserId(), this);
+    MessageSearchDialog dialog(
+        value.value<qelt::data::MessageFolder>().message_folder_id(), sessionUserId(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const qelt::data::Messages found = dialog.selectedMessages();
@@ -736,7 +747,8 @@ void MessageBrowserView::enterModifiedMode(const QTreeWidgetItem* clickedRow)
 
 void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
 {
-    if (!isReceived(message) || !message.has_message_user_properties() || !(message.message_user_properties() & 1))
+    if (!isReceived(message) || !message.has_message_user_properties()
+        || !(message.message_user_properties() & 1))
         return;
     qelt::data::UpdateMessageUserRequest request;
     qelt::data::Message* read = request.mutable_message();
@@ -766,8 +778,8 @@ void MessageBrowserView::closeEvent(QCloseEvent* event)
 
 // Replies.
 
-void MessageBrowserView::processReply(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, const std::string& reply)
+void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
 {
     const bool active = m_activeView == this;
     switch (majorOpcode) {
@@ -834,7 +846,8 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
 
 void MessageBrowserView::showInformation(const char* text)
 {
-    QMessageBox::information(this, QCoreApplication::applicationName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
+    QMessageBox::information(
+        this, QCoreApplication::applicationName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void MessageBrowserView::handleSelectMessageFolder(const std::string& reply)
@@ -925,7 +938,8 @@ void MessageBrowserView::handleInsertMessage(const std::string& request, const s
     send(common::opcode::OpenMessageEditor, 1, open, false);
 }
 
-std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(const qelt::data::Message& moved) const
+std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
+    const qelt::data::Message& moved) const
 {
     const bool received = isReceived(moved);
     const int target = MessageReader(moved).folderId();

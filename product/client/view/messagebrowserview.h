@@ -29,8 +29,8 @@ class QTreeWidgetItem;
 // shown message within five seconds opens it: one's own in the message editor (-41), a received
 // one in the reader (-43).
 class MessageBrowserView
-    : public AbstractBrowserView<MessageBrowserMainPaneTreeWidget, MessageBrowserSidePaneTreeWidget>
-    , public MessageViewer
+    : public AbstractBrowserView<MessageBrowserMainPaneTreeWidget, MessageBrowserSidePaneTreeWidget>,
+      public MessageViewer
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MessageBrowserView)
@@ -104,8 +104,8 @@ private:
     std::optional<qelt::data::Message> getMessage(const QTreeWidgetItem* item) const;
 
     // Emits the request when it serializes; marks the window active first when asked to.
-    template <typename Request> bool send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const Request& request, bool activate);
+    template <typename Request>
+    bool send(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request, bool activate);
     void selectMessages(int messageFolderId, bool restrictToFolder);
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);

@@ -15,14 +15,16 @@ MessageEditorManager::MessageEditorManager(ApplicationComponent* applicationComp
 
 MessageEditorManager::~MessageEditorManager() = default;
 
-void MessageEditorManager::receiveRequest(common::Opcode majorOpcode, common::Opcode, const std::string& request)
+void MessageEditorManager::receiveRequest(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request)
 {
     if (majorOpcode == common::opcode::OpenMessageEditor)
         handleOpenMessage(request);
 }
 
-void MessageEditorManager::receiveReply(common::Opcode majorOpcode, common::Opcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void MessageEditorManager::receiveReply(common::Opcode majorOpcode, common::Opcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     if (majorOpcode == common::opcode::DeleteMessage && majorErcode == 0 && minorErcode == 0)
         handleDeleteMessage(request, reply);
@@ -37,7 +39,8 @@ void MessageEditorManager::handleOpenMessage(const std::string& request)
     // Received messages open in the reader.
     if (message.has_message_user_is_recipient() && message.message_user_is_recipient())
         return;
-    if (messageeditormanager::MessageEditorViewExists(message.message_id(), messageeditormanager::ActivateMessageView))
+    if (messageeditormanager::MessageEditorViewExists(
+            message.message_id(), messageeditormanager::ActivateMessageView))
         return;
     auto* view = new MessageEditorView(message, nullptr);
     if (connectView(view))
@@ -50,7 +53,8 @@ void MessageEditorManager::handleDeleteMessage(const std::string& request, const
 {
     qelt::data::DeleteMessageRequest remove;
     if (remove.ParseFromString(request))
-        messageeditormanager::MessageEditorViewExists(remove.message_id(), messageeditormanager::CloseMessageView);
+        messageeditormanager::MessageEditorViewExists(
+            remove.message_id(), messageeditormanager::CloseMessageView);
 }
 
 bool messageeditormanager::MessageEditorViewExists(int messageId, MessageAction action)

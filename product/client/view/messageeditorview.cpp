@@ -86,7 +86,8 @@ std::string nowText()
 // Users ordered by id, a user without an id before every user with one.
 bool userIdLess(const qelt::data::User& lhs, const qelt::data::User& rhs)
 {
-    return std::make_tuple(lhs.has_user_id(), lhs.user_id()) < std::make_tuple(rhs.has_user_id(), rhs.user_id());
+    return std::make_tuple(lhs.has_user_id(), lhs.user_id())
+        < std::make_tuple(rhs.has_user_id(), rhs.user_id());
 }
 
 std::vector<qelt::data::User> sortedUsers(const qelt::data::Users& users)
@@ -121,7 +122,8 @@ QLineEdit* newLineEdit(const char* name)
 
 } // namespace
 
-qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(int messageId, int documentId)
+qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
+    int messageId, int documentId)
 {
     std::vector<qelt::data::User> recipients;
     {
@@ -183,7 +185,8 @@ MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget
     , m_addDocumentButton(newToolButton("AddDocument", "document_attachment_add", tr("AddDocument"), nullptr))
     , m_removeDocumentButton(
           newToolButton("RemoveDocument", "document_attachment_delete", tr("RemoveDocument"), nullptr))
-    , m_verifyDocumentsButton(newToolButton("VerifyDocuments", "document_empty_keys_ok", tr("VerifyDocuments"), nullptr))
+    , m_verifyDocumentsButton(
+          newToolButton("VerifyDocuments", "document_empty_keys_ok", tr("VerifyDocuments"), nullptr))
 {
     setObjectName(QStringLiteral("MessageEditorView"));
     m_attachMenu->addAction(m_attachDocumentAction);
@@ -243,7 +246,8 @@ void MessageEditorView::setActiveView(bool active)
 }
 
 template <typename Request>
-void MessageEditorView::sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request)
+void MessageEditorView::sendRequest(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request)
 {
     std::string payload;
     if (request.SerializeToString(&payload))
@@ -256,7 +260,8 @@ void MessageEditorView::connectSignals()
     connect(m_ccLineEdit, &QLineEdit::textChanged, this, &MessageEditorView::addressLineEditTextChanged);
     connect(m_bccLineEdit, &QLineEdit::textChanged, this, &MessageEditorView::addressLineEditTextChanged);
     connect(m_documentsListWidget, &QListWidget::itemDoubleClicked, this, &MessageEditorView::openDocument);
-    connect(m_textReader, &QWidget::customContextMenuRequested, this, &MessageEditorView::messageReaderContextMenuEvent);
+    connect(m_textReader, &QWidget::customContextMenuRequested, this,
+        &MessageEditorView::messageReaderContextMenuEvent);
 
     // A message whose parent is the null id has no chain pane to switch to.
     if (!(m_message.has_message_parent_id() && m_message.message_parent_id() == DbId::m_NullId)) {
@@ -269,7 +274,8 @@ void MessageEditorView::connectSignals()
             &MessageEditorView::filterExportToTextFileStateChanged);
         connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, this,
             &MessageEditorView::filterExportToPdfFileStateChanged);
-        connect(m_filterPrintedCheckBox, &QCheckBox::stateChanged, this, &MessageEditorView::filterPrintStateChanged);
+        connect(m_filterPrintedCheckBox, &QCheckBox::stateChanged, this,
+            &MessageEditorView::filterPrintStateChanged);
         connect(m_editor, &AbstractTextReader::focusIn, this, &MessageEditorView::focusInTextEditor);
         connect(m_textReader, &AbstractTextReader::focusIn, this, &MessageEditorView::focusInMessageReader);
     }
@@ -283,14 +289,20 @@ void MessageEditorView::connectSignals()
     connect(m_copyAction, &QAction::triggered, this, &MessageEditorView::copyMessageToClipboard);
     connect(m_pasteAction, &QAction::triggered, this, &MessageEditorView::pasteMessageFromClipboard);
 
-    for (AbstractTextReader* pane : {static_cast<AbstractTextReader*>(m_editor), static_cast<AbstractTextReader*>(m_textReader)}) {
-        connect(pane, &AbstractTextReader::exportBytesToTextFile, this, &MessageEditorView::exportBytesToTextFile);
-        connect(pane, &AbstractTextReader::exportBytesToPdfFile, this, &MessageEditorView::exportBytesToPdfFile);
+    for (AbstractTextReader* pane :
+        {static_cast<AbstractTextReader*>(m_editor), static_cast<AbstractTextReader*>(m_textReader)}) {
+        connect(pane, &AbstractTextReader::exportBytesToTextFile, this,
+            &MessageEditorView::exportBytesToTextFile);
+        connect(
+            pane, &AbstractTextReader::exportBytesToPdfFile, this, &MessageEditorView::exportBytesToPdfFile);
         connect(pane, &AbstractTextReader::printBytes, this, &MessageEditorView::printBytes);
-        connect(pane, &AbstractTextReader::copyBytesToClipboard, this, &MessageEditorView::copyBytesToClipboard);
+        connect(
+            pane, &AbstractTextReader::copyBytesToClipboard, this, &MessageEditorView::copyBytesToClipboard);
     }
-    connect(m_editor, &AbstractTextEditor::cutBytesToClipboard, this, &MessageEditorView::cutBytesToClipboard);
-    connect(m_editor, &AbstractTextEditor::pasteBytesFromClipboard, this, &MessageEditorView::pasteBytesFromClipboard);
+    connect(
+        m_editor, &AbstractTextEditor::cutBytesToClipboard, this, &MessageEditorView::cutBytesToClipboard);
+    connect(m_editor, &AbstractTextEditor::pasteBytesFromClipboard, this,
+        &MessageEditorView::pasteBytesFromClipboard);
 
     connect(m_sendButton, &QPushButton::clicked, this, &MessageEditorView::send);
     connect(m_discardButton, &QPushButton::clicked, this, &MessageEditorView::discard);
@@ -325,8 +337,8 @@ void MessageEditorView::initializeWindow()
     layout->addLayout(filters);
     setCentralWidget(central);
 
-    const std::array<std::pair<QLineEdit*, qelt::data::Message_ufield>, 3> fields = {
-        {{m_toLineEdit, qelt::data::Message::TO}, {m_ccLineEdit, qelt::data::Message::CC},
+    const std::array<std::pair<QLineEdit*, qelt::data::Message_ufield>, 3> fields
+        = {{{m_toLineEdit, qelt::data::Message::TO}, {m_ccLineEdit, qelt::data::Message::CC},
             {m_bccLineEdit, qelt::data::Message::BCC}}};
     for (const auto& [lineEdit, field] : fields) {
         lineEdit->setReadOnly(true);
@@ -666,8 +678,8 @@ void MessageEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
 
 void MessageEditorView::addressLineEditTextChanged(const QString&)
 {
-    m_sendButton->setEnabled(
-        !(m_toLineEdit->text().isEmpty() && m_ccLineEdit->text().isEmpty() && m_bccLineEdit->text().isEmpty()));
+    m_sendButton->setEnabled(!(
+        m_toLineEdit->text().isEmpty() && m_ccLineEdit->text().isEmpty() && m_bccLineEdit->text().isEmpty()));
 }
 
 void MessageEditorView::addUsersTo()
@@ -691,11 +703,13 @@ void MessageEditorView::addUsersBcc()
         m_bccLineEdit->setText(text);
 }
 
-bool MessageEditorView::addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field)
+bool MessageEditorView::addUsers(
+    const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field)
 {
-    const std::array<qelt::data::Users, 3> current = {SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser),
-        SelectMessageUsers(message, qelt::data::Message::CC, ExcludeNoUser),
-        SelectMessageUsers(message, qelt::data::Message::BCC, ExcludeNoUser)};
+    const std::array<qelt::data::Users, 3> current
+        = {SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser),
+            SelectMessageUsers(message, qelt::data::Message::CC, ExcludeNoUser),
+            SelectMessageUsers(message, qelt::data::Message::BCC, ExcludeNoUser)};
 
     SelectUsersDialog dialog(this);
     for (const qelt::data::User& user : current[field].user())
@@ -718,21 +732,24 @@ bool MessageEditorView::addUsers(const qelt::data::Message& message, QString& te
     std::set_intersection(
         chosen.begin(), chosen.end(), before.begin(), before.end(), std::back_inserter(kept), userIdLess);
     std::vector<qelt::data::User> added;
-    std::set_difference(chosen.begin(), chosen.end(), kept.begin(), kept.end(), std::back_inserter(added), userIdLess);
+    std::set_difference(
+        chosen.begin(), chosen.end(), kept.begin(), kept.end(), std::back_inserter(added), userIdLess);
     std::vector<qelt::data::User> removed;
-    std::set_difference(before.begin(), before.end(), kept.begin(), kept.end(), std::back_inserter(removed), userIdLess);
+    std::set_difference(
+        before.begin(), before.end(), kept.begin(), kept.end(), std::back_inserter(removed), userIdLess);
     insertUsers(message, added, field);
     deleteUsers(message, removed);
 
     QStringList names;
     for (const qelt::data::User& user : selected.user())
-        names << utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name());
+        names << utils::GetAlphabeticalName(
+            user.user_first_name(), user.user_middle_name(), user.user_last_name());
     text = names.join(QStringLiteral("; "));
     return true;
 }
 
-void MessageEditorView::insertUsers(
-    const qelt::data::Message& message, const std::vector<qelt::data::User>& users, qelt::data::Message_ufield field)
+void MessageEditorView::insertUsers(const qelt::data::Message& message,
+    const std::vector<qelt::data::User>& users, qelt::data::Message_ufield field)
 {
     for (const qelt::data::User& user : users) {
         qelt::data::InsertMessageUserRequest request;
@@ -747,7 +764,8 @@ void MessageEditorView::insertUsers(
     }
 }
 
-void MessageEditorView::deleteUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users)
+void MessageEditorView::deleteUsers(
+    const qelt::data::Message& message, const std::vector<qelt::data::User>& users)
 {
     for (const qelt::data::User& user : users) {
         qelt::data::DeleteMessageUserRequest request;
@@ -871,8 +889,8 @@ void MessageEditorView::modificationChanged(bool changed)
 
 // Replies.
 
-void MessageEditorView::processReply(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, const std::string& reply)
+void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
 {
     if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
@@ -897,7 +915,8 @@ void MessageEditorView::handleUpdateMessage(int, int, const std::string& request
     // Only an update that stored the body shown here saves the user's edits; another window's
     // update of the same message (a move, the permissions) leaves them unsaved.
     QTextDocument* document = m_editor->document();
-    if (document->isModified() && update.message().message_body() == document->toHtml().toUtf8().toStdString())
+    if (document->isModified()
+        && update.message().message_body() == document->toHtml().toUtf8().toStdString())
         document->setModified(false);
     modificationChanged(document->isModified());
 }
@@ -917,7 +936,8 @@ void MessageEditorView::attachDocument()
 {
     SelectDocumentsDialog dialog(this);
     dialog.setUserId(Registry::instance()->getUser().user_id());
-    for (const QListWidgetItem* item : m_documentsListWidget->findItems(QStringLiteral("*"), Qt::MatchWildcard))
+    for (const QListWidgetItem* item :
+        m_documentsListWidget->findItems(QStringLiteral("*"), Qt::MatchWildcard))
         dialog.addExcludedDocument(messagewindow::AttachedDocument(item).document_id());
     dialog.init();
     if (dialog.exec() != QDialog::Accepted)
@@ -979,7 +999,8 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
     const QPointer<MessageEditorView> guard(this);
     bool allVerified = true;
     for (int row = 0; guard && row < m_documentsListWidget->count(); ++row) {
-        const qelt::data::Document document = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
+        const qelt::data::Document document
+            = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
         const qelt::data::Users missing = messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
             m_message.message_id(), document.document_id());
         if (missing.user_size() == 0)
@@ -1010,6 +1031,6 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
         }
     }
     if (guard && confirmation == 0 && allVerified)
-        QMessageBox::information(this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"),
-            QMessageBox::Ok);
+        QMessageBox::information(
+            this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
 }

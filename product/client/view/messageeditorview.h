@@ -125,14 +125,15 @@ private:
     void initializeDocumentsListWidget();
     void initializeMessageReader();
     void displayMessageParentChain();
-    void handleUpdateMessage(int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
+    void handleUpdateMessage(
+        int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
     void handleDeleteMessageDocument(
         int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
     void handleDeleteMessageError(
         const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
-    void insertUsers(
-        const qelt::data::Message& message, const std::vector<qelt::data::User>& users, qelt::data::Message_ufield field);
+    void insertUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users,
+        qelt::data::Message_ufield field);
     void deleteUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users);
     void connectTextEditor(bool connect);
     void connectMessageReader(bool connect);
@@ -141,7 +142,8 @@ private:
     void filterMessageReader();
     // The body as it would be saved; false when it is too long, after telling the user.
     bool serializeBody(std::string& body);
-    template <typename Request> void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
+    template <typename Request>
+    void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
 
     static MessageEditorView* m_activeView;
 

@@ -15,14 +15,16 @@ MessageReaderManager::MessageReaderManager(ApplicationComponent* applicationComp
 
 MessageReaderManager::~MessageReaderManager() = default;
 
-void MessageReaderManager::receiveRequest(common::Opcode majorOpcode, common::Opcode, const std::string& request)
+void MessageReaderManager::receiveRequest(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request)
 {
     if (majorOpcode == common::opcode::OpenMessageReader)
         handleOpenMessage(request);
 }
 
-void MessageReaderManager::receiveReply(common::Opcode majorOpcode, common::Opcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void MessageReaderManager::receiveReply(common::Opcode majorOpcode, common::Opcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     if (majorOpcode == common::opcode::DeleteMessage && majorErcode == 0 && minorErcode == 0)
         handleDeleteMessage(request, reply);
@@ -37,7 +39,8 @@ void MessageReaderManager::handleOpenMessage(const std::string& request)
     // The user's own messages open in the editor.
     if (!message.has_message_user_is_recipient() || !message.message_user_is_recipient())
         return;
-    if (messagereadermanager::MessageReaderViewExists(message.message_id(), messagereadermanager::ActivateMessageView))
+    if (messagereadermanager::MessageReaderViewExists(
+            message.message_id(), messagereadermanager::ActivateMessageView))
         return;
     auto* view = new MessageReaderView(message, nullptr);
     if (connectView(view))
@@ -50,7 +53,8 @@ void MessageReaderManager::handleDeleteMessage(const std::string& request, const
 {
     qelt::data::DeleteMessageRequest remove;
     if (remove.ParseFromString(request))
-        messagereadermanager::MessageReaderViewExists(remove.message_id(), messagereadermanager::CloseMessageView);
+        messagereadermanager::MessageReaderViewExists(
+            remove.message_id(), messagereadermanager::CloseMessageView);
 }
 
 bool messagereadermanager::MessageReaderViewExists(int messageId, MessageAction action)

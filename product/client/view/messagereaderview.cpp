@@ -74,11 +74,11 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
     m_closeAction = addAction(this, m_fileMenu, Linguist::tr("Close"), QString());
     m_exportToTextFileAction = addAction(this, m_fileMenu, tr("ExportToTextFile"), QString());
     m_exportToPdfFileAction = addAction(this, m_fileMenu, tr("ExportToPdfFile"), QString());
-    m_printAction = addAction(
-        this, m_fileMenu, QIcon(QStringLiteral(":icons/32x32/printer.png")), Linguist::tr("Print"), QString());
+    m_printAction = addAction(this, m_fileMenu, QIcon(QStringLiteral(":icons/32x32/printer.png")),
+        Linguist::tr("Print"), QString());
     m_printPreviewAction = addAction(this, m_fileMenu, Linguist::tr("PrintPreview"), QString());
-    m_copyAction
-        = addAction(this, m_editMenu, QIcon(QStringLiteral(":icons/32x32/copy.png")), Linguist::tr("Copy"), QString());
+    m_copyAction = addAction(
+        this, m_editMenu, QIcon(QStringLiteral(":icons/32x32/copy.png")), Linguist::tr("Copy"), QString());
     m_selectAllAction = addAction(this, m_editMenu, Linguist::tr("SelectAll"), QString());
     m_findAction = addAction(this, m_editMenu, QIcon(QStringLiteral(":icons/32x32/magnifying_glass.png")),
         Linguist::tr("Find"), QString());
@@ -114,7 +114,8 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
     initializeWindow();
     m_fileMenu->insertSeparator(m_exportToTextFileAction);
     m_fileMenu->insertSeparator(m_printAction);
-    for (QAction* action : {m_exportToTextFileAction, m_exportToPdfFileAction, m_printAction, m_printPreviewAction})
+    for (QAction* action :
+        {m_exportToTextFileAction, m_exportToPdfFileAction, m_printAction, m_printPreviewAction})
         action->setEnabled(false);
     m_editMenu->insertSeparator(m_selectAllAction);
     m_editMenu->insertSeparator(m_findAction);
@@ -234,8 +235,10 @@ void MessageReaderView::connectSignals()
         &MessageReaderView::filterExportToTextFileStateChanged);
     connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, this,
         &MessageReaderView::filterExportToPdfFileStateChanged);
-    connect(m_filterPrintedCheckBox, &QCheckBox::stateChanged, this, &MessageReaderView::filterPrintStateChanged);
-    connect(m_textReader, &QWidget::customContextMenuRequested, this, &MessageReaderView::messageReaderContextMenuEvent);
+    connect(
+        m_filterPrintedCheckBox, &QCheckBox::stateChanged, this, &MessageReaderView::filterPrintStateChanged);
+    connect(m_textReader, &QWidget::customContextMenuRequested, this,
+        &MessageReaderView::messageReaderContextMenuEvent);
     connect(m_exportToTextFileAction, &QAction::triggered, this, &MessageReaderView::exportMessageToTextFile);
     connect(m_exportToPdfFileAction, &QAction::triggered, this, &MessageReaderView::exportMessageToPdfFile);
     connect(m_printAction, &QAction::triggered, this, &MessageReaderView::printMessage);
@@ -244,7 +247,8 @@ void MessageReaderView::connectSignals()
     connect(this, &MessageReaderView::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
     connect(this, &MessageReaderView::print, m_textReader, &TextReader::print);
     connect(this, &MessageReaderView::printPreview, m_textReader, &TextReader::printPreview);
-    connect(m_textReader, &TextReader::exportBytesToTextFile, this, &MessageReaderView::exportBytesToTextFile);
+    connect(
+        m_textReader, &TextReader::exportBytesToTextFile, this, &MessageReaderView::exportBytesToTextFile);
     connect(m_textReader, &TextReader::exportBytesToPdfFile, this, &MessageReaderView::exportBytesToPdfFile);
     connect(m_textReader, &TextReader::printBytes, this, &MessageReaderView::printBytes);
     connect(m_copyAction, &QAction::triggered, this, &MessageReaderView::copyMessageToClipboard);
@@ -381,8 +385,8 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     writer.setUserId(self.user_id());
     // A reply to all names the answered message even when its id is unset; the others leave the
     // parent null then.
-    const int parentId = relation == qelt::data::Message::PARENT_RELATION_REPLY_ALL ? m_message.message_id()
-                                                                                     : received.id();
+    const int parentId
+        = relation == qelt::data::Message::PARENT_RELATION_REPLY_ALL ? m_message.message_id() : received.id();
     writer.setParentId(parentId);
     writer.setParentRelation(relation);
     writer.setSubject(FormatMessageReplySubject(m_message).toStdString());
@@ -394,15 +398,18 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
 
     const std::string now = DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
     if (relation == qelt::data::Message::PARENT_RELATION_REPLY) {
-        addRecipient(request, received.userId(), received.senderMessageFolderId(), qelt::data::Message::TO, now);
+        addRecipient(
+            request, received.userId(), received.senderMessageFolderId(), qelt::data::Message::TO, now);
     } else if (relation == qelt::data::Message::PARENT_RELATION_REPLY_ALL) {
         const qelt::data::User sender = received.sender();
-        addRecipient(request, sender.user_id(), sender.user_message_folder_id(), qelt::data::Message::TO, now);
+        addRecipient(
+            request, sender.user_id(), sender.user_message_folder_id(), qelt::data::Message::TO, now);
         for (const qelt::data::Message_ufield field : {qelt::data::Message::TO, qelt::data::Message::CC}) {
             const qelt::data::Users users = SelectMessageUsers(m_message, field, ExcludeSessionUser);
             for (const qelt::data::User& user : users.user()) {
                 if (user.user_id() != self.user_id())
-                    addRecipient(request, user.user_id(), user.user_message_folder_id(), qelt::data::Message::CC, now);
+                    addRecipient(
+                        request, user.user_id(), user.user_message_folder_id(), qelt::data::Message::CC, now);
             }
         }
     }

@@ -48,7 +48,8 @@ MessageViewer::MessageViewer()
 
 MessageViewer::~MessageViewer() = default;
 
-bool MessageViewer::canDisplayMessage(const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print)
+bool MessageViewer::canDisplayMessage(
+    const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print)
 {
     const MessageReader reader(message);
     if (!reader.permission(MessageProxy::PermissionView))
@@ -113,9 +114,11 @@ QString FormatMessageReplyContent(const qelt::data::Message& message)
 {
     const MessageReader reader(message);
     const std::string from = Escaped(reader.senderDisplayNameAlphabetical());
-    const std::string to = Escaped(FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser)));
+    const std::string to
+        = Escaped(FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser)));
     const qelt::data::Users cc = SelectMessageUsers(message, qelt::data::Message::CC, ExcludeNoUser);
-    const std::string created = LocalDate(message.has_message_creation_date(), message.message_creation_date());
+    const std::string created
+        = LocalDate(message.has_message_creation_date(), message.message_creation_date());
     const std::string modified
         = LocalDate(message.has_message_modification_date(), message.message_modification_date());
     const std::string subject = Escaped(message.message_subject());
@@ -124,7 +127,8 @@ QString FormatMessageReplyContent(const qelt::data::Message& message)
     if (cc.user_size() > 0) {
         block = (boost::format("<b>From</b>: %1%<br><b>Created</b>: %2%<br><b>Modified</b>: %3%<br>"
                                "<b>Subject</b>: %4%<br><b>To</b>: %5%<br><b>Cc</b>: %6%<br>%7%")
-            % from % created % modified % subject % to % Escaped(FormatUserNames(cc)) % message.message_body())
+            % from % created % modified % subject % to % Escaped(FormatUserNames(cc))
+            % message.message_body())
                     .str();
     } else {
         block = (boost::format("<b>From</b>: %1%<br><b>Created</b>: %2%<br><b>Modified</b>: %3%<br>"

@@ -40,7 +40,8 @@ public:
     QPair<QString, QString> getMessageChain(
         const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print) const;
     // Whether the message may appear on a page built under these filters.
-    static bool canDisplayMessage(const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print);
+    static bool canDisplayMessage(
+        const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print);
 
     TextReader* getTextReader() const { return m_textReader; }
 

@@ -37,7 +37,8 @@ inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, 
 inline qelt::data::Document AttachedDocument(const QListWidgetItem* item)
 {
     const QVariant value = item ? item->data(DocumentRole) : QVariant();
-    return value.canConvert<qelt::data::Document>() ? value.value<qelt::data::Document>() : qelt::data::Document();
+    return value.canConvert<qelt::data::Document>() ? value.value<qelt::data::Document>()
+                                                    : qelt::data::Document();
 }
 
 // Lists the documents attached to the message, read with a blocking exchange; a failed read
@@ -59,7 +60,8 @@ inline void LoadAttachments(int messageId, QListWidget* list)
 
 // One local audit request (tag 1) for content of the message that left the window or entered it.
 template <typename Request>
-void SendAudit(AbstractMainWindow* window, common::Opcode opcode, const qelt::data::Message& message, unsigned int size)
+void SendAudit(
+    AbstractMainWindow* window, common::Opcode opcode, const qelt::data::Message& message, unsigned int size)
 {
     Request request;
     *request.mutable_message() = message;

@@ -40,7 +40,8 @@ protected:
     static bool drop(QTreeWidget* tree, QTreeWidgetItem* target, const qelt::data::Message& message)
     {
         QMimeData data;
-        data.setData(QStringLiteral("qelt/proto/Message"), QByteArray::fromStdString(message.SerializeAsString()));
+        data.setData(
+            QStringLiteral("qelt/proto/Message"), QByteArray::fromStdString(message.SerializeAsString()));
         const QPoint point = tree->visualItemRect(target).topLeft() + QPoint(5, 5);
         QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(tree->viewport(), &enter);
@@ -72,11 +73,13 @@ TEST_F(BrowserCommandsTest, FoldersCreatedRenamedAndDeletedInOneBrowserChangeInE
         action(first, "NewMessageFolder")->trigger();
         ASSERT_TRUE(driver.verify());
     }
-    const auto inserts = received<qelt::data::InsertMessageFolderRequest>(common::opcode::InsertMessageFolder);
+    const auto inserts
+        = received<qelt::data::InsertMessageFolderRequest>(common::opcode::InsertMessageFolder);
     ASSERT_EQ(inserts.size(), 1u);
     EXPECT_EQ(inserts[0].message_folder().message_folder_parent_id(), Root);
     EXPECT_EQ(inserts[0].message_folder().message_folder_user_id(), Self);
-    EXPECT_EQ(inserts[0].message_folder().message_folder_security_descriptor().expiration_date(), "9999-12-31 00:00:00");
+    EXPECT_EQ(inserts[0].message_folder().message_folder_security_descriptor().expiration_date(),
+        "9999-12-31 00:00:00");
     EXPECT_FALSE(inserts[0].message_folder().has_message_folder_id());
     for (MessageBrowserView* browser : {first, second})
         EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private", "Trips"}));
@@ -142,11 +145,14 @@ TEST_F(BrowserCommandsTest, EditAndDeleteFolderDoNothingOnTheRootAndNewMessageTa
     ModalDriver driver;
     sidePane(browser)->editMessageFolder();
     sidePane(browser)->deleteMessageFolder();
-    driver.next().fill(QStringLiteral("MessageSubject"), QStringLiteral("Hello")).run([](QWidget* dialog) {
-        // Typing, as the user does: the dialog stores what was typed.
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
-        emit edit->textEdited(edit->text());
-    }).press(QStringLiteral("Ok"));
+    driver.next()
+        .fill(QStringLiteral("MessageSubject"), QStringLiteral("Hello"))
+        .run([](QWidget* dialog) {
+            // Typing, as the user does: the dialog stores what was typed.
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+            emit edit->textEdited(edit->text());
+        })
+        .press(QStringLiteral("Ok"));
     action(browser, "NewMessage")->trigger();
     ASSERT_TRUE(driver.verify());
     const auto inserts = received<qelt::data::InsertMessageRequest>(common::opcode::InsertMessage);
@@ -236,7 +242,8 @@ TEST_F(BrowserCommandsTest, DeletingMessagesRemovesTheirRowsInEveryBrowserUnless
         action(first, "DeleteMessage")->trigger();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts().mid(1),
-            QStringList({"You cannot delete a referenced message.", "You cannot delete a referenced message."}));
+            QStringList(
+                {"You cannot delete a referenced message.", "You cannot delete a referenced message."}));
     }
     for (MessageBrowserView* browser : {first, second})
         EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Budget")));
@@ -265,13 +272,13 @@ TEST_F(BrowserCommandsTest, AMessageDroppedOnAFolderMovesThereAndShowsWholeWhere
         const char* subject;
         int opcode;
     };
-    for (const Case& testCase : {Case {"Plans", common::opcode::UpdateMessage}, Case {"Lunch", common::opcode::UpdateMessageUser}}) {
+    for (const Case& testCase :
+        {Case {"Plans", common::opcode::UpdateMessage}, Case {"Lunch", common::opcode::UpdateMessageUser}}) {
         SCOPED_TRACE(testCase.subject);
         m_bus.clear();
-        const qelt::data::Message moved
-            = row(source, QString::fromLatin1(testCase.subject))
-                  ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
-                  .value<qelt::data::Message>();
+        const qelt::data::Message moved = row(source, QString::fromLatin1(testCase.subject))
+                                              ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                                              .value<qelt::data::Message>();
         EXPECT_TRUE(drop(sidePane(source), folderItem(source, QStringLiteral("Private")), moved));
         const auto requests = requestsOnBus(testCase.opcode);
         ASSERT_EQ(requests.size(), 1u);
@@ -320,15 +327,18 @@ TEST_F(BrowserCommandsTest, TheOptionsDialogStoresTheChoiceOnlyWhenAccepted)
         ModalDriver driver;
         driver.next()
             .run([](QWidget* dialog) {
-                EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("MessagesActivationModeShowAllMessages"))
-                                ->isChecked());
+                EXPECT_TRUE(
+                    dialog->findChild<QRadioButton*>(QStringLiteral("MessagesActivationModeShowAllMessages"))
+                        ->isChecked());
             })
             .press(QStringLiteral("Cancel"));
         action(browser, "Options")->trigger();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Message Browser Options"));
     }
-    EXPECT_EQ(log.qtTexts(QtWarningMsg).count(QStringLiteral("Activation mode value incorrect; using default value.")), 1);
+    EXPECT_EQ(log.qtTexts(QtWarningMsg)
+                  .count(QStringLiteral("Activation mode value incorrect; using default value.")),
+        1);
     EXPECT_EQ(settings.value(key).toInt(), 7);
     {
         ModalDriver driver;

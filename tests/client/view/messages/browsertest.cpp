@@ -112,7 +112,8 @@ TEST_F(BrowserTest, LoadingTheRootListsTheFoldersUnderItAndTheMessagesTheOptionA
         const auto own = received<qelt::data::SelectMessageRequest>(common::opcode::SelectMessage);
         // The other selects of recipients fill the rows' To column.
         std::vector<qelt::data::SelectMessageUserRequest> copies;
-        for (const auto& select : received<qelt::data::SelectMessageUserRequest>(common::opcode::SelectMessageUser)) {
+        for (const auto& select :
+            received<qelt::data::SelectMessageUserRequest>(common::opcode::SelectMessageUser)) {
             if (!select.has_message_user_message_id())
                 copies.push_back(select);
         }
@@ -135,8 +136,8 @@ TEST_F(BrowserTest, LoadingAFolderListsItsMessagesInThatBrowserOnly)
     EXPECT_EQ(subjects(second), QStringList({"Lunch", "Budget", "Memo", "Plans"}));
     EXPECT_EQ(modeName(first), "modeMessageFolderSelected");
     EXPECT_EQ(enabledActions(first),
-        QStringList({"NewMessageFolder", "NewMessage", "EditMessageFolder", "DeleteMessageFolder", "SearchMessages",
-            "Refresh", "ViewPermissions"}));
+        QStringList({"NewMessageFolder", "NewMessage", "EditMessageFolder", "DeleteMessageFolder",
+            "SearchMessages", "Refresh", "ViewPermissions"}));
 }
 
 TEST_F(BrowserTest, RowsShowRecipientsSenderAndUnreadStateAndLetOnlyTheAuthorChangePermissions)
@@ -158,10 +159,10 @@ TEST_F(BrowserTest, RowsShowRecipientsSenderAndUnreadStateAndLetOnlyTheAuthorCha
     EXPECT_NE(plans->font(Pane::SubjectColumn).weight(), QFont::Bold);
 
     // Permissions 0x381 and 0x701: view, search, reply, reply all; view, reply, reply all, forward.
-    const Qt::CheckState plansStates[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
-        Qt::Checked, Qt::Checked, Qt::Checked, Qt::Unchecked};
-    const Qt::CheckState lunchStates[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
-        Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked};
+    const Qt::CheckState plansStates[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
+        Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Unchecked};
+    const Qt::CheckState lunchStates[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
+        Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked};
     ASSERT_EQ(plans->child(0)->childCount(), 9);
     EXPECT_EQ(plans->child(0)->text(0), QStringLiteral("Permissions"));
     for (int index = 0; index < 9; ++index) {

@@ -149,7 +149,8 @@ TEST_F(EditorTest, SavingSendsTheWholeMessageAndClearsTheModifiedMark)
     EXPECT_TRUE(QString::fromStdString(updates[1].message().message_body()).contains(QStringLiteral("More")));
     EXPECT_FALSE(body(editor)->document()->isModified());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans [127.0.0.1]"));
-    EXPECT_TRUE(QString::fromStdString(m_store->message(Plans)->message_body()).contains(QStringLiteral("More")));
+    EXPECT_TRUE(
+        QString::fromStdString(m_store->message(Plans)->message_body()).contains(QStringLiteral("More")));
 }
 
 TEST_F(EditorTest, ABodyIsSavedUpToTheLimitOfItsHtml)
@@ -173,8 +174,8 @@ TEST_F(EditorTest, ABodyIsSavedUpToTheLimitOfItsHtml)
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), excess ? 0 : 1);
         EXPECT_EQ(document->isModified(), excess == 1);
-        if (excess)
-            EXPECT_EQ(driver.texts(), QStringList({"Message contains excess characters."}));
+        EXPECT_EQ(driver.texts(),
+            excess ? QStringList({"Message contains excess characters."}) : QStringList());
         document->setModified(false);
         delete editor;
     }
@@ -358,7 +359,8 @@ TEST_F(EditorTest, TheChainPaneLetsOutOnlyWhatItsFiltersAllow)
 
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     ASSERT_TRUE(copyFilter->isEnabled());
-    for (const char* name : {"Copy", "SelectAll", "ExportToTextFile", "ExportToPdfFile", "Print", "PrintPreview"})
+    for (const char* name :
+        {"Copy", "SelectAll", "ExportToTextFile", "ExportToPdfFile", "Print", "PrintPreview"})
         EXPECT_FALSE(action(editor, name)->isEnabled()) << name;
     EXPECT_TRUE(action(editor, "Find")->isEnabled());
     EXPECT_EQ(pane->textInteractionFlags(), Qt::NoTextInteraction);
@@ -416,7 +418,8 @@ TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
     ASSERT_TRUE(driver.verify());
     const auto offered = received<qelt::data::SelectDocumentRequest>(common::opcode::SelectDocument);
     ASSERT_FALSE(offered.empty());
-    EXPECT_EQ(std::vector<int>(offered.back().exclude_document_id().begin(), offered.back().exclude_document_id().end()),
+    EXPECT_EQ(std::vector<int>(
+                  offered.back().exclude_document_id().begin(), offered.back().exclude_document_id().end()),
         std::vector<int>({70}));
     EXPECT_EQ(attachments(editor), QStringList({"Agenda", "Minutes"}));
     EXPECT_EQ(m_store->attachmentIds(Plans), std::vector<int>({70, 71}));
@@ -444,13 +447,15 @@ TEST_F(EditorTest, VerificationOffersKeysForRecipientsWhoLackThem)
         QStringList texts;
         int keysInserted;
     };
-    const QString question = QStringLiteral("One or more users to whom this message is addressed lack document keys "
-                                            "for the attached document specified below.<br><br>Do you want to create "
-                                            "document keys for these users that will allow them to access the "
-                                            "following attached document:");
+    const QString question
+        = QStringLiteral("One or more users to whom this message is addressed lack document keys "
+                         "for the attached document specified below.<br><br>Do you want to create "
+                         "document keys for these users that will allow them to access the "
+                         "following attached document:");
     const Case cases[] = {
         {"no attachment", false, {}, {}, {}, 0},
-        {"every recipient holds a key", true, {Ann, Bob}, {QDialogButtonBox::Ok}, {"All document keys have been verified."}, 0},
+        {"every recipient holds a key", true, {Ann, Bob}, {QDialogButtonBox::Ok},
+            {"All document keys have been verified."}, 0},
         {"answered no", true, {Ann}, {QDialogButtonBox::No}, {question}, 0},
     };
     int index = 0;

@@ -36,7 +36,8 @@ public:
         ASSERT_TRUE(m_translator->load(QStringLiteral(":build/client_en.qm")));
         QCoreApplication::installTranslator(m_translator);
         QTemporaryFile zones;
-        const QString path = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
+        const QString path
+            = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
         ASSERT_FALSE(path.isEmpty());
         TimeZoneDatabase::instance()->loadFromFile(path.toStdString());
         TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
@@ -57,8 +58,8 @@ private:
 
 } // namespace
 
-qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject, const std::string& body,
-    const std::string& modified, int permissions)
+qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject,
+    const std::string& body, const std::string& modified, int permissions)
 {
     qelt::data::Message record;
     record.set_message_id(id);
@@ -94,10 +95,12 @@ MessagesFixture::MessagesFixture()
     m_store->addFolder(Deep, Self, Work, "Deep");
     m_store->addFolder(1199, Ann, 1101, "Ann's");
 
-    m_store->addMessage(message(Plans, Self, Root, "Plans", "<p>Plan body</p>", "2026-01-06 09:00:00", 0x381));
+    m_store->addMessage(
+        message(Plans, Self, Root, "Plans", "<p>Plan body</p>", "2026-01-06 09:00:00", 0x381));
     m_store->addRecipient(Plans, Ann, qelt::data::Message::TO);
     m_store->addRecipient(Plans, Bob, qelt::data::Message::CC);
-    m_store->addMessage(message(Lunch, Ann, 1101, "Lunch", "<p>Lunch body</p>", "2026-02-01 12:00:00", 0x701));
+    m_store->addMessage(
+        message(Lunch, Ann, 1101, "Lunch", "<p>Lunch body</p>", "2026-02-01 12:00:00", 0x701));
     m_store->addRecipient(Lunch, Self, qelt::data::Message::TO, 1);
     m_store->addRecipient(Lunch, Cid, qelt::data::Message::CC);
     qelt::data::Message budget
@@ -211,8 +214,9 @@ std::string MessagesFixture::modeName(MessageBrowserView* browser)
 QStringList MessagesFixture::enabledActions(MessageBrowserView* browser)
 {
     QStringList names;
-    for (const char* name : {"NewMessageFolder", "NewMessage", "Save", "SaveAll", "EditMessageFolder", "EditMessage",
-             "DeleteMessageFolder", "DeleteMessage", "SearchMessages", "Refresh", "ViewPermissions"}) {
+    for (const char* name :
+        {"NewMessageFolder", "NewMessage", "Save", "SaveAll", "EditMessageFolder", "EditMessage",
+            "DeleteMessageFolder", "DeleteMessage", "SearchMessages", "Refresh", "ViewPermissions"}) {
         if (action(browser, name)->isEnabled())
             names << QLatin1String(name);
     }

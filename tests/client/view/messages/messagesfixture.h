@@ -43,8 +43,8 @@ struct BusRequest
 };
 
 // A message record as the server keeps it for its author.
-qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject, const std::string& body,
-    const std::string& modified, int permissions);
+qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject,
+    const std::string& body, const std::string& modified, int permissions);
 
 // The client's real bus over a loopback test server that answers the message operations from a
 // MessageStore, with "jdoe" (First Middle Last, id 10, root message folder 500) logged on.

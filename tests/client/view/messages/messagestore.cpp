@@ -59,10 +59,10 @@ constexpr int HomeGroupId = 77;
 void MessageStore::install(const std::shared_ptr<MessageStore>& store, TestServer& server)
 {
     using namespace common::opcode;
-    for (int opcode : {DeleteMessageDocument, DeleteMessageFolder, DeleteMessage, DeleteMessageUser, InsertDocumentKey,
-             InsertMessageDocument, InsertMessageFolder, InsertMessage, InsertMessageUser, SelectDocumentKey,
-             SelectGroupKey, SelectMessageDocument, SelectMessageFolder, SelectMessage, SelectMessageUser, SelectUser,
-             UpdateMessageFolder, UpdateMessage, UpdateMessageUser}) {
+    for (int opcode : {DeleteMessageDocument, DeleteMessageFolder, DeleteMessage, DeleteMessageUser,
+             InsertDocumentKey, InsertMessageDocument, InsertMessageFolder, InsertMessage, InsertMessageUser,
+             SelectDocumentKey, SelectGroupKey, SelectMessageDocument, SelectMessageFolder, SelectMessage,
+             SelectMessageUser, SelectUser, UpdateMessageFolder, UpdateMessage, UpdateMessageUser}) {
         server.setHandler(opcode, [store, opcode](const ServerRequest& request) {
             if (std::optional<ServerReply> scripted = store->takeScripted(opcode))
                 return *scripted;
@@ -71,8 +71,8 @@ void MessageStore::install(const std::shared_ptr<MessageStore>& store, TestServe
     }
 }
 
-qelt::data::User MessageStore::addUser(
-    int userId, const std::string& first, const std::string& middle, const std::string& last, int messageFolderId)
+qelt::data::User MessageStore::addUser(int userId, const std::string& first, const std::string& middle,
+    const std::string& last, int messageFolderId)
 {
     qelt::data::User user;
     user.set_user_id(userId);
@@ -86,7 +86,8 @@ qelt::data::User MessageStore::addUser(
     return user;
 }
 
-qelt::data::MessageFolder MessageStore::addFolder(int folderId, int ownerId, int parentId, const std::string& name)
+qelt::data::MessageFolder MessageStore::addFolder(
+    int folderId, int ownerId, int parentId, const std::string& name)
 {
     qelt::data::MessageFolder folder;
     folder.set_message_folder_id(folderId);
@@ -108,7 +109,8 @@ qelt::data::Message MessageStore::addMessage(qelt::data::Message message)
     return message;
 }
 
-void MessageStore::addRecipient(int messageId, int userId, int field, int properties, std::optional<int> folderId)
+void MessageStore::addRecipient(
+    int messageId, int userId, int field, int properties, std::optional<int> folderId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Recipient recipient;
@@ -236,7 +238,8 @@ qelt::data::Message* MessageStore::find(int messageId)
     return nullptr;
 }
 
-qelt::data::Message MessageStore::copyFor(const qelt::data::Message& message, const Recipient& recipient) const
+qelt::data::Message MessageStore::copyFor(
+    const qelt::data::Message& message, const Recipient& recipient) const
 {
     qelt::data::Message copy = message;
     copy.set_message_user_is_recipient(true);
@@ -305,8 +308,9 @@ std::string MessageStore::answer(int opcode, const std::string& payload)
         qelt::data::DeleteMessageFolderRequest request;
         request.ParseFromString(payload);
         const int id = request.message_folder_id();
-        const bool used = std::any_of(m_messages.begin(), m_messages.end(),
-                              [id](const qelt::data::Message& message) { return message.message_folder_id() == id; })
+        const bool used
+            = std::any_of(m_messages.begin(), m_messages.end(),
+                  [id](const qelt::data::Message& message) { return message.message_folder_id() == id; })
             || std::any_of(m_recipients.begin(), m_recipients.end(),
                 [id](const Recipient& recipient) { return recipient.folderId == id; });
         qelt::data::DeleteMessageFolderReply reply;
@@ -337,7 +341,8 @@ std::string MessageStore::answer(int opcode, const std::string& payload)
         } else {
             for (const qelt::data::Message& message : m_messages) {
                 if ((request.has_message_id() && message.message_id() != request.message_id())
-                    || (request.has_message_user_id() && message.message_user_id() != request.message_user_id())
+                    || (request.has_message_user_id()
+                        && message.message_user_id() != request.message_user_id())
                     || (request.has_message_folder_id()
                         && message.message_folder_id() != request.message_folder_id()))
                     continue;
@@ -351,7 +356,8 @@ std::string MessageStore::answer(int opcode, const std::string& payload)
         request.ParseFromString(payload);
         qelt::data::SelectMessageUserReply reply;
         for (const Recipient& recipient : m_recipients) {
-            if ((request.has_message_user_message_id() && recipient.messageId != request.message_user_message_id())
+            if ((request.has_message_user_message_id()
+                    && recipient.messageId != request.message_user_message_id())
                 || (request.has_message_user_user_id() && recipient.userId != request.message_user_user_id())
                 || (request.has_message_user_field() && recipient.field != request.message_user_field())
                 || (request.has_message_user_message_folder_id()
@@ -408,10 +414,11 @@ std::string MessageStore::answer(int opcode, const std::string& payload)
     case DeleteMessageUser: {
         qelt::data::DeleteMessageUserRequest request;
         request.ParseFromString(payload);
-        const auto end = std::remove_if(m_recipients.begin(), m_recipients.end(), [&](const Recipient& recipient) {
-            return recipient.messageId == request.message_user_message_id()
-                && recipient.userId == request.message_user_user_id();
-        });
+        const auto end
+            = std::remove_if(m_recipients.begin(), m_recipients.end(), [&](const Recipient& recipient) {
+                  return recipient.messageId == request.message_user_message_id()
+                      && recipient.userId == request.message_user_user_id();
+              });
         qelt::data::DeleteMessageUserReply reply;
         reply.set_return_code(end != m_recipients.end() ? 1 : 0);
         m_recipients.erase(end, m_recipients.end());

@@ -48,7 +48,8 @@ public:
     qelt::data::MessageFolder addFolder(int folderId, int ownerId, int parentId, const std::string& name);
     // A message of its author (message_user_id) with its sender filled in from the users.
     qelt::data::Message addMessage(qelt::data::Message message);
-    void addRecipient(int messageId, int userId, int field, int properties = 0, std::optional<int> folderId = {});
+    void addRecipient(
+        int messageId, int userId, int field, int properties = 0, std::optional<int> folderId = {});
     void addAttachment(int messageId, int documentId, const std::string& name);
     void addDocumentKey(int documentId, int userId);
 

@@ -37,13 +37,15 @@ protected:
 
     QString page(int messageId, bool copy = false, bool text = false, bool pdf = false, bool print = false)
     {
-        return plainText(m_viewer.getMessageChain(*m_store->message(messageId), copy, text, pdf, print).first);
+        return plainText(
+            m_viewer.getMessageChain(*m_store->message(messageId), copy, text, pdf, print).first);
     }
 };
 
 TEST_F(ViewerTest, APageHoldsTheMessageAndThenTheMessagesItAnswers)
 {
-    const QPair<QString, QString> chain = m_viewer.getMessageChain(*m_store->message(Budget), false, false, false, false);
+    const QPair<QString, QString> chain
+        = m_viewer.getMessageChain(*m_store->message(Budget), false, false, false, false);
     const QString whole = plainText(chain.first);
     EXPECT_TRUE(whole.startsWith(QStringLiteral("From: Last, First Middle\n")));
     EXPECT_TRUE(whole.contains(QStringLiteral("Subject: Budget\nTo: Archer, Ann Beth\n")));
@@ -69,9 +71,12 @@ TEST_F(ViewerTest, FiltersLeaveOutMessagesThatDoNotAllowTheirUse)
         {"no filter", [](qelt::data::Message&) {}, false, false, true, true},
         {"printed", [](qelt::data::Message&) {}, false, true, false, false},
         {"printed, Budget printable",
-            [](qelt::data::Message& m) { m.mutable_message_security_descriptor()->set_permissions(0x381 | 0x40); },
+            [](qelt::data::Message& m) {
+                m.mutable_message_security_descriptor()->set_permissions(0x381 | 0x40);
+            },
             false, true, true, false},
-        {"Budget not viewable", [](qelt::data::Message& m) { m.mutable_message_security_descriptor()->set_permissions(0x380); },
+        {"Budget not viewable",
+            [](qelt::data::Message& m) { m.mutable_message_security_descriptor()->set_permissions(0x380); },
             false, false, false, true},
         {"copied, nothing copyable", [](qelt::data::Message&) {}, true, false, false, false},
     };
@@ -79,7 +84,8 @@ TEST_F(ViewerTest, FiltersLeaveOutMessagesThatDoNotAllowTheirUse)
         SCOPED_TRACE(testCase.name);
         qelt::data::Message budget = *m_store->message(Budget);
         testCase.change(budget);
-        const QString html = m_viewer.getMessageChain(budget, testCase.copy, false, false, testCase.print).first;
+        const QString html
+            = m_viewer.getMessageChain(budget, testCase.copy, false, false, testCase.print).first;
         const QString text = plainText(html);
         EXPECT_EQ(text.contains(QStringLiteral("Budget body")), testCase.budgetShown);
         EXPECT_EQ(text.contains(QStringLiteral("Lunch body")), testCase.lunchShown);
@@ -165,11 +171,13 @@ TEST(CreateMessageDialogTest, TheSubjectAndTheBoxesWriteTheNewMessage)
         {"blanks only", {type(QStringLiteral("   "))}, 0x381, "", false, true},
         {"read-only", {type(QStringLiteral("x")), tick("MessageReadOnly")}, 0x1, "x", true, false},
         {"read-only and back", {tick("MessageReadOnly"), tick("MessageReadOnly")}, 0x301, "", false, true},
-        {"PDF then read-only", {tick("PermissionExportMessageContentsToPdfFile"), tick("MessageReadOnly")}, 0x1, "",
-            false, false},
+        {"PDF then read-only", {tick("PermissionExportMessageContentsToPdfFile"), tick("MessageReadOnly")},
+            0x1, "", false, false},
         {"forward then read-only and back",
-            {tick("PermissionForward"), tick("MessageReadOnly"), tick("MessageReadOnly")}, 0x301, "", false, true},
-        {"copy and print", {tick("PermissionCopyMessageContentsToClipboard"), tick("PermissionPrintMessageContents")},
+            {tick("PermissionForward"), tick("MessageReadOnly"), tick("MessageReadOnly")}, 0x301, "", false,
+            true},
+        {"copy and print",
+            {tick("PermissionCopyMessageContentsToClipboard"), tick("PermissionPrintMessageContents")},
             0x381 | 0x8 | 0x40, "", false, true},
     };
     for (const Case& testCase : cases) {
@@ -182,9 +190,10 @@ TEST(CreateMessageDialogTest, TheSubjectAndTheBoxesWriteTheNewMessage)
         EXPECT_EQ(message.message_security_descriptor().permissions(), testCase.permissions);
         EXPECT_EQ(message.message_subject(), testCase.subject);
         EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("Ok"))->isEnabled(), testCase.okEnabled);
-        for (const char* box : {"PermissionViewMessageContents", "PermissionSearchMessageContents", "PermissionReply",
-                 "PermissionForward"})
-            EXPECT_EQ(dialog.findChild<QCheckBox*>(QLatin1String(box))->isEnabled(), testCase.boxesEnabled) << box;
+        for (const char* box : {"PermissionViewMessageContents", "PermissionSearchMessageContents",
+                 "PermissionReply", "PermissionForward"})
+            EXPECT_EQ(dialog.findChild<QCheckBox*>(QLatin1String(box))->isEnabled(), testCase.boxesEnabled)
+                << box;
     }
 }
 

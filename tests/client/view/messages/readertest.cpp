@@ -1,0 +1,291 @@
+#include "messagesfixture.h"
+
+#include "client/view/messageeditorview.h"
+#include "client/view/messagereaderview.h"
+
+#include "gui/textreader.h"
+
+#include "support/modaldriver.h"
+
+#include "deletemessagerequest3.pb.h"
+#include "insertmessagerequest3.pb.h"
+#include "logeventcopymessagetoclipboardrequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+
+namespace messagestest {
+namespace {
+
+class ReaderTest : public MessagesFixture
+{
+protected:
+    MessageReaderView* openReader(const qelt::data::Message& message)
+    {
+        qelt::data::OpenMessageRequest open;
+        *open.mutable_message() = message;
+        send(common::opcode::OpenMessageReader, 1, open.SerializeAsString());
+        for (MessageReaderView* reader : windows<MessageReaderView>()) {
+            if (reader->getMessage().message_id() == message.message_id())
+                return reader;
+        }
+        ADD_FAILURE() << "no reader opened";
+        return nullptr;
+    }
+
+    MessageReaderView* openReader(int messageId)
+    {
+        return openReader(m_store->receivedCopy(messageId, Self));
+    }
+
+    static QString lineText(QWidget* window, const char* name)
+    {
+        return window->findChild<QLineEdit*>(QLatin1String(name))->text();
+    }
+
+    static QPushButton* button(QWidget* window, const char* name)
+    {
+        return window->findChild<QPushButton*>(QLatin1String(name));
+    }
+
+    static QCheckBox* filter(QWidget* window, const char* name)
+    {
+        return window->findChild<QCheckBox*>(QLatin1String(name));
+    }
+
+    // A key of the user to the document that opens now: every month and day, view permission,
+    // no hours, no passcode, no expiration.
+    qelt::data::DocumentKey usableKey(int documentId) const
+    {
+        qelt::data::DocumentKey key;
+        key.mutable_document_key_document()->set_document_id(documentId);
+        key.mutable_document_key_document()->set_document_name("Secret");
+        key.mutable_document_key_user()->set_user_id(Self);
+        key.set_document_key_properties(0);
+        key.set_document_key_document_revision("9999-12-31 00:00:00");
+        qelt::data::SecurityDescriptor* descriptor = key.mutable_document_key_security_descriptor();
+        descriptor->set_active((1 << 20) - 1);
+        descriptor->set_active_from("00:00:00");
+        descriptor->set_active_to("00:00:00");
+        descriptor->set_active_region("");
+        descriptor->set_password("");
+        descriptor->set_permissions(1);
+        descriptor->set_session_duration(0);
+        descriptor->set_expiration_date("9999-12-31 00:00:00");
+        return key;
+    }
+};
+
+TEST_F(ReaderTest, OneReaderPerReceivedMessageShowingWhoAnAnswerReaches)
+{
+    MessageReaderView* reader = openReader(Lunch);
+    ASSERT_NE(reader, nullptr);
+    openReader(Lunch);
+    EXPECT_EQ(windows<MessageReaderView>().size(), 1);
+    EXPECT_EQ(reader->windowTitle(), QStringLiteral("Lunch [127.0.0.1]"));
+    EXPECT_EQ(lineText(reader, "ReplyToLineEdit"), QStringLiteral("Archer, Ann Beth"));
+    // The reader himself, a To recipient, is left out.
+    EXPECT_EQ(lineText(reader, "ReplyToAllLineEdit"), QStringLiteral("Archer, Ann Beth; Cole, Cid"));
+    EXPECT_EQ(lineText(reader, "SubjectLineEdit"), QStringLiteral("Lunch"));
+    EXPECT_TRUE(reader->getTextReader()->toPlainText().contains(QStringLiteral("Lunch body")));
+    for (const char* name : {"ReplyTo", "ReplyToAll", "ForwardTo"})
+        EXPECT_TRUE(button(reader, name)->isEnabled()) << name;
+
+    // Memo allows viewing only; its lines are filled all the same.
+    MessageReaderView* memo = openReader(Memo);
+    for (const char* name : {"ReplyTo", "ReplyToAll", "ForwardTo"})
+        EXPECT_FALSE(button(memo, name)->isEnabled()) << name;
+    EXPECT_EQ(lineText(memo, "ReplyToLineEdit"), QStringLiteral("Baker, Bob"));
+    EXPECT_EQ(lineText(memo, "ReplyToAllLineEdit"), QStringLiteral("Baker, Bob"));
+
+    // An own message is the editor's.
+    qelt::data::OpenMessageRequest own;
+    *own.mutable_message() = *m_store->message(Plans);
+    send(common::opcode::OpenMessageReader, 1, own.SerializeAsString());
+    EXPECT_EQ(windows<MessageReaderView>().size(), 2);
+}
+
+TEST_F(ReaderTest, AnAnswerCreatesTheMessageOpensItInTheEditorAndClosesTheReader)
+{
+    struct Case
+    {
+        const char* button;
+        int relation;
+        std::vector<std::pair<int, int>> recipients; // (user, field)
+    };
+    const Case cases[] = {
+        {"ReplyTo", qelt::data::Message::PARENT_RELATION_REPLY, {{Ann, qelt::data::Message::TO}}},
+        {"ReplyToAll", qelt::data::Message::PARENT_RELATION_REPLY_ALL,
+            {{Ann, qelt::data::Message::TO}, {Cid, qelt::data::Message::CC}}},
+        {"ForwardTo", qelt::data::Message::PARENT_RELATION_FORWARD, {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.button);
+        m_server.clearRequests();
+        m_bus.clear();
+        MessageReaderView* reader = openReader(Lunch);
+        const QPointer<MessageReaderView> guard(reader);
+        button(reader, testCase.button)->click();
+
+        const auto inserts = received<qelt::data::InsertMessageRequest>(common::opcode::InsertMessage);
+        ASSERT_EQ(inserts.size(), 1u);
+        const qelt::data::Message& answer = inserts[0].message();
+        EXPECT_EQ(answer.message_user_id(), Self);
+        EXPECT_EQ(answer.message_sender().user_id(), Self);
+        EXPECT_EQ(answer.message_parent_id(), Lunch);
+        EXPECT_EQ(answer.message_parent_relation(), testCase.relation);
+        EXPECT_EQ(answer.message_subject(), "RE: Lunch");
+        EXPECT_EQ(answer.message_folder_id(), Root);
+        EXPECT_EQ(answer.message_security_descriptor().permissions(), 0x701);
+        std::vector<std::pair<int, int>> recipients;
+        for (const qelt::data::Message& row : inserts[0].message_user()) {
+            recipients.emplace_back(row.message_user_user_id(), row.message_user_field());
+            EXPECT_EQ(row.message_user_message_folder_id(), row.message_user_user_id() == Ann ? 1101 : 1103);
+        }
+        EXPECT_EQ(recipients, testCase.recipients);
+
+        EXPECT_EQ(requestsOnBus(common::opcode::OpenMessageEditor).size(), 1u);
+        const QList<MessageEditorView*> editors = windows<MessageEditorView>();
+        ASSERT_EQ(editors.size(), 1);
+        EXPECT_EQ(editors.first()->getMessage().message_subject(), "RE: Lunch");
+        EXPECT_EQ(editors.first()->getMessage().message_parent_relation(), testCase.relation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+        delete editors.first();
+    }
+}
+
+TEST_F(ReaderTest, FiltersRebuildThePageAndEnableOnlyTheMatchingActions)
+{
+    MessageReaderView* reader = openReader(Lunch);
+    TextReader* pane = reader->getTextReader();
+    for (const char* name :
+        {"Copy", "SelectAll", "ExportToTextFile", "ExportToPdfFile", "Print", "PrintPreview"})
+        EXPECT_FALSE(action(reader, name)->isEnabled()) << name;
+    EXPECT_TRUE(action(reader, "Find")->isEnabled());
+    EXPECT_EQ(pane->textInteractionFlags(), Qt::NoTextInteraction);
+
+    filter(reader, "FilterContentsPrinted")->click();
+    EXPECT_TRUE(action(reader, "Print")->isEnabled());
+    EXPECT_TRUE(action(reader, "PrintPreview")->isEnabled());
+    EXPECT_FALSE(action(reader, "ExportToPdfFile")->isEnabled());
+    // Lunch may not be printed: it leaves the page.
+    EXPECT_FALSE(pane->toPlainText().contains(QStringLiteral("Lunch body")));
+    filter(reader, "FilterContentsPrinted")->click();
+    EXPECT_FALSE(action(reader, "Print")->isEnabled());
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Lunch body")));
+}
+
+TEST_F(ReaderTest, TextLeavesThePageOnlyThroughTheAuditedCopy)
+{
+    m_store->addMessage(message(30, Ann, 1101, "Open", "<p>Copy me freely</p>", "2026-03-01 10:00:00", 0x9));
+    m_store->addRecipient(30, Self, qelt::data::Message::TO);
+    MessageReaderView* reader = openReader(30);
+    QApplication::setActiveWindow(reader);
+    TextReader* pane = reader->getTextReader();
+    pane->setFocus();
+
+    // Without the copy filter nothing can be copied, not even by the key.
+    pane->selectAll();
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(requestsOnBus(common::opcode::LogEventCopyMessageToClipboard).empty());
+
+    filter(reader, "FilterContentsCopiedToClipboard")->click();
+    ASSERT_TRUE(action(reader, "Copy")->isEnabled());
+    EXPECT_TRUE(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
+    action(reader, "SelectAll")->trigger();
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    const auto audits = requestsOnBus(common::opcode::LogEventCopyMessageToClipboard);
+    ASSERT_EQ(audits.size(), 1u);
+    qelt::data::LogEventCopyMessageToClipboardRequest audit;
+    audit.ParseFromString(audits[0].payload);
+    EXPECT_EQ(audit.message().message_id(), 30);
+    EXPECT_EQ(audit.size(), pane->textCursor().selectedText().size());
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Copy me freely")));
+
+    // A press inside the selection starts no drag: the selection goes.
+    const QRect inside = pane->cursorRect(pane->textCursor());
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, Qt::NoModifier, inside.center() - QPoint(3, 0));
+    EXPECT_FALSE(pane->textCursor().hasSelection());
+    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, Qt::NoModifier, inside.center() - QPoint(3, 0));
+}
+
+TEST_F(ReaderTest, APageBuiltByTheBrowserIsShownWithoutAskingTheServer)
+{
+    qelt::data::Message lunch = m_store->receivedCopy(Lunch, Self);
+    lunch.set_message_chain_cache("<p>Cached page</p>");
+    m_server.clearRequests();
+    MessageReaderView* reader = openReader(lunch);
+    EXPECT_EQ(reader->getTextReader()->toPlainText(), QStringLiteral("Cached page"));
+    EXPECT_EQ(receivedCount(common::opcode::SelectMessage), 0);
+    EXPECT_FALSE(reader->getMessage().has_message_chain_cache());
+    filter(reader, "FilterContentsExportedToTextFile")->click();
+    EXPECT_EQ(receivedCount(common::opcode::SelectMessage), 1);
+}
+
+TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
+{
+    m_store->addAttachment(Lunch, 80, "Secret");
+    struct Case
+    {
+        const char* name;
+        int keys;
+    };
+    for (const Case& testCase : {Case {"no key", 0}, Case {"one key", 1}, Case {"two keys", 2}}) {
+        SCOPED_TRACE(testCase.name);
+        m_bus.clear();
+        qelt::data::SelectDocumentKeyReply reply;
+        for (int index = 0; index < testCase.keys; ++index)
+            *reply.add_document_key() = usableKey(80);
+        m_store->scriptNext(common::opcode::SelectDocumentKey, ServerReply::ok(reply.SerializeAsString()));
+        MessageReaderView* reader = openReader(Lunch);
+        auto* list = reader->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
+        ASSERT_EQ(list->count(), 1);
+        ModalDriver driver;
+        if (testCase.keys != 1)
+            driver.next().press(QDialogButtonBox::Ok);
+        emit list->itemDoubleClicked(list->item(0));
+        ASSERT_TRUE(driver.verify());
+        const auto selects = requestsOnBus(common::opcode::SelectDocumentKey);
+        if (testCase.keys == 1) {
+            ASSERT_EQ(selects.size(), 1u);
+            EXPECT_EQ(selects[0].minorOpcode, -35);
+        } else {
+            EXPECT_TRUE(selects.empty());
+            EXPECT_EQ(driver.texts(), QStringList({"Access denied: Secret"}));
+        }
+        delete reader;
+    }
+}
+
+TEST_F(ReaderTest, ADeletedMessageClosesItsReaders)
+{
+    MessageReaderView* lunch = openReader(Lunch);
+    MessageReaderView* memo = openReader(Memo);
+    qelt::data::DeleteMessageRequest remove;
+    remove.set_message_id(Lunch);
+    m_store->scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1));
+    send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
+    EXPECT_TRUE(lunch->isVisible());
+    send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
+    EXPECT_FALSE(lunch->isVisible());
+    EXPECT_TRUE(memo->isVisible());
+}
+
+} // namespace
+} // namespace messagestest
