@@ -19,6 +19,7 @@
 #include "updatemessagerequest3.pb.h"
 #include "updatemessageuserrequest3.pb.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -350,6 +351,34 @@ TEST_F(BrowserCommandsTest, TheOptionsDialogStoresTheChoiceOnlyWhenAccepted)
     }
     EXPECT_EQ(settings.value(key).toInt(), 1);
     EXPECT_EQ(MessageBrowserOptionsDialog::GetActivationMode(), 1);
+}
+
+TEST_F(BrowserCommandsTest, MessagesFoundInAFolderAreOpenedInTheDialogsOrder)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    m_bus.clear();
+    ModalDriver driver;
+    driver.next()
+        .press(QDialogButtonBox::Apply)
+        .run([](QWidget* dialog) {
+            auto* results = dialog->findChild<QAbstractItemView*>(QStringLiteral("resultTableWidget"));
+            results->selectAll();
+        })
+        .press(QDialogButtonBox::Ok);
+    action(browser, "SearchMessages")->trigger();
+    ASSERT_TRUE(driver.verify());
+    std::vector<std::pair<int, int>> opened; // (opcode, message)
+    for (const BusRequest& request : m_bus) {
+        if (request.majorOpcode != common::opcode::OpenMessageEditor
+            && request.majorOpcode != common::opcode::OpenMessageReader)
+            continue;
+        qelt::data::OpenMessageRequest open;
+        open.ParseFromString(request.payload);
+        opened.emplace_back(request.majorOpcode, open.message().message_id());
+    }
+    const std::vector<std::pair<int, int>> expected
+        = {{common::opcode::OpenMessageEditor, Plans}, {common::opcode::OpenMessageReader, Lunch}};
+    EXPECT_EQ(opened, expected);
 }
 
 } // namespace
