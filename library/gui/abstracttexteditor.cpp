@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -327,6 +328,27 @@ void AbstractTextEditor::keyPressEvent(QKeyEvent* event)
         }
     }
     QTextEdit::keyPressEvent(event);
+}
+
+// Every way text leaves the editor (copy, cut, a drag, the selection clipboard) takes its data
+// from here; without the Copy action the data is empty.
+QMimeData* AbstractTextEditor::createMimeDataFromSelection() const
+{
+    if (!m_view->getCopyAction()->isEnabled())
+        return new QMimeData;
+    return AbstractTextReader::createMimeDataFromSelection();
+}
+
+// Every way text enters the editor (paste, a drop, the selection clipboard) comes through here.
+bool AbstractTextEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return m_view->getPasteAction()->isEnabled() && AbstractTextReader::canInsertFromMimeData(source);
+}
+
+void AbstractTextEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (m_view->getPasteAction()->isEnabled())
+        AbstractTextReader::insertFromMimeData(source);
 }
 
 void AbstractTextEditor::contextMenuEvent(QContextMenuEvent* event)

@@ -9,6 +9,7 @@
 class AbstractTextEditorView;
 class QContextMenuEvent;
 class QKeyEvent;
+class QMimeData;
 class QTextCharFormat;
 
 // The editable rich-text widget of the editor windows. On top of the reader's find, export,
@@ -16,7 +17,8 @@ class QTextCharFormat;
 // table rows and columns, driven by the actions and boxes of its view. The clipboard keys follow
 // the view's Copy action (Copy and Cut) and Paste action (Paste), so a key's permissions govern
 // the keyboard too; cutting and pasting through the slots reports the amount of text, in UTF-16
-// code units, for the window's audit requests.
+// code units, for the window's audit requests. Dragging text out, dropping text in and the
+// selection clipboard follow the same two actions, so no gesture moves text past a permission.
 class AbstractTextEditor : public AbstractTextReader
 {
     Q_OBJECT
@@ -78,6 +80,9 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
     AbstractTextEditorView* getView() const;
 

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -115,6 +116,57 @@ INSTANTIATE_TEST_SUITE_P(Keys, TextEditorKeyTest,
         KeyCase {"CutPasses", QKeySequence::Cut, true, false, false, "hello", " world"},
         KeyCase {"PastePasses", QKeySequence::Paste, false, false, true, "clip", "clip world"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+// Dragging out and dropping in take the same roads as copy and paste: a drag carries the data
+// the editor makes of its selection, and a drop goes through the editor's insert. Both follow
+// the Copy and Paste actions, so no gesture moves text past a key's permissions.
+struct GestureCase
+{
+    const char* name;
+    bool copyEnabled;
+    bool pasteEnabled;
+    QString draggedText;
+    QString textAfterDrop;
+};
+
+class TextEditorGestureTest : public TextEditorTest, public ::testing::WithParamInterface<GestureCase>
+{ };
+
+TEST_P(TextEditorGestureTest, DragAndDropFollowTheCopyAndPasteActions)
+{
+    const GestureCase& c = GetParam();
+    editor().setPlainText(QStringLiteral("hello world"));
+    placeCursor(editor(), 5, 0);
+    m_view.m_copyAction->setEnabled(c.copyEnabled);
+    m_view.m_pasteAction->setEnabled(c.pasteEnabled);
+
+    // What a drag out of the selection would carry.
+    struct Peek : DocumentEditor
+    {
+        using DocumentEditor::createMimeDataFromSelection;
+    };
+    const std::unique_ptr<QMimeData> dragged(static_cast<Peek&>(editor()).createMimeDataFromSelection());
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(dragged->text(), c.draggedText);
+
+    // A drop of text from elsewhere at the start of the document.
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("dropped "));
+    const QPointF at = editor().cursorRect(QTextCursor(editor().document())).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor().viewport(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.pasteEnabled);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor().viewport(), &drop);
+    EXPECT_EQ(editor().toPlainText(), c.textAfterDrop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, TextEditorGestureTest,
+    ::testing::Values(GestureCase {"Allowed", true, true, "hello", "dropped hello world"},
+        GestureCase {"CopyDenied", false, true, "", "dropped hello world"},
+        GestureCase {"PasteDenied", true, false, "hello", "hello world"},
+        GestureCase {"BothDenied", false, false, "", "hello world"}),
+    [](const ::testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextEditorTest, CutCountsTheSelectionIncludingParagraphBreaks)
 {
