@@ -1,4 +1,4 @@
-#include "gui/dictionaryentry.h"
+#include "dictionaryentry.h"
 
 #include <QByteArrayView>
 #include <QHashFunctions>

@@ -1,6 +1,6 @@
-#include "gui/settings.h"
+#include "settings.h"
 
-#include "gui/linguist.h"
+#include "linguist.h"
 
 #include <QDir>
 #include <QFileInfo>

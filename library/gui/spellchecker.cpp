@@ -1,4 +1,4 @@
-#include "gui/spellchecker.h"
+#include "spellchecker.h"
 
 #include <ace/Null_Mutex.h>
 #include <ace/Singleton.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/dictionaryentry.h"
+#include "dictionaryentry.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "gui/utils.h"
+#include "utils.h"
 
-#include "gui/linguist.h"
+#include "linguist.h"
 
 #include <QDate>
 #include <QDir>

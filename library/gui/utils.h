@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/waitcursor.h"
+#include "waitcursor.h"
 
 #include <QDateTime>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "gui/waitcursor.h"
+#include "waitcursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

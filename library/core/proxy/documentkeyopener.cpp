@@ -4,7 +4,7 @@
 #include "core/proxy/keyopener_p.h"
 
 #include "core/lib/registry.h"
-#include "gui/abstractmainwindow.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include "documentkey3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"

@@ -4,7 +4,7 @@
 #include "core/proxy/keyopener_p.h"
 
 #include "core/lib/registry.h"
-#include "gui/abstractmainwindow.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include "folderkey3.pb.h"
 #include "openfolderkeyrequest3.pb.h"

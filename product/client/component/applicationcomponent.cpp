@@ -4,17 +4,17 @@
 #include "client/component/buscodes.h"
 #include "client/component/clockcomponent.h"
 
-#include "client/view/consolemanager.h"
-#include "client/view/documentbrowsermanager.h"
-#include "client/view/documenteditormanager.h"
-#include "client/view/documentkeyringmanager.h"
-#include "client/view/documentkeysmanager.h"
-#include "client/view/folderkeyringmanager.h"
-#include "client/view/folderkeysmanager.h"
-#include "client/view/messagebrowsermanager.h"
-#include "client/view/messageeditormanager.h"
-#include "client/view/messagereadermanager.h"
-#include "client/view/usergroupbrowsermanager.h"
+#include "client/view/console/consolemanager.h"
+#include "client/view/documents/documentbrowsermanager.h"
+#include "client/view/documents/documenteditormanager.h"
+#include "client/view/keys/documentkeyringmanager.h"
+#include "client/view/keys/documentkeysmanager.h"
+#include "client/view/keys/folderkeyringmanager.h"
+#include "client/view/keys/folderkeysmanager.h"
+#include "client/view/messages/messagebrowsermanager.h"
+#include "client/view/messages/messageeditormanager.h"
+#include "client/view/messages/messagereadermanager.h"
+#include "client/view/usergroups/usergroupbrowsermanager.h"
 
 ApplicationComponent::ApplicationComponent(QObject* parent)
     : ApplicationComponentBase(parent)

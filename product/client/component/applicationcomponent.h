@@ -8,7 +8,7 @@
 #include "client/component/systemconnector.h"
 #include "client/component/systemrouter.h"
 
-#include "gui/abstractmainwindow.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/component/common.h"
+#include "component/common.h"
 
 // The events of the component bus and the local requests that only the bus knows. Server
 // operations and the local requests that carry a schema message are named in the schema's

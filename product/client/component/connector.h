@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/component/icomponent.h"
+#include "component/icomponent.h"
 
 #include <QObject>
 

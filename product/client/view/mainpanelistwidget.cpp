@@ -1,4 +1,4 @@
-#include "client/view/mainpanelistwidget.h"
+#include "mainpanelistwidget.h"
 
 #include "core/lib/timezonedatabase.h"
 #include "core/proxy/documentkeyreader.h"

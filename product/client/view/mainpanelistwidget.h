@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/abstractmainpanelistwidget.h"
+#include "gui/window/abstractmainpanelistwidget.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/component/common.h"
+#include "component/common.h"
 
 #include <QObject>
 

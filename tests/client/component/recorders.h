@@ -4,7 +4,7 @@
 
 #include "client/component/abstractviewmanager.h"
 
-#include "gui/abstractmainwindow.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 #include "viewtestsupport.h"
 
 #include "core/lib/registry.h"
-#include "gui/abstractmainwindow.h"
+#include "gui/window/abstractmainwindow.h"
 #include "gui/dictionaryentry.h"
 #include "gui/spellchecker.h"
 #include "network/messagedispatcher.h"

@@ -1,8 +1,8 @@
 // The logon and network-settings dialogs: what they show from the stored network settings and
 // what they give back.
 
-#include "client/view/logondialog.h"
-#include "client/view/networksettingsdialog.h"
+#include "client/view/console/logondialog.h"
+#include "client/view/console/networksettingsdialog.h"
 
 #include "network/networksettings.h"
 

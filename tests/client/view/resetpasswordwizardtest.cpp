@@ -4,9 +4,9 @@
 
 #include "viewtestsupport.h"
 
-#include "client/view/resetpasswordauthenticatewizardpage.h"
-#include "client/view/resetpasswordreinitializewizardpage.h"
-#include "client/view/resetpasswordwizard.h"
+#include "client/view/console/resetpasswordauthenticatewizardpage.h"
+#include "client/view/console/resetpasswordreinitializewizardpage.h"
+#include "client/view/console/resetpasswordwizard.h"
 
 #include "core/lib/registry.h"
 #include "network/messagedispatcher.h"

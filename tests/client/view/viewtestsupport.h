@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/component/applicationcomponent.h"
-#include "client/view/consoleview.h"
+#include "client/view/console/consoleview.h"
 
 #include "support/logcapture.h"
 #include "support/server/testserver.h"

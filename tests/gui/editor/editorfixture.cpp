@@ -1,6 +1,6 @@
 #include "editorfixture.h"
 
-#include "gui/textdocument.h"
+#include "gui/editor/textdocument.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/documenteditor.h"
-#include "gui/texteditorview.h"
+#include "gui/editor/documenteditor.h"
+#include "gui/editor/texteditorview.h"
 
 #include "support/modaldriver.h"
 

@@ -1,7 +1,7 @@
 // The icon tool bar: the catalogue's groups and sizes, the selection button and the ten memory
 // buttons, and the icons they insert into the view's own editor.
 
-#include "gui/contenticons.h"
+#include "gui/editor/contenticons.h"
 
 #include "editorfixture.h"
 #include "gui/shippedtranslation.h"

@@ -1,7 +1,7 @@
 // The insert-table dialog and its column-width delegate.
 
-#include "gui/columnwidthdelegate.h"
-#include "gui/inserttabledialog.h"
+#include "gui/editor/columnwidthdelegate.h"
+#include "gui/editor/inserttabledialog.h"
 
 #include "gui/shippedtranslation.h"
 

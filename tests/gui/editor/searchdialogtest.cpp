@@ -1,8 +1,8 @@
 // The find and replace dialogs over a text edit.
 
-#include "gui/finddialog.h"
-#include "gui/replacedialog.h"
-#include "gui/textdocument.h"
+#include "gui/editor/finddialog.h"
+#include "gui/editor/replacedialog.h"
+#include "gui/editor/textdocument.h"
 
 #include "editorfixture.h"
 #include "gui/shippedtranslation.h"

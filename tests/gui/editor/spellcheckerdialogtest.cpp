@@ -1,8 +1,8 @@
 // The spell-check dialog over the process's spell checker and its English dictionary.
 
 #include "gui/spellchecker.h"
-#include "gui/spellcheckerdialog.h"
-#include "gui/textdocument.h"
+#include "gui/editor/spellcheckerdialog.h"
+#include "gui/editor/textdocument.h"
 #include "gui/utils.h"
 
 #include "editorfixture.h"

@@ -1,7 +1,7 @@
 // The editor widgets: clipboard keys and counts, character and paragraph formatting, lists,
 // tables, icons, pictures and the dialogs the text editor opens.
 
-#include "gui/documenteditor.h"
+#include "gui/editor/documenteditor.h"
 #include "gui/settings.h"
 
 #include "editorfixture.h"

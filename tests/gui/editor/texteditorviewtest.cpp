@@ -1,7 +1,7 @@
 // The editor view: its menus and tool bars, enabling by permission, the tool bars following the
 // cursor, and the connections the view template makes to its editor.
 
-#include "gui/textdocument.h"
+#include "gui/editor/textdocument.h"
 
 #include "editorfixture.h"
 #include "gui/shippedtranslation.h"

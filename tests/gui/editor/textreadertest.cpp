@@ -1,7 +1,7 @@
 // The reader base: text document font, exports, printing, copying and the counts they report.
 
-#include "gui/textdocument.h"
-#include "gui/textreader.h"
+#include "gui/editor/textdocument.h"
+#include "gui/editor/textreader.h"
 
 #include "editorfixture.h"
 #include "gui/shippedtranslation.h"

@@ -2,10 +2,10 @@
 // logged-on user, the keys shown (a key never opened in bold), keys whose document lacks its
 // dates, and a failing search that keeps the earlier results.
 
-#include "gui/folderkeydocumentsearchdialog.h"
+#include "gui/pickers/folderkeydocumentsearchdialog.h"
 
 #include "gui/itemdata.h"
-#include "gui/searchtableview.h"
+#include "gui/pickers/searchtableview.h"
 
 #include "pickerstestsupport.h"
 #include "support/modaldriver.h"

@@ -2,10 +2,10 @@
 // exchange with the server, the result rows and what the dialog hands back when it is closed
 // with Open.
 
-#include "gui/folderdocumentsearchdialog.h"
+#include "gui/pickers/folderdocumentsearchdialog.h"
 
 #include "gui/itemdata.h"
-#include "gui/searchtableview.h"
+#include "gui/pickers/searchtableview.h"
 
 #include "pickerstestsupport.h"
 #include "support/modaldriver.h"

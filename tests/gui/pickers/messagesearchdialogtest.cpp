@@ -2,10 +2,10 @@
 // messages listed one after the other, each half standing alone when the other fails, and the
 // messages handed back when the dialog is closed with Open.
 
-#include "gui/messagesearchdialog.h"
+#include "gui/pickers/messagesearchdialog.h"
 
 #include "gui/itemdata.h"
-#include "gui/searchtableview.h"
+#include "gui/pickers/searchtableview.h"
 
 #include "pickerstestsupport.h"
 #include "support/logcapture.h"

@@ -1,7 +1,7 @@
 #include "pickerstestsupport.h"
 
-#include "gui/abstractsearcheditor.h"
-#include "gui/searchtableview.h"
+#include "gui/pickers/abstractsearcheditor.h"
+#include "gui/pickers/searchtableview.h"
 
 #include "support/server/clientsession.h"
 

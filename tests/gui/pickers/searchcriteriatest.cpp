@@ -2,11 +2,11 @@
 // Each suite runs in its own process with the zone its name says (TZ set by ctest); the
 // result tables write dates back on the local clock.
 
-#include "gui/folderdocumentsearchdialog.h"
-#include "gui/folderkeydocumentsearchdialog.h"
-#include "gui/messagesearchdialog.h"
+#include "gui/pickers/folderdocumentsearchdialog.h"
+#include "gui/pickers/folderkeydocumentsearchdialog.h"
+#include "gui/pickers/messagesearchdialog.h"
 
-#include "gui/searchtableview.h"
+#include "gui/pickers/searchtableview.h"
 
 #include "pickerstestsupport.h"
 #include "support/logcapture.h"

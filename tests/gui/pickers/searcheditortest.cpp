@@ -2,8 +2,8 @@
 // text and the date are kept, which indices are refused and that every change reports the
 // whole editor.
 
-#include "gui/documentsearcheditor.h"
-#include "gui/messagesearcheditor.h"
+#include "gui/pickers/documentsearcheditor.h"
+#include "gui/pickers/messagesearcheditor.h"
 
 #include "pickerstestsupport.h"
 #include "support/logcapture.h"

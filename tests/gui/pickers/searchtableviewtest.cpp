@@ -1,11 +1,11 @@
 // The criteria tables: their header decoration, the rows added and removed through the header,
 // the persistent editor of each row and the roles its delegate keeps in step with the editor.
 
-#include "gui/documentsearchtableview.h"
-#include "gui/messagesearchtableview.h"
+#include "gui/pickers/documentsearchtableview.h"
+#include "gui/pickers/messagesearchtableview.h"
 
-#include "gui/documentsearcheditor.h"
-#include "gui/messagesearcheditor.h"
+#include "gui/pickers/documentsearcheditor.h"
+#include "gui/pickers/messagesearcheditor.h"
 
 #include "pickerstestsupport.h"
 #include "support/logcapture.h"

@@ -3,8 +3,8 @@
 // the offered and the chosen list, the back and forward history, the buttons each mode enables
 // and the dialog's Ok.
 
-#include "gui/selectdocumentsdialog.h"
-#include "gui/selectdocumentswidget.h"
+#include "gui/pickers/selectdocumentsdialog.h"
+#include "gui/pickers/selectdocumentswidget.h"
 
 #include "gui/itemdata.h"
 

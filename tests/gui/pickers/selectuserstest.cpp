@@ -3,8 +3,8 @@
 // between the offered and the chosen list, the buttons each mode enables, the dialog and the
 // widget embedded in a page.
 
-#include "gui/selectusersdialog.h"
-#include "gui/selectuserswidget.h"
+#include "gui/pickers/selectusersdialog.h"
+#include "gui/pickers/selectuserswidget.h"
 
 #include "gui/itemdata.h"
 

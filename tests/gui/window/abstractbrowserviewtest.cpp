@@ -1,11 +1,11 @@
 // The pane bases and the browser splitter: pane order and stretch, single selection, and panes
 // that stay off the bus.
 
-#include "gui/abstractbrowserview.h"
-#include "gui/abstractmainpanelistwidget.h"
-#include "gui/abstractmainpanetreewidget.h"
-#include "gui/abstractsidepanelistwidget.h"
-#include "gui/abstractsidepanetreewidget.h"
+#include "gui/window/abstractbrowserview.h"
+#include "gui/window/abstractmainpanelistwidget.h"
+#include "gui/window/abstractmainpanetreewidget.h"
+#include "gui/window/abstractsidepanelistwidget.h"
+#include "gui/window/abstractsidepanetreewidget.h"
 
 #include "client/component/executiveconnector.h"
 

@@ -1,7 +1,7 @@
 // The window bases: a window on the executive bus, its reply sorting, the shared menus, tool bar,
 // caption, actions, mode forwarding, minimum size and deletion on close.
 
-#include "gui/abstractviewwindow.h"
+#include "gui/window/abstractviewwindow.h"
 
 #include "client/component/executiveconnector.h"
 

@@ -1,7 +1,7 @@
 // The revision viewer: its title in the machine's local time, a fallback for a time that does
 // not parse, and content that cannot be edited, selected or copied.
 
-#include "gui/documentrevisiondialog.h"
+#include "gui/window/documentrevisiondialog.h"
 
 #include "gui/shippedtranslation.h"
 #include "support/logcapture.h"

@@ -7,7 +7,7 @@
 #include "core/proxy/keyclock.h"
 
 #include "core/lib/registry.h"
-#include "gui/abstractmainwindow.h"
+#include "gui/window/abstractmainwindow.h"
 #include "security/cryptographer.h"
 
 #include "gui/shippedtranslation.h"

@@ -1,7 +1,7 @@
 // The mode table: parent chains, transitions, the values applied on entering and leaving, and
 // every warning with its exact text.
 
-#include "gui/mode.h"
+#include "gui/window/mode.h"
 
 #include "support/logcapture.h"
 

@@ -1,6 +1,6 @@
 // The text viewer behind the About box.
 
-#include "gui/textdialog.h"
+#include "gui/window/textdialog.h"
 
 #include "support/modaldriver.h"
 

@@ -4,7 +4,7 @@
 
 #include "../viewtestsupport.h"
 
-#include "client/view/documentbrowserview.h"
+#include "client/view/documents/documentbrowserview.h"
 
 #include <QList>
 #include <QPointer>

@@ -4,7 +4,7 @@
 
 #include "browserfixture.h"
 
-#include "client/view/sessionduration.h"
+#include "client/view/documents/sessionduration.h"
 #include "gui/itemdata.h"
 #include "network/messagedispatcher.h"
 

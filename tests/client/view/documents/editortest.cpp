@@ -3,11 +3,11 @@
 
 #include "browserfixture.h"
 
-#include "client/view/documenteditormanager.h"
-#include "client/view/documenteditorview.h"
-#include "client/view/sessionduration.h"
-#include "client/view/urldockwidget.h"
-#include "client/view/urllistwidget.h"
+#include "client/view/documents/documenteditormanager.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/sessionduration.h"
+#include "client/view/documents/urldockwidget.h"
+#include "client/view/documents/urllistwidget.h"
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/settings.h"

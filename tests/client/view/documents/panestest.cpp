@@ -3,12 +3,12 @@
 
 #include "../viewtestsupport.h"
 
-#include "client/view/createdocumentdialog.h"
-#include "client/view/createfolderdialog.h"
-#include "client/view/documenteditoroptionsdialog.h"
+#include "client/view/documents/createdocumentdialog.h"
+#include "client/view/documents/createfolderdialog.h"
+#include "client/view/documents/documenteditoroptionsdialog.h"
 #include "client/view/mainpanelistwidget.h"
-#include "client/view/sessionduration.h"
-#include "client/view/sidepanelistwidget.h"
+#include "client/view/documents/sessionduration.h"
+#include "client/view/documents/sidepanelistwidget.h"
 
 #include "core/lib/registry.h"
 #include "gui/itemdata.h"

@@ -3,8 +3,8 @@
 
 #include "browserfixture.h"
 
-#include "client/view/restoredocumentselectfolderwizardpage.h"
-#include "client/view/restoredocumentwizard.h"
+#include "client/view/documents/restoredocumentselectfolderwizardpage.h"
+#include "client/view/documents/restoredocumentwizard.h"
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"

@@ -3,9 +3,9 @@
 
 #include "keystestsupport.h"
 
-#include "client/view/documentkeysview.h"
-#include "client/view/folderkeysview.h"
-#include "client/view/keytreeitemdata.h"
+#include "client/view/keys/documentkeysview.h"
+#include "client/view/keys/folderkeysview.h"
+#include "client/view/keys/keytreeitemdata.h"
 
 #include "client/component/buscodes.h"
 #include "core/proxy/keyclock.h"

@@ -3,11 +3,11 @@
 
 #include "keystestsupport.h"
 
-#include "client/view/documentkeyringpanetreewidget.h"
-#include "client/view/documentkeyspanetreewidget.h"
-#include "client/view/folderkeyringpanetreewidget.h"
-#include "client/view/folderkeyspanetreewidget.h"
-#include "client/view/keytreeitemdata.h"
+#include "client/view/keys/documentkeyringpanetreewidget.h"
+#include "client/view/keys/documentkeyspanetreewidget.h"
+#include "client/view/keys/folderkeyringpanetreewidget.h"
+#include "client/view/keys/folderkeyspanetreewidget.h"
+#include "client/view/keys/keytreeitemdata.h"
 
 #include "core/proxy/documentkeyreader.h"
 

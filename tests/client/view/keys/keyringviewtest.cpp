@@ -4,11 +4,11 @@
 
 #include "keystestsupport.h"
 
-#include "client/view/documentkeyringview.h"
-#include "client/view/folderkeyringview.h"
-#include "client/view/keytreeitemdata.h"
-#include "client/view/documentkeyringpanetreewidget.h"
-#include "client/view/folderkeyringpanetreewidget.h"
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/keytreeitemdata.h"
+#include "client/view/keys/documentkeyringpanetreewidget.h"
+#include "client/view/keys/folderkeyringpanetreewidget.h"
 
 #include "security/cryptographer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/component/applicationcomponent.h"
-#include "gui/abstractmainwindow.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include "core/proxy/keyclock.h"
 

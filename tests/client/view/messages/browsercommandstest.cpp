@@ -1,7 +1,7 @@
 #include "messagesfixture.h"
 
-#include "client/view/messagebrowseroptionsdialog.h"
-#include "client/view/messageeditorview.h"
+#include "client/view/messages/messagebrowseroptionsdialog.h"
+#include "client/view/messages/messageeditorview.h"
 
 #include "gui/settings.h"
 

@@ -1,10 +1,10 @@
 #include "messagesfixture.h"
 
-#include "client/view/messagebrowseroptionsdialog.h"
-#include "client/view/messagereaderview.h"
+#include "client/view/messages/messagebrowseroptionsdialog.h"
+#include "client/view/messages/messagereaderview.h"
 
 #include "gui/settings.h"
-#include "gui/textreader.h"
+#include "gui/editor/textreader.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"

@@ -1,12 +1,12 @@
 #include "messagesfixture.h"
 
-#include "client/view/createdocumentkeywizard.h"
-#include "client/view/messageeditorview.h"
-#include "client/view/selectdocumentkeyuserwizardpage.h"
+#include "client/view/keys/wizards/createdocumentkeywizard.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 
-#include "gui/selectdocumentswidget.h"
-#include "gui/selectuserswidget.h"
-#include "gui/textreader.h"
+#include "gui/pickers/selectdocumentswidget.h"
+#include "gui/pickers/selectuserswidget.h"
+#include "gui/editor/textreader.h"
 
 #include "support/modaldriver.h"
 

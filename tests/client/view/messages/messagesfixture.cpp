@@ -3,8 +3,8 @@
 #include "client/component/executiveconnector.h"
 #include "core/lib/timezonedatabase.h"
 #include "database/lib/dbid.h"
-#include "gui/abstractmainwindow.h"
-#include "gui/textreader.h"
+#include "gui/window/abstractmainwindow.h"
+#include "gui/editor/textreader.h"
 #include "gui/utils.h"
 
 #include "support/server/clientsession.h"

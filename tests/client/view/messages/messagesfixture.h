@@ -3,7 +3,7 @@
 #include "messagestore.h"
 
 #include "client/component/applicationcomponent.h"
-#include "client/view/messagebrowserview.h"
+#include "client/view/messages/messagebrowserview.h"
 
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"

@@ -1,9 +1,9 @@
 #include "messagesfixture.h"
 
-#include "client/view/messageeditorview.h"
-#include "client/view/messagereaderview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
 
-#include "gui/textreader.h"
+#include "gui/editor/textreader.h"
 
 #include "support/modaldriver.h"
 

@@ -1,11 +1,11 @@
 #include "messagesfixture.h"
 
-#include "client/view/createmessagedialog.h"
-#include "client/view/messageviewer.h"
+#include "client/view/messages/createmessagedialog.h"
+#include "client/view/messages/messageviewer.h"
 
 #include "database/lib/dbid.h"
-#include "gui/textdocument.h"
-#include "gui/textreader.h"
+#include "gui/editor/textdocument.h"
+#include "gui/editor/textreader.h"
 
 #include "opcode.h"
 #include "selectmessagerequest3.pb.h"

@@ -1,8 +1,8 @@
 // The create-group and edit-group dialogs: what they show and the trimmed texts they give back
 // however they end.
 
-#include "client/view/creategroupdialog.h"
-#include "client/view/editgroupdialog.h"
+#include "client/view/usergroups/creategroupdialog.h"
+#include "client/view/usergroups/editgroupdialog.h"
 
 #include "support/modaldriver.h"
 

@@ -4,7 +4,7 @@
 
 #include "usergroupsfixture.h"
 
-#include "client/view/usergroupbrowsermanager.h"
+#include "client/view/usergroups/usergroupbrowsermanager.h"
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"

@@ -4,7 +4,7 @@
 
 #include "../viewtestsupport.h"
 
-#include "client/view/usergroupbrowserview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,0 @@
-#include "gui/abstractmainpanelistwidget.h"
-
-AbstractMainPaneListWidget::AbstractMainPaneListWidget(QWidget* parent)
-    : AbstractPaneListWidget(parent)
-{ }
-
-AbstractMainPaneListWidget::~AbstractMainPaneListWidget() = default;

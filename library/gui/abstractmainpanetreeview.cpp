@@ -1,7 +1,0 @@
-#include "gui/abstractmainpanetreeview.h"
-
-AbstractMainPaneTreeView::AbstractMainPaneTreeView(QWidget* parent)
-    : AbstractPaneTreeView(parent)
-{ }
-
-AbstractMainPaneTreeView::~AbstractMainPaneTreeView() = default;

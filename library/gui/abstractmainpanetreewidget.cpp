@@ -1,7 +1,0 @@
-#include "gui/abstractmainpanetreewidget.h"
-
-AbstractMainPaneTreeWidget::AbstractMainPaneTreeWidget(QWidget* parent)
-    : AbstractPaneTreeWidget(parent)
-{ }
-
-AbstractMainPaneTreeWidget::~AbstractMainPaneTreeWidget() = default;

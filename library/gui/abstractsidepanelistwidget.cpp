@@ -1,7 +1,0 @@
-#include "gui/abstractsidepanelistwidget.h"
-
-AbstractSidePaneListWidget::AbstractSidePaneListWidget(QWidget* parent)
-    : AbstractPaneListWidget(parent)
-{ }
-
-AbstractSidePaneListWidget::~AbstractSidePaneListWidget() = default;

@@ -1,7 +1,0 @@
-#include "gui/abstractsidepanetreewidget.h"
-
-AbstractSidePaneTreeWidget::AbstractSidePaneTreeWidget(QWidget* parent)
-    : AbstractPaneTreeWidget(parent)
-{ }
-
-AbstractSidePaneTreeWidget::~AbstractSidePaneTreeWidget() = default;

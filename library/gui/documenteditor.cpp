@@ -1,7 +1,0 @@
-#include "gui/documenteditor.h"
-
-DocumentEditor::DocumentEditor(AbstractTextEditorView* view)
-    : TextEditor(view)
-{ }
-
-DocumentEditor::~DocumentEditor() = default;

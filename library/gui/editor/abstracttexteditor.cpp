@@ -1,0 +1,381 @@
+#include "abstracttexteditor.h"
+
+#include "abstracttexteditorview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBrush>
+#include <QClipboard>
+#include <QColor>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextList>
+#include <QTextTable>
+
+AbstractTextEditor::AbstractTextEditor(AbstractTextEditorView* view)
+    : AbstractTextReader(view)
+    , m_view(view)
+{
+    connect(this, &QTextEdit::cursorPositionChanged, this, &AbstractTextEditor::handleCursorPositionChanged);
+}
+
+AbstractTextEditor::~AbstractTextEditor() = default;
+
+AbstractTextEditorView* AbstractTextEditor::getView() const
+{
+    return m_view;
+}
+
+void AbstractTextEditor::cutToClipboard()
+{
+    if (!getCopyAvailable())
+        return;
+    const QString selected = textCursor().selectedText();
+    cut();
+    emit cutBytesToClipboard(static_cast<unsigned int>(selected.size()));
+}
+
+void AbstractTextEditor::pasteFromClipboard()
+{
+    const QString text = QApplication::clipboard()->text();
+    // Nothing is pasted when the clipboard holds no text, even when it holds other data.
+    if (text.isEmpty())
+        return;
+    paste();
+    emit pasteBytesFromClipboard(static_cast<unsigned int>(text.size()));
+}
+
+void AbstractTextEditor::handleCursorPositionChanged()
+{
+    emit cursorPositionChanged(textCursor());
+}
+
+void AbstractTextEditor::insertHorizontalRuler()
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertHtml(QStringLiteral("<hr><br>"));
+    cursor.endEditBlock();
+}
+
+void AbstractTextEditor::insertTextListDisc()
+{
+    insertTextList(QTextListFormat::ListDisc);
+}
+
+void AbstractTextEditor::insertTextListCircle()
+{
+    insertTextList(QTextListFormat::ListCircle);
+}
+
+void AbstractTextEditor::insertTextListSquare()
+{
+    insertTextList(QTextListFormat::ListSquare);
+}
+
+void AbstractTextEditor::insertTextListDecimal()
+{
+    insertTextList(QTextListFormat::ListDecimal);
+}
+
+void AbstractTextEditor::insertTextListUpperAlpha()
+{
+    insertTextList(QTextListFormat::ListUpperAlpha);
+}
+
+void AbstractTextEditor::insertTextListLowerAlpha()
+{
+    insertTextList(QTextListFormat::ListLowerAlpha);
+}
+
+void AbstractTextEditor::insertTextListUpperRoman()
+{
+    insertTextList(QTextListFormat::ListUpperRoman);
+}
+
+void AbstractTextEditor::insertTextListLowerRoman()
+{
+    insertTextList(QTextListFormat::ListLowerRoman);
+}
+
+void AbstractTextEditor::insertTextList(QTextListFormat::Style style)
+{
+    QTextCursor cursor = textCursor();
+    QTextListFormat listFormat;
+    listFormat.setStyle(style);
+    listFormat.setIndent(cursor.blockFormat().indent() + 1);
+    cursor.beginEditBlock();
+    cursor.insertList(listFormat);
+    cursor.endEditBlock();
+}
+
+void AbstractTextEditor::formatBold(bool isChecked)
+{
+    QTextCharFormat format;
+    // An explicit normal weight rather than no weight at all.
+    format.setProperty(QTextFormat::FontWeight, isChecked ? 700 : 400);
+    mergeFormatOnWordOrSelection(format);
+}
+
+void AbstractTextEditor::formatItalic(bool isChecked)
+{
+    QTextCharFormat format;
+    format.setProperty(QTextFormat::FontItalic, isChecked);
+    mergeFormatOnWordOrSelection(format);
+}
+
+void AbstractTextEditor::formatUnderline(bool isChecked)
+{
+    QTextCharFormat format;
+    format.setProperty(QTextFormat::TextUnderlineStyle,
+        isChecked ? int(QTextCharFormat::SingleUnderline) : int(QTextCharFormat::NoUnderline));
+    mergeFormatOnWordOrSelection(format);
+}
+
+void AbstractTextEditor::formatFont(QString qstring)
+{
+    QTextCharFormat format;
+    format.setProperty(QTextFormat::FontFamilies, QStringList {qstring});
+    mergeFormatOnWordOrSelection(format);
+}
+
+void AbstractTextEditor::formatFontSize(QString qstring)
+{
+    QTextCharFormat format;
+    format.setProperty(QTextFormat::FontPointSize, qreal(qstring.toFloat()));
+    mergeFormatOnWordOrSelection(format);
+}
+
+void AbstractTextEditor::formatFontColor(QString qstring)
+{
+    QTextCharFormat format;
+    // SVG colour keywords, read ignoring case and blanks: "Dark Red" is darkred.
+    format.setProperty(QTextFormat::ForegroundBrush, QBrush(QColor::fromString(qstring)));
+    mergeFormatOnWordOrSelection(format);
+}
+
+void AbstractTextEditor::formatIncreaseIndent()
+{
+    QTextCursor cursor = textCursor();
+    QTextBlockFormat blockFormat = cursor.blockFormat();
+    const int indent = blockFormat.indent();
+    cursor.beginEditBlock();
+    blockFormat.setIndent(indent + 1);
+    cursor.mergeBlockFormat(blockFormat);
+    cursor.endEditBlock();
+}
+
+void AbstractTextEditor::formatDecreaseIndent()
+{
+    QTextCursor cursor = textCursor();
+    QTextBlockFormat blockFormat = cursor.blockFormat();
+    const int indent = blockFormat.indent();
+    if (indent <= 0)
+        return;
+    cursor.beginEditBlock();
+    blockFormat.setIndent(indent - 1);
+    cursor.mergeBlockFormat(blockFormat);
+    cursor.endEditBlock();
+}
+
+void AbstractTextEditor::formatTextListDisc(bool isChecked)
+{
+    if (isChecked)
+        formatTextList(QTextListFormat::ListDisc);
+}
+
+void AbstractTextEditor::formatTextListCircle(bool isChecked)
+{
+    if (isChecked)
+        formatTextList(QTextListFormat::ListCircle);
+}
+
+void AbstractTextEditor::formatTextListSquare(bool isChecked)
+{
+    if (isChecked)
+        formatTextList(QTextListFormat::ListSquare);
+}
+
+void AbstractTextEditor::formatTextListDecimal(bool isChecked)
+{
+    if (isChecked)
+        formatTextList(QTextListFormat::ListDecimal);
+}
+
+void AbstractTextEditor::formatTextListUpperAlpha(bool isChecked)
+{
+    if (isChecked)
+        formatTextList(QTextListFormat::ListUpperAlpha);
+}
+
+void AbstractTextEditor::formatTextListLowerAlpha(bool isChecked)
+{
+    if (isChecked)
+        formatTextList(QTextListFormat::ListLowerAlpha);
+}
+
+void AbstractTextEditor::formatTextListUpperRoman(bool isChecked)
+{
+    if (isChecked)
+        formatTextList(QTextListFormat::ListUpperRoman);
+}
+
+void AbstractTextEditor::formatTextListLowerRoman(bool isChecked)
+{
+    if (isChecked)
+        formatTextList(QTextListFormat::ListLowerRoman);
+}
+
+void AbstractTextEditor::formatTextList(QTextListFormat::Style style)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    QTextListFormat listFormat;
+    if (QTextList* list = cursor.currentList()) {
+        listFormat = list->format();
+    } else {
+        listFormat.setIndent(cursor.blockFormat().indent() + 1);
+    }
+    listFormat.setStyle(style);
+    cursor.createList(listFormat);
+    cursor.endEditBlock();
+}
+
+void AbstractTextEditor::unformatTextList()
+{
+    QTextCursor cursor = textCursor();
+    QTextList* list = cursor.currentList();
+    if (!list)
+        return;
+    list->remove(cursor.block());
+    QTextBlockFormat blockFormat = cursor.blockFormat();
+    blockFormat.setIndent(0);
+    cursor.setBlockFormat(blockFormat);
+}
+
+void AbstractTextEditor::insertRows()
+{
+    const QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid())
+        return;
+    table->insertRows(cell.row() + 1, 1);
+}
+
+void AbstractTextEditor::insertColumns()
+{
+    const QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid())
+        return;
+    table->insertColumns(cell.column() + 1, 1);
+}
+
+void AbstractTextEditor::deleteRows()
+{
+    const QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid() || table->rows() < 2 || cell.row() < 1)
+        return;
+    table->removeRows(cell.row(), 1);
+}
+
+void AbstractTextEditor::deleteColumns()
+{
+    const QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid() || table->columns() < 2 || cell.column() < 1)
+        return;
+    table->removeColumns(cell.column(), 1);
+}
+
+void AbstractTextEditor::insertIcon(QString qstring)
+{
+    // Quoted and escaped, so that no path can add markup of its own.
+    textCursor().insertHtml(QStringLiteral("<img src=\"%1\">").arg(qstring.toHtmlEscaped()));
+}
+
+void AbstractTextEditor::keyPressEvent(QKeyEvent* event)
+{
+    // The Cut key copies too, so it follows the Copy action as the Copy key does.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        if (!m_view->getCopyAction()->isEnabled()) {
+            event->accept();
+            return;
+        }
+    } else if (event->matches(QKeySequence::Paste)) {
+        if (!m_view->getPasteAction()->isEnabled()) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+// Every way text leaves the editor (copy, cut, a drag, the selection clipboard) takes its data
+// from here; without the Copy action the data is empty.
+QMimeData* AbstractTextEditor::createMimeDataFromSelection() const
+{
+    if (!m_view->getCopyAction()->isEnabled())
+        return new QMimeData;
+    return AbstractTextReader::createMimeDataFromSelection();
+}
+
+// Every way text enters the editor (paste, a drop, the selection clipboard) comes through here.
+bool AbstractTextEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return m_view->getPasteAction()->isEnabled() && AbstractTextReader::canInsertFromMimeData(source);
+}
+
+void AbstractTextEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (m_view->getPasteAction()->isEnabled())
+        AbstractTextReader::insertFromMimeData(source);
+}
+
+void AbstractTextEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(m_view->getUndoAction());
+    menu.addAction(m_view->getRedoAction());
+    menu.addSeparator();
+    menu.addAction(m_view->getCutAction());
+    menu.addAction(m_view->getCopyAction());
+    menu.addAction(m_view->getPasteAction());
+    menu.exec(event->globalPos());
+}
+
+void AbstractTextEditor::mergeFormatOnWordOrSelection(const QTextCharFormat& format)
+{
+    // A collapsed cursor formats the word under it without moving the visible cursor. Between
+    // two blanks the toolkit would pick the word before them; there no word is under the cursor
+    // and only the text typed next takes the format.
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        const int position = cursor.position();
+        cursor.select(QTextCursor::WordUnderCursor);
+        if (position < cursor.selectionStart() || position > cursor.selectionEnd())
+            cursor.clearSelection();
+    }
+    if (cursor.hasSelection())
+        cursor.mergeCharFormat(format);
+    mergeCurrentCharFormat(format);
+}

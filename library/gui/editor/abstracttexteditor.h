@@ -1,0 +1,93 @@
+#pragma once
+
+#include "abstracttextreader.h"
+
+#include <QString>
+#include <QTextCursor>
+#include <QTextListFormat>
+
+class AbstractTextEditorView;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMimeData;
+class QTextCharFormat;
+
+// The editable rich-text widget of the editor windows. On top of the reader's find, export,
+// print and copy it adds character and paragraph formatting, lists, horizontal rules, icons and
+// table rows and columns, driven by the actions and boxes of its view. The clipboard keys follow
+// the view's Copy action (Copy and Cut) and Paste action (Paste), so a key's permissions govern
+// the keyboard too; cutting and pasting through the slots reports the amount of text, in UTF-16
+// code units, for the window's audit requests. Dragging text out, dropping text in and the
+// selection clipboard follow the same two actions, so no gesture moves text past a permission.
+class AbstractTextEditor : public AbstractTextReader
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractTextEditor)
+
+public:
+    // The view owns the editor as a Qt child.
+    explicit AbstractTextEditor(AbstractTextEditorView* view);
+    ~AbstractTextEditor() override;
+
+signals:
+    void cursorPositionChanged(QTextCursor textCursor);
+    void cutBytesToClipboard(unsigned int bytesOut);
+    void pasteBytesFromClipboard(unsigned int bytesIn);
+
+public slots:
+    virtual void cutToClipboard();
+    virtual void pasteFromClipboard();
+    void handleCursorPositionChanged();
+    void insertHorizontalRuler();
+    void insertTextListDisc();
+    void insertTextListCircle();
+    void insertTextListSquare();
+    void insertTextListDecimal();
+    void insertTextListUpperAlpha();
+    void insertTextListLowerAlpha();
+    void insertTextListUpperRoman();
+    void insertTextListLowerRoman();
+    void insertTextList(QTextListFormat::Style style);
+    // The character formats apply to the selection, or to the word under a collapsed cursor,
+    // and to the text typed next.
+    void formatBold(bool isChecked);
+    void formatItalic(bool isChecked);
+    void formatUnderline(bool isChecked);
+    void formatFont(QString qstring);
+    void formatFontSize(QString qstring);
+    void formatFontColor(QString qstring);
+    void formatIncreaseIndent();
+    void formatDecreaseIndent();
+    // Each makes the cursor's paragraphs a new list of the style when its flag is true.
+    void formatTextListDisc(bool isChecked);
+    void formatTextListCircle(bool isChecked);
+    void formatTextListSquare(bool isChecked);
+    void formatTextListDecimal(bool isChecked);
+    void formatTextListUpperAlpha(bool isChecked);
+    void formatTextListLowerAlpha(bool isChecked);
+    void formatTextListUpperRoman(bool isChecked);
+    void formatTextListLowerRoman(bool isChecked);
+    void formatTextList(QTextListFormat::Style style);
+    void unformatTextList();
+    // Rows and columns of the table at the cursor; the first row and column are never deleted.
+    void insertRows();
+    void insertColumns();
+    void deleteRows();
+    void deleteColumns();
+    // Inserts an image whose source is the given path of the icon catalogue.
+    void insertIcon(QString qstring);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+    AbstractTextEditorView* getView() const;
+
+private:
+    void mergeFormatOnWordOrSelection(const QTextCharFormat& format);
+
+    AbstractTextEditorView* m_view;
+};

@@ -1,0 +1,7 @@
+#include "documenteditor.h"
+
+DocumentEditor::DocumentEditor(AbstractTextEditorView* view)
+    : TextEditor(view)
+{ }
+
+DocumentEditor::~DocumentEditor() = default;

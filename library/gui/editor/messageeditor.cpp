@@ -1,0 +1,7 @@
+#include "messageeditor.h"
+
+MessageEditor::MessageEditor(AbstractTextEditorView* view)
+    : TextEditor(view)
+{ }
+
+MessageEditor::~MessageEditor() = default;

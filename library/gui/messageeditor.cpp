@@ -1,7 +1,0 @@
-#include "gui/messageeditor.h"
-
-MessageEditor::MessageEditor(AbstractTextEditorView* view)
-    : TextEditor(view)
-{ }
-
-MessageEditor::~MessageEditor() = default;

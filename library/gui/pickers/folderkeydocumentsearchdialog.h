@@ -1,0 +1,40 @@
+#pragma once
+
+#include "documentsearchdialog.h"
+
+#include "documentkeys3.pb.h"
+#include "folderkey3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+
+class QCheckBox;
+
+// Searches the documents that one folder key lends to the logged-on user, optionally with the
+// subfolders, by a table of criteria in one blocking exchange with the server (select document
+// key, tag 1). Each result row carries the user's DocumentKey under DocumentKeyRole and shows
+// its document; a key the user has not opened yet is shown in bold. The caller reads
+// selectedDocumentKeys() after an accepted exec() and opens each key through its opener.
+class FolderKeyDocumentSearchDialog : public DocumentSearchDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FolderKeyDocumentSearchDialog)
+
+public:
+    FolderKeyDocumentSearchDialog(const qelt::data::FolderKey& key, QWidget* parent = nullptr);
+    ~FolderKeyDocumentSearchDialog() override;
+
+    // The request for the key's folder, the logged-on user, the subfolder and all/any choices and
+    // the criteria.
+    qelt::data::SelectDocumentKeyRequest getSelectDocumentKeyRequest() const;
+    // The records of the selected result rows, in the order the table reports them.
+    qelt::data::DocumentKeys selectedDocumentKeys() const;
+
+public slots:
+    // Replaces the results by the keys the server finds; a failed exchange or an unparsable
+    // reply leaves the previous results and their selection in place.
+    void search() override;
+
+private:
+    // A copy: the dialog never depends on the lifetime of the caller's record.
+    const qelt::data::FolderKey m_folderKey;
+    QCheckBox* m_searchSubfoldersCheckBox;
+};

@@ -1,0 +1,449 @@
+#include "selectdocumentswidget.h"
+
+#include "directexchange_p.h"
+#include "gui/itemdata.h"
+#include "gui/linguist.h"
+
+#include "core/lib/registry.h"
+
+#include "opcode.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QListWidget* newListWidget(const QString& objectName, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(objectName);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    list->setSortingEnabled(true);
+    return list;
+}
+
+QPushButton* newPushButton(
+    const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(QIcon(icon), text, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+template <typename Record> Record recordOf(const QListWidgetItem* item, int role)
+{
+    const QVariant value = item->data(role);
+    if (value.metaType() == QMetaType::fromType<Record>())
+        return value.value<Record>();
+    return Record();
+}
+
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(first);
+    row->addWidget(second);
+    return row;
+}
+
+// A disabled, see-through tool button that gives a heading row the height of the navigation row.
+QToolButton* newSpacerButton(QWidget* parent)
+{
+    auto* spacer = new QToolButton(parent);
+    spacer->setEnabled(false);
+    // Flat as well: some styles paint a raised button's bevel over the transparent background.
+    spacer->setAutoRaise(true);
+    spacer->setStyleSheet(QStringLiteral("background-color: transparent;"));
+    return spacer;
+}
+
+} // namespace
+
+SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_mode(new Mode(this))
+    , modeInitial(m_mode->registerMode(-1, ""))
+    , modeNoFolders(m_mode->registerMode(-1, ""))
+    , modeFoldersListed(m_mode->registerMode(-1, ""))
+    , modeNoFolderHighlighted(m_mode->registerMode(-1, ""))
+    , modeFolderHighlighted(m_mode->registerMode(-1, ""))
+    , modeFoldersIncluded(m_mode->registerMode(-1, ""))
+    , modeAllFoldersIncluded(m_mode->registerMode(-1, ""))
+    , modeNoUnselected(m_mode->registerMode(-1, ""))
+    , modeUnselectedListed(m_mode->registerMode(-1, ""))
+    , modeNoUnselectedHighlighted(m_mode->registerMode(-1, ""))
+    , modeUnselectedHighlighted(m_mode->registerMode(-1, ""))
+    , modeNoSelected(m_mode->registerMode(-1, ""))
+    , modeSelectedListed(m_mode->registerMode(-1, ""))
+    , modeNoSelectedHighlighted(m_mode->registerMode(-1, ""))
+    , modeSelectedHighlighted(m_mode->registerMode(-1, ""))
+    , m_foldersListWidget(newListWidget(QStringLiteral("foldersListWidget"), this))
+    , m_unselectedDocumentsListWidget(newListWidget(QStringLiteral("unselectedDocumentsListWidget"), this))
+    , m_selectedDocumentsListWidget(newListWidget(QStringLiteral("selectedDocumentsListWidget"), this))
+    , m_backToolButton(new QToolButton(this))
+    , m_homeToolButton(new QToolButton(this))
+    , m_forwardToolButton(new QToolButton(this))
+    , m_includePushButton(newPushButton(QStringLiteral(":icons/32x32/folder_right.png"),
+          Linguist::tr("Include"), QStringLiteral("includePushButton"), this))
+    , m_includeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/folders_right.png"),
+          Linguist::tr("IncludeAll"), QStringLiteral("includeAllPushButton"), this))
+    , m_addPushButton(newPushButton(QStringLiteral(":icons/32x32/document_empty_add.png"),
+          Linguist::tr("Add"), QStringLiteral("addPushButton"), this))
+    , m_addAllPushButton(newPushButton(QStringLiteral(":icons/32x32/documents_empty_add.png"),
+          Linguist::tr("AddAll"), QStringLiteral("addAllPushButton"), this))
+    , m_removePushButton(newPushButton(QStringLiteral(":icons/32x32/document_empty_delete.png"),
+          Linguist::tr("Remove"), QStringLiteral("removePushButton"), this))
+    , m_removeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/documents_empty_delete.png"),
+          Linguist::tr("RemoveAll"), QStringLiteral("removeAllPushButton"), this))
+    , m_unselectedDocumentsLabel(new QLabel(tr("UnselectedDocuments"), this))
+    , m_selectedDocumentsLabel(new QLabel(tr("SelectedDocuments"), this))
+    , m_layout(new QHBoxLayout)
+    , m_userId(DbId::m_NullId)
+{
+    m_backToolButton->setObjectName(QStringLiteral("backToolButton"));
+    m_homeToolButton->setObjectName(QStringLiteral("homeToolButton"));
+    m_forwardToolButton->setObjectName(QStringLiteral("forwardToolButton"));
+
+    const QList<QPushButton*> include {m_includePushButton};
+    const QList<QPushButton*> includeAll {m_includeAllPushButton};
+    const QList<QPushButton*> bothInclude {m_includePushButton, m_includeAllPushButton};
+    const QList<QPushButton*> add {m_addPushButton};
+    const QList<QPushButton*> addAll {m_addAllPushButton};
+    const QList<QPushButton*> bothAdd {m_addPushButton, m_addAllPushButton};
+    const QList<QPushButton*> remove {m_removePushButton};
+    const QList<QPushButton*> removeAll {m_removeAllPushButton};
+    const QList<QPushButton*> bothRemove {m_removePushButton, m_removeAllPushButton};
+
+    registerEnabled(modeInitial, bothInclude + bothAdd + bothRemove, false);
+    registerEnabled(modeNoFolders, bothInclude, false);
+    registerEnabled(modeFoldersListed, includeAll, true);
+    registerEnabled(modeFoldersListed, bothAdd, false);
+    registerEnabled(modeNoFolderHighlighted, include, false);
+    registerEnabled(modeFolderHighlighted, include, true);
+    registerEnabled(modeFoldersIncluded, include, false);
+    registerEnabled(modeAllFoldersIncluded, bothInclude, false);
+    registerEnabled(modeNoUnselected, bothAdd, false);
+    registerEnabled(modeUnselectedListed, add, false);
+    registerEnabled(modeUnselectedListed, addAll, true);
+    registerEnabled(modeNoUnselectedHighlighted, add, false);
+    registerEnabled(modeUnselectedHighlighted, add, true);
+    registerEnabled(modeNoSelected, bothRemove, false);
+    registerEnabled(modeSelectedListed, removeAll, true);
+    registerEnabled(modeNoSelectedHighlighted, remove, false);
+    registerEnabled(modeSelectedHighlighted, remove, true);
+
+    // The table applies a mode before any other listener of setMode hears of it.
+    connect(this, &SelectDocumentsWidget::setMode, m_mode, &Mode::setMode);
+    connect(m_mode, &Mode::enterMode, this, &SelectDocumentsWidget::enterMode);
+    connect(m_mode, &Mode::leaveMode, this, &SelectDocumentsWidget::leaveMode);
+    emit setMode(modeInitial);
+
+    m_backToolButton->setArrowType(Qt::LeftArrow);
+    m_forwardToolButton->setArrowType(Qt::RightArrow);
+    m_homeToolButton->setIcon(QIcon(QStringLiteral(":icons/32x32/home.png")));
+
+    connect(m_backToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::undoSelectFolder);
+    connect(m_homeToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::selectHomeFolder);
+    connect(m_forwardToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::redoSelectFolder);
+    connect(m_includePushButton, &QPushButton::clicked, this, &SelectDocumentsWidget::include);
+    connect(m_includeAllPushButton, &QPushButton::clicked, this, &SelectDocumentsWidget::includeAll);
+    connect(m_addPushButton, &QPushButton::clicked, this, &SelectDocumentsWidget::add);
+    connect(m_addAllPushButton, &QPushButton::clicked, this, &SelectDocumentsWidget::addAll);
+    connect(m_removePushButton, &QPushButton::clicked, this, &SelectDocumentsWidget::remove);
+    connect(m_removeAllPushButton, &QPushButton::clicked, this, &SelectDocumentsWidget::removeAll);
+    connect(m_foldersListWidget, &QListWidget::itemDoubleClicked, this,
+        &SelectDocumentsWidget::folderItemDoubleClicked);
+    connect(m_foldersListWidget, &QListWidget::itemSelectionChanged, this,
+        &SelectDocumentsWidget::foldersListWidgetItemSelectionChanged);
+    connect(m_unselectedDocumentsListWidget, &QListWidget::itemSelectionChanged, this,
+        &SelectDocumentsWidget::unselectedDocumentsListWidgetItemSelectionChanged);
+    connect(m_selectedDocumentsListWidget, &QListWidget::itemSelectionChanged, this,
+        &SelectDocumentsWidget::selectedDocumentsListWidgetItemSelectionChanged);
+
+    auto* navigationRow = new QHBoxLayout;
+    navigationRow->addStretch();
+    navigationRow->addStretch();
+    navigationRow->addStretch();
+    navigationRow->addWidget(m_backToolButton);
+    navigationRow->addStretch();
+    navigationRow->addWidget(m_homeToolButton);
+    navigationRow->addStretch();
+    navigationRow->addWidget(m_forwardToolButton);
+    navigationRow->addStretch();
+    navigationRow->addStretch();
+    navigationRow->addStretch();
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addLayout(navigationRow);
+    leftColumn->addWidget(m_foldersListWidget);
+    leftColumn->addLayout(buttonRow(m_includePushButton, m_includeAllPushButton));
+
+    auto* unselectedHeading = new QHBoxLayout;
+    unselectedHeading->addWidget(m_unselectedDocumentsLabel);
+    unselectedHeading->addWidget(newSpacerButton(this));
+    auto* middleColumn = new QVBoxLayout;
+    middleColumn->addLayout(unselectedHeading);
+    middleColumn->addWidget(m_unselectedDocumentsListWidget);
+    middleColumn->addLayout(buttonRow(m_addPushButton, m_addAllPushButton));
+
+    auto* selectedHeading = new QHBoxLayout;
+    selectedHeading->addWidget(m_selectedDocumentsLabel);
+    selectedHeading->addWidget(newSpacerButton(this));
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addLayout(selectedHeading);
+    rightColumn->addWidget(m_selectedDocumentsListWidget);
+    rightColumn->addLayout(buttonRow(m_removePushButton, m_removeAllPushButton));
+
+    m_layout->addLayout(leftColumn);
+    m_layout->addLayout(middleColumn);
+    m_layout->addLayout(rightColumn);
+}
+
+SelectDocumentsWidget::~SelectDocumentsWidget() = default;
+
+void SelectDocumentsWidget::registerEnabled(int mode, const QList<QPushButton*>& buttons, bool enabled)
+{
+    for (QPushButton* button : buttons)
+        m_mode->registerProp(mode, Mode::Entering, button, "enabled", enabled);
+}
+
+QHBoxLayout* SelectDocumentsWidget::getLayout() const
+{
+    return m_layout;
+}
+
+void SelectDocumentsWidget::setUserId(int userId)
+{
+    if (m_userId != userId)
+        m_userId = userId;
+}
+
+void SelectDocumentsWidget::addExcludedDocument(int documentId)
+{
+    m_excludedDocuments.insert(documentId);
+}
+
+bool SelectDocumentsWidget::isDocumentAdded(const qelt::data::Document& document) const
+{
+    for (int row = 0; row < m_selectedDocumentsListWidget->count(); ++row) {
+        const QListWidgetItem* item = m_selectedDocumentsListWidget->item(row);
+        if (recordOf<qelt::data::Document>(item, DocumentRole).document_id() == document.document_id())
+            return true;
+    }
+    return false;
+}
+
+bool SelectDocumentsWidget::isDocumentIncluded(const qelt::data::Document& document) const
+{
+    for (int row = 0; row < m_unselectedDocumentsListWidget->count(); ++row) {
+        const QListWidgetItem* item = m_unselectedDocumentsListWidget->item(row);
+        if (recordOf<qelt::data::Document>(item, DocumentRole).document_id() == document.document_id())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+QListWidgetItem* newDocumentItem(const qelt::data::Document& document, QListWidget* list)
+{
+    auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty.png")),
+        QString::fromStdString(document.document_name()), nullptr, DocumentItemType);
+    item->setData(DocumentRole, QVariant::fromValue(document));
+    list->addItem(item);
+    return item;
+}
+
+} // namespace
+
+void SelectDocumentsWidget::addDocument(const qelt::data::Document& document)
+{
+    if (isDocumentAdded(document))
+        return;
+    newDocumentItem(document, m_selectedDocumentsListWidget);
+    emit setMode(modeSelectedListed);
+}
+
+void SelectDocumentsWidget::includeDocument(const qelt::data::Document& document)
+{
+    newDocumentItem(document, m_unselectedDocumentsListWidget);
+}
+
+qelt::data::Documents SelectDocumentsWidget::selectedDocuments() const
+{
+    qelt::data::Documents documents;
+    for (int row = 0; row < m_selectedDocumentsListWidget->count(); ++row)
+        *documents.add_document()
+            = recordOf<qelt::data::Document>(m_selectedDocumentsListWidget->item(row), DocumentRole);
+    return documents;
+}
+
+void SelectDocumentsWidget::selectFolder(int folderId)
+{
+    m_unselectedDocumentsListWidget->clear();
+    m_foldersListWidget->clear();
+
+    qelt::data::SelectFolderRequest request;
+    request.set_folder_parent_id(folderId);
+    qelt::data::SelectFolderReply reply;
+    if (directexchange::exchange(common::opcode::SelectFolder, request, reply)) {
+        for (const qelt::data::Folder& folder : reply.folder()) {
+            auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
+                QString::fromStdString(folder.folder_name()), nullptr, FolderItemType);
+            item->setData(FolderRole, QVariant::fromValue(folder));
+            m_foldersListWidget->addItem(item);
+        }
+        m_backHistory.append(folderId);
+    }
+    emit setMode(m_foldersListWidget->count() > 0 ? modeFoldersListed : modeNoFolders);
+}
+
+void SelectDocumentsWidget::includeFolder(const qelt::data::Folder& folder)
+{
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_folder_id(folder.folder_id());
+    for (const int documentId : m_excludedDocuments)
+        request.add_exclude_document_id(documentId);
+    qelt::data::SelectDocumentReply reply;
+    if (!directexchange::exchange(common::opcode::SelectDocument, request, reply))
+        return;
+    for (const qelt::data::Document& document : reply.document()) {
+        // A document offered already (one removed from the selected list) is not offered twice.
+        if (!isDocumentAdded(document) && !isDocumentIncluded(document))
+            includeDocument(document);
+    }
+}
+
+void SelectDocumentsWidget::init()
+{
+    m_backHistory.clear();
+    m_forwardHistory.clear();
+    const int homeFolderId = Registry::instance()->getUser().user_folder_id();
+    selectFolder(homeFolderId);
+    qelt::data::Folder home;
+    home.set_folder_id(homeFolderId);
+    includeFolder(home);
+}
+
+void SelectDocumentsWidget::selectHomeFolder()
+{
+    init();
+}
+
+void SelectDocumentsWidget::undoSelectFolder()
+{
+    if (m_backHistory.size() < 2)
+        return;
+    const int shown = m_backHistory.takeLast();
+    const int previous = m_backHistory.takeLast();
+    m_forwardHistory.append(shown);
+    selectFolder(previous);
+}
+
+void SelectDocumentsWidget::redoSelectFolder()
+{
+    if (m_forwardHistory.isEmpty())
+        return;
+    selectFolder(m_forwardHistory.takeLast());
+}
+
+void SelectDocumentsWidget::folderItemDoubleClicked(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    selectFolder(recordOf<qelt::data::Folder>(item, FolderRole).folder_id());
+}
+
+void SelectDocumentsWidget::foldersListWidgetItemSelectionChanged()
+{
+    emit setMode(
+        m_foldersListWidget->selectedItems().isEmpty() ? modeNoFolderHighlighted : modeFolderHighlighted);
+}
+
+void SelectDocumentsWidget::unselectedDocumentsListWidgetItemSelectionChanged()
+{
+    emit setMode(m_unselectedDocumentsListWidget->selectedItems().isEmpty() ? modeNoUnselectedHighlighted
+                                                                            : modeUnselectedHighlighted);
+}
+
+void SelectDocumentsWidget::selectedDocumentsListWidgetItemSelectionChanged()
+{
+    emit setMode(m_selectedDocumentsListWidget->selectedItems().isEmpty() ? modeNoSelectedHighlighted
+                                                                          : modeSelectedHighlighted);
+}
+
+void SelectDocumentsWidget::include()
+{
+    const QList<QListWidgetItem*> highlighted = m_foldersListWidget->selectedItems();
+    if (highlighted.isEmpty())
+        return;
+    for (const QListWidgetItem* item : highlighted)
+        includeFolder(recordOf<qelt::data::Folder>(item, FolderRole));
+    qDeleteAll(m_foldersListWidget->selectedItems());
+    emit setMode(m_foldersListWidget->count() > 0 ? modeFoldersIncluded : modeAllFoldersIncluded);
+    emit setMode(m_unselectedDocumentsListWidget->count() > 0 ? modeUnselectedListed : modeNoUnselected);
+}
+
+void SelectDocumentsWidget::includeAll()
+{
+    m_foldersListWidget->selectAll();
+    include();
+}
+
+void SelectDocumentsWidget::add()
+{
+    const QList<QListWidgetItem*> highlighted = m_unselectedDocumentsListWidget->selectedItems();
+    if (highlighted.isEmpty())
+        return;
+    const int selectedBefore = m_selectedDocumentsListWidget->count();
+    for (const QListWidgetItem* item : highlighted)
+        addDocument(recordOf<qelt::data::Document>(item, DocumentRole));
+    qDeleteAll(m_unselectedDocumentsListWidget->selectedItems());
+    emit setMode(
+        m_unselectedDocumentsListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
+    if (m_selectedDocumentsListWidget->count() > selectedBefore)
+        emit setMode(modeSelectedListed);
+}
+
+void SelectDocumentsWidget::addAll()
+{
+    m_unselectedDocumentsListWidget->selectAll();
+    add();
+}
+
+void SelectDocumentsWidget::remove()
+{
+    const QList<QListWidgetItem*> highlighted = m_selectedDocumentsListWidget->selectedItems();
+    if (highlighted.isEmpty())
+        return;
+    const int unselectedBefore = m_unselectedDocumentsListWidget->count();
+    for (const QListWidgetItem* item : highlighted)
+        includeDocument(recordOf<qelt::data::Document>(item, DocumentRole));
+    qDeleteAll(m_selectedDocumentsListWidget->selectedItems());
+    emit setMode(m_selectedDocumentsListWidget->count() > 0 ? modeNoSelectedHighlighted : modeNoSelected);
+    if (m_unselectedDocumentsListWidget->count() > unselectedBefore)
+        emit setMode(modeUnselectedListed);
+}
+
+void SelectDocumentsWidget::removeAll()
+{
+    m_selectedDocumentsListWidget->selectAll();
+    remove();
+}
+
+void SelectDocumentsWidget::enterMode(int mode)
+{
+    if (mode == modeFoldersListed)
+        m_foldersListWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void SelectDocumentsWidget::leaveMode(int)
+{ }

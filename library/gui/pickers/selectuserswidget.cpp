@@ -1,0 +1,457 @@
+#include "selectuserswidget.h"
+
+#include "directexchange_p.h"
+#include "gui/itemdata.h"
+#include "gui/linguist.h"
+#include "gui/utils.h"
+
+#include "core/lib/registry.h"
+
+#include "opcode.h"
+#include "selectgroupkeyreply3.pb.h"
+#include "selectgroupkeyrequest3.pb.h"
+#include "selectusergroupreply3.pb.h"
+#include "selectusergrouprequest3.pb.h"
+#include "selectusergroupuserreply3.pb.h"
+#include "selectusergroupuserrequest3.pb.h"
+#include "selectuserreply3.pb.h"
+#include "selectuserrequest3.pb.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QListWidget* newListWidget(const QString& objectName, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(objectName);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    list->setSortingEnabled(true);
+    return list;
+}
+
+QPushButton* newPushButton(
+    const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(QIcon(icon), text, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(first);
+    row->addWidget(second);
+    return row;
+}
+
+// Radio buttons and labels keep a fixed size, 20 pixels high.
+void fixSize(QWidget* widget)
+{
+    widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    widget->setMinimumHeight(20);
+    widget->setMaximumHeight(20);
+}
+
+template <typename Record> Record recordOf(const QListWidgetItem* item, int role)
+{
+    const QVariant value = item->data(role);
+    if (value.metaType() == QMetaType::fromType<Record>())
+        return value.value<Record>();
+    return Record();
+}
+
+int loggedOnUserId()
+{
+    return Registry::instance()->getUser().user_id();
+}
+
+} // namespace
+
+SelectUsersWidget::SelectUsersWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_mode(new Mode(this))
+    , modeInitial(m_mode->registerMode(-1, ""))
+    , modeHomeGroupsListed(m_mode->registerMode(-1, ""))
+    , modeUserGroupsListed(m_mode->registerMode(-1, ""))
+    , modeNoGroupHighlighted(m_mode->registerMode(-1, ""))
+    , modeGroupHighlighted(m_mode->registerMode(-1, ""))
+    , modeGroupsIncluded(m_mode->registerMode(-1, ""))
+    , modeAllGroupsIncluded(m_mode->registerMode(-1, ""))
+    , modeNoUnselected(m_mode->registerMode(-1, ""))
+    , modeUnselectedListed(m_mode->registerMode(-1, ""))
+    , modeNoUnselectedHighlighted(m_mode->registerMode(-1, ""))
+    , modeUnselectedHighlighted(m_mode->registerMode(-1, ""))
+    , modeNoSelected(m_mode->registerMode(-1, ""))
+    , modeSelectedListed(m_mode->registerMode(-1, ""))
+    , modeNoSelectedHighlighted(m_mode->registerMode(-1, ""))
+    , modeSelectedHighlighted(m_mode->registerMode(-1, ""))
+    , m_homeGroupsRadioButton(new QRadioButton(Linguist::tr("HomeGroups"), this))
+    , m_userGroupsRadioButton(new QRadioButton(Linguist::tr("UserGroups"), this))
+    , m_groupsListWidget(newListWidget(QStringLiteral("groupsListWidget"), this))
+    , m_unselectedUsersListWidget(newListWidget(QStringLiteral("unselectedUsersListWidget"), this))
+    , m_selectedUsersListWidget(newListWidget(QStringLiteral("selectedUsersListWidget"), this))
+    , m_includePushButton(newPushButton(QStringLiteral(":icons/32x32/users_right.png"),
+          Linguist::tr("Include"), QStringLiteral("includePushButton"), this))
+    , m_includeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_right.png"),
+          Linguist::tr("IncludeAll"), QStringLiteral("includeAllPushButton"), this))
+    , m_addPushButton(newPushButton(QStringLiteral(":icons/32x32/users_add.png"), Linguist::tr("Add"),
+          QStringLiteral("addPushButton"), this))
+    , m_addAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_add.png"), Linguist::tr("AddAll"),
+          QStringLiteral("addAllPushButton"), this))
+    , m_removePushButton(newPushButton(QStringLiteral(":icons/32x32/users_delete.png"),
+          Linguist::tr("Remove"), QStringLiteral("removePushButton"), this))
+    , m_removeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_delete.png"),
+          Linguist::tr("RemoveAll"), QStringLiteral("removeAllPushButton"), this))
+    , m_unselectedUsersLabel(new QLabel(tr("UnselectedUsers"), this))
+    , m_selectedUsersLabel(new QLabel(tr("SelectedUsers"), this))
+    , m_layout(new QHBoxLayout)
+{
+    m_homeGroupsRadioButton->setObjectName(QStringLiteral("homeGroupsRadioButton"));
+    m_userGroupsRadioButton->setObjectName(QStringLiteral("userGroupsRadioButton"));
+
+    QObject* const home = m_homeGroupsRadioButton;
+    QObject* const mine = m_userGroupsRadioButton;
+    QObject* const include = m_includePushButton;
+    QObject* const includeAll = m_includeAllPushButton;
+    QObject* const add = m_addPushButton;
+    QObject* const addAll = m_addAllPushButton;
+    QObject* const remove = m_removePushButton;
+    QObject* const removeAll = m_removeAllPushButton;
+
+    registerProperty(modeInitial, {home, mine}, "checked", false);
+    registerProperty(modeInitial, {include, includeAll, add, addAll, remove, removeAll}, "enabled", false);
+    registerProperty(modeHomeGroupsListed, {home}, "checked", true);
+    registerProperty(modeHomeGroupsListed, {mine}, "checked", false);
+    registerProperty(modeHomeGroupsListed, {include}, "enabled", false);
+    registerProperty(modeHomeGroupsListed, {includeAll}, "enabled", true);
+    registerProperty(modeHomeGroupsListed, {add, addAll}, "enabled", false);
+    registerProperty(modeUserGroupsListed, {home}, "checked", false);
+    registerProperty(modeUserGroupsListed, {mine}, "checked", true);
+    registerProperty(modeUserGroupsListed, {include}, "enabled", false);
+    registerProperty(modeUserGroupsListed, {includeAll}, "enabled", true);
+    registerProperty(modeUserGroupsListed, {add, addAll}, "enabled", false);
+    registerProperty(modeNoGroupHighlighted, {include}, "enabled", false);
+    registerProperty(modeGroupHighlighted, {include}, "enabled", true);
+    registerProperty(modeGroupsIncluded, {include}, "enabled", false);
+    registerProperty(modeAllGroupsIncluded, {include, includeAll}, "enabled", false);
+    registerProperty(modeNoUnselected, {add, addAll}, "enabled", false);
+    registerProperty(modeUnselectedListed, {addAll}, "enabled", true);
+    registerProperty(modeNoUnselectedHighlighted, {add}, "enabled", false);
+    registerProperty(modeUnselectedHighlighted, {add, addAll}, "enabled", true);
+    registerProperty(modeNoSelected, {remove, removeAll}, "enabled", false);
+    registerProperty(modeSelectedListed, {removeAll}, "enabled", true);
+    registerProperty(modeNoSelectedHighlighted, {remove}, "enabled", false);
+    registerProperty(modeSelectedHighlighted, {remove, removeAll}, "enabled", true);
+
+    // The table applies a mode before any other listener of setMode hears of it.
+    connect(this, &SelectUsersWidget::setMode, m_mode, &Mode::setMode);
+    emit setMode(modeInitial);
+
+    fixSize(m_homeGroupsRadioButton);
+    fixSize(m_userGroupsRadioButton);
+    fixSize(m_unselectedUsersLabel);
+    fixSize(m_selectedUsersLabel);
+    m_homeGroupsRadioButton->setIcon(QIcon(QStringLiteral(":icons/32x32/houses.png")));
+    m_userGroupsRadioButton->setIcon(QIcon(QStringLiteral(":icons/32x32/users_star.png")));
+
+    // Only clicks start a query; the mode table checking a button does not.
+    connect(m_homeGroupsRadioButton, &QRadioButton::clicked, this, &SelectUsersWidget::selectHomeGroups);
+    connect(m_userGroupsRadioButton, &QRadioButton::clicked, this, &SelectUsersWidget::selectUserGroups);
+    connect(m_groupsListWidget, &QListWidget::itemSelectionChanged, this,
+        &SelectUsersWidget::userGroupsListWidgetItemSelectionChanged);
+    connect(m_unselectedUsersListWidget, &QListWidget::itemSelectionChanged, this,
+        &SelectUsersWidget::unselectedUsersListWidgetItemSelectionChanged);
+    connect(m_selectedUsersListWidget, &QListWidget::itemSelectionChanged, this,
+        &SelectUsersWidget::selectedUsersListWidgetItemSelectionChanged);
+    connect(m_includePushButton, &QPushButton::clicked, this, &SelectUsersWidget::include);
+    connect(m_includeAllPushButton, &QPushButton::clicked, this, &SelectUsersWidget::includeAll);
+    connect(m_addPushButton, &QPushButton::clicked, this, &SelectUsersWidget::add);
+    connect(m_addAllPushButton, &QPushButton::clicked, this, &SelectUsersWidget::addAll);
+    connect(m_removePushButton, &QPushButton::clicked, this, &SelectUsersWidget::remove);
+    connect(m_removeAllPushButton, &QPushButton::clicked, this, &SelectUsersWidget::removeAll);
+
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(m_homeGroupsRadioButton);
+    sourceRow->addWidget(m_userGroupsRadioButton);
+    sourceRow->addStretch();
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addLayout(sourceRow);
+    leftColumn->addWidget(m_groupsListWidget);
+    leftColumn->addLayout(buttonRow(m_includePushButton, m_includeAllPushButton));
+
+    auto* middleColumn = new QVBoxLayout;
+    middleColumn->addWidget(m_unselectedUsersLabel);
+    middleColumn->addWidget(m_unselectedUsersListWidget);
+    middleColumn->addLayout(buttonRow(m_addPushButton, m_addAllPushButton));
+
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(m_selectedUsersLabel);
+    rightColumn->addWidget(m_selectedUsersListWidget);
+    rightColumn->addLayout(buttonRow(m_removePushButton, m_removeAllPushButton));
+
+    m_layout->addLayout(leftColumn);
+    m_layout->addLayout(middleColumn);
+    m_layout->addLayout(rightColumn);
+}
+
+SelectUsersWidget::~SelectUsersWidget() = default;
+
+void SelectUsersWidget::registerProperty(
+    int mode, const QList<QObject*>& objects, const char* property, bool value)
+{
+    for (QObject* object : objects)
+        m_mode->registerProp(mode, Mode::Entering, object, property, value);
+}
+
+QHBoxLayout* SelectUsersWidget::getLayout() const
+{
+    return m_layout;
+}
+
+void SelectUsersWidget::addExcludedUser(int userId)
+{
+    m_excludedUsers.insert(userId);
+}
+
+void SelectUsersWidget::addExcludedUserGroup(int userGroupId)
+{
+    m_excludedUserGroups.insert(userGroupId);
+}
+
+namespace {
+
+bool listHoldsUser(const QListWidget* list, const qelt::data::User& user)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (recordOf<qelt::data::User>(list->item(row), UserRecordRole).user_id() == user.user_id())
+            return true;
+    }
+    return false;
+}
+
+void addUserItem(const qelt::data::User& user, QListWidget* list)
+{
+    auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/user.png")),
+        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
+        nullptr, UserItemType);
+    item->setData(UserRecordRole, QVariant::fromValue(user));
+    list->addItem(item);
+}
+
+} // namespace
+
+bool SelectUsersWidget::isUserAdded(const qelt::data::User& user) const
+{
+    return listHoldsUser(m_selectedUsersListWidget, user);
+}
+
+bool SelectUsersWidget::isUserIncluded(const qelt::data::User& user) const
+{
+    return listHoldsUser(m_unselectedUsersListWidget, user);
+}
+
+void SelectUsersWidget::addUser(const qelt::data::User& user)
+{
+    if (isUserAdded(user))
+        return;
+    addUserItem(user, m_selectedUsersListWidget);
+    emit setMode(modeSelectedListed);
+}
+
+void SelectUsersWidget::includeUser(const qelt::data::User& user)
+{
+    addUserItem(user, m_unselectedUsersListWidget);
+}
+
+QList<QListWidgetItem*> SelectUsersWidget::selectedItems() const
+{
+    QList<QListWidgetItem*> items;
+    for (int row = 0; row < m_selectedUsersListWidget->count(); ++row)
+        items.append(m_selectedUsersListWidget->item(row));
+    return items;
+}
+
+qelt::data::Users SelectUsersWidget::selectedUsers() const
+{
+    qelt::data::Users users;
+    for (const QListWidgetItem* item : selectedItems())
+        *users.add_user() = recordOf<qelt::data::User>(item, UserRecordRole);
+    return users;
+}
+
+void SelectUsersWidget::includeUsers(const QList<qelt::data::User>& users)
+{
+    for (const qelt::data::User& user : users) {
+        if (!isUserIncluded(user) && !isUserAdded(user))
+            includeUser(user);
+    }
+}
+
+void SelectUsersWidget::includeGroup(const qelt::data::Group& group)
+{
+    qelt::data::SelectUserRequest request;
+    request.set_user_group_id(group.group_id());
+    request.add_exclude_user_id(loggedOnUserId());
+    for (const int userId : m_excludedUsers)
+        request.add_exclude_user_id(userId);
+    qelt::data::SelectUserReply reply;
+    if (!directexchange::exchange(common::opcode::SelectUser, request, reply))
+        return;
+    includeUsers(QList<qelt::data::User>(reply.user().begin(), reply.user().end()));
+}
+
+void SelectUsersWidget::includeUserGroup(const qelt::data::UserGroup& userGroup)
+{
+    qelt::data::SelectUserGroupUserRequest request;
+    request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
+    request.add_exclude_user_id(loggedOnUserId());
+    for (const int userId : m_excludedUsers)
+        request.add_exclude_user_id(userId);
+    qelt::data::SelectUserGroupUserReply reply;
+    if (!directexchange::exchange(common::opcode::SelectUserGroupUser, request, reply))
+        return;
+    QList<qelt::data::User> users;
+    for (const qelt::data::UserGroupUser& member : reply.user_group_user())
+        users.append(member.user());
+    includeUsers(users);
+}
+
+void SelectUsersWidget::init()
+{
+    selectHomeGroups(true);
+}
+
+void SelectUsersWidget::selectHomeGroups(bool checked)
+{
+    if (!checked)
+        return;
+    m_groupsListWidget->clear();
+    m_unselectedUsersListWidget->clear();
+
+    qelt::data::SelectGroupKeyRequest request;
+    request.set_group_key_user_id(loggedOnUserId());
+    qelt::data::SelectGroupKeyReply reply;
+    if (!directexchange::exchange(common::opcode::SelectGroupKey, request, reply))
+        return;
+    for (const qelt::data::GroupKey& key : reply.group_key()) {
+        const qelt::data::Group& group = key.group_key_group();
+        auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/users.png")),
+            QString::fromStdString(group.group_name()), nullptr, GroupItemType);
+        item->setData(GroupRole, QVariant::fromValue(group));
+        m_groupsListWidget->addItem(item);
+    }
+    emit setMode(modeHomeGroupsListed);
+}
+
+void SelectUsersWidget::selectUserGroups(bool checked)
+{
+    if (!checked)
+        return;
+    m_groupsListWidget->clear();
+    m_unselectedUsersListWidget->clear();
+
+    qelt::data::SelectUserGroupRequest request;
+    request.set_user_group_user_id(loggedOnUserId());
+    for (const int userGroupId : m_excludedUserGroups)
+        request.add_exclude_group_id(userGroupId);
+    qelt::data::SelectUserGroupReply reply;
+    if (directexchange::exchange(common::opcode::SelectUserGroup, request, reply)) {
+        for (const qelt::data::UserGroup& userGroup : reply.user_group()) {
+            auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/users_star.png")),
+                QString::fromStdString(userGroup.user_group_name()), nullptr, UserGroupItemType);
+            item->setData(UserGroupRole, QVariant::fromValue(userGroup));
+            m_groupsListWidget->addItem(item);
+        }
+    }
+    emit setMode(modeUserGroupsListed);
+}
+
+void SelectUsersWidget::userGroupsListWidgetItemSelectionChanged()
+{
+    emit setMode(
+        m_groupsListWidget->selectedItems().isEmpty() ? modeNoGroupHighlighted : modeGroupHighlighted);
+}
+
+void SelectUsersWidget::unselectedUsersListWidgetItemSelectionChanged()
+{
+    emit setMode(m_unselectedUsersListWidget->selectedItems().isEmpty() ? modeNoUnselectedHighlighted
+                                                                        : modeUnselectedHighlighted);
+}
+
+void SelectUsersWidget::selectedUsersListWidgetItemSelectionChanged()
+{
+    emit setMode(m_selectedUsersListWidget->selectedItems().isEmpty() ? modeNoSelectedHighlighted
+                                                                      : modeSelectedHighlighted);
+}
+
+void SelectUsersWidget::include()
+{
+    const QList<QListWidgetItem*> highlighted = m_groupsListWidget->selectedItems();
+    if (highlighted.isEmpty())
+        return;
+    const int unselectedBefore = m_unselectedUsersListWidget->count();
+    for (const QListWidgetItem* item : highlighted) {
+        if (item->type() == UserGroupItemType)
+            includeUserGroup(recordOf<qelt::data::UserGroup>(item, UserGroupRole));
+        else if (item->type() == GroupItemType)
+            includeGroup(recordOf<qelt::data::Group>(item, GroupRole));
+    }
+    qDeleteAll(m_groupsListWidget->selectedItems());
+    emit setMode(m_groupsListWidget->count() > 0 ? modeGroupsIncluded : modeAllGroupsIncluded);
+    if (m_unselectedUsersListWidget->count() > unselectedBefore)
+        emit setMode(modeUnselectedListed);
+}
+
+void SelectUsersWidget::includeAll()
+{
+    m_groupsListWidget->selectAll();
+    include();
+}
+
+void SelectUsersWidget::add()
+{
+    const QList<QListWidgetItem*> highlighted = m_unselectedUsersListWidget->selectedItems();
+    if (highlighted.isEmpty())
+        return;
+    const int selectedBefore = m_selectedUsersListWidget->count();
+    for (const QListWidgetItem* item : highlighted)
+        addUser(recordOf<qelt::data::User>(item, UserRecordRole));
+    qDeleteAll(m_unselectedUsersListWidget->selectedItems());
+    emit setMode(m_unselectedUsersListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
+    if (m_selectedUsersListWidget->count() > selectedBefore)
+        emit setMode(modeSelectedListed);
+}
+
+void SelectUsersWidget::addAll()
+{
+    m_unselectedUsersListWidget->selectAll();
+    add();
+}
+
+void SelectUsersWidget::remove()
+{
+    const QList<QListWidgetItem*> highlighted = m_selectedUsersListWidget->selectedItems();
+    if (highlighted.isEmpty())
+        return;
+    const int unselectedBefore = m_unselectedUsersListWidget->count();
+    for (const QListWidgetItem* item : highlighted)
+        includeUser(recordOf<qelt::data::User>(item, UserRecordRole));
+    qDeleteAll(m_selectedUsersListWidget->selectedItems());
+    emit setMode(m_selectedUsersListWidget->count() > 0 ? modeNoSelectedHighlighted : modeNoSelected);
+    if (m_unselectedUsersListWidget->count() > unselectedBefore)
+        emit setMode(modeUnselectedListed);
+}
+
+void SelectUsersWidget::removeAll()
+{
+    m_selectedUsersListWidget->selectAll();
+    remove();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "gui/window/mode.h"
+
+#include "group3.pb.h"
+#include "user3.pb.h"
+#include "usergroup3.pb.h"
+#include "users3.pb.h"
+
+#include <QList>
+#include <QSet>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+
+// Picks other users: lists the logged-on user's home groups (the groups of his group keys) or
+// his own user groups, offers the members of included groups in the unselected list and moves
+// users between that list and the selected list. Every read is a blocking exchange of its own
+// with the server (select group key, user group, user, user-group user; tag 1). The logged-on
+// user and the excluded users are never offered, excluded user groups never listed. The widget
+// does not lay itself out: the host installs getLayout() and calls init(). The buttons follow
+// the widget's modes, which it announces with setMode(int); the mode numbers are public for
+// hosts that react to them.
+class SelectUsersWidget : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SelectUsersWidget)
+
+public:
+    explicit SelectUsersWidget(QWidget* parent = nullptr);
+    ~SelectUsersWidget() override;
+
+    QHBoxLayout* getLayout() const;
+    // Puts the user into the selected list unless one with the same id stands there.
+    void addUser(const qelt::data::User& user);
+    bool isUserAdded(const qelt::data::User& user) const;
+    // A user the picker never offers.
+    void addExcludedUser(int userId);
+    // A user group the picker never lists.
+    void addExcludedUserGroup(int userGroupId);
+    // Every item of the selected list, highlighted or not, in list order; each carries its User
+    // under UserRecordRole.
+    QList<QListWidgetItem*> selectedItems() const;
+    // The users of the selected list, in list order (ascending by alphabetical name).
+    qelt::data::Users selectedUsers() const;
+    // Offers the user in the unselected list.
+    void includeUser(const qelt::data::User& user);
+    bool isUserIncluded(const qelt::data::User& user) const;
+    // Offers the members of a home group, or of a user group, that are neither offered nor
+    // selected already.
+    void includeGroup(const qelt::data::Group& group);
+    void includeUserGroup(const qelt::data::UserGroup& userGroup);
+
+private:
+    // Declared before the mode numbers, which it hands out.
+    Mode* const m_mode;
+
+public:
+    const int modeInitial;
+    const int modeHomeGroupsListed;
+    const int modeUserGroupsListed;
+    const int modeNoGroupHighlighted;
+    const int modeGroupHighlighted;
+    const int modeGroupsIncluded;
+    const int modeAllGroupsIncluded;
+    const int modeNoUnselected;
+    const int modeUnselectedListed;
+    const int modeNoUnselectedHighlighted;
+    const int modeUnselectedHighlighted;
+    const int modeNoSelected;
+    const int modeSelectedListed;
+    const int modeNoSelectedHighlighted;
+    const int modeSelectedHighlighted;
+
+signals:
+    void setMode(int mode);
+
+public slots:
+    // Lists the home groups; the selected list and the exclusions stay.
+    void init();
+    void selectHomeGroups(bool checked);
+    void selectUserGroups(bool checked);
+    void userGroupsListWidgetItemSelectionChanged();
+    void unselectedUsersListWidgetItemSelectionChanged();
+    void selectedUsersListWidgetItemSelectionChanged();
+    void include();
+    void includeAll();
+    void add();
+    void addAll();
+    void remove();
+    void removeAll();
+
+private:
+    void registerProperty(int mode, const QList<QObject*>& objects, const char* property, bool value);
+    void includeUsers(const QList<qelt::data::User>& users);
+
+    QRadioButton* m_homeGroupsRadioButton;
+    QRadioButton* m_userGroupsRadioButton;
+    QListWidget* m_groupsListWidget;
+    QListWidget* m_unselectedUsersListWidget;
+    QListWidget* m_selectedUsersListWidget;
+    QPushButton* m_includePushButton;
+    QPushButton* m_includeAllPushButton;
+    QPushButton* m_addPushButton;
+    QPushButton* m_addAllPushButton;
+    QPushButton* m_removePushButton;
+    QPushButton* m_removeAllPushButton;
+    QLabel* m_unselectedUsersLabel;
+    QLabel* m_selectedUsersLabel;
+    QHBoxLayout* m_layout;
+    QSet<int> m_excludedUsers;
+    QSet<int> m_excludedUserGroups;
+};

@@ -1,9 +1,0 @@
-#include "gui/textreader.h"
-
-TextReader::TextReader(QWidget* parent)
-    : AbstractTextReader(parent)
-{
-    setContextMenuPolicy(Qt::CustomContextMenu);
-}
-
-TextReader::~TextReader() = default;

@@ -1,0 +1,7 @@
+#include "abstractmainpanetreeview.h"
+
+AbstractMainPaneTreeView::AbstractMainPaneTreeView(QWidget* parent)
+    : AbstractPaneTreeView(parent)
+{ }
+
+AbstractMainPaneTreeView::~AbstractMainPaneTreeView() = default;

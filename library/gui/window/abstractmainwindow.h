@@ -1,0 +1,45 @@
+#pragma once
+
+#include "component/icomponent.h"
+
+#include <QMainWindow>
+
+#include <string>
+
+// The base of every window of the client: a main window that is a node of the component bus.
+// Once its view manager has attached it below the executive bus, it hears every event and reply
+// of that bus and sends its own requests into it through deliverRequest. Replies whose error
+// pair is not (0, 0) go to processError, all others to processReply; a window overrides those
+// and receiveEvent for what concerns it. Windows never hear requests.
+class AbstractMainWindow : public QMainWindow, public IComponent
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractMainWindow)
+
+public:
+    explicit AbstractMainWindow(QWidget* parent = nullptr);
+    ~AbstractMainWindow() override;
+
+signals:
+    void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string());
+    void deliverReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string());
+    void deliverEvent(
+        common::Evcode majorEvcode, common::Evcode minorEvcode = 1, const std::string& event = std::string());
+
+public slots:
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
+        const std::string& event = std::string()) override;
+    virtual void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), const std::string& reply = std::string());
+    virtual void processError(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string());
+};

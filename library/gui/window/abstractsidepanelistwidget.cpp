@@ -1,0 +1,7 @@
+#include "abstractsidepanelistwidget.h"
+
+AbstractSidePaneListWidget::AbstractSidePaneListWidget(QWidget* parent)
+    : AbstractPaneListWidget(parent)
+{ }
+
+AbstractSidePaneListWidget::~AbstractSidePaneListWidget() = default;

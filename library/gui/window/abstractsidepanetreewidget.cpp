@@ -1,0 +1,7 @@
+#include "abstractsidepanetreewidget.h"
+
+AbstractSidePaneTreeWidget::AbstractSidePaneTreeWidget(QWidget* parent)
+    : AbstractPaneTreeWidget(parent)
+{ }
+
+AbstractSidePaneTreeWidget::~AbstractSidePaneTreeWidget() = default;

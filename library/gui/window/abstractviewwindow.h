@@ -1,0 +1,80 @@
+#pragma once
+
+#include "abstractmainwindow.h"
+#include "mode.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <string>
+
+class QAction;
+class QIcon;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+// The base of the client's windows: the File, Edit, View, Tools and Help menus, the standard
+// tool bar (added by initializeStandardToolBar), the status bar, a mode table through which the
+// window enables and disables its actions, the caption that names server and user, the About
+// box, a minimum size of 800 by 600 pixels, and deletion on close.
+class AbstractViewWindow : public AbstractMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractViewWindow)
+
+public:
+    explicit AbstractViewWindow(QWidget* parent = nullptr);
+    ~AbstractViewWindow() override;
+
+    int getMode() const;
+    std::string getModeName(int mode) const;
+    void setMode(int mode);
+    int registerMode(int parent, const std::string& name);
+    int registerMode(const std::string& name, int parent);
+    void registerProp(
+        int mode, Mode::Condition condition, QObject* object, const std::string& name, const QVariant& value);
+    void registerTran(int source, int target);
+
+    // The title alone without a server; "title [user @ server]" with a user;
+    // "title [server]" with a server and a title but no user.
+    void setWindowCaption(const QString& title, const QString& server, const QString& user);
+
+    // Create an action owned by the parent, optionally with an icon, appended to a menu and
+    // given a shortcut (native key sequence text, set even when empty). The status tip is set
+    // only when it is not empty.
+    QAction* addAction(QObject* parent, const QString& text, const QString& statusTip);
+    QAction* addAction(QObject* parent, QMenu* menu, const QString& text, const QString& statusTip);
+    QAction* addAction(QObject* parent, const QIcon& icon, const QString& text, const QString& statusTip);
+    QAction* addAction(
+        QObject* parent, QMenu* menu, const QIcon& icon, const QString& text, const QString& statusTip);
+    QAction* addAction(
+        QObject* parent, QMenu* menu, const QString& text, const QString& shortcut, const QString& statusTip);
+    QAction* addAction(QObject* parent, QMenu* menu, const QIcon& icon, const QString& text,
+        const QString& shortcut, const QString& statusTip);
+    using AbstractMainWindow::addAction;
+
+    // Names the standard tool bar "StandardToolBar" and adds it to the top tool bar area.
+    void initializeStandardToolBar();
+
+public slots:
+    virtual void enterMode(int mode);
+    virtual void leaveMode(int mode);
+    // Shows the licence text; does nothing when the licence resource is missing.
+    void helpAbout();
+
+protected:
+    QMenu* m_fileMenu;
+    QMenu* m_editMenu;
+    QMenu* m_viewMenu;
+    QMenu* m_toolsMenu;
+    QMenu* m_helpMenu;
+    QToolBar* m_standardToolBar;
+    QStatusBar* m_statusBar;
+    QAction* m_fileMenuAction;
+    QAction* m_editMenuAction;
+    QAction* m_viewMenuAction;
+    QAction* m_toolsMenuAction;
+    QAction* m_helpMenuAction;
+    Mode* m_mode;
+};

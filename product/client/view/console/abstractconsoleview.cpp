@@ -1,0 +1,220 @@
+#include "abstractconsoleview.h"
+
+#include "networksettingsdialog.h"
+#include "gui/linguist.h"
+#include "network/networksettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QColor>
+#include <QDateTime>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPalette>
+#include <QStatusBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <boost/asio/ip/host_name.hpp>
+
+namespace {
+
+const QColor LogOffColor(211, 211, 211);
+const QColor LogOnColor(255, 255, 255);
+const QString FailedOutcome = QStringLiteral("outcome=failure");
+constexpr int StatusTimeout = 10000;
+
+QIcon consoleIcon(const char* name)
+{
+    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+}
+
+void setBaseColor(QTextEdit* textEdit, const QColor& color)
+{
+    QPalette palette = textEdit->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, color);
+    textEdit->setPalette(palette);
+}
+
+QString hostName()
+{
+    boost::system::error_code error;
+    const std::string name = boost::asio::ip::host_name(error);
+    return error ? QString() : QString::fromStdString(name);
+}
+
+} // namespace
+
+AbstractConsoleView::AbstractConsoleView(QWidget* parent)
+    : AbstractViewWindow(parent)
+    , m_logOnAction(addAction(this, m_fileMenu, consoleIcon("log_in.png"), tr("LogOn"), QString()))
+    , m_logOffAction(addAction(this, m_fileMenu, consoleIcon("log_out.png"), tr("LogOff"), QString()))
+    , m_networkSettingsAction(
+          addAction(this, m_editMenu, consoleIcon("client_network.png"), tr("NetworkSettings"), QString()))
+    , m_viewLogAction(addAction(this, m_viewMenu, consoleIcon("history2.png"), tr("ViewLog"), QString()))
+    , m_aboutAction(addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString()))
+    , m_logTextEdit(new QTextEdit(this))
+    , m_loggedOffMode(registerMode(-1, std::string()))
+    , m_loggedOnMode(registerMode(-1, std::string()))
+{
+    for (QAction* action : {m_logOnAction, m_logOffAction, m_networkSettingsAction, m_viewLogAction})
+        action->setIconVisibleInMenu(true);
+    m_logOnAction->setObjectName(QStringLiteral("LogOn"));
+    m_logOffAction->setObjectName(QStringLiteral("LogOff"));
+    m_networkSettingsAction->setObjectName(QStringLiteral("NetworkSettings"));
+    m_viewLogAction->setObjectName(QStringLiteral("ViewLog"));
+    m_aboutAction->setObjectName(QStringLiteral("AboutQELT"));
+    m_logTextEdit->setObjectName(QStringLiteral("logTextEdit"));
+
+    connect(m_logOnAction, &QAction::triggered, this, &AbstractConsoleView::logOn);
+    connect(m_logOffAction, &QAction::triggered, this, &AbstractConsoleView::logOff);
+    connect(m_networkSettingsAction, &QAction::triggered, this, &AbstractConsoleView::networkSettings);
+    connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
+}
+
+AbstractConsoleView::~AbstractConsoleView() = default;
+
+void AbstractConsoleView::initializeMode()
+{
+    registerProp(m_loggedOffMode, Mode::Entering, m_logOnAction, "enabled", true);
+    registerProp(m_loggedOffMode, Mode::Entering, m_logOffAction, "enabled", false);
+    registerProp(m_loggedOffMode, Mode::Entering, m_networkSettingsAction, "enabled", true);
+    registerProp(m_loggedOffMode, Mode::Entering, m_viewLogAction, "enabled", false);
+    registerProp(m_loggedOnMode, Mode::Entering, m_logOnAction, "enabled", false);
+    registerProp(m_loggedOnMode, Mode::Entering, m_logOffAction, "enabled", true);
+    registerProp(m_loggedOnMode, Mode::Entering, m_networkSettingsAction, "enabled", false);
+    registerProp(m_loggedOnMode, Mode::Entering, m_viewLogAction, "enabled", true);
+    setMode(m_loggedOffMode);
+}
+
+void AbstractConsoleView::initializeLogTextEdit()
+{
+    setBaseColor(m_logTextEdit, LogOffColor);
+    m_logTextEdit->setReadOnly(true);
+    m_logTextEdit->setLineWrapMode(QTextEdit::NoWrap);
+}
+
+void AbstractConsoleView::receiveEvent(
+    common::Evcode majorEvcode, common::Evcode /*minorEvcode*/, const std::string& event)
+{
+    if (majorEvcode != -32 || !m_viewLogAction->isChecked())
+        return;
+    // The text ends at its first NUL, as a C string would.
+    const QString text = QString::fromUtf8(event.c_str());
+    if (text.isEmpty())
+        return;
+
+    const QString prefix = QDateTime::currentDateTime().toString(QStringLiteral("MMM dd hh:mm:ss"))
+        + QLatin1Char(' ') + hostName() + QLatin1Char(' ');
+
+    // The audit text is inserted as text, never read as markup; only the failed outcomes are
+    // marked, in red.
+    QTextCursor cursor(m_logTextEdit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_logTextEdit->document()->isEmpty())
+        cursor.insertBlock();
+    const QTextCharFormat plain;
+    QTextCharFormat failure;
+    failure.setForeground(QColor(Qt::red));
+    cursor.insertText(prefix, plain);
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(FailedOutcome); at >= 0; at = text.indexOf(FailedOutcome, from)) {
+        cursor.insertText(text.mid(from, at - from), plain);
+        cursor.insertText(FailedOutcome, failure);
+        from = at + FailedOutcome.size();
+    }
+    cursor.insertText(text.mid(from), plain);
+}
+
+void AbstractConsoleView::networkSettings()
+{
+    NetworkSettingsDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    NetworkSettings settings;
+    settings.setServerPort(static_cast<unsigned int>(dialog.getServerPort()));
+    settings.setServerName(dialog.getServerName());
+    settings.setDefaultTimeZone(dialog.getDefaultTimeZone());
+}
+
+void AbstractConsoleView::toggleViewLog(bool on)
+{
+    if (on) {
+        setBaseColor(m_logTextEdit, LogOnColor);
+    } else {
+        setBaseColor(m_logTextEdit, LogOffColor);
+        m_logTextEdit->clear();
+    }
+}
+
+void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::Opcode, const std::string&,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+{
+    const QString title = tr("AuthenticateUser");
+    const auto critical
+        = [this, &title](const QString& text) { QMessageBox::critical(this, title, text, QMessageBox::Ok); };
+    const auto warning
+        = [this, &title](const QString& text) { QMessageBox::warning(this, title, text, QMessageBox::Ok); };
+    switch (majorErcode) {
+    case 0:
+        m_statusBar->showMessage(tr("AuthenticateUserNoEr"), StatusTimeout);
+        break;
+    case 3:
+        critical(tr("AuthenticateUserDatabaseConnectionEr"));
+        break;
+    case 4:
+        critical(tr("AuthenticateUserDatabaseExecuteStatementEr"));
+        break;
+    case 5:
+        critical(tr("AuthenticateUserDatabaseInvalidArgumentEr"));
+        break;
+    case 6:
+        critical(tr("AuthenticateUserDatabaseNullPointerEr"));
+        break;
+    case 7:
+        critical(tr("AuthenticateUserDatabasePrepareStatementEr"));
+        break;
+    case 63:
+        warning(tr("AuthenticateUserServiceBadPasswordEr"));
+        break;
+    case 64:
+        critical(tr("AuthenticateUserServiceBadSequenceValueEr"));
+        break;
+    case 80:
+        critical(tr("AuthenticateUserServiceDecryptionAuthenticationEr"));
+        break;
+    case 81:
+        critical(tr("AuthenticateUserServiceEncryptionAuthenticationEr"));
+        break;
+    case 82:
+        critical(tr("AuthenticateUserServiceInsertSessionRecordEr"));
+        break;
+    case 84:
+        warning(tr("AuthenticateUserServiceInvalidMajorProtocolEr"));
+        break;
+    case 85:
+        warning(tr("AuthenticateUserServiceInvalidMinorProtocolEr"));
+        break;
+    case 90:
+        warning(tr("AuthenticateUserServiceNoUserFoundEr"));
+        break;
+    case -1:
+        warning(tr("AuthenticateUserServiceNoReplyEr"));
+        break;
+    default:
+        critical(tr("AuthenticateUserDefaultEr").arg(majorErcode).arg(minorErcode));
+        break;
+    }
+}
+
+void AbstractConsoleView::closeEvent(QCloseEvent* event)
+{
+    if (logOff())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,523 @@
+#include "consoleview.h"
+
+#include "logondialog.h"
+#include "resetpasswordwizard.h"
+#include "client/view/documents/restoredocumentwizard.h"
+
+#include "client/component/buscodes.h"
+#include "core/lib/registry.h"
+#include "core/lib/timezonedatabase.h"
+#include "database/lib/dbid.h"
+#include "gui/dictionaryentry.h"
+#include "gui/linguist.h"
+#include "gui/editor/picturedirectoriesdialog.h"
+#include "gui/settings.h"
+#include "gui/spellchecker.h"
+#include "gui/utils.h"
+#include "network/messagedispatcher.h"
+#include "security/authcode.h"
+#include "security/clientauthenticationcontext.h"
+#include "security/cryptographer.h"
+
+#include "authenticateuserreply3.pb.h"
+#include "authenticateuserrequest3.pb.h"
+#include "dictionary3.pb.h"
+#include "insertdictionaryrequest3.pb.h"
+#include "insertdocumentrequest3.pb.h"
+#include "opcode.h"
+#include "selectdictionaryreply3.pb.h"
+#include "selectdictionaryrequest3.pb.h"
+#include "user3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <hunspell/hunspell.hxx>
+#include <openssl/crypto.h>
+
+namespace {
+
+constexpr int StatusTimeout = 10000;
+// The tag of the insert that restores a deleted document.
+constexpr common::Opcode RestoreDocumentTag = -51;
+const QSize DefaultSize(640, 480);
+const QPoint DefaultPosition(64, 48);
+
+QIcon consoleIcon(const char* name)
+{
+    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+}
+
+void wipe(std::string& secret)
+{
+    OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
+}
+
+int loggedOnUserId()
+{
+    return Registry::instance()->getUser().user_id();
+}
+
+} // namespace
+
+ConsoleView::ConsoleView(QWidget* parent)
+    : AbstractConsoleView(parent)
+    , m_userGroupBrowserAction(addAction(this, consoleIcon("users.png"), tr("UserGroupBrowser"), QString()))
+    , m_messageBrowserAction(
+          addAction(this, consoleIcon("folder3_mail.png"), tr("MessageBrowser"), QString()))
+    , m_documentBrowserAction(
+          addAction(this, consoleIcon("folder_document.png"), tr("DocumentBrowser"), QString()))
+    , m_documentKeysAction(
+          addAction(this, consoleIcon("document_text_lock.png"), tr("DocumentKeys"), QString()))
+    , m_folderKeysAction(
+          addAction(this, consoleIcon("folder_document_lock.png"), tr("FolderKeys"), QString()))
+    , m_pictureDirectoriesAction(addAction(
+          this, m_editMenu, consoleIcon("photo_landscape.png"), tr("PictureDirectories"), QString()))
+    , m_restoreDocumentAction(
+          addAction(this, m_toolsMenu, consoleIcon("recycle.png"), tr("RestoreDocument"), QString()))
+    , m_resetPasswordAction(
+          addAction(this, m_toolsMenu, consoleIcon("password_field.png"), tr("ResetPassword"), QString()))
+    , m_newMenu(nullptr)
+    , m_loggingOff(false)
+{
+    const struct
+    {
+        QAction* action;
+        const char* name;
+    } actions[] = {
+        {m_userGroupBrowserAction, "UserGroupBrowser"},
+        {m_messageBrowserAction, "MessageBrowser"},
+        {m_documentBrowserAction, "DocumentBrowser"},
+        {m_documentKeysAction, "DocumentKeys"},
+        {m_folderKeysAction, "FolderKeys"},
+        {m_pictureDirectoriesAction, "PictureDirectories"},
+        {m_restoreDocumentAction, "RestoreDocument"},
+        {m_resetPasswordAction, "ResetPassword"},
+    };
+    for (const auto& entry : actions) {
+        entry.action->setObjectName(QLatin1String(entry.name));
+        entry.action->setIconVisibleInMenu(true);
+    }
+    connect(m_pictureDirectoriesAction, &QAction::triggered, this, &ConsoleView::pictureDirectories);
+    connect(m_restoreDocumentAction, &QAction::triggered, this, &ConsoleView::restoreDocument);
+    connect(m_resetPasswordAction, &QAction::triggered, this, &ConsoleView::resetPassword);
+
+    initializeMode();
+    initializeWindow();
+    initializeFileMenu();
+    initializeEditMenu();
+    initializeViewMenu();
+    initializeToolsMenu();
+    initializeStandardToolBar();
+    initializeLogTextEdit();
+}
+
+ConsoleView::~ConsoleView()
+{
+    saveGeometrySettings();
+}
+
+void ConsoleView::initializeMode()
+{
+    AbstractConsoleView::initializeMode();
+    const struct
+    {
+        QAction* action;
+        bool loggedOn;
+    } actions[] = {
+        {m_documentBrowserAction, true},
+        {m_documentKeysAction, true},
+        {m_folderKeysAction, true},
+        {m_messageBrowserAction, true},
+        {m_userGroupBrowserAction, true},
+        {m_pictureDirectoriesAction, true},
+        {m_resetPasswordAction, true},
+        {m_restoreDocumentAction, true},
+    };
+    for (const auto& entry : actions) {
+        registerProp(m_loggedOffMode, Mode::Entering, entry.action, "enabled", false);
+        registerProp(m_loggedOnMode, Mode::Entering, entry.action, "enabled", entry.loggedOn);
+    }
+    setMode(m_loggedOffMode);
+}
+
+void ConsoleView::initializeWindow()
+{
+    setCentralWidget(m_logTextEdit);
+    m_statusBar->showMessage(tr("Greeting"));
+    setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
+    setWindowIcon(consoleIcon("shield_key.png"));
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, DefaultSize, DefaultPosition);
+}
+
+void ConsoleView::initializeFileMenu()
+{
+    m_logOnAction->setStatusTip(AbstractConsoleView::tr("LogOnStatusTip"));
+    m_logOffAction->setStatusTip(AbstractConsoleView::tr("LogOffStatusTip"));
+    m_userGroupBrowserAction->setStatusTip(tr("NewUserGroupBrowserStatusTip"));
+    m_messageBrowserAction->setStatusTip(tr("NewMessageBrowserStatusTip"));
+    m_documentBrowserAction->setStatusTip(tr("NewDocumentBrowserStatusTip"));
+    m_documentKeysAction->setStatusTip(tr("NewDocumentKeysStatusTip"));
+    m_folderKeysAction->setStatusTip(tr("NewFolderKeysStatusTip"));
+
+    m_fileMenu->addSeparator();
+    m_newMenu = m_fileMenu->addMenu(Linguist::tr("New"));
+    m_newMenu->setObjectName(QStringLiteral("NewMenu"));
+    m_newMenu->addAction(m_userGroupBrowserAction);
+    m_newMenu->addSeparator();
+    m_newMenu->addAction(m_messageBrowserAction);
+    m_newMenu->addAction(m_documentBrowserAction);
+    m_newMenu->addSeparator();
+    m_newMenu->addAction(m_documentKeysAction);
+    m_newMenu->addAction(m_folderKeysAction);
+
+    connect(m_userGroupBrowserAction, &QAction::triggered, this, &ConsoleView::newUserGroupBrowser);
+    connect(m_messageBrowserAction, &QAction::triggered, this, &ConsoleView::newMessageBrowser);
+    connect(m_documentBrowserAction, &QAction::triggered, this, &ConsoleView::newDocumentBrowser);
+    connect(m_documentKeysAction, &QAction::triggered, this, &ConsoleView::newDocumentKeys);
+    connect(m_folderKeysAction, &QAction::triggered, this, &ConsoleView::newFolderKeys);
+}
+
+void ConsoleView::initializeEditMenu()
+{
+    m_networkSettingsAction->setStatusTip(AbstractConsoleView::tr("NetworkSettingsStatusTip"));
+    m_pictureDirectoriesAction->setStatusTip(tr("PictureDirectoriesStatusTip"));
+}
+
+void ConsoleView::initializeViewMenu()
+{
+    m_viewLogAction->setStatusTip(AbstractConsoleView::tr("ViewLogStatusTip"));
+    m_viewLogAction->setCheckable(true);
+    connect(m_viewLogAction, &QAction::toggled, this, &AbstractConsoleView::toggleViewLog);
+}
+
+void ConsoleView::initializeToolsMenu()
+{
+    m_restoreDocumentAction->setStatusTip(tr("RestoreDocumentStatusTip"));
+    m_resetPasswordAction->setStatusTip(tr("ResetPasswordStatusTip"));
+    m_toolsMenu->insertSeparator(m_resetPasswordAction);
+}
+
+void ConsoleView::initializeStandardToolBar()
+{
+    AbstractViewWindow::initializeStandardToolBar();
+
+    m_logOnAction->setToolTip(AbstractConsoleView::tr("LogOnToolTip"));
+    m_logOffAction->setToolTip(AbstractConsoleView::tr("LogOffToolTip"));
+    m_networkSettingsAction->setToolTip(AbstractConsoleView::tr("NetworkSettingsToolTip"));
+    m_viewLogAction->setToolTip(AbstractConsoleView::tr("ViewLogToolTip"));
+    m_userGroupBrowserAction->setToolTip(tr("NewUserGroupBrowserToolTip"));
+    m_messageBrowserAction->setToolTip(tr("NewMessageBrowserToolTip"));
+    m_documentBrowserAction->setToolTip(tr("NewDocumentBrowserToolTip"));
+    m_documentKeysAction->setToolTip(tr("NewDocumentKeysToolTip"));
+    m_folderKeysAction->setToolTip(tr("NewFolderKeysToolTip"));
+    m_restoreDocumentAction->setToolTip(tr("RestoreDocumentToolTip"));
+    m_resetPasswordAction->setToolTip(tr("ResetPasswordToolTip"));
+
+    m_standardToolBar->addAction(m_logOnAction);
+    m_standardToolBar->addAction(m_logOffAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_networkSettingsAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_viewLogAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_userGroupBrowserAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_messageBrowserAction);
+    m_standardToolBar->addAction(m_documentBrowserAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_documentKeysAction);
+    m_standardToolBar->addAction(m_folderKeysAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_restoreDocumentAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_resetPasswordAction);
+    m_standardToolBar->addSeparator();
+}
+
+void ConsoleView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    AbstractConsoleView::receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    if (majorOpcode == common::opcode::AuthenticateUser)
+        authenticateUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+}
+
+void ConsoleView::newUserGroupBrowser()
+{
+    emit deliverRequest(bus::OpenUserGroupBrowserRequest, 1, std::string());
+}
+
+void ConsoleView::newMessageBrowser()
+{
+    emit deliverRequest(bus::OpenMessageBrowserRequest, 1, std::string());
+}
+
+void ConsoleView::newDocumentBrowser()
+{
+    emit deliverRequest(common::opcode::OpenDocumentBrowser, 1, std::string());
+}
+
+void ConsoleView::newFolderKeys()
+{
+    emit deliverRequest(bus::OpenFolderKeysRequest, 1, std::string());
+}
+
+void ConsoleView::newDocumentKeys()
+{
+    emit deliverRequest(bus::OpenDocumentKeysRequest, 1, std::string());
+}
+
+void ConsoleView::pictureDirectories()
+{
+    PictureDirectoriesDialog dialog(this);
+    Settings settings;
+    const QString home = settings.getHomePictureDirectory();
+    QListWidget* const list = dialog.getDirectoryListWidget();
+    if (!home.isEmpty()) {
+        // Shown first, but it can be neither selected, edited nor removed.
+        auto* item = new QListWidgetItem(home, list);
+        item->setFlags(Qt::NoItemFlags);
+    }
+    for (const QString& directory : settings.getPictureDirectories())
+        list->addItem(directory);
+
+    if (dialog.exec() == QDialog::Accepted) {
+        QList<QString> directories;
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            if (text != home)
+                directories.append(text);
+        }
+        settings.setPictureDirectories(directories);
+    }
+    QDir::setSearchPaths(QStringLiteral("pictures"), settings.getPictureSearchPaths());
+}
+
+void ConsoleView::restoreDocument()
+{
+    RestoreDocumentWizard wizard(this);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    qelt::data::InsertDocumentRequest request;
+    qelt::data::Document* document = request.mutable_document();
+    *document = wizard.getDocument();
+    document->set_document_id(DbId::m_NullId);
+    document->set_document_user_id(Registry::instance()->getUser().user_id());
+    document->set_document_folder_id(int(wizard.getDocumentFolderId()));
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        emit deliverRequest(common::opcode::InsertDocument, RestoreDocumentTag, payload);
+}
+
+void ConsoleView::resetPassword()
+{
+    ResetPasswordWizard wizard(this);
+    wizard.exec();
+}
+
+bool ConsoleView::logOn()
+{
+    LogonDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString userName = dialog.getUserName();
+    const QString userPassword = dialog.getUserPassword();
+    dialog.clearUserPassword();
+    return logOnWithNamePassword(
+        userName, userPassword, dialog.getServerName(), dialog.getServerPort(), dialog.getDefaultTimeZone());
+}
+
+bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& userPassword,
+    const QString& serverName, int serverPort, const QString& defaultTimeZone)
+{
+    Registry::instance()->clear();
+    Cryptographer::instance()->clear();
+    MessageDispatcher::setServerName(serverName.toStdString());
+    MessageDispatcher::setServerPort(serverPort);
+    TimeZoneDatabase::instance()->setDefaultTimeZone(defaultTimeZone.toStdString());
+
+    const Cryptographer* const cryptographer = Cryptographer::instance();
+    ClientAuthenticationContext* const context = ClientAuthenticationContext::instance();
+    std::string password = userPassword.toStdString();
+    std::string passwordHash = cryptographer->hashPassword(password);
+    wipe(password);
+    context->setUserNameHash(cryptographer->hashUserName(userName.toStdString()));
+    context->setUserPasswordHash(passwordHash);
+    wipe(passwordHash);
+
+    qelt::data::AuthenticateUserRequest request;
+    if (context->encryptRequest(request) != AUTH_CODE_SUCCESS)
+        return false;
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    emit deliverRequest(common::opcode::AuthenticateUser, 1, payload);
+    return true;
+}
+
+void ConsoleView::authenticateUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    // No reply came back (the server cannot be reached), or the gateway could not install the
+    // session it was granted: the flags of the payload mean nothing then.
+    if ((majorErcode != 0 && reply.empty()) || majorErcode == 80) {
+        AbstractConsoleView::authenticateUserReplyHandler(
+            majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        return;
+    }
+
+    qelt::data::AuthenticateUserReply authenticateUserReply;
+    if (!authenticateUserReply.ParseFromString(reply)) {
+        setWindowCaption(QStringLiteral("CannotParseReply."), QString(), QString());
+        return;
+    }
+    if (!authenticateUserReply.user_name_found()) {
+        m_statusBar->showMessage(tr("UserNameNotFound"), StatusTimeout);
+        return;
+    }
+    if (!authenticateUserReply.user_password_decoded()) {
+        m_statusBar->showMessage(tr("UserPasswordNotDecoded"), StatusTimeout);
+        return;
+    }
+    if (!authenticateUserReply.user_session_inserted()) {
+        m_statusBar->showMessage(tr("UserSessionNotInserted"), StatusTimeout);
+        return;
+    }
+
+    // A granted logon counts only once the gateway has installed its session.
+    const bool installed
+        = !Cryptographer::instance()->isClear() && !Registry::instance()->getUserName().empty();
+    if (majorErcode == 0 && !installed) {
+        AbstractConsoleView::authenticateUserReplyHandler(majorOpcode, minorOpcode, request, 80, 1, reply);
+        return;
+    }
+    AbstractConsoleView::authenticateUserReplyHandler(
+        majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    if (majorErcode == 0)
+        enterLoggedOnMode();
+}
+
+void ConsoleView::enterLoggedOnMode()
+{
+    const QString serverName = QString::fromStdString(MessageDispatcher::getServerName());
+    // The logon sets every name field, empty ones included, so the name is made from the names
+    // that are not empty: a user without a middle name is "First Last".
+    const qelt::data::User& user = Registry::instance()->getUser();
+    const QString userName
+        = utils::GetFullName(user.user_first_name(), user.user_middle_name(), user.user_last_name());
+    setWindowCaption(tr("ConsoleViewWindowTitle"), serverName, userName);
+    QDir::setSearchPaths(QStringLiteral("pictures"), Settings().getPictureSearchPaths());
+    setMode(m_loggedOnMode);
+    downloadDictionary();
+}
+
+void ConsoleView::downloadDictionary()
+{
+    Hunspell* const hunspell = SpellChecker::instance()->getSpellChecker();
+    if (!hunspell)
+        return;
+    qelt::data::SelectDictionaryRequest request;
+    request.set_dictionary_user_id(loggedOnUserId());
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return;
+    MessageDispatcher dispatcher(common::opcode::SelectDictionary, 1, payload);
+    if (!dispatcher.dispatch())
+        return;
+    qelt::data::SelectDictionaryReply reply;
+    if (!reply.ParseFromString(dispatcher.getReply()))
+        return;
+    // Words of earlier sessions go into the engine only; they are not sent back at logoff.
+    for (const qelt::data::Dictionary& entry : reply.dictionary())
+        hunspell->add(entry.dictionary_word());
+}
+
+void ConsoleView::uploadDictionary()
+{
+    const int userId = loggedOnUserId();
+    for (const DictionaryEntry& entry : SpellChecker::instance()->getDictionaryEntries()) {
+        qelt::data::InsertDictionaryRequest request;
+        *request.mutable_dictionary() = static_cast<qelt::data::Dictionary>(entry);
+        request.mutable_dictionary()->set_dictionary_user_id(userId);
+        std::string payload;
+        if (!request.SerializeToString(&payload))
+            continue;
+        MessageDispatcher dispatcher(common::opcode::InsertDictionary, 1, payload);
+        dispatcher.dispatch();
+    }
+}
+
+bool ConsoleView::closeOtherWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != this && qobject_cast<AbstractMainWindow*>(widget) && widget->isVisible())
+            windows.append(widget);
+    }
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && window->isVisible() && !window->close())
+            return false;
+    }
+    return true;
+}
+
+bool ConsoleView::logOff()
+{
+    // Closing the console while a logoff is under way must not start a second one.
+    if (m_loggingOff)
+        return false;
+    m_loggingOff = true;
+    const struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset {m_loggingOff};
+
+    if (getMode() != m_loggedOnMode) {
+        saveGeometrySettings();
+        QCoreApplication::exit(0);
+        return true;
+    }
+
+    QMessageBox box(QMessageBox::Question, windowTitle(), tr("LogOffConfirmation"),
+        QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes)
+        return false;
+
+    // Editors with unsaved changes ask now, while the session can still save them.
+    if (!closeOtherWindows())
+        return false;
+
+    setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
+    setMode(m_loggedOffMode);
+    uploadDictionary();
+    emit deliverRequest(common::opcode::TerminateSession, 1, std::string());
+    SpellChecker::instance()->reset();
+    Registry::instance()->clear();
+    Cryptographer::instance()->clear();
+    ClientAuthenticationContext::instance()->clearSecrets();
+
+    saveGeometrySettings();
+    QCoreApplication::exit(0);
+    return true;
+}
+
+void ConsoleView::saveGeometrySettings()
+{
+    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "abstractconsoleview.h"
+
+class QMenu;
+
+// The console, the client's first window, open from start to end of the program: from it the
+// user logs on and off, edits the network settings and the picture folders, changes his
+// password, opens the browsers and key lists, and watches the audit trail. It remembers its
+// size and position per screen size.
+//
+// The logon hashes the user name and password, encrypts them for the server and sends the
+// logon request; the gateway installs the session before the reply comes back here. The
+// console enters its logged-on mode only when a session was installed, and then loads the
+// user's own dictionary words into the spell checker. The logoff closes the other windows, sends
+// the words added during the session and the terminate request, clears the session and ends the
+// program.
+class ConsoleView : public AbstractConsoleView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ConsoleView)
+
+public:
+    explicit ConsoleView(QWidget* parent = nullptr);
+    ~ConsoleView() override;
+
+    // Prepares the process for a new session and sends the logon request (3, 1); true when it
+    // was sent. The reply has been handled when this returns.
+    bool logOnWithNamePassword(const QString& userName, const QString& userPassword,
+        const QString& serverName, int serverPort, const QString& defaultTimeZone);
+
+public slots:
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+    void newUserGroupBrowser();
+    void newMessageBrowser();
+    void newDocumentBrowser();
+    void newFolderKeys();
+    void newDocumentKeys();
+    void pictureDirectories();
+    void restoreDocument();
+    void resetPassword();
+    bool logOn() override;
+    bool logOff() override;
+
+protected:
+    void authenticateUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply) override;
+
+private:
+    void initializeMode();
+    void initializeWindow();
+    void initializeFileMenu();
+    void initializeEditMenu();
+    void initializeViewMenu();
+    void initializeToolsMenu();
+    void initializeStandardToolBar();
+
+    // The steps of a granted logon and of a confirmed logoff.
+    void enterLoggedOnMode();
+    void downloadDictionary();
+    void uploadDictionary();
+    // Closes every other window of the client; false when one of them refuses.
+    bool closeOtherWindows();
+    void saveGeometrySettings();
+
+    QAction* m_userGroupBrowserAction;
+    QAction* m_messageBrowserAction;
+    QAction* m_documentBrowserAction;
+    QAction* m_documentKeysAction;
+    QAction* m_folderKeysAction;
+    QAction* m_pictureDirectoriesAction;
+    QAction* m_restoreDocumentAction;
+    QAction* m_resetPasswordAction;
+    QMenu* m_newMenu;
+    bool m_loggingOff;
+};

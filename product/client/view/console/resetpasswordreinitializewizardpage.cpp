@@ -1,0 +1,317 @@
+#include "resetpasswordreinitializewizardpage.h"
+
+#include "core/lib/registry.h"
+#include "network/messagedispatcher.h"
+#include "security/cryptographer.h"
+
+#include "opcode.h"
+#include "securitydescriptor3.pb.h"
+#include "updateuserreply3.pb.h"
+#include "updateuserrequest3.pb.h"
+#include "user3.pb.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <openssl/crypto.h>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+constexpr int MinimumLength = 6;
+constexpr int RequiredClasses = 3;
+
+const char* const RedLight = ":icons/32x32/trafficlight_red.png";
+const char* const YellowLight = ":icons/32x32/trafficlight_yellow.png";
+const char* const GreenLight = ":icons/32x32/trafficlight_green.png";
+
+// The printable ASCII punctuation but the double quote and the apostrophe.
+bool isSymbol(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 33 && u <= 126) && u != 34 && u != 39 && !(u >= '0' && u <= '9') && !(u >= 'A' && u <= 'Z')
+        && !(u >= 'a' && u <= 'z');
+}
+
+struct Classes
+{
+    bool lowercase = false;
+    bool uppercase = false;
+    bool number = false;
+    bool symbol = false;
+
+    int count() const { return int(lowercase) + int(uppercase) + int(number) + int(symbol); }
+};
+
+Classes classesOf(const QString& text)
+{
+    static const QRegularExpression lowercase(QStringLiteral("[a-z]"));
+    static const QRegularExpression uppercase(QStringLiteral("[A-Z]"));
+    static const QRegularExpression number(QStringLiteral("[0-9]"));
+    Classes classes;
+    classes.lowercase = text.contains(lowercase);
+    classes.uppercase = text.contains(uppercase);
+    classes.number = text.contains(number);
+    for (const QChar c : text) {
+        if (isSymbol(c)) {
+            classes.symbol = true;
+            break;
+        }
+    }
+    return classes;
+}
+
+void wipe(std::string& secret)
+{
+    OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
+}
+
+} // namespace
+
+ResetPasswordReinitializeWizardPage::ResetPasswordReinitializeWizardPage(QWidget* parent)
+    : QWizardPage(parent)
+    , m_requirementsGroupBox(new QGroupBox(tr("PasswordRequirements"), this))
+    , m_lengthCheckBox(new QCheckBox(tr("PasswordLengthRequirement"), m_requirementsGroupBox))
+    , m_lowercaseCheckBox(new QCheckBox(tr("PasswordLowercaseRequirement"), m_requirementsGroupBox))
+    , m_uppercaseCheckBox(new QCheckBox(tr("PasswordUppercaseRequirement"), m_requirementsGroupBox))
+    , m_numberCheckBox(new QCheckBox(tr("PasswordNumberRequirement"), m_requirementsGroupBox))
+    , m_symbolCheckBox(new QCheckBox(tr("PasswordSymbolRequirement"), m_requirementsGroupBox))
+    , m_line(new QFrame(this))
+    , m_enterNewPasswordLabel(new QLabel(tr("EnterNewPassword"), this))
+    , m_enterNewPasswordLineEdit(new QLineEdit(this))
+    , m_confirmNewPasswordLabel(new QLabel(tr("ConfirmNewPassword"), this))
+    , m_confirmNewPasswordLineEdit(new QLineEdit(this))
+{
+    setTitle(tr("ResetPasswordReinitializeWizardPageTitle"));
+    setSubTitle(tr("ResetPasswordReinitializeWizardPageSubTitle"));
+    setCommitPage(true);
+    setLight(Light::Red);
+
+    m_lengthCheckBox->setObjectName(QStringLiteral("lengthCheckBox"));
+    m_lowercaseCheckBox->setObjectName(QStringLiteral("lowercaseCheckBox"));
+    m_uppercaseCheckBox->setObjectName(QStringLiteral("uppercaseCheckBox"));
+    m_numberCheckBox->setObjectName(QStringLiteral("numberCheckBox"));
+    m_symbolCheckBox->setObjectName(QStringLiteral("symbolCheckBox"));
+    m_enterNewPasswordLineEdit->setObjectName(QStringLiteral("enterNewPasswordLineEdit"));
+    m_confirmNewPasswordLineEdit->setObjectName(QStringLiteral("confirmNewPasswordLineEdit"));
+
+    // Only the program ticks the requirements.
+    auto* requirementsLayout = new QVBoxLayout(m_requirementsGroupBox);
+    for (QCheckBox* box :
+        {m_lengthCheckBox, m_lowercaseCheckBox, m_uppercaseCheckBox, m_numberCheckBox, m_symbolCheckBox}) {
+        box->setEnabled(false);
+        requirementsLayout->addWidget(box);
+    }
+
+    m_line->setFrameShape(QFrame::HLine);
+    m_line->setFrameShadow(QFrame::Sunken);
+    m_line->setMinimumHeight(10);
+
+    m_enterNewPasswordLineEdit->setEchoMode(QLineEdit::Password);
+    m_confirmNewPasswordLineEdit->setEchoMode(QLineEdit::Password);
+    m_confirmNewPasswordLineEdit->setEnabled(false);
+    m_enterNewPasswordLabel->setBuddy(m_enterNewPasswordLineEdit);
+    m_confirmNewPasswordLabel->setBuddy(m_confirmNewPasswordLineEdit);
+
+    auto* formLayout = new QFormLayout;
+    formLayout->addRow(m_enterNewPasswordLabel, m_enterNewPasswordLineEdit);
+    formLayout->addRow(m_confirmNewPasswordLabel, m_confirmNewPasswordLineEdit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_requirementsGroupBox);
+    layout->addWidget(m_line);
+    layout->addLayout(formLayout);
+
+    registerField(QStringLiteral("passwordLowercaseRequirement"), m_lowercaseCheckBox);
+    registerField(QStringLiteral("passwordUppercaseRequirement"), m_uppercaseCheckBox);
+    registerField(QStringLiteral("passwordNumberRequirement"), m_numberCheckBox);
+    registerField(QStringLiteral("passwordSymbolRequirement"), m_symbolCheckBox);
+    registerField(QStringLiteral("enterNewPassword"), m_enterNewPasswordLineEdit);
+    registerField(QStringLiteral("confirmNewPassword"), m_confirmNewPasswordLineEdit);
+
+    connect(m_enterNewPasswordLineEdit, &QLineEdit::textChanged, this,
+        &ResetPasswordReinitializeWizardPage::newPasswordTextChanged);
+}
+
+ResetPasswordReinitializeWizardPage::~ResetPasswordReinitializeWizardPage()
+{
+    m_enterNewPasswordLineEdit->blockSignals(true);
+    m_enterNewPasswordLineEdit->clear();
+    m_confirmNewPasswordLineEdit->clear();
+}
+
+void ResetPasswordReinitializeWizardPage::initializePage()
+{
+    for (QCheckBox* box :
+        {m_lengthCheckBox, m_lowercaseCheckBox, m_uppercaseCheckBox, m_numberCheckBox, m_symbolCheckBox})
+        box->setChecked(false);
+    m_enterNewPasswordLineEdit->clear();
+    disableConfirmation();
+    setLight(Light::Red);
+}
+
+void ResetPasswordReinitializeWizardPage::newPasswordTextChanged(const QString& text)
+{
+    if (text.isEmpty()) {
+        for (QCheckBox* box :
+            {m_lengthCheckBox, m_lowercaseCheckBox, m_uppercaseCheckBox, m_numberCheckBox, m_symbolCheckBox})
+            box->setChecked(false);
+        disableConfirmation();
+        setLight(Light::Red);
+        return;
+    }
+
+    const bool longEnough = text.size() >= MinimumLength;
+    const Classes classes = classesOf(text);
+    m_lengthCheckBox->setChecked(longEnough);
+    m_lowercaseCheckBox->setChecked(classes.lowercase);
+    m_uppercaseCheckBox->setChecked(classes.uppercase);
+    m_numberCheckBox->setChecked(classes.number);
+    m_symbolCheckBox->setChecked(classes.symbol);
+
+    // Below three classes every class is required; from three on, the missing ones are optional.
+    const int n = classes.count();
+    const bool optional = n >= RequiredClasses;
+    m_lowercaseCheckBox->setText(optional && (n == 4 || !classes.lowercase)
+            ? tr("PasswordLowercaseRequirementOptional")
+            : tr("PasswordLowercaseRequirement"));
+    m_uppercaseCheckBox->setText(optional && (n == 4 || !classes.uppercase)
+            ? tr("PasswordUppercaseRequirementOptional")
+            : tr("PasswordUppercaseRequirement"));
+    m_numberCheckBox->setText(optional && (n == 4 || !classes.number)
+            ? tr("PasswordNumberRequirementOptional")
+            : tr("PasswordNumberRequirement"));
+    m_symbolCheckBox->setText(optional && (n == 4 || !classes.symbol)
+            ? tr("PasswordSymbolRequirementOptional")
+            : tr("PasswordSymbolRequirement"));
+
+    if (!longEnough) {
+        disableConfirmation();
+        setLight(Light::Red);
+    } else if (!optional) {
+        disableConfirmation();
+        setLight(Light::Yellow);
+    } else {
+        m_confirmNewPasswordLineEdit->setEnabled(true);
+        setLight(Light::Green);
+    }
+}
+
+bool ResetPasswordReinitializeWizardPage::validatePage()
+{
+    const QString newPassword = m_enterNewPasswordLineEdit->text();
+    const QString confirmation = m_confirmNewPasswordLineEdit->text();
+    if (newPassword.isEmpty()) {
+        warn(tr("EnterNewPasswordEmptyWarning"));
+        return false;
+    }
+    // The logon trims what is typed, so such a password could never be used to log on.
+    if (newPassword != newPassword.trimmed()) {
+        warn(tr("NewPasswordHasSurroundingBlanksWarning"));
+        return false;
+    }
+    if (newPassword.size() < MinimumLength) {
+        warn(tr("NewPasswordFailsLengthRequirementWarning"));
+        return false;
+    }
+    if (classesOf(newPassword).count() < RequiredClasses) {
+        warn(tr("NewPasswordFailsOptionalRequirementsWarning"));
+        return false;
+    }
+
+    const Cryptographer* const cryptographer = Cryptographer::instance();
+    std::string plain = newPassword.toStdString();
+    std::string hash = cryptographer->hashPassword(plain);
+    wipe(plain);
+    bool sameAsCurrent = false;
+    try {
+        sameAsCurrent = cryptographer->decodePassword(hash, Registry::instance()->getUserPassword());
+    } catch (const std::exception&) {
+        wipe(hash);
+        warn(tr("PasswordCannotBeVerifiedWarning"));
+        return false;
+    }
+    if (sameAsCurrent) {
+        wipe(hash);
+        warn(tr("NewPasswordCannotEqualCurrentPasswordWarning"));
+        return false;
+    }
+    if (confirmation.isEmpty()) {
+        wipe(hash);
+        warn(tr("ConfirmNewPasswordEmptyWarning"));
+        return false;
+    }
+    if (confirmation != newPassword) {
+        wipe(hash);
+        warn(tr("NewPasswordNotConfirmedWarning"));
+        return false;
+    }
+
+    std::string verifier = cryptographer->encodePassword(hash);
+    wipe(hash);
+    const bool updated = updateUserPassword(verifier);
+    if (updated)
+        Registry::instance()->setUserPassword(verifier);
+    wipe(verifier);
+    if (!updated) {
+        warn(tr("PasswordNotChangedWarning"));
+        return false;
+    }
+    return true;
+}
+
+bool ResetPasswordReinitializeWizardPage::updateUserPassword(const std::string& verifier)
+{
+    qelt::data::UpdateUserRequest request;
+    qelt::data::User* const user = request.mutable_user();
+    user->set_user_id(Registry::instance()->getUser().user_id());
+    user->mutable_user_security_descriptor()->set_password(verifier);
+    std::string payload;
+    const bool serialized = request.SerializeToString(&payload);
+    request.Clear();
+    if (!serialized)
+        return false;
+
+    bool updated = false;
+    {
+        MessageDispatcher dispatcher(common::opcode::UpdateUser, 1, payload);
+        if (dispatcher.dispatch() && dispatcher.noEr()) {
+            qelt::data::UpdateUserReply reply;
+            updated = reply.ParseFromString(dispatcher.getReply()) && reply.return_code() != 0;
+        }
+    }
+    wipe(payload);
+    return updated;
+}
+
+void ResetPasswordReinitializeWizardPage::setLight(Light light)
+{
+    const char* path = RedLight;
+    if (light == Light::Yellow)
+        path = YellowLight;
+    else if (light == Light::Green)
+        path = GreenLight;
+    setPixmap(QWizard::LogoPixmap, QPixmap(QLatin1String(path)));
+}
+
+void ResetPasswordReinitializeWizardPage::disableConfirmation()
+{
+    m_confirmNewPasswordLineEdit->clear();
+    m_confirmNewPasswordLineEdit->setEnabled(false);
+}
+
+void ResetPasswordReinitializeWizardPage::warn(const QString& text)
+{
+    QMessageBox::warning(this, tr("ResetPasswordReinitializeWizardPageTitle"), text, QMessageBox::Ok);
+}

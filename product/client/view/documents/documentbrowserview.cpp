@@ -1,0 +1,1284 @@
+#include "documentbrowserview.h"
+
+#include "createdocumentdialog.h"
+#include "createfolderdialog.h"
+#include "sessionduration.h"
+
+#include "core/lib/registry.h"
+#include "core/proxy/documentkeyopener.h"
+#include "core/proxy/documentproxy.h"
+#include "core/proxy/documentwriter.h"
+#include "core/proxy/folderkeyopener.h"
+#include "core/proxy/folderkeyreader.h"
+#include "core/proxy/groupkeyreader.h"
+#include "database/lib/dbid.h"
+#include "database/lib/dbtimestamp.h"
+#include "gui/pickers/folderdocumentsearchdialog.h"
+#include "gui/pickers/folderkeydocumentsearchdialog.h"
+#include "gui/itemdata.h"
+#include "gui/linguist.h"
+#include "gui/settings.h"
+#include "network/messagedispatcher.h"
+
+#include "deletedocumentrequest3.pb.h"
+#include "deletefolderreply3.pb.h"
+#include "deletefolderrequest3.pb.h"
+#include "insertdocumentreply3.pb.h"
+#include "insertdocumentrequest3.pb.h"
+#include "insertfolderreply3.pb.h"
+#include "insertfolderrequest3.pb.h"
+#include "securitydescriptor3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
+#include "selectgroupkeyreply3.pb.h"
+#include "selectgroupkeyrequest3.pb.h"
+#include "selectuserreply3.pb.h"
+#include "selectuserrequest3.pb.h"
+#include "sqldiagrec3.pb.h"
+#include "updatedocumentkeyrequest3.pb.h"
+#include "updatedocumentreply3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+#include "updatefolderreply3.pb.h"
+#include "updatefolderrequest3.pb.h"
+
+#include "opcode.h"
+#include "sqlstate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QTime>
+#include <QToolBar>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+namespace {
+
+namespace op = common::opcode;
+
+// Tags of the browser's requests; the replies are recognised by them.
+constexpr common::Opcode PlainTag = 1;
+constexpr common::Opcode KeyListTag = -5;
+constexpr common::Opcode FolderKeyListTag = -6;
+constexpr common::Opcode MoveDocumentTag = -22;
+constexpr common::Opcode MoveFolderTag = -23;
+constexpr common::Opcode UpdateDocumentKeyTag = -33;
+constexpr common::Opcode DocumentKeyringTag = -34;
+constexpr common::Opcode OpenDocumentTag = -35;
+constexpr common::Opcode FolderKeyringTag = -37;
+constexpr common::Opcode OpenFolderTag = -38;
+constexpr common::Opcode RedescribeDocumentTag = -45;
+constexpr common::Opcode RedescribeFolderTag = -46;
+constexpr common::Opcode RenameDocumentTag = -48;
+constexpr common::Opcode RenameFolderTag = -49;
+
+constexpr common::Evcode ClockTick = -3;
+
+// A pasted document's name may not exceed this many characters.
+constexpr int MaximumPastedNameLength = 63;
+
+const QSize DefaultSize(640, 480);
+const QPoint DefaultPosition(64, 48);
+
+QIcon icon(const char* name)
+{
+    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+}
+
+QString utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string nowUtcDbText()
+{
+    return DbTimestamp(boost::posix_time::second_clock::universal_time()).toDbString();
+}
+
+bool succeeded(common::Ercode majorErcode, common::Ercode minorErcode)
+{
+    return majorErcode == 0 && minorErcode == 0;
+}
+
+} // namespace
+
+bool DocumentKeyOpener::open(DocumentBrowserView* browser) const
+{
+    return open(static_cast<AbstractMainWindow*>(browser));
+}
+
+bool FolderKeyOpener::open(DocumentBrowserView* browser) const
+{
+    return openInBrowser(browser);
+}
+
+DocumentBrowserView::DocumentBrowserView(QWidget* parent)
+    : AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>(parent)
+    , m_newMenu(m_fileMenu->addMenu(Linguist::tr("New")))
+    , m_newFolderAction(addAction(this, m_newMenu, icon("folder_add.png"), tr("NewFolder"), QString()))
+    , m_newDocumentAction(
+          addAction(this, m_newMenu, icon("document_empty_add.png"), tr("NewDocument"), QString()))
+    , m_openItemAction(addAction(this, m_fileMenu, tr("OpenItem"), QString()))
+    , m_closeAction(addAction(this, m_fileMenu, Linguist::tr("Close"), QString()))
+    , m_copyItemAction(addAction(this, m_editMenu, icon("copy.png"), tr("CopyItem"), QString()))
+    , m_pasteItemAction(addAction(this, m_editMenu, icon("clipboard_paste.png"), tr("PasteItem"), QString()))
+    , m_deleteItemAction(
+          addAction(this, m_editMenu, icon("folder_document_delete.png"), tr("DeleteItem"), QString()))
+    , m_renameItemAction(addAction(this, m_editMenu, icon("text_field.png"), tr("RenameItem"), QString()))
+    , m_redescribeItemAction(
+          addAction(this, m_editMenu, icon("tool_tip.png"), tr("RedescribeItem"), QString()))
+    , m_openItemKeyringAction(addAction(this, m_editMenu, icon("keys.png"), tr("OpenItemKeyring"), QString()))
+    , m_folderDocumentSearchAction(addAction(
+          this, m_editMenu, icon("magnifying_glass.png"), tr("FolderDocumentSearchItem"), QString()))
+    , m_aboutAction(addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString()))
+    , m_sessionDuration(std::make_unique<SessionDuration>(this))
+{
+    const struct
+    {
+        QAction* action;
+        const char* name;
+    } names[] = {
+        {m_newFolderAction, "NewFolder"},
+        {m_newDocumentAction, "NewDocument"},
+        {m_openItemAction, "OpenItem"},
+        {m_closeAction, "Close"},
+        {m_copyItemAction, "CopyItem"},
+        {m_pasteItemAction, "PasteItem"},
+        {m_deleteItemAction, "DeleteItem"},
+        {m_renameItemAction, "RenameItem"},
+        {m_redescribeItemAction, "RedescribeItem"},
+        {m_openItemKeyringAction, "OpenItemKeyring"},
+        {m_folderDocumentSearchAction, "FolderDocumentSearchItem"},
+        {m_aboutAction, "AboutQELT"},
+    };
+    for (const auto& entry : names)
+        entry.action->setObjectName(QLatin1String(entry.name));
+
+    connect(m_newFolderAction, &QAction::triggered, this, &DocumentBrowserView::newFolder);
+    connect(m_newDocumentAction, &QAction::triggered, this, &DocumentBrowserView::newDocument);
+    connect(m_openItemAction, &QAction::triggered, m_mainPane, qOverload<>(&MainPaneListWidget::openItem));
+    connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_copyItemAction, &QAction::triggered, m_mainPane, qOverload<>(&MainPaneListWidget::copyItem));
+    connect(m_pasteItemAction, &QAction::triggered, this, &DocumentBrowserView::pasteItem);
+    connect(
+        m_deleteItemAction, &QAction::triggered, m_mainPane, qOverload<>(&MainPaneListWidget::deleteItem));
+    connect(
+        m_renameItemAction, &QAction::triggered, m_mainPane, qOverload<>(&MainPaneListWidget::renameItem));
+    connect(m_redescribeItemAction, &QAction::triggered, m_mainPane,
+        qOverload<>(&MainPaneListWidget::redescribeItem));
+    connect(m_openItemKeyringAction, &QAction::triggered, m_mainPane,
+        qOverload<>(&MainPaneListWidget::openItemKeyring));
+    connect(m_folderDocumentSearchAction, &QAction::triggered, this,
+        qOverload<>(&DocumentBrowserView::folderDocumentSearch));
+    connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
+
+    initializeWindow();
+    initializeSidePane();
+    initializeMainPane();
+    initializeFileMenu();
+    initializeEditMenu();
+    initializeViewMenu();
+    initializeToolsMenu();
+    initializeHelpMenu();
+    initializeBrowserToolBar();
+}
+
+DocumentBrowserView::~DocumentBrowserView()
+{
+    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+    m_sessionDuration.reset();
+}
+
+void DocumentBrowserView::initializeWindow()
+{
+    setWindowCaption(tr("DocumentBrowserWindowTitle"), utf8(MessageDispatcher::getServerName()), QString());
+    setWindowIcon(icon("folder_document.png"));
+    connect(QApplication::clipboard(), &QClipboard::changed, this, &DocumentBrowserView::clipboardChanged);
+
+    connect(this, &DocumentBrowserView::addFolderItem, m_mainPane, &MainPaneListWidget::addFolderItem);
+    connect(this, &DocumentBrowserView::renameFolderItem, m_mainPane, &MainPaneListWidget::renameFolderItem);
+    connect(this, &DocumentBrowserView::redescribeFolderItem, m_mainPane,
+        &MainPaneListWidget::redescribeFolderItem);
+    connect(this, &DocumentBrowserView::removeFolderItem, m_mainPane, &MainPaneListWidget::removeFolderItem);
+    connect(this, &DocumentBrowserView::addDocumentItem, m_mainPane, &MainPaneListWidget::addDocumentItem);
+    connect(
+        this, &DocumentBrowserView::updateDocumentItem, m_mainPane, &MainPaneListWidget::updateDocumentItem);
+    connect(
+        this, &DocumentBrowserView::removeDocumentItem, m_mainPane, &MainPaneListWidget::removeDocumentItem);
+    connect(this, &DocumentBrowserView::addGroupKeyItem, m_mainPane, &MainPaneListWidget::addGroupKeyItem);
+    connect(this, &DocumentBrowserView::addUserItem, m_mainPane, &MainPaneListWidget::addUserItem);
+    connect(this, &DocumentBrowserView::addFolderKeyItem, m_mainPane, &MainPaneListWidget::addFolderKeyItem);
+    connect(
+        this, &DocumentBrowserView::addDocumentKeyItem, m_mainPane, &MainPaneListWidget::addDocumentKeyItem);
+    connect(this, &DocumentBrowserView::updateDocumentKeyItem, m_mainPane,
+        &MainPaneListWidget::updateDocumentKeyItem);
+    connect(this, &DocumentBrowserView::addFolderKeyShortcutItem, m_sidePane,
+        &SidePaneListWidget::addFolderKeyShortcutItem);
+    connect(this, &DocumentBrowserView::updateFolderKeyShortcutItem, m_sidePane,
+        &SidePaneListWidget::updateFolderKeyShortcutItem);
+
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, DefaultSize, DefaultPosition);
+}
+
+void DocumentBrowserView::initializeSidePane()
+{
+    using Side = SidePaneListWidget;
+    using View = DocumentBrowserView;
+    connect(m_sidePane, &Side::folderShortcutItemSelected, this, &View::folderShortcutItemSelected);
+    connect(m_sidePane, &Side::folderKeyShortcutItemSelected, this, &View::folderKeyShortcutItemSelected);
+    connect(m_sidePane, &Side::groupKeyItemSelected, this, &View::groupKeyItemSelected);
+    connect(m_sidePane, &Side::userItemSelected, this, &View::userItemSelected);
+    connect(m_sidePane, &Side::openHomeFolder, this, &View::openHomeFolder);
+    connect(m_sidePane, &Side::openHomeGroups, this, &View::openHomeGroups);
+    connect(m_sidePane, &Side::openGroupKey, this, &View::openGroupKey);
+    connect(m_sidePane, &Side::openFolder, this, &View::openFolder);
+    connect(m_sidePane, &Side::openUser, this, &View::openUser);
+    connect(m_sidePane, &Side::openFolderKey, this, &View::openFolderKey);
+    connect(m_sidePane, &Side::moveDocument, this,
+        qOverload<const qelt::data::Document&, int>(&View::moveDocument));
+    connect(
+        m_sidePane, &Side::moveFolder, this, qOverload<const qelt::data::Folder&, int>(&View::moveFolder));
+}
+
+void DocumentBrowserView::initializeMainPane()
+{
+    using Main = MainPaneListWidget;
+    using View = DocumentBrowserView;
+    using qelt::data::Document;
+    using qelt::data::Folder;
+    connect(m_mainPane, &Main::noItemSelected, this, &View::noItemSelected);
+    connect(m_mainPane, &Main::folderItemSelected, this, &View::folderItemSelected);
+    connect(m_mainPane, &Main::documentItemSelected, this, &View::documentItemSelected);
+    connect(m_mainPane, &Main::groupKeyItemSelected, this, &View::groupKeyItemSelected);
+    connect(m_mainPane, &Main::userItemSelected, this, &View::userItemSelected);
+    connect(m_mainPane, &Main::folderKeyItemSelected, this, &View::folderKeyItemSelected);
+    connect(m_mainPane, &Main::documentKeyItemSelected, this, &View::documentKeyItemSelected);
+    connect(m_mainPane, &Main::renameFolder, this, &View::renameFolder);
+    connect(m_mainPane, &Main::redescribeFolder, this, &View::redescribeFolder);
+    connect(m_mainPane, qOverload<const Folder&>(&Main::moveFolder), this,
+        qOverload<const Folder&>(&View::moveFolder));
+    connect(m_mainPane, qOverload<const Folder&, int>(&Main::moveFolder), this,
+        qOverload<const Folder&, int>(&View::moveFolder));
+    connect(m_mainPane, &Main::openFolder, this, &View::openFolder);
+    connect(m_mainPane, &Main::openFolderKeyring, this, &View::openFolderKeyring);
+    connect(m_mainPane, &Main::openDocumentKeyring, this, &View::openDocumentKeyring);
+    connect(m_mainPane, &Main::deleteFolder, this, &View::deleteFolder);
+    connect(m_mainPane, &Main::openDocument, this, &View::openDocument);
+    connect(m_mainPane, &Main::copyDocument, this, &View::copyDocument);
+    connect(m_mainPane, &Main::deleteDocument, this, &View::deleteDocument);
+    connect(m_mainPane, &Main::renameDocument, this, &View::renameDocument);
+    connect(m_mainPane, &Main::redescribeDocument, this, &View::redescribeDocument);
+    connect(m_mainPane, qOverload<const Document&>(&Main::moveDocument), this,
+        qOverload<const Document&>(&View::moveDocument));
+    connect(m_mainPane, qOverload<const Document&, int>(&Main::moveDocument), this,
+        qOverload<const Document&, int>(&View::moveDocument));
+    connect(m_mainPane, &Main::openGroupKey, this, &View::openGroupKey);
+    connect(m_mainPane, &Main::openUser, this, &View::openUser);
+    connect(m_mainPane, &Main::openFolderKey, this, &View::openFolderKey);
+    connect(m_mainPane, &Main::openDocumentKey, this, &View::openDocumentKey);
+
+    using Side = SidePaneListWidget;
+    connect(m_mainPane, &Main::addFolderShortcutItem, m_sidePane, &Side::addFolderShortcutItem);
+    connect(m_mainPane, &Main::addGroupKeyShortcutItem, m_sidePane, &Side::addGroupKeyShortcutItem);
+    connect(m_mainPane, &Main::addUserShortcutItem, m_sidePane, &Side::addUserShortcutItem);
+    connect(m_mainPane, &Main::addFolderKeyShortcutItem, m_sidePane, &Side::addFolderKeyShortcutItem);
+    connect(m_mainPane, &Main::renameFolderShortcutItem, m_sidePane, &Side::renameFolderShortcutItem);
+    connect(m_mainPane, &Main::redescribeFolderShortcutItem, m_sidePane, &Side::redescribeFolderShortcutItem);
+    connect(m_mainPane, &Main::removeFolderShortcutItem, m_sidePane, &Side::removeFolderShortcutItem);
+}
+
+void DocumentBrowserView::initializeFileMenu()
+{
+    m_newFolderAction->setIconVisibleInMenu(true);
+    m_newDocumentAction->setIconVisibleInMenu(true);
+    m_newFolderAction->setStatusTip(tr("NewFolderStatusTip"));
+    m_newDocumentAction->setStatusTip(tr("NewDocumentStatusTip"));
+    m_openItemAction->setStatusTip(tr("OpenItemStatusTip"));
+    m_closeAction->setStatusTip(tr("CloseStatusTip"));
+    m_newFolderAction->setEnabled(false);
+    m_newDocumentAction->setEnabled(false);
+    m_openItemAction->setEnabled(false);
+    m_fileMenu->insertSeparator(m_openItemAction);
+    m_fileMenu->insertSeparator(m_closeAction);
+}
+
+void DocumentBrowserView::initializeEditMenu()
+{
+    const struct
+    {
+        QAction* action;
+        const char* statusTip;
+    } actions[] = {
+        {m_copyItemAction, QT_TR_NOOP("CopyItemStatusTip")},
+        {m_pasteItemAction, QT_TR_NOOP("PasteItemStatusTip")},
+        {m_deleteItemAction, QT_TR_NOOP("DeleteItemStatusTip")},
+        {m_renameItemAction, QT_TR_NOOP("RenameItemStatusTip")},
+        {m_redescribeItemAction, QT_TR_NOOP("RedescribeItemStatusTip")},
+        {m_openItemKeyringAction, QT_TR_NOOP("OpenItemKeyringStatusTip")},
+        {m_folderDocumentSearchAction, QT_TR_NOOP("FolderDocumentSearchStatusTip")},
+    };
+    for (const auto& entry : actions) {
+        entry.action->setIconVisibleInMenu(true);
+        entry.action->setStatusTip(tr(entry.statusTip));
+        entry.action->setEnabled(false);
+    }
+    m_editMenu->insertSeparator(m_deleteItemAction);
+    m_editMenu->insertSeparator(m_renameItemAction);
+    m_editMenu->insertSeparator(m_openItemKeyringAction);
+    m_editMenu->insertSeparator(m_folderDocumentSearchAction);
+}
+
+void DocumentBrowserView::initializeViewMenu()
+{
+    m_viewMenuAction->setVisible(false);
+}
+
+void DocumentBrowserView::initializeToolsMenu()
+{
+    m_toolsMenuAction->setVisible(false);
+}
+
+void DocumentBrowserView::initializeHelpMenu()
+{ }
+
+void DocumentBrowserView::initializeBrowserToolBar()
+{
+    initializeStandardToolBar();
+    const struct
+    {
+        QAction* action;
+        const char* toolTip;
+    } tips[] = {
+        {m_newFolderAction, QT_TR_NOOP("NewFolderToolTip")},
+        {m_newDocumentAction, QT_TR_NOOP("NewDocumentToolTip")},
+        {m_copyItemAction, QT_TR_NOOP("CopyItemToolTip")},
+        {m_pasteItemAction, QT_TR_NOOP("PasteItemToolTip")},
+        {m_deleteItemAction, QT_TR_NOOP("DeleteItemToolTip")},
+        {m_renameItemAction, QT_TR_NOOP("RenameItemToolTip")},
+        {m_redescribeItemAction, QT_TR_NOOP("RedescribeItemToolTip")},
+        {m_openItemKeyringAction, QT_TR_NOOP("OpenItemKeyringToolTip")},
+        {m_folderDocumentSearchAction, QT_TR_NOOP("FolderDocumentSearchToolTip")},
+    };
+    for (const auto& entry : tips)
+        entry.action->setToolTip(tr(entry.toolTip));
+
+    m_standardToolBar->addAction(m_newFolderAction);
+    m_standardToolBar->addAction(m_newDocumentAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_copyItemAction);
+    m_standardToolBar->addAction(m_pasteItemAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_deleteItemAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_renameItemAction);
+    m_standardToolBar->addAction(m_redescribeItemAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_openItemKeyringAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_folderDocumentSearchAction);
+}
+
+bool DocumentBrowserView::currentFolderId(int& id)
+{
+    const QListWidgetItem* selected = m_sidePane->getSelectedListWidgetItem();
+    if (!selected || (selected->type() != HomeFolderItemType && selected->type() != FolderItemType))
+        return false;
+    id = selected->data(FolderRole).value<qelt::data::Folder>().folder_id();
+    return true;
+}
+
+void DocumentBrowserView::send(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const google::protobuf::MessageLite& request)
+{
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return;
+    emit deliverRequest(majorOpcode, minorOpcode, payload);
+}
+
+void DocumentBrowserView::showInformation(const QString& text)
+{
+    QMessageBox::information(this, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+bool DocumentBrowserView::clipboardHoldsDocument() const
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return data && data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType));
+}
+
+void DocumentBrowserView::setActions(Enable newFolder, Enable newDocument, Enable open, Enable copy,
+    Enable paste, Enable del, Enable rename, Enable redescribe, Enable keyring, Enable search)
+{
+    const struct
+    {
+        QAction* action;
+        Enable state;
+    } actions[] = {
+        {m_newFolderAction, newFolder},
+        {m_newDocumentAction, newDocument},
+        {m_openItemAction, open},
+        {m_copyItemAction, copy},
+        {m_pasteItemAction, paste},
+        {m_deleteItemAction, del},
+        {m_renameItemAction, rename},
+        {m_redescribeItemAction, redescribe},
+        {m_openItemKeyringAction, keyring},
+        {m_folderDocumentSearchAction, search},
+    };
+    for (const auto& entry : actions) {
+        if (entry.state != Keep)
+            entry.action->setEnabled(entry.state == On);
+    }
+}
+
+// Bus.
+
+void DocumentBrowserView::receiveEvent(
+    common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
+{
+    if (majorEvcode == ClockTick)
+        timeoutEventHandler(majorEvcode, minorEvcode, event);
+}
+
+void DocumentBrowserView::timeoutEventHandler(
+    common::Evcode /*majorEvcode*/, common::Evcode minorEvcode, const std::string& event)
+{
+    m_sessionDuration->timeoutEventHandler(minorEvcode, event);
+}
+
+void DocumentBrowserView::receiveRequest(common::Opcode, common::Opcode, const std::string&)
+{ }
+
+bool DocumentBrowserView::isActiveBrowser()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return QApplication::activeWindow() == this;
+}
+
+void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    switch (majorOpcode) {
+    case op::DeleteDocument:
+        deleteDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::DeleteFolder:
+        deleteFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::InsertDocument:
+        insertDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::InsertFolder:
+        insertFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::SelectDocumentKey:
+        if (isActiveBrowser())
+            selectDocumentKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::SelectDocument:
+        if (isActiveBrowser())
+            selectDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::SelectFolderKey:
+        if (isActiveBrowser())
+            selectFolderKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::SelectFolder:
+        if (isActiveBrowser())
+            selectFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::SelectGroupKey:
+        if (isActiveBrowser())
+            selectGroupKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::SelectUser:
+        if (isActiveBrowser())
+            selectUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::UpdateDocumentKey:
+        updateDocumentKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::UpdateDocument:
+        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    case op::UpdateFolder:
+        updateFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        break;
+    default:
+        break;
+    }
+}
+
+// Listing handlers.
+
+void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::SelectFolder || minorOpcode != OpenFolderTag
+        || !succeeded(majorErcode, minorErcode))
+        return;
+    qelt::data::SelectFolderReply folders;
+    if (!folders.ParseFromString(reply))
+        return;
+    for (const qelt::data::Folder& folder : folders.folder())
+        emit addFolderItem(folder);
+}
+
+void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    if (majorOpcode == op::SelectDocument && minorOpcode == OpenFolderTag
+        && succeeded(majorErcode, minorErcode))
+        openFolderHandler(request, reply);
+}
+
+void DocumentBrowserView::openFolderHandler(const std::string& /*request*/, const std::string& reply)
+{
+    qelt::data::SelectDocumentReply documents;
+    if (!documents.ParseFromString(reply))
+        return;
+    for (const qelt::data::Document& document : documents.document())
+        emit addDocumentItem(document);
+}
+
+void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::SelectGroupKey || minorOpcode != PlainTag || !succeeded(majorErcode, minorErcode))
+        return;
+    qelt::data::SelectGroupKeyReply keys;
+    if (!keys.ParseFromString(reply))
+        return;
+    for (const qelt::data::GroupKey& key : keys.group_key())
+        emit addGroupKeyItem(key);
+}
+
+void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::SelectUser || minorOpcode != PlainTag || !succeeded(majorErcode, minorErcode))
+        return;
+    qelt::data::SelectUserReply users;
+    if (!users.ParseFromString(reply))
+        return;
+    for (const qelt::data::User& user : users.user())
+        emit addUserItem(user);
+}
+
+void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::SelectFolderKey || minorOpcode != FolderKeyListTag
+        || !succeeded(majorErcode, minorErcode))
+        return;
+    qelt::data::SelectFolderKeyReply keys;
+    if (!keys.ParseFromString(reply))
+        return;
+    for (const qelt::data::FolderKey& key : keys.folder_key()) {
+        emit addFolderKeyItem(key);
+        emit updateFolderKeyShortcutItem(key);
+    }
+}
+
+void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpcode,
+    common::Opcode minorOpcode, const std::string&, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    if (majorOpcode != op::SelectDocumentKey || minorOpcode != KeyListTag
+        || !succeeded(majorErcode, minorErcode))
+        return;
+    qelt::data::SelectDocumentKeyReply keys;
+    if (!keys.ParseFromString(reply))
+        return;
+    for (const qelt::data::DocumentKey& key : keys.document_key())
+        emit addDocumentKeyItem(key);
+}
+
+void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpcode,
+    common::Opcode minorOpcode, const std::string& request, common::Ercode majorErcode,
+    common::Ercode minorErcode, const std::string&)
+{
+    if (majorOpcode != op::UpdateDocumentKey || minorOpcode != UpdateDocumentKeyTag
+        || !succeeded(majorErcode, minorErcode))
+        return;
+    qelt::data::UpdateDocumentKeyRequest update;
+    if (update.ParseFromString(request))
+        emit updateDocumentKeyItem(update.document_key());
+}
+
+// Insert, update and delete handlers: every browser applies them.
+
+void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
+    common::Ercode, common::Ercode, const std::string& reply)
+{
+    qelt::data::InsertFolderRequest insert;
+    qelt::data::InsertFolderReply inserted;
+    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply))
+        return;
+    if (inserted.return_code() != 0) {
+        int current = 0;
+        if (currentFolderId(current) && current == insert.folder().folder_parent_id()) {
+            qelt::data::Folder folder = insert.folder();
+            folder.set_folder_id(inserted.folder_id());
+            emit addFolderItem(folder);
+        }
+    } else if (inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
+        showInformation(tr("FolderAlreadyExists").arg(utf8(insert.folder().folder_name())));
+    }
+}
+
+void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode,
+    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
+{
+    qelt::data::InsertDocumentRequest insert;
+    qelt::data::InsertDocumentReply inserted;
+    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply))
+        return;
+    if (inserted.return_code() != 0) {
+        int current = 0;
+        if (currentFolderId(current) && current == insert.document().document_folder_id()) {
+            qelt::data::Document document = insert.document();
+            document.set_document_id(inserted.document_id());
+            emit addDocumentItem(document);
+        }
+    } else if (inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
+        showInformation(tr("DocumentAlreadyExists").arg(utf8(insert.document().document_name())));
+    }
+}
+
+void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
+{
+    qelt::data::UpdateFolderRequest update;
+    qelt::data::UpdateFolderReply updated;
+    if (!update.ParseFromString(request) || !updated.ParseFromString(reply))
+        return;
+    if (updated.return_code() != 0) {
+        switch (minorOpcode) {
+        case RenameFolderTag:
+            renameFolderHandler(request);
+            break;
+        case RedescribeFolderTag:
+            redescribeFolderHandler(request);
+            break;
+        case MoveFolderTag:
+            moveFolderHandler(request);
+            break;
+        default:
+            break;
+        }
+    } else if (updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
+        showInformation(tr("FolderAlreadyExists").arg(utf8(update.folder().folder_name())));
+    }
+}
+
+void DocumentBrowserView::renameFolderHandler(const std::string& request)
+{
+    qelt::data::UpdateFolderRequest update;
+    if (update.ParseFromString(request) && update.folder().has_folder_name())
+        emit renameFolderItem(update.folder());
+}
+
+void DocumentBrowserView::redescribeFolderHandler(const std::string& request)
+{
+    qelt::data::UpdateFolderRequest update;
+    if (update.ParseFromString(request) && update.folder().has_folder_description())
+        emit redescribeFolderItem(update.folder());
+}
+
+void DocumentBrowserView::moveFolderHandler(const std::string& request)
+{
+    qelt::data::UpdateFolderRequest update;
+    int current = 0;
+    if (!update.ParseFromString(request) || !currentFolderId(current))
+        return;
+    const qelt::data::Folder& folder = update.folder();
+    if (current == folder.folder_id())
+        return;
+    if (current == folder.folder_parent_id())
+        emit addFolderItem(folder);
+    else
+        emit removeFolderItem(folder.folder_id());
+}
+
+void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
+{
+    qelt::data::UpdateDocumentRequest update;
+    qelt::data::UpdateDocumentReply updated;
+    if (!update.ParseFromString(request) || !updated.ParseFromString(reply))
+        return;
+    if (updated.return_code() != 0) {
+        updateDocumentHandler(request);
+        if (minorOpcode == MoveDocumentTag)
+            moveDocumentHandler(request);
+    } else if (updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
+        showInformation(tr("DocumentAlreadyExists").arg(utf8(update.document().document_name())));
+    }
+}
+
+void DocumentBrowserView::updateDocumentHandler(const std::string& request)
+{
+    qelt::data::UpdateDocumentRequest update;
+    if (update.ParseFromString(request))
+        emit updateDocumentItem(update.document());
+}
+
+void DocumentBrowserView::moveDocumentHandler(const std::string& request)
+{
+    qelt::data::UpdateDocumentRequest update;
+    int current = 0;
+    if (!update.ParseFromString(request) || !currentFolderId(current))
+        return;
+    const qelt::data::Document& document = update.document();
+    if (current == document.document_folder_id())
+        emit addDocumentItem(document);
+    else
+        emit removeDocumentItem(document.document_id());
+}
+
+void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
+    common::Ercode, common::Ercode, const std::string& reply)
+{
+    qelt::data::DeleteFolderRequest remove;
+    qelt::data::DeleteFolderReply removed;
+    if (!remove.ParseFromString(request) || !removed.ParseFromString(reply))
+        return;
+    if (removed.return_code() != 0)
+        emit removeFolderItem(remove.folder_id());
+    else if (removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+        showInformation(tr("CannotDeleteNonEmptyFolder"));
+}
+
+void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+{
+    if (minorOpcode != PlainTag || !succeeded(majorErcode, minorErcode))
+        return;
+    qelt::data::DeleteDocumentRequest remove;
+    if (remove.ParseFromString(request))
+        emit removeDocumentItem(remove.document_id());
+}
+
+// Enabling rules.
+
+void DocumentBrowserView::noItemSelected()
+{
+    int current = 0;
+    const bool hasFolder = currentFolderId(current);
+    setActions(Keep, Keep, Off, Off, Off, Off, Off, Off, Off, hasFolder ? On : Off);
+    if (hasFolder)
+        m_pasteItemAction->setEnabled(clipboardHoldsDocument());
+}
+
+void DocumentBrowserView::folderItemSelected(const qelt::data::Folder&)
+{
+    setActions(On, On, On, Off, Off, On, On, On, On, Off);
+}
+
+void DocumentBrowserView::documentItemSelected(const qelt::data::Document&)
+{
+    setActions(Keep, Keep, On, On, Off, On, On, On, On, Off);
+}
+
+void DocumentBrowserView::groupKeyItemSelected(const qelt::data::GroupKey&)
+{
+    setActions(Off, Off, On, Off, Off, Off, Off, Off, Off, Off);
+}
+
+void DocumentBrowserView::userItemSelected(const qelt::data::User&)
+{
+    setActions(Off, Off, On, Off, Off, Off, Off, Off, Off, Off);
+}
+
+void DocumentBrowserView::documentKeyItemSelected(const qelt::data::DocumentKey&)
+{
+    setActions(Off, Off, On, Off, Off, Off, Off, Off, Off, Off);
+}
+
+void DocumentBrowserView::folderKeyItemSelected(const qelt::data::FolderKey& folderKey)
+{
+    const bool search = FolderKeyReader(folderKey).permission(FolderKeyProxy::PermissionSearch);
+    setActions(Off, Off, On, Off, Off, Off, Off, Off, Off, search ? On : Off);
+}
+
+void DocumentBrowserView::folderShortcutItemSelected(const qelt::data::Folder&)
+{
+    setActions(On, On, Off, Off, clipboardHoldsDocument() ? On : Off, Off, Off, Off, Off, On);
+}
+
+void DocumentBrowserView::folderKeyShortcutItemSelected(const qelt::data::FolderKey& folderKey)
+{
+    const bool search = FolderKeyReader(folderKey).permission(FolderKeyProxy::PermissionSearch);
+    setActions(Off, Off, Off, Off, Off, Off, Off, Off, Off, search ? On : Off);
+}
+
+void DocumentBrowserView::clipboardChanged(QClipboard::Mode mode)
+{
+    if (mode == QClipboard::Clipboard)
+        m_pasteItemAction->setEnabled(clipboardHoldsDocument());
+}
+
+// Opening.
+
+void DocumentBrowserView::reset()
+{
+    m_sessionDuration->reset();
+    m_mainPane->hide();
+    m_mainPane->clear();
+    m_mainPane->show();
+}
+
+void DocumentBrowserView::openHomeFolder()
+{
+    qelt::data::Folder home;
+    home.set_folder_id(Registry::instance()->getUser().user_folder_id());
+    openFolder(home);
+    setActions(On, On, Off, Keep, Keep, Off, Off, Off, Off, Keep);
+}
+
+void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
+{
+    reset();
+    const int folderId = folder.folder_id();
+    qelt::data::SelectFolderRequest folders;
+    folders.set_folder_parent_id(folderId);
+    send(op::SelectFolder, OpenFolderTag, folders);
+    qelt::data::SelectDocumentRequest documents;
+    documents.set_document_folder_id(folderId);
+    send(op::SelectDocument, OpenFolderTag, documents);
+}
+
+void DocumentBrowserView::openHomeGroups()
+{
+    reset();
+    qelt::data::SelectGroupKeyRequest request;
+    request.set_group_key_user_id(Registry::instance()->getUser().user_id());
+    send(op::SelectGroupKey, PlainTag, request);
+    setActions(Off, Off, Off, Keep, Keep, Off, Off, Off, Off, Keep);
+}
+
+void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
+{
+    reset();
+    qelt::data::SelectUserRequest request;
+    request.set_user_group_id(GroupKeyReader(groupKey).groupId());
+    send(op::SelectUser, PlainTag, request);
+}
+
+void DocumentBrowserView::openUser(const qelt::data::User& user)
+{
+    reset();
+    selectFolderKey(user);
+    selectDocumentKey(user);
+}
+
+void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
+{
+    reset();
+    const FolderKeyOpener opener(folderKey);
+    if (!opener.open(this))
+        return;
+    selectDocumentKey(folderKey);
+    const FolderKeyReader reader(folderKey);
+    m_sessionDuration->initializeStatus(static_cast<unsigned int>(qMax(0, reader.sessionDuration())));
+    m_folderDocumentSearchAction->setEnabled(reader.permission(FolderKeyProxy::PermissionSearch));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DocumentBrowserView::openDocument(const qelt::data::Document& document)
+{
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(document.document_id());
+    send(op::SelectDocument, OpenDocumentTag, request);
+}
+
+void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
+{
+    const DocumentKeyOpener opener(documentKey);
+    opener.open(this);
+}
+
+// Key requests.
+
+void DocumentBrowserView::openFolderKeyring(const qelt::data::Folder& folder)
+{
+    selectFolderKey(folder);
+}
+
+void DocumentBrowserView::openDocumentKeyring(const qelt::data::Document& document)
+{
+    selectDocumentKey(document);
+}
+
+void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
+{
+    qelt::data::SelectFolderKeyRequest request;
+    request.set_folder_key_folder_id(folder.folder_id());
+    request.set_folder_key_folder_name(folder.folder_name());
+    send(op::SelectFolderKey, FolderKeyringTag, request);
+}
+
+void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_document_id(document.document_id());
+    request.set_document_key_document_name(document.document_name());
+    selectDocumentKey(request, DocumentKeyringTag);
+}
+
+void DocumentBrowserView::selectFolderKey(const qelt::data::User& user)
+{
+    qelt::data::SelectFolderKeyRequest request;
+    request.set_folder_parent_id(user.user_folder_id());
+    request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
+    send(op::SelectFolderKey, FolderKeyListTag, request);
+}
+
+void DocumentBrowserView::selectDocumentKey(const qelt::data::User& user)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_user_id(Registry::instance()->getUser().user_id());
+    request.set_document_folder_id(user.user_folder_id());
+    selectDocumentKey(request, KeyListTag);
+}
+
+void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderKey)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_user_id(Registry::instance()->getUser().user_id());
+    request.set_document_folder_id(FolderKeyReader(folderKey).folderId());
+    selectDocumentKey(request, KeyListTag);
+}
+
+void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
+{
+    send(op::SelectDocumentKey, tag, request);
+}
+
+// Creating.
+
+void DocumentBrowserView::newFolder()
+{
+    int current = 0;
+    if (!currentFolderId(current))
+        return;
+    CreateFolderDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.getFolderName();
+    if (name.isEmpty()) {
+        QMessageBox::warning(this, tr("NewFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
+        return;
+    }
+    qelt::data::InsertFolderRequest request;
+    qelt::data::Folder* folder = request.mutable_folder();
+    folder->set_folder_user_id(Registry::instance()->getUser().user_id());
+    folder->set_folder_parent_id(current);
+    folder->set_folder_name(name.toStdString());
+    folder->set_folder_description(dialog.getFolderDescription().toStdString());
+    folder->set_folder_properties(0);
+    folder->set_folder_creation_date(nowUtcDbText());
+    qelt::data::SecurityDescriptor* descriptor = folder->mutable_folder_security_descriptor();
+    descriptor->set_active(1);
+    descriptor->set_active_region(std::string());
+    descriptor->set_active_from("00:00:00");
+    descriptor->set_active_to("00:00:00");
+    descriptor->set_audits(0);
+    descriptor->set_password(std::string());
+    descriptor->set_permissions(0);
+    descriptor->set_session_duration(0);
+    descriptor->set_expiration_date(DbTimestamp::m_MaxTimestamp);
+    descriptor->set_expiration_action(0);
+    send(op::InsertFolder, PlainTag, request);
+}
+
+void DocumentBrowserView::newDocument()
+{
+    int current = 0;
+    if (!currentFolderId(current))
+        return;
+    CreateDocumentDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.getDocumentName();
+    if (name.isEmpty()) {
+        QMessageBox::warning(this, tr("NewDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
+        return;
+    }
+    qelt::data::InsertDocumentRequest request;
+    qelt::data::Document* document = request.mutable_document();
+    {
+        const DocumentWriter writer(*document, DocumentProxy::InitializeGranted);
+    }
+    document->set_document_user_id(Registry::instance()->getUser().user_id());
+    document->set_document_folder_id(current);
+    document->set_document_name(name.toStdString());
+    document->set_document_description(dialog.getDocumentDescription().toStdString());
+    send(op::InsertDocument, PlainTag, request);
+}
+
+// Renaming and redescribing.
+
+namespace {
+
+// Asks for a new text; the trimmed text, or nothing when the user cancelled.
+bool askText(QWidget* parent, const QString& title, const QString& label, const QString& value, QString& text)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setWindowIcon(QIcon(QStringLiteral(":icons/32x32/edit.png")));
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(value);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.textValue().trimmed();
+    return true;
+}
+
+} // namespace
+
+void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
+{
+    QString name;
+    if (!askText(this, tr("RenameFolderDialogWindowTitle"), tr("NewFolderName:"), utf8(folder.folder_name()),
+            name))
+        return;
+    if (name.isEmpty()) {
+        QMessageBox::warning(this, tr("RenameFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
+        return;
+    }
+    qelt::data::UpdateFolderRequest request;
+    request.mutable_folder()->set_folder_id(folder.folder_id());
+    request.mutable_folder()->set_folder_name(name.toStdString());
+    send(op::UpdateFolder, RenameFolderTag, request);
+}
+
+void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
+{
+    QString description;
+    if (!askText(this, tr("RedescribeFolderDialogWindowTitle"), tr("NewFolderDescription:"),
+            utf8(folder.folder_description()), description))
+        return;
+    if (description.isEmpty()) {
+        QMessageBox::warning(
+            this, tr("RedescribeFolder"), tr("FolderDescriptionIsEmptyWarning"), QMessageBox::Ok);
+        return;
+    }
+    qelt::data::UpdateFolderRequest request;
+    request.mutable_folder()->set_folder_id(folder.folder_id());
+    request.mutable_folder()->set_folder_description(description.toStdString());
+    send(op::UpdateFolder, RedescribeFolderTag, request);
+}
+
+void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
+{
+    QString name;
+    if (!askText(this, tr("RenameDocumentDialogWindowTitle"), tr("NewDocumentName:"),
+            utf8(document.document_name()), name))
+        return;
+    if (name.isEmpty()) {
+        QMessageBox::warning(this, tr("RenameDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
+        return;
+    }
+    qelt::data::UpdateDocumentRequest request;
+    request.mutable_document()->set_document_id(document.document_id());
+    request.mutable_document()->set_document_name(name.toStdString());
+    send(op::UpdateDocument, RenameDocumentTag, request);
+}
+
+void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
+{
+    QString description;
+    if (!askText(this, tr("RedescribeDocumentDialogWindowTitle"), tr("NewDocumentDescription:"),
+            utf8(document.document_description()), description))
+        return;
+    if (description.isEmpty()) {
+        QMessageBox::warning(
+            this, tr("RedescribeDocument"), tr("DocumentDescriptionIsEmptyWarning"), QMessageBox::Ok);
+        return;
+    }
+    qelt::data::UpdateDocumentRequest request;
+    *request.mutable_document() = document;
+    request.mutable_document()->set_document_description(description.toStdString());
+    send(op::UpdateDocument, RedescribeDocumentTag, request);
+}
+
+// Moving.
+
+void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder)
+{
+    int current = 0;
+    if (currentFolderId(current))
+        moveFolder(folder, current);
+}
+
+void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folderId)
+{
+    qelt::data::UpdateFolderRequest request;
+    *request.mutable_folder() = folder;
+    request.mutable_folder()->set_folder_parent_id(folderId);
+    send(op::UpdateFolder, MoveFolderTag, request);
+}
+
+void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
+{
+    int current = 0;
+    if (currentFolderId(current))
+        moveDocument(document, current);
+}
+
+void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int folderId)
+{
+    qelt::data::UpdateDocumentRequest request;
+    *request.mutable_document() = document;
+    request.mutable_document()->set_document_folder_id(folderId);
+    send(op::UpdateDocument, MoveDocumentTag, request);
+}
+
+// Deleting.
+
+namespace {
+
+bool confirmDelete(
+    QWidget* parent, const QString& title, const char* iconName, const QString& text, const QString& name)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setWindowIcon(icon(iconName));
+    box.setInformativeText(name);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+} // namespace
+
+void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
+{
+    if (!confirmDelete(this, tr("DeleteFolderWindowTitle"), "folder3_delete.png",
+            tr("DeleteFolderConfirmation"), utf8(folder.folder_name())))
+        return;
+    qelt::data::DeleteFolderRequest request;
+    request.set_folder_id(folder.folder_id());
+    send(op::DeleteFolder, PlainTag, request);
+}
+
+void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
+{
+    if (!confirmDelete(this, tr("DeleteDocumentWindowTitle"), "document_empty_delete.png",
+            tr("DeleteDocumentConfirmation"), utf8(document.document_name())))
+        return;
+    qelt::data::DeleteDocumentRequest request;
+    request.set_document_id(document.document_id());
+    request.set_document_name(document.document_name());
+    send(op::DeleteDocument, PlainTag, request);
+}
+
+// Clipboard.
+
+void DocumentBrowserView::copyDocument(const qelt::data::Document& document)
+{
+    std::string bytes;
+    if (!document.SerializeToString(&bytes))
+        return;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(MainPaneListWidget::DocumentMimeType), QByteArray::fromStdString(bytes));
+    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+void DocumentBrowserView::pasteItem()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType)))
+        return;
+    const QByteArray bytes = data->data(QLatin1String(MainPaneListWidget::DocumentMimeType));
+    qelt::data::Document pasted;
+    if (bytes.isEmpty() || !pasted.ParseFromString(bytes.toStdString()))
+        return;
+    int current = 0;
+    if (!currentFolderId(current) || DbId(current).null())
+        return;
+    const QString name = QStringLiteral("%1 - Copy (%2)")
+                             .arg(utf8(pasted.document_name()),
+                                 QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    if (name.size() > MaximumPastedNameLength)
+        return;
+
+    qelt::data::InsertDocumentRequest request;
+    qelt::data::Document* document = request.mutable_document();
+    const std::string now = nowUtcDbText();
+    document->set_document_user_id(pasted.document_user_id());
+    document->set_document_folder_id(current);
+    document->set_document_name(name.toStdString());
+    document->set_document_description(pasted.document_description());
+    document->set_document_properties(pasted.document_properties());
+    document->set_document_body(pasted.document_body());
+    document->set_document_body_format(pasted.document_body_format());
+    document->set_document_creation_date(now);
+    document->set_document_modification_date(now);
+    const qelt::data::SecurityDescriptor& from = pasted.document_security_descriptor();
+    qelt::data::SecurityDescriptor* to = document->mutable_document_security_descriptor();
+    to->set_active(from.active());
+    to->set_active_region(from.active_region());
+    to->set_active_from(from.active_from());
+    to->set_active_to(from.active_to());
+    to->set_audits(from.audits());
+    to->set_password(from.password());
+    to->set_permissions(from.permissions());
+    to->set_session_duration(from.session_duration());
+    to->set_expiration_date(from.expiration_date());
+    to->set_expiration_action(from.expiration_action());
+    send(op::InsertDocument, PlainTag, request);
+}
+
+// Searching.
+
+void DocumentBrowserView::folderDocumentSearch()
+{
+    const QListWidgetItem* selected = m_sidePane->getSelectedListWidgetItem();
+    if (!selected)
+        return;
+    if (selected->type() == HomeFolderItemType || selected->type() == FolderItemType)
+        folderDocumentSearch(selected->data(FolderRole).value<qelt::data::Folder>());
+    else if (selected->type() == FolderKeyItemType)
+        folderKeyDocumentSearch(selected->data(FolderKeyRole).value<qelt::data::FolderKey>());
+}
+
+void DocumentBrowserView::folderDocumentSearch(const qelt::data::Folder& folder)
+{
+    FolderDocumentSearchDialog dialog(folder, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qelt::data::Documents documents = dialog.selectedDocuments();
+    for (const qelt::data::Document& document : documents.document())
+        openDocument(document);
+}
+
+void DocumentBrowserView::folderKeyDocumentSearch(const qelt::data::FolderKey& folderKey)
+{
+    FolderKeyDocumentSearchDialog dialog(folderKey, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qelt::data::DocumentKeys keys = dialog.selectedDocumentKeys();
+    // A passcode prompt runs an event loop in which the window may close (its session may end).
+    const QPointer<DocumentBrowserView> guard(this);
+    for (const qelt::data::DocumentKey& key : keys.document_key()) {
+        if (!guard)
+            return;
+        const DocumentKeyOpener opener(key);
+        opener.open(this);
+    }
+}

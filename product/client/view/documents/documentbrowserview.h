@@ -1,0 +1,210 @@
+#pragma once
+
+#include "client/view/mainpanelistwidget.h"
+#include "sidepanelistwidget.h"
+
+#include "gui/window/abstractbrowserview.h"
+
+#include "document3.pb.h"
+#include "documentkey3.pb.h"
+#include "folder3.pb.h"
+#include "folderkey3.pb.h"
+#include "groupkey3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "user3.pb.h"
+
+#include <QClipboard>
+
+#include <google/protobuf/message_lite.h>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QMenu;
+class SessionDuration;
+
+// The document browser: the user's folders and documents, his home groups and the folders and
+// documents other users lend him through keys. The side pane holds the places, the main pane
+// what the selected place holds. Commands build one request each and send it on the bus; the
+// replies come back through receiveReply, which fills the panes. Replies to the browser's own
+// selects are applied only by the active browser; inserts, updates and deletes of folders and
+// documents by every open browser, so all stay current.
+class DocumentBrowserView : public AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentBrowserView)
+
+public:
+    explicit DocumentBrowserView(QWidget* parent = nullptr);
+    ~DocumentBrowserView() override;
+
+    // The side pane's single selected Home Folder or folder shortcut; false without one.
+    bool currentFolderId(int& id);
+
+    // The keyring requests: (39, -37) for a folder, (36, -34) for a document.
+    void selectFolderKey(const qelt::data::Folder& folder);
+    void selectDocumentKey(const qelt::data::Document& document);
+    // The key lists of a user's home folder (39, -6 and 36, -5) and of a folder key (36, -5).
+    void selectFolderKey(const qelt::data::User& user);
+    void selectDocumentKey(const qelt::data::User& user);
+    void selectDocumentKey(const qelt::data::FolderKey& folderKey);
+    void selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag);
+
+    void folderDocumentSearch(const qelt::data::Folder& folder);
+    void folderKeyDocumentSearch(const qelt::data::FolderKey& folderKey);
+
+    void timeoutEventHandler(
+        common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event);
+
+    SessionDuration* sessionDuration() const { return m_sessionDuration.get(); }
+    MainPaneListWidget* mainPane() const { return m_mainPane; }
+    SidePaneListWidget* sidePane() const { return m_sidePane; }
+
+signals:
+    void addFolderItem(const qelt::data::Folder& folder);
+    void removeFolderItem(int folderId);
+    void renameFolderItem(const qelt::data::Folder& folder);
+    void redescribeFolderItem(const qelt::data::Folder& folder);
+    void addDocumentItem(const qelt::data::Document& document);
+    void removeDocumentItem(int documentId);
+    void updateDocumentItem(const qelt::data::Document& document);
+    void addGroupKeyItem(const qelt::data::GroupKey& groupKey);
+    void addUserItem(const qelt::data::User& user);
+    void addFolderKeyItem(const qelt::data::FolderKey& folderKey);
+    void addFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey);
+    void updateFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey);
+    void addDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
+    void updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
+
+public slots:
+    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
+        const std::string& event = std::string()) override;
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
+    void openHomeFolder();
+    void openHomeGroups();
+    void newFolder();
+    void noItemSelected();
+    void folderItemSelected(const qelt::data::Folder& folder);
+    void folderShortcutItemSelected(const qelt::data::Folder& folder);
+    void folderKeyShortcutItemSelected(const qelt::data::FolderKey& folderKey);
+    void documentItemSelected(const qelt::data::Document& document);
+    void groupKeyItemSelected(const qelt::data::GroupKey& groupKey);
+    void userItemSelected(const qelt::data::User& user);
+    void folderKeyItemSelected(const qelt::data::FolderKey& folderKey);
+    void documentKeyItemSelected(const qelt::data::DocumentKey& documentKey);
+    void openFolder(const qelt::data::Folder& folder);
+    void deleteFolder(const qelt::data::Folder& folder);
+    void renameFolder(const qelt::data::Folder& folder);
+    void redescribeFolder(const qelt::data::Folder& folder);
+    void openFolderKeyring(const qelt::data::Folder& folder);
+    void moveFolder(const qelt::data::Folder& folder);
+    void moveFolder(const qelt::data::Folder& folder, int folderId);
+    void newDocument();
+    void openDocument(const qelt::data::Document& document);
+    void copyDocument(const qelt::data::Document& document);
+    void pasteItem();
+    void deleteDocument(const qelt::data::Document& document);
+    void renameDocument(const qelt::data::Document& document);
+    void redescribeDocument(const qelt::data::Document& document);
+    void openDocumentKeyring(const qelt::data::Document& document);
+    void moveDocument(const qelt::data::Document& document);
+    void moveDocument(const qelt::data::Document& document, int folderId);
+    void openGroupKey(const qelt::data::GroupKey& groupKey);
+    void openUser(const qelt::data::User& user);
+    void openFolderKey(const qelt::data::FolderKey& folderKey);
+    void openDocumentKey(const qelt::data::DocumentKey& documentKey);
+    void clipboardChanged(QClipboard::Mode mode);
+    void folderDocumentSearch();
+
+protected:
+    void selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void selectDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void updateDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void insertFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void updateFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void deleteFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void insertDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    void deleteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+
+    void renameFolderHandler(const std::string& request);
+    void redescribeFolderHandler(const std::string& request);
+    void moveFolderHandler(const std::string& request);
+    void updateDocumentHandler(const std::string& request);
+    void moveDocumentHandler(const std::string& request);
+    void openFolderHandler(const std::string& request, const std::string& reply);
+
+private:
+    // Tri-state of one action in the enabling rules.
+    enum Enable { Off, On, Keep };
+
+    void initializeWindow();
+    void initializeSidePane();
+    void initializeMainPane();
+    void initializeFileMenu();
+    void initializeEditMenu();
+    void initializeViewMenu();
+    void initializeToolsMenu();
+    void initializeHelpMenu();
+    void initializeBrowserToolBar();
+    // The clearing step of every open command: no countdown, an empty main pane.
+    void reset();
+    // True when this browser is the application's active window once pending events ran.
+    bool isActiveBrowser();
+    bool clipboardHoldsDocument() const;
+    void setActions(Enable newFolder, Enable newDocument, Enable open, Enable copy, Enable paste, Enable del,
+        Enable rename, Enable redescribe, Enable keyring, Enable search);
+    void send(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const google::protobuf::MessageLite& request);
+    void showInformation(const QString& text);
+
+    QMenu* m_newMenu;
+    QAction* m_newFolderAction;
+    QAction* m_newDocumentAction;
+    QAction* m_openItemAction;
+    QAction* m_closeAction;
+    QAction* m_copyItemAction;
+    QAction* m_pasteItemAction;
+    QAction* m_deleteItemAction;
+    QAction* m_renameItemAction;
+    QAction* m_redescribeItemAction;
+    QAction* m_openItemKeyringAction;
+    QAction* m_folderDocumentSearchAction;
+    QAction* m_aboutAction;
+    std::unique_ptr<SessionDuration> m_sessionDuration;
+};

@@ -1,0 +1,107 @@
+#include "documenteditormanager.h"
+
+#include "documenteditorview.h"
+
+#include "client/component/buscodes.h"
+
+#include "deletedocumentrequest3.pb.h"
+#include "documentkey3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "sqldiagrec3.pb.h"
+
+#include "opcode.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+constexpr common::Opcode OpenDocumentTag = -35;
+
+} // namespace
+
+DocumentEditorManager::DocumentEditorManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+DocumentEditorManager::~DocumentEditorManager() = default;
+
+void DocumentEditorManager::receiveRequest(common::Opcode majorOpcode, common::Opcode, const std::string&)
+{
+    if (majorOpcode == bus::EditorOptionsChangedRequest)
+        emit deliverEvent(bus::EditorOptionsEvent, 1, std::string());
+}
+
+void DocumentEditorManager::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
+{
+    if (majorOpcode == common::opcode::DeleteDocument) {
+        qelt::data::DeleteDocumentRequest remove;
+        if (remove.ParseFromString(request))
+            documenteditormanager::DocumentEditorViewExists(
+                remove.document_id(), documenteditormanager::Close);
+    } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == OpenDocumentTag) {
+        handleSelectDocumentKeyReply(request, reply);
+    } else if (majorOpcode == common::opcode::SelectDocument && minorOpcode == OpenDocumentTag) {
+        handleSelectDocumentReply(request, reply);
+    }
+}
+
+void DocumentEditorManager::handleSelectDocumentReply(const std::string& request, const std::string& reply)
+{
+    qelt::data::SelectDocumentRequest select;
+    qelt::data::SelectDocumentReply documents;
+    if (!select.ParseFromString(request) || !documents.ParseFromString(reply))
+        return;
+    if (documents.sql_diag_rec().sqlc() != 0)
+        return;
+    for (const qelt::data::Document& document : documents.document())
+        openOrRaise(document);
+}
+
+void DocumentEditorManager::handleSelectDocumentKeyReply(const std::string& request, const std::string& reply)
+{
+    qelt::data::SelectDocumentKeyRequest select;
+    qelt::data::SelectDocumentKeyReply keys;
+    if (!select.ParseFromString(request) || !keys.ParseFromString(reply))
+        return;
+    if (keys.sql_diag_rec().sqlc() != 0 || keys.document_key_size() != 1)
+        return;
+    const qelt::data::DocumentKey& key = keys.document_key(0);
+    qelt::data::Document document = key.document_key_document();
+    *document.mutable_document_security_descriptor() = key.document_key_security_descriptor();
+    openOrRaise(document);
+}
+
+void DocumentEditorManager::openOrRaise(const qelt::data::Document& document)
+{
+    if (documenteditormanager::DocumentEditorViewExists(document.document_id(), documenteditormanager::Raise))
+        return;
+    auto* editor = new DocumentEditorView(document);
+    connectView(editor);
+    editor->show();
+}
+
+bool documenteditormanager::DocumentEditorViewExists(int documentId, int action)
+{
+    QList<QPointer<DocumentEditorView>> matches;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* editor = qobject_cast<DocumentEditorView*>(widget);
+        if (editor && editor->getDocument().document_id() == documentId)
+            matches << editor;
+    }
+    for (const QPointer<DocumentEditorView>& editor : matches) {
+        if (!editor)
+            continue;
+        if (action == Raise) {
+            editor->activateWindow();
+            editor->raise();
+        } else if (action == Close) {
+            editor->close();
+        }
+    }
+    return !matches.isEmpty();
+}

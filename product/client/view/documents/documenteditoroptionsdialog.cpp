@@ -1,0 +1,243 @@
+#include "documenteditoroptionsdialog.h"
+
+#include "gui/settings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIcon>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Prefix = QStringLiteral("DocumentEditor/Options/");
+
+constexpr int Left = 1;
+constexpr int Right = 2;
+constexpr int Top = 4;
+constexpr int Bottom = 8;
+
+QString key(const char* name)
+{
+    return Prefix + QLatin1String(name);
+}
+
+bool readBool(const char* name, bool fallback)
+{
+    return Settings::instance()->value(key(name), fallback).toBool();
+}
+
+int readInt(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = Settings::instance()->value(key(name), fallback).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void write(const char* name, const QVariant& value)
+{
+    Settings::instance()->setValue(key(name), value);
+}
+
+} // namespace
+
+DocumentEditorOptionsDialog::DocumentEditorOptionsDialog(QWidget* parent)
+    : QDialog(parent)
+    , m_standard(makeGroup(QStringLiteral("standardToolBar"), true, true))
+    , m_formatting(makeGroup(QStringLiteral("formattingToolBar"), true, true))
+    , m_icon(makeGroup(QStringLiteral("iconToolBar"), true, true))
+    , m_urlAttachments(makeGroup(QStringLiteral("urlAttachmentsDockWidget"), true, false))
+    , m_revisionHistory(makeGroup(QStringLiteral("revisionHistoryDockWidget"), false, false))
+    , m_buttonBox(new QDialogButtonBox(
+          QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this))
+{
+    setWindowTitle(tr("DocumentEditorOptionsDialogWindowTitle"));
+    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/document_text.png")));
+    setMinimumWidth(400);
+    setLayout(getLayout());
+    initDisplayOptions();
+    initAreaOptions();
+    initBreakOptions();
+    connect(m_buttonBox, SIGNAL(accepted()), this, SLOT(accepted()));
+    connect(m_buttonBox, SIGNAL(rejected()), this, SLOT(reject()));
+    connect(m_buttonBox, SIGNAL(clicked(QAbstractButton*)), this, SLOT(clicked(QAbstractButton*)));
+}
+
+DocumentEditorOptionsDialog::~DocumentEditorOptionsDialog() = default;
+
+DocumentEditorOptionsDialog::Group DocumentEditorOptionsDialog::makeGroup(
+    const QString& name, bool display, bool toolBarBreak)
+{
+    Group group;
+    if (display) {
+        group.display = new QCheckBox(tr("DisplayCheckBox"), this);
+        group.display->setObjectName(name + QStringLiteral("Display"));
+    }
+    const struct
+    {
+        QRadioButton** button;
+        const char* text;
+        const char* suffix;
+    } areas[] = {
+        {&group.left, QT_TR_NOOP("LeftAreaRadioButton"), "Left"},
+        {&group.right, QT_TR_NOOP("RightAreaRadioButton"), "Right"},
+        {&group.top, QT_TR_NOOP("TopAreaRadioButton"), "Top"},
+        {&group.bottom, QT_TR_NOOP("BottomAreaRadioButton"), "Bottom"},
+    };
+    for (const auto& area : areas) {
+        *area.button = new QRadioButton(tr(area.text), this);
+        (*area.button)->setObjectName(name + QLatin1String(area.suffix));
+    }
+    if (toolBarBreak) {
+        group.toolBarBreak = new QCheckBox(tr("BreakCheckBox"), this);
+        group.toolBarBreak->setObjectName(name + QStringLiteral("Break"));
+    }
+    return group;
+}
+
+QLayout* DocumentEditorOptionsDialog::getLayout()
+{
+    auto box = [this](const QString& title, const Group& group) {
+        auto* groupBox = new QGroupBox(title, this);
+        auto* layout = new QVBoxLayout(groupBox);
+        for (QWidget* control : std::initializer_list<QWidget*> {
+                 group.display, group.left, group.right, group.top, group.bottom, group.toolBarBreak}) {
+            if (control) {
+                control->setParent(groupBox);
+                layout->addWidget(control);
+            }
+        }
+        return groupBox;
+    };
+    auto* grid = new QGridLayout;
+    grid->addWidget(box(tr("StandardToolBarGroupBoxTitle"), m_standard), 0, 0);
+    grid->addWidget(box(tr("FormattingToolBarGroupBoxTitle"), m_formatting), 0, 1);
+    grid->addWidget(box(tr("IconToolBarGroupBoxTitle"), m_icon), 0, 2);
+    grid->addWidget(box(tr("UrlAttachmentsDockWidgetGroupBoxTitle"), m_urlAttachments), 1, 0);
+    grid->addWidget(box(tr("RevisionHistoryDockWidgetGroupBoxTitle"), m_revisionHistory), 1, 1);
+    auto* layout = new QVBoxLayout;
+    layout->addLayout(grid);
+    layout->addWidget(m_buttonBox);
+    return layout;
+}
+
+void DocumentEditorOptionsDialog::checkArea(const Group& group, int area, int fallback)
+{
+    switch (area) {
+    case Left:
+        group.left->setChecked(true);
+        break;
+    case Right:
+        group.right->setChecked(true);
+        break;
+    case Top:
+        group.top->setChecked(true);
+        break;
+    case Bottom:
+        group.bottom->setChecked(true);
+        break;
+    default:
+        checkArea(group, fallback, fallback);
+        break;
+    }
+}
+
+int DocumentEditorOptionsDialog::checkedArea(const Group& group, int fallback)
+{
+    if (group.left->isChecked())
+        return Left;
+    if (group.right->isChecked())
+        return Right;
+    if (group.top->isChecked())
+        return Top;
+    if (group.bottom->isChecked())
+        return Bottom;
+    return fallback;
+}
+
+void DocumentEditorOptionsDialog::initDisplayOptions()
+{
+    m_standard.display->setChecked(readBool("StandardToolBarDisplay", true));
+    m_formatting.display->setChecked(readBool("FormattingToolBarDisplay", true));
+    m_icon.display->setChecked(readBool("IconToolBarDisplay", false));
+    m_urlAttachments.display->setChecked(readBool("UrlAttachmentsDockWidgetDisplay", false));
+}
+
+void DocumentEditorOptionsDialog::initAreaOptions()
+{
+    checkArea(m_standard, readInt("StandardToolBarArea", Top), Top);
+    checkArea(m_formatting, readInt("FormattingToolBarArea", Top), Top);
+    checkArea(m_icon, readInt("IconToolBarArea", Top), Top);
+    checkArea(m_urlAttachments, readInt("UrlAttachmentsDockWidgetArea", Bottom), Bottom);
+    checkArea(m_revisionHistory, readInt("RevisionHistoryDockWidgetArea", Left), Left);
+}
+
+void DocumentEditorOptionsDialog::initBreakOptions()
+{
+    m_standard.toolBarBreak->setChecked(readBool("StandardToolBarBreak", false));
+    m_formatting.toolBarBreak->setChecked(readBool("FormattingToolBarBreak", true));
+    m_icon.toolBarBreak->setChecked(readBool("IconToolBarBreak", false));
+}
+
+void DocumentEditorOptionsDialog::saveDisplayOptions()
+{
+    write("StandardToolBarDisplay", m_standard.display->isChecked());
+    write("FormattingToolBarDisplay", m_formatting.display->isChecked());
+    write("IconToolBarDisplay", m_icon.display->isChecked());
+    write("UrlAttachmentsDockWidgetDisplay", m_urlAttachments.display->isChecked());
+}
+
+void DocumentEditorOptionsDialog::saveAreaOptions()
+{
+    write("StandardToolBarArea", checkedArea(m_standard, Top));
+    write("FormattingToolBarArea", checkedArea(m_formatting, Top));
+    write("IconToolBarArea", checkedArea(m_icon, Top));
+    write("UrlAttachmentsDockWidgetArea", checkedArea(m_urlAttachments, Bottom));
+    write("RevisionHistoryDockWidgetArea", checkedArea(m_revisionHistory, Bottom));
+}
+
+void DocumentEditorOptionsDialog::saveBreakOptions()
+{
+    write("StandardToolBarBreak", m_standard.toolBarBreak->isChecked());
+    write("FormattingToolBarBreak", m_formatting.toolBarBreak->isChecked());
+    write("IconToolBarBreak", m_icon.toolBarBreak->isChecked());
+}
+
+void DocumentEditorOptionsDialog::reset()
+{
+    m_standard.display->setChecked(true);
+    m_formatting.display->setChecked(true);
+    m_icon.display->setChecked(false);
+    m_urlAttachments.display->setChecked(false);
+    m_standard.top->setChecked(true);
+    m_formatting.top->setChecked(true);
+    m_icon.top->setChecked(true);
+    m_urlAttachments.bottom->setChecked(true);
+    m_revisionHistory.left->setChecked(true);
+    m_standard.toolBarBreak->setChecked(false);
+    m_formatting.toolBarBreak->setChecked(true);
+    m_icon.toolBarBreak->setChecked(false);
+}
+
+void DocumentEditorOptionsDialog::accepted()
+{
+    saveDisplayOptions();
+    saveAreaOptions();
+    saveBreakOptions();
+    Settings::instance()->sync();
+    accept();
+}
+
+void DocumentEditorOptionsDialog::rejected()
+{
+    reject();
+}
+
+void DocumentEditorOptionsDialog::clicked(QAbstractButton* button)
+{
+    if (button == m_buttonBox->button(QDialogButtonBox::Reset))
+        reset();
+}

@@ -1,0 +1,906 @@
+#include "documenteditorview.h"
+
+#include "documenteditoroptionsdialog.h"
+#include "client/view/serverexchange_p.h"
+#include "sessionduration.h"
+#include "urldockwidget.h"
+
+#include "client/component/buscodes.h"
+#include "core/lib/registry.h"
+#include "core/proxy/documentkeyproxy.h"
+#include "core/proxy/documentkeyreader.h"
+#include "core/proxy/documentkeywriter.h"
+#include "database/lib/dbtimestamp.h"
+#include "gui/linguist.h"
+#include "gui/settings.h"
+#include "gui/editor/textdocument.h"
+#include "gui/waitcursor.h"
+#include "network/messagedispatcher.h"
+#include "security/crypto.h"
+
+#include "deletedocumentwebpagerequest3.pb.h"
+#include "documentkey3.pb.h"
+#include "documentwebpage3.pb.h"
+#include "insertdocumentwebpagerequest3.pb.h"
+#include "logeventcopydocumenttoclipboardrequest3.pb.h"
+#include "logeventexportdocumenttopdffilerequest3.pb.h"
+#include "logeventexportdocumenttotextfilerequest3.pb.h"
+#include "logeventpastedocumentfromclipboardrequest3.pb.h"
+#include "logeventprintdocumentrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectdocumentwebpagereply3.pb.h"
+#include "selectdocumentwebpagerequest3.pb.h"
+#include "sysperiod3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+#include "updatedocumentwebpagerequest3.pb.h"
+
+#include "opcode.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QIcon>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+namespace op = common::opcode;
+
+// The largest document body a save sends, in bytes of UTF-8 HTML.
+constexpr qsizetype MaximumBodySize = 1048576;
+
+constexpr common::Opcode RevisionListTag = -52;
+constexpr common::Opcode RevisionTextTag = -4;
+constexpr common::Opcode CloseSaveTag = -1;
+
+const QSize DefaultSize(640, 480);
+const QPoint DefaultPosition(64, 48);
+
+QString optionKey(const char* name)
+{
+    return QStringLiteral("DocumentEditor/Options/") + QLatin1String(name);
+}
+
+bool optionBool(const char* name, bool fallback)
+{
+    return Settings::instance()->value(optionKey(name), fallback).toBool();
+}
+
+int optionInt(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = Settings::instance()->value(optionKey(name), fallback).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+bool isArea(int area)
+{
+    return area == 1 || area == 2 || area == 4 || area == 8;
+}
+
+// The HTML of a stored body, decoded with the character set it declares (UTF-8 by default).
+QString decodeHtml(const std::string& body)
+{
+    const QByteArray bytes = QByteArray::fromStdString(body);
+    QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
+    return decoder.decode(bytes);
+}
+
+template <typename Request> bool serialize(const Request& request, std::string& payload)
+{
+    return request.SerializeToString(&payload);
+}
+
+} // namespace
+
+DocumentEditorView::DocumentEditorView(const qelt::data::Document& document, QWidget* parent)
+    : TextEditorView<DocumentEditor>(parent)
+    , m_document(document)
+    , m_textDocument(new TextDocument(this))
+    , m_urlDockWidget(new UrlDockWidget(this))
+    , m_revisionDockWidget(new QDockWidget(this))
+    , m_revisionListWidget(new QListWidget(m_revisionDockWidget))
+    , m_sessionDuration(std::make_unique<SessionDuration>(this))
+    , m_revisionTextDocument(new TextDocument(this))
+    , m_optionsAction(new QAction(Linguist::tr("Options"), this))
+{
+    m_urlDockWidget->setObjectName(QStringLiteral("UrlAttachmentsDockWidget"));
+    m_revisionDockWidget->setObjectName(QStringLiteral("RevisionHistoryDockWidget"));
+    m_revisionListWidget->setObjectName(QStringLiteral("revisionListWidget"));
+    m_optionsAction->setObjectName(QStringLiteral("Options"));
+    const struct
+    {
+        QAction* action;
+        const char* key;
+    } keys[] = {
+        {m_saveAction, "Save"},
+        {m_closeAction, "Close"},
+        {m_exportToTextFileAction, "ExportToTextFile"},
+        {m_exportToPdfFileAction, "ExportToPdfFile"},
+        {m_printAction, "Print"},
+        {m_printPreviewAction, "PrintPreview"},
+        {m_undoAction, "Undo"},
+        {m_redoAction, "Redo"},
+        {m_cutAction, "Cut"},
+        {m_copyAction, "Copy"},
+        {m_pasteAction, "Paste"},
+        {m_selectAllAction, "SelectAll"},
+        {m_findAction, "Find"},
+        {m_replaceAction, "Replace"},
+        {m_boldAction, "Bold"},
+        {m_italicAction, "Italic"},
+        {m_underlineAction, "Underline"},
+        {m_alignLeftAction, "AlignLeft"},
+        {m_alignCenterAction, "AlignCenter"},
+        {m_alignRightAction, "AlignRight"},
+        {m_alignJustifyAction, "AlignJustify"},
+        {m_increaseIndentAction, "IncreaseIndent"},
+        {m_decreaseIndentAction, "DecreaseIndent"},
+        {m_insertHorizontalRulerAction, "InsertHorizontalRuler"},
+        {m_insertTableAction, "InsertTable"},
+        {m_insertPictureAction, "InsertPicture"},
+        {m_noTextListAction, "NoTextList"},
+        {m_insertRowsAction, "InsertRows"},
+        {m_insertColumnsAction, "InsertColumns"},
+        {m_setColumnWidthAction, "SetColumnWidth"},
+        {m_deleteRowsAction, "DeleteRows"},
+        {m_deleteColumnsAction, "DeleteColumns"},
+        {m_checkSpellingAction, "CheckSpelling"},
+    };
+    for (const auto& entry : keys) {
+        if (entry.action->objectName().isEmpty())
+            entry.action->setObjectName(QLatin1String(entry.key));
+    }
+
+    m_toolsMenu->addAction(m_optionsAction);
+    connect(m_optionsAction, &QAction::triggered, this, &DocumentEditorView::options);
+
+    initializeWindow();
+    initializeEditorFileMenu();
+    initializeEditMenu();
+    initializeEditorViewMenu();
+    initializeTableMenu();
+    initializeInsertMenu();
+    initializeFormatMenu();
+    initializeEditorToolsMenu();
+    initializeStandardToolBar();
+    initializeFormattingToolBar();
+    initializeIconToolBar();
+    initializeDocumentEditor();
+    initializeUrlAttachmentsDockWidget();
+    initializeRevisionHistoryDockWidget();
+    initializeRevisionTextSecurityDescriptor();
+    updateOptions();
+    setSecurity(m_document.document_security_descriptor());
+}
+
+DocumentEditorView::~DocumentEditorView()
+{
+    // The docks hide while the window's children go; their toggles must not reach a window that
+    // is being destroyed.
+    disconnect(m_urlDockWidget->toggleViewAction(), nullptr, this, nullptr);
+    disconnect(m_revisionDockWidget->toggleViewAction(), nullptr, this, nullptr);
+    disconnect(m_textDocument, nullptr, this, nullptr);
+    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+    m_sessionDuration.reset();
+}
+
+const qelt::data::Document& DocumentEditorView::getDocument() const
+{
+    return m_document;
+}
+
+bool DocumentEditorView::isOwner() const
+{
+    return Registry::instance()->getUser().user_id() == m_document.document_user_id();
+}
+
+void DocumentEditorView::setCaption(bool modified)
+{
+    setWindowCaption(QStringLiteral("%1%2").arg(QString::fromStdString(m_document.document_name()),
+                         modified ? QStringLiteral("*") : QString()),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
+}
+
+void DocumentEditorView::initializeWindow()
+{
+    setCaption(false);
+    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/document_text.png")));
+    setCentralWidget(m_editor);
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, DefaultSize, DefaultPosition);
+}
+
+void DocumentEditorView::initializeEditorFileMenu()
+{
+    AbstractTextEditorView::initializeFileMenu();
+    connect(m_saveAction, &QAction::triggered, this, [this] { saveDocument(0); });
+    connect(
+        m_exportToTextFileAction, &QAction::triggered, this, &DocumentEditorView::exportDocumentToTextFile);
+    connect(m_exportToPdfFileAction, &QAction::triggered, this, &DocumentEditorView::exportDocumentToPdfFile);
+    connect(m_printAction, &QAction::triggered, this, &DocumentEditorView::printDocument);
+    connect(m_printPreviewAction, &QAction::triggered, this, &DocumentEditorView::printPreviewDocument);
+    connect(this, &DocumentEditorView::exportToTextFile, m_editor, &AbstractTextReader::exportToTextFile);
+    connect(this, &DocumentEditorView::exportToPdfFile, m_editor, &AbstractTextReader::exportToPdfFile);
+    connect(this, &DocumentEditorView::print, m_editor, &AbstractTextReader::print);
+    connect(this, &DocumentEditorView::printPreview, m_editor, &AbstractTextReader::printPreview);
+    connect(m_editor, &AbstractTextReader::exportBytesToTextFile, this,
+        &DocumentEditorView::exportBytesToTextFile);
+    connect(
+        m_editor, &AbstractTextReader::exportBytesToPdfFile, this, &DocumentEditorView::exportBytesToPdfFile);
+    connect(m_editor, &AbstractTextReader::printBytes, this, &DocumentEditorView::printBytes);
+}
+
+void DocumentEditorView::initializeEditMenu()
+{
+    AbstractTextEditorView::initializeEditMenu();
+    connect(m_cutAction, &QAction::triggered, this, &DocumentEditorView::cutDocumentToClipboard);
+    connect(m_copyAction, &QAction::triggered, this, &DocumentEditorView::copyDocumentToClipboard);
+    connect(m_pasteAction, &QAction::triggered, this, &DocumentEditorView::pasteDocumentFromClipboard);
+    connect(this, &DocumentEditorView::cutToClipboard, m_editor, &AbstractTextEditor::cutToClipboard);
+    connect(this, &DocumentEditorView::copyToClipboard, m_editor, &AbstractTextReader::copyToClipboard);
+    connect(this, &DocumentEditorView::pasteFromClipboard, m_editor, &AbstractTextEditor::pasteFromClipboard);
+    connect(
+        m_editor, &AbstractTextEditor::cutBytesToClipboard, this, &DocumentEditorView::cutBytesToClipboard);
+    connect(
+        m_editor, &AbstractTextReader::copyBytesToClipboard, this, &DocumentEditorView::copyBytesToClipboard);
+    connect(m_editor, &AbstractTextEditor::pasteBytesFromClipboard, this,
+        &DocumentEditorView::pasteBytesFromClipboard);
+}
+
+void DocumentEditorView::initializeEditorViewMenu()
+{
+    AbstractTextEditorView::initializeViewMenu();
+    const struct
+    {
+        QAction* action;
+        const char* statusTip;
+    } toggles[] = {
+        {m_standardToolBar->toggleViewAction(), QT_TR_NOOP("ViewStandardToolBarStatusTip")},
+        {m_formattingToolBar->toggleViewAction(), QT_TR_NOOP("ViewFormattingToolBarStatusTip")},
+        {m_iconToolBar->toggleViewAction(), QT_TR_NOOP("ViewIconToolBarStatusTip")},
+        {m_urlDockWidget->toggleViewAction(), QT_TR_NOOP("ViewUrlAttachmentsDockWidgetStatusTip")},
+        {m_revisionDockWidget->toggleViewAction(), QT_TR_NOOP("ViewRevisionHistoryDockWidgetStatusTip")},
+    };
+    for (const auto& toggle : toggles) {
+        toggle.action->setStatusTip(tr(toggle.statusTip));
+        m_viewMenu->addAction(toggle.action);
+    }
+}
+
+void DocumentEditorView::initializeEditorToolsMenu()
+{
+    AbstractTextEditorView::initializeToolsMenu();
+    m_toolsMenu->insertSeparator(m_optionsAction);
+}
+
+void DocumentEditorView::initializeFormattingToolBar()
+{
+    AbstractTextEditorView::initializeFormattingToolBar();
+}
+
+void DocumentEditorView::initializeIconToolBar()
+{
+    AbstractTextEditorView::initializeIconToolBar();
+}
+
+void DocumentEditorView::initializeDocumentEditor()
+{
+    m_editor->setDocument(m_textDocument);
+    m_textDocument->setHtml(decodeHtml(m_document.document_body()));
+    m_textDocument->setModified(false);
+    m_editor->setFocus();
+    connect(
+        m_textDocument, &QTextDocument::modificationChanged, this, &DocumentEditorView::modificationChanged);
+}
+
+void DocumentEditorView::initializeUrlAttachmentsDockWidget()
+{
+    m_urlDockWidget->setWindowTitle(
+        QStringLiteral("%1 %2 %3")
+            .arg(tr("UrlAttachments"), tr("for"), QString::fromStdString(m_document.document_name())));
+    m_urlDockWidget->setAllowedAreas(Qt::BottomDockWidgetArea);
+    m_urlDockWidget->setFeatures(QDockWidget::DockWidgetClosable);
+    addDockWidget(Qt::BottomDockWidgetArea, m_urlDockWidget);
+    connect(m_urlDockWidget->toggleViewAction(), &QAction::toggled, this,
+        &DocumentEditorView::toggleUrlAttachments);
+    connect(
+        m_urlDockWidget, qOverload<const Url&>(&UrlDockWidget::loadUrl), this, &DocumentEditorView::loadUrl);
+    connect(m_urlDockWidget, &UrlDockWidget::newUrl, this, &DocumentEditorView::newUrl);
+    connect(
+        m_urlDockWidget, qOverload<const Url&>(&UrlDockWidget::editUrl), this, &DocumentEditorView::editUrl);
+    connect(m_urlDockWidget, qOverload<QListWidgetItem*>(&UrlDockWidget::removeUrl), this,
+        &DocumentEditorView::removeUrl);
+    connect(
+        this, &DocumentEditorView::addUrl, m_urlDockWidget, qOverload<const Url&>(&UrlDockWidget::addUrl));
+}
+
+void DocumentEditorView::initializeRevisionHistoryDockWidget()
+{
+    m_revisionDockWidget->setWindowTitle(
+        QStringLiteral("%1 %2 %3")
+            .arg(tr("RevisionHistory"), tr("for"), QString::fromStdString(m_document.document_name())));
+    m_revisionDockWidget->setWidget(m_revisionListWidget);
+    m_revisionDockWidget->setFeatures(QDockWidget::DockWidgetClosable);
+    connect(m_revisionDockWidget->toggleViewAction(), &QAction::toggled, this,
+        &DocumentEditorView::toggleRevisionHistory);
+    connect(m_revisionListWidget, &QListWidget::itemClicked, this, &DocumentEditorView::revisionClicked);
+}
+
+void DocumentEditorView::initializeRevisionTextSecurityDescriptor()
+{
+    qelt::data::DocumentKey scratch;
+    DocumentKeyWriter writer(scratch, DocumentKeyProxy::InitializeNone);
+    writer.setPermission(DocumentKeyProxy::PermissionView, true);
+    writer.setPermission(DocumentKeyProxy::PermissionCopyToClipboard, true);
+    writer.setPermission(DocumentKeyProxy::PermissionUpdate, false);
+    writer.setPermission(DocumentKeyProxy::PermissionCopyFromClipboard, false);
+    writer.setPermission(DocumentKeyProxy::PermissionExportText, false);
+    writer.setPermission(DocumentKeyProxy::PermissionExportPdf, false);
+    writer.setPermission(DocumentKeyProxy::PermissionPrint, false);
+    m_revisionTextSecurityDescriptor = scratch.document_key_security_descriptor();
+}
+
+// Options.
+
+void DocumentEditorView::updateOptions()
+{
+    removeToolBar(m_standardToolBar);
+    removeToolBar(m_formattingToolBar);
+    removeToolBar(m_iconToolBar);
+    removeDockWidget(m_urlDockWidget);
+    removeDockWidget(m_revisionDockWidget);
+
+    const struct
+    {
+        QToolBar* toolBar;
+        const char* area;
+        const char* toolBarBreak;
+        bool breakDefault;
+        bool* placed;
+    } toolBars[] = {
+        {m_standardToolBar, "StandardToolBarArea", "StandardToolBarBreak", false, &m_standardToolBarPlaced},
+        {m_formattingToolBar, "FormattingToolBarArea", "FormattingToolBarBreak", true,
+            &m_formattingToolBarPlaced},
+        {m_iconToolBar, "IconToolBarArea", "IconToolBarBreak", false, &m_iconToolBarPlaced},
+    };
+    for (const auto& entry : toolBars) {
+        const int area = optionInt(entry.area, 4);
+        *entry.placed = isArea(area);
+        if (!*entry.placed)
+            continue;
+        addToolBar(Qt::ToolBarArea(area), entry.toolBar);
+        if (optionBool(entry.toolBarBreak, entry.breakDefault))
+            addToolBarBreak(Qt::ToolBarArea(area));
+    }
+    const int urlArea = optionInt("UrlAttachmentsDockWidgetArea", 8);
+    m_urlDockPlaced = isArea(urlArea);
+    if (m_urlDockPlaced)
+        addDockWidget(Qt::DockWidgetArea(urlArea), m_urlDockWidget);
+    const int revisionArea = optionInt("RevisionHistoryDockWidgetArea", 1);
+    if (isArea(revisionArea))
+        addDockWidget(Qt::DockWidgetArea(revisionArea), m_revisionDockWidget);
+
+    m_standardToolBar->setVisible(m_standardToolBarPlaced && optionBool("StandardToolBarDisplay", true));
+    m_formattingToolBar->setVisible(
+        m_formattingToolBarPlaced && optionBool("FormattingToolBarDisplay", true));
+    m_iconToolBar->setVisible(m_iconToolBarPlaced && optionBool("IconToolBarDisplay", false));
+    m_urlDockWidget->setVisible(m_urlDockPlaced && optionBool("UrlAttachmentsDockWidgetDisplay", false));
+    m_revisionDockWidget->hide();
+}
+
+void DocumentEditorView::options()
+{
+    DocumentEditorOptionsDialog dialog(nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (QMessageBox::question(this, windowTitle(), tr("ApplyUpdatedOptions?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes)
+        emit deliverRequest(bus::EditorOptionsChangedRequest, 1, std::string());
+}
+
+// Security.
+
+void DocumentEditorView::setSecurity(const qelt::data::SecurityDescriptor& descriptor)
+{
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = descriptor;
+    const DocumentKeyReader reader(scratch);
+    const bool view = reader.permission(DocumentKeyProxy::PermissionView);
+    const bool update = reader.permission(DocumentKeyProxy::PermissionUpdate);
+    const bool copy = reader.permission(DocumentKeyProxy::PermissionCopyToClipboard);
+
+    if (view) {
+        m_editor->show();
+        if (update) {
+            m_editor->setReadOnly(false);
+            m_editor->setTextInteractionFlags(Qt::TextEditorInteraction);
+        } else {
+            m_editor->setReadOnly(true);
+            m_editor->setTextInteractionFlags(copy ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+        }
+    } else {
+        m_editor->hide();
+    }
+
+    setToolBarsEnabled(false);
+    enableToolBars(descriptor);
+    setDockWidgetsEnabled(false);
+    enableDockWidgets(descriptor);
+    setActionsEnabled(false);
+    enableActions(descriptor);
+    m_sessionDuration->initializeStatus(static_cast<unsigned int>(qMax(0, descriptor.session_duration())));
+}
+
+void DocumentEditorView::enableToolBars(const qelt::data::SecurityDescriptor& descriptor)
+{
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = descriptor;
+    const DocumentKeyReader reader(scratch);
+    const bool view = reader.permission(DocumentKeyProxy::PermissionView);
+    const bool update = reader.permission(DocumentKeyProxy::PermissionUpdate);
+    const bool clipboardOrPrint = reader.permission(DocumentKeyProxy::PermissionCopyFromClipboard)
+        || reader.permission(DocumentKeyProxy::PermissionCopyToClipboard)
+        || reader.permission(DocumentKeyProxy::PermissionPrint);
+    if (!view)
+        return;
+    if (update || clipboardOrPrint) {
+        m_standardToolBar->setEnabled(true);
+        m_standardToolBar->setVisible(m_standardToolBarPlaced && optionBool("StandardToolBarDisplay", true));
+    }
+    if (update) {
+        m_formattingToolBar->setEnabled(true);
+        m_formattingToolBar->setVisible(
+            m_formattingToolBarPlaced && optionBool("FormattingToolBarDisplay", true));
+        m_iconToolBar->setEnabled(true);
+        m_iconToolBar->setVisible(m_iconToolBarPlaced && optionBool("IconToolBarDisplay", false));
+    }
+}
+
+void DocumentEditorView::setDockWidgetsEnabled(bool enabled)
+{
+    for (QDockWidget* dock : {static_cast<QDockWidget*>(m_urlDockWidget), m_revisionDockWidget}) {
+        dock->setEnabled(enabled);
+        dock->toggleViewAction()->setEnabled(enabled);
+    }
+}
+
+void DocumentEditorView::enableDockWidgets(const qelt::data::SecurityDescriptor& descriptor)
+{
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = descriptor;
+    const bool view = DocumentKeyReader(scratch).permission(DocumentKeyProxy::PermissionView);
+    const bool owner = isOwner();
+
+    m_revisionDockWidget->setEnabled(owner);
+    m_revisionDockWidget->toggleViewAction()->setEnabled(owner);
+    m_urlDockWidget->setReadOnly(!owner);
+    m_urlDockWidget->setAcceptDrops(owner);
+    m_urlDockWidget->setEnabled(view);
+    m_urlDockWidget->toggleViewAction()->setEnabled(view);
+    m_urlDockWidget->setVisible(
+        view && m_urlDockPlaced && optionBool("UrlAttachmentsDockWidgetDisplay", false));
+}
+
+void DocumentEditorView::enableActions(const qelt::data::SecurityDescriptor& descriptor)
+{
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = descriptor;
+    const DocumentKeyReader reader(scratch);
+    const bool view = reader.permission(DocumentKeyProxy::PermissionView);
+    const bool update = view && reader.permission(DocumentKeyProxy::PermissionUpdate);
+    const bool paste = reader.permission(DocumentKeyProxy::PermissionCopyFromClipboard);
+    const bool copy = reader.permission(DocumentKeyProxy::PermissionCopyToClipboard);
+
+    m_optionsAction->setEnabled(isOwner());
+    if (!view)
+        return;
+    m_findAction->setEnabled(true);
+    m_selectAllAction->setEnabled(copy);
+    m_copyAction->setEnabled(copy);
+    m_exportToTextFileAction->setEnabled(reader.permission(DocumentKeyProxy::PermissionExportText));
+    m_exportToPdfFileAction->setEnabled(reader.permission(DocumentKeyProxy::PermissionExportPdf));
+    m_printAction->setEnabled(reader.permission(DocumentKeyProxy::PermissionPrint));
+    m_printPreviewAction->setEnabled(reader.permission(DocumentKeyProxy::PermissionPrint));
+    if (!update)
+        return;
+    for (QAction* action : {m_saveAction, m_undoAction, m_redoAction, m_replaceAction,
+             m_insertHorizontalRulerAction, m_insertPictureAction, m_insertTableAction,
+             m_insertTextListCircleAction, m_insertTextListDiscAction, m_insertTextListSquareAction,
+             m_insertTextListDecimalAction, m_insertTextListUpperAlphaAction,
+             m_insertTextListLowerAlphaAction, m_insertTextListUpperRomanAction,
+             m_insertTextListLowerRomanAction, m_boldAction, m_italicAction, m_underlineAction,
+             m_alignLeftAction, m_alignCenterAction, m_alignRightAction, m_alignJustifyAction,
+             m_noTextListAction, m_textListCircleAction, m_textListDiscAction, m_textListSquareAction,
+             m_textListDecimalAction, m_textListUpperAlphaAction, m_textListLowerAlphaAction,
+             m_textListUpperRomanAction, m_textListLowerRomanAction, m_checkSpellingAction})
+        action->setEnabled(true);
+    for (QWidget* box : std::initializer_list<QWidget*> {m_fontNameComboBox, m_fontSizeComboBox,
+             m_fontColorComboBox, m_iconGroupComboBox, m_iconSizeComboBox, m_iconSelectionToolButton})
+        box->setEnabled(true);
+    setIconMemoryToolButtonsEnabled(true);
+    m_cutAction->setEnabled(copy);
+    m_pasteAction->setEnabled(paste);
+}
+
+// Bus.
+
+void DocumentEditorView::receiveEvent(
+    common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
+{
+    if (majorEvcode == bus::EditorOptionsEvent) {
+        if (isOwner())
+            updateOptions();
+    } else if (majorEvcode == bus::ClockTickEvent) {
+        m_sessionDuration->timeoutEventHandler(minorEvcode, event);
+    }
+}
+
+void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    if (majorOpcode == op::UpdateDocument)
+        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+}
+
+void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+{
+    if (majorErcode != 0 || minorErcode != 0)
+        return;
+    qelt::data::UpdateDocumentRequest update;
+    if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
+        return;
+    if (!m_saving) {
+        // Another window changed this document (a rename, a move): keep what it changed, so
+        // that the next save does not undo it, and keep the unsaved edits marked as such.
+        qelt::data::Document changed = update.document();
+        changed.clear_document_body();
+        m_document.MergeFrom(changed);
+        setCaption(m_textDocument->isModified());
+        return;
+    }
+    setCaption(false);
+    m_textDocument->setModified(false);
+    if (minorOpcode == CloseSaveTag)
+        close();
+}
+
+// Saving and closing.
+
+void DocumentEditorView::saveDocument(int tag)
+{
+    QTextDocument* shown = m_editor->document();
+    if (!shown || !shown->isModified())
+        return;
+    const QByteArray html = shown->toHtml().toUtf8();
+    if (html.size() > MaximumBodySize) {
+        QMessageBox box;
+        box.setText(tr("DocumentContainsExcessCharacters").arg(html.size() - MaximumBodySize));
+        box.exec();
+        return;
+    }
+    qelt::data::UpdateDocumentRequest request;
+    *request.mutable_document() = m_document;
+    request.mutable_document()->set_document_body(html.toStdString());
+    std::string payload;
+    if (!serialize(request, payload))
+        return;
+    m_saving = true;
+    emit deliverRequest(op::UpdateDocument, tag, payload);
+    m_saving = false;
+}
+
+void DocumentEditorView::modificationChanged(bool changed)
+{
+    setCaption(changed);
+}
+
+void DocumentEditorView::closeEvent(QCloseEvent* event)
+{
+    QTextDocument* shown = m_editor->document();
+    if (!shown || !shown->isModified()) {
+        event->accept();
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+        QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
+            QString::fromStdString(m_document.document_name()), Linguist::tr("QuestionMark")),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        saveDocument(CloseSaveTag);
+        if (shown->isModified())
+            event->ignore();
+        else
+            event->accept();
+        break;
+    case QMessageBox::Discard:
+        event->accept();
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+// Exports, printing and the clipboard.
+
+void DocumentEditorView::exportDocumentToTextFile()
+{
+    emit exportToTextFile(QString::fromStdString(m_document.document_name()));
+}
+
+void DocumentEditorView::exportDocumentToPdfFile()
+{
+    emit exportToPdfFile(QString::fromStdString(m_document.document_name()));
+}
+
+void DocumentEditorView::printDocument()
+{
+    emit print(QString::fromStdString(m_document.document_name()));
+}
+
+void DocumentEditorView::printPreviewDocument()
+{
+    emit printPreview(QString::fromStdString(m_document.document_name()));
+}
+
+void DocumentEditorView::cutDocumentToClipboard()
+{
+    emit cutToClipboard();
+}
+
+void DocumentEditorView::copyDocumentToClipboard()
+{
+    emit copyToClipboard();
+}
+
+void DocumentEditorView::pasteDocumentFromClipboard()
+{
+    emit pasteFromClipboard();
+}
+
+void DocumentEditorView::sendAudit(common::Opcode opcode, unsigned int size)
+{
+    std::string payload;
+    auto fill = [&](auto request) {
+        *request.mutable_document() = m_document;
+        request.set_size(int(size));
+        return serialize(request, payload);
+    };
+    bool ok = false;
+    switch (opcode) {
+    case op::LogEventExportDocumentToTextFile:
+        ok = fill(qelt::data::LogEventExportDocumentToTextFileRequest());
+        break;
+    case op::LogEventExportDocumentToPdfFile:
+        ok = fill(qelt::data::LogEventExportDocumentToPdfFileRequest());
+        break;
+    case op::LogEventPrintDocument:
+        ok = fill(qelt::data::LogEventPrintDocumentRequest());
+        break;
+    case op::LogEventCopyDocumentToClipboard:
+        ok = fill(qelt::data::LogEventCopyDocumentToClipboardRequest());
+        break;
+    case op::LogEventPasteDocumentFromClipboard:
+        ok = fill(qelt::data::LogEventPasteDocumentFromClipboardRequest());
+        break;
+    default:
+        break;
+    }
+    if (ok)
+        emit deliverRequest(opcode, 1, payload);
+}
+
+void DocumentEditorView::exportBytesToTextFile(unsigned int bytesOut)
+{
+    sendAudit(op::LogEventExportDocumentToTextFile, bytesOut);
+}
+
+void DocumentEditorView::exportBytesToPdfFile(unsigned int bytesOut)
+{
+    sendAudit(op::LogEventExportDocumentToPdfFile, bytesOut);
+}
+
+void DocumentEditorView::printBytes(unsigned int bytesOut)
+{
+    sendAudit(op::LogEventPrintDocument, bytesOut);
+}
+
+void DocumentEditorView::cutBytesToClipboard(unsigned int bytesOut)
+{
+    copyBytesToClipboard(bytesOut);
+}
+
+void DocumentEditorView::copyBytesToClipboard(unsigned int bytesOut)
+{
+    sendAudit(op::LogEventCopyDocumentToClipboard, bytesOut);
+}
+
+void DocumentEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
+{
+    sendAudit(op::LogEventPasteDocumentFromClipboard, bytesIn);
+}
+
+// Revision history.
+
+void DocumentEditorView::toggleRevisionHistory(bool checked)
+{
+    if (!checked) {
+        m_editor->setDocument(m_textDocument);
+        setSecurity(m_document.document_security_descriptor());
+        m_revisionListWidget->clear();
+        m_revisionTextDocument->clear();
+        return;
+    }
+    setSecurity(m_revisionTextSecurityDescriptor);
+    m_editor->setDocument(m_revisionTextDocument);
+    m_revisionDockWidget->activateWindow();
+    m_revisionDockWidget->raise();
+
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(m_document.document_id());
+    request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
+    request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
+    std::string payload;
+    std::string reply;
+    if (!serialize(request, payload))
+        return;
+    const utils::WaitCursor wait(true);
+    if (serverexchange::Exchange(op::SelectDocument, RevisionListTag, payload, reply))
+        selectDocumentRevisionsHandler(reply);
+}
+
+void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply)
+{
+    if (QApplication::activeWindow() != this)
+        return;
+    qelt::data::SelectDocumentReply revisions;
+    if (!revisions.ParseFromString(reply))
+        return;
+    for (const qelt::data::Document& revision : revisions.document()) {
+        const DbTimestamp start(revision.sys_period().from());
+        if (!start.isValid())
+            continue;
+        const QString text = QStringLiteral("%1 %2 %3")
+                                 .arg(QString::fromStdString(revision.document_name()), tr("revised"),
+                                     QString::fromStdString(start.toLocalStringOrEmpty(
+                                         DbTimestamp::DbForm, DbTimestamp::TimeZonePtr())));
+        auto* item
+            = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), text);
+        item->setData(Qt::UserRole, QString::fromStdString(revision.sys_period().from()));
+        m_revisionListWidget->addItem(item);
+    }
+    if (m_revisionListWidget->count() > 0)
+        m_revisionListWidget->scrollToTop();
+}
+
+void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)
+{
+    if (!listWidgetItem)
+        return;
+    const std::string period = listWidgetItem->data(Qt::UserRole).toString().toStdString();
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(m_document.document_id());
+    request.mutable_sys_period()->set_from(period);
+    request.mutable_sys_period()->set_to(period);
+    std::string payload;
+    std::string reply;
+    if (serialize(request, payload)
+        && serverexchange::Exchange(op::SelectDocument, RevisionTextTag, payload, reply))
+        displayDocumentRevisionHandler(reply);
+}
+
+void DocumentEditorView::displayDocumentRevisionHandler(const std::string& reply)
+{
+    QTextDocument* shown = m_editor->document();
+    shown->clear();
+    qelt::data::SelectDocumentReply revisions;
+    if (revisions.ParseFromString(reply) && revisions.document_size() == 1)
+        m_editor->setHtml(decodeHtml(revisions.document(0).document_body()));
+    shown->setModified(false);
+}
+
+// Web-page URLs.
+
+void DocumentEditorView::toggleUrlAttachments(bool checked)
+{
+    if (!checked)
+        return;
+    qelt::data::SelectDocumentWebpageRequest request;
+    request.set_document_webpage_document_id(m_document.document_id());
+    std::string payload;
+    std::string reply;
+    if (serialize(request, payload) && serverexchange::Exchange(op::SelectDocumentWebpage, 1, payload, reply))
+        selectDocumentUrlsHandler(reply);
+}
+
+void DocumentEditorView::selectDocumentUrlsHandler(const std::string& reply)
+{
+    qelt::data::SelectDocumentWebpageReply webpages;
+    if (!webpages.ParseFromString(reply))
+        return;
+    for (const qelt::data::DocumentWebpage& webpage : webpages.document_webpage()) {
+        Url url(QString::fromStdString(webpage.document_webpage_url()));
+        if (!url.isSecure())
+            continue;
+        url.setDocumentId(webpage.document_webpage_document_id());
+        url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
+        emit addUrl(url);
+    }
+}
+
+void DocumentEditorView::loadUrl(const Url& url)
+{
+    if (url.isSecure())
+        QDesktopServices::openUrl(url);
+}
+
+void DocumentEditorView::newUrl(const Url& url)
+{
+    if (!url.isSecure())
+        return;
+    const std::string text = url;
+    qelt::data::InsertDocumentWebpageRequest request;
+    qelt::data::DocumentWebpage* webpage = request.mutable_document_webpage();
+    webpage->set_document_webpage_document_id(m_document.document_id());
+    webpage->set_document_webpage_url(text);
+    webpage->set_document_webpage_url_hash(HashUrl(text));
+    webpage->set_document_webpage_description(url.getDescription().toStdString());
+    webpage->set_document_webpage_properties(0);
+    std::string payload;
+    if (serialize(request, payload))
+        emit deliverRequest(op::InsertDocumentWebpage, 1, payload);
+}
+
+void DocumentEditorView::editUrl(const Url& url)
+{
+    if (url.isEmpty())
+        return;
+    const std::string text = url;
+    qelt::data::UpdateDocumentWebpageRequest request;
+    qelt::data::DocumentWebpage* webpage = request.mutable_document_webpage();
+    webpage->set_document_webpage_document_id(m_document.document_id());
+    webpage->set_document_webpage_url_hash(HashUrl(text));
+    webpage->set_document_webpage_description(url.getDescription().toStdString());
+    std::string payload;
+    if (serialize(request, payload))
+        emit deliverRequest(op::UpdateDocumentWebpage, 1, payload);
+}
+
+void DocumentEditorView::removeUrl(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const Url url(item->text());
+    if (url.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::NoIcon, QString(), tr("DeleteWebpageConfirmationWindowTitle"),
+        QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setInformativeText(tr("DeleteWebpageConfirmation").arg(url.toDisplayString()));
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok)
+        return;
+    const std::string text = url;
+    qelt::data::DeleteDocumentWebpageRequest request;
+    request.set_document_webpage_document_id(m_document.document_id());
+    request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
+    request.set_document_webpage_url_hash(HashUrl(text));
+    std::string payload;
+    if (!serialize(request, payload))
+        return;
+    emit deliverRequest(op::DeleteDocumentWebpage, 1, payload);
+    delete item;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "url.h"
+
+#include "gui/editor/documenteditor.h"
+#include "gui/editor/texteditorview.h"
+
+#include "document3.pb.h"
+#include "securitydescriptor3.pb.h"
+
+#include <memory>
+#include <string>
+
+class QCloseEvent;
+class QDockWidget;
+class QListWidget;
+class QListWidgetItem;
+class SessionDuration;
+class TextDocument;
+class UrlDockWidget;
+
+// The document editor: one document's rich text, its web-page URLs and, for its owner, its
+// revisions. What the user may do follows one security descriptor: the document's own, or the
+// key's when the document was opened through a key. Saves go on the bus as (53, 0), or (53, -1)
+// when closing; exports, printing and the clipboard write local audit requests. A session
+// duration in the descriptor is counted down in the status bar.
+class DocumentEditorView : public TextEditorView<DocumentEditor>
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentEditorView)
+
+public:
+    explicit DocumentEditorView(const qelt::data::Document& document, QWidget* parent = nullptr);
+    ~DocumentEditorView() override;
+
+    const qelt::data::Document& getDocument() const;
+
+    void setSecurity(const qelt::data::SecurityDescriptor& descriptor);
+    void enableToolBars(const qelt::data::SecurityDescriptor& descriptor);
+    void enableDockWidgets(const qelt::data::SecurityDescriptor& descriptor);
+    void enableActions(const qelt::data::SecurityDescriptor& descriptor);
+    // Lays out the tool bars and docks from the editor options.
+    void updateOptions();
+
+    void selectDocumentRevisionsHandler(const std::string& reply);
+    void displayDocumentRevisionHandler(const std::string& reply);
+    void selectDocumentUrlsHandler(const std::string& reply);
+
+    SessionDuration* sessionDuration() const { return m_sessionDuration.get(); }
+    UrlDockWidget* urlDockWidget() const { return m_urlDockWidget; }
+    QDockWidget* revisionDockWidget() const { return m_revisionDockWidget; }
+    QListWidget* revisionListWidget() const { return m_revisionListWidget; }
+
+signals:
+    void exportToTextFile(QString pathName);
+    void exportToPdfFile(QString pathName);
+    void print(QString fileName);
+    void printPreview(QString fileName);
+    void cutToClipboard();
+    void copyToClipboard();
+    void pasteFromClipboard();
+    void addUrl(const Url& url);
+
+public slots:
+    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
+        const std::string& event = std::string()) override;
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+    void exportDocumentToTextFile();
+    void exportDocumentToPdfFile();
+    void printDocument();
+    void printPreviewDocument();
+    void cutDocumentToClipboard();
+    void copyDocumentToClipboard();
+    void pasteDocumentFromClipboard();
+    void exportBytesToTextFile(unsigned int bytesOut);
+    void exportBytesToPdfFile(unsigned int bytesOut);
+    void printBytes(unsigned int bytesOut);
+    void cutBytesToClipboard(unsigned int bytesOut);
+    void copyBytesToClipboard(unsigned int bytesOut);
+    void pasteBytesFromClipboard(unsigned int bytesIn);
+    void modificationChanged(bool changed);
+    void saveDocument(int tag);
+    void toggleUrlAttachments(bool checked);
+    void toggleRevisionHistory(bool checked);
+    void revisionClicked(QListWidgetItem* listWidgetItem);
+    void loadUrl(const Url& url);
+    void newUrl(const Url& url);
+    void editUrl(const Url& url);
+    void removeUrl(QListWidgetItem* item);
+    void options();
+    void initializeEditMenu() override;
+    void initializeFormattingToolBar() override;
+    void initializeIconToolBar() override;
+    virtual void setDockWidgetsEnabled(bool enabled);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+
+private:
+    void initializeWindow();
+    void initializeEditorFileMenu();
+    void initializeEditorViewMenu();
+    void initializeEditorToolsMenu();
+    void initializeDocumentEditor();
+    void initializeUrlAttachmentsDockWidget();
+    void initializeRevisionHistoryDockWidget();
+    void initializeRevisionTextSecurityDescriptor();
+    bool isOwner() const;
+    void setCaption(bool modified);
+    void sendAudit(common::Opcode opcode, unsigned int size);
+
+    qelt::data::Document m_document;
+    TextDocument* m_textDocument;
+    UrlDockWidget* m_urlDockWidget;
+    QDockWidget* m_revisionDockWidget;
+    QListWidget* m_revisionListWidget;
+    std::unique_ptr<SessionDuration> m_sessionDuration;
+    TextDocument* m_revisionTextDocument;
+    qelt::data::SecurityDescriptor m_revisionTextSecurityDescriptor;
+    QAction* m_optionsAction;
+    // Which tool bars and docks the editor options placed in the window.
+    bool m_urlDockPlaced = false;
+    bool m_standardToolBarPlaced = false;
+    bool m_formattingToolBarPlaced = false;
+    bool m_iconToolBarPlaced = false;
+    // Set while this window's own save travels the bus: only its reply clears the modified mark.
+    bool m_saving = false;
+};

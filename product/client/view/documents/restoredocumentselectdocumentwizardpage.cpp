@@ -1,0 +1,324 @@
+#include "restoredocumentselectdocumentwizardpage.h"
+
+#include "restoredocumentwizard.h"
+#include "client/view/serverexchange_p.h"
+
+#include "database/lib/dbtimestamp.h"
+#include "gui/window/documentrevisiondialog.h"
+#include "gui/waitcursor.h"
+
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "sysperiod3.pb.h"
+
+#include "opcode.h"
+
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr Qt::ItemFlags ListedFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+
+// The edit's value as the database text of its UTC time.
+std::string utcDbText(const QDateTime& local)
+{
+    const QString text = local.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DbTimestamp(text.toStdString()).toDbString();
+}
+
+QString localDbText(const std::string& utc)
+{
+    const DbTimestamp timestamp(utc);
+    if (!timestamp.isValid())
+        return QString();
+    return QString::fromStdString(
+        timestamp.toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
+}
+
+bool selectDocuments(
+    const qelt::data::SelectDocumentRequest& request, qelt::data::SelectDocumentReply& documents)
+{
+    std::string payload;
+    std::string reply;
+    return request.SerializeToString(&payload)
+        && serverexchange::Exchange(common::opcode::SelectDocument, 1, payload, reply)
+        && documents.ParseFromString(reply);
+}
+
+} // namespace
+
+RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage(QWidget* parent)
+    : QWizardPage(parent)
+    , m_fromDateTimeEdit(new QDateTimeEdit(this))
+    , m_toDateTimeEdit(new QDateTimeEdit(this))
+    , m_documentsTableWidget(new QTableWidget(0, 2, this))
+    , m_revisionsListWidget(new QListWidget(this))
+    , m_originalFolderRadioButton(new QRadioButton(tr("OriginalFolder"), this))
+    , m_selectedFolderRadioButton(new QRadioButton(tr("SelectedFolder"), this))
+{
+    setTitle(tr("RestoreDocumentSelectDocumentWizardPageTitle"));
+    setSubTitle(tr("RestoreDocumentSelectDocumentWizardPageSubTitle"));
+    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/recycle.png")));
+
+    m_fromDateTimeEdit->setObjectName(QStringLiteral("fromDateTimeEdit"));
+    m_toDateTimeEdit->setObjectName(QStringLiteral("toDateTimeEdit"));
+    m_documentsTableWidget->setObjectName(QStringLiteral("documentsTableWidget"));
+    m_revisionsListWidget->setObjectName(QStringLiteral("revisionsListWidget"));
+    m_originalFolderRadioButton->setObjectName(QStringLiteral("originalFolderRadioButton"));
+    m_selectedFolderRadioButton->setObjectName(QStringLiteral("selectedFolderRadioButton"));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    m_fromDateTimeEdit->setDateTime(now.addDays(-1));
+    m_toDateTimeEdit->setDateTime(now);
+    for (QDateTimeEdit* edit : {m_fromDateTimeEdit, m_toDateTimeEdit}) {
+        edit->setMaximumDateTime(now);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    connect(m_fromDateTimeEdit, &QDateTimeEdit::dateTimeChanged, this,
+        &RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged);
+    connect(m_toDateTimeEdit, &QDateTimeEdit::dateTimeChanged, this,
+        &RestoreDocumentSelectDocumentWizardPage::toDateTimeChanged);
+
+    m_documentsTableWidget->setHorizontalHeaderLabels({tr("TableWidgetHeader1"), tr("TableWidgetHeader2")});
+    m_documentsTableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_documentsTableWidget->setSortingEnabled(false);
+    m_documentsTableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_documentsTableWidget->horizontalHeader()->setVisible(true);
+    m_documentsTableWidget->verticalHeader()->setVisible(false);
+    m_revisionsListWidget->setSortingEnabled(false);
+    connect(m_documentsTableWidget, &QTableWidget::itemClicked, this,
+        &RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked);
+    connect(m_revisionsListWidget, &QListWidget::itemDoubleClicked, this,
+        &RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClicked);
+
+    registerField(QStringLiteral("fromDateTimeEdit"), m_fromDateTimeEdit);
+    registerField(QStringLiteral("toDateTimeEdit"), m_toDateTimeEdit);
+    registerField(QStringLiteral("revisionsListWidget"), m_revisionsListWidget);
+    registerField(QStringLiteral("originalFolderRadioButton"), m_originalFolderRadioButton);
+    registerField(QStringLiteral("selectedFolderRadioButton"), m_selectedFolderRadioButton);
+
+    auto* searchGroup = new QGroupBox(tr("SearchGroupBox"), this);
+    auto* searchLayout = new QHBoxLayout(searchGroup);
+    searchLayout->addWidget(new QLabel(tr("SearchGroupLabel"), searchGroup));
+    searchLayout->addWidget(m_fromDateTimeEdit);
+    searchLayout->addWidget(new QLabel(tr("SearchGroupConjunctionLabel"), searchGroup));
+    searchLayout->addWidget(m_toDateTimeEdit);
+    searchLayout->addStretch();
+
+    auto* documentGroup = new QGroupBox(tr("DocumentGroupBox"), this);
+    auto* documentLayout = new QHBoxLayout(documentGroup);
+    documentLayout->addWidget(m_documentsTableWidget, 7);
+    documentLayout->addWidget(m_revisionsListWidget, 3);
+
+    auto* folderGroup = new QGroupBox(tr("DocumentFolderGroupBox"), this);
+    auto* folderLayout = new QVBoxLayout(folderGroup);
+    folderLayout->addWidget(m_originalFolderRadioButton);
+    folderLayout->addWidget(m_selectedFolderRadioButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(searchGroup);
+    layout->addWidget(documentGroup);
+    layout->addWidget(folderGroup);
+}
+
+RestoreDocumentSelectDocumentWizardPage::~RestoreDocumentSelectDocumentWizardPage() = default;
+
+void RestoreDocumentSelectDocumentWizardPage::initializePage()
+{
+    m_documentsTableWidget->clearContents();
+    m_documentsTableWidget->setRowCount(0);
+    m_revisionsListWidget->clear();
+    m_originalFolderRadioButton->setEnabled(true);
+    m_selectedFolderRadioButton->setEnabled(true);
+    m_originalFolderRadioButton->setChecked(true);
+
+    qelt::data::SelectDocumentRequest request;
+    request.set_select_deleted_documents(true);
+    request.mutable_sys_period()->set_from(utcDbText(m_fromDateTimeEdit->dateTime()));
+    request.mutable_sys_period()->set_to(utcDbText(m_toDateTimeEdit->dateTime()));
+
+    const utils::WaitCursor wait(true);
+    qelt::data::SelectDocumentReply reply;
+    if (!selectDocuments(request, reply))
+        return;
+    std::vector<qelt::data::Document> sorted(reply.document().begin(), reply.document().end());
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [](const qelt::data::Document& a, const qelt::data::Document& b) {
+            return a.sys_period().to() > b.sys_period().to();
+        });
+    std::set<int> seen;
+    for (const qelt::data::Document& document : sorted) {
+        if (!seen.insert(document.document_id()).second)
+            continue;
+        const int row = m_documentsTableWidget->rowCount();
+        m_documentsTableWidget->insertRow(row);
+        auto* name = new QTableWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")),
+            QString::fromStdString(document.document_name()));
+        name->setFlags(ListedFlags);
+        name->setData(DeletedDocumentRole, QVariant::fromValue(document));
+        auto* deleted = new QTableWidgetItem(
+            QIcon(QStringLiteral(":icons/32x32/clock_back.png")), localDbText(document.sys_period().to()));
+        deleted->setFlags(ListedFlags);
+        m_documentsTableWidget->setItem(row, 0, name);
+        m_documentsTableWidget->setItem(row, 1, deleted);
+    }
+    m_documentsTableWidget->sortItems(0, Qt::AscendingOrder);
+}
+
+void RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged(const QDateTime& dateTime)
+{
+    if (dateTime >= m_toDateTimeEdit->dateTime()) {
+        const QDateTime maximum = m_toDateTimeEdit->maximumDateTime();
+        if (dateTime.addDays(1) < maximum) {
+            m_toDateTimeEdit->setDateTime(dateTime.addDays(1));
+        } else {
+            m_fromDateTimeEdit->setDateTime(maximum.addDays(-1));
+            m_toDateTimeEdit->setDateTime(maximum);
+        }
+    }
+    initializePage();
+    emit completeChanged();
+}
+
+void RestoreDocumentSelectDocumentWizardPage::toDateTimeChanged(const QDateTime& dateTime)
+{
+    if (dateTime <= m_fromDateTimeEdit->dateTime())
+        m_fromDateTimeEdit->setDateTime(dateTime.addDays(-1));
+    initializePage();
+    emit completeChanged();
+}
+
+void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
+    QTableWidgetItem* tableWidgetItem)
+{
+    if (!tableWidgetItem || tableWidgetItem->column() != 0)
+        return;
+    m_originalFolderRadioButton->setEnabled(true);
+    m_selectedFolderRadioButton->setEnabled(true);
+    m_originalFolderRadioButton->setChecked(true);
+    m_revisionsListWidget->clear();
+
+    const QVariant data = tableWidgetItem->data(DeletedDocumentRole);
+    if (data.canConvert<qelt::data::Document>()) {
+        qelt::data::SelectDocumentRequest request;
+        request.set_document_id(data.value<qelt::data::Document>().document_id());
+        request.set_select_deleted_documents(true);
+        request.mutable_sys_period()->set_from(DbTimestamp(DbTimestamp::m_MinTimestamp).toDbString());
+        request.mutable_sys_period()->set_to(DbTimestamp(DbTimestamp::m_MaxTimestamp).toDbString());
+        const utils::WaitCursor wait(true);
+        qelt::data::SelectDocumentReply reply;
+        if (selectDocuments(request, reply)) {
+            for (const qelt::data::Document& revision : reply.document()) {
+                auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/clock_forward.png")),
+                    localDbText(revision.sys_period().to()));
+                item->setFlags(ListedFlags);
+                item->setData(DeletedDocumentRole, QVariant::fromValue(revision));
+                m_revisionsListWidget->addItem(item);
+            }
+            if (m_revisionsListWidget->count() > 0) {
+                m_revisionsListWidget->sortItems(Qt::DescendingOrder);
+                m_revisionsListWidget->setCurrentRow(0);
+            }
+        }
+    }
+    emit completeChanged();
+}
+
+void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClicked(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QVariant data = item->data(DeletedDocumentRole);
+    if (!data.canConvert<qelt::data::Document>())
+        return;
+    const qelt::data::Document revision = data.value<qelt::data::Document>();
+    DocumentRevisionDialog dialog(QString::fromStdString(revision.document_name()),
+        QString::fromStdString(revision.sys_period().to()), QString::fromStdString(revision.document_body()),
+        this);
+    dialog.exec();
+}
+
+bool RestoreDocumentSelectDocumentWizardPage::isComplete() const
+{
+    const QList<QTableWidgetItem*> documents = m_documentsTableWidget->selectedItems();
+    if (documents.isEmpty() || m_revisionsListWidget->selectedItems().isEmpty())
+        return false;
+    const QVariant data = documents.first()->data(DeletedDocumentRole);
+    if (!data.canConvert<qelt::data::Document>())
+        return false;
+    if (m_selectedFolderRadioButton->isChecked())
+        return true;
+    const int folderId = data.value<qelt::data::Document>().document_folder_id();
+    if (folderId == RestoreDocumentWizard::HomeFolderId())
+        return true;
+    if (!RestoreDocumentWizard::GetFolder(folderId).folder_name().empty())
+        return true;
+    // The original folder is gone: only a folder chosen by hand can take the document, and the
+    // user goes on to choose one.
+    m_originalFolderRadioButton->setEnabled(false);
+    m_selectedFolderRadioButton->setChecked(true);
+    return true;
+}
+
+void RestoreDocumentSelectDocumentWizardPage::warn(const QString& text)
+{
+    QMessageBox::warning(this, tr("RestoreDocumentSelectFolderWizardPageTitle"), text, QMessageBox::Ok);
+}
+
+bool RestoreDocumentSelectDocumentWizardPage::validatePage()
+{
+    QWizard* owner = wizard();
+    owner->setProperty("document", QVariant());
+    owner->setProperty("documentFolderId", QVariant());
+    owner->setProperty("documentFolderName", QVariant());
+
+    if (m_documentsTableWidget->selectedItems().isEmpty() || m_revisionsListWidget->selectedItems().isEmpty())
+        return false;
+    const QVariant data = m_revisionsListWidget->selectedItems().first()->data(DeletedDocumentRole);
+    if (!data.canConvert<qelt::data::Document>())
+        return false;
+    const qelt::data::Document revision = data.value<qelt::data::Document>();
+    if (m_selectedFolderRadioButton->isChecked()) {
+        owner->setProperty("document", QVariant::fromValue(revision));
+        return true;
+    }
+
+    const DbId folderId(revision.document_folder_id());
+    if (folderId.null() || revision.document_name().empty())
+        return false;
+    const qelt::data::Folder folder = RestoreDocumentWizard::GetFolder(int(folderId));
+    if (folder.folder_name().empty()) {
+        warn(tr("FolderDoesNotExist"));
+        return false;
+    }
+    if (RestoreDocumentWizard::IsFolderParentOfDocumentName(folder.folder_id(), revision.document_name())) {
+        warn(tr("FolderIsParentOfDocumentWithNameOfDocumentToBeRestored"));
+        return false;
+    }
+    owner->setProperty("documentFolderId", folder.folder_id());
+    owner->setProperty("documentFolderName", QString::fromStdString(folder.folder_name()));
+    owner->setProperty("document", QVariant::fromValue(revision));
+    return true;
+}
+
+int RestoreDocumentSelectDocumentWizardPage::nextId() const
+{
+    return m_originalFolderRadioButton->isChecked() ? RestoreDocumentWizard::ConfirmationPage
+                                                    : RestoreDocumentWizard::SelectFolderPage;
+}

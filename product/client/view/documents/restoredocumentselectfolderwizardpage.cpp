@@ -1,0 +1,179 @@
+#include "restoredocumentselectfolderwizardpage.h"
+
+#include "restoredocumentwizard.h"
+#include "client/view/serverexchange_p.h"
+
+#include "gui/itemdata.h"
+
+#include "selectfolderreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
+
+#include "opcode.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+RestoreDocumentSelectFolderWizardPage::RestoreDocumentSelectFolderWizardPage(QWidget* parent)
+    : QWizardPage(parent)
+    , m_folderListWidget(new QListWidget(this))
+    , m_backButton(new QToolButton(this))
+    , m_homeButton(new QToolButton(this))
+    , m_forwardButton(new QToolButton(this))
+{
+    initializeWindow();
+    initializeLayout();
+}
+
+RestoreDocumentSelectFolderWizardPage::~RestoreDocumentSelectFolderWizardPage() = default;
+
+void RestoreDocumentSelectFolderWizardPage::initializeWindow()
+{
+    setTitle(tr("RestoreDocumentSelectFolderWizardPageTitle"));
+    setSubTitle(tr("RestoreDocumentSelectFolderWizardPageSubTitle"));
+    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/folder.png")));
+
+    m_folderListWidget->setObjectName(QStringLiteral("folderListWidget"));
+    m_folderListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_folderListWidget->setSortingEnabled(false);
+    m_backButton->setObjectName(QStringLiteral("backButton"));
+    m_backButton->setArrowType(Qt::LeftArrow);
+    m_homeButton->setObjectName(QStringLiteral("homeButton"));
+    m_homeButton->setIcon(QIcon(QStringLiteral(":icons/32x32/home.png")));
+    m_forwardButton->setObjectName(QStringLiteral("forwardButton"));
+    m_forwardButton->setArrowType(Qt::RightArrow);
+
+    connect(
+        m_backButton, &QToolButton::clicked, this, &RestoreDocumentSelectFolderWizardPage::undoSelectFolder);
+    connect(
+        m_homeButton, &QToolButton::clicked, this, &RestoreDocumentSelectFolderWizardPage::selectHomeFolder);
+    connect(m_forwardButton, &QToolButton::clicked, this,
+        &RestoreDocumentSelectFolderWizardPage::redoSelectFolder);
+    connect(m_folderListWidget, &QListWidget::itemClicked, this,
+        &RestoreDocumentSelectFolderWizardPage::folderItemClicked);
+    connect(m_folderListWidget, &QListWidget::itemDoubleClicked, this,
+        &RestoreDocumentSelectFolderWizardPage::folderItemDoubleClicked);
+}
+
+void RestoreDocumentSelectFolderWizardPage::initializeLayout()
+{
+    auto* buttons = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i)
+        buttons->addStretch();
+    buttons->addWidget(m_backButton);
+    buttons->addStretch();
+    buttons->addWidget(m_homeButton);
+    buttons->addStretch();
+    buttons->addWidget(m_forwardButton);
+    for (int i = 0; i < 3; ++i)
+        buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_folderListWidget);
+}
+
+void RestoreDocumentSelectFolderWizardPage::initializePage()
+{
+    selectHomeFolder();
+}
+
+void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
+{
+    m_folderListWidget->clear();
+    qelt::data::SelectFolderRequest request;
+    request.set_folder_parent_id(folderId);
+    std::string payload;
+    std::string reply;
+    qelt::data::SelectFolderReply folders;
+    if (request.SerializeToString(&payload)
+        && serverexchange::Exchange(common::opcode::SelectFolder, 1, payload, reply)
+        && folders.ParseFromString(reply)) {
+        for (const qelt::data::Folder& folder : folders.folder()) {
+            auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
+                QString::fromStdString(folder.folder_name()), nullptr, FolderItemType);
+            item->setData(FolderRole, QVariant::fromValue(folder));
+            m_folderListWidget->addItem(item);
+        }
+        m_backHistory.append(folderId);
+    }
+    emit completeChanged();
+}
+
+bool RestoreDocumentSelectFolderWizardPage::isHomeFolderSelected() const
+{
+    return m_backHistory.size() == 1 && m_forwardHistory.isEmpty();
+}
+
+void RestoreDocumentSelectFolderWizardPage::folderItemClicked(QListWidgetItem*)
+{
+    emit completeChanged();
+}
+
+void RestoreDocumentSelectFolderWizardPage::folderItemDoubleClicked(QListWidgetItem* item)
+{
+    selectFolder(item ? item->data(FolderRole).value<qelt::data::Folder>().folder_id() : 0);
+}
+
+void RestoreDocumentSelectFolderWizardPage::undoSelectFolder()
+{
+    if (m_backHistory.size() < 2)
+        return;
+    const qint32 current = m_backHistory.takeLast();
+    const qint32 previous = m_backHistory.takeLast();
+    m_forwardHistory.append(current);
+    selectFolder(previous);
+}
+
+void RestoreDocumentSelectFolderWizardPage::selectHomeFolder()
+{
+    m_backHistory.clear();
+    m_forwardHistory.clear();
+    selectFolder(RestoreDocumentWizard::HomeFolderId());
+}
+
+void RestoreDocumentSelectFolderWizardPage::redoSelectFolder()
+{
+    if (m_forwardHistory.isEmpty())
+        return;
+    selectFolder(m_forwardHistory.takeLast());
+}
+
+bool RestoreDocumentSelectFolderWizardPage::isComplete() const
+{
+    return isHomeFolderSelected() || m_folderListWidget->selectedItems().size() == 1;
+}
+
+bool RestoreDocumentSelectFolderWizardPage::validatePage()
+{
+    QWizard* owner = wizard();
+    const int home = RestoreDocumentWizard::HomeFolderId();
+    owner->setProperty("documentFolderId", home);
+    owner->setProperty("documentFolderName", QString());
+
+    int target = home;
+    const QList<QListWidgetItem*> selected = m_folderListWidget->selectedItems();
+    if (!selected.isEmpty()) {
+        const QVariant data = selected.first()->data(FolderRole);
+        if (!data.canConvert<qelt::data::Folder>())
+            return false;
+        target = data.value<qelt::data::Folder>().folder_id();
+    }
+    const std::string name = owner->property("document").value<qelt::data::Document>().document_name();
+    if (RestoreDocumentWizard::IsFolderParentOfDocumentName(target, name)) {
+        QMessageBox::warning(this, tr("RestoreDocumentSelectFolderWizardPageTitle"),
+            tr("FolderIsParentOfDocumentWithNameOfDocumentToBeRestored"), QMessageBox::Ok);
+        return false;
+    }
+    if (target == home)
+        return true;
+    const qelt::data::Folder folder = RestoreDocumentWizard::GetFolder(target);
+    if (folder.folder_name().empty())
+        return false;
+    owner->setProperty("documentFolderId", folder.folder_id());
+    owner->setProperty("documentFolderName", QString::fromStdString(folder.folder_name()));
+    return true;
+}

@@ -1,0 +1,313 @@
+#include "sidepanelistwidget.h"
+
+#include "client/view/mainpanelistwidget.h"
+
+#include "core/lib/registry.h"
+#include "core/proxy/folderkeyreader.h"
+#include "core/proxy/groupkeyreader.h"
+#include "database/lib/dbid.h"
+#include "database/lib/qeltassert.h"
+#include "gui/linguist.h"
+
+#include "group3.pb.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QMimeData>
+
+#include <string>
+
+namespace {
+
+QString utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+template <typename Record> Record record(const QListWidgetItem* item, int role)
+{
+    return item ? item->data(role).value<Record>() : Record();
+}
+
+bool carriesItem(const QMimeData* data)
+{
+    return data
+        && (data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType))
+            || data->hasFormat(QLatin1String(MainPaneListWidget::FolderMimeType)));
+}
+
+bool isFolderEntry(const QListWidgetItem* item)
+{
+    return item && (item->type() == HomeFolderItemType || item->type() == FolderItemType);
+}
+
+} // namespace
+
+SidePaneListWidget::SidePaneListWidget(QWidget* parent)
+    : AbstractSidePaneListWidget(parent)
+{
+    qelt::data::Folder home;
+    home.set_folder_id(Registry::instance()->getUser().user_folder_id());
+    auto* homeFolder = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/home.png")),
+        Linguist::tr("HomeFolder"), nullptr, HomeFolderItemType);
+    homeFolder->setData(FolderRole, QVariant::fromValue(home));
+    addItem(homeFolder);
+    addItem(new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/houses.png")), Linguist::tr("HomeGroups"),
+        nullptr, HomeGroupsItemType));
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+
+    connect(this, &QListWidget::itemClicked, this, &SidePaneListWidget::open);
+}
+
+SidePaneListWidget::~SidePaneListWidget() = default;
+
+QListWidgetItem* SidePaneListWidget::getSelectedListWidgetItemType(ItemType type) const
+{
+    QListWidgetItem* selected = getSelectedListWidgetItem();
+    return selected && selected->type() == type ? selected : nullptr;
+}
+
+void SidePaneListWidget::open(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    switch (item->type()) {
+    case HomeFolderItemType:
+        emit folderShortcutItemSelected(record<qelt::data::Folder>(item, FolderRole));
+        emit openHomeFolder();
+        break;
+    case FolderItemType: {
+        const auto folder = record<qelt::data::Folder>(item, FolderRole);
+        emit folderShortcutItemSelected(folder);
+        emit openFolder(folder);
+        break;
+    }
+    case FolderKeyItemType: {
+        const auto key = record<qelt::data::FolderKey>(item, FolderKeyRole);
+        emit folderKeyShortcutItemSelected(key);
+        emit openFolderKey(key);
+        break;
+    }
+    case HomeGroupsItemType:
+        emit groupKeyItemSelected(qelt::data::GroupKey());
+        emit openHomeGroups();
+        break;
+    case GroupKeyItemType: {
+        const auto key = record<qelt::data::GroupKey>(item, GroupKeyRole);
+        emit groupKeyItemSelected(key);
+        emit openGroupKey(key);
+        break;
+    }
+    case UserItemType: {
+        const auto user = record<qelt::data::User>(item, UserRecordRole);
+        emit userItemSelected(user);
+        emit openUser(user);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QListWidgetItem* SidePaneListWidget::folderShortcut(int folderId) const
+{
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() == FolderItemType
+            && record<qelt::data::Folder>(listed, FolderRole).folder_id() == folderId)
+            return listed;
+    }
+    return nullptr;
+}
+
+void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
+{
+    QListWidgetItem* shortcut = folderShortcut(folder.folder_id());
+    if (!shortcut) {
+        shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
+            utf8(folder.folder_name()), nullptr, FolderItemType);
+        shortcut->setData(FolderRole, QVariant::fromValue(folder));
+        shortcut->setToolTip(utf8(folder.folder_description()));
+        addItem(shortcut);
+    }
+    setCurrentItem(shortcut);
+}
+
+void SidePaneListWidget::addGroupKeyShortcutItem(const qelt::data::GroupKey& groupKey)
+{
+    const int groupId = GroupKeyReader(groupKey).groupId();
+    QListWidgetItem* shortcut = nullptr;
+    for (int row = 0; row < count() && !shortcut; ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() == GroupKeyItemType
+            && GroupKeyReader(record<qelt::data::GroupKey>(listed, GroupKeyRole)).groupId() == groupId)
+            shortcut = listed;
+    }
+    if (!shortcut) {
+        shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/users.png")),
+            utf8(groupKey.group_key_group().group_name()), nullptr, GroupKeyItemType);
+        shortcut->setData(GroupKeyRole, QVariant::fromValue(groupKey));
+        addItem(shortcut);
+    }
+    setCurrentItem(shortcut);
+}
+
+void SidePaneListWidget::addUserShortcutItem(const qelt::data::User& user)
+{
+    QListWidgetItem* shortcut = nullptr;
+    for (int row = 0; row < count() && !shortcut; ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() != UserItemType)
+            continue;
+        const auto stored = record<qelt::data::User>(listed, UserRecordRole);
+        const DbId iUserId(stored.user_id());
+        // clang-format off
+        QELT_ASSERT(! iUserId.null());
+        // clang-format on
+        if (stored.user_id() == user.user_id())
+            shortcut = listed;
+    }
+    if (!shortcut) {
+        shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/user.png")),
+            utf8(user.user_last_name()) + QStringLiteral(", ") + utf8(user.user_first_name()), nullptr,
+            UserItemType);
+        shortcut->setData(UserRecordRole, QVariant::fromValue(user));
+        addItem(shortcut);
+    }
+    setCurrentItem(shortcut);
+}
+
+void SidePaneListWidget::addFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey)
+{
+    const FolderKeyReader reader(folderKey);
+    QListWidgetItem* shortcut = nullptr;
+    for (int row = 0; row < count() && !shortcut; ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() != FolderKeyItemType
+            || !listed->data(FolderKeyRole).canConvert<qelt::data::FolderKey>())
+            continue;
+        const auto stored = record<qelt::data::FolderKey>(listed, FolderKeyRole);
+        if (stored.folder_key_folder().folder_id() == reader.folderId())
+            shortcut = listed;
+    }
+    if (!shortcut) {
+        shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder_lock.png")),
+            utf8(folderKey.folder_key_folder().folder_name()), nullptr, FolderKeyItemType);
+        shortcut->setData(FolderKeyRole, QVariant::fromValue(folderKey));
+        addItem(shortcut);
+    }
+    if (reader.inactive())
+        shortcut->setFlags(shortcut->flags() & ~Qt::ItemIsEnabled);
+    else
+        setCurrentItem(shortcut);
+}
+
+void SidePaneListWidget::updateFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey)
+{
+    const int folderId = folderKey.folder_key_folder().folder_id();
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* listed = item(row);
+        if (listed->type() == FolderKeyItemType
+            && record<qelt::data::FolderKey>(listed, FolderKeyRole).folder_key_folder().folder_id()
+                == folderId) {
+            listed->setData(FolderKeyRole, QVariant::fromValue(folderKey));
+            return;
+        }
+    }
+}
+
+void SidePaneListWidget::renameFolderShortcutItem(const qelt::data::Folder& folder)
+{
+    if (QListWidgetItem* shortcut = folderShortcut(folder.folder_id())) {
+        auto stored = record<qelt::data::Folder>(shortcut, FolderRole);
+        stored.set_folder_name(folder.folder_name());
+        shortcut->setData(FolderRole, QVariant::fromValue(stored));
+        shortcut->setText(utf8(folder.folder_name()));
+    }
+}
+
+void SidePaneListWidget::redescribeFolderShortcutItem(const qelt::data::Folder& folder)
+{
+    if (QListWidgetItem* shortcut = folderShortcut(folder.folder_id())) {
+        auto stored = record<qelt::data::Folder>(shortcut, FolderRole);
+        stored.set_folder_description(folder.folder_description());
+        shortcut->setData(FolderRole, QVariant::fromValue(stored));
+        shortcut->setToolTip(utf8(folder.folder_description()));
+    }
+}
+
+void SidePaneListWidget::removeFolderShortcutItem(int folderId)
+{
+    delete folderShortcut(folderId);
+}
+
+void SidePaneListWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+}
+
+QModelIndex SidePaneListWidget::moveCursor(CursorAction, Qt::KeyboardModifiers)
+{
+    return QModelIndex();
+}
+
+bool SidePaneListWidget::acceptsSource(const QDropEvent* event) const
+{
+    const QObject* source = event->source();
+    return source && source != this && qobject_cast<const QListWidget*>(source)
+        && event->proposedAction() == Qt::MoveAction && carriesItem(event->mimeData());
+}
+
+void SidePaneListWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (acceptsSource(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SidePaneListWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (acceptsSource(event) && isFolderEntry(itemAt(event->position().toPoint())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SidePaneListWidget::dropEvent(QDropEvent* event)
+{
+    const QListWidgetItem* target = itemAt(event->position().toPoint());
+    if (!acceptsSource(event) || !isFolderEntry(target)) {
+        event->ignore();
+        return;
+    }
+    const int folderId = record<qelt::data::Folder>(target, FolderRole).folder_id();
+    const QMimeData* data = event->mimeData();
+    if (data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType))) {
+        qelt::data::Document document;
+        if (!document.ParseFromString(
+                data->data(QLatin1String(MainPaneListWidget::DocumentMimeType)).toStdString())) {
+            event->ignore();
+            return;
+        }
+        emit moveDocument(document, folderId);
+        event->acceptProposedAction();
+        return;
+    }
+    qelt::data::Folder folder;
+    if (!folder.ParseFromString(
+            data->data(QLatin1String(MainPaneListWidget::FolderMimeType)).toStdString())) {
+        event->ignore();
+        return;
+    }
+    emit moveFolder(folder, folderId);
+    event->acceptProposedAction();
+}

@@ -1,0 +1,232 @@
+#include "urldockwidget.h"
+
+#include "addurldialog.h"
+#include "urllistwidget.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMimeData>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MaximumDescriptionLength = 255;
+
+QToolButton* makeButton(QWidget* parent, const char* objectName, const char* iconName)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setIcon(QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(iconName)));
+    return button;
+}
+
+// Every URL of the drag is secure; false for a drag without URLs.
+bool allSecure(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return false;
+    for (const QUrl& url : data->urls()) {
+        if (!Url(url).isSecure())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+UrlDockWidget::UrlDockWidget(QWidget* parent)
+    : QDockWidget(parent)
+    , m_urlListWidget(new UrlListWidget(this))
+    , m_descriptionLabel(new QLabel(QStringLiteral(" "), this))
+    , m_loadButton(makeButton(this, "loadButton", "compass.png"))
+    , m_addButton(makeButton(this, "addButton", "document_attachment_add.png"))
+    , m_editButton(makeButton(this, "editButton", "document_attachment_edit.png"))
+    , m_removeButton(makeButton(this, "removeButton", "document_attachment_delete.png"))
+    , m_closeButton(makeButton(this, "closeButton", "close.png"))
+{
+    m_urlListWidget->setObjectName(QStringLiteral("urlListWidget"));
+    m_descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
+    m_descriptionLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* widget = new QWidget(this);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(m_urlListWidget);
+    listColumn->addWidget(m_descriptionLabel);
+    auto* buttonColumn = new QVBoxLayout;
+    buttonColumn->addStretch();
+    for (QToolButton* button : {m_loadButton, m_addButton, m_editButton, m_removeButton, m_closeButton}) {
+        button->setParent(widget);
+        buttonColumn->addWidget(button);
+        buttonColumn->addStretch();
+    }
+    m_urlListWidget->setParent(widget);
+    m_descriptionLabel->setParent(widget);
+    auto* layout = new QHBoxLayout(widget);
+    layout->addLayout(listColumn);
+    layout->addLayout(buttonColumn);
+    setWidget(widget);
+    setAcceptDrops(true);
+
+    connect(this, qOverload<const Url&>(&UrlDockWidget::addUrl), m_urlListWidget, &UrlListWidget::addUrl);
+    connect(m_urlListWidget, &QListWidget::itemClicked, this, &UrlDockWidget::urlClicked);
+    connect(m_loadButton, &QToolButton::clicked, this, qOverload<>(&UrlDockWidget::loadUrl));
+    connect(m_addButton, &QToolButton::clicked, this, qOverload<>(&UrlDockWidget::addUrl));
+    connect(m_editButton, &QToolButton::clicked, this, qOverload<>(&UrlDockWidget::editUrl));
+    connect(m_removeButton, &QToolButton::clicked, this, qOverload<>(&UrlDockWidget::removeUrl));
+    connect(m_closeButton, &QToolButton::clicked, this, &QWidget::close);
+}
+
+UrlDockWidget::~UrlDockWidget() = default;
+
+void UrlDockWidget::setReadOnly(bool readOnly)
+{
+    m_loadButton->setEnabled(true);
+    for (QToolButton* button : {m_addButton, m_editButton, m_removeButton, m_closeButton})
+        button->setEnabled(!readOnly);
+}
+
+QToolButton* UrlDockWidget::button(Buttons which) const
+{
+    switch (which) {
+    case LoadButton:
+        return m_loadButton;
+    case AddButton:
+        return m_addButton;
+    case EditButton:
+        return m_editButton;
+    case RemoveButton:
+        return m_removeButton;
+    case CloseButton:
+        return m_closeButton;
+    default:
+        return nullptr;
+    }
+}
+
+void UrlDockWidget::setButtonEnabled(Buttons which, bool enabled)
+{
+    if (which == AllButtons) {
+        for (QToolButton* each : {m_loadButton, m_addButton, m_editButton, m_removeButton, m_closeButton})
+            each->setEnabled(enabled);
+    } else if (QToolButton* one = button(which)) {
+        one->setEnabled(enabled);
+    } else {
+        qWarning("UrlDockWidget::setButtonEnabled: bad button");
+    }
+}
+
+void UrlDockWidget::setButtonVisible(Buttons which, bool visible)
+{
+    if (which == AllButtons) {
+        for (QToolButton* each : {m_loadButton, m_addButton, m_editButton, m_removeButton, m_closeButton})
+            each->setVisible(visible);
+    } else if (QToolButton* one = button(which)) {
+        one->setVisible(visible);
+    } else {
+        qWarning("UrlDockWidget::setButtonVisible: bad button");
+    }
+}
+
+void UrlDockWidget::loadUrl()
+{
+    for (QListWidgetItem* item : m_urlListWidget->selectedItems())
+        emit loadUrl(Url(item->text()));
+}
+
+void UrlDockWidget::addUrl()
+{
+    AddUrlDialog dialog(nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Url url(dialog.getUrl());
+    if (!url.isSecure())
+        return;
+    url.setDescription(dialog.getUrlDescription());
+    emit newUrl(url);
+    emit addUrl(url);
+}
+
+void UrlDockWidget::editUrl()
+{
+    for (QListWidgetItem* item : m_urlListWidget->selectedItems()) {
+        Url url(item->text());
+        url.setDescription(item->data(Qt::StatusTipRole).toString());
+        QInputDialog dialog(nullptr);
+        dialog.setInputMode(QInputDialog::TextInput);
+        const QString title = QStringLiteral("%1 [%2]").arg(tr("EditUrlDescription"), url.toString());
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(tr("UrlDescription"));
+        dialog.setTextValue(url.getDescription());
+        dialog.resize(QFontMetrics(dialog.font()).horizontalAdvance(title) + 200, dialog.height());
+        if (dialog.exec() != QDialog::Accepted)
+            continue;
+        const QString description = dialog.textValue();
+        if (description.isEmpty() || description.size() > MaximumDescriptionLength)
+            continue;
+        item->setData(Qt::StatusTipRole, description);
+        m_descriptionLabel->setText(description);
+        Url edited(item->text());
+        edited.setDescription(description);
+        emit editUrl(edited);
+    }
+}
+
+void UrlDockWidget::removeUrl()
+{
+    for (QListWidgetItem* item : m_urlListWidget->selectedItems())
+        emit removeUrl(item);
+}
+
+void UrlDockWidget::urlClicked(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString description = item->data(Qt::StatusTipRole).toString();
+    if (!description.isEmpty())
+        m_descriptionLabel->setText(description);
+}
+
+void UrlDockWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (allSecure(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void UrlDockWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (allSecure(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void UrlDockWidget::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    for (const QUrl& dropped : data->urls()) {
+        const Url url(dropped);
+        if (!url.isSecure())
+            continue;
+        emit newUrl(url);
+        emit addUrl(url);
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "url.h"
+
+#include <QDockWidget>
+
+class QLabel;
+class QListWidgetItem;
+class QToolButton;
+class UrlListWidget;
+
+// The dock of a document's web-page URLs: the list, the description of the clicked URL and the
+// load, add, edit, remove and close buttons. The dock only asks: the editor window sends the
+// requests. Read-only, only load stays enabled.
+class UrlDockWidget : public QDockWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UrlDockWidget)
+
+public:
+    enum Buttons {
+        AllButtons = 0,
+        LoadButton = 1,
+        AddButton = 2,
+        EditButton = 3,
+        RemoveButton = 4,
+        CloseButton = 5
+    };
+
+    explicit UrlDockWidget(QWidget* parent);
+    ~UrlDockWidget() override;
+
+    void setReadOnly(bool readOnly);
+    void setButtonEnabled(Buttons button, bool enabled);
+    void setButtonVisible(Buttons button, bool visible);
+
+    UrlListWidget* urlListWidget() const { return m_urlListWidget; }
+
+signals:
+    void loadUrl(const Url& url);
+    void addUrl(const Url& url);
+    void editUrl(const Url& url);
+    void newUrl(const Url& url);
+    void removeUrl(QListWidgetItem* item);
+
+public slots:
+    void loadUrl();
+    void addUrl();
+    void editUrl();
+    void removeUrl();
+    void urlClicked(QListWidgetItem* item);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QToolButton* button(Buttons which) const;
+
+    UrlListWidget* m_urlListWidget;
+    QLabel* m_descriptionLabel;
+    QToolButton* m_loadButton;
+    QToolButton* m_addButton;
+    QToolButton* m_editButton;
+    QToolButton* m_removeButton;
+    QToolButton* m_closeButton;
+};

@@ -1,0 +1,133 @@
+#include "folderkeyringpanetreewidget.h"
+
+#include "keyringtree_p.h"
+
+#include "core/proxy/folderkeyreader.h"
+#include "core/proxy/folderkeywriter.h"
+#include "gui/linguist.h"
+
+#include <QStringList>
+
+namespace {
+
+struct FolderKeyringTraits
+{
+    using Key = qelt::data::FolderKey;
+    using Reader = FolderKeyReader;
+    static constexpr int ColumnCount = 6;
+
+    static const keytreeitems::Kinds& kinds() { return keytreeitems::folderKinds(); }
+
+    static int userId(const Key& key)
+    {
+        return key.has_folder_key_user() ? key.folder_key_user().user_id() : 0;
+    }
+
+    static const qelt::data::SecurityDescriptor& descriptor(const Key& key)
+    {
+        return key.folder_key_security_descriptor();
+    }
+
+    static void write(Key& key, const keytreeitems::CheckItem& check, bool on)
+    {
+        FolderKeyWriter writer(key);
+        if (check.permission)
+            writer.setPermission(FolderKeyProxy::Permission(check.bit), on);
+        else
+            writer.setActive(FolderKeyProxy::Active(check.bit), on);
+    }
+
+    // Hours, Region, Duration, Expiration.
+    static QStringList columnTexts(const Key& key)
+    {
+        const FolderKeyReader reader(key);
+        return {QString::fromStdString(reader.activeHoursDisplay()),
+            QString::fromStdString(reader.activeRegion()),
+            QString::fromStdString(reader.sessionDurationDisplay()),
+            QString::fromStdString(reader.expirationDateDisplay())};
+    }
+};
+
+using Tree = FolderKeyringTraits;
+
+} // namespace
+
+FolderKeyringPaneTreeWidget::FolderKeyringPaneTreeWidget(QWidget* parent)
+    : AbstractPaneTreeWidget(parent)
+{
+    setHeaderLabels({Linguist::tr("User"), Linguist::tr("Active"), Linguist::tr("Hours"),
+        Linguist::tr("Region"), Linguist::tr("Duration"), Linguist::tr("Expiration")});
+    setAlternatingRowColors(true);
+    connect(this, &QTreeWidget::itemExpanded, this, &FolderKeyringPaneTreeWidget::resizeColumnsToContents);
+    connect(this, &QTreeWidget::itemCollapsed, this, &FolderKeyringPaneTreeWidget::resizeColumnsToContents);
+    connect(this, &QTreeWidget::itemClicked, this, &FolderKeyringPaneTreeWidget::folderKeyChanged);
+}
+
+FolderKeyringPaneTreeWidget::~FolderKeyringPaneTreeWidget() = default;
+
+void FolderKeyringPaneTreeWidget::addFolderKey(const qelt::data::FolderKey& folderKey)
+{
+    keyringtree::add<Tree>(this, folderKey);
+}
+
+void FolderKeyringPaneTreeWidget::updateFolderKey(const qelt::data::FolderKey& folderKey)
+{
+    keyringtree::update<Tree>(this, folderKey);
+}
+
+void FolderKeyringPaneTreeWidget::revertFolderKey(const qelt::data::FolderKey& folderKeyBase)
+{
+    keyringtree::update<Tree>(this, folderKeyBase);
+}
+
+void FolderKeyringPaneTreeWidget::deleteFolderKey(int userId)
+{
+    keyringtree::remove<Tree>(this, userId);
+}
+
+void FolderKeyringPaneTreeWidget::resizeColumnsToContents()
+{
+    keyringtree::resizeColumns<Tree>(this);
+}
+
+void FolderKeyringPaneTreeWidget::folderKeyChanged(QTreeWidgetItem* item, int column)
+{
+    keyringtree::changed<Tree>(this, item, column);
+}
+
+void FolderKeyringPaneTreeWidget::viewPermissionsToggled(bool view)
+{
+    keytreeitems::toggleGroups(this, view, 0, FolderKeyPermissionsItem, KeyringItemKindRole);
+}
+
+void FolderKeyringPaneTreeWidget::viewDaysToggled(bool view)
+{
+    keytreeitems::toggleGroups(this, view, 1, FolderKeyDaysItem, KeyringItemKindRole);
+}
+
+void FolderKeyringPaneTreeWidget::viewMonthsToggled(bool view)
+{
+    keytreeitems::toggleGroups(this, view, 1, FolderKeyMonthsItem, KeyringItemKindRole);
+}
+
+qelt::data::FolderKey GetFolderKey(QTreeWidgetItem* item)
+{
+    return keyringtree::keyAt<qelt::data::FolderKey>(item, EditedKeyRole);
+}
+
+qelt::data::FolderKey GetFolderKeyBase(QTreeWidgetItem* item)
+{
+    return keyringtree::keyAt<qelt::data::FolderKey>(item, StoredKeyRole);
+}
+
+bool IsFolderKeyTreeWidgetItem(const QTreeWidgetItem* item)
+{
+    int kind = -1;
+    return item && !item->parent() && keytreeitems::kindOf(item, 0, KeyringItemKindRole, &kind)
+        && kind == FolderKeyItem;
+}
+
+QTreeWidgetItem* GetFolderKeyTreeWidgetItem(QTreeWidgetItem* item)
+{
+    return keyringtree::topLevelItem(item);
+}

@@ -1,0 +1,311 @@
+#include "selectactivehourswizardpage.h"
+
+#include "core/lib/time.h"
+#include "core/lib/timezone.h"
+#include "core/lib/timezonedatabase.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QStandardItem>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Column {
+    RegionColumn = 0,
+    StandardAbbrevColumn = 1,
+    DaylightAbbrevColumn = 2,
+    ActiveHoursColumn = 3,
+    DurationColumn = 4,
+};
+
+QLabel* horizontalLine(QWidget* parent)
+{
+    auto* line = new QLabel(parent);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    return line;
+}
+
+QStandardItem* cell(const QString& text)
+{
+    auto* item = new QStandardItem(text);
+    item->setFlags(Qt::NoItemFlags);
+    return item;
+}
+
+// Columns 3 and 4 of every row, hidden rows included: the interval in the row's zone and its
+// length.
+void updateActiveHoursTable(
+    QStandardItemModel* model, QTableView* view, const QTime& from, const QTime& to, const QString& region)
+{
+    if (model->rowCount() == 0)
+        return;
+    const TimeZone zone(region.toStdString());
+    if (!zone.getTimeZone())
+        return;
+    const Time start(from.hour(), from.minute(), from.second(), zone);
+    const Time end(to.hour(), to.minute(), to.second(), zone);
+    const QString duration = QString::fromStdString(end - start);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString rowRegion = model->item(row, RegionColumn)->data(Qt::UserRole).toString();
+        const TimeZone rowZone(rowRegion.toStdString());
+        model->item(row, ActiveHoursColumn)
+            ->setText(QStringLiteral("%1 - %2").arg(QString::fromStdString(start.getLocalTime(rowZone)),
+                QString::fromStdString(end.getLocalTime(rowZone))));
+        model->item(row, DurationColumn)->setText(duration);
+    }
+    view->resizeColumnsToContents();
+}
+
+} // namespace
+
+SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
+    : QWizardPage(parent)
+    , m_unrestrictedHoursRadioButton(new QRadioButton(tr("UnrestrictedHours"), this))
+    , m_restrictedHoursRadioButton(new QRadioButton(tr("RestrictedHours"), this))
+    , m_firstLine(horizontalLine(this))
+    , m_fromLabel(new QLabel(tr("From"), this))
+    , m_fromTimeEdit(new QTimeEdit(QTime(8, 0), this))
+    , m_toLabel(new QLabel(tr("To"), this))
+    , m_toTimeEdit(new QTimeEdit(QTime(17, 0), this))
+    , m_regionLabel(new QLabel(tr("Region"), this))
+    , m_regionComboBox(new QComboBox(this))
+    , m_secondLine(horizontalLine(this))
+    , m_filterGroupBox(new QGroupBox(tr("TableFilterGroupBoxTitle"), this))
+    , m_continentRadioButton(new QRadioButton(tr("FilterTableByContinent"), m_filterGroupBox))
+    , m_continentComboBox(new QComboBox(m_filterGroupBox))
+    , m_timezoneRadioButton(new QRadioButton(tr("FilterTableByTimezone"), m_filterGroupBox))
+    , m_timezoneComboBox(new QComboBox(m_filterGroupBox))
+    , m_model(new QStandardItemModel(0, 5, this))
+    , m_proxyModel(new QSortFilterProxyModel(this))
+    , m_tableView(new QTableView(this))
+{
+    setTitle(tr("SelectActiveHoursWizardPageTitle"));
+    setSubTitle(tr("SelectActiveHoursWizardPageSubTitle"));
+    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/clock.png")));
+
+    m_unrestrictedHoursRadioButton->setObjectName(QStringLiteral("unrestrictedHoursRadioButton"));
+    m_restrictedHoursRadioButton->setObjectName(QStringLiteral("restrictedHoursRadioButton"));
+    m_fromTimeEdit->setObjectName(QStringLiteral("fromTimeEdit"));
+    m_toTimeEdit->setObjectName(QStringLiteral("toTimeEdit"));
+    m_regionComboBox->setObjectName(QStringLiteral("regionComboBox"));
+    m_filterGroupBox->setObjectName(QStringLiteral("filterGroupBox"));
+    m_continentRadioButton->setObjectName(QStringLiteral("continentRadioButton"));
+    m_continentComboBox->setObjectName(QStringLiteral("continentComboBox"));
+    m_timezoneRadioButton->setObjectName(QStringLiteral("timezoneRadioButton"));
+    m_timezoneComboBox->setObjectName(QStringLiteral("timezoneComboBox"));
+    m_tableView->setObjectName(QStringLiteral("activeHoursTableView"));
+    m_fromLabel->setBuddy(m_fromTimeEdit);
+    m_toLabel->setBuddy(m_toTimeEdit);
+    m_regionLabel->setBuddy(m_regionComboBox);
+    m_unrestrictedHoursRadioButton->setChecked(true);
+
+    // The regions, their continents and their standard abbreviations, in the database's order.
+    std::vector<std::string> regions = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
+    std::sort(regions.begin(), regions.end());
+    QStringList continents;
+    std::vector<std::string> abbreviations;
+    m_model->setHorizontalHeaderLabels(
+        {tr("Region"), tr("STZ"), tr("DTZ"), tr("ActiveHours"), tr("Duration")});
+    for (const std::string& region : regions) {
+        const QString name = QString::fromStdString(region);
+        m_regionComboBox->addItem(name);
+        const QString continent = name.section(QLatin1Char('/'), 0, 0);
+        if (continents.isEmpty() || continents.last() != continent)
+            continents << continent;
+        const TimeZone zone(region);
+        const std::string standard = zone.getTimeZoneStandardAbbrev();
+        abbreviations.push_back(standard);
+
+        QStandardItem* regionItem = cell(name);
+        regionItem->setData(name, Qt::UserRole);
+        QStandardItem* daylightItem
+            = cell(QString::fromStdString(zone.getTimeZoneDaylightSavingTimeAbbrev()));
+        daylightItem->setToolTip(zone.hasDaylightSavingTime()
+                ? QString::fromStdString(zone.getDaylightSavingTimePeriod())
+                : tr("DSTNotObserved"));
+        m_model->appendRow({regionItem, cell(QString::fromStdString(standard)), daylightItem, cell(QString()),
+            cell(QString())});
+    }
+    m_continentComboBox->addItems(continents);
+    std::sort(abbreviations.begin(), abbreviations.end());
+    abbreviations.erase(std::unique(abbreviations.begin(), abbreviations.end()), abbreviations.end());
+    for (const std::string& abbreviation : abbreviations)
+        m_timezoneComboBox->addItem(QString::fromStdString(abbreviation));
+    const int defaultIndex = m_regionComboBox->findText(
+        QString::fromStdString(TimeZoneDatabase::instance()->getDefaultTimeZoneRegion()));
+    m_regionComboBox->setCurrentIndex(defaultIndex >= 0 ? defaultIndex : 0);
+
+    m_proxyModel->setSourceModel(m_model);
+    m_proxyModel->setFilterCaseSensitivity(Qt::CaseSensitive);
+    m_tableView->setModel(m_proxyModel);
+    m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tableView->setSortingEnabled(true);
+    m_tableView->verticalHeader()->hide();
+
+    m_filterGroupBox->setCheckable(true);
+    m_filterGroupBox->setChecked(false);
+    m_filterGroupBox->setFlat(false);
+
+    registerField(QStringLiteral("restrictedHours"), m_restrictedHoursRadioButton);
+    registerField(QStringLiteral("fromTime"), m_fromTimeEdit, "time", SIGNAL(timeChanged(QTime)));
+    registerField(QStringLiteral("toTime"), m_toTimeEdit, "time", SIGNAL(timeChanged(QTime)));
+    registerField(
+        QStringLiteral("region"), m_regionComboBox, "currentText", SIGNAL(currentTextChanged(QString)));
+
+    auto* hoursLayout = new QHBoxLayout;
+    hoursLayout->addWidget(m_fromLabel);
+    hoursLayout->addWidget(m_fromTimeEdit);
+    hoursLayout->addWidget(m_toLabel);
+    hoursLayout->addWidget(m_toTimeEdit);
+    hoursLayout->addWidget(m_regionLabel);
+    hoursLayout->addWidget(m_regionComboBox);
+    hoursLayout->addStretch();
+    auto* filterLayout = new QHBoxLayout(m_filterGroupBox);
+    filterLayout->addWidget(m_continentRadioButton);
+    filterLayout->addWidget(m_continentComboBox);
+    filterLayout->addWidget(m_timezoneRadioButton);
+    filterLayout->addWidget(m_timezoneComboBox);
+    filterLayout->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_unrestrictedHoursRadioButton);
+    layout->addWidget(m_restrictedHoursRadioButton);
+    layout->addWidget(m_firstLine);
+    layout->addLayout(hoursLayout);
+    layout->addWidget(m_secondLine);
+    layout->addWidget(m_filterGroupBox);
+    layout->addWidget(m_tableView);
+
+    connect(this, &SelectActiveHoursWizardPage::invalidateTableFilter, m_proxyModel,
+        &QSortFilterProxyModel::invalidate);
+    connect(m_restrictedHoursRadioButton, &QRadioButton::toggled, this,
+        &SelectActiveHoursWizardPage::toggleRestrictedHours);
+    connect(m_fromTimeEdit, &QTimeEdit::timeChanged, this, &SelectActiveHoursWizardPage::fromTimeChanged);
+    connect(m_toTimeEdit, &QTimeEdit::timeChanged, this, &SelectActiveHoursWizardPage::toTimeChanged);
+    connect(m_regionComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+        &SelectActiveHoursWizardPage::regionChanged);
+    connect(m_filterGroupBox, &QGroupBox::toggled, this, &SelectActiveHoursWizardPage::toggleTableFilter);
+    connect(m_continentRadioButton, &QRadioButton::toggled, this,
+        &SelectActiveHoursWizardPage::toggleFilterTableByContinent);
+    connect(m_continentComboBox, qOverload<int>(&QComboBox::activated), this,
+        &SelectActiveHoursWizardPage::filterTableByContinentActivated);
+    connect(m_timezoneRadioButton, &QRadioButton::toggled, this,
+        &SelectActiveHoursWizardPage::toggleFilterTableByTimezone);
+    connect(m_timezoneComboBox, qOverload<int>(&QComboBox::activated), this,
+        &SelectActiveHoursWizardPage::filterTableByTimezoneActivated);
+
+    updateActiveHoursTable(
+        m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());
+    toggleRestrictedHours(false);
+    // Hidden until restricted hours are chosen, and for good when there are no regions.
+    for (QWidget* widget : std::initializer_list<QWidget*> {m_secondLine, m_filterGroupBox, m_tableView})
+        widget->setVisible(false);
+}
+
+SelectActiveHoursWizardPage::~SelectActiveHoursWizardPage() = default;
+
+void SelectActiveHoursWizardPage::cleanupPage()
+{ }
+
+void SelectActiveHoursWizardPage::toggleRestrictedHours(bool on)
+{
+    for (QWidget* widget : std::initializer_list<QWidget*> {
+             m_fromLabel, m_fromTimeEdit, m_toLabel, m_toTimeEdit, m_regionLabel, m_regionComboBox})
+        widget->setVisible(on);
+    if (m_model->rowCount() == 0)
+        return;
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> {m_secondLine, m_filterGroupBox, m_continentRadioButton,
+            m_continentComboBox, m_timezoneRadioButton, m_timezoneComboBox, m_tableView})
+        widget->setVisible(on);
+}
+
+void SelectActiveHoursWizardPage::fromTimeChanged(const QTime& time)
+{
+    if (m_toTimeEdit->time() < time)
+        m_toTimeEdit->setTime(time);
+    updateActiveHoursTable(
+        m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());
+}
+
+void SelectActiveHoursWizardPage::toTimeChanged(const QTime& time)
+{
+    if (time < m_fromTimeEdit->time())
+        m_fromTimeEdit->setTime(time);
+    updateActiveHoursTable(
+        m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());
+}
+
+void SelectActiveHoursWizardPage::regionChanged(int index)
+{
+    updateActiveHoursTable(m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(),
+        m_regionComboBox->itemText(index));
+}
+
+void SelectActiveHoursWizardPage::showAllRows()
+{
+    emit invalidateTableFilter();
+    m_proxyModel->setFilterKeyColumn(RegionColumn);
+    m_proxyModel->setFilterWildcard(QStringLiteral("*"));
+}
+
+void SelectActiveHoursWizardPage::toggleTableFilter(bool on)
+{
+    showAllRows();
+    if (!on)
+        return;
+    if (m_continentRadioButton->isChecked())
+        filterTableByContinentActivated(m_continentComboBox->currentIndex());
+    else if (m_timezoneRadioButton->isChecked())
+        filterTableByTimezoneActivated(m_timezoneComboBox->currentIndex());
+}
+
+void SelectActiveHoursWizardPage::toggleFilterTableByContinent(bool on)
+{
+    if (on)
+        filterTableByContinentActivated(m_continentComboBox->currentIndex());
+    else
+        showAllRows();
+}
+
+void SelectActiveHoursWizardPage::filterTableByContinentActivated(int index)
+{
+    m_continentRadioButton->setChecked(true);
+    emit invalidateTableFilter();
+    m_proxyModel->setFilterKeyColumn(RegionColumn);
+    m_proxyModel->setFilterRegularExpression(QRegularExpression(
+        QStringLiteral("^%1").arg(QRegularExpression::escape(m_continentComboBox->itemText(index)))));
+    m_tableView->resizeColumnsToContents();
+}
+
+void SelectActiveHoursWizardPage::toggleFilterTableByTimezone(bool on)
+{
+    if (on)
+        filterTableByTimezoneActivated(m_timezoneComboBox->currentIndex());
+    else
+        showAllRows();
+}
+
+void SelectActiveHoursWizardPage::filterTableByTimezoneActivated(int index)
+{
+    m_timezoneRadioButton->setChecked(true);
+    emit invalidateTableFilter();
+    m_proxyModel->setFilterKeyColumn(StandardAbbrevColumn);
+    m_proxyModel->setFilterFixedString(m_timezoneComboBox->itemText(index));
+    m_tableView->resizeColumnsToContents();
+}

@@ -1,0 +1,138 @@
+#include "selectrevisionwizardpage.h"
+
+#include "client/view/keys/revisionhistorylistwidget.h"
+
+#include "database/lib/dbtimestamp.h"
+#include "network/messagedispatcher.h"
+
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+
+#include "opcode.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+namespace {
+
+// The tag of the direct exchange that lists a document's revisions.
+constexpr int RevisionListTag = -52;
+
+const char* const RevisionIcon = ":icons/32x32/document_empty_clock_back.png";
+
+} // namespace
+
+SelectRevisionWizardPage::SelectRevisionWizardPage(QWidget* parent, int documentId)
+    : QWizardPage(parent)
+    , m_documentId(documentId)
+    , m_currentRevisionRadioButton(new QRadioButton(tr("CurrentRevision"), this))
+    , m_previousRevisionRadioButton(new QRadioButton(tr("PreviousRevision"), this))
+    , m_line(new QLabel(this))
+    , m_revisionHistoryListWidget(new RevisionHistoryListWidget(this))
+{
+    initializeWindow();
+    initializeWidgets();
+}
+
+SelectRevisionWizardPage::~SelectRevisionWizardPage() = default;
+
+void SelectRevisionWizardPage::initializeWindow()
+{
+    setTitle(tr("SelectRevisionWizardPageTitle"));
+    setSubTitle(tr("SelectRevisionWizardPageSubTitle"));
+    setPixmap(QWizard::LogoPixmap, QPixmap(QLatin1String(RevisionIcon)));
+}
+
+void SelectRevisionWizardPage::initializeWidgets()
+{
+    m_currentRevisionRadioButton->setObjectName(QStringLiteral("currentRevisionRadioButton"));
+    m_previousRevisionRadioButton->setObjectName(QStringLiteral("previousRevisionRadioButton"));
+    m_revisionHistoryListWidget->setObjectName(QStringLiteral("revisionHistoryListWidget"));
+    m_currentRevisionRadioButton->setChecked(true);
+    m_line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    m_revisionHistoryListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_revisionHistoryListWidget->setVisible(false);
+
+    registerField(QStringLiteral("currentRevision"), m_currentRevisionRadioButton);
+    registerField(QStringLiteral("revisionDateTime"), m_revisionHistoryListWidget, "revisionDateTime",
+        SIGNAL(itemSelectionChanged()));
+    registerField(QStringLiteral("revisionSysStart"), m_revisionHistoryListWidget, "revisionSysStart",
+        SIGNAL(itemSelectionChanged()));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_currentRevisionRadioButton);
+    layout->addWidget(m_previousRevisionRadioButton);
+    layout->addWidget(m_line);
+    layout->addWidget(m_revisionHistoryListWidget);
+
+    connect(m_currentRevisionRadioButton, &QRadioButton::toggled, this,
+        &SelectRevisionWizardPage::toggleCurrentRevision);
+}
+
+QListWidgetItem* SelectRevisionWizardPage::revisionHistoryListWidgetItem() const
+{
+    const QList<QListWidgetItem*> items = m_revisionHistoryListWidget->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+void SelectRevisionWizardPage::cleanupPage()
+{ }
+
+bool SelectRevisionWizardPage::fetchRevisions()
+{
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(m_documentId);
+    request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
+    request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    MessageDispatcher dispatcher(common::opcode::SelectDocument, RevisionListTag, payload);
+    if (!dispatcher.dispatch())
+        return false;
+    qelt::data::SelectDocumentReply reply;
+    if (!reply.ParseFromString(dispatcher.getReply()))
+        return false;
+    for (const qelt::data::Document& document : reply.document()) {
+        const std::string from = document.has_sys_period() ? document.sys_period().from() : std::string();
+        const DbTimestamp start(from);
+        if (!start.isValid())
+            continue;
+        auto* item = new QListWidgetItem(QIcon(QLatin1String(RevisionIcon)),
+            QString::fromStdString(
+                start.toLocalStringOrEmpty(DbTimestamp::RfcForm, DbTimestamp::TimeZonePtr())),
+            m_revisionHistoryListWidget);
+        item->setData(Qt::UserRole, QString::fromStdString(from));
+        item->setToolTip(QString::fromStdString(
+            start.toLocalStringOrEmpty(DbTimestamp::DisplayForm, DbTimestamp::TimeZonePtr())));
+    }
+    return true;
+}
+
+void SelectRevisionWizardPage::toggleCurrentRevision(bool checked)
+{
+    if (checked) {
+        m_revisionHistoryListWidget->setVisible(false);
+        m_revisionHistoryListWidget->clear();
+        return;
+    }
+    m_revisionHistoryListWidget->clear();
+    fetchRevisions();
+    if (m_revisionHistoryListWidget->count() > 0) {
+        m_revisionHistoryListWidget->scrollToTop();
+        m_revisionHistoryListWidget->setCurrentRow(0);
+        m_revisionHistoryListWidget->item(0)->setSelected(true);
+        m_revisionHistoryListWidget->setVisible(true);
+        m_revisionHistoryListWidget->setFocus();
+        return;
+    }
+    m_revisionHistoryListWidget->setVisible(false);
+    m_currentRevisionRadioButton->setChecked(true);
+    m_currentRevisionRadioButton->setFocus();
+}

@@ -1,0 +1,55 @@
+#include "setactivehoursconfirmationwizardpage.h"
+
+#include "setactivehourswizard.h"
+
+#include <QPixmap>
+#include <QTextEdit>
+#include <QTime>
+#include <QVBoxLayout>
+
+SetActiveHoursConfirmationWizardPage::SetActiveHoursConfirmationWizardPage(
+    const QString& objectName, const QString& userName, SetActiveHoursWizard* wizard)
+    : QWizardPage(wizard)
+    , m_objectName(objectName)
+    , m_userName(userName)
+    , m_wizard(wizard)
+    , m_textEdit(new QTextEdit(this))
+{
+    m_textEdit->setObjectName(QStringLiteral("textEdit"));
+    m_textEdit->setReadOnly(true);
+    m_textEdit->setFocusPolicy(Qt::NoFocus);
+    m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_textEdit);
+    setTitle(tr("SetActiveHoursConfirmationWizardPageTitle"));
+    setSubTitle(tr("SetActiveHoursConfirmationWizardPageSubTitle"));
+    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
+}
+
+SetActiveHoursConfirmationWizardPage::~SetActiveHoursConfirmationWizardPage() = default;
+
+void SetActiveHoursConfirmationWizardPage::initializePage()
+{
+    const bool restricted = field(QStringLiteral("restrictedHours")).toBool();
+    const QTime from = field(QStringLiteral("fromTime")).toTime();
+    const QTime to = field(QStringLiteral("toTime")).toTime();
+    if (restricted && from.isValid() && to.isValid()) {
+        m_textEdit->setText(tr("RestrictedHours")
+                                .arg(m_objectName, m_userName, from.toString(QStringLiteral("h:mm AP")),
+                                    to.toString(QStringLiteral("h:mm AP"))));
+    } else {
+        m_textEdit->setText(tr("NoRestrictedHours").arg(m_objectName, m_userName));
+    }
+}
+
+void SetActiveHoursConfirmationWizardPage::cleanupPage()
+{ }
+
+bool SetActiveHoursConfirmationWizardPage::isComplete() const
+{
+    if (!field(QStringLiteral("restrictedHours")).toBool())
+        return true;
+    return field(QStringLiteral("fromTime")).toTime().isValid()
+        && field(QStringLiteral("toTime")).toTime().isValid()
+        && !field(QStringLiteral("region")).toString().isEmpty();
+}

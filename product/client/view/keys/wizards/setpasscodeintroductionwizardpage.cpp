@@ -1,0 +1,26 @@
+#include "setpasscodeintroductionwizardpage.h"
+
+#include <QPixmap>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+SetPasscodeIntroductionWizardPage::SetPasscodeIntroductionWizardPage(
+    const QString& objectName, const QString& userName, QWidget* parent)
+    : QWizardPage(parent)
+    , m_objectName(objectName)
+    , m_userName(userName)
+    , m_textEdit(new QTextEdit(this))
+{
+    setTitle(tr("SetPasscodeIntroductionWizardPageTitle"));
+    setSubTitle(tr("SetPasscodeIntroductionWizardPageSubTitle"));
+    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/lock3.png")));
+    m_textEdit->setObjectName(QStringLiteral("textEdit"));
+    m_textEdit->setReadOnly(true);
+    m_textEdit->setFocusPolicy(Qt::NoFocus);
+    m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_textEdit->setText(tr("Text").arg(m_userName, m_objectName));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_textEdit);
+}
+
+SetPasscodeIntroductionWizardPage::~SetPasscodeIntroductionWizardPage() = default;

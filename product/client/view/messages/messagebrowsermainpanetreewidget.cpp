@@ -1,0 +1,498 @@
+#include "messagebrowsermainpanetreewidget.h"
+
+#include "messageviewer.h"
+
+#include "core/lib/registry.h"
+#include "core/proxy/messagereader.h"
+#include "database/lib/dbtimestamp.h"
+#include "gui/linguist.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+const QString MessageMimeType = QStringLiteral("qelt/proto/Message");
+
+struct PermissionEntry
+{
+    MessageBrowserMainPaneTreeWidget::ItemKind kind;
+    const char* text;
+    MessageProxy::Permission bit;
+};
+
+// The entries under a row's permissions node, in child order.
+const PermissionEntry PermissionEntries[] = {
+    {MessageBrowserMainPaneTreeWidget::ViewPermissionItemKind, QT_TRANSLATE_NOOP("Linguist", "View"),
+        MessageProxy::PermissionView},
+    {MessageBrowserMainPaneTreeWidget::CopyToClipboardPermissionItemKind,
+        QT_TRANSLATE_NOOP("Linguist", "CopyToClipboard"), MessageProxy::PermissionCopyToClipboard},
+    {MessageBrowserMainPaneTreeWidget::ExportToTextFilePermissionItemKind,
+        QT_TRANSLATE_NOOP("Linguist", "ExportToTextFile"), MessageProxy::PermissionExportText},
+    {MessageBrowserMainPaneTreeWidget::ExportToPdfFilePermissionItemKind,
+        QT_TRANSLATE_NOOP("Linguist", "ExportToPdfFile"), MessageProxy::PermissionExportPdf},
+    {MessageBrowserMainPaneTreeWidget::PrintPermissionItemKind, QT_TRANSLATE_NOOP("Linguist", "Print"),
+        MessageProxy::PermissionPrint},
+    {MessageBrowserMainPaneTreeWidget::SearchPermissionItemKind, QT_TRANSLATE_NOOP("Linguist", "Search"),
+        MessageProxy::PermissionSearch},
+    {MessageBrowserMainPaneTreeWidget::ReplyPermissionItemKind, QT_TRANSLATE_NOOP("Linguist", "Reply"),
+        MessageProxy::PermissionReply},
+    {MessageBrowserMainPaneTreeWidget::ReplyAllPermissionItemKind, QT_TRANSLATE_NOOP("Linguist", "ReplyAll"),
+        MessageProxy::PermissionReplyAll},
+    {MessageBrowserMainPaneTreeWidget::ForwardPermissionItemKind, QT_TRANSLATE_NOOP("Linguist", "Forward"),
+        MessageProxy::PermissionForward},
+};
+
+constexpr int PermissionEntryCount = static_cast<int>(std::size(PermissionEntries));
+
+std::optional<qelt::data::Message> messageOf(const QTreeWidgetItem* item, int role)
+{
+    if (!item)
+        return std::nullopt;
+    const QVariant value = item->data(0, role);
+    if (!value.canConvert<qelt::data::Message>())
+        return std::nullopt;
+    return value.value<qelt::data::Message>();
+}
+
+int permissionsOf(const qelt::data::Message& message)
+{
+    return message.has_message_security_descriptor() ? message.message_security_descriptor().permissions()
+                                                     : 0;
+}
+
+bool isReceived(const qelt::data::Message& message)
+{
+    return message.has_message_user_is_recipient() && message.message_user_is_recipient();
+}
+
+bool isUnread(const qelt::data::Message& message)
+{
+    return isReceived(message) && message.has_message_user_properties()
+        && (message.message_user_properties() & 1);
+}
+
+std::optional<int> kindOf(const QTreeWidgetItem* item)
+{
+    const QVariant value = item->data(0, MessageBrowserMainPaneTreeWidget::MessageItemKindRole);
+    if (value.metaType().id() != QMetaType::Int)
+        return std::nullopt;
+    return value.toInt();
+}
+
+QString localDate(bool present, const std::string& text)
+{
+    if (!present)
+        return QString();
+    return QString::fromStdString(
+        DbTimestamp(text).toLocalStringOrEmpty(DbTimestamp::RfcForm, DbTimestamp::TimeZonePtr()));
+}
+
+QIcon relationIcon(const qelt::data::Message& message)
+{
+    switch (MessageReader(message).parentRelation()) {
+    case qelt::data::Message::PARENT_RELATION_FORWARD:
+        return QIcon(QStringLiteral(":icons/32x32/mail_forward.png"));
+    case qelt::data::Message::PARENT_RELATION_REPLY_ALL:
+        return QIcon(QStringLiteral(":icons/32x32/mail_reply_all.png"));
+    case qelt::data::Message::PARENT_RELATION_REPLY:
+        return QIcon(QStringLiteral(":icons/32x32/mail_reply.png"));
+    default:
+        return QIcon(QStringLiteral(":icons/32x32/mail_out.png"));
+    }
+}
+
+void setWeight(QTreeWidgetItem* item, int column, QFont::Weight weight)
+{
+    QFont font = item->font(column);
+    font.setWeight(weight);
+    item->setFont(column, font);
+}
+
+} // namespace
+
+MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* parent)
+    : AbstractMainPaneTreeWidget(parent)
+    , m_dragStartPosition(0, 0)
+    , m_messageFolderId(0)
+{
+    setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
+        Linguist::tr("Created"), Linguist::tr("Modified")});
+    setAlternatingRowColors(true);
+    setSortingEnabled(true);
+    sortByColumn(ModifiedColumn, Qt::DescendingOrder);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    setAcceptDrops(true);
+    setDragEnabled(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget() = default;
+
+QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::getTopLevelItem(const QTreeWidgetItem* item) const
+{
+    const std::optional<int> kind = item ? kindOf(item) : std::nullopt;
+    QTreeWidgetItem* row = nullptr;
+    if (kind) {
+        if (*kind == MessageItemKind)
+            row = const_cast<QTreeWidgetItem*>(item);
+        else if (*kind == PermissionsItemKind)
+            row = item->parent();
+        else if (*kind >= ViewPermissionItemKind && *kind <= ForwardPermissionItemKind && item->parent())
+            row = item->parent()->parent();
+    }
+    if (!row)
+        qWarning("MessageBrowserMainPaneTreeWidget::getTopLevelItem: no top level item found!");
+    return row;
+}
+
+QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::getTopLevelItem(QTreeWidgetItem* item)
+{
+    return static_cast<const MessageBrowserMainPaneTreeWidget*>(this)->getTopLevelItem(
+        static_cast<const QTreeWidgetItem*>(item));
+}
+
+bool MessageBrowserMainPaneTreeWidget::isMessageModified(
+    const QTreeWidgetItem* item, qelt::data::Message& edited, qelt::data::Message& stored) const
+{
+    const QTreeWidgetItem* row = getTopLevelItem(item);
+    const std::optional<qelt::data::Message> editedMessage = messageOf(row, EditedMessageRole);
+    const std::optional<qelt::data::Message> storedMessage = messageOf(row, StoredMessageRole);
+    if (!editedMessage || !storedMessage)
+        return false;
+    edited = *editedMessage;
+    stored = *storedMessage;
+    return permissionsOf(edited) != permissionsOf(stored);
+}
+
+bool MessageBrowserMainPaneTreeWidget::isMessageModified(const QTreeWidgetItem* item) const
+{
+    qelt::data::Message edited;
+    qelt::data::Message stored;
+    return isMessageModified(item, edited, stored);
+}
+
+bool MessageBrowserMainPaneTreeWidget::isMessageModified() const
+{
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        if (isMessageModified(topLevelItem(row)))
+            return true;
+    }
+    return false;
+}
+
+bool MessageBrowserMainPaneTreeWidget::isMessageModified(QList<QString>& subjects) const
+{
+    bool appended = false;
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        qelt::data::Message edited;
+        qelt::data::Message stored;
+        if (isMessageModified(topLevelItem(row), edited, stored)) {
+            subjects.append(QString::fromStdString(MessageReader(edited).subject()));
+            appended = true;
+        }
+    }
+    return appended;
+}
+
+QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::findMessageItem(int messageId) const
+{
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        const std::optional<qelt::data::Message> edited = messageOf(item, EditedMessageRole);
+        if (edited && edited->message_id() == messageId)
+            return item;
+    }
+    return nullptr;
+}
+
+void MessageBrowserMainPaneTreeWidget::handleOpenMessage(const qelt::data::Message& message)
+{
+    QTreeWidgetItem* row = findMessageItem(message.message_id());
+    if (!row || !isUnread(message))
+        return;
+    setWeight(row, SubjectColumn, QFont::Normal);
+    setWeight(row, ModifiedColumn, QFont::Normal);
+    for (int role : {EditedMessageRole, StoredMessageRole}) {
+        std::optional<qelt::data::Message> held = messageOf(row, role);
+        if (!held)
+            continue;
+        held->set_message_user_properties(held->message_user_properties() & ~1);
+        row->setData(0, role, QVariant::fromValue(*held));
+    }
+}
+
+void MessageBrowserMainPaneTreeWidget::hidePane()
+{
+    hide();
+}
+
+void MessageBrowserMainPaneTreeWidget::showPane()
+{
+    scrollToTop();
+    show();
+}
+
+void MessageBrowserMainPaneTreeWidget::resetPane(int messageFolderId)
+{
+    m_messageFolderId = messageFolderId;
+    clear();
+}
+
+void MessageBrowserMainPaneTreeWidget::resetPane()
+{
+    resetPane(Registry::instance()->getUser().user_message_folder_id());
+}
+
+void MessageBrowserMainPaneTreeWidget::editMessage()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item || item->parent())
+        return;
+    if (const std::optional<qelt::data::Message> message = messageOf(item, EditedMessageRole))
+        emit editMessage(*message);
+}
+
+void MessageBrowserMainPaneTreeWidget::deleteMessage()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item || item->parent())
+        return;
+    if (const std::optional<qelt::data::Message> message = messageOf(item, EditedMessageRole))
+        emit deleteMessage(*message);
+}
+
+void MessageBrowserMainPaneTreeWidget::setMessageColumns(
+    QTreeWidgetItem* item, const qelt::data::Message& message)
+{
+    const MessageReader reader(message);
+    // One blocking exchange for the To recipients of every row shown or refreshed.
+    item->setText(
+        ToColumn, FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser)));
+    item->setText(FromColumn, QString::fromStdString(reader.senderDisplayNameAlphabetical()));
+    item->setText(SubjectColumn, QString::fromStdString(reader.subject()));
+    item->setText(ModifiedColumn,
+        localDate(message.has_message_modification_date(), message.message_modification_date()));
+    item->setIcon(ToColumn, relationIcon(message));
+}
+
+QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
+    const qelt::data::Message& message)
+{
+    auto* row = new QTreeWidgetItem(this);
+    if (isUnread(message)) {
+        setWeight(row, SubjectColumn, QFont::Bold);
+        setWeight(row, ModifiedColumn, QFont::Bold);
+    }
+    setMessageColumns(row, message);
+    row->setText(
+        CreatedColumn, localDate(message.has_message_creation_date(), message.message_creation_date()));
+    row->setData(0, MessageItemKindRole, static_cast<int>(MessageItemKind));
+    row->setData(0, EditedMessageRole, QVariant::fromValue(message));
+    row->setData(0, StoredMessageRole, QVariant::fromValue(message));
+
+    // Only the author may change what the recipients are allowed to do.
+    const bool own = MessageReader(message).userId() == Registry::instance()->getUser().user_id();
+    const MessageReader reader(message);
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, Linguist::tr("Permissions"));
+    node->setData(0, MessageItemKindRole, static_cast<int>(PermissionsItemKind));
+    if (!own)
+        node->setFlags(node->flags() & ~Qt::ItemIsEnabled);
+    row->insertChild(0, node);
+    for (int index = 0; index < PermissionEntryCount; ++index) {
+        const PermissionEntry& entry = PermissionEntries[index];
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, Linguist::tr(entry.text));
+        item->setData(0, MessageItemKindRole, static_cast<int>(entry.kind));
+        item->setCheckState(0, reader.permission(entry.bit) ? Qt::Checked : Qt::Unchecked);
+        if (!own)
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        node->insertChild(index, item);
+    }
+    return row;
+}
+
+void MessageBrowserMainPaneTreeWidget::addMessageItem(const qelt::data::Message& message)
+{
+    if (findMessageItem(message.message_id())) {
+        updateMessageItem(message);
+        return;
+    }
+    QTreeWidgetItem* row = createMessageTreeWidgetItem(message);
+    setCurrentItem(row);
+    scrollToItem(row);
+}
+
+void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Message& message)
+{
+    QTreeWidgetItem* row = findMessageItem(message.message_id());
+    if (!row)
+        return;
+    setMessageColumns(row, message);
+    QTreeWidgetItem* node = row->childCount() > 0 ? row->child(0) : nullptr;
+    if (node && kindOf(node) == std::optional<int>(PermissionsItemKind)) {
+        const MessageReader reader(message);
+        for (int index = 0; index < PermissionEntryCount && index < node->childCount(); ++index)
+            node->child(index)->setCheckState(
+                0, reader.permission(PermissionEntries[index].bit) ? Qt::Checked : Qt::Unchecked);
+    }
+    row->setData(0, EditedMessageRole, QVariant::fromValue(message));
+    row->setData(0, StoredMessageRole, QVariant::fromValue(message));
+}
+
+void MessageBrowserMainPaneTreeWidget::updateMessageItem(QTreeWidgetItem* item, int)
+{
+    QTreeWidgetItem* row = getTopLevelItem(item);
+    std::optional<qelt::data::Message> edited = messageOf(row, EditedMessageRole);
+    if (!edited)
+        return;
+    QTreeWidgetItem* node = row->childCount() > 0 ? row->child(0) : nullptr;
+    if (!node || kindOf(node) != std::optional<int>(PermissionsItemKind))
+        return;
+    // The bits are written straight into the descriptor: the row's message is the server's
+    // record, and nothing but its permissions may change here.
+    int permissions = permissionsOf(*edited);
+    for (int index = 0; index < PermissionEntryCount && index < node->childCount(); ++index) {
+        const int mask = 1 << PermissionEntries[index].bit;
+        if (node->child(index)->checkState(0) == Qt::Checked)
+            permissions |= mask;
+        else
+            permissions &= ~mask;
+    }
+    edited->mutable_message_security_descriptor()->set_permissions(permissions);
+    row->setData(0, EditedMessageRole, QVariant::fromValue(*edited));
+}
+
+void MessageBrowserMainPaneTreeWidget::updateMessageItem(QTreeWidgetItem* item)
+{
+    updateMessageItem(item, 0);
+}
+
+void MessageBrowserMainPaneTreeWidget::moveMessageItem(const qelt::data::Message& message)
+{
+    if (m_messageFolderId == MessageReader(message).folderId())
+        addMessageItem(message);
+    else
+        removeMessageItem(message.message_id());
+}
+
+void MessageBrowserMainPaneTreeWidget::removeRow(QTreeWidgetItem* row)
+{
+    emit resetMessageViewerPane();
+    delete row;
+    clearSelection();
+}
+
+void MessageBrowserMainPaneTreeWidget::removeMessageItem(int messageId)
+{
+    if (QTreeWidgetItem* row = findMessageItem(messageId))
+        removeRow(row);
+}
+
+void MessageBrowserMainPaneTreeWidget::removeMessageFolderMessageItems(int messageFolderId)
+{
+    if (m_messageFolderId == messageFolderId) {
+        m_messageFolderId = Registry::instance()->getUser().user_message_folder_id();
+        clear();
+        emit resetMessageViewerPane();
+        return;
+    }
+    for (int row = topLevelItemCount() - 1; row >= 0; --row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        const std::optional<qelt::data::Message> edited = messageOf(item, EditedMessageRole);
+        if (edited && MessageReader(*edited).folderId() == messageFolderId)
+            removeRow(item);
+    }
+}
+
+void MessageBrowserMainPaneTreeWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragStartPosition = event->position().toPoint();
+    AbstractMainPaneTreeWidget::mousePressEvent(event);
+}
+
+void MessageBrowserMainPaneTreeWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const int distance = (event->position().toPoint() - m_dragStartPosition).manhattanLength();
+    if (distance > QApplication::startDragDistance() + 25)
+        performDrag();
+}
+
+void MessageBrowserMainPaneTreeWidget::contextMenuEvent(QContextMenuEvent*)
+{ }
+
+void MessageBrowserMainPaneTreeWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(MessageMimeType) && event->proposedAction() == Qt::MoveAction)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MessageBrowserMainPaneTreeWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(MessageMimeType) && event->proposedAction() == Qt::MoveAction)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MessageBrowserMainPaneTreeWidget::dropEvent(QDropEvent* event)
+{
+    // Only from the list of another browser window; a drop inside one list moves nothing.
+    const auto* source = qobject_cast<const QTreeWidget*>(event->source());
+    if (!source || source == this || event->proposedAction() != Qt::MoveAction
+        || !event->mimeData()->hasFormat(MessageMimeType)) {
+        event->ignore();
+        return;
+    }
+    const QByteArray data = event->mimeData()->data(MessageMimeType);
+    qelt::data::Message message;
+    if (!message.ParseFromArray(data.constData(), static_cast<int>(data.size()))
+        || MessageReader(message).folderId() == m_messageFolderId) {
+        event->ignore();
+        return;
+    }
+    emit moveMessage(message, m_messageFolderId);
+    event->acceptProposedAction();
+}
+
+void MessageBrowserMainPaneTreeWidget::performDrag()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item || kindOf(item) != std::optional<int>(MessageItemKind))
+        return;
+    const std::optional<qelt::data::Message> message = messageOf(item, EditedMessageRole);
+    std::string payload;
+    if (!message || !message->SerializeToString(&payload))
+        return;
+    auto* mimeData = new QMimeData;
+    mimeData->setData(MessageMimeType, QByteArray::fromStdString(payload));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData);
+    drag->setPixmap(QPixmap(QStringLiteral(":icons/32x32/mail.png")));
+    drag->exec(Qt::MoveAction);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "database/lib/dbint.h"
+#include "gui/window/abstractmainpanetreewidget.h"
+
+#include "message3.pb.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+class QTreeWidgetItem;
+
+// The message list of the message browser: one top-level row per message of one folder, own and
+// received, with the message's permissions as check boxes under a "Permissions" node of the row.
+// The user may change the permissions of his own messages only; a row whose edited permissions
+// differ from those last received from the server is modified until the window saves it. Rows are
+// sorted by their modification date, newest first. A row is the source of a drag carrying its
+// message ("qelt/proto/Message", move only), and the list takes a message dropped from the list
+// of another browser window.
+class MessageBrowserMainPaneTreeWidget : public AbstractMainPaneTreeWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MessageBrowserMainPaneTreeWidget)
+
+public:
+    // Item data of the list. Every item carries its kind; a row carries its message twice.
+    enum Role {
+        StoredMessageRole = Qt::UserRole, // the message as last received from the server
+        EditedMessageRole = Qt::UserRole + 1, // the same message with the user's permission edits
+        MessageItemKindRole = Qt::UserRole + 2, // the ItemKind of every item
+    };
+
+    enum ItemKind {
+        MessageItemKind = 0,
+        PermissionsItemKind = 1,
+        ViewPermissionItemKind = 2,
+        CopyToClipboardPermissionItemKind = 3,
+        ExportToTextFilePermissionItemKind = 4,
+        ExportToPdfFilePermissionItemKind = 5,
+        PrintPermissionItemKind = 6,
+        SearchPermissionItemKind = 7,
+        ReplyPermissionItemKind = 8,
+        ReplyAllPermissionItemKind = 9,
+        ForwardPermissionItemKind = 10,
+    };
+
+    enum Column {
+        ToColumn = 0,
+        FromColumn = 1,
+        SubjectColumn = 2,
+        CreatedColumn = 3,
+        ModifiedColumn = 4,
+    };
+
+    explicit MessageBrowserMainPaneTreeWidget(QWidget* parent = nullptr);
+    ~MessageBrowserMainPaneTreeWidget() override;
+
+    // The message row of any item of the list; null for an item without a kind.
+    QTreeWidgetItem* getTopLevelItem(const QTreeWidgetItem* item) const;
+    QTreeWidgetItem* getTopLevelItem(QTreeWidgetItem* item);
+    // Copies the row's edited and stored messages and tells whether the row is modified; false
+    // when the row does not hold both messages.
+    bool isMessageModified(
+        const QTreeWidgetItem* item, qelt::data::Message& edited, qelt::data::Message& stored) const;
+    bool isMessageModified(const QTreeWidgetItem* item) const;
+    // Whether any row is modified.
+    bool isMessageModified() const;
+    // Appends the subject of every modified row, in list order; true when it appended any.
+    bool isMessageModified(QList<QString>& subjects) const;
+    // The message was opened in the reader: a received, unread message is shown read.
+    void handleOpenMessage(const qelt::data::Message& message);
+    // The folder whose messages the list shows.
+    int getMessageFolderId() const { return m_messageFolderId; }
+    // The edited message of the row that holds this message id, if any.
+    QTreeWidgetItem* findMessageItem(int messageId) const;
+
+signals:
+    void editMessage(const qelt::data::Message& message);
+    void deleteMessage(const qelt::data::Message& message);
+    void moveMessage(const qelt::data::Message& message, int messageFolderId);
+    void resetMessageViewerPane();
+
+public slots:
+    void hidePane();
+    void showPane();
+    void resetPane(int messageFolderId);
+    void resetPane();
+    void editMessage();
+    void deleteMessage();
+    void addMessageItem(const qelt::data::Message& message);
+    void updateMessageItem(const qelt::data::Message& message);
+    void updateMessageItem(QTreeWidgetItem* item, int column);
+    void updateMessageItem(QTreeWidgetItem* item);
+    void moveMessageItem(const qelt::data::Message& message);
+    void removeMessageItem(int messageId);
+    void removeMessageFolderMessageItems(int messageFolderId);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message);
+    void setMessageColumns(QTreeWidgetItem* item, const qelt::data::Message& message);
+    void removeRow(QTreeWidgetItem* row);
+    void performDrag();
+
+    QPoint m_dragStartPosition;
+    DbInt m_messageFolderId;
+};

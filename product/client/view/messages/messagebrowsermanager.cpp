@@ -1,0 +1,54 @@
+#include "messagebrowsermanager.h"
+
+#include "messagebrowserview.h"
+
+#include "client/component/buscodes.h"
+
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+
+#include <QApplication>
+#include <QPointer>
+
+MessageBrowserManager::MessageBrowserManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+MessageBrowserManager::~MessageBrowserManager() = default;
+
+void MessageBrowserManager::receiveRequest(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request)
+{
+    if (majorOpcode == bus::OpenMessageBrowserRequest)
+        handleNewMessageBrowser();
+    else if (majorOpcode == common::opcode::OpenMessageReader)
+        handleOpenMessage(request);
+}
+
+void MessageBrowserManager::handleNewMessageBrowser()
+{
+    auto* view = new MessageBrowserView(nullptr);
+    connectView(view);
+    view->show();
+}
+
+void MessageBrowserManager::handleOpenMessage(const std::string& request)
+{
+    qelt::data::OpenMessageRequest open;
+    if (!open.ParseFromString(request))
+        return;
+    const qelt::data::Message& message = open.message();
+    if (!message.has_message_user_is_recipient() || !message.message_user_is_recipient())
+        return;
+    // Each browser sends its own request, whose reply reaches every window; a window may go
+    // meanwhile.
+    QList<QPointer<MessageBrowserView>> browsers;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* browser = qobject_cast<MessageBrowserView*>(widget))
+            browsers << browser;
+    }
+    for (const QPointer<MessageBrowserView>& browser : browsers) {
+        if (browser)
+            browser->handleOpenMessage(message);
+    }
+}

@@ -1,0 +1,55 @@
+#include "messagebrowseroptionsdialog.h"
+
+#include "messagebrowseroptionsdialoggeneraltab.h"
+
+#include "gui/linguist.h"
+#include "gui/settings.h"
+
+#include <QDialogButtonBox>
+#include <QIcon>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const ActivationModeKey = "MessageBrowser/Options/ActivationMode";
+
+} // namespace
+
+MessageBrowserOptionsDialog::MessageBrowserOptionsDialog(QWidget* parent)
+    : QDialog(parent)
+    , m_tabWidget(new QTabWidget(this))
+    , m_buttonBox(new QDialogButtonBox(this))
+    , m_generalTab(new MessageBrowserOptionsDialogGeneralTab(this))
+    , m_okButton(new QPushButton(Linguist::tr("Ok")))
+    , m_cancelButton(new QPushButton(Linguist::tr("Cancel")))
+{
+    setMinimumWidth(640);
+    setMinimumHeight(240);
+    setWindowTitle(tr("MessageBrowserOptionsDialogWindowTitle"));
+    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/window_gear.png")));
+    m_tabWidget->addTab(m_generalTab, Linguist::tr("GeneralTab"));
+    m_okButton->setObjectName(QStringLiteral("Ok"));
+    m_cancelButton->setObjectName(QStringLiteral("Cancel"));
+    m_buttonBox->addButton(m_okButton, QDialogButtonBox::AcceptRole);
+    m_buttonBox->addButton(m_cancelButton, QDialogButtonBox::RejectRole);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabWidget);
+    layout->addWidget(m_buttonBox);
+    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &MessageBrowserOptionsDialog::saveValues);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+MessageBrowserOptionsDialog::~MessageBrowserOptionsDialog() = default;
+
+int MessageBrowserOptionsDialog::GetActivationMode()
+{
+    return Settings().value(QLatin1String(ActivationModeKey), ShowAllMessages).toInt();
+}
+
+void MessageBrowserOptionsDialog::saveValues()
+{
+    Settings().setValue(QLatin1String(ActivationModeKey), m_generalTab->getActivationMode());
+    accept();
+}

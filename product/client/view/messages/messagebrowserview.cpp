@@ -1,0 +1,1064 @@
+#include "messagebrowserview.h"
+
+#include "createmessagedialog.h"
+#include "messagebrowseroptionsdialog.h"
+#include "client/view/serverexchange_p.h"
+
+#include "core/lib/registry.h"
+#include "core/proxy/messagereader.h"
+#include "core/proxy/messagewriter.h"
+#include "database/lib/dbtimestamp.h"
+#include "gui/itemdata.h"
+#include "gui/linguist.h"
+#include "gui/pickers/messagesearchdialog.h"
+#include "gui/settings.h"
+#include "gui/editor/textdocument.h"
+#include "gui/editor/textreader.h"
+#include "gui/waitcursor.h"
+#include "network/messagedispatcher.h"
+
+#include "deletemessagefolderreply3.pb.h"
+#include "deletemessagefolderrequest3.pb.h"
+#include "deletemessagereply3.pb.h"
+#include "deletemessagerequest3.pb.h"
+#include "deletemessageuserreply3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "insertmessagefolderreply3.pb.h"
+#include "insertmessagefolderrequest3.pb.h"
+#include "insertmessagereply3.pb.h"
+#include "insertmessagerequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+#include "selectmessagefolderreply3.pb.h"
+#include "selectmessagefolderrequest3.pb.h"
+#include "selectmessagereply3.pb.h"
+#include "selectmessagerequest3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+#include "sqlstate.h"
+#include "updatemessagefolderrequest3.pb.h"
+#include "updatemessagerequest3.pb.h"
+#include "updatemessageuserrequest3.pb.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include <vector>
+
+namespace {
+
+QIcon icon(const char* name)
+{
+    return QIcon(QStringLiteral(":icons/32x32/%1.png").arg(QLatin1String(name)));
+}
+
+int sessionUserId()
+{
+    return Registry::instance()->getUser().user_id();
+}
+
+int rootFolderId()
+{
+    return Registry::instance()->getUser().user_message_folder_id();
+}
+
+bool isReceived(const qelt::data::Message& message)
+{
+    return message.has_message_user_is_recipient() && message.message_user_is_recipient();
+}
+
+template <typename Record> bool parse(Record& record, const std::string& payload)
+{
+    return record.ParseFromString(payload);
+}
+
+} // namespace
+
+MessageBrowserView* MessageBrowserView::m_activeView = nullptr;
+
+MessageBrowserView::MessageBrowserView(QWidget* parent)
+    : AbstractBrowserView<MessageBrowserMainPaneTreeWidget, MessageBrowserSidePaneTreeWidget>(parent)
+    , MessageViewer()
+    , m_newMenu(new QMenu(tr("New"), this))
+{
+    setObjectName(QStringLiteral("MessageBrowserView"));
+    m_newMessageFolderAction
+        = addAction(this, m_newMenu, icon("folder3_add"), tr("NewMessageFolder"), QString());
+    m_newMessageAction = addAction(this, m_newMenu, icon("mail_add"), tr("NewMessage"), QString());
+    m_saveAction = addAction(this, icon("floppy_disk"), Linguist::tr("Save"), tr("SaveStatusTip"));
+    m_saveAllAction = addAction(this, icon("floppy_disks"), Linguist::tr("SaveAll"), tr("SaveAllStatusTip"));
+    m_editMessageFolderAction = addAction(this, icon("folder3_edit"), tr("EditMessageFolder"), QString());
+    m_editMessageAction = addAction(this, icon("mail_edit"), tr("EditMessage"), QString());
+    m_deleteMessageFolderAction
+        = addAction(this, icon("folder3_delete"), tr("DeleteMessageFolder"), QString());
+    m_deleteMessageAction = addAction(this, icon("mail_delete"), tr("DeleteMessage"), QString());
+    m_searchMessagesAction = addAction(this, icon("magnifying_glass"), tr("SearchMessages"), QString());
+    m_refreshAction = addAction(this, icon("refresh"), Linguist::tr("Refresh"), tr("ViewRefreshStatusTip"));
+    m_viewPermissionsAction
+        = addAction(this, icon("checkbox"), Linguist::tr("ViewPermissions"), tr("ViewPermissionsStatusTip"));
+    m_optionsAction = addAction(this, m_toolsMenu, icon("window_gear"), tr("Options"), QString());
+    m_closeAction = addAction(this, Linguist::tr("Close"), QString());
+    m_aboutAction = addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString());
+    m_viewPermissionsAction->setCheckable(true);
+    m_viewPermissionsAction->setChecked(false);
+
+    const std::pair<QAction*, const char*> names[] = {{m_newMessageFolderAction, "NewMessageFolder"},
+        {m_newMessageAction, "NewMessage"}, {m_saveAction, "Save"}, {m_saveAllAction, "SaveAll"},
+        {m_editMessageFolderAction, "EditMessageFolder"}, {m_editMessageAction, "EditMessage"},
+        {m_deleteMessageFolderAction, "DeleteMessageFolder"}, {m_deleteMessageAction, "DeleteMessage"},
+        {m_searchMessagesAction, "SearchMessages"}, {m_refreshAction, "Refresh"},
+        {m_viewPermissionsAction, "ViewPermissions"}, {m_optionsAction, "Options"}, {m_closeAction, "Close"},
+        {m_aboutAction, "About"}};
+    for (const auto& [action, name] : names)
+        action->setObjectName(QLatin1String(name));
+
+    m_clickTimer.stop();
+    m_clickedMessage.Clear();
+
+    // Parents are registered before their children, so that each mode finds its parent.
+    modeStart = registerMode("modeStart", -1);
+    modeMessagesSelected = registerMode("modeMessagesSelected", modeStart);
+    modeMessageFolderSelected = registerMode("modeMessageFolderSelected", modeMessagesSelected);
+    modeMessageFolderDeleted = registerMode("modeMessageFolderDeleted", modeMessageFolderSelected);
+    modeMessageSelected = registerMode("modeMessageSelected", modeMessageFolderSelected);
+    modeMessageModified = registerMode("modeMessageModified", modeMessageSelected);
+    modeMessageReverted = registerMode("modeMessageReverted", modeMessageModified);
+    modeMessageDeleted = registerMode("modeMessageDeleted", modeMessageSelected);
+    modeMessageSaved = registerMode("modeMessageSaved", modeMessageModified);
+    modeMessagesSaved = registerMode("modeMessagesSaved", modeMessageModified);
+
+    connectSignals();
+    initializeMode();
+    initializeWindow();
+
+    m_sidePane->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_sidePane->addAction(m_newMessageFolderAction);
+    m_sidePane->addAction(m_editMessageFolderAction);
+    m_sidePane->addAction(m_deleteMessageFolderAction);
+    m_sidePane->setFocus();
+    m_mainPane->setExpandsOnDoubleClick(false);
+    m_mainPane->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_mainPane->addAction(m_saveAction);
+    m_mainPane->addAction(m_editMessageAction);
+    m_mainPane->addAction(m_deleteMessageAction);
+
+    initializeFileMenu();
+    initializeEditMenu();
+    initializeViewMenu();
+    initializeToolsMenu();
+    initializeStandardToolBar();
+}
+
+MessageBrowserView::~MessageBrowserView()
+{
+    m_clickTimer.stop();
+    // No later reply may take a new window at this address for the one that asked.
+    if (m_activeView == this)
+        m_activeView = nullptr;
+    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+}
+
+void MessageBrowserView::connectSignals()
+{
+    connect(this, &MessageBrowserView::addMessageFolderItem, m_sidePane,
+        &MessageBrowserSidePaneTreeWidget::addMessageFolderItem);
+    connect(this, &MessageBrowserView::addMessageItem, m_mainPane,
+        &MessageBrowserMainPaneTreeWidget::addMessageItem);
+    connect(this, &MessageBrowserView::moveMessageItem, m_mainPane,
+        &MessageBrowserMainPaneTreeWidget::moveMessageItem);
+    connect(this, &MessageBrowserView::removeMessageFolderItem, m_sidePane,
+        &MessageBrowserSidePaneTreeWidget::removeMessageFolderItem);
+    connect(this, &MessageBrowserView::removeMessageFolderMessageItems, m_mainPane,
+        &MessageBrowserMainPaneTreeWidget::removeMessageFolderMessageItems);
+    connect(this, &MessageBrowserView::removeMessageItem, m_mainPane,
+        &MessageBrowserMainPaneTreeWidget::removeMessageItem);
+    connect(
+        this, &MessageBrowserView::resetSidePane, m_sidePane, &MessageBrowserSidePaneTreeWidget::resetPane);
+    connect(this, &MessageBrowserView::resetMainPane, m_mainPane,
+        qOverload<int>(&MessageBrowserMainPaneTreeWidget::resetPane));
+    connect(this, &MessageBrowserView::resetMessageViewerPane, m_textReader, &QTextEdit::clear);
+    connect(this, &MessageBrowserView::showPanes, m_mainPane, &MessageBrowserMainPaneTreeWidget::showPane);
+    connect(this, &MessageBrowserView::showPanes, m_sidePane, &MessageBrowserSidePaneTreeWidget::showPane);
+    connect(this, &MessageBrowserView::updateMessageFolderItem, m_sidePane,
+        &MessageBrowserSidePaneTreeWidget::updateMessageFolderItem);
+    connect(this, qOverload<const qelt::data::Message&>(&MessageBrowserView::updateMessageItem), m_mainPane,
+        qOverload<const qelt::data::Message&>(&MessageBrowserMainPaneTreeWidget::updateMessageItem));
+    connect(this, qOverload<QTreeWidgetItem*, int>(&MessageBrowserView::updateMessageItem), m_mainPane,
+        qOverload<QTreeWidgetItem*, int>(&MessageBrowserMainPaneTreeWidget::updateMessageItem));
+
+    connect(m_sidePane,
+        qOverload<const qelt::data::MessageFolder&>(&MessageBrowserSidePaneTreeWidget::deleteMessageFolder),
+        this, &MessageBrowserView::deleteMessageFolder);
+    connect(m_sidePane,
+        qOverload<const qelt::data::MessageFolder&>(&MessageBrowserSidePaneTreeWidget::editMessageFolder),
+        this, &MessageBrowserView::editMessageFolder);
+    connect(m_sidePane, &MessageBrowserSidePaneTreeWidget::messageFolderItemSelected, this,
+        &MessageBrowserView::messageFolderItemSelected);
+    connect(m_sidePane, &MessageBrowserSidePaneTreeWidget::messagesSelected, this,
+        &MessageBrowserView::messagesSelected);
+    connect(
+        m_sidePane, &MessageBrowserSidePaneTreeWidget::moveMessage, this, &MessageBrowserView::moveMessage);
+    connect(
+        m_mainPane, &MessageBrowserMainPaneTreeWidget::moveMessage, this, &MessageBrowserView::moveMessage);
+    connect(m_sidePane, qOverload<int>(&MessageBrowserSidePaneTreeWidget::newMessage), this,
+        &MessageBrowserView::newMessage);
+    connect(m_sidePane, qOverload<int>(&MessageBrowserSidePaneTreeWidget::newMessageFolder), this,
+        &MessageBrowserView::newMessageFolder);
+    connect(m_mainPane,
+        qOverload<const qelt::data::Message&>(&MessageBrowserMainPaneTreeWidget::deleteMessage), this,
+        &MessageBrowserView::deleteMessage);
+    connect(m_mainPane, qOverload<const qelt::data::Message&>(&MessageBrowserMainPaneTreeWidget::editMessage),
+        this, &MessageBrowserView::editMessage);
+    connect(m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClicked);
+    connect(
+        m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClickedUpdateActions);
+    connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
+        &MessageBrowserView::resetMessageViewerPane);
+    connect(m_mainPane, &QTreeWidget::itemSelectionChanged, m_textReader, &QTextEdit::clear);
+
+    connect(m_newMessageFolderAction, &QAction::triggered, m_sidePane,
+        qOverload<>(&MessageBrowserSidePaneTreeWidget::newMessageFolder));
+    connect(m_newMessageAction, &QAction::triggered, m_sidePane,
+        qOverload<>(&MessageBrowserSidePaneTreeWidget::newMessage));
+    connect(m_saveAction, &QAction::triggered, this, &MessageBrowserView::saveMessage);
+    connect(m_saveAllAction, &QAction::triggered, this, &MessageBrowserView::saveAllMessages);
+    connect(m_editMessageFolderAction, &QAction::triggered, m_sidePane,
+        qOverload<>(&MessageBrowserSidePaneTreeWidget::editMessageFolder));
+    connect(m_editMessageAction, &QAction::triggered, m_mainPane,
+        qOverload<>(&MessageBrowserMainPaneTreeWidget::editMessage));
+    connect(m_deleteMessageFolderAction, &QAction::triggered, m_sidePane,
+        qOverload<>(&MessageBrowserSidePaneTreeWidget::deleteMessageFolder));
+    connect(m_deleteMessageAction, &QAction::triggered, m_mainPane,
+        qOverload<>(&MessageBrowserMainPaneTreeWidget::deleteMessage));
+    connect(m_searchMessagesAction, &QAction::triggered, this, &MessageBrowserView::searchMessages);
+    connect(m_refreshAction, &QAction::triggered, this, &MessageBrowserView::viewRefresh);
+    connect(m_viewPermissionsAction, &QAction::toggled, this, &MessageBrowserView::viewPermissionsToggled);
+    connect(m_optionsAction, &QAction::triggered, this, &MessageBrowserView::toolsOptions);
+    connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
+}
+
+void MessageBrowserView::initializeMode()
+{
+    struct Setting
+    {
+        int mode;
+        QAction* action;
+        bool enabled;
+    };
+    const Setting settings[] = {
+        {modeMessageDeleted, m_deleteMessageAction, false},
+        {modeMessageDeleted, m_editMessageAction, false},
+        {modeMessageDeleted, m_saveAction, false},
+        {modeMessageFolderDeleted, m_deleteMessageFolderAction, false},
+        {modeMessageFolderDeleted, m_editMessageFolderAction, false},
+        {modeMessageFolderDeleted, m_searchMessagesAction, false},
+        {modeMessageFolderSelected, m_deleteMessageFolderAction, true},
+        {modeMessageFolderSelected, m_editMessageFolderAction, true},
+        {modeMessageModified, m_saveAction, true},
+        {modeMessageModified, m_saveAllAction, true},
+        {modeMessageSaved, m_saveAction, false},
+        {modeMessageSelected, m_deleteMessageAction, true},
+        {modeMessageSelected, m_deleteMessageFolderAction, false},
+        {modeMessageSelected, m_editMessageAction, true},
+        {modeMessageSelected, m_refreshAction, false},
+        {modeMessageSelected, m_editMessageFolderAction, false},
+        {modeMessagesSaved, m_saveAction, false},
+        {modeMessagesSaved, m_saveAllAction, false},
+        {modeMessagesSaved, m_refreshAction, true},
+        {modeMessagesSelected, m_newMessageAction, true},
+        {modeMessagesSelected, m_newMessageFolderAction, true},
+        {modeMessagesSelected, m_searchMessagesAction, true},
+        {modeMessagesSelected, m_refreshAction, true},
+        {modeMessagesSelected, m_editMessageFolderAction, false},
+        {modeStart, m_deleteMessageAction, false},
+        {modeStart, m_deleteMessageFolderAction, false},
+        {modeStart, m_editMessageAction, false},
+        {modeStart, m_editMessageFolderAction, false},
+        {modeStart, m_newMessageAction, false},
+        {modeStart, m_newMessageFolderAction, false},
+        {modeStart, m_saveAction, false},
+        {modeStart, m_saveAllAction, false},
+        {modeStart, m_searchMessagesAction, false},
+        {modeStart, m_viewPermissionsAction, true},
+        {modeStart, m_refreshAction, true},
+    };
+    for (const Setting& setting : settings)
+        registerProp(setting.mode, Mode::Entering, setting.action, "enabled", setting.enabled);
+    setMode(modeStart);
+}
+
+void MessageBrowserView::initializeWindow()
+{
+    m_textReader->setObjectName(QStringLiteral("MessageViewerPane"));
+    m_splitter->addWidget(m_textReader);
+    setWindowCaption(tr("MessageBrowserWindowTitle"),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
+    setWindowIcon(icon("folder3_mail"));
+    m_textReader->setDocument(new TextDocument(m_textReader));
+    m_textReader->setReadOnly(true);
+    m_textReader->setTextInteractionFlags(Qt::NoTextInteraction);
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
+}
+
+void MessageBrowserView::initializeFileMenu()
+{
+    m_fileMenu->addMenu(m_newMenu);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_saveAction);
+    m_fileMenu->addAction(m_saveAllAction);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_closeAction);
+    m_saveAction->setIconVisibleInMenu(true);
+    m_saveAllAction->setIconVisibleInMenu(true);
+}
+
+void MessageBrowserView::initializeEditMenu()
+{
+    m_editMenu->addAction(m_editMessageFolderAction);
+    m_editMenu->addAction(m_editMessageAction);
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(m_deleteMessageFolderAction);
+    m_editMenu->addAction(m_deleteMessageAction);
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(m_searchMessagesAction);
+}
+
+void MessageBrowserView::initializeViewMenu()
+{
+    m_viewMenu->addAction(m_refreshAction);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_viewPermissionsAction);
+    m_refreshAction->setIconVisibleInMenu(true);
+    m_viewPermissionsAction->setIconVisibleInMenu(true);
+}
+
+void MessageBrowserView::initializeToolsMenu()
+{ }
+
+void MessageBrowserView::initializeStandardToolBar()
+{
+    AbstractViewWindow::initializeStandardToolBar();
+    m_newMessageFolderAction->setToolTip(tr("NewMessageFolderToolTip"));
+    m_newMessageAction->setToolTip(tr("NewMessageToolTip"));
+    m_saveAction->setToolTip(Linguist::tr("SaveToolTip"));
+    m_saveAllAction->setToolTip(Linguist::tr("SaveAllToolTip"));
+    m_editMessageFolderAction->setToolTip(tr("EditMessageFolderToolTip"));
+    m_editMessageAction->setToolTip(tr("EditMessageToolTip"));
+    m_deleteMessageFolderAction->setToolTip(tr("DeleteMessageFolderToolTip"));
+    m_deleteMessageAction->setToolTip(tr("DeleteMessageToolTip"));
+    const QList<QList<QAction*>> groups = {{m_newMessageFolderAction, m_newMessageAction},
+        {m_saveAction, m_saveAllAction}, {m_editMessageFolderAction, m_editMessageAction},
+        {m_deleteMessageFolderAction, m_deleteMessageAction}, {m_refreshAction}, {m_viewPermissionsAction},
+        {m_searchMessagesAction}, {m_optionsAction}};
+    for (const QList<QAction*>& group : groups) {
+        m_standardToolBar->addActions(group);
+        m_standardToolBar->addSeparator();
+    }
+}
+
+void MessageBrowserView::enterMode(int)
+{ }
+
+void MessageBrowserView::leaveMode(int)
+{ }
+
+std::optional<qelt::data::Message> MessageBrowserView::getMessage(const QTreeWidgetItem* item) const
+{
+    const QTreeWidgetItem* row = m_mainPane->getTopLevelItem(item);
+    if (!row)
+        return std::nullopt;
+    const QVariant value = row->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole);
+    if (!value.canConvert<qelt::data::Message>())
+        return std::nullopt;
+    return value.value<qelt::data::Message>();
+}
+
+template <typename Request>
+bool MessageBrowserView::send(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request, bool activate)
+{
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    if (activate)
+        m_activeView = this;
+    emit deliverRequest(majorOpcode, minorOpcode, payload);
+    return true;
+}
+
+// Loading.
+
+void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFolder)
+{
+    qelt::data::SelectMessageRequest own;
+    own.set_message_user_id(sessionUserId());
+    if (restrictToFolder)
+        own.set_message_folder_id(messageFolderId);
+    send(common::opcode::SelectMessage, 1, own, true);
+
+    qelt::data::SelectMessageUserRequest received;
+    received.set_message_user_user_id(sessionUserId());
+    if (restrictToFolder)
+        received.set_message_user_message_folder_id(messageFolderId);
+    send(common::opcode::SelectMessageUser, 1, received, true);
+}
+
+void MessageBrowserView::finishListLoad()
+{
+    if (m_mainPane->topLevelItemCount() == 0)
+        return;
+    m_mainPane->scrollToTop();
+    m_mainPane->clearSelection();
+    m_mainPane->setFocus();
+}
+
+void MessageBrowserView::messagesSelected()
+{
+    const int activationMode = MessageBrowserOptionsDialog::GetActivationMode();
+    utils::WaitCursor waitCursor(true);
+    saveAllMessages();
+    const int root = rootFolderId();
+    emit resetSidePane();
+    emit resetMainPane(root);
+    emit resetMessageViewerPane();
+
+    qelt::data::SelectMessageFolderRequest folders;
+    folders.set_message_folder_user_id(sessionUserId());
+    folders.set_message_folder_parent_id(root);
+    send(common::opcode::SelectMessageFolder, 1, folders, true);
+    selectMessages(root, activationMode == MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders);
+    finishListLoad();
+    setMode(modeMessagesSelected);
+}
+
+void MessageBrowserView::messageFolderItemSelected(const qelt::data::MessageFolder& messageFolder)
+{
+    utils::WaitCursor waitCursor(true);
+    saveAllMessages();
+    emit resetMainPane(messageFolder.message_folder_id());
+    emit resetMessageViewerPane();
+    selectMessages(messageFolder.message_folder_id(), true);
+    finishListLoad();
+    setMode(modeMessageFolderSelected);
+}
+
+void MessageBrowserView::viewRefresh()
+{
+    QTreeWidgetItem* item = m_sidePane->getSelectedTreeWidgetItem();
+    if (item) {
+        const QVariant value = item->data(0, MessageFolderRole);
+        if (item->type() == MessageFolderItemType && value.canConvert<qelt::data::MessageFolder>())
+            messageFolderItemSelected(value.value<qelt::data::MessageFolder>());
+        else if (item == m_sidePane->getRootItem())
+            messagesSelected();
+    } else {
+        emit showPanes();
+    }
+    m_mainPane->setFocus();
+}
+
+void MessageBrowserView::viewPermissionsToggled(bool checked)
+{
+    if (checked)
+        m_mainPane->expandAll();
+    else
+        m_mainPane->collapseAll();
+}
+
+void MessageBrowserView::toolsOptions()
+{
+    MessageBrowserOptionsDialog dialog(this);
+    dialog.exec();
+}
+
+// Folders.
+
+void MessageBrowserView::newMessageFolder(int messageFolderParentId)
+{
+    bool accepted = false;
+    const QString name = QInputDialog::getText(this, tr("NewMessageFolderInputDialog"),
+        tr("MessageFolderName"), QLineEdit::Normal, QString(), &accepted);
+    if (!accepted || name.isEmpty())
+        return;
+
+    qelt::data::InsertMessageFolderRequest request;
+    qelt::data::MessageFolder* folder = request.mutable_message_folder();
+    folder->set_message_folder_user_id(sessionUserId());
+    folder->set_message_folder_parent_id(messageFolderParentId);
+    folder->set_message_folder_name(name.toStdString());
+    folder->set_message_folder_description(std::string());
+    folder->set_message_folder_properties(0);
+    folder->set_message_folder_creation_date(
+        DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString());
+    qelt::data::SecurityDescriptor* descriptor = folder->mutable_message_folder_security_descriptor();
+    descriptor->set_active(1);
+    descriptor->set_active_region(std::string());
+    descriptor->set_active_from("00:00:00");
+    descriptor->set_active_to("00:00:00");
+    descriptor->set_audits(0);
+    descriptor->set_password(std::string());
+    descriptor->set_permissions(0);
+    descriptor->set_session_duration(0);
+    descriptor->set_expiration_date(DbTimestamp::m_MaxTimestamp);
+    descriptor->set_expiration_action(0);
+
+    utils::WaitCursor waitCursor(true);
+    send(common::opcode::InsertMessageFolder, 1, request, true);
+}
+
+void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& messageFolder)
+{
+    bool accepted = false;
+    const QString name
+        = QInputDialog::getText(this, tr("EditMessageFolderInputDialog"), tr("MessageFolderName"),
+            QLineEdit::Normal, QString::fromStdString(messageFolder.message_folder_name()), &accepted);
+    if (!accepted || name.isEmpty())
+        return;
+    qelt::data::UpdateMessageFolderRequest request;
+    request.mutable_message_folder()->set_message_folder_id(messageFolder.message_folder_id());
+    request.mutable_message_folder()->set_message_folder_name(name.toStdString());
+    utils::WaitCursor waitCursor(true);
+    send(common::opcode::UpdateMessageFolder, 1, request, true);
+}
+
+void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& messageFolder)
+{
+    QMessageBox box(this);
+    box.setWindowTitle(tr("DeleteMessageFolderDialogTitle"));
+    box.setWindowIcon(icon("folder3_delete"));
+    box.setText(tr("DeleteMessageFolderDialogText"));
+    box.setInformativeText(QString::fromStdString(messageFolder.message_folder_name()));
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok)
+        return;
+    qelt::data::DeleteMessageFolderRequest request;
+    request.set_message_folder_id(messageFolder.message_folder_id());
+    utils::WaitCursor waitCursor(true);
+    send(common::opcode::DeleteMessageFolder, 1, request, true);
+}
+
+// Messages.
+
+void MessageBrowserView::newMessage(int messageFolderId)
+{
+    qelt::data::InsertMessageRequest request;
+    qelt::data::Message* message = request.mutable_message();
+    MessageWriter writer(*message, Registry::instance()->getUser());
+    writer.setFolderId(messageFolderId);
+    CreateMessageDialog dialog(message, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    utils::WaitCursor waitCursor(true);
+    send(common::opcode::InsertMessage, 1, request, true);
+}
+
+void MessageBrowserView::editMessage(const qelt::data::Message& message)
+{
+    qelt::data::OpenMessageRequest request;
+    *request.mutable_message() = message;
+    utils::WaitCursor waitCursor(true);
+    send(isReceived(message) ? common::opcode::OpenMessageReader : common::opcode::OpenMessageEditor, 1,
+        request, true);
+}
+
+void MessageBrowserView::moveMessage(const qelt::data::Message& message, int messageFolderId)
+{
+    utils::WaitCursor waitCursor(true);
+    if (isReceived(message)) {
+        qelt::data::UpdateMessageUserRequest request;
+        qelt::data::Message* moved = request.mutable_message();
+        moved->set_message_id(message.message_id());
+        moved->set_message_user_message_id(message.message_id());
+        moved->set_message_user_user_id(sessionUserId());
+        moved->set_message_user_message_folder_id(messageFolderId);
+        send(common::opcode::UpdateMessageUser, -25, request, true);
+    } else {
+        qelt::data::UpdateMessageRequest request;
+        request.mutable_message()->set_message_id(message.message_id());
+        request.mutable_message()->set_message_folder_id(messageFolderId);
+        send(common::opcode::UpdateMessage, -25, request, true);
+    }
+}
+
+void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
+{
+    QMessageBox box(this);
+    box.setWindowTitle(tr("DeleteMessageDialogTitle"));
+    box.setWindowIcon(icon("mail_delete"));
+    box.setMinimumWidth(400);
+    box.setText(tr("DeleteMessageDialogText"));
+    box.setInformativeText(QString::fromStdString(message.message_subject()));
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok)
+        return;
+    utils::WaitCursor waitCursor(true);
+    m_activeView = this;
+    if (isReceived(message)) {
+        qelt::data::DeleteMessageUserRequest request;
+        request.set_message_user_user_id(sessionUserId());
+        request.set_message_user_message_id(message.message_id());
+        send(common::opcode::DeleteMessageUser, 1, request, true);
+    } else {
+        qelt::data::DeleteMessageRequest request;
+        request.set_message_id(message.message_id());
+        request.set_message_subject(message.message_subject());
+        send(common::opcode::DeleteMessage, 1, request, true);
+    }
+}
+
+void MessageBrowserView::saveMessage()
+{
+    QTreeWidgetItem* item = m_mainPane->currentItem();
+    if (!item)
+        return;
+    qelt::data::Message edited;
+    qelt::data::Message stored;
+    if (!m_mainPane->isMessageModified(item, edited, stored) || isReceived(edited))
+        return;
+    qelt::data::UpdateMessageRequest request;
+    *request.mutable_message() = edited;
+    utils::WaitCursor waitCursor(true);
+    send(common::opcode::UpdateMessage, 1, request, true);
+}
+
+void MessageBrowserView::saveAllMessages()
+{
+    QList<QString> subjects;
+    if (!m_mainPane->isMessageModified(subjects))
+        return;
+    QStringList lines;
+    for (const QString& subject : subjects)
+        lines << subject.toHtmlEscaped();
+
+    QMessageBox box(this);
+    box.setWindowTitle(tr("SaveModifiedPermissionsConfirmationWindowTitle"));
+    box.setText(tr("SaveModifiedPermissionsConfirmation"));
+    box.setInformativeText(lines.join(QStringLiteral("<br>")));
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) {
+        setMode(modeMessageReverted);
+        return;
+    }
+
+    // Collected first: each reply refreshes its row while the next request goes out.
+    std::vector<qelt::data::Message> modified;
+    for (int row = 0; row < m_mainPane->topLevelItemCount(); ++row) {
+        qelt::data::Message edited;
+        qelt::data::Message stored;
+        if (m_mainPane->isMessageModified(m_mainPane->topLevelItem(row), edited, stored)
+            && !isReceived(edited))
+            modified.push_back(edited);
+    }
+    utils::WaitCursor waitCursor(true);
+    m_activeView = this;
+    for (const qelt::data::Message& message : modified) {
+        qelt::data::UpdateMessageRequest request;
+        *request.mutable_message() = message;
+        send(common::opcode::UpdateMessage, 1, request, true);
+    }
+}
+
+void MessageBrowserView::searchMessages()
+{
+    QTreeWidgetItem* item = m_sidePane->getSelectedTreeWidgetItem();
+    if (!item)
+        return;
+    const QVariant value = item->data(0, MessageFolderRole);
+    if (!value.canConvert<qelt::data::MessageFolder>())
+        return;
+    MessageSearchDialog dialog(
+        value.value<qelt::data::MessageFolder>().message_folder_id(), sessionUserId(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qelt::data::Messages found = dialog.selectedMessages();
+    for (const qelt::data::Message& message : found.message())
+        editMessage(message);
+}
+
+void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int)
+{
+    QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
+    if (!row)
+        return;
+    utils::WaitCursor waitCursor(true);
+    emit updateMessageItem(row, 0);
+    const std::optional<qelt::data::Message> edited = getMessage(row);
+    if (!edited)
+        return;
+
+    if (edited->message_id() == m_clickedMessage.message_id() && m_clickTimer.isActive()) {
+        // The second click on the shown message opens it; a click on one of its permissions does not.
+        if (treeWidgetItem == row) {
+            waitCursor.restore();
+            const qelt::data::Message clicked = m_clickedMessage;
+            editMessage(clicked);
+        }
+        setMode(modeMessageSelected);
+        return;
+    }
+
+    m_clickTimer.stop();
+    m_clickedMessage = *edited;
+    const QPair<QString, QString> chain = getMessageChain(m_clickedMessage, false, false, false, false);
+    m_textReader->clear();
+    m_textReader->setHtml(chain.first);
+    if (isReceived(m_clickedMessage))
+        m_clickedMessage.set_message_chain_cache(chain.first.toStdString());
+    else
+        m_clickedMessage.set_message_parent_chain_cache(chain.second.toStdString());
+    m_clickTimer.start(ClickInterval, Qt::CoarseTimer, this);
+    setMode(modeMessageSelected);
+}
+
+void MessageBrowserView::messageItemClickedUpdateActions(QTreeWidgetItem* treeWidgetItem, int)
+{
+    const QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
+    enterModifiedMode(row);
+}
+
+void MessageBrowserView::enterModifiedMode(const QTreeWidgetItem* clickedRow)
+{
+    if (!m_mainPane->isMessageModified())
+        setMode(modeMessagesSaved);
+    else if (clickedRow && m_mainPane->isMessageModified(clickedRow))
+        setMode(modeMessageModified);
+    else
+        setMode(modeMessageSaved);
+}
+
+void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
+{
+    if (!isReceived(message) || !message.has_message_user_properties()
+        || !(message.message_user_properties() & 1))
+        return;
+    qelt::data::UpdateMessageUserRequest request;
+    qelt::data::Message* read = request.mutable_message();
+    read->set_message_id(message.message_id());
+    read->set_message_user_message_id(message.message_id());
+    read->set_message_user_user_id(sessionUserId());
+    read->set_message_user_properties(message.message_user_properties() & ~1);
+    send(common::opcode::UpdateMessageUser, 1, request, false);
+    m_mainPane->handleOpenMessage(message);
+}
+
+void MessageBrowserView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_clickTimer.timerId()) {
+        AbstractBrowserView::timerEvent(event);
+        return;
+    }
+    m_clickTimer.stop();
+    m_clickedMessage.Clear();
+}
+
+void MessageBrowserView::closeEvent(QCloseEvent* event)
+{
+    saveAllMessages();
+    AbstractBrowserView::closeEvent(event);
+}
+
+// Replies.
+
+void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
+{
+    const bool active = m_activeView == this;
+    switch (majorOpcode) {
+    case common::opcode::SelectMessageFolder:
+        if (active)
+            handleSelectMessageFolder(reply);
+        break;
+    case common::opcode::SelectMessage:
+        if (active)
+            handleSelectMessage(request, reply);
+        break;
+    case common::opcode::SelectMessageUser:
+        if (active)
+            handleSelectMessageUser(request, reply);
+        break;
+    case common::opcode::InsertMessageFolder:
+        handleInsertMessageFolder(request, reply);
+        break;
+    case common::opcode::UpdateMessageFolder:
+        handleUpdateMessageFolder(request);
+        break;
+    case common::opcode::DeleteMessageFolder:
+        handleDeleteMessageFolder(request, reply);
+        break;
+    case common::opcode::InsertMessage:
+        handleInsertMessage(request, reply);
+        break;
+    case common::opcode::UpdateMessage:
+        if (minorOpcode == -25)
+            handleMoveMessage(request);
+        else
+            handleUpdateMessage(request);
+        break;
+    case common::opcode::UpdateMessageUser:
+        if (minorOpcode == -25)
+            handleMoveMessageUser(request);
+        break;
+    case common::opcode::DeleteMessage:
+        handleDeleteMessage(request, reply);
+        break;
+    case common::opcode::DeleteMessageUser:
+        handleDeleteMessageUser(request, reply);
+        break;
+    default:
+        break;
+    }
+    if (m_activeView == this)
+        m_activeView = nullptr;
+}
+
+void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
+    common::Ercode, common::Ercode, const std::string& reply)
+{
+    if (majorOpcode == common::opcode::DeleteMessage) {
+        qelt::data::DeleteMessageRequest deleted;
+        qelt::data::DeleteMessageReply refusal;
+        if (parse(deleted, request) && parse(refusal, reply) && refusal.return_code() == 0
+            && refusal.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+            showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+    }
+    if (m_activeView == this)
+        m_activeView = nullptr;
+}
+
+void MessageBrowserView::showInformation(const char* text)
+{
+    QMessageBox::information(
+        this, QCoreApplication::applicationName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void MessageBrowserView::handleSelectMessageFolder(const std::string& reply)
+{
+    qelt::data::SelectMessageFolderReply folders;
+    if (!parse(folders, reply))
+        return;
+    utils::WaitCursor waitCursor(true);
+    for (const qelt::data::MessageFolder& folder : folders.message_folder())
+        emit addMessageFolderItem(folder);
+}
+
+void MessageBrowserView::handleSelectMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::SelectMessageRequest select;
+    qelt::data::SelectMessageReply messages;
+    if (!parse(select, request) || !parse(messages, reply))
+        return;
+    utils::WaitCursor waitCursor(true);
+    for (const qelt::data::Message& message : messages.message())
+        emit addMessageItem(message);
+    viewPermissionsToggled(m_viewPermissionsAction->isChecked());
+}
+
+void MessageBrowserView::handleSelectMessageUser(const std::string& request, const std::string& reply)
+{
+    qelt::data::SelectMessageUserRequest select;
+    qelt::data::SelectMessageUserReply messages;
+    if (!parse(select, request) || !parse(messages, reply))
+        return;
+    utils::WaitCursor waitCursor(true);
+    for (const qelt::data::Message& message : messages.message())
+        emit addMessageItem(message);
+}
+
+void MessageBrowserView::handleInsertMessageFolder(const std::string& request, const std::string& reply)
+{
+    qelt::data::InsertMessageFolderRequest insert;
+    qelt::data::InsertMessageFolderReply inserted;
+    if (!parse(insert, request) || !parse(inserted, reply))
+        return;
+    utils::WaitCursor waitCursor(true);
+    qelt::data::MessageFolder folder = insert.message_folder();
+    folder.set_message_folder_id(inserted.message_folder_id());
+    emit addMessageFolderItem(folder);
+}
+
+void MessageBrowserView::handleUpdateMessageFolder(const std::string& request)
+{
+    qelt::data::UpdateMessageFolderRequest update;
+    if (!parse(update, request))
+        return;
+    utils::WaitCursor waitCursor(true);
+    emit updateMessageFolderItem(update.message_folder());
+}
+
+void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, const std::string& reply)
+{
+    qelt::data::DeleteMessageFolderRequest remove;
+    qelt::data::DeleteMessageFolderReply removed;
+    if (!parse(remove, request) || !parse(removed, reply))
+        return;
+    utils::WaitCursor waitCursor(true);
+    if (removed.return_code() != 0) {
+        emit removeMessageFolderItem(remove.message_folder_id());
+        emit removeMessageFolderMessageItems(remove.message_folder_id());
+        setMode(modeMessageFolderDeleted);
+    } else if (removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
+        waitCursor.restore();
+        showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
+    }
+}
+
+void MessageBrowserView::handleInsertMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::InsertMessageRequest insert;
+    qelt::data::InsertMessageReply inserted;
+    if (!parse(insert, request) || !parse(inserted, reply))
+        return;
+    utils::WaitCursor waitCursor(true);
+    qelt::data::Message message = insert.message();
+    message.set_message_id(inserted.message_id());
+    emit addMessageItem(message);
+    if (m_activeView != this)
+        return;
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = message;
+    send(common::opcode::OpenMessageEditor, 1, open, false);
+}
+
+std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
+    const qelt::data::Message& moved) const
+{
+    const bool received = isReceived(moved);
+    const int target = MessageReader(moved).folderId();
+    // A row of this list holds the whole record already.
+    if (QTreeWidgetItem* row = m_mainPane->findMessageItem(moved.message_id())) {
+        const QVariant value = row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole);
+        if (value.canConvert<qelt::data::Message>()) {
+            qelt::data::Message message = value.value<qelt::data::Message>();
+            if (received)
+                message.set_message_user_message_folder_id(target);
+            else
+                message.set_message_folder_id(target);
+            return message;
+        }
+    }
+    // Elsewhere only the list of the target folder needs the record, which it reads from the server.
+    if (m_mainPane->getMessageFolderId() != target)
+        return moved;
+    std::string payload;
+    std::string replyPayload;
+    if (received) {
+        qelt::data::SelectMessageUserRequest select;
+        select.set_message_user_message_id(moved.message_id());
+        select.set_message_user_user_id(sessionUserId());
+        qelt::data::SelectMessageUserReply reply;
+        if (select.SerializeToString(&payload)
+            && serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
+            && reply.ParseFromString(replyPayload)) {
+            for (const qelt::data::Message& message : reply.message()) {
+                if (message.message_id() == moved.message_id() && isReceived(message))
+                    return message;
+            }
+        }
+    } else {
+        qelt::data::SelectMessageRequest select;
+        select.set_message_id(moved.message_id());
+        select.set_message_user_id(sessionUserId());
+        qelt::data::SelectMessageReply reply;
+        if (select.SerializeToString(&payload)
+            && serverexchange::Exchange(common::opcode::SelectMessage, 1, payload, replyPayload)
+            && reply.ParseFromString(replyPayload)) {
+            for (const qelt::data::Message& message : reply.message()) {
+                if (message.message_id() == moved.message_id())
+                    return message;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void MessageBrowserView::handleMoveMessage(const std::string& request)
+{
+    qelt::data::UpdateMessageRequest update;
+    if (!parse(update, request))
+        return;
+    utils::WaitCursor waitCursor(true);
+    if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message()))
+        emit moveMessageItem(*message);
+}
+
+void MessageBrowserView::handleMoveMessageUser(const std::string& request)
+{
+    qelt::data::UpdateMessageUserRequest update;
+    if (!parse(update, request))
+        return;
+    utils::WaitCursor waitCursor(true);
+    // The request names the recipient's copy without saying so; the list must see it as received.
+    qelt::data::Message moved = update.message();
+    moved.set_message_user_is_recipient(true);
+    if (const std::optional<qelt::data::Message> message = completeMovedMessage(moved))
+        emit moveMessageItem(*message);
+}
+
+void MessageBrowserView::handleUpdateMessage(const std::string& request)
+{
+    qelt::data::UpdateMessageRequest update;
+    if (!parse(update, request))
+        return;
+    utils::WaitCursor waitCursor(true);
+    emit updateMessageItem(update.message());
+    m_textReader->clear();
+    m_textReader->setHtml(getMessageChain(update.message(), false, false, false, false).first);
+    if (m_mainPane->isMessageModified()) {
+        setMode(modeMessageModified);
+        QTreeWidgetItem* current = m_mainPane->currentItem();
+        if (current && !m_mainPane->isMessageModified(current))
+            setMode(modeMessageSaved);
+    } else {
+        setMode(modeMessagesSaved);
+    }
+}
+
+void MessageBrowserView::handleDeleteMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::DeleteMessageRequest remove;
+    qelt::data::DeleteMessageReply removed;
+    if (!parse(remove, request) || !parse(removed, reply))
+        return;
+    utils::WaitCursor waitCursor(true);
+    emit removeMessageItem(remove.message_id());
+    setMode(modeMessageDeleted);
+}
+
+void MessageBrowserView::handleDeleteMessageUser(const std::string& request, const std::string& reply)
+{
+    qelt::data::DeleteMessageUserRequest remove;
+    qelt::data::DeleteMessageUserReply removed;
+    if (!parse(remove, request) || !parse(removed, reply))
+        return;
+    // The message editor removes recipients with the same request; only the removal of the
+    // logged-on user's own copy takes a message out of his lists.
+    if (remove.message_user_user_id() != sessionUserId())
+        return;
+    utils::WaitCursor waitCursor(true);
+    if (removed.return_code() != 0) {
+        emit removeMessageItem(remove.message_user_message_id());
+        setMode(modeMessageDeleted);
+    } else if (removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
+        waitCursor.restore();
+        showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "messagebrowsermainpanetreewidget.h"
+#include "messagebrowsersidepanetreewidget.h"
+#include "messageviewer.h"
+
+#include "gui/window/abstractbrowserview.h"
+
+#include "message3.pb.h"
+#include "messagefolder3.pb.h"
+
+#include <QBasicTimer>
+
+#include <optional>
+#include <string>
+
+class QAction;
+class QMenu;
+class QTreeWidgetItem;
+
+// The window in which the logged-on user sees his messages: the message folders on the left, the
+// messages of the selected folder in the middle and, on the right, the chain of the message last
+// clicked. From it he creates, renames and deletes folders, creates, opens, moves and deletes
+// messages, edits the permissions of his own messages and saves them, and searches a folder.
+//
+// Every server operation goes over the bus. The replies to the list requests are applied by the
+// window that asked (the static m_activeView); the replies that change records are applied by
+// every open browser, whichever window sent them, so all stay current. A second click on the
+// shown message within five seconds opens it: one's own in the message editor (-41), a received
+// one in the reader (-43).
+class MessageBrowserView
+    : public AbstractBrowserView<MessageBrowserMainPaneTreeWidget, MessageBrowserSidePaneTreeWidget>,
+      public MessageViewer
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MessageBrowserView)
+
+public:
+    // How long a shown message waits for the click that opens it.
+    static constexpr int ClickInterval = 5000;
+
+    explicit MessageBrowserView(QWidget* parent = nullptr);
+    ~MessageBrowserView() override;
+
+    // A message was opened in the reader: a received, unread one is marked read on the server and
+    // shown read in the list.
+    void handleOpenMessage(const qelt::data::Message& message);
+
+signals:
+    void showPanes();
+    void resetSidePane();
+    void resetMainPane(int messageFolderId);
+    void resetMessageViewerPane();
+    void addMessageItem(const qelt::data::Message& message);
+    void moveMessageItem(const qelt::data::Message& message);
+    void removeMessageItem(int messageId);
+    void addMessageFolderItem(const qelt::data::MessageFolder& messageFolder);
+    void updateMessageFolderItem(const qelt::data::MessageFolder& messageFolder);
+    void removeMessageFolderItem(int messageFolderId);
+    void removeMessageFolderMessageItems(int messageFolderId);
+    void updateMessageItem(const qelt::data::Message& message);
+    void updateMessageItem(QTreeWidgetItem* item, int column);
+
+public slots:
+    void enterMode(int mode) override;
+    void leaveMode(int mode) override;
+    void messagesSelected();
+    void messageFolderItemSelected(const qelt::data::MessageFolder& messageFolder);
+    void newMessageFolder(int messageFolderParentId);
+    void editMessageFolder(const qelt::data::MessageFolder& messageFolder);
+    void deleteMessageFolder(const qelt::data::MessageFolder& messageFolder);
+    void newMessage(int messageFolderId);
+    void editMessage(const qelt::data::Message& message);
+    void moveMessage(const qelt::data::Message& message, int messageFolderId);
+    void deleteMessage(const qelt::data::Message& message);
+    void saveMessage();
+    void saveAllMessages();
+    void searchMessages();
+    void messageItemClicked(QTreeWidgetItem* treeWidgetItem, int column);
+    void messageItemClickedUpdateActions(QTreeWidgetItem* treeWidgetItem, int column);
+    void viewRefresh();
+    void viewPermissionsToggled(bool checked);
+    void toolsOptions();
+
+protected slots:
+    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        const std::string& reply) override;
+    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectSignals();
+    void initializeMode();
+    void initializeWindow();
+    void initializeFileMenu();
+    void initializeEditMenu();
+    void initializeViewMenu();
+    void initializeToolsMenu();
+    void initializeStandardToolBar();
+    std::optional<qelt::data::Message> getMessage(const QTreeWidgetItem* item) const;
+
+    // Emits the request when it serializes; marks the window active first when asked to.
+    template <typename Request>
+    bool send(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request, bool activate);
+    void selectMessages(int messageFolderId, bool restrictToFolder);
+    void finishListLoad();
+    void enterModifiedMode(const QTreeWidgetItem* clickedRow);
+    void showInformation(const char* text);
+    // The whole record of a message that another window moved into the folder shown here.
+    std::optional<qelt::data::Message> completeMovedMessage(const qelt::data::Message& moved) const;
+
+    void handleSelectMessageFolder(const std::string& reply);
+    void handleSelectMessage(const std::string& request, const std::string& reply);
+    void handleSelectMessageUser(const std::string& request, const std::string& reply);
+    void handleInsertMessageFolder(const std::string& request, const std::string& reply);
+    void handleUpdateMessageFolder(const std::string& request);
+    void handleDeleteMessageFolder(const std::string& request, const std::string& reply);
+    void handleInsertMessage(const std::string& request, const std::string& reply);
+    void handleMoveMessage(const std::string& request);
+    void handleMoveMessageUser(const std::string& request);
+    void handleUpdateMessage(const std::string& request);
+    void handleDeleteMessage(const std::string& request, const std::string& reply);
+    void handleDeleteMessageUser(const std::string& request, const std::string& reply);
+
+    static MessageBrowserView* m_activeView;
+
+    QMenu* m_newMenu;
+    QAction* m_newMessageFolderAction;
+    QAction* m_newMessageAction;
+    QAction* m_saveAction;
+    QAction* m_saveAllAction;
+    QAction* m_editMessageFolderAction;
+    QAction* m_editMessageAction;
+    QAction* m_deleteMessageFolderAction;
+    QAction* m_deleteMessageAction;
+    QAction* m_searchMessagesAction;
+    QAction* m_refreshAction;
+    QAction* m_viewPermissionsAction;
+    QAction* m_optionsAction;
+    QAction* m_closeAction;
+    QAction* m_aboutAction;
+
+    QBasicTimer m_clickTimer;
+    qelt::data::Message m_clickedMessage;
+
+    int modeMessageDeleted;
+    int modeMessageFolderDeleted;
+    int modeMessageFolderSelected;
+    int modeMessageModified;
+    int modeMessageReverted;
+    int modeMessageSaved;
+    int modeMessageSelected;
+    int modeMessagesSaved;
+    int modeMessagesSelected;
+    int modeStart;
+};

@@ -1,0 +1,79 @@
+#include "messageeditormanager.h"
+
+#include "messageeditorview.h"
+
+#include "deletemessagerequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+
+#include <QApplication>
+#include <QPointer>
+
+MessageEditorManager::MessageEditorManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+MessageEditorManager::~MessageEditorManager() = default;
+
+void MessageEditorManager::receiveRequest(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request)
+{
+    if (majorOpcode == common::opcode::OpenMessageEditor)
+        handleOpenMessage(request);
+}
+
+void MessageEditorManager::receiveReply(common::Opcode majorOpcode, common::Opcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    if (majorOpcode == common::opcode::DeleteMessage && majorErcode == 0 && minorErcode == 0)
+        handleDeleteMessage(request, reply);
+}
+
+void MessageEditorManager::handleOpenMessage(const std::string& request)
+{
+    qelt::data::OpenMessageRequest open;
+    if (!open.ParseFromString(request))
+        return;
+    const qelt::data::Message& message = open.message();
+    // Received messages open in the reader.
+    if (message.has_message_user_is_recipient() && message.message_user_is_recipient())
+        return;
+    if (messageeditormanager::MessageEditorViewExists(
+            message.message_id(), messageeditormanager::ActivateMessageView))
+        return;
+    auto* view = new MessageEditorView(message, nullptr);
+    if (connectView(view))
+        view->show();
+    else
+        delete view; // never shown: it would only stand in for the message's window
+}
+
+void MessageEditorManager::handleDeleteMessage(const std::string& request, const std::string&)
+{
+    qelt::data::DeleteMessageRequest remove;
+    if (remove.ParseFromString(request))
+        messageeditormanager::MessageEditorViewExists(
+            remove.message_id(), messageeditormanager::CloseMessageView);
+}
+
+bool messageeditormanager::MessageEditorViewExists(int messageId, MessageAction action)
+{
+    QList<QPointer<MessageEditorView>> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* view = qobject_cast<MessageEditorView*>(widget);
+        if (view && view->getMessage().message_id() == messageId)
+            found << view;
+    }
+    for (const QPointer<MessageEditorView>& view : found) {
+        if (!view)
+            continue;
+        if (action == CloseMessageView) {
+            view->close();
+        } else if (action == ActivateMessageView) {
+            view->activateWindow();
+            view->raise();
+        }
+    }
+    return !found.isEmpty();
+}

@@ -1,0 +1,1036 @@
+#include "messageeditorview.h"
+
+#include "client/view/keys/wizards/createdocumentkeywizard.h"
+#include "messagewindow_p.h"
+#include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
+#include "client/view/serverexchange_p.h"
+
+#include "core/lib/registry.h"
+#include "database/lib/dbid.h"
+#include "database/lib/dbtimestamp.h"
+#include "gui/linguist.h"
+#include "gui/pickers/selectdocumentsdialog.h"
+#include "gui/pickers/selectusersdialog.h"
+#include "gui/pickers/selectuserswidget.h"
+#include "gui/settings.h"
+#include "gui/editor/textdocument.h"
+#include "gui/editor/textreader.h"
+#include "gui/utils.h"
+#include "gui/waitcursor.h"
+#include "network/messagedispatcher.h"
+
+#include "deletemessagedocumentrequest3.pb.h"
+#include "deletemessagereply3.pb.h"
+#include "deletemessagerequest3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "documentkey3.pb.h"
+#include "insertdocumentkeyrequest3.pb.h"
+#include "insertmessagedocumentrequest3.pb.h"
+#include "insertmessageuserrequest3.pb.h"
+#include "logeventcopymessagetoclipboardrequest3.pb.h"
+#include "logeventexportmessagetopdffilerequest3.pb.h"
+#include "logeventexportmessagetotextfilerequest3.pb.h"
+#include "logeventpastemessagefromclipboardrequest3.pb.h"
+#include "logeventprintmessagerequest3.pb.h"
+#include "opcode.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectmessagereply3.pb.h"
+#include "selectmessagerequest3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+#include "sqlstate.h"
+#include "updatemessagerequest3.pb.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <tuple>
+
+namespace {
+
+QIcon icon(const char* name)
+{
+    return QIcon(QStringLiteral(":icons/32x32/%1.png").arg(QLatin1String(name)));
+}
+
+std::string nowText()
+{
+    return DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
+}
+
+// Users ordered by id, a user without an id before every user with one.
+bool userIdLess(const qelt::data::User& lhs, const qelt::data::User& rhs)
+{
+    return std::make_tuple(lhs.has_user_id(), lhs.user_id())
+        < std::make_tuple(rhs.has_user_id(), rhs.user_id());
+}
+
+std::vector<qelt::data::User> sortedUsers(const qelt::data::Users& users)
+{
+    std::vector<qelt::data::User> sorted(users.user().begin(), users.user().end());
+    std::stable_sort(sorted.begin(), sorted.end(), userIdLess);
+    return sorted;
+}
+
+QToolButton* newToolButton(const char* name, const char* iconName, const QString& toolTip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(icon(iconName));
+    button->setToolTip(toolTip);
+    return button;
+}
+
+QPushButton* newPushButton(const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QLineEdit* newLineEdit(const char* name)
+{
+    auto* lineEdit = new QLineEdit;
+    lineEdit->setObjectName(QLatin1String(name));
+    return lineEdit;
+}
+
+} // namespace
+
+qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
+    int messageId, int documentId)
+{
+    std::vector<qelt::data::User> recipients;
+    {
+        qelt::data::SelectMessageUserRequest request;
+        request.set_message_user_message_id(messageId);
+        std::string payload;
+        std::string replyPayload;
+        qelt::data::SelectMessageUserReply reply;
+        if (request.SerializeToString(&payload)
+            && serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
+            && reply.ParseFromString(replyPayload)) {
+            for (const qelt::data::Message& row : reply.message())
+                recipients.push_back(row.message_recipient());
+        }
+    }
+    std::vector<int> holders;
+    {
+        qelt::data::SelectDocumentKeyRequest request;
+        request.set_document_key_document_id(documentId);
+        std::string payload;
+        std::string replyPayload;
+        qelt::data::SelectDocumentKeyReply reply;
+        if (request.SerializeToString(&payload)
+            && serverexchange::Exchange(common::opcode::SelectDocumentKey, 1, payload, replyPayload)
+            && reply.ParseFromString(replyPayload)) {
+            for (const qelt::data::DocumentKey& key : reply.document_key())
+                holders.push_back(key.document_key_user().user_id());
+        }
+    }
+    qelt::data::Users missing;
+    for (const qelt::data::User& recipient : recipients) {
+        if (std::find(holders.begin(), holders.end(), recipient.user_id()) == holders.end())
+            *missing.add_user() = recipient;
+    }
+    return missing;
+}
+
+MessageEditorView* MessageEditorView::m_activeView = nullptr;
+
+MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget* parent)
+    : TextEditorView<MessageEditor>(parent)
+    , MessageReaderMixin()
+    , m_message(message)
+    , m_attachMenu(new QMenu(tr("Attach"), this))
+    , m_attachDocumentAction(new QAction(icon("document_empty_add"), tr("AttachDocument"), this))
+    , m_verifyDocumentKeysAction(new QAction(icon("document_empty_keys_ok"), tr("VerifyDocumentKeys"), this))
+    , m_addresseeToolBar(new QToolBar(this))
+    , m_sendButton(newPushButton("Send", tr("Send")))
+    , m_discardButton(newPushButton("Discard", tr("Discard")))
+    , m_toButton(newPushButton("To", tr("To")))
+    , m_ccButton(newPushButton("Cc", tr("Cc")))
+    , m_bccButton(newPushButton("Bcc", tr("Bcc")))
+    , m_subjectButton(newPushButton("Subject", tr("Subject")))
+    , m_toLineEdit(newLineEdit("ToLineEdit"))
+    , m_ccLineEdit(newLineEdit("CcLineEdit"))
+    , m_bccLineEdit(newLineEdit("BccLineEdit"))
+    , m_subjectLineEdit(newLineEdit("SubjectLineEdit"))
+    , m_documentsListWidget(new QListWidget)
+    , m_addDocumentButton(newToolButton("AddDocument", "document_attachment_add", tr("AddDocument"), nullptr))
+    , m_removeDocumentButton(
+          newToolButton("RemoveDocument", "document_attachment_delete", tr("RemoveDocument"), nullptr))
+    , m_verifyDocumentsButton(
+          newToolButton("VerifyDocuments", "document_empty_keys_ok", tr("VerifyDocuments"), nullptr))
+{
+    setObjectName(QStringLiteral("MessageEditorView"));
+    m_attachMenu->addAction(m_attachDocumentAction);
+    m_toolsMenu->addAction(m_verifyDocumentKeysAction);
+    m_attachDocumentAction->setObjectName(QStringLiteral("AttachDocument"));
+    m_verifyDocumentKeysAction->setObjectName(QStringLiteral("VerifyDocumentKeys"));
+    m_addresseeToolBar->setObjectName(QStringLiteral("AddresseeToolbar"));
+    m_documentsListWidget->setObjectName(QStringLiteral("DocumentsListWidget"));
+    m_editor->setObjectName(QStringLiteral("MessageEditor"));
+    m_textReader->setObjectName(QStringLiteral("MessageReaderPane"));
+    const std::pair<QAction*, const char*> names[] = {{m_saveAction, "Save"}, {m_closeAction, "Close"},
+        {m_exportToTextFileAction, "ExportToTextFile"}, {m_exportToPdfFileAction, "ExportToPdfFile"},
+        {m_printAction, "Print"}, {m_printPreviewAction, "PrintPreview"}, {m_undoAction, "Undo"},
+        {m_redoAction, "Redo"}, {m_cutAction, "Cut"}, {m_copyAction, "Copy"}, {m_pasteAction, "Paste"},
+        {m_selectAllAction, "SelectAll"}, {m_findAction, "Find"}, {m_replaceAction, "Replace"}};
+    for (const auto& [action, name] : names)
+        action->setObjectName(QLatin1String(name));
+
+    connectSignals();
+    initializeWindow();
+    initializeFileMenu();
+    initializeEditMenu();
+    initializeViewMenu();
+    initializeTableMenu();
+    initializeInsertMenu();
+    initializeFormatMenu();
+    initializeToolsMenu();
+    initializeStandardToolBar();
+    initializeFormattingToolBar();
+    initializeIconToolBar();
+    initializeAddresseeToolBar();
+    initializeMessageEditor();
+    initializeDocumentsListWidget();
+    initializeMessageReader();
+    guardMessageReaderCopy(m_copyAction);
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
+}
+
+MessageEditorView::~MessageEditorView()
+{
+    if (m_activeView == this)
+        m_activeView = nullptr;
+    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+}
+
+bool MessageEditorView::isActiveView() const
+{
+    return m_activeView == this;
+}
+
+void MessageEditorView::setActiveView(bool active)
+{
+    if (active)
+        m_activeView = this;
+    else if (m_activeView == this)
+        m_activeView = nullptr;
+}
+
+template <typename Request>
+void MessageEditorView::sendRequest(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request)
+{
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        emit deliverRequest(majorOpcode, minorOpcode, payload);
+}
+
+void MessageEditorView::connectSignals()
+{
+    connect(m_toLineEdit, &QLineEdit::textChanged, this, &MessageEditorView::addressLineEditTextChanged);
+    connect(m_ccLineEdit, &QLineEdit::textChanged, this, &MessageEditorView::addressLineEditTextChanged);
+    connect(m_bccLineEdit, &QLineEdit::textChanged, this, &MessageEditorView::addressLineEditTextChanged);
+    connect(m_documentsListWidget, &QListWidget::itemDoubleClicked, this, &MessageEditorView::openDocument);
+    connect(m_textReader, &QWidget::customContextMenuRequested, this,
+        &MessageEditorView::messageReaderContextMenuEvent);
+
+    // A message whose parent is the null id has no chain pane to switch to.
+    if (!(m_message.has_message_parent_id() && m_message.message_parent_id() == DbId::m_NullId)) {
+        for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
+                 m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
+            connect(box, &QCheckBox::stateChanged, this, &MessageEditorView::filterStateChanged);
+        connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, this,
+            &MessageEditorView::filterEditCopyStateChanged);
+        connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, this,
+            &MessageEditorView::filterExportToTextFileStateChanged);
+        connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, this,
+            &MessageEditorView::filterExportToPdfFileStateChanged);
+        connect(m_filterPrintedCheckBox, &QCheckBox::stateChanged, this,
+            &MessageEditorView::filterPrintStateChanged);
+        connect(m_editor, &AbstractTextReader::focusIn, this, &MessageEditorView::focusInTextEditor);
+        connect(m_textReader, &AbstractTextReader::focusIn, this, &MessageEditorView::focusInMessageReader);
+    }
+
+    connect(m_saveAction, &QAction::triggered, this, &MessageEditorView::saveMessage);
+    connect(m_exportToTextFileAction, &QAction::triggered, this, &MessageEditorView::exportMessageToTextFile);
+    connect(m_exportToPdfFileAction, &QAction::triggered, this, &MessageEditorView::exportMessageToPdfFile);
+    connect(m_printAction, &QAction::triggered, this, &MessageEditorView::printMessage);
+    connect(m_printPreviewAction, &QAction::triggered, this, &MessageEditorView::printPreviewMessage);
+    connect(m_cutAction, &QAction::triggered, this, &MessageEditorView::cutMessageToClipboard);
+    connect(m_copyAction, &QAction::triggered, this, &MessageEditorView::copyMessageToClipboard);
+    connect(m_pasteAction, &QAction::triggered, this, &MessageEditorView::pasteMessageFromClipboard);
+
+    for (AbstractTextReader* pane :
+        {static_cast<AbstractTextReader*>(m_editor), static_cast<AbstractTextReader*>(m_textReader)}) {
+        connect(pane, &AbstractTextReader::exportBytesToTextFile, this,
+            &MessageEditorView::exportBytesToTextFile);
+        connect(
+            pane, &AbstractTextReader::exportBytesToPdfFile, this, &MessageEditorView::exportBytesToPdfFile);
+        connect(pane, &AbstractTextReader::printBytes, this, &MessageEditorView::printBytes);
+        connect(
+            pane, &AbstractTextReader::copyBytesToClipboard, this, &MessageEditorView::copyBytesToClipboard);
+    }
+    connect(
+        m_editor, &AbstractTextEditor::cutBytesToClipboard, this, &MessageEditorView::cutBytesToClipboard);
+    connect(m_editor, &AbstractTextEditor::pasteBytesFromClipboard, this,
+        &MessageEditorView::pasteBytesFromClipboard);
+
+    connect(m_sendButton, &QPushButton::clicked, this, &MessageEditorView::send);
+    connect(m_discardButton, &QPushButton::clicked, this, &MessageEditorView::discard);
+    connect(m_toButton, &QPushButton::clicked, this, &MessageEditorView::addUsersTo);
+    connect(m_ccButton, &QPushButton::clicked, this, &MessageEditorView::addUsersCc);
+    connect(m_bccButton, &QPushButton::clicked, this, &MessageEditorView::addUsersBcc);
+    connect(m_subjectButton, &QPushButton::clicked, this, &MessageEditorView::editSubject);
+    connect(m_addDocumentButton, &QToolButton::clicked, this, &MessageEditorView::attachDocument);
+    connect(m_removeDocumentButton, &QToolButton::clicked, this, &MessageEditorView::detachDocument);
+    connect(m_verifyDocumentsButton, &QToolButton::clicked, this, [this] { verifyDocumentKeys(0); });
+    connect(m_attachDocumentAction, &QAction::triggered, this, &MessageEditorView::attachDocument);
+    connect(m_verifyDocumentKeysAction, &QAction::triggered, this, [this] { verifyDocumentKeys(0); });
+}
+
+void MessageEditorView::initializeWindow()
+{
+    setWindowCaption(QString::fromStdString(m_message.message_subject()),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
+    setWindowIcon(icon("mail_edit"));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(m_editor);
+    layout->addWidget(m_textReader);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_filterContentsLabel);
+    filters->addWidget(m_filterCopiedToClipboardCheckBox);
+    filters->addWidget(m_filterExportedToTextFileCheckBox);
+    filters->addWidget(m_filterExportedToPdfFileCheckBox);
+    filters->addWidget(m_filterPrintedCheckBox);
+    filters->addStretch();
+    layout->addLayout(filters);
+    setCentralWidget(central);
+
+    const std::array<std::pair<QLineEdit*, qelt::data::Message_ufield>, 3> fields
+        = {{{m_toLineEdit, qelt::data::Message::TO}, {m_ccLineEdit, qelt::data::Message::CC},
+            {m_bccLineEdit, qelt::data::Message::BCC}}};
+    for (const auto& [lineEdit, field] : fields) {
+        lineEdit->setReadOnly(true);
+        lineEdit->setText(FormatUserNames(SelectMessageUsers(m_message, field, ExcludeNoUser)));
+    }
+    m_subjectLineEdit->setReadOnly(true);
+    m_subjectLineEdit->setText(QString::fromStdString(m_message.message_subject()));
+    addressLineEditTextChanged(QString());
+    setActionsEnabled(true);
+    m_filterContentsLabel->setEnabled(false);
+    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
+             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
+        box->setEnabled(false);
+    connectTextEditor(true);
+}
+
+void MessageEditorView::initializeFileMenu()
+{
+    AbstractTextEditorView::initializeFileMenu();
+    QAction* attach = m_fileMenu->insertMenu(m_saveAction, m_attachMenu);
+    m_fileMenu->insertSeparator(m_saveAction);
+    attach->setObjectName(QStringLiteral("Attach"));
+}
+
+void MessageEditorView::initializeEditMenu()
+{
+    AbstractTextEditorView::initializeEditMenu();
+}
+
+void MessageEditorView::initializeViewMenu()
+{
+    AbstractTextEditorView::initializeViewMenu();
+    m_viewMenuAction->setVisible(false);
+}
+
+void MessageEditorView::initializeToolsMenu()
+{
+    AbstractTextEditorView::initializeToolsMenu();
+    m_toolsMenu->insertSeparator(m_verifyDocumentKeysAction);
+}
+
+void MessageEditorView::initializeAddresseeToolBar()
+{
+    auto* widget = new QWidget(m_addresseeToolBar);
+    auto* layout = new QHBoxLayout(widget);
+
+    auto* sendDiscard = new QVBoxLayout;
+    sendDiscard->addWidget(m_sendButton);
+    sendDiscard->addWidget(m_discardButton);
+    layout->addLayout(sendDiscard);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_toButton, 0, 1);
+    grid->addWidget(m_toLineEdit, 0, 2);
+    grid->addWidget(m_ccButton, 1, 1);
+    grid->addWidget(m_ccLineEdit, 1, 2);
+    grid->addWidget(m_bccButton, 2, 1);
+    grid->addWidget(m_bccLineEdit, 2, 2);
+    grid->addWidget(m_subjectButton, 3, 1);
+    grid->addWidget(m_subjectLineEdit, 3, 2);
+    layout->addLayout(grid);
+
+    auto* attachments = new QHBoxLayout;
+    attachments->addWidget(m_documentsListWidget);
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_addDocumentButton);
+    buttons->addStretch();
+    buttons->addWidget(m_removeDocumentButton);
+    buttons->addStretch();
+    buttons->addStretch();
+    buttons->addWidget(m_verifyDocumentsButton);
+    buttons->addStretch();
+    attachments->addLayout(buttons);
+    layout->addLayout(attachments);
+
+    m_sendButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_documentsListWidget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_documentsListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_documentsListWidget->setSortingEnabled(true);
+
+    m_addresseeToolBar->setWindowTitle(tr("AddresseeToolbar"));
+    m_addresseeToolBar->setMovable(false);
+    m_addresseeToolBar->setFloatable(false);
+    m_addresseeToolBar->addWidget(widget);
+    insertToolBar(m_standardToolBar, m_addresseeToolBar);
+    insertToolBarBreak(m_standardToolBar);
+}
+
+void MessageEditorView::initializeMessageEditor()
+{
+    // The wire format carries the body as UTF-8 text; whatever character set its markup names,
+    // decoding it otherwise would only garble it. The body ends at its first zero byte.
+    const std::string& stored = m_message.message_body();
+    const std::size_t end = stored.find('\0');
+    const std::string body = end == std::string::npos ? stored : stored.substr(0, end);
+    auto* document = new TextDocument(this);
+    m_editor->setDocument(document);
+    m_editor->setHtml(QString::fromStdString(body));
+    document->setModified(false);
+    connect(document, &QTextDocument::modificationChanged, this, &MessageEditorView::modificationChanged);
+    m_editor->setFocus();
+    modificationChanged(false);
+}
+
+void MessageEditorView::initializeDocumentsListWidget()
+{
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
+}
+
+void MessageEditorView::initializeMessageReader()
+{
+    if (m_message.has_message_parent_chain_cache()) {
+        // The chain the browser built when it showed the message; no later update carries it.
+        m_textReader->clear();
+        m_textReader->setHtml(QString::fromStdString(m_message.message_parent_chain_cache()));
+        m_message.clear_message_parent_chain_cache();
+        return;
+    }
+    displayMessageParentChain();
+}
+
+void MessageEditorView::displayMessageParentChain()
+{
+    if (!m_message.has_message_parent_id() || !m_message.has_message_parent_relation()
+        || m_message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_NONE)
+        return;
+    qelt::data::SelectMessageRequest request;
+    request.set_message_id(m_message.message_parent_id());
+    std::string payload;
+    std::string replyPayload;
+    qelt::data::SelectMessageReply reply;
+    if (!request.SerializeToString(&payload)
+        || !serverexchange::Exchange(common::opcode::SelectMessage, 1, payload, replyPayload)
+        || !reply.ParseFromString(replyPayload) || reply.message_size() != 1)
+        return;
+    displayMessageChain(reply.message(0), m_filterCopiedToClipboardCheckBox->isChecked(),
+        m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
+        m_filterPrintedCheckBox->isChecked());
+}
+
+// Focus routing.
+
+void MessageEditorView::disconnectPanes()
+{
+    disconnect(this, &MessageEditorView::exportToTextFile, nullptr, nullptr);
+    disconnect(this, &MessageEditorView::exportToPdfFile, nullptr, nullptr);
+    disconnect(this, &MessageEditorView::print, nullptr, nullptr);
+    disconnect(this, &MessageEditorView::printPreview, nullptr, nullptr);
+    disconnect(this, &MessageEditorView::cutToClipboard, nullptr, nullptr);
+    disconnect(this, &MessageEditorView::copyToClipboard, nullptr, nullptr);
+    disconnect(this, &MessageEditorView::pasteFromClipboard, nullptr, nullptr);
+    disconnect(m_selectAllAction, &QAction::triggered, nullptr, nullptr);
+    disconnect(m_findAction, &QAction::triggered, nullptr, nullptr);
+    disconnect(m_replaceAction, &QAction::triggered, nullptr, nullptr);
+}
+
+void MessageEditorView::connectTextEditor(bool connectEditor)
+{
+    disconnectPanes();
+    if (!connectEditor)
+        return;
+    connect(this, &MessageEditorView::exportToTextFile, m_editor, &MessageEditor::exportToTextFile);
+    connect(this, &MessageEditorView::exportToPdfFile, m_editor, &MessageEditor::exportToPdfFile);
+    connect(this, &MessageEditorView::print, m_editor, &MessageEditor::print);
+    connect(this, &MessageEditorView::printPreview, m_editor, &MessageEditor::printPreview);
+    connect(this, &MessageEditorView::cutToClipboard, m_editor, &MessageEditor::cutToClipboard);
+    connect(this, &MessageEditorView::copyToClipboard, m_editor, &MessageEditor::copyToClipboard);
+    connect(this, &MessageEditorView::pasteFromClipboard, m_editor, &MessageEditor::pasteFromClipboard);
+    connect(m_selectAllAction, &QAction::triggered, m_editor, &QTextEdit::selectAll);
+    connect(m_findAction, &QAction::triggered, m_editor, &MessageEditor::findText);
+    connect(m_replaceAction, &QAction::triggered, m_editor, &MessageEditor::replaceText);
+}
+
+void MessageEditorView::connectMessageReader(bool connectReader)
+{
+    disconnectPanes();
+    if (!connectReader)
+        return;
+    connect(this, &MessageEditorView::exportToTextFile, m_textReader, &TextReader::exportToTextFile);
+    connect(this, &MessageEditorView::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
+    connect(this, &MessageEditorView::print, m_textReader, &TextReader::print);
+    connect(this, &MessageEditorView::printPreview, m_textReader, &TextReader::printPreview);
+    connect(this, &MessageEditorView::copyToClipboard, m_textReader, &TextReader::copyToClipboard);
+    connect(m_selectAllAction, &QAction::triggered, m_textReader, &QTextEdit::selectAll);
+    connect(m_findAction, &QAction::triggered, m_textReader, &TextReader::findText);
+}
+
+void MessageEditorView::focusInTextEditor(QFocusEvent*)
+{
+    setActionsEnabled(true);
+    enableMessageReaderWidgets(false);
+    connectTextEditor(true);
+}
+
+void MessageEditorView::focusInMessageReader(QFocusEvent*)
+{
+    setActionsEnabled(false);
+    enableMessageReaderWidgets(true);
+    connectMessageReader(true);
+    filterMessageReader();
+}
+
+void MessageEditorView::enableMessageReaderWidgets(bool enable)
+{
+    m_filterContentsLabel->setEnabled(enable);
+    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
+             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
+        box->setEnabled(enable);
+    if (enable)
+        m_findAction->setEnabled(true);
+}
+
+void MessageEditorView::filterMessageReader()
+{
+    filterEditCopyStateChanged(m_filterCopiedToClipboardCheckBox->checkState());
+    filterExportToTextFileStateChanged(m_filterExportedToTextFileCheckBox->checkState());
+    filterExportToPdfFileStateChanged(m_filterExportedToPdfFileCheckBox->checkState());
+    filterPrintStateChanged(m_filterPrintedCheckBox->checkState());
+}
+
+void MessageEditorView::filterStateChanged(int)
+{
+    displayMessageParentChain();
+}
+
+void MessageEditorView::filterEditCopyStateChanged(int state)
+{
+    const bool checked = state == Qt::Checked;
+    m_selectAllAction->setEnabled(checked);
+    m_copyAction->setEnabled(checked);
+    m_textReader->setTextInteractionFlags(
+        checked ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
+}
+
+void MessageEditorView::filterExportToTextFileStateChanged(int state)
+{
+    m_exportToTextFileAction->setEnabled(state == Qt::Checked);
+}
+
+void MessageEditorView::filterExportToPdfFileStateChanged(int state)
+{
+    m_exportToPdfFileAction->setEnabled(state == Qt::Checked);
+}
+
+void MessageEditorView::filterPrintStateChanged(int state)
+{
+    m_printAction->setEnabled(state == Qt::Checked);
+    m_printPreviewAction->setEnabled(state == Qt::Checked);
+}
+
+void MessageEditorView::messageReaderContextMenuEvent(const QPoint& point)
+{
+    QMenu menu(this);
+    menu.addAction(m_copyAction);
+    menu.addSeparator();
+    menu.addAction(m_selectAllAction);
+    menu.addSeparator();
+    menu.addAction(m_findAction);
+    menu.exec(m_textReader->viewport()->mapToGlobal(point));
+}
+
+// Content leaving or entering the window.
+
+void MessageEditorView::exportMessageToTextFile()
+{
+    emit exportToTextFile(QString::fromStdString(m_message.message_subject()));
+}
+
+void MessageEditorView::exportMessageToPdfFile()
+{
+    emit exportToPdfFile(QString::fromStdString(m_message.message_subject()));
+}
+
+void MessageEditorView::printMessage()
+{
+    emit print(QString::fromStdString(m_message.message_subject()));
+}
+
+void MessageEditorView::printPreviewMessage()
+{
+    emit printPreview(QString::fromStdString(m_message.message_subject()));
+}
+
+void MessageEditorView::cutMessageToClipboard()
+{
+    emit cutToClipboard();
+}
+
+void MessageEditorView::copyMessageToClipboard()
+{
+    emit copyToClipboard();
+}
+
+void MessageEditorView::pasteMessageFromClipboard()
+{
+    emit pasteFromClipboard();
+}
+
+void MessageEditorView::exportBytesToTextFile(unsigned int bytesOut)
+{
+    messagewindow::SendAudit<qelt::data::LogEventExportMessageToTextFileRequest>(
+        this, common::opcode::LogEventExportMessageToTextFile, m_message, bytesOut);
+}
+
+void MessageEditorView::exportBytesToPdfFile(unsigned int bytesOut)
+{
+    messagewindow::SendAudit<qelt::data::LogEventExportMessageToPdfFileRequest>(
+        this, common::opcode::LogEventExportMessageToPdfFile, m_message, bytesOut);
+}
+
+void MessageEditorView::printBytes(unsigned int bytesOut)
+{
+    messagewindow::SendAudit<qelt::data::LogEventPrintMessageRequest>(
+        this, common::opcode::LogEventPrintMessage, m_message, bytesOut);
+}
+
+void MessageEditorView::cutBytesToClipboard(unsigned int bytesOut)
+{
+    // A cut is recorded as a copy.
+    copyBytesToClipboard(bytesOut);
+}
+
+void MessageEditorView::copyBytesToClipboard(unsigned int bytesOut)
+{
+    messagewindow::SendAudit<qelt::data::LogEventCopyMessageToClipboardRequest>(
+        this, common::opcode::LogEventCopyMessageToClipboard, m_message, bytesOut);
+}
+
+void MessageEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
+{
+    messagewindow::SendAudit<qelt::data::LogEventPasteMessageFromClipboardRequest>(
+        this, common::opcode::LogEventPasteMessageFromClipboard, m_message, bytesIn);
+}
+
+// Recipients.
+
+void MessageEditorView::addressLineEditTextChanged(const QString&)
+{
+    m_sendButton->setEnabled(!(
+        m_toLineEdit->text().isEmpty() && m_ccLineEdit->text().isEmpty() && m_bccLineEdit->text().isEmpty()));
+}
+
+void MessageEditorView::addUsersTo()
+{
+    QString text;
+    if (addUsers(m_message, text, qelt::data::Message::TO))
+        m_toLineEdit->setText(text);
+}
+
+void MessageEditorView::addUsersCc()
+{
+    QString text;
+    if (addUsers(m_message, text, qelt::data::Message::CC))
+        m_ccLineEdit->setText(text);
+}
+
+void MessageEditorView::addUsersBcc()
+{
+    QString text;
+    if (addUsers(m_message, text, qelt::data::Message::BCC))
+        m_bccLineEdit->setText(text);
+}
+
+bool MessageEditorView::addUsers(
+    const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field)
+{
+    const std::array<qelt::data::Users, 3> current
+        = {SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser),
+            SelectMessageUsers(message, qelt::data::Message::CC, ExcludeNoUser),
+            SelectMessageUsers(message, qelt::data::Message::BCC, ExcludeNoUser)};
+
+    SelectUsersDialog dialog(this);
+    for (const qelt::data::User& user : current[field].user())
+        dialog.addUser(user);
+    // A user stands in one field only: those of the two other fields are not offered.
+    for (int other = qelt::data::Message::TO; other <= qelt::data::Message::BCC; ++other) {
+        if (other == field)
+            continue;
+        for (const qelt::data::User& user : current[other].user())
+            dialog.addExcludedUser(user.user_id());
+    }
+    dialog.init();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+
+    const qelt::data::Users selected = dialog.selectedUsers();
+    const std::vector<qelt::data::User> chosen = sortedUsers(selected);
+    const std::vector<qelt::data::User> before = sortedUsers(current[field]);
+    std::vector<qelt::data::User> kept;
+    std::set_intersection(
+        chosen.begin(), chosen.end(), before.begin(), before.end(), std::back_inserter(kept), userIdLess);
+    std::vector<qelt::data::User> added;
+    std::set_difference(
+        chosen.begin(), chosen.end(), kept.begin(), kept.end(), std::back_inserter(added), userIdLess);
+    std::vector<qelt::data::User> removed;
+    std::set_difference(
+        before.begin(), before.end(), kept.begin(), kept.end(), std::back_inserter(removed), userIdLess);
+    insertUsers(message, added, field);
+    deleteUsers(message, removed);
+
+    QStringList names;
+    for (const qelt::data::User& user : selected.user())
+        names << utils::GetAlphabeticalName(
+            user.user_first_name(), user.user_middle_name(), user.user_last_name());
+    text = names.join(QStringLiteral("; "));
+    return true;
+}
+
+void MessageEditorView::insertUsers(const qelt::data::Message& message,
+    const std::vector<qelt::data::User>& users, qelt::data::Message_ufield field)
+{
+    for (const qelt::data::User& user : users) {
+        qelt::data::InsertMessageUserRequest request;
+        qelt::data::Message* recipient = request.mutable_message();
+        recipient->set_message_user_message_id(message.message_id());
+        recipient->set_message_user_user_id(user.user_id());
+        recipient->set_message_user_message_folder_id(user.user_message_folder_id());
+        recipient->set_message_user_field(field);
+        recipient->set_message_user_properties(0);
+        recipient->set_message_user_creation_date(nowText());
+        sendRequest(common::opcode::InsertMessageUser, 1, request);
+    }
+}
+
+void MessageEditorView::deleteUsers(
+    const qelt::data::Message& message, const std::vector<qelt::data::User>& users)
+{
+    for (const qelt::data::User& user : users) {
+        qelt::data::DeleteMessageUserRequest request;
+        request.set_message_user_message_id(message.message_id());
+        request.set_message_user_user_id(user.user_id());
+        sendRequest(common::opcode::DeleteMessageUser, 1, request);
+    }
+}
+
+// Subject, body, send, discard and close.
+
+bool MessageEditorView::serializeBody(std::string& body)
+{
+    const QByteArray html = m_editor->document()->toHtml().toUtf8();
+    if (html.size() > MaximumBodySize) {
+        QMessageBox box;
+        box.setText(tr("MessageContainsExcessCharacters"));
+        box.exec();
+        return false;
+    }
+    body = html.toStdString();
+    return true;
+}
+
+void MessageEditorView::editSubject()
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(this, tr("EditMessageInputDialog"), tr("MessageSubject:"),
+        QLineEdit::Normal, m_subjectLineEdit->text(), &accepted);
+    const QString subject = text.trimmed();
+    if (!accepted || subject.isEmpty())
+        return;
+    std::string body;
+    if (!serializeBody(body))
+        return;
+    m_message.set_message_subject(subject.toStdString());
+    m_message.set_message_body(body);
+    qelt::data::UpdateMessageRequest request;
+    *request.mutable_message() = m_message;
+    sendRequest(common::opcode::UpdateMessage, 1, request);
+}
+
+void MessageEditorView::saveMessage()
+{
+    if (m_editor->document()->isModified()) {
+        std::string body;
+        if (!serializeBody(body))
+            return;
+        m_message.set_message_body(body);
+    }
+    qelt::data::UpdateMessageRequest request;
+    *request.mutable_message() = m_message;
+    sendRequest(common::opcode::UpdateMessage, 1, request);
+}
+
+void MessageEditorView::send()
+{
+    saveMessage();
+    if (!m_editor->document()->isModified())
+        close();
+}
+
+void MessageEditorView::discard()
+{
+    if (!m_editor->document()->isEmpty()) {
+        QMessageBox box(this);
+        box.setWindowTitle(tr("DeleteMessageDialogTitle"));
+        box.setWindowIcon(icon("mail_delete"));
+        box.setText(tr("DeleteMessageDialogText"));
+        box.setInformativeText(QString::fromStdString(m_message.message_subject()));
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok)
+            return;
+    }
+    m_editor->document()->setModified(false);
+    qelt::data::DeleteMessageRequest request;
+    request.set_message_id(m_message.message_id());
+    request.set_message_subject(m_message.message_subject());
+    setActiveView(true);
+    sendRequest(common::opcode::DeleteMessage, 1, request);
+}
+
+void MessageEditorView::closeEvent(QCloseEvent* event)
+{
+    verifyDocumentKeys(1);
+    if (!m_editor->document()->isModified()) {
+        event->accept();
+        return;
+    }
+    QMessageBox box(this);
+    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setText(QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
+        QString::fromStdString(m_message.message_subject()), Linguist::tr("QuestionMark")));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        saveMessage();
+        if (m_editor->document()->isModified())
+            event->ignore();
+        else
+            event->accept();
+        break;
+    case QMessageBox::Discard:
+        event->accept();
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void MessageEditorView::modificationChanged(bool changed)
+{
+    setWindowCaption(QStringLiteral("%1%2").arg(QString::fromStdString(m_message.message_subject()),
+                         changed ? QStringLiteral("*") : QString()),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
+}
+
+// Replies.
+
+void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
+{
+    if (majorOpcode == common::opcode::DeleteMessageDocument)
+        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
+    else if (majorOpcode == common::opcode::UpdateMessage)
+        handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
+    setActiveView(false);
+}
+
+void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode == common::opcode::DeleteMessage)
+        handleDeleteMessageError(request, majorErcode, minorErcode, reply);
+}
+
+void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string&)
+{
+    qelt::data::UpdateMessageRequest update;
+    if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
+        return;
+    m_subjectLineEdit->setText(QString::fromStdString(m_message.message_subject()));
+    // Only an update that stored the body shown here saves the user's edits; another window's
+    // update of the same message (a move, the permissions) leaves them unsaved.
+    QTextDocument* document = m_editor->document();
+    if (document->isModified()
+        && update.message().message_body() == document->toHtml().toUtf8().toStdString())
+        document->setModified(false);
+    modificationChanged(document->isModified());
+}
+
+void MessageEditorView::handleDeleteMessageError(const std::string&, int, int, const std::string& reply)
+{
+    qelt::data::DeleteMessageReply refusal;
+    if (!isActiveView() || !refusal.ParseFromString(reply))
+        return;
+    if (refusal.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
+        statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
+}
+
+// Attachments.
+
+void MessageEditorView::attachDocument()
+{
+    SelectDocumentsDialog dialog(this);
+    dialog.setUserId(Registry::instance()->getUser().user_id());
+    for (const QListWidgetItem* item :
+        m_documentsListWidget->findItems(QStringLiteral("*"), Qt::MatchWildcard))
+        dialog.addExcludedDocument(messagewindow::AttachedDocument(item).document_id());
+    dialog.init();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qelt::data::Documents documents = dialog.selectedDocuments();
+    utils::WaitCursor waitCursor(true);
+    for (const qelt::data::Document& document : documents.document()) {
+        qelt::data::InsertMessageDocumentRequest request;
+        qelt::data::MessageDocument* attachment = request.mutable_message_document();
+        attachment->set_message_document_message_id(m_message.message_id());
+        attachment->set_message_document_document_id(document.document_id());
+        attachment->set_message_document_properties(0);
+        attachment->set_message_document_creation_date(nowText());
+        std::string payload;
+        if (!request.SerializeToString(&payload))
+            continue;
+        messagewindow::NewAttachmentItem(document, m_documentsListWidget);
+        emit deliverRequest(common::opcode::InsertMessageDocument, 1, payload);
+    }
+}
+
+void MessageEditorView::detachDocument()
+{
+    for (const QListWidgetItem* item : m_documentsListWidget->selectedItems()) {
+        qelt::data::DeleteMessageDocumentRequest request;
+        request.set_message_document_message_id(m_message.message_id());
+        request.set_message_document_document_id(messagewindow::AttachedDocument(item).document_id());
+        sendRequest(common::opcode::DeleteMessageDocument, 1, request);
+    }
+}
+
+void MessageEditorView::handleDeleteMessageDocument(int, int, const std::string& request, const std::string&)
+{
+    qelt::data::DeleteMessageDocumentRequest detach;
+    if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
+        return;
+    for (int row = 0; row < m_documentsListWidget->count(); ++row) {
+        QListWidgetItem* item = m_documentsListWidget->item(row);
+        if (messagewindow::AttachedDocument(item).document_id() == detach.message_document_document_id()) {
+            delete item;
+            return;
+        }
+    }
+}
+
+void MessageEditorView::openDocument(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(messagewindow::AttachedDocument(item).document_id());
+    sendRequest(common::opcode::SelectDocument, -35, request);
+}
+
+void MessageEditorView::verifyDocumentKeys(int confirmation)
+{
+    if (m_documentsListWidget->count() == 0)
+        return;
+    const QPointer<MessageEditorView> guard(this);
+    bool allVerified = true;
+    for (int row = 0; guard && row < m_documentsListWidget->count(); ++row) {
+        const qelt::data::Document document
+            = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
+        const qelt::data::Users missing = messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
+            m_message.message_id(), document.document_id());
+        if (missing.user_size() == 0)
+            continue;
+        const QString name = QString::fromStdString(document.document_name());
+        QMessageBox box(this);
+        box.setWindowTitle(tr("CreateDocumentKeysForMessageUsersConfirmationWindowTitle"));
+        box.setWindowIcon(icon("document_empty_keys_ok"));
+        box.setText(tr("CreateDocumentKeysForMessageUsersConfirmation"));
+        box.setInformativeText(name);
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        const int answer = box.exec();
+        allVerified = false;
+        if (answer != QMessageBox::Yes || !guard)
+            continue;
+        CreateDocumentKeyWizard wizard(document.document_id(), name, this);
+        SelectUsersWidget* picker = wizard.getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget();
+        for (const qelt::data::User& user : missing.user())
+            picker->addUser(user);
+        if (wizard.exec() != QDialog::Accepted || !guard)
+            continue;
+        for (const qelt::data::DocumentKey& key : wizard.documentKeys()) {
+            qelt::data::InsertDocumentKeyRequest request;
+            *request.mutable_document_key() = key;
+            sendRequest(common::opcode::InsertDocumentKey, 1, request);
+        }
+    }
+    if (guard && confirmation == 0 && allVerified)
+        QMessageBox::information(
+            this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
+}

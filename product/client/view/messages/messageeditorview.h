@@ -1,0 +1,169 @@
+#pragma once
+
+#include "messagereadermixin.h"
+
+#include "gui/editor/messageeditor.h"
+#include "gui/editor/texteditorview.h"
+
+#include "message3.pb.h"
+#include "user3.pb.h"
+#include "users3.pb.h"
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QCloseEvent;
+class QFocusEvent;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+namespace messageeditorview {
+
+// The recipients of the message (To, Cc and Bcc, in the server's order) who hold no document key
+// for the document, read with two blocking exchanges.
+qelt::data::Users GetMessageUsersWithoutDocumentKeyForDocument(int messageId, int documentId);
+
+} // namespace messageeditorview
+
+// The window in which the logged-on user composes one of his own messages: its To, Cc and Bcc
+// recipients, its subject, its rich-text body and its attached documents, over the chain of the
+// message it answers or forwards. The message exists on the server already; every change is sent
+// when it is made — each recipient added or removed, each document attached or detached, the
+// subject, the body on Save. Send saves and closes; Discard deletes the message, after which the
+// editor's manager closes the window. Whenever the window closes it checks that every recipient
+// holds a document key for every attached document and offers to create the missing ones.
+//
+// Copy, export and print serve the pane that last took the focus: the body, or the chain pane,
+// where they follow the content filters. Every export, print and clipboard transfer is reported as
+// a local audit request.
+class MessageEditorView : public TextEditorView<MessageEditor>, public MessageReaderMixin
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MessageEditorView)
+
+public:
+    // The largest body, in UTF-8 bytes of its HTML, that may be saved.
+    static constexpr int MaximumBodySize = 0x100000;
+
+    MessageEditorView(const qelt::data::Message& message, QWidget* parent = nullptr);
+    ~MessageEditorView() override;
+
+    const qelt::data::Message& getMessage() const { return m_message; }
+
+    bool isActiveView() const;
+    void setActiveView(bool active);
+
+signals:
+    void exportToTextFile(const QString& pathName);
+    void exportToPdfFile(const QString& pathName);
+    void print(const QString& fileName);
+    void printPreview(const QString& fileName);
+    void cutToClipboard();
+    void copyToClipboard();
+    void pasteFromClipboard();
+
+public slots:
+    void messageReaderContextMenuEvent(const QPoint& point);
+    void exportMessageToTextFile();
+    void exportMessageToPdfFile();
+    void printMessage();
+    void printPreviewMessage();
+    void cutMessageToClipboard();
+    void copyMessageToClipboard();
+    void pasteMessageFromClipboard();
+    void exportBytesToTextFile(unsigned int bytesOut);
+    void exportBytesToPdfFile(unsigned int bytesOut);
+    void printBytes(unsigned int bytesOut);
+    void cutBytesToClipboard(unsigned int bytesOut);
+    void copyBytesToClipboard(unsigned int bytesOut);
+    void pasteBytesFromClipboard(unsigned int bytesIn);
+    void attachDocument();
+    void detachDocument();
+    void openDocument(QListWidgetItem* item);
+    // With confirmation 0 (the user asked) a run that finds nothing missing says so; with 1 (the
+    // window is closing) it stays silent.
+    void verifyDocumentKeys(int confirmation = 0);
+    void addressLineEditTextChanged(const QString& text);
+    void modificationChanged(bool changed);
+    void send();
+    void discard();
+    void addUsersTo();
+    void addUsersCc();
+    void addUsersBcc();
+    void editSubject();
+    void saveMessage();
+    void focusInTextEditor(QFocusEvent* focusEvent);
+    void focusInMessageReader(QFocusEvent* focusEvent);
+    void filterStateChanged(int state);
+    void filterEditCopyStateChanged(int state);
+    void filterExportToTextFileStateChanged(int state);
+    void filterExportToPdfFileStateChanged(int state);
+    void filterPrintStateChanged(int state);
+    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
+    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        const std::string& reply) override;
+    void initializeEditMenu() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectSignals();
+    void initializeWindow();
+    void initializeFileMenu();
+    void initializeViewMenu();
+    void initializeToolsMenu();
+    void initializeAddresseeToolBar();
+    void initializeMessageEditor();
+    void initializeDocumentsListWidget();
+    void initializeMessageReader();
+    void displayMessageParentChain();
+    void handleUpdateMessage(
+        int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
+    void handleDeleteMessageDocument(
+        int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
+    void handleDeleteMessageError(
+        const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
+    bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
+    void insertUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users,
+        qelt::data::Message_ufield field);
+    void deleteUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users);
+    void connectTextEditor(bool connect);
+    void connectMessageReader(bool connect);
+    void disconnectPanes();
+    void enableMessageReaderWidgets(bool enable);
+    void filterMessageReader();
+    // The body as it would be saved; false when it is too long, after telling the user.
+    bool serializeBody(std::string& body);
+    template <typename Request>
+    void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
+
+    static MessageEditorView* m_activeView;
+
+    qelt::data::Message m_message;
+    QMenu* m_attachMenu;
+    QAction* m_attachDocumentAction;
+    QAction* m_verifyDocumentKeysAction;
+    QToolBar* m_addresseeToolBar;
+    QPushButton* m_sendButton;
+    QPushButton* m_discardButton;
+    QPushButton* m_toButton;
+    QPushButton* m_ccButton;
+    QPushButton* m_bccButton;
+    QPushButton* m_subjectButton;
+    QLineEdit* m_toLineEdit;
+    QLineEdit* m_ccLineEdit;
+    QLineEdit* m_bccLineEdit;
+    QLineEdit* m_subjectLineEdit;
+    QListWidget* m_documentsListWidget;
+    QToolButton* m_addDocumentButton;
+    QToolButton* m_removeDocumentButton;
+    QToolButton* m_verifyDocumentsButton;
+};

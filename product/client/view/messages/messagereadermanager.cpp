@@ -1,0 +1,79 @@
+#include "messagereadermanager.h"
+
+#include "messagereaderview.h"
+
+#include "deletemessagerequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+
+#include <QApplication>
+#include <QPointer>
+
+MessageReaderManager::MessageReaderManager(ApplicationComponent* applicationComponent)
+    : AbstractViewManager(applicationComponent)
+{ }
+
+MessageReaderManager::~MessageReaderManager() = default;
+
+void MessageReaderManager::receiveRequest(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request)
+{
+    if (majorOpcode == common::opcode::OpenMessageReader)
+        handleOpenMessage(request);
+}
+
+void MessageReaderManager::receiveReply(common::Opcode majorOpcode, common::Opcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    if (majorOpcode == common::opcode::DeleteMessage && majorErcode == 0 && minorErcode == 0)
+        handleDeleteMessage(request, reply);
+}
+
+void MessageReaderManager::handleOpenMessage(const std::string& request)
+{
+    qelt::data::OpenMessageRequest open;
+    if (!open.ParseFromString(request))
+        return;
+    const qelt::data::Message& message = open.message();
+    // The user's own messages open in the editor.
+    if (!message.has_message_user_is_recipient() || !message.message_user_is_recipient())
+        return;
+    if (messagereadermanager::MessageReaderViewExists(
+            message.message_id(), messagereadermanager::ActivateMessageView))
+        return;
+    auto* view = new MessageReaderView(message, nullptr);
+    if (connectView(view))
+        view->show();
+    else
+        delete view; // never shown: it would only stand in for the message's window
+}
+
+void MessageReaderManager::handleDeleteMessage(const std::string& request, const std::string&)
+{
+    qelt::data::DeleteMessageRequest remove;
+    if (remove.ParseFromString(request))
+        messagereadermanager::MessageReaderViewExists(
+            remove.message_id(), messagereadermanager::CloseMessageView);
+}
+
+bool messagereadermanager::MessageReaderViewExists(int messageId, MessageAction action)
+{
+    QList<QPointer<MessageReaderView>> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* view = qobject_cast<MessageReaderView*>(widget);
+        if (view && view->getMessage().message_id() == messageId)
+            found << view;
+    }
+    for (const QPointer<MessageReaderView>& view : found) {
+        if (!view)
+            continue;
+        if (action == CloseMessageView) {
+            view->close();
+        } else if (action == ActivateMessageView) {
+            view->activateWindow();
+            view->raise();
+        }
+    }
+    return !found.isEmpty();
+}

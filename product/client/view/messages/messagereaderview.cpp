@@ -1,0 +1,493 @@
+#include "messagereaderview.h"
+
+#include "messagewindow_p.h"
+#include "client/view/serverexchange_p.h"
+
+#include "core/lib/registry.h"
+#include "core/proxy/documentkeyopener.h"
+#include "core/proxy/messagereader.h"
+#include "core/proxy/messagewriter.h"
+#include "database/lib/dbid.h"
+#include "database/lib/dbtimestamp.h"
+#include "gui/linguist.h"
+#include "gui/settings.h"
+#include "gui/editor/textreader.h"
+#include "network/messagedispatcher.h"
+
+#include "documentkey3.pb.h"
+#include "insertmessagereply3.pb.h"
+#include "insertmessagerequest3.pb.h"
+#include "logeventcopymessagetoclipboardrequest3.pb.h"
+#include "logeventexportmessagetopdffilerequest3.pb.h"
+#include "logeventexportmessagetotextfilerequest3.pb.h"
+#include "logeventprintmessagerequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+namespace {
+
+int sessionUserId()
+{
+    return Registry::instance()->getUser().user_id();
+}
+
+// One recipient of a new message, for its insert request.
+void addRecipient(qelt::data::InsertMessageRequest& request, int userId, int messageFolderId,
+    qelt::data::Message_ufield field, const std::string& creationDate)
+{
+    qelt::data::Message* recipient = request.add_message_user();
+    recipient->set_message_user_user_id(userId);
+    recipient->set_message_user_field(field);
+    recipient->set_message_user_properties(0);
+    recipient->set_message_user_creation_date(creationDate);
+    recipient->set_message_user_message_folder_id(messageFolderId);
+}
+
+} // namespace
+
+MessageReaderView* MessageReaderView::m_activeView = nullptr;
+
+MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget* parent)
+    : AbstractViewWindow(parent)
+    , MessageReaderMixin()
+    , m_message(message)
+{
+    setObjectName(QStringLiteral("MessageReaderView"));
+    m_closeAction = addAction(this, m_fileMenu, Linguist::tr("Close"), QString());
+    m_exportToTextFileAction = addAction(this, m_fileMenu, tr("ExportToTextFile"), QString());
+    m_exportToPdfFileAction = addAction(this, m_fileMenu, tr("ExportToPdfFile"), QString());
+    m_printAction = addAction(this, m_fileMenu, QIcon(QStringLiteral(":icons/32x32/printer.png")),
+        Linguist::tr("Print"), QString());
+    m_printPreviewAction = addAction(this, m_fileMenu, Linguist::tr("PrintPreview"), QString());
+    m_copyAction = addAction(
+        this, m_editMenu, QIcon(QStringLiteral(":icons/32x32/copy.png")), Linguist::tr("Copy"), QString());
+    m_selectAllAction = addAction(this, m_editMenu, Linguist::tr("SelectAll"), QString());
+    m_findAction = addAction(this, m_editMenu, QIcon(QStringLiteral(":icons/32x32/magnifying_glass.png")),
+        Linguist::tr("Find"), QString());
+    m_aboutAction = addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString());
+    const std::pair<QAction*, const char*> names[] = {{m_closeAction, "Close"},
+        {m_exportToTextFileAction, "ExportToTextFile"}, {m_exportToPdfFileAction, "ExportToPdfFile"},
+        {m_printAction, "Print"}, {m_printPreviewAction, "PrintPreview"}, {m_copyAction, "Copy"},
+        {m_selectAllAction, "SelectAll"}, {m_findAction, "Find"}, {m_aboutAction, "About"}};
+    for (const auto& [action, name] : names)
+        action->setObjectName(QLatin1String(name));
+    connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
+
+    m_addresseeToolBar = new QToolBar(this);
+    m_addresseeToolBar->setObjectName(QStringLiteral("AddresseeToolbar"));
+    m_replyButton = new QPushButton(tr("ReplyTo"));
+    m_replyButton->setObjectName(QStringLiteral("ReplyTo"));
+    m_replyLineEdit = new QLineEdit;
+    m_replyLineEdit->setObjectName(QStringLiteral("ReplyToLineEdit"));
+    m_replyToAllButton = new QPushButton(tr("ReplyToAll"));
+    m_replyToAllButton->setObjectName(QStringLiteral("ReplyToAll"));
+    m_replyToAllLineEdit = new QLineEdit;
+    m_replyToAllLineEdit->setObjectName(QStringLiteral("ReplyToAllLineEdit"));
+    m_forwardButton = new QPushButton(tr("ForwardTo"));
+    m_forwardButton->setObjectName(QStringLiteral("ForwardTo"));
+    m_subjectLabel = new QLabel(tr("Subject"));
+    m_subjectLineEdit = new QLineEdit;
+    m_subjectLineEdit->setObjectName(QStringLiteral("SubjectLineEdit"));
+    m_documentsListWidget = new QListWidget(m_addresseeToolBar);
+    m_documentsListWidget->setObjectName(QStringLiteral("DocumentsListWidget"));
+    m_textReader->setObjectName(QStringLiteral("MessageReaderPane"));
+
+    initializeWindow();
+    m_fileMenu->insertSeparator(m_exportToTextFileAction);
+    m_fileMenu->insertSeparator(m_printAction);
+    for (QAction* action :
+        {m_exportToTextFileAction, m_exportToPdfFileAction, m_printAction, m_printPreviewAction})
+        action->setEnabled(false);
+    m_editMenu->insertSeparator(m_selectAllAction);
+    m_editMenu->insertSeparator(m_findAction);
+    m_selectAllAction->setEnabled(false);
+    m_copyAction->setEnabled(false);
+    m_viewMenuAction->setVisible(false);
+    m_toolsMenuAction->setVisible(false);
+
+    initializeAddresseeToolBar();
+    initializeMessageReader();
+    initializeDocumentsListWidget();
+    connectSignals();
+    guardMessageReaderCopy(m_copyAction);
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
+}
+
+MessageReaderView::~MessageReaderView()
+{
+    if (m_activeView == this)
+        m_activeView = nullptr;
+    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+}
+
+void MessageReaderView::initializeWindow()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(m_textReader);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_filterContentsLabel);
+    filters->addWidget(m_filterCopiedToClipboardCheckBox);
+    filters->addWidget(m_filterExportedToTextFileCheckBox);
+    filters->addWidget(m_filterExportedToPdfFileCheckBox);
+    filters->addWidget(m_filterPrintedCheckBox);
+    filters->addStretch();
+    layout->addLayout(filters);
+    setCentralWidget(central);
+
+    const MessageReader reader(m_message);
+    setWindowCaption(QString::fromStdString(reader.subject()),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
+    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/mail.png")));
+    m_replyButton->setEnabled(reader.permission(MessageProxy::PermissionReply));
+    m_replyToAllButton->setEnabled(reader.permission(MessageProxy::PermissionReplyAll));
+    m_forwardButton->setEnabled(reader.permission(MessageProxy::PermissionForward));
+
+    m_replyLineEdit->setReadOnly(true);
+    m_replyLineEdit->setText(QString::fromStdString(reader.senderDisplayNameAlphabetical()));
+
+    // Everyone a reply to all reaches: the sender, then every To and Cc recipient but oneself.
+    qelt::data::Users everyone;
+    *everyone.add_user() = reader.sender();
+    const int self = sessionUserId();
+    for (const qelt::data::Message_ufield field : {qelt::data::Message::TO, qelt::data::Message::CC}) {
+        const qelt::data::Users users = SelectMessageUsers(m_message, field, ExcludeSessionUser);
+        for (const qelt::data::User& user : users.user()) {
+            if (user.user_id() != self)
+                *everyone.add_user() = user;
+        }
+    }
+    m_replyToAllLineEdit->setReadOnly(true);
+    m_replyToAllLineEdit->setText(FormatUserNames(everyone));
+    m_subjectLineEdit->setReadOnly(true);
+    m_subjectLineEdit->setText(QString::fromStdString(reader.subject()));
+}
+
+void MessageReaderView::initializeAddresseeToolBar()
+{
+    m_subjectLabel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_replyButton, 0, 0);
+    grid->addWidget(m_replyLineEdit, 0, 1);
+    grid->addWidget(m_replyToAllButton, 1, 0);
+    grid->addWidget(m_replyToAllLineEdit, 1, 1);
+    grid->addWidget(m_forwardButton, 2, 0);
+    grid->addWidget(m_subjectLabel, 3, 0);
+    grid->addWidget(m_subjectLineEdit, 3, 1);
+    auto* widget = new QWidget(m_addresseeToolBar);
+    auto* layout = new QHBoxLayout(widget);
+    layout->addLayout(grid);
+    m_documentsListWidget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout->addWidget(m_documentsListWidget);
+    m_addresseeToolBar->setWindowTitle(tr("AddresseeToolbar"));
+    m_addresseeToolBar->setMovable(false);
+    m_addresseeToolBar->setFloatable(false);
+    m_addresseeToolBar->addWidget(widget);
+    addToolBar(m_addresseeToolBar);
+}
+
+void MessageReaderView::initializeMessageReader()
+{
+    if (m_message.has_message_chain_cache()) {
+        // The page the browser built when it showed the message; a rebuild reads the server again.
+        m_textReader->clear();
+        m_textReader->setHtml(QString::fromStdString(m_message.message_chain_cache()));
+        m_message.clear_message_chain_cache();
+        return;
+    }
+    displayMessageChain(m_message, m_filterCopiedToClipboardCheckBox->isChecked(),
+        m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
+        m_filterPrintedCheckBox->isChecked());
+}
+
+void MessageReaderView::initializeDocumentsListWidget()
+{
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
+}
+
+void MessageReaderView::connectSignals()
+{
+    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
+             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
+        connect(box, &QCheckBox::stateChanged, this, &MessageReaderView::filterStateChanged);
+    connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, this,
+        &MessageReaderView::filterEditCopyStateChanged);
+    connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, this,
+        &MessageReaderView::filterExportToTextFileStateChanged);
+    connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, this,
+        &MessageReaderView::filterExportToPdfFileStateChanged);
+    connect(
+        m_filterPrintedCheckBox, &QCheckBox::stateChanged, this, &MessageReaderView::filterPrintStateChanged);
+    connect(m_textReader, &QWidget::customContextMenuRequested, this,
+        &MessageReaderView::messageReaderContextMenuEvent);
+    connect(m_exportToTextFileAction, &QAction::triggered, this, &MessageReaderView::exportMessageToTextFile);
+    connect(m_exportToPdfFileAction, &QAction::triggered, this, &MessageReaderView::exportMessageToPdfFile);
+    connect(m_printAction, &QAction::triggered, this, &MessageReaderView::printMessage);
+    connect(m_printPreviewAction, &QAction::triggered, this, &MessageReaderView::printPreviewMessage);
+    connect(this, &MessageReaderView::exportToTextFile, m_textReader, &TextReader::exportToTextFile);
+    connect(this, &MessageReaderView::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
+    connect(this, &MessageReaderView::print, m_textReader, &TextReader::print);
+    connect(this, &MessageReaderView::printPreview, m_textReader, &TextReader::printPreview);
+    connect(
+        m_textReader, &TextReader::exportBytesToTextFile, this, &MessageReaderView::exportBytesToTextFile);
+    connect(m_textReader, &TextReader::exportBytesToPdfFile, this, &MessageReaderView::exportBytesToPdfFile);
+    connect(m_textReader, &TextReader::printBytes, this, &MessageReaderView::printBytes);
+    connect(m_copyAction, &QAction::triggered, this, &MessageReaderView::copyMessageToClipboard);
+    connect(this, &MessageReaderView::copyToClipboard, m_textReader, &TextReader::copyToClipboard);
+    connect(m_textReader, &TextReader::copyBytesToClipboard, this, &MessageReaderView::copyBytesToClipboard);
+    connect(m_selectAllAction, &QAction::triggered, m_textReader, &QTextEdit::selectAll);
+    connect(m_findAction, &QAction::triggered, m_textReader, &TextReader::findText);
+    connect(m_replyButton, &QPushButton::clicked, this, &MessageReaderView::replyTo);
+    connect(m_replyToAllButton, &QPushButton::clicked, this, &MessageReaderView::replyToAll);
+    connect(m_forwardButton, &QPushButton::clicked, this, &MessageReaderView::forwardTo);
+    connect(m_documentsListWidget, &QListWidget::itemDoubleClicked, this,
+        &MessageReaderView::documentItemDoubleClicked);
+}
+
+// Filters.
+
+void MessageReaderView::filterStateChanged(int)
+{
+    displayMessageChain(m_message, m_filterCopiedToClipboardCheckBox->isChecked(),
+        m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
+        m_filterPrintedCheckBox->isChecked());
+}
+
+void MessageReaderView::filterEditCopyStateChanged(int state)
+{
+    const bool checked = state == Qt::Checked;
+    m_selectAllAction->setEnabled(checked);
+    m_copyAction->setEnabled(checked);
+    m_textReader->setTextInteractionFlags(checked ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+}
+
+void MessageReaderView::filterExportToTextFileStateChanged(int state)
+{
+    m_exportToTextFileAction->setEnabled(state == Qt::Checked);
+}
+
+void MessageReaderView::filterExportToPdfFileStateChanged(int state)
+{
+    m_exportToPdfFileAction->setEnabled(state == Qt::Checked);
+}
+
+void MessageReaderView::filterPrintStateChanged(int state)
+{
+    m_printAction->setEnabled(state == Qt::Checked);
+    m_printPreviewAction->setEnabled(state == Qt::Checked);
+}
+
+void MessageReaderView::messageReaderContextMenuEvent(const QPoint& point)
+{
+    QMenu menu(this);
+    menu.addAction(m_copyAction);
+    menu.addSeparator();
+    menu.addAction(m_selectAllAction);
+    menu.addSeparator();
+    menu.addAction(m_findAction);
+    menu.exec(m_textReader->viewport()->mapToGlobal(point));
+}
+
+// Content leaving the window.
+
+void MessageReaderView::exportMessageToTextFile()
+{
+    emit exportToTextFile(QString::fromStdString(m_message.message_subject()));
+}
+
+void MessageReaderView::exportMessageToPdfFile()
+{
+    emit exportToPdfFile(QString::fromStdString(m_message.message_subject()));
+}
+
+void MessageReaderView::printMessage()
+{
+    emit print(QString::fromStdString(m_message.message_subject()));
+}
+
+void MessageReaderView::printPreviewMessage()
+{
+    emit printPreview(QString::fromStdString(m_message.message_subject()));
+}
+
+void MessageReaderView::copyMessageToClipboard()
+{
+    emit copyToClipboard();
+}
+
+void MessageReaderView::exportBytesToTextFile(unsigned int bytesOut)
+{
+    messagewindow::SendAudit<qelt::data::LogEventExportMessageToTextFileRequest>(
+        this, common::opcode::LogEventExportMessageToTextFile, m_message, bytesOut);
+}
+
+void MessageReaderView::exportBytesToPdfFile(unsigned int bytesOut)
+{
+    messagewindow::SendAudit<qelt::data::LogEventExportMessageToPdfFileRequest>(
+        this, common::opcode::LogEventExportMessageToPdfFile, m_message, bytesOut);
+}
+
+void MessageReaderView::printBytes(unsigned int bytesOut)
+{
+    messagewindow::SendAudit<qelt::data::LogEventPrintMessageRequest>(
+        this, common::opcode::LogEventPrintMessage, m_message, bytesOut);
+}
+
+void MessageReaderView::copyBytesToClipboard(unsigned int bytesOut)
+{
+    messagewindow::SendAudit<qelt::data::LogEventCopyMessageToClipboardRequest>(
+        this, common::opcode::LogEventCopyMessageToClipboard, m_message, bytesOut);
+}
+
+// Answers.
+
+void MessageReaderView::replyTo()
+{
+    answer(qelt::data::Message::PARENT_RELATION_REPLY);
+}
+
+void MessageReaderView::replyToAll()
+{
+    answer(qelt::data::Message::PARENT_RELATION_REPLY_ALL);
+}
+
+void MessageReaderView::forwardTo()
+{
+    answer(qelt::data::Message::PARENT_RELATION_FORWARD);
+}
+
+void MessageReaderView::answer(qelt::data::Message_rfield relation)
+{
+    const MessageReader received(m_message);
+    const qelt::data::User& self = Registry::instance()->getUser();
+    qelt::data::InsertMessageRequest request;
+    qelt::data::Message* message = request.mutable_message();
+    MessageWriter writer(*message, self);
+    writer.setUserId(self.user_id());
+    // A reply to all names the answered message even when its id is unset; the others leave the
+    // parent null then.
+    const int parentId
+        = relation == qelt::data::Message::PARENT_RELATION_REPLY_ALL ? m_message.message_id() : received.id();
+    writer.setParentId(parentId);
+    writer.setParentRelation(relation);
+    writer.setSubject(FormatMessageReplySubject(m_message).toStdString());
+    writer.setFolderId(received.folderId());
+    for (int bit = MessageProxy::PermissionView; bit <= MessageProxy::PermissionForward; ++bit) {
+        const auto permission = static_cast<MessageProxy::Permission>(bit);
+        writer.setPermission(permission, received.permission(permission));
+    }
+
+    const std::string now = DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
+    if (relation == qelt::data::Message::PARENT_RELATION_REPLY) {
+        addRecipient(
+            request, received.userId(), received.senderMessageFolderId(), qelt::data::Message::TO, now);
+    } else if (relation == qelt::data::Message::PARENT_RELATION_REPLY_ALL) {
+        const qelt::data::User sender = received.sender();
+        addRecipient(
+            request, sender.user_id(), sender.user_message_folder_id(), qelt::data::Message::TO, now);
+        for (const qelt::data::Message_ufield field : {qelt::data::Message::TO, qelt::data::Message::CC}) {
+            const qelt::data::Users users = SelectMessageUsers(m_message, field, ExcludeSessionUser);
+            for (const qelt::data::User& user : users.user()) {
+                if (user.user_id() != self.user_id())
+                    addRecipient(
+                        request, user.user_id(), user.user_message_folder_id(), qelt::data::Message::CC, now);
+            }
+        }
+    }
+
+    std::string payload;
+    if (request.SerializeToString(&payload)) {
+        m_activeView = this;
+        emit deliverRequest(common::opcode::InsertMessage, 1, payload);
+    }
+    close();
+}
+
+void MessageReaderView::processReply(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
+{
+    if (majorOpcode == common::opcode::InsertMessage)
+        handleInsertMessage(request, reply);
+    if (m_activeView == this)
+        m_activeView = nullptr;
+}
+
+void MessageReaderView::processError(
+    common::Opcode, common::Opcode, const std::string&, common::Ercode, common::Ercode, const std::string&)
+{
+    if (m_activeView == this)
+        m_activeView = nullptr;
+}
+
+void MessageReaderView::handleInsertMessage(const std::string& request, const std::string& reply)
+{
+    if (m_activeView != this)
+        return;
+    qelt::data::InsertMessageRequest insert;
+    qelt::data::InsertMessageReply inserted;
+    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply))
+        return;
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = insert.message();
+    open.mutable_message()->set_message_id(inserted.message_id());
+    std::string payload;
+    if (open.SerializeToString(&payload))
+        emit deliverRequest(common::opcode::OpenMessageEditor, 1, payload);
+}
+
+// Attachments.
+
+void MessageReaderView::documentItemDoubleClicked(QListWidgetItem* item)
+{
+    if (item)
+        openDocument(messagewindow::AttachedDocument(item));
+}
+
+void MessageReaderView::openDocument(const qelt::data::Document& document)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_document_id(document.document_id());
+    request.set_document_key_user_id(sessionUserId());
+    std::string payload;
+    std::string replyPayload;
+    qelt::data::SelectDocumentKeyReply reply;
+    if (!request.SerializeToString(&payload)
+        || !serverexchange::Exchange(common::opcode::SelectDocumentKey, 1, payload, replyPayload)
+        || !reply.ParseFromString(replyPayload))
+        return;
+    if (reply.document_key_size() == 1) {
+        const DocumentKeyOpener opener(reply.document_key(0));
+        opener.open(this);
+        return;
+    }
+    const QString name = QString::fromStdString(document.document_name());
+    QMessageBox box(this);
+    box.setText(tr("HandleSelectDocumentKeyFailureText").arg(name));
+    box.setInformativeText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool DocumentKeyOpener::open(MessageReaderView* reader) const
+{
+    return open(static_cast<AbstractMainWindow*>(reader));
+}

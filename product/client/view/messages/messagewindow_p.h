@@ -1,0 +1,74 @@
+#pragma once
+
+// What the message editor and the message reader share: their attachment lists and the audit
+// requests of content leaving them. Private to the client's view library.
+
+#include "client/view/serverexchange_p.h"
+
+#include "gui/window/abstractmainwindow.h"
+#include "gui/itemdata.h"
+
+#include "document3.pb.h"
+#include "message3.pb.h"
+#include "messagedocument3.pb.h"
+#include "opcode.h"
+#include "selectmessagedocumentreply3.pb.h"
+#include "selectmessagedocumentrequest3.pb.h"
+
+#include <QIcon>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QVariant>
+
+#include <string>
+
+namespace messagewindow {
+
+// The item of an attached document: its name, the attachment icon and the record.
+inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)
+{
+    auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_attachment.png")),
+        QString::fromStdString(document.document_name()), list, DocumentItemType);
+    item->setData(DocumentRole, QVariant::fromValue(document));
+    return item;
+}
+
+// The document of an attachment item; an empty record when the item holds none.
+inline qelt::data::Document AttachedDocument(const QListWidgetItem* item)
+{
+    const QVariant value = item ? item->data(DocumentRole) : QVariant();
+    return value.canConvert<qelt::data::Document>() ? value.value<qelt::data::Document>()
+                                                    : qelt::data::Document();
+}
+
+// Lists the documents attached to the message, read with a blocking exchange; a failed read
+// leaves the list as it is.
+inline void LoadAttachments(int messageId, QListWidget* list)
+{
+    qelt::data::SelectMessageDocumentRequest request;
+    request.set_message_document_message_id(messageId);
+    std::string payload;
+    std::string replyPayload;
+    qelt::data::SelectMessageDocumentReply reply;
+    if (!request.SerializeToString(&payload)
+        || !serverexchange::Exchange(common::opcode::SelectMessageDocument, 1, payload, replyPayload)
+        || !reply.ParseFromString(replyPayload))
+        return;
+    for (const qelt::data::MessageDocument& attachment : reply.message_document())
+        NewAttachmentItem(attachment.message_document_document(), list);
+}
+
+// One local audit request (tag 1) for content of the message that left the window or entered it.
+template <typename Request>
+void SendAudit(
+    AbstractMainWindow* window, common::Opcode opcode, const qelt::data::Message& message, unsigned int size)
+{
+    Request request;
+    *request.mutable_message() = message;
+    request.set_size(static_cast<int>(size));
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        emit window->deliverRequest(opcode, 1, payload);
+}
+
+} // namespace messagewindow

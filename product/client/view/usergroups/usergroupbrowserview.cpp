@@ -1,0 +1,495 @@
+#include "usergroupbrowserview.h"
+
+#include "creategroupdialog.h"
+#include "editgroupdialog.h"
+
+#include "core/lib/registry.h"
+#include "database/lib/dbtimestamp.h"
+#include "gui/itemdata.h"
+#include "gui/linguist.h"
+#include "gui/pickers/selectusersdialog.h"
+#include "gui/settings.h"
+#include "network/messagedispatcher.h"
+
+#include "deleteusergroupreply3.pb.h"
+#include "deleteusergrouprequest3.pb.h"
+#include "deleteusergroupuserreply3.pb.h"
+#include "deleteusergroupuserrequest3.pb.h"
+#include "insertusergroupreply3.pb.h"
+#include "insertusergrouprequest3.pb.h"
+#include "insertusergroupuserreply3.pb.h"
+#include "insertusergroupuserrequest3.pb.h"
+#include "opcode.h"
+#include "selectusergroupuserreply3.pb.h"
+#include "selectusergroupuserrequest3.pb.h"
+#include "updateusergroupreply3.pb.h"
+#include "updateusergrouprequest3.pb.h"
+#include "usergroupuser3.pb.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QListWidgetItem>
+#include <QMenu>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+namespace {
+
+const QSize DefaultSize(640, 480);
+const QPoint DefaultPosition(64, 48);
+
+QIcon icon(const char* name)
+{
+    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+}
+
+std::string now()
+{
+    return DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
+}
+
+// Parses the echoed request and the reply; true when both parse and the server reports no
+// database error (a reply without a diagnostic record reports none).
+template <class Request, class Reply>
+bool succeeded(
+    const std::string& requestPayload, const std::string& replyPayload, Request& request, Reply& reply)
+{
+    return request.ParseFromString(requestPayload) && reply.ParseFromString(replyPayload)
+        && reply.sql_diag_rec().sqlc() == 0;
+}
+
+} // namespace
+
+namespace usergroupbrowserview {
+
+qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup)
+{
+    qelt::data::Users users;
+    qelt::data::SelectUserGroupUserRequest request;
+    request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
+    request.set_exclude_session_user_id(true);
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return users;
+    MessageDispatcher dispatcher(common::opcode::SelectUserGroupUser, 1, payload);
+    if (!dispatcher.dispatch())
+        return users;
+    qelt::data::SelectUserGroupUserReply reply;
+    if (!reply.ParseFromString(dispatcher.getReply()))
+        return users;
+    for (const qelt::data::UserGroupUser& member : reply.user_group_user())
+        *users.add_user() = member.user();
+    return users;
+}
+
+} // namespace usergroupbrowserview
+
+UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
+    : AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>(parent)
+    , m_newMenu(m_fileMenu->addMenu(Linguist::tr("New")))
+    , m_newUserGroupAction(addAction(this, m_newMenu, tr("NewUserGroup"), QString()))
+    , m_newUserAction(addAction(this, m_newMenu, tr("NewUser"), QString()))
+    , m_editUserGroupAction(addAction(this, m_editMenu, tr("EditUserGroup"), QString()))
+    , m_deleteUserGroupAction(addAction(this, m_editMenu, tr("DeleteUserGroup"), QString()))
+    , m_deleteUserAction(addAction(this, m_editMenu, tr("DeleteUser"), QString()))
+    , m_aboutAction(addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString()))
+    , m_modeStart(registerMode("modeStart", -1))
+    , m_modeUserGroupNotInserted(registerMode("modeUserGroupNotInserted", -1))
+    , m_modeUserGroupNotSelected(registerMode("modeUserGroupNotSelected", -1))
+    , m_modeUserGroupSelected(registerMode("modeUserGroupSelected", -1))
+    , m_modeUserGroupDeleted(registerMode("modeUserGroupDeleted", -1))
+    , m_modeUserNotInserted(registerMode("modeUserNotInserted", -1))
+    , m_modeUserNotSelected(registerMode("modeUserNotSelected", -1))
+    , m_modeUserSelected(registerMode("modeUserSelected", -1))
+    , m_modeUserDeleted(registerMode("modeUserDeleted", -1))
+{
+    m_newMenu->setObjectName(QStringLiteral("NewMenu"));
+    const struct
+    {
+        QAction* action;
+        const char* name;
+    } actions[] = {
+        {m_newUserGroupAction, "NewUserGroup"},
+        {m_newUserAction, "NewUser"},
+        {m_editUserGroupAction, "EditUserGroup"},
+        {m_deleteUserGroupAction, "DeleteUserGroup"},
+        {m_deleteUserAction, "DeleteUser"},
+        {m_aboutAction, "AboutQELT"},
+    };
+    for (const auto& entry : actions)
+        entry.action->setObjectName(QLatin1String(entry.name));
+
+    connect(m_newUserGroupAction, &QAction::triggered, this, &UserGroupBrowserView::newUserGroup);
+    connect(
+        m_newUserAction, &QAction::triggered, m_sidePane, qOverload<>(&UserGroupSidePaneTreeWidget::newUser));
+    connect(m_editUserGroupAction, &QAction::triggered, m_sidePane,
+        qOverload<>(&UserGroupSidePaneTreeWidget::editUserGroup));
+    connect(m_deleteUserGroupAction, &QAction::triggered, m_sidePane,
+        qOverload<>(&UserGroupSidePaneTreeWidget::deleteUserGroup));
+    connect(m_deleteUserAction, &QAction::triggered, m_mainPane,
+        qOverload<>(&UserGroupMainPaneListWidget::deleteUser));
+    connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
+
+    initializeMode();
+    initializeWindow();
+
+    connect(m_sidePane, qOverload<int>(&UserGroupSidePaneTreeWidget::deleteUserGroup), this,
+        &UserGroupBrowserView::deleteUserGroup);
+    connect(m_sidePane, qOverload<const qelt::data::UserGroup&>(&UserGroupSidePaneTreeWidget::editUserGroup),
+        this, &UserGroupBrowserView::editUserGroup);
+    connect(m_sidePane, qOverload<const qelt::data::UserGroup&>(&UserGroupSidePaneTreeWidget::newUser), this,
+        &UserGroupBrowserView::newUser);
+    connect(m_sidePane, &UserGroupSidePaneTreeWidget::userGroupNotInserted, this,
+        &UserGroupBrowserView::userGroupNotInserted);
+    connect(m_sidePane, &UserGroupSidePaneTreeWidget::userGroupNotSelected, this,
+        &UserGroupBrowserView::userGroupNotSelected);
+    connect(m_sidePane, &UserGroupSidePaneTreeWidget::userGroupSelected, this,
+        &UserGroupBrowserView::userGroupSelected);
+    connect(m_mainPane, qOverload<int>(&UserGroupMainPaneListWidget::deleteUser), this,
+        &UserGroupBrowserView::deleteUser);
+    connect(m_mainPane, &UserGroupMainPaneListWidget::userNotInserted, this,
+        &UserGroupBrowserView::userNotInserted);
+    connect(m_mainPane, &UserGroupMainPaneListWidget::userNotSelected, this,
+        &UserGroupBrowserView::userNotSelected);
+    connect(
+        m_mainPane, &UserGroupMainPaneListWidget::userSelected, this, &UserGroupBrowserView::userSelected);
+
+    initializeFileMenu();
+    initializeEditMenu();
+    initializeStandardToolBar();
+
+    if (QTreeWidgetItem* const first = m_sidePane->topLevelItem(0))
+        m_sidePane->setCurrentItem(first);
+}
+
+UserGroupBrowserView::~UserGroupBrowserView()
+{
+    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+}
+
+void UserGroupBrowserView::initializeMode()
+{
+    enum : int { Unset = -1 };
+    // For each mode the enabled state it gives new group, edit group, delete group, new member
+    // and remove member; Unset leaves an action as it is.
+    const struct
+    {
+        int mode;
+        int enabled[5];
+    } table[] = {
+        {m_modeStart, {true, false, false, false, false}},
+        {m_modeUserGroupNotInserted, {true, false, false, false, false}},
+        {m_modeUserGroupNotSelected, {true, false, false, false, false}},
+        {m_modeUserGroupSelected, {true, true, true, true, false}},
+        {m_modeUserGroupDeleted, {true, false, false, false, false}},
+        {m_modeUserNotInserted, {Unset, Unset, Unset, Unset, false}},
+        {m_modeUserNotSelected, {Unset, Unset, Unset, Unset, false}},
+        {m_modeUserSelected, {Unset, Unset, Unset, Unset, true}},
+        {m_modeUserDeleted, {Unset, Unset, Unset, Unset, false}},
+    };
+    QAction* const actions[5] = {m_newUserGroupAction, m_editUserGroupAction, m_deleteUserGroupAction,
+        m_newUserAction, m_deleteUserAction};
+    for (const auto& row : table) {
+        for (int i = 0; i < 5; ++i) {
+            if (row.enabled[i] != Unset)
+                registerProp(row.mode, Mode::Entering, actions[i], "enabled", bool(row.enabled[i]));
+        }
+    }
+    setMode(m_modeStart);
+}
+
+void UserGroupBrowserView::initializeWindow()
+{
+    setWindowCaption(tr("UserGroupBrowserWindowTitle"),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
+    setWindowIcon(icon("users_star.png"));
+
+    connect(this, &UserGroupBrowserView::addUserGroupItem, m_sidePane,
+        &UserGroupSidePaneTreeWidget::addUserGroupItem);
+    connect(this, &UserGroupBrowserView::updateUserGroup, m_sidePane,
+        qOverload<const qelt::data::UserGroup&>(&UserGroupSidePaneTreeWidget::updateUserGroup));
+    connect(this, &UserGroupBrowserView::removeUserGroupItem, m_sidePane,
+        &UserGroupSidePaneTreeWidget::removeUserGroupItem);
+    connect(this, &UserGroupBrowserView::addUserItem, m_mainPane, &UserGroupMainPaneListWidget::addUserItem);
+    connect(this, &UserGroupBrowserView::removeUserItem, m_mainPane,
+        &UserGroupMainPaneListWidget::removeUserItem);
+
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, DefaultSize, DefaultPosition);
+}
+
+void UserGroupBrowserView::initializeFileMenu()
+{
+    m_newUserGroupAction->setStatusTip(tr("NewUserGroupStatusTip"));
+    m_newUserGroupAction->setIcon(icon("users_add.png"));
+    m_newUserAction->setStatusTip(tr("NewUserStatusTip"));
+    m_newUserAction->setIcon(icon("user_add.png"));
+    m_newUserGroupAction->setIconVisibleInMenu(true);
+    m_newUserAction->setIconVisibleInMenu(true);
+}
+
+void UserGroupBrowserView::initializeEditMenu()
+{
+    m_editUserGroupAction->setStatusTip(tr("EditUserGroupStatusTip"));
+    m_editUserGroupAction->setIcon(icon("users_edit.png"));
+    m_deleteUserGroupAction->setStatusTip(tr("DeleteUserGroupStatusTip"));
+    m_deleteUserGroupAction->setIcon(icon("users_delete.png"));
+    m_deleteUserAction->setStatusTip(tr("DeleteUserStatusTip"));
+    m_deleteUserAction->setIcon(icon("user_delete.png"));
+    for (QAction* action : {m_editUserGroupAction, m_deleteUserGroupAction, m_deleteUserAction})
+        action->setIconVisibleInMenu(true);
+    m_editMenu->insertSeparator(m_deleteUserGroupAction);
+    m_viewMenuAction->setVisible(false);
+    m_toolsMenuAction->setVisible(false);
+}
+
+void UserGroupBrowserView::initializeStandardToolBar()
+{
+    m_newUserGroupAction->setToolTip(tr("NewUserGroupToolTip"));
+    m_newUserAction->setToolTip(tr("NewUserToolTip"));
+    m_editUserGroupAction->setToolTip(tr("EditUserGroupToolTip"));
+    m_deleteUserGroupAction->setToolTip(tr("DeleteUserGroupToolTip"));
+    m_deleteUserAction->setToolTip(tr("DeleteUserToolTip"));
+
+    m_standardToolBar->addAction(m_newUserGroupAction);
+    m_standardToolBar->addAction(m_newUserAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_editUserGroupAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_deleteUserGroupAction);
+    m_standardToolBar->addAction(m_deleteUserAction);
+    AbstractViewWindow::initializeStandardToolBar();
+}
+
+void UserGroupBrowserView::enterMode(int mode)
+{
+    if (mode == m_modeStart) {
+        m_sidePane->clearSelection();
+        m_mainPane->clear();
+        m_listedUserGroupId.reset();
+    } else if (mode == m_modeUserGroupDeleted || mode == m_modeUserGroupSelected) {
+        m_mainPane->clear();
+        m_listedUserGroupId.reset();
+    }
+}
+
+void UserGroupBrowserView::leaveMode(int)
+{ }
+
+void UserGroupBrowserView::userGroupNotInserted()
+{
+    setMode(m_modeUserGroupNotInserted);
+}
+
+void UserGroupBrowserView::userGroupNotSelected()
+{
+    setMode(m_modeUserGroupNotSelected);
+}
+
+void UserGroupBrowserView::userGroupSelected(const qelt::data::UserGroup& userGroup)
+{
+    setMode(m_modeUserGroupSelected);
+    m_listedUserGroupId = userGroup.user_group_group_id();
+    const qelt::data::Users users = usergroupbrowserview::GetGroupUsers(userGroup);
+    for (const qelt::data::User& user : users.user())
+        emit addUserItem(user);
+}
+
+void UserGroupBrowserView::userNotInserted()
+{
+    setMode(m_modeUserNotInserted);
+}
+
+void UserGroupBrowserView::userNotSelected()
+{
+    setMode(m_modeUserNotSelected);
+}
+
+void UserGroupBrowserView::userSelected(QListWidgetItem*)
+{
+    setMode(m_modeUserSelected);
+}
+
+void UserGroupBrowserView::sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request)
+{
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        emit deliverRequest(opcode, 1, payload);
+}
+
+void UserGroupBrowserView::newUserGroup()
+{
+    CreateGroupDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.getGroupName();
+    if (name.isEmpty())
+        return;
+    qelt::data::InsertUserGroupRequest request;
+    qelt::data::UserGroup* const userGroup = request.mutable_user_group();
+    userGroup->set_user_group_user_id(Registry::instance()->getUser().user_id());
+    userGroup->set_user_group_name(name.toStdString());
+    userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
+    userGroup->set_user_group_creation_date(now());
+    sendRequest(common::opcode::InsertUserGroup, request);
+}
+
+void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
+{
+    if (!userGroup.has_user_group_group_id() || userGroup.user_group_group_id() == 0
+        || userGroup.user_group_name().empty())
+        return;
+    EditGroupDialog dialog(this);
+    dialog.setGroupName(QString::fromStdString(userGroup.user_group_name()));
+    dialog.setGroupDescription(QString::fromStdString(userGroup.user_group_description()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.getGroupName();
+    if (name.isEmpty())
+        return;
+    qelt::data::UpdateUserGroupRequest request;
+    qelt::data::UserGroup* const changed = request.mutable_user_group();
+    changed->set_user_group_group_id(userGroup.user_group_group_id());
+    changed->set_user_group_name(name.toStdString());
+    changed->set_user_group_description(dialog.getGroupDescription().toStdString());
+    sendRequest(common::opcode::UpdateUserGroup, request);
+}
+
+void UserGroupBrowserView::deleteUserGroup(int userGroupId)
+{
+    qelt::data::DeleteUserGroupRequest request;
+    request.set_user_group_group_id(userGroupId);
+    sendRequest(common::opcode::DeleteUserGroup, request);
+}
+
+void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
+{
+    SelectUsersDialog dialog(this);
+    // The picker offers neither the present members nor the group itself.
+    const qelt::data::Users members = usergroupbrowserview::GetGroupUsers(userGroup);
+    for (const qelt::data::User& member : members.user())
+        dialog.addExcludedUser(member.user_id());
+    dialog.addExcludedUserGroup(userGroup.user_group_group_id());
+    dialog.init();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qelt::data::Users picked = dialog.selectedUsers();
+    if (picked.user_size() == 0)
+        return;
+    // Members added together share one creation time.
+    const std::string creationDate = now();
+    for (const qelt::data::User& user : picked.user()) {
+        qelt::data::InsertUserGroupUserRequest request;
+        qelt::data::UserGroupUser* const member = request.mutable_user_group_user();
+        *member->mutable_user_group() = userGroup;
+        *member->mutable_user() = user;
+        member->set_user_group_user_description(std::string());
+        member->set_user_group_user_creation_date(creationDate);
+        sendRequest(common::opcode::InsertUserGroupUser, request);
+    }
+}
+
+void UserGroupBrowserView::deleteUser(int userId)
+{
+    QTreeWidgetItem* const current = m_sidePane->currentItem();
+    if (!current)
+        return;
+    const QVariant data = current->data(0, UserGroupRole);
+    if (data.metaType() != QMetaType::fromType<qelt::data::UserGroup>())
+        return;
+    qelt::data::DeleteUserGroupUserRequest request;
+    request.set_user_group_user_user_group_group_id(
+        data.value<qelt::data::UserGroup>().user_group_group_id());
+    request.set_user_group_user_user_id(userId);
+    sendRequest(common::opcode::DeleteUserGroupUser, request);
+}
+
+void UserGroupBrowserView::processReply(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
+{
+    switch (majorOpcode) {
+    case common::opcode::InsertUserGroup:
+        userGroupInserted(request, reply);
+        break;
+    case common::opcode::UpdateUserGroup:
+        userGroupUpdated(request, reply);
+        break;
+    case common::opcode::DeleteUserGroup:
+        userGroupDeleted(request, reply);
+        break;
+    case common::opcode::InsertUserGroupUser:
+        userGroupUserInserted(request, reply);
+        break;
+    case common::opcode::DeleteUserGroupUser:
+        userGroupUserDeleted(request, reply);
+        break;
+    default:
+        break;
+    }
+}
+
+void UserGroupBrowserView::userGroupInserted(
+    const std::string& requestPayload, const std::string& replyPayload)
+{
+    qelt::data::InsertUserGroupRequest request;
+    qelt::data::InsertUserGroupReply reply;
+    if (!succeeded(requestPayload, replyPayload, request, reply))
+        return;
+    qelt::data::UserGroup userGroup = request.user_group();
+    userGroup.set_user_group_group_id(reply.user_group_group_id());
+    emit addUserGroupItem(userGroup);
+}
+
+void UserGroupBrowserView::userGroupUpdated(
+    const std::string& requestPayload, const std::string& replyPayload)
+{
+    qelt::data::UpdateUserGroupRequest request;
+    qelt::data::UpdateUserGroupReply reply;
+    if (succeeded(requestPayload, replyPayload, request, reply))
+        emit updateUserGroup(request.user_group());
+}
+
+void UserGroupBrowserView::userGroupDeleted(
+    const std::string& requestPayload, const std::string& replyPayload)
+{
+    qelt::data::DeleteUserGroupRequest request;
+    qelt::data::DeleteUserGroupReply reply;
+    if (!succeeded(requestPayload, replyPayload, request, reply))
+        return;
+    const int userGroupId = request.user_group_group_id();
+    // A window that lists the members of another group keeps them.
+    if (m_listedUserGroupId != userGroupId) {
+        emit removeUserGroupItem(userGroupId);
+        return;
+    }
+    setMode(m_modeUserGroupDeleted);
+    emit removeUserGroupItem(userGroupId);
+    setMode(m_modeUserGroupNotSelected);
+}
+
+void UserGroupBrowserView::userGroupUserInserted(
+    const std::string& requestPayload, const std::string& replyPayload)
+{
+    qelt::data::InsertUserGroupUserRequest request;
+    qelt::data::InsertUserGroupUserReply reply;
+    if (!succeeded(requestPayload, replyPayload, request, reply))
+        return;
+    const qelt::data::UserGroupUser& member = request.user_group_user();
+    if (m_listedUserGroupId == member.user_group().user_group_group_id())
+        emit addUserItem(member.user());
+}
+
+void UserGroupBrowserView::userGroupUserDeleted(
+    const std::string& requestPayload, const std::string& replyPayload)
+{
+    qelt::data::DeleteUserGroupUserRequest request;
+    qelt::data::DeleteUserGroupUserReply reply;
+    if (!succeeded(requestPayload, replyPayload, request, reply))
+        return;
+    if (m_listedUserGroupId != request.user_group_user_user_group_group_id())
+        return;
+    emit removeUserItem(request.user_group_user_user_id());
+    setMode(m_modeUserNotSelected);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "usergroupmainpanelistwidget.h"
+#include "usergroupsidepanetreewidget.h"
+
+#include "gui/window/abstractbrowserview.h"
+
+#include "user3.pb.h"
+#include "usergroup3.pb.h"
+#include "users3.pb.h"
+
+#include <optional>
+#include <string>
+
+class QAction;
+class QListWidgetItem;
+class QMenu;
+
+namespace usergroupbrowserview {
+
+// The members of a user group other than the logged-on user, in the server's order, read with a
+// direct exchange; empty when the exchange fails or its reply does not parse.
+qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup);
+
+} // namespace usergroupbrowserview
+
+// The "My Groups" window: the logged-on user's private user groups on the left and the members
+// of the selected group on the right. The user creates, renames, redescribes and deletes his
+// groups and adds and removes members. Every change goes over the bus as a server request, and
+// every open "My Groups" window applies the successful replies, whichever window sent the
+// request; member changes show in the windows that list the members of that group. Groups are
+// loaded once, when the window is built; members each time a group is selected. Failed requests
+// leave the window as it was, without a message.
+class UserGroupBrowserView
+    : public AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UserGroupBrowserView)
+
+public:
+    explicit UserGroupBrowserView(QWidget* parent = nullptr);
+    ~UserGroupBrowserView() override;
+
+signals:
+    void addUserGroupItem(const qelt::data::UserGroup& userGroup);
+    void removeUserGroupItem(const int& userGroupId);
+    void updateUserGroup(const qelt::data::UserGroup& userGroup);
+    void addUserItem(const qelt::data::User& user);
+    void removeUserItem(int userId);
+
+public slots:
+    void enterMode(int mode) override;
+    void leaveMode(int mode) override;
+    // Runs the create-group dialog and sends the new group.
+    void newUserGroup();
+    // Runs the user picker and sends one new member for each user picked.
+    void newUser(const qelt::data::UserGroup& userGroup);
+    // Runs the edit-group dialog and sends the group's new name and description.
+    void editUserGroup(const qelt::data::UserGroup& userGroup);
+    void deleteUserGroup(int userGroupId);
+    // Removes a member from the group of the side pane's current item.
+    void deleteUser(int userId);
+    void userGroupNotInserted();
+    void userGroupNotSelected();
+    // Lists the group's members.
+    void userGroupSelected(const qelt::data::UserGroup& userGroup);
+    void userNotInserted();
+    void userNotSelected();
+    void userSelected(QListWidgetItem* item);
+    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), const std::string& reply = std::string()) override;
+
+private:
+    void initializeMode();
+    void initializeWindow();
+    void initializeFileMenu();
+    void initializeEditMenu();
+    void initializeStandardToolBar();
+
+    void userGroupInserted(const std::string& request, const std::string& reply);
+    void userGroupUpdated(const std::string& request, const std::string& reply);
+    void userGroupDeleted(const std::string& request, const std::string& reply);
+    void userGroupUserInserted(const std::string& request, const std::string& reply);
+    void userGroupUserDeleted(const std::string& request, const std::string& reply);
+    void sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request);
+
+    QMenu* m_newMenu;
+    QAction* m_newUserGroupAction;
+    QAction* m_newUserAction;
+    QAction* m_editUserGroupAction;
+    QAction* m_deleteUserGroupAction;
+    QAction* m_deleteUserAction;
+    QAction* m_aboutAction;
+
+    int m_modeStart;
+    int m_modeUserGroupNotInserted;
+    int m_modeUserGroupNotSelected;
+    int m_modeUserGroupSelected;
+    int m_modeUserGroupDeleted;
+    int m_modeUserNotInserted;
+    int m_modeUserNotSelected;
+    int m_modeUserSelected;
+    int m_modeUserDeleted;
+
+    // The group whose members the main pane lists; none while it lists nobody's.
+    std::optional<int> m_listedUserGroupId;
+};

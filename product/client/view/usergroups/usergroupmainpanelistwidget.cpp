@@ -1,0 +1,80 @@
+#include "usergroupmainpanelistwidget.h"
+
+#include "core/proxy/userreader.h"
+#include "gui/itemdata.h"
+#include "gui/utils.h"
+
+#include <QIcon>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QVariant>
+
+#include <optional>
+
+namespace {
+
+std::optional<qelt::data::User> userOf(const QListWidgetItem* item)
+{
+    if (!item)
+        return std::nullopt;
+    const QVariant data = item->data(UserRecordRole);
+    if (data.metaType() != QMetaType::fromType<qelt::data::User>())
+        return std::nullopt;
+    return data.value<qelt::data::User>();
+}
+
+} // namespace
+
+UserGroupMainPaneListWidget::UserGroupMainPaneListWidget(QWidget* parent)
+    : AbstractMainPaneListWidget(parent)
+{
+    connect(this, &QListWidget::itemChanged, this, &UserGroupMainPaneListWidget::userItemChanged);
+}
+
+UserGroupMainPaneListWidget::~UserGroupMainPaneListWidget() = default;
+
+void UserGroupMainPaneListWidget::userItemChanged(QListWidgetItem* item)
+{
+    emit userSelected(item);
+}
+
+void UserGroupMainPaneListWidget::addUserItem(const qelt::data::User& user)
+{
+    for (int row = 0; row < count(); ++row) {
+        const auto listed = userOf(item(row));
+        if (listed && listed->user_id() == user.user_id())
+            return;
+    }
+    auto* item = new QListWidgetItem(
+        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
+        this, UserItemType);
+    item->setData(UserRecordRole, QVariant::fromValue(user));
+    item->setIcon(QIcon(QStringLiteral(":icons/32x32/user.png")));
+}
+
+void UserGroupMainPaneListWidget::removeUserItem(int userId)
+{
+    for (int row = 0; row < count(); ++row) {
+        const auto listed = userOf(item(row));
+        if (listed && listed->user_id() == userId) {
+            delete takeItem(row);
+            return;
+        }
+    }
+}
+
+void UserGroupMainPaneListWidget::deleteUser()
+{
+    const auto user = userOf(getSelectedListWidgetItem());
+    if (!user)
+        return;
+    QMessageBox box(QMessageBox::Question, tr("DeleteGroupUserWindowTitle"),
+        tr("DeleteGroupUserConfirmation").arg(QString::fromStdString(UserReader(*user).displayName())),
+        QMessageBox::Ok | QMessageBox::Cancel, this);
+    // Names are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowIcon(QIcon(QStringLiteral(":icons/32x32/user_delete.png")));
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() == QMessageBox::Ok)
+        emit deleteUser(user->user_id());
+}

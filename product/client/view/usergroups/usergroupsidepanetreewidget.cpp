@@ -1,0 +1,154 @@
+#include "usergroupsidepanetreewidget.h"
+
+#include "core/lib/registry.h"
+#include "gui/itemdata.h"
+#include "network/messagedispatcher.h"
+
+#include "opcode.h"
+#include "selectusergroupreply3.pb.h"
+#include "selectusergrouprequest3.pb.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
+#include <QVariant>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+std::optional<qelt::data::UserGroup> userGroupOf(const QTreeWidgetItem* item)
+{
+    if (!item)
+        return std::nullopt;
+    const QVariant data = item->data(0, UserGroupRole);
+    if (data.metaType() != QMetaType::fromType<qelt::data::UserGroup>())
+        return std::nullopt;
+    return data.value<qelt::data::UserGroup>();
+}
+
+std::optional<qelt::data::UserGroup> selectedUserGroupOf(const QTreeWidgetItem* item)
+{
+    if (!item || item->type() != UserGroupItemType)
+        return std::nullopt;
+    return userGroupOf(item);
+}
+
+} // namespace
+
+UserGroupSidePaneTreeWidget::UserGroupSidePaneTreeWidget(QWidget* parent)
+    : AbstractSidePaneTreeWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    loadUserGroups();
+    connect(this, &QTreeWidget::itemSelectionChanged, this,
+        &UserGroupSidePaneTreeWidget::userGroupsTreeWidgetItemSelectionChanged);
+}
+
+UserGroupSidePaneTreeWidget::~UserGroupSidePaneTreeWidget() = default;
+
+void UserGroupSidePaneTreeWidget::loadUserGroups()
+{
+    qelt::data::SelectUserGroupRequest request;
+    request.set_user_group_user_id(Registry::instance()->getUser().user_id());
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return;
+    MessageDispatcher dispatcher(common::opcode::SelectUserGroup, 1, payload);
+    if (!dispatcher.dispatch())
+        return;
+    qelt::data::SelectUserGroupReply reply;
+    if (!reply.ParseFromString(dispatcher.getReply()))
+        return;
+    for (const qelt::data::UserGroup& userGroup : reply.user_group())
+        addUserGroupItem(userGroup);
+}
+
+void UserGroupSidePaneTreeWidget::userGroupsTreeWidgetItemSelectionChanged()
+{
+    if (topLevelItemCount() == 0) {
+        emit userGroupNotInserted();
+        return;
+    }
+    QTreeWidgetItem* const item = getSelectedTreeWidgetItem();
+    if (!item) {
+        emit userGroupNotSelected();
+        return;
+    }
+    if (const auto userGroup = selectedUserGroupOf(item))
+        emit userGroupSelected(*userGroup);
+}
+
+void UserGroupSidePaneTreeWidget::editUserGroup()
+{
+    if (const auto userGroup = selectedUserGroupOf(getSelectedTreeWidgetItem()))
+        emit editUserGroup(*userGroup);
+}
+
+void UserGroupSidePaneTreeWidget::deleteUserGroup()
+{
+    const auto userGroup = selectedUserGroupOf(getSelectedTreeWidgetItem());
+    if (!userGroup)
+        return;
+    QMessageBox box(QMessageBox::Question, tr("DeleteUserGroupWindowTitle"),
+        tr("DeleteUserGroupConfirmation"), QMessageBox::Ok | QMessageBox::Cancel, this);
+    // The name is shown as typed: a name that looks like markup is escaped, never rendered.
+    const QString name = QString::fromStdString(userGroup->user_group_name());
+    box.setInformativeText(Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name) : name);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() == QMessageBox::Ok)
+        emit deleteUserGroup(userGroup->user_group_group_id());
+}
+
+void UserGroupSidePaneTreeWidget::newUser()
+{
+    QTreeWidgetItem* const item = getSelectedTreeWidgetItem();
+    if (!item) {
+        QMessageBox::warning(this, tr("NoUserGroupWarning"), tr("CreateUserGroupRequest"), QMessageBox::Ok);
+        return;
+    }
+    if (const auto userGroup = selectedUserGroupOf(item))
+        emit newUser(*userGroup);
+}
+
+void UserGroupSidePaneTreeWidget::addUserGroupItem(const qelt::data::UserGroup& userGroup)
+{
+    auto* item = new QTreeWidgetItem(UserGroupItemType);
+    item->setText(0, QString::fromStdString(userGroup.user_group_name()));
+    item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/users_star.png")));
+    item->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
+    addTopLevelItem(item);
+}
+
+void UserGroupSidePaneTreeWidget::updateUserGroup(const qelt::data::UserGroup& userGroup)
+{
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const auto stored = userGroupOf(*it);
+        if (stored && stored->user_group_group_id() == userGroup.user_group_group_id()) {
+            (*it)->setText(0, QString::fromStdString(userGroup.user_group_name()));
+            (*it)->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
+            return;
+        }
+    }
+}
+
+void UserGroupSidePaneTreeWidget::removeUserGroupItem(int userGroupId)
+{
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const auto stored = userGroupOf(*it);
+        if (stored && stored->user_group_group_id() == userGroupId) {
+            // The view would make a neighbour current and selected in its place, which would
+            // list a group nobody chose; without a current item nothing is selected afterwards.
+            if (currentItem() == *it)
+                setCurrentItem(nullptr);
+            delete *it;
+            return;
+        }
+    }
+}
