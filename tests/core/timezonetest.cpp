@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SampleRegions,
         RegionCase {"London", "Europe/London", "GMT", "BST", pt::hours(0), pt::hours(1), at(2025, 3, 30, 1),
             at(2025, 10, 26, 2)},
         RegionCase {"Sydney", "Australia/Sydney", "AEST", "AEDT", pt::hours(10), pt::hours(1),
-            at(2025, 10, 5, 2), at(2025, 4, 6, 3)}),
+            at(2025, 10, 5, 2), at(2025, 4, 6, 3)},
+        // Changes at 24:00 of the first Saturday of September and April.
+        RegionCase {"Santiago", "America/Santiago", "-04", "-03", pt::hours(-4), pt::hours(1),
+            at(2025, 9, 7, 0), at(2025, 4, 6, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeZoneDatabaseFile, EmptyNameIsReportedAndLoadsNothing)
@@ -217,6 +220,22 @@ TEST_F(ShippedTimeZones, AbbreviationInForceOnADay)
         {"Europe/London", gr::date(2025, 7, 15), "BST"},
         {"Europe/London", gr::date(2025, 12, 15), "GMT"},
         {"Atlantic/Reykjavik", gr::date(2025, 7, 15), "GMT"},
+        // Daylight saving across the turn of the year: Sydney's starts at 02:00 and ends at
+        // 03:00, so midnight of either change day still has the old abbreviation.
+        {"Australia/Sydney", gr::date(2025, 12, 25), "AEDT"},
+        {"Australia/Sydney", gr::date(2025, 1, 15), "AEDT"},
+        {"Australia/Sydney", gr::date(2025, 7, 15), "AEST"},
+        {"Australia/Sydney", gr::date(2025, 4, 6), "AEDT"},
+        {"Australia/Sydney", gr::date(2025, 4, 7), "AEST"},
+        {"Australia/Sydney", gr::date(2025, 10, 5), "AEST"},
+        {"Australia/Sydney", gr::date(2025, 10, 6), "AEDT"},
+        // Santiago's changes fall at midnight itself.
+        {"America/Santiago", gr::date(2025, 12, 25), "-03"},
+        {"America/Santiago", gr::date(2025, 7, 15), "-04"},
+        {"America/Santiago", gr::date(2025, 4, 5), "-03"},
+        {"America/Santiago", gr::date(2025, 4, 6), "-04"},
+        {"America/Santiago", gr::date(2025, 9, 6), "-04"},
+        {"America/Santiago", gr::date(2025, 9, 7), "-03"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.region + " " + gr::to_iso_extended_string(c.day));
@@ -224,50 +243,113 @@ TEST_F(ShippedTimeZones, AbbreviationInForceOnADay)
     }
 }
 
-TEST_F(ShippedTimeZones, DaylightSavingAcrossTheTurnOfTheYearGivesTheStandardAbbreviation)
+TEST_F(ShippedTimeZones, DaylightSavingPeriodContainsOrNextFollowsTheDay)
 {
-    const TimeZone sydney("Australia/Sydney");
-    for (gr::day_iterator day(gr::date(2025, 1, 1)); *day <= gr::date(2025, 12, 31); ++day)
-        ASSERT_EQ(sydney.getTimeZoneAbbrev(*day), "AEST") << gr::to_iso_extended_string(*day);
-    EXPECT_EQ(sydney.getTimeZoneAbbrev(), "AEST");
-    EXPECT_EQ(sydney.getDaylightSavingTimePeriod(), "");
-    EXPECT_EQ(sydney.getDaylightSavingTimePeriod(2025), "");
-}
-
-TEST_F(ShippedTimeZones, DaylightSavingPeriodOfAYear)
-{
-    const TimeZone newYork("America/New_York");
-    EXPECT_EQ(newYork.getDaylightSavingTimePeriod(2025), "03/09/25 - 11/02/25");
-    EXPECT_EQ(newYork.getDaylightSavingTimePeriod(2024), "03/10/24 - 11/03/24");
-    EXPECT_EQ(TimeZone("Europe/London").getDaylightSavingTimePeriod(2025), "03/30/25 - 10/26/25");
-    EXPECT_EQ(newYork.getDaylightSavingTimePeriod(),
-        newYork.getDaylightSavingTimePeriod(gr::day_clock::local_day().year()));
-    EXPECT_EQ(newYork.getTimeZoneAbbrev(), newYork.getTimeZoneAbbrev(gr::day_clock::universal_day()));
-}
-
-TEST_F(ShippedTimeZones, DaylightSavingContainsLocalTimesOfItsOwnYear)
-{
-    const TimeZone newYork("America/New_York");
     const struct
     {
+        std::string region;
+        gr::date day;
+        std::string period;
+    } cases[] = {
+        {"America/New_York", gr::date(2025, 7, 15), "03/09/25 - 11/02/25"},
+        {"America/New_York", gr::date(2024, 7, 15), "03/10/24 - 11/03/24"},
+        {"America/New_York", gr::date(2025, 1, 15), "03/09/25 - 11/02/25"},
+        // The period ends at 02:00 of its last day; from the next day on the coming one shows.
+        {"America/New_York", gr::date(2025, 11, 2), "03/09/25 - 11/02/25"},
+        {"America/New_York", gr::date(2025, 11, 3), "03/08/26 - 11/01/26"},
+        {"Europe/London", gr::date(2025, 7, 15), "03/30/25 - 10/26/25"},
+        // Across the turn of the year the period runs into the next year.
+        {"Australia/Sydney", gr::date(2025, 12, 25), "10/05/25 - 04/05/26"},
+        {"Australia/Sydney", gr::date(2025, 7, 15), "10/05/25 - 04/05/26"},
+        {"Australia/Sydney", gr::date(2025, 1, 15), "10/06/24 - 04/06/25"},
+        {"Australia/Sydney", gr::date(2025, 4, 6), "10/06/24 - 04/06/25"},
+        {"Australia/Sydney", gr::date(2025, 4, 7), "10/05/25 - 04/05/26"},
+        {"Australia/Sydney", gr::date(2025, 10, 5), "10/05/25 - 04/05/26"},
+        {"America/Santiago", gr::date(2025, 12, 25), "09/07/25 - 04/05/26"},
+        // Santiago's period ends at midnight opening its end day, which it therefore leaves out.
+        {"America/Santiago", gr::date(2025, 4, 5), "09/08/24 - 04/06/25"},
+        {"America/Santiago", gr::date(2025, 4, 6), "09/07/25 - 04/05/26"},
+        {"Atlantic/Reykjavik", gr::date(2025, 7, 15), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.region + " " + gr::to_iso_extended_string(c.day));
+        EXPECT_EQ(TimeZone(c.region).getDaylightSavingTimePeriod(c.day), c.period);
+    }
+    for (const char* region : {"America/New_York", "Australia/Sydney"}) {
+        const TimeZone zone(region);
+        EXPECT_EQ(
+            zone.getDaylightSavingTimePeriod(), zone.getDaylightSavingTimePeriod(gr::day_clock::local_day()))
+            << region;
+        EXPECT_EQ(zone.getTimeZoneAbbrev(), zone.getTimeZoneAbbrev(gr::day_clock::universal_day())) << region;
+    }
+}
+
+TEST_F(ShippedTimeZones, DaylightSavingContainsLocalTimes)
+{
+    const struct
+    {
+        std::string region;
         pt::ptime t;
         bool contained;
     } cases[] = {
-        {at(2025, 1, 15, 12), false},
-        {at(2025, 7, 15, 12), true},
-        {at(2025, 3, 9, 2), true},
-        {at(2025, 3, 9, 2) - pt::seconds(1), false},
-        {at(2025, 11, 2, 2) - pt::seconds(1), true},
-        {at(2025, 11, 2, 2), false},
-        {at(1999, 7, 1, 0), true},
-        {pt::ptime(pt::not_a_date_time), false},
+        {"America/New_York", at(2025, 1, 15, 12), false},
+        {"America/New_York", at(2025, 7, 15, 12), true},
+        {"America/New_York", at(2025, 3, 9, 2), true},
+        {"America/New_York", at(2025, 3, 9, 2) - pt::seconds(1), false},
+        {"America/New_York", at(2025, 11, 2, 2) - pt::seconds(1), true},
+        {"America/New_York", at(2025, 11, 2, 2), false},
+        {"America/New_York", at(1999, 7, 1, 0), true},
+        {"America/New_York", pt::ptime(pt::not_a_date_time), false},
+        {"Atlantic/Reykjavik", at(2025, 7, 15, 12), false},
+        // Southern summer: daylight saving from October into April.
+        {"Australia/Sydney", at(2025, 12, 25, 12), true},
+        {"Australia/Sydney", at(2025, 1, 15, 12), true},
+        {"Australia/Sydney", at(2025, 7, 15, 12), false},
+        {"Australia/Sydney", at(2025, 10, 5, 2) - pt::seconds(1), false},
+        {"Australia/Sydney", at(2025, 10, 5, 2), true},
+        {"Australia/Sydney", at(2025, 4, 6, 3) - pt::seconds(1), true},
+        {"Australia/Sydney", at(2025, 4, 6, 3), false},
+        {"Australia/Sydney", pt::ptime(pt::not_a_date_time), false},
+        {"America/Santiago", at(2025, 12, 25, 12), true},
+        {"America/Santiago", at(2025, 7, 15, 12), false},
+        {"America/Santiago", at(2025, 9, 7, 0) - pt::seconds(1), false},
+        {"America/Santiago", at(2025, 9, 7, 0), true},
+        {"America/Santiago", at(2025, 4, 6, 0) - pt::seconds(1), true},
+        {"America/Santiago", at(2025, 4, 6, 0), false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(pt::to_simple_string(c.t));
-        EXPECT_EQ(newYork.daylightSavingTimeContains(c.t), c.contained);
+        SCOPED_TRACE(c.region + " " + pt::to_simple_string(c.t));
+        EXPECT_EQ(TimeZone(c.region).daylightSavingTimeContains(c.t), c.contained);
     }
-    EXPECT_FALSE(TimeZone("Atlantic/Reykjavik").daylightSavingTimeContains(at(2025, 7, 15, 12)));
-    EXPECT_FALSE(TimeZone("Australia/Sydney").daylightSavingTimeContains(at(2025, 12, 25, 12)));
+}
+
+// Every region against Boost's own reading of its rules, which knows both orders of start and
+// end: a local time well inside a day, and the abbreviation at midnight where midnight exists.
+TEST_F(ShippedTimeZones, DaylightSavingAgreesWithZonedTimesInEveryRegion)
+{
+    const int year = 2026;
+    for (const std::string& region : TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list()) {
+        const TimeZone zone(region);
+        if (!zone.hasDaylightSavingTime())
+            continue;
+        SCOPED_TRACE(region);
+        int mismatches = 0;
+        for (gr::day_iterator day(gr::date(year, 1, 1)); day->year() == year; ++day) {
+            const lt::local_date_time noon(
+                *day, pt::hours(12), zone.getTimeZone(), lt::local_date_time::NOT_DATE_TIME_ON_ERROR);
+            if (!noon.is_not_a_date_time())
+                mismatches
+                    += zone.daylightSavingTimeContains(pt::ptime(*day, pt::hours(12))) != noon.is_dst();
+            const lt::local_date_time midnight(
+                *day, pt::hours(0), zone.getTimeZone(), lt::local_date_time::NOT_DATE_TIME_ON_ERROR);
+            if (!midnight.is_not_a_date_time()) {
+                const std::string abbrev = midnight.is_dst() ? zone.getTimeZoneDaylightSavingTimeAbbrev()
+                                                             : zone.getTimeZoneStandardAbbrev();
+                mismatches += zone.getTimeZoneAbbrev(*day) != abbrev;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 TEST(I18n, LocaleIsC)

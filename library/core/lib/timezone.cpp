@@ -77,30 +77,29 @@ std::string TimeZone::getTimeZoneAbbrev() const
 
 std::string TimeZone::getTimeZoneAbbrev(const gr::date& day) const
 {
-    if (!hasDaylightSavingTime())
-        return getTimeZoneStandardAbbrev();
-    const pt::ptime t(day);
-    const pt::ptime start = m_timeZone->dst_local_start_time(day.year());
-    const pt::ptime end = m_timeZone->dst_local_end_time(day.year());
-    if (start <= t && t < end)
+    if (daylightSavingTimeContains(pt::ptime(day)))
         return m_timeZone->dst_zone_abbrev();
-    return m_timeZone->std_zone_abbrev();
+    return getTimeZoneStandardAbbrev();
 }
 
 std::string TimeZone::getDaylightSavingTimePeriod() const
 {
-    return getDaylightSavingTimePeriod(gr::day_clock::local_day().year());
+    return getDaylightSavingTimePeriod(gr::day_clock::local_day());
 }
 
-std::string TimeZone::getDaylightSavingTimePeriod(int year) const
+std::string TimeZone::getDaylightSavingTimePeriod(const gr::date& day) const
 {
-    if (!hasDaylightSavingTime())
+    if (!hasDaylightSavingTime() || day.is_special())
         return std::string();
-    const auto dstYear = static_cast<gr::greg_year::value_type>(year);
-    const pt::ptime start = m_timeZone->dst_local_start_time(dstYear);
-    const pt::ptime end = m_timeZone->dst_local_end_time(dstYear);
+    // The period that ends in the day's year unless it ended before the day began; then the
+    // one that ends in the following year.
+    gr::greg_year::value_type endYear = day.year();
+    if (m_timeZone->dst_local_end_time(endYear) <= pt::ptime(day))
+        ++endYear;
+    const pt::ptime end = m_timeZone->dst_local_end_time(endYear);
+    pt::ptime start = m_timeZone->dst_local_start_time(endYear);
     if (!(start < end))
-        return std::string();
+        start = m_timeZone->dst_local_start_time(static_cast<gr::greg_year::value_type>(endYear - 1));
     return formatDay(start) + " - " + formatDay(end);
 }
 
@@ -109,5 +108,11 @@ bool TimeZone::daylightSavingTimeContains(const pt::ptime& t) const
     if (!hasDaylightSavingTime() || t.is_special())
         return false;
     const auto year = t.date().year();
-    return m_timeZone->dst_local_start_time(year) <= t && t < m_timeZone->dst_local_end_time(year);
+    const pt::ptime start = m_timeZone->dst_local_start_time(year);
+    const pt::ptime end = m_timeZone->dst_local_end_time(year);
+    if (start < end)
+        return start <= t && t < end;
+    // Daylight saving spans the turn of the year: the year opens inside the period that began
+    // the year before and closes inside the one that begins this year.
+    return t < end || start <= t;
 }

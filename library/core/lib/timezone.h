@@ -35,17 +35,20 @@ public:
 
     // The abbreviation in force at 00:00 of today's UTC date.
     std::string getTimeZoneAbbrev() const;
-    // The abbreviation in force at 00:00 of the given date: the daylight-saving one when that
-    // moment lies within the year's daylight-saving period. A period that spans the turn of
-    // the year gives the standard abbreviation all year.
+    // The abbreviation in force at 00:00 of the given date: the daylight-saving one when
+    // daylightSavingTimeContains that moment.
     std::string getTimeZoneAbbrev(const boost::gregorian::date& day) const;
 
-    // This year's daylight-saving period as "%m/%d/%y - %m/%d/%y" ("" without daylight saving, or
-    // when the period spans the turn of the year).
+    // The daylight-saving period that contains or next follows today's local date, as
+    // "%m/%d/%y - %m/%d/%y" ("" without daylight saving).
     std::string getDaylightSavingTimePeriod() const;
-    std::string getDaylightSavingTimePeriod(int year) const;
+    // The same for the given date. Where daylight saving spans the turn of the year (the
+    // southern hemisphere), the period runs from a start in one year to an end in the next.
+    std::string getDaylightSavingTimePeriod(const boost::gregorian::date& day) const;
 
-    // Whether t lies within the daylight-saving period of t's own year (local start and end).
+    // Whether the local wall-clock time t lies within daylight saving, the local start of t's
+    // year included and the local end excluded. Where daylight saving spans the turn of the
+    // year, t lies within it when it is at or after the year's start or before the year's end.
     bool daylightSavingTimeContains(const boost::posix_time::ptime& t) const;
 
 private:

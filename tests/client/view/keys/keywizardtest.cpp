@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimeEdit>
@@ -397,6 +398,40 @@ TEST(KeyPropertyPages, TheActiveHoursKeepTheirOrderAndShowEveryRegion)
     page->findChild<QRadioButton*>(QStringLiteral("unrestrictedHoursRadioButton"))->setChecked(true);
     EXPECT_TRUE(table->isHidden());
     EXPECT_EQ(wizard.field("fromTime").toTime(), QTime(7, 30));
+}
+
+// The daylight-saving column's tool tip shows the period that contains or next follows today,
+// also where daylight saving spans the turn of the year.
+TEST(KeyPropertyPages, TheDaylightSavingTipShowsTheCurrentOrComingPeriod)
+{
+    QWizard wizard;
+    auto* page = new SelectActiveHoursWizardPage(&wizard);
+    wizard.addPage(page);
+    const QAbstractItemModel* model = page->findChild<QTableView*>()->model();
+    const QRegularExpression period(
+        QStringLiteral("^(\\d\\d)/(\\d\\d)/(\\d\\d) - (\\d\\d)/(\\d\\d)/(\\d\\d)$"));
+    std::set<QString> seen;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString region = model->index(row, 0).data().toString();
+        if (region != QLatin1String("Australia/Sydney") && region != QLatin1String("America/Santiago")
+            && region != QLatin1String("America/New_York"))
+            continue;
+        SCOPED_TRACE(region.toStdString());
+        seen.insert(region);
+        const QString tip = model->index(row, 2).data(Qt::ToolTipRole).toString();
+        const QRegularExpressionMatch match = period.match(tip);
+        ASSERT_TRUE(match.hasMatch()) << tip.toStdString();
+        const auto date = [&match](int first) {
+            return QDate(2000 + match.captured(first + 2).toInt(), match.captured(first).toInt(),
+                match.captured(first + 1).toInt());
+        };
+        const QDate start = date(1);
+        const QDate end = date(4);
+        EXPECT_LT(start, end) << tip.toStdString();
+        EXPECT_GE(end, QDate::currentDate()) << tip.toStdString();
+        EXPECT_LT(start.daysTo(end), 366) << tip.toStdString();
+    }
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
