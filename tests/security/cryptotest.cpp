@@ -216,6 +216,38 @@ TEST(SaltedHash, IsStableUpperCaseHexAndDiffersByPurpose)
     }
 }
 
+// The salts are shared with the server, so the hashes are pinned to values computed outside
+// this code, with coreutils over the text followed by the salt, in upper case:
+//   printf '%s' "<text>5E2A9C71D04B86F3A7C1E95B20D4F68A" | sha256sum   (user-name salt)
+//   printf '%s' "<text>C93F07A1B6E248D5F1A07C39E6B2D584" | sha256sum   (password salt)
+// A changed salt or a changed way of joining text and salt fails here.
+TEST(SaltedHash, MatchesValuesComputedOutsideThisCode)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* userNameHash;
+        const char* passwordHash;
+    };
+    const Case cases[] = {
+        // The hash of the salt alone.
+        {"empty", "", "36AF84456DD1ADAA01A5A2CB6B2A83794AD7F025F00140D4EC9AE2D26C2CF6CF",
+            "19B487449EE0C615C98C9C28E658F71F2800FC566744A60B494BBE2ACFD11BB4"},
+        {"ASCII", "alice", "CFCEB1BFA37C09CC49A9805BC353AD16A8F1F8F9F3045ED6109AEF9AD7CCC111",
+            "20C986359A1D3554BC3BDBE53988A02C1FF8E1C972709A0D9464921ECA0002FF"},
+        // "pässwörd" in UTF-8: the bytes are hashed as they stand.
+        {"UTF-8", "p\xC3\xA4ssw\xC3\xB6rd",
+            "12BF11A7DF0B9393A6D8E23491C08B351BB4F63DEDB036AD2A54D49FA8EC11E9",
+            "37740DA2D0E8F0654F7EFB266382EBE7CA022747B3EC63EAD71ECBABD0382EBD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HashUserName(c.text), c.userNameHash);
+        EXPECT_EQ(HashPassword(c.text), c.passwordHash);
+    }
+}
+
 TEST(Verifier, IsARandomSaltFollowedByPbkdf2OfTheHashWithTheSaltText)
 {
     const std::string hash = HashPassword("correct horse");
