@@ -68,38 +68,4 @@ private:
     const qelt::data::SecurityDescriptor& m_descriptor;
 };
 
-// The parts of two key readers' comparison that every key shares. The holder: id, names,
-// display names and the description.
-template <class Reader>
-bool SameHolder(const Reader& lhs, const Reader& rhs)
-{
-    return lhs.userId() == rhs.userId() && lhs.userLastName() == rhs.userLastName()
-        && lhs.userFirstName() == rhs.userFirstName() && lhs.userMiddleName() == rhs.userMiddleName()
-        && lhs.userDisplayName() == rhs.userDisplayName()
-        && lhs.userDisplayNameAlphabetical() == rhs.userDisplayNameAlphabetical()
-        && lhs.description() == rhs.description();
-}
-
-// The descriptor: active bits 0 to 19, hours and region, duration, expiry, passcode and
-// permission bits 0 to `lastPermission`.
-template <class Reader>
-bool SameDescriptor(const Reader& lhs, const Reader& rhs, int lastPermission)
-{
-    for (int bit = Reader::ActiveEnabled; bit <= Reader::ActiveSaturday; ++bit) {
-        const auto index = static_cast<typename Reader::Active>(bit);
-        if (lhs.active(index) != rhs.active(index))
-            return false;
-    }
-    if (lhs.activeFrom() != rhs.activeFrom() || lhs.activeTo() != rhs.activeTo()
-        || lhs.activeRegion() != rhs.activeRegion() || lhs.sessionDuration() != rhs.sessionDuration()
-        || lhs.expirationDate() != rhs.expirationDate() || lhs.password() != rhs.password())
-        return false;
-    for (int bit = 0; bit <= lastPermission; ++bit) {
-        const auto index = static_cast<typename Reader::Permission>(bit);
-        if (lhs.permission(index) != rhs.permission(index))
-            return false;
-    }
-    return true;
-}
-
 } // namespace recordproxy

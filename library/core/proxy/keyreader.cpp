@@ -1,0 +1,312 @@
+#include "keyreader_p.h"
+
+#include "documentkeyproxy.h"
+#include "folderkeyproxy.h"
+#include "groupkeyproxy.h"
+#include "keyfields_p.h"
+#include "recordproxy_p.h"
+
+#include "database/lib/dbid.h"
+#include "database/lib/dbtimestamp.h"
+#include "database/lib/qeltassert.h"
+
+namespace {
+
+template <class Key>
+recordproxy::KeyDescriptor Descriptor(const Key& key)
+{
+    return recordproxy::KeyDescriptor(KeyFields<Key>::hasDescriptor(key), KeyFields<Key>::descriptor(key));
+}
+
+int UserId(bool present, const qelt::data::User& user)
+{
+    return present && user.has_user_id() ? user.user_id() : DbId::m_NullId;
+}
+
+} // namespace
+
+template <class Proxy, class Key>
+int KeyRecordReader<Proxy, Key>::objectId() const
+{
+    return KeyFields<Key>::hasObjectId(*m_key) ? KeyFields<Key>::objectId(*m_key) : DbId::m_NullId;
+}
+
+// The generated getters of an absent field or sub-record give the empty text and 0, which is
+// what the reader answers for them.
+template <class Proxy, class Key>
+std::string KeyRecordReader<Proxy, Key>::objectName() const
+{
+    return KeyFields<Key>::objectName(*m_key);
+}
+
+template <class Proxy, class Key>
+int KeyRecordReader<Proxy, Key>::userId() const
+{
+    return UserId(KeyFields<Key>::hasHolder(*m_key), KeyFields<Key>::holder(*m_key));
+}
+
+template <class Proxy, class Key>
+std::string KeyRecordReader<Proxy, Key>::userLastName() const
+{
+    return KeyFields<Key>::holder(*m_key).user_last_name();
+}
+
+template <class Proxy, class Key>
+std::string KeyRecordReader<Proxy, Key>::userFirstName() const
+{
+    return KeyFields<Key>::holder(*m_key).user_first_name();
+}
+
+template <class Proxy, class Key>
+std::string KeyRecordReader<Proxy, Key>::userMiddleName() const
+{
+    return KeyFields<Key>::holder(*m_key).user_middle_name();
+}
+
+template <class Proxy, class Key>
+std::string KeyRecordReader<Proxy, Key>::userDisplayName() const
+{
+    return recordproxy::DisplayName(userLastName(), userFirstName(), userMiddleName());
+}
+
+template <class Proxy, class Key>
+std::string KeyRecordReader<Proxy, Key>::userDisplayNameAlphabetical() const
+{
+    return recordproxy::DisplayNameAlphabetical(userLastName(), userFirstName(), userMiddleName());
+}
+
+template <class Proxy, class Key>
+std::string KeyRecordReader<Proxy, Key>::description() const
+{
+    return KeyFields<Key>::description(*m_key);
+}
+
+template <class Proxy, class Key>
+std::string KeyRecordReader<Proxy, Key>::creationDate() const
+{
+    return KeyFields<Key>::creationDate(*m_key);
+}
+
+template <class Proxy, class Key>
+bool KeyRecordReader<Proxy, Key>::sameRecord(const KeyRecordReader& other) const
+{
+    return objectId() == other.objectId() && userId() == other.userId()
+        && userLastName() == other.userLastName() && userFirstName() == other.userFirstName()
+        && userMiddleName() == other.userMiddleName() && userDisplayName() == other.userDisplayName()
+        && userDisplayNameAlphabetical() == other.userDisplayNameAlphabetical()
+        && description() == other.description() && objectName() == other.objectName();
+}
+
+template <class Proxy, class Key>
+int KeyReader<Proxy, Key>::ownerId() const
+{
+    return UserId(KeyOwnerFields<Key>::hasOwner(this->record()), KeyOwnerFields<Key>::owner(this->record()));
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::ownerLastName() const
+{
+    return KeyOwnerFields<Key>::owner(this->record()).user_last_name();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::ownerFirstName() const
+{
+    return KeyOwnerFields<Key>::owner(this->record()).user_first_name();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::ownerMiddleName() const
+{
+    return KeyOwnerFields<Key>::owner(this->record()).user_middle_name();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::ownerDisplayName() const
+{
+    return recordproxy::DisplayName(ownerLastName(), ownerFirstName(), ownerMiddleName());
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::ownerDisplayNameAlphabetical() const
+{
+    return recordproxy::DisplayNameAlphabetical(ownerLastName(), ownerFirstName(), ownerMiddleName());
+}
+
+template <class Proxy, class Key>
+int KeyReader<Proxy, Key>::properties() const
+{
+    return KeyFields<Key>::properties(this->record());
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::property(typename Proxy::Property i) const
+{
+    return recordproxy::TestBit(KeyFields<Key>::hasProperties(this->record()), properties(), i);
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::creationDateDisplay() const
+{
+    const std::string text = this->creationDate();
+    if (text.empty())
+        return std::string();
+    return recordproxy::LocalDisplayString(text);
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::active(typename Proxy::Active i) const
+{
+    return Descriptor(this->record()).active(i);
+}
+
+// clang-format off
+template <class P, class K> bool KeyReader<P, K>::activeOnSunday() const { return active(P::ActiveSunday); }
+template <class P, class K> bool KeyReader<P, K>::activeOnMonday() const { return active(P::ActiveMonday); }
+template <class P, class K> bool KeyReader<P, K>::activeOnTuesday() const { return active(P::ActiveTuesday); }
+template <class P, class K> bool KeyReader<P, K>::activeOnWednesday() const { return active(P::ActiveWednesday); }
+template <class P, class K> bool KeyReader<P, K>::activeOnThursday() const { return active(P::ActiveThursday); }
+template <class P, class K> bool KeyReader<P, K>::activeOnFriday() const { return active(P::ActiveFriday); }
+template <class P, class K> bool KeyReader<P, K>::activeOnSaturday() const { return active(P::ActiveSaturday); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringJanuary() const { return active(P::ActiveJanuary); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringFebruary() const { return active(P::ActiveFebruary); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringMarch() const { return active(P::ActiveMarch); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringApril() const { return active(P::ActiveApril); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringMay() const { return active(P::ActiveMay); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringJune() const { return active(P::ActiveJune); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringJuly() const { return active(P::ActiveJuly); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringAugust() const { return active(P::ActiveAugust); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringSeptember() const { return active(P::ActiveSeptember); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringOctober() const { return active(P::ActiveOctober); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringNovember() const { return active(P::ActiveNovember); }
+template <class P, class K> bool KeyReader<P, K>::activeDuringDecember() const { return active(P::ActiveDecember); }
+// clang-format on
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::activeDuringWeek() const
+{
+    return Descriptor(this->record()).activeDuringWeek();
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::activeDuringYear() const
+{
+    return Descriptor(this->record()).activeDuringYear();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::activeFrom() const
+{
+    return KeyFields<Key>::descriptor(this->record()).active_from();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::activeTo() const
+{
+    return KeyFields<Key>::descriptor(this->record()).active_to();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::activeRegion() const
+{
+    return KeyFields<Key>::descriptor(this->record()).active_region();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::activeHoursDisplay() const
+{
+    return recordproxy::ActiveHoursDisplay(activeFrom(), activeTo());
+}
+
+template <class Proxy, class Key>
+int KeyReader<Proxy, Key>::sessionDuration() const
+{
+    return KeyFields<Key>::descriptor(this->record()).session_duration();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::sessionDurationDisplay() const
+{
+    return Descriptor(this->record()).sessionDurationDisplay();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::expirationDate() const
+{
+    return KeyFields<Key>::descriptor(this->record()).expiration_date();
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::expirationDateDisplay() const
+{
+    const std::string text = expirationDate();
+    if (text.empty())
+        return std::string();
+    const DbTimestamp timestamp(text);
+    QELT_ASSERT(timestamp.isValid());
+    return timestamp.toLocalStringOrEmpty(KeyKind<Key>::ExpirationDateForm, nullptr);
+}
+
+template <class Proxy, class Key>
+std::string KeyReader<Proxy, Key>::password() const
+{
+    return KeyFields<Key>::descriptor(this->record()).password();
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::permission(typename Proxy::Permission i) const
+{
+    return Descriptor(this->record()).permission(i);
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::audit(typename Proxy::Audit i) const
+{
+    return Descriptor(this->record()).audit(i);
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::expirationAction(typename Proxy::Action i) const
+{
+    return Descriptor(this->record()).expirationAction(i);
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::noPermissions() const
+{
+    return Descriptor(this->record()).noPermissions(KeyKind<Key>::PermissionMask);
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::inactive() const
+{
+    return Descriptor(this->record()).inactive(KeyKind<Key>::PermissionMask);
+}
+
+template <class Proxy, class Key>
+bool KeyReader<Proxy, Key>::sameKey(const KeyReader& other) const
+{
+    if (!this->sameRecord(other))
+        return false;
+    for (int bit = Proxy::ActiveEnabled; bit <= Proxy::ActiveSaturday; ++bit) {
+        const auto index = static_cast<typename Proxy::Active>(bit);
+        if (active(index) != other.active(index))
+            return false;
+    }
+    if (activeFrom() != other.activeFrom() || activeTo() != other.activeTo()
+        || activeRegion() != other.activeRegion() || sessionDuration() != other.sessionDuration()
+        || expirationDate() != other.expirationDate() || password() != other.password())
+        return false;
+    for (int bit = 0; (KeyKind<Key>::PermissionMask >> bit) != 0; ++bit) {
+        const auto index = static_cast<typename Proxy::Permission>(bit);
+        if (permission(index) != other.permission(index))
+            return false;
+    }
+    return true;
+}
+
+template class KeyRecordReader<DocumentKeyProxy, qelt::data::DocumentKey>;
+template class KeyRecordReader<FolderKeyProxy, qelt::data::FolderKey>;
+template class KeyRecordReader<GroupKeyProxy, qelt::data::GroupKey>;
+template class KeyReader<DocumentKeyProxy, qelt::data::DocumentKey>;
+template class KeyReader<FolderKeyProxy, qelt::data::FolderKey>;
