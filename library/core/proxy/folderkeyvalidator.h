@@ -3,16 +3,10 @@
 #include "folderkeyreader.h"
 #include "keyvalidator.h"
 
-namespace qelt::data {
-class FolderKey;
-}
-
-// Whether a folder key may be used now: the date and time conditions of KeyValidator, plus
-// ViewDenied when the key lacks the view permission. All work happens in the constructor; pass
-// the database of TimeZoneDatabase::getTimeZoneDatabase().
-class FolderKeyValidator : public KeyValidator<FolderKeyReader>
+// Whether a folder key may be used now (KeyAccessValidator over a FolderKeyReader): built from
+// the key and the time-zone database, with the current clock unless one is given.
+class FolderKeyValidator : public KeyAccessValidator<FolderKeyReader>
 {
 public:
-    FolderKeyValidator(const qelt::data::FolderKey& key, const boost::local_time::tz_database& database,
-                       const KeyClock& clock = KeyClock::current());
+    using KeyAccessValidator::KeyAccessValidator;
 };

@@ -104,5 +104,17 @@ KeyValidator<R>::KeyValidator(const R& reader, const boost::local_time::tz_datab
 template <typename R>
 KeyValidator<R>::~KeyValidator() = default;
 
+template <typename R>
+KeyAccessValidator<R>::KeyAccessValidator(const typename R::Record& key,
+                                          const boost::local_time::tz_database& database,
+                                          const KeyClock& clock)
+    : KeyValidator<R>(R(key), database, clock)
+{
+    if (!R(key).permission(R::PermissionView))
+        this->m_flags |= KeyValidator<R>::ViewDenied;
+}
+
 template class KeyValidator<DocumentKeyReader>;
 template class KeyValidator<FolderKeyReader>;
+template class KeyAccessValidator<DocumentKeyReader>;
+template class KeyAccessValidator<FolderKeyReader>;

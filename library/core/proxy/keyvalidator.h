@@ -39,3 +39,14 @@ protected:
     const boost::local_time::tz_database* m_timeZoneDatabase;
     bool m_malformed;
 };
+
+// Whether the holder may use a key now: the conditions of KeyValidator, plus ViewDenied when the
+// key lacks the view permission. Built from the key record that R reads; all work happens in the
+// constructor. Pass the database of TimeZoneDatabase::getTimeZoneDatabase().
+template <typename R>
+class KeyAccessValidator : public KeyValidator<R>
+{
+public:
+    KeyAccessValidator(const typename R::Record& key, const boost::local_time::tz_database& database,
+                       const KeyClock& clock = KeyClock::current());
+};
