@@ -23,13 +23,6 @@ constexpr common::Opcode UpdateDocumentKeyTag = -33;
 
 } // namespace
 
-DocumentKeyOpener::DocumentKeyOpener(const qelt::data::DocumentKey& key)
-    : QWidget(nullptr)
-    , m_reader(key)
-{ }
-
-DocumentKeyOpener::~DocumentKeyOpener() = default;
-
 bool DocumentKeyOpener::open(AbstractMainWindow* window) const
 {
     return documentkeyopener::OpenDocumentKey(m_reader, window);
@@ -37,11 +30,9 @@ bool DocumentKeyOpener::open(AbstractMainWindow* window) const
 
 bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, AbstractMainWindow* window)
 {
-    if (!window)
+    if (!keyopener::CheckKeyFor<DocumentKeyValidator>(reader, window))
         return false;
     const QPointer<AbstractMainWindow> guard(window);
-    if (!keyopener::CheckKey<DocumentKeyValidator, qelt::data::DocumentKey>(reader, window) || !guard)
-        return false;
 
     // A copy: the reply delivered inside the first request may replace the caller's record.
     const qelt::data::DocumentKey key = reader;
@@ -49,21 +40,17 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     qelt::data::SelectDocumentKeyRequest select;
     select.set_document_key_user_id(Registry::instance()->getUser().user_id());
     select.set_document_key_document_id(reader.documentId());
-    std::string payload;
-    if (!select.SerializeToString(&payload))
+    if (!keyopener::Send(window, common::opcode::SelectDocumentKey, SelectDocumentKeyTag, select))
         return false;
-    emit window->deliverRequest(common::opcode::SelectDocumentKey, SelectDocumentKeyTag, payload);
 
+    // Only a document key loses its "new" mark on the server when it is opened.
     if ((key.document_key_properties() & (1 << DocumentKeyProxy::PropertyNew)) && guard) {
         qelt::data::UpdateDocumentKeyRequest update;
         qelt::data::DocumentKey* opened = update.mutable_document_key();
         opened->CopyFrom(key);
         opened->set_document_key_properties(
             key.document_key_properties() & ~(1 << DocumentKeyProxy::PropertyNew));
-        std::string updatePayload;
-        if (update.SerializeToString(&updatePayload))
-            emit window->deliverRequest(
-                common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, updatePayload);
+        keyopener::Send(window, common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update);
     }
     return true;
 }

@@ -21,15 +21,16 @@ class DocumentKey;
 // UpdateDocumentKeyRequest that clears its "new" mark. Every refusal is told to the user in one
 // warning box over the window and sends nothing.
 //
-// The opener borrows the key; build it on the stack for one opening.
+// The opener borrows the key; build it on the stack for one opening (like every widget, it is
+// not copied).
 class DocumentKeyOpener : public QWidget
 {
 public:
-    explicit DocumentKeyOpener(const qelt::data::DocumentKey& key);
-    ~DocumentKeyOpener() override;
-
-    DocumentKeyOpener(const DocumentKeyOpener&) = delete;
-    DocumentKeyOpener& operator=(const DocumentKeyOpener&) = delete;
+    explicit DocumentKeyOpener(const qelt::data::DocumentKey& key)
+        : QWidget(nullptr)
+        , m_reader(key)
+    {
+    }
 
     // True when the select request was sent.
     bool open(AbstractMainWindow* window) const;

@@ -22,48 +22,26 @@ constexpr common::Opcode OpenFolderKeyTag = -36;
 
 } // namespace
 
-FolderKeyOpener::FolderKeyOpener(const qelt::data::FolderKey& key)
-    : m_reader(key)
-{ }
-
-FolderKeyOpener::~FolderKeyOpener() = default;
-
 bool FolderKeyOpener::openInBrowser(AbstractMainWindow* browser) const
 {
-    if (!browser)
+    if (!keyopener::CheckKeyFor<FolderKeyValidator>(m_reader, browser))
         return false;
-    const QPointer<AbstractMainWindow> guard(browser);
-    if (!folderkeyopener::CheckFolderKey(m_reader, browser) || !guard)
-        return false;
-
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
     request.set_folder_parent_id(m_reader.folderId());
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
-    emit browser->deliverRequest(common::opcode::SelectFolderKey, SelectFolderKeyTag, payload);
-    return true;
+    return keyopener::Send(browser, common::opcode::SelectFolderKey, SelectFolderKeyTag, request);
 }
 
 bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
 {
-    if (!list)
+    if (!keyopener::CheckKeyFor<FolderKeyValidator>(m_reader, list))
         return false;
-    const QPointer<AbstractMainWindow> guard(list);
-    if (!folderkeyopener::CheckFolderKey(m_reader, list) || !guard)
-        return false;
-
     qelt::data::OpenFolderKeyRequest request;
     request.add_folder_key()->CopyFrom(static_cast<const qelt::data::FolderKey&>(m_reader));
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
-    emit list->deliverRequest(common::opcode::OpenDocumentBrowser, OpenFolderKeyTag, payload);
-    return true;
+    return keyopener::Send(list, common::opcode::OpenDocumentBrowser, OpenFolderKeyTag, request);
 }
 
 bool folderkeyopener::CheckFolderKey(const FolderKeyReader& reader, QWidget* window)
 {
-    return keyopener::CheckKey<FolderKeyValidator, qelt::data::FolderKey>(reader, window);
+    return keyopener::CheckKey<FolderKeyValidator>(reader, window);
 }

@@ -19,8 +19,10 @@ class FolderKey;
 class FolderKeyOpener
 {
 public:
-    explicit FolderKeyOpener(const qelt::data::FolderKey& key);
-    ~FolderKeyOpener();
+    explicit FolderKeyOpener(const qelt::data::FolderKey& key)
+        : m_reader(key)
+    {
+    }
 
     FolderKeyOpener(const FolderKeyOpener&) = delete;
     FolderKeyOpener& operator=(const FolderKeyOpener&) = delete;

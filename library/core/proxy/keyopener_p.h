@@ -1,12 +1,15 @@
 #pragma once
 
-// The check shared by the document and folder key openers: the key's conditions now, then its
-// passcode. Private to the openers.
+// What the document and folder key openers share: the check of the key's conditions now and its
+// passcode, and the sending of a request through the window. Private to the openers.
 
 #include "core/proxy/passcodedialog.h"
 
 #include "core/lib/timezonedatabase.h"
+#include "gui/window/abstractmainwindow.h"
 #include "security/cryptographer.h"
+
+#include <google/protobuf/message_lite.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -61,13 +64,13 @@ inline QString conditionText(int flags)
 // a passcode, the user typed it on the keypad. Each refusal is told to the user in one warning
 // box over the window. A key that cannot be read (a malformed verifier, anything that throws)
 // is refused as well: nothing leaves this function but the answer.
-template <typename Validator, typename Key, typename Reader>
+template <typename Validator, typename Reader>
 bool CheckKey(const Reader& reader, QWidget* window)
 {
     int flags = 0;
     std::string verifier;
     try {
-        const Key& key = reader;
+        const typename Reader::Record& key = reader;
         const Validator validator(key, TimeZoneDatabase::instance()->getTimeZoneDatabase());
         flags = validator.flags();
         verifier = reader.password();
@@ -118,6 +121,29 @@ bool CheckKey(const Reader& reader, QWidget* window)
         warn(window, linguist("PasscodeDialog"), linguist("IncorrectPassword"));
         return false;
     }
+    return true;
+}
+
+// CheckKey before a request goes through the window: false for no window, for a refused key and
+// when the window closed while the check ran (the passcode dialog has an event loop of its own).
+template <typename Validator, typename Reader>
+bool CheckKeyFor(const Reader& reader, AbstractMainWindow* window)
+{
+    if (!window)
+        return false;
+    const QPointer<AbstractMainWindow> guard(window);
+    return CheckKey<Validator>(reader, window) && guard;
+}
+
+// Serializes the request and emits it through the window; false, sending nothing, when it
+// cannot be serialized.
+inline bool Send(AbstractMainWindow* window, common::Opcode opcode, common::Opcode tag,
+                 const google::protobuf::MessageLite& request)
+{
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    emit window->deliverRequest(opcode, tag, payload);
     return true;
 }
 
