@@ -160,28 +160,6 @@ bool KeyReader<Proxy, Key>::active(typename Proxy::Active i) const
     return Descriptor(this->record()).active(i);
 }
 
-// clang-format off
-template <class P, class K> bool KeyReader<P, K>::activeOnSunday() const { return active(P::ActiveSunday); }
-template <class P, class K> bool KeyReader<P, K>::activeOnMonday() const { return active(P::ActiveMonday); }
-template <class P, class K> bool KeyReader<P, K>::activeOnTuesday() const { return active(P::ActiveTuesday); }
-template <class P, class K> bool KeyReader<P, K>::activeOnWednesday() const { return active(P::ActiveWednesday); }
-template <class P, class K> bool KeyReader<P, K>::activeOnThursday() const { return active(P::ActiveThursday); }
-template <class P, class K> bool KeyReader<P, K>::activeOnFriday() const { return active(P::ActiveFriday); }
-template <class P, class K> bool KeyReader<P, K>::activeOnSaturday() const { return active(P::ActiveSaturday); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringJanuary() const { return active(P::ActiveJanuary); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringFebruary() const { return active(P::ActiveFebruary); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringMarch() const { return active(P::ActiveMarch); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringApril() const { return active(P::ActiveApril); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringMay() const { return active(P::ActiveMay); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringJune() const { return active(P::ActiveJune); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringJuly() const { return active(P::ActiveJuly); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringAugust() const { return active(P::ActiveAugust); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringSeptember() const { return active(P::ActiveSeptember); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringOctober() const { return active(P::ActiveOctober); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringNovember() const { return active(P::ActiveNovember); }
-template <class P, class K> bool KeyReader<P, K>::activeDuringDecember() const { return active(P::ActiveDecember); }
-// clang-format on
-
 template <class Proxy, class Key>
 bool KeyReader<Proxy, Key>::activeDuringWeek() const
 {

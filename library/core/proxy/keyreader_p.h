@@ -68,25 +68,25 @@ public:
     std::string creationDateDisplay() const;
 
     bool active(typename Proxy::Active i) const;
-    bool activeOnSunday() const;
-    bool activeOnMonday() const;
-    bool activeOnTuesday() const;
-    bool activeOnWednesday() const;
-    bool activeOnThursday() const;
-    bool activeOnFriday() const;
-    bool activeOnSaturday() const;
-    bool activeDuringJanuary() const;
-    bool activeDuringFebruary() const;
-    bool activeDuringMarch() const;
-    bool activeDuringApril() const;
-    bool activeDuringMay() const;
-    bool activeDuringJune() const;
-    bool activeDuringJuly() const;
-    bool activeDuringAugust() const;
-    bool activeDuringSeptember() const;
-    bool activeDuringOctober() const;
-    bool activeDuringNovember() const;
-    bool activeDuringDecember() const;
+    bool activeOnSunday() const { return active(Proxy::ActiveSunday); }
+    bool activeOnMonday() const { return active(Proxy::ActiveMonday); }
+    bool activeOnTuesday() const { return active(Proxy::ActiveTuesday); }
+    bool activeOnWednesday() const { return active(Proxy::ActiveWednesday); }
+    bool activeOnThursday() const { return active(Proxy::ActiveThursday); }
+    bool activeOnFriday() const { return active(Proxy::ActiveFriday); }
+    bool activeOnSaturday() const { return active(Proxy::ActiveSaturday); }
+    bool activeDuringJanuary() const { return active(Proxy::ActiveJanuary); }
+    bool activeDuringFebruary() const { return active(Proxy::ActiveFebruary); }
+    bool activeDuringMarch() const { return active(Proxy::ActiveMarch); }
+    bool activeDuringApril() const { return active(Proxy::ActiveApril); }
+    bool activeDuringMay() const { return active(Proxy::ActiveMay); }
+    bool activeDuringJune() const { return active(Proxy::ActiveJune); }
+    bool activeDuringJuly() const { return active(Proxy::ActiveJuly); }
+    bool activeDuringAugust() const { return active(Proxy::ActiveAugust); }
+    bool activeDuringSeptember() const { return active(Proxy::ActiveSeptember); }
+    bool activeDuringOctober() const { return active(Proxy::ActiveOctober); }
+    bool activeDuringNovember() const { return active(Proxy::ActiveNovember); }
+    bool activeDuringDecember() const { return active(Proxy::ActiveDecember); }
     // Any weekday bit, any month bit.
     bool activeDuringWeek() const;
     bool activeDuringYear() const;

@@ -95,28 +95,6 @@ void KeyWriter<Proxy, Key>::setActive(typename Proxy::Active i, bool value)
     descriptor().set_active(word);
 }
 
-// clang-format off
-template <class P, class K> void KeyWriter<P, K>::setActiveOnSunday(bool on) { setActive(P::ActiveSunday, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveOnMonday(bool on) { setActive(P::ActiveMonday, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveOnTuesday(bool on) { setActive(P::ActiveTuesday, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveOnWednesday(bool on) { setActive(P::ActiveWednesday, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveOnThursday(bool on) { setActive(P::ActiveThursday, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveOnFriday(bool on) { setActive(P::ActiveFriday, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveOnSaturday(bool on) { setActive(P::ActiveSaturday, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringJanuary(bool on) { setActive(P::ActiveJanuary, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringFebruary(bool on) { setActive(P::ActiveFebruary, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringMarch(bool on) { setActive(P::ActiveMarch, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringApril(bool on) { setActive(P::ActiveApril, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringMay(bool on) { setActive(P::ActiveMay, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringJune(bool on) { setActive(P::ActiveJune, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringJuly(bool on) { setActive(P::ActiveJuly, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringAugust(bool on) { setActive(P::ActiveAugust, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringSeptember(bool on) { setActive(P::ActiveSeptember, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringOctober(bool on) { setActive(P::ActiveOctober, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringNovember(bool on) { setActive(P::ActiveNovember, on); }
-template <class P, class K> void KeyWriter<P, K>::setActiveDuringDecember(bool on) { setActive(P::ActiveDecember, on); }
-// clang-format on
-
 template <class Proxy, class Key>
 void KeyWriter<Proxy, Key>::setActiveRegion(const std::string& region)
 {

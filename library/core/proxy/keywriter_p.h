@@ -32,25 +32,25 @@ public:
     void setCreationDate(const std::string& date);
 
     void setActive(typename Proxy::Active i, bool value);
-    void setActiveOnSunday(bool value);
-    void setActiveOnMonday(bool value);
-    void setActiveOnTuesday(bool value);
-    void setActiveOnWednesday(bool value);
-    void setActiveOnThursday(bool value);
-    void setActiveOnFriday(bool value);
-    void setActiveOnSaturday(bool value);
-    void setActiveDuringJanuary(bool value);
-    void setActiveDuringFebruary(bool value);
-    void setActiveDuringMarch(bool value);
-    void setActiveDuringApril(bool value);
-    void setActiveDuringMay(bool value);
-    void setActiveDuringJune(bool value);
-    void setActiveDuringJuly(bool value);
-    void setActiveDuringAugust(bool value);
-    void setActiveDuringSeptember(bool value);
-    void setActiveDuringOctober(bool value);
-    void setActiveDuringNovember(bool value);
-    void setActiveDuringDecember(bool value);
+    void setActiveOnSunday(bool value) { setActive(Proxy::ActiveSunday, value); }
+    void setActiveOnMonday(bool value) { setActive(Proxy::ActiveMonday, value); }
+    void setActiveOnTuesday(bool value) { setActive(Proxy::ActiveTuesday, value); }
+    void setActiveOnWednesday(bool value) { setActive(Proxy::ActiveWednesday, value); }
+    void setActiveOnThursday(bool value) { setActive(Proxy::ActiveThursday, value); }
+    void setActiveOnFriday(bool value) { setActive(Proxy::ActiveFriday, value); }
+    void setActiveOnSaturday(bool value) { setActive(Proxy::ActiveSaturday, value); }
+    void setActiveDuringJanuary(bool value) { setActive(Proxy::ActiveJanuary, value); }
+    void setActiveDuringFebruary(bool value) { setActive(Proxy::ActiveFebruary, value); }
+    void setActiveDuringMarch(bool value) { setActive(Proxy::ActiveMarch, value); }
+    void setActiveDuringApril(bool value) { setActive(Proxy::ActiveApril, value); }
+    void setActiveDuringMay(bool value) { setActive(Proxy::ActiveMay, value); }
+    void setActiveDuringJune(bool value) { setActive(Proxy::ActiveJune, value); }
+    void setActiveDuringJuly(bool value) { setActive(Proxy::ActiveJuly, value); }
+    void setActiveDuringAugust(bool value) { setActive(Proxy::ActiveAugust, value); }
+    void setActiveDuringSeptember(bool value) { setActive(Proxy::ActiveSeptember, value); }
+    void setActiveDuringOctober(bool value) { setActive(Proxy::ActiveOctober, value); }
+    void setActiveDuringNovember(bool value) { setActive(Proxy::ActiveNovember, value); }
+    void setActiveDuringDecember(bool value) { setActive(Proxy::ActiveDecember, value); }
     void setActiveRegion(const std::string& region);
     void setActiveFrom(const std::string& time);
     void setActiveTo(const std::string& time);
