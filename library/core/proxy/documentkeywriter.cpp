@@ -6,8 +6,7 @@
 
 DocumentKeyWriter::DocumentKeyWriter(qelt::data::DocumentKey& key, DocumentKeyProxy::Initialization)
     : KeyWriter(key)
-{
-}
+{ }
 
 DocumentKeyWriter::~DocumentKeyWriter() = default;
 

@@ -4,8 +4,7 @@
 
 FolderKeyWriter::FolderKeyWriter(qelt::data::FolderKey& key)
     : KeyWriter(key)
-{
-}
+{ }
 
 FolderKeyWriter::~FolderKeyWriter() = default;
 

@@ -4,8 +4,7 @@
 // expiration action words and the key's properties word. Each key's proxy derives from
 // KeyProxy<itself>, so every kind keeps enums of its own type while they are written once; each
 // has int as its underlying type, so any index can be passed and is checked at run time.
-template <class Kind>
-class KeyProxy
+template <class Kind> class KeyProxy
 {
 public:
     // Bits of the descriptor's active word.

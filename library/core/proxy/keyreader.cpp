@@ -12,8 +12,7 @@
 
 namespace {
 
-template <class Key>
-recordproxy::KeyDescriptor Descriptor(const Key& key)
+template <class Key> recordproxy::KeyDescriptor Descriptor(const Key& key)
 {
     return recordproxy::KeyDescriptor(KeyFields<Key>::hasDescriptor(key), KeyFields<Key>::descriptor(key));
 }
@@ -25,64 +24,54 @@ int UserId(bool present, const qelt::data::User& user)
 
 } // namespace
 
-template <class Proxy, class Key>
-int KeyRecordReader<Proxy, Key>::objectId() const
+template <class Proxy, class Key> int KeyRecordReader<Proxy, Key>::objectId() const
 {
     return KeyFields<Key>::hasObjectId(*m_key) ? KeyFields<Key>::objectId(*m_key) : DbId::m_NullId;
 }
 
 // The generated getters of an absent field or sub-record give the empty text and 0, which is
 // what the reader answers for them.
-template <class Proxy, class Key>
-std::string KeyRecordReader<Proxy, Key>::objectName() const
+template <class Proxy, class Key> std::string KeyRecordReader<Proxy, Key>::objectName() const
 {
     return KeyFields<Key>::objectName(*m_key);
 }
 
-template <class Proxy, class Key>
-int KeyRecordReader<Proxy, Key>::userId() const
+template <class Proxy, class Key> int KeyRecordReader<Proxy, Key>::userId() const
 {
     return UserId(KeyFields<Key>::hasHolder(*m_key), KeyFields<Key>::holder(*m_key));
 }
 
-template <class Proxy, class Key>
-std::string KeyRecordReader<Proxy, Key>::userLastName() const
+template <class Proxy, class Key> std::string KeyRecordReader<Proxy, Key>::userLastName() const
 {
     return KeyFields<Key>::holder(*m_key).user_last_name();
 }
 
-template <class Proxy, class Key>
-std::string KeyRecordReader<Proxy, Key>::userFirstName() const
+template <class Proxy, class Key> std::string KeyRecordReader<Proxy, Key>::userFirstName() const
 {
     return KeyFields<Key>::holder(*m_key).user_first_name();
 }
 
-template <class Proxy, class Key>
-std::string KeyRecordReader<Proxy, Key>::userMiddleName() const
+template <class Proxy, class Key> std::string KeyRecordReader<Proxy, Key>::userMiddleName() const
 {
     return KeyFields<Key>::holder(*m_key).user_middle_name();
 }
 
-template <class Proxy, class Key>
-std::string KeyRecordReader<Proxy, Key>::userDisplayName() const
+template <class Proxy, class Key> std::string KeyRecordReader<Proxy, Key>::userDisplayName() const
 {
     return recordproxy::DisplayName(userLastName(), userFirstName(), userMiddleName());
 }
 
-template <class Proxy, class Key>
-std::string KeyRecordReader<Proxy, Key>::userDisplayNameAlphabetical() const
+template <class Proxy, class Key> std::string KeyRecordReader<Proxy, Key>::userDisplayNameAlphabetical() const
 {
     return recordproxy::DisplayNameAlphabetical(userLastName(), userFirstName(), userMiddleName());
 }
 
-template <class Proxy, class Key>
-std::string KeyRecordReader<Proxy, Key>::description() const
+template <class Proxy, class Key> std::string KeyRecordReader<Proxy, Key>::description() const
 {
     return KeyFields<Key>::description(*m_key);
 }
 
-template <class Proxy, class Key>
-std::string KeyRecordReader<Proxy, Key>::creationDate() const
+template <class Proxy, class Key> std::string KeyRecordReader<Proxy, Key>::creationDate() const
 {
     return KeyFields<Key>::creationDate(*m_key);
 }
@@ -97,56 +86,47 @@ bool KeyRecordReader<Proxy, Key>::sameRecord(const KeyRecordReader& other) const
         && description() == other.description() && objectName() == other.objectName();
 }
 
-template <class Proxy, class Key>
-int KeyReader<Proxy, Key>::ownerId() const
+template <class Proxy, class Key> int KeyReader<Proxy, Key>::ownerId() const
 {
     return UserId(KeyOwnerFields<Key>::hasOwner(this->record()), KeyOwnerFields<Key>::owner(this->record()));
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::ownerLastName() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::ownerLastName() const
 {
     return KeyOwnerFields<Key>::owner(this->record()).user_last_name();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::ownerFirstName() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::ownerFirstName() const
 {
     return KeyOwnerFields<Key>::owner(this->record()).user_first_name();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::ownerMiddleName() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::ownerMiddleName() const
 {
     return KeyOwnerFields<Key>::owner(this->record()).user_middle_name();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::ownerDisplayName() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::ownerDisplayName() const
 {
     return recordproxy::DisplayName(ownerLastName(), ownerFirstName(), ownerMiddleName());
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::ownerDisplayNameAlphabetical() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::ownerDisplayNameAlphabetical() const
 {
     return recordproxy::DisplayNameAlphabetical(ownerLastName(), ownerFirstName(), ownerMiddleName());
 }
 
-template <class Proxy, class Key>
-int KeyReader<Proxy, Key>::properties() const
+template <class Proxy, class Key> int KeyReader<Proxy, Key>::properties() const
 {
     return KeyFields<Key>::properties(this->record());
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::property(typename Proxy::Property i) const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::property(typename Proxy::Property i) const
 {
     return recordproxy::TestBit(KeyFields<Key>::hasProperties(this->record()), properties(), i);
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::creationDateDisplay() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::creationDateDisplay() const
 {
     const std::string text = this->creationDate();
     if (text.empty())
@@ -154,68 +134,57 @@ std::string KeyReader<Proxy, Key>::creationDateDisplay() const
     return recordproxy::LocalDisplayString(text);
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::active(typename Proxy::Active i) const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::active(typename Proxy::Active i) const
 {
     return Descriptor(this->record()).active(i);
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::activeDuringWeek() const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::activeDuringWeek() const
 {
     return Descriptor(this->record()).activeDuringWeek();
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::activeDuringYear() const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::activeDuringYear() const
 {
     return Descriptor(this->record()).activeDuringYear();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::activeFrom() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::activeFrom() const
 {
     return KeyFields<Key>::descriptor(this->record()).active_from();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::activeTo() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::activeTo() const
 {
     return KeyFields<Key>::descriptor(this->record()).active_to();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::activeRegion() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::activeRegion() const
 {
     return KeyFields<Key>::descriptor(this->record()).active_region();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::activeHoursDisplay() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::activeHoursDisplay() const
 {
     return recordproxy::ActiveHoursDisplay(activeFrom(), activeTo());
 }
 
-template <class Proxy, class Key>
-int KeyReader<Proxy, Key>::sessionDuration() const
+template <class Proxy, class Key> int KeyReader<Proxy, Key>::sessionDuration() const
 {
     return KeyFields<Key>::descriptor(this->record()).session_duration();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::sessionDurationDisplay() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::sessionDurationDisplay() const
 {
     return Descriptor(this->record()).sessionDurationDisplay();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::expirationDate() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::expirationDate() const
 {
     return KeyFields<Key>::descriptor(this->record()).expiration_date();
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::expirationDateDisplay() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::expirationDateDisplay() const
 {
     const std::string text = expirationDate();
     if (text.empty())
@@ -225,44 +194,37 @@ std::string KeyReader<Proxy, Key>::expirationDateDisplay() const
     return timestamp.toLocalStringOrEmpty(KeyKind<Key>::ExpirationDateForm, nullptr);
 }
 
-template <class Proxy, class Key>
-std::string KeyReader<Proxy, Key>::password() const
+template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::password() const
 {
     return KeyFields<Key>::descriptor(this->record()).password();
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::permission(typename Proxy::Permission i) const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::permission(typename Proxy::Permission i) const
 {
     return Descriptor(this->record()).permission(i);
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::audit(typename Proxy::Audit i) const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::audit(typename Proxy::Audit i) const
 {
     return Descriptor(this->record()).audit(i);
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::expirationAction(typename Proxy::Action i) const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::expirationAction(typename Proxy::Action i) const
 {
     return Descriptor(this->record()).expirationAction(i);
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::noPermissions() const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::noPermissions() const
 {
     return Descriptor(this->record()).noPermissions(KeyKind<Key>::PermissionMask);
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::inactive() const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::inactive() const
 {
     return Descriptor(this->record()).inactive(KeyKind<Key>::PermissionMask);
 }
 
-template <class Proxy, class Key>
-bool KeyReader<Proxy, Key>::sameKey(const KeyReader& other) const
+template <class Proxy, class Key> bool KeyReader<Proxy, Key>::sameKey(const KeyReader& other) const
 {
     if (!this->sameRecord(other))
         return false;

@@ -6,16 +6,14 @@
 // creation date. Proxy is the kind's proxy (the root of its reader and writer), Key its record.
 // The reader borrows the record; an unset field or sub-record reads as the null id or the empty
 // text. The members are compiled once for every kind, in keyreader.cpp.
-template <class Proxy, class Key>
-class KeyRecordReader : public Proxy
+template <class Proxy, class Key> class KeyRecordReader : public Proxy
 {
 public:
     using Record = Key;
 
     explicit KeyRecordReader(const Key& key)
         : m_key(&key)
-    {
-    }
+    { }
 
     operator Key const&() const { return *m_key; }
 
@@ -46,14 +44,12 @@ private:
 // The reading side that document and folder keys share on top of KeyRecordReader: the owner,
 // the properties word and the whole descriptor, with their display texts. A bit getter throws
 // std::out_of_range for an index above 31 when its word is set.
-template <class Proxy, class Key>
-class KeyReader : public KeyRecordReader<Proxy, Key>
+template <class Proxy, class Key> class KeyReader : public KeyRecordReader<Proxy, Key>
 {
 public:
     explicit KeyReader(const Key& key)
         : KeyRecordReader<Proxy, Key>(key)
-    {
-    }
+    { }
 
     int ownerId() const;
     std::string ownerLastName() const;

@@ -12,14 +12,12 @@ class SecurityDescriptor;
 // set, also when it holds 0 or the empty text. Nothing is ever cleared. An indexed bit setter
 // throws std::out_of_range for an index above 31 before anything is written. The members are
 // compiled once for both kinds, in keywriter.cpp.
-template <class Proxy, class Key>
-class KeyWriter : public Proxy
+template <class Proxy, class Key> class KeyWriter : public Proxy
 {
 public:
     explicit KeyWriter(Key& key)
         : m_key(&key)
-    {
-    }
+    { }
 
     void setUserId(int id);
     void setUserLastName(const std::string& name);
