@@ -130,6 +130,21 @@ inline QTreeWidgetItem* topLevelItem(QTreeWidgetItem* item)
     return item;
 }
 
+// A top-level item of kind 0 in column 0: the item of one key.
+inline bool isKeyItem(const QTreeWidgetItem* item)
+{
+    int kind = -1;
+    return item && !item->parent() && keytreeitems::kindOf(item, 0, KeyringItemKindRole, &kind) && kind == 0;
+}
+
+// The edited key of a key item differs from its stored key in the security descriptor.
+template <typename Traits> bool modified(QTreeWidgetItem* item)
+{
+    using Key = typename Traits::Key;
+    return Traits::descriptor(keyAt<Key>(item, EditedKeyRole))
+        != Traits::descriptor(keyAt<Key>(item, StoredKeyRole));
+}
+
 // Applies a clicked check box to the edited key of its key item.
 template <typename Traits> void changed(QTreeWidget* tree, QTreeWidgetItem* item, int column)
 {

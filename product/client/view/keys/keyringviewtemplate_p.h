@@ -1,0 +1,334 @@
+#pragma once
+
+// The member definitions of KeyringViewTemplate, for the sources of the two keyring windows,
+// which specialise KeyringViewTraits for their key record and instantiate the template.
+
+#include "keyringviewtemplate.h"
+
+#include "client/view/keys/wizards/setactivehourswizard.h"
+#include "client/view/keys/wizards/setexpirationdatewizard.h"
+#include "client/view/keys/wizards/setpasscodewizard.h"
+#include "client/view/keys/wizards/setsessiondurationwizard.h"
+#include "keypropertyvalues.h"
+#include "keyringtree_p.h"
+#include "keytreeitemdata.h"
+
+#include "gui/settings.h"
+#include "network/messagedispatcher.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+template <typename Key, typename Tree>
+KeyringViewTemplate<Key, Tree>::KeyringViewTemplate(int objectId, const QString& objectName, QWidget* parent)
+    : KeyringView(parent)
+    , m_objectId(objectId)
+    , m_objectName(objectName)
+    , m_tree(new Tree(this))
+    , m_newAction(addAction(this, m_fileMenu, QIcon(QStringLiteral(":icons/32x32/key_add.png")),
+          KeyringViewTraits<Key>::View::tr("New"), QString()))
+{
+    m_tree->setObjectName(QLatin1String(KeyringViewTraits<Key>::TreeName));
+    m_newAction->setObjectName(QStringLiteral("New"));
+}
+
+template <typename Key, typename Tree> KeyringViewTemplate<Key, Tree>::~KeyringViewTemplate() = default;
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initialize()
+{
+    using View = typename KeyringViewTraits<Key>::View;
+    connect(m_newAction, &QAction::triggered, static_cast<View*>(this), &View::newKey);
+    initializeWindow();
+    initializeFileMenu();
+    initializeEditMenu();
+    initializeViewMenu();
+    initializeToolsMenu();
+    initializeStandardToolBar();
+    initializeKeyringPaneTreeWidget();
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeWindow()
+{
+    setWindowCaption(QString::fromLatin1(KeyringViewTraits<Key>::Title).arg(m_objectName),
+        QString::fromStdString(MessageDispatcher::getServerName()), QString());
+    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/keys.png")));
+    setCentralWidget(m_tree);
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeFileMenu()
+{
+    using View = typename KeyringViewTraits<Key>::View;
+    KeyringView::initializeFileMenu();
+    m_newAction->setIconVisibleInMenu(true);
+    m_newAction->setStatusTip(View::tr("NewStatusTip"));
+    m_newAction->setToolTip(View::tr("NewToolTip"));
+    // Before Revert, behind the separator that leads the menu and that Qt does not show.
+    m_fileMenu->removeAction(m_newAction);
+    m_fileMenu->insertAction(m_revertAction, m_newAction);
+    m_fileMenu->insertSeparator(m_revertAction);
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeStandardToolBar()
+{
+    KeyringView::initializeStandardToolBar();
+    m_standardToolBar->insertAction(m_saveAction, m_newAction);
+    m_standardToolBar->insertSeparator(m_saveAction);
+}
+
+// The window's own signals reach the tree through the concrete window's connections; the View
+// actions are the same in both.
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeKeyringPaneTreeWidget()
+{
+    connect(m_viewPermissionsAction, &QAction::toggled, m_tree, &Tree::viewPermissionsToggled);
+    connect(m_viewDaysAction, &QAction::toggled, m_tree, &Tree::viewDaysToggled);
+    connect(m_viewMonthsAction, &QAction::toggled, m_tree, &Tree::viewMonthsToggled);
+}
+
+template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::isModified()
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        if (keyringtree::modified<KeyringViewTraits<Key>>(m_tree->topLevelItem(i)))
+            return true;
+    }
+    return false;
+}
+
+template <typename Key, typename Tree> QTreeWidgetItem* KeyringViewTemplate<Key, Tree>::currentKeyItem() const
+{
+    return keyringtree::topLevelItem(m_tree->currentItem());
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::receiveRequest(common::Opcode, common::Opcode, const std::string&)
+{ }
+
+// Replies count whoever sent the request: only the tag and the error pair are tested here, the
+// object id in the handlers, and what happened is read from the echoed request.
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    using Traits = KeyringViewTraits<Key>;
+    if (minorOpcode != 1 || majorErcode != 0 || minorErcode != 0)
+        return;
+    if (majorOpcode == Traits::DeleteOpcode)
+        deleteKeyReplyHandler(request);
+    else if (majorOpcode == Traits::UpdateOpcode)
+        updateKeyReplyHandler(request, reply);
+    else if (majorOpcode == Traits::InsertOpcode)
+        insertKeyReplyHandler(request);
+}
+
+template <typename Key, typename Tree>
+template <typename Signal, typename Value>
+void KeyringViewTemplate<Key, Tree>::emitSignal(Signal signal, const Value& value)
+{
+    emit(static_cast<typename KeyringViewTraits<Key>::View*>(this)->*signal)(value);
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::insertKeyReplyHandler(const std::string& request)
+{
+    using Traits = KeyringViewTraits<Key>;
+    typename Traits::InsertRequest insert;
+    if (!insert.ParseFromString(request) || Traits::objectId(Traits::key(insert)) != m_objectId)
+        return;
+    emitSignal(Traits::keyAdded, Traits::key(insert));
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::updateKeyReplyHandler(
+    const std::string& request, const std::string& reply)
+{
+    using Traits = KeyringViewTraits<Key>;
+    typename Traits::UpdateRequest update;
+    typename Traits::UpdateReply updated;
+    if (!update.ParseFromString(request) || !updated.ParseFromString(reply)
+        || Traits::objectId(Traits::key(update)) != m_objectId)
+        return;
+    emitSignal(Traits::keyUpdated, Traits::key(update));
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::deleteKeyReplyHandler(const std::string& request)
+{
+    using Traits = KeyringViewTraits<Key>;
+    typename Traits::DeleteRequest remove;
+    if (!remove.ParseFromString(request) || Traits::objectId(remove) != m_objectId)
+        return;
+    emitSignal(Traits::keyDeleted, Traits::userId(remove));
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::insertKeys(const QList<Key>& keys)
+{
+    using Traits = KeyringViewTraits<Key>;
+    for (const Key& key : keys) {
+        typename Traits::InsertRequest request;
+        *Traits::mutableKey(request) = key;
+        std::string payload;
+        if (request.SerializeToString(&payload))
+            emit deliverRequest(Traits::InsertOpcode, 1, payload);
+    }
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item)
+{
+    using Traits = KeyringViewTraits<Key>;
+    // The document keyring sends every key item it is asked to save, the folder keyring only a
+    // modified one.
+    if (Traits::SavesUnchangedKeys ? !keyringtree::isKeyItem(item)
+                                   : !item || !keyringtree::modified<Traits>(item))
+        return;
+    typename Traits::UpdateRequest request;
+    *Traits::mutableKey(request) = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        emit deliverRequest(Traits::UpdateOpcode, 1, payload);
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()
+{
+    saveKey(currentKeyItem());
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveAllKeys()
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        saveKey(m_tree->topLevelItem(i));
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::revertKey(QTreeWidgetItem* item)
+{
+    using Traits = KeyringViewTraits<Key>;
+    if (!item || !keyringtree::modified<Traits>(item))
+        return;
+    emitSignal(Traits::keyReverted, keyringtree::keyAt<Key>(item, StoredKeyRole));
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::revertKey()
+{
+    revertKey(currentKeyItem());
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::revertAllKeys()
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        revertKey(m_tree->topLevelItem(i));
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey(QTreeWidgetItem* item)
+{
+    using Traits = KeyringViewTraits<Key>;
+    using View = typename Traits::View;
+    if (!keyringtree::isKeyItem(item))
+        return;
+    const Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    QMessageBox box(this);
+    box.setText(View::tr(Traits::DeleteQuestionTitle));
+    box.setInformativeText(View::tr(Traits::DeleteQuestion)
+                               .arg(QString::fromStdString(typename Traits::Reader(key).userDisplayName())));
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok)
+        return;
+    const typename Traits::DeleteRequest request = Traits::deleteRequest(key);
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        emit deliverRequest(Traits::DeleteOpcode, 1, payload);
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()
+{
+    deleteKey(currentKeyItem());
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key)
+{
+    item->setData(0, EditedKeyRole, QVariant::fromValue(key));
+    saveKey(item);
+}
+
+template <typename Key, typename Tree>
+template <typename MakeWizard, typename Write>
+void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write write)
+{
+    QTreeWidgetItem* item = currentKeyItem();
+    if (!item)
+        return;
+    Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    auto wizard = makeWizard(key);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    auto writer = KeyringViewTraits<Key>::writer(key);
+    if (write(wizard, writer))
+        storeAndSave(item, key);
+}
+
+template <typename Key, typename Tree>
+template <typename Wizard, typename Write>
+void KeyringViewTemplate<Key, Tree>::setProperty(Write write)
+{
+    editCurrentKey(
+        [this](const Key& key) {
+            return Wizard(m_objectName,
+                QString::fromStdString(typename KeyringViewTraits<Key>::Reader(key).userDisplayName()), this);
+        },
+        write);
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setActiveHours()
+{
+    setProperty<SetActiveHoursWizard>([](const SetActiveHoursWizard& wizard, auto& writer) {
+        const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
+            wizard.restrictedHours(), wizard.activeFrom(), wizard.activeTo(), wizard.activeRegion());
+        // Restricted hours that form no window change nothing.
+        if (wizard.restrictedHours() && !hours.restricted)
+            return false;
+        writer.setActiveFrom(hours.from);
+        writer.setActiveTo(hours.to);
+        writer.setActiveRegion(hours.region);
+        return true;
+    });
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setSessionDuration()
+{
+    setProperty<SetSessionDurationWizard>([](const SetSessionDurationWizard& wizard, auto& writer) {
+        writer.setSessionDuration(keypropertyvalues::sessionDurationSeconds(wizard.restrictedDuration(),
+            static_cast<unsigned int>(qMax(0, wizard.durationSpinBox())),
+            static_cast<unsigned int>(wizard.durationComboBox())));
+        return true;
+    });
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setExpirationDate()
+{
+    setProperty<SetExpirationDateWizard>([](const SetExpirationDateWizard& wizard, auto& writer) {
+        const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate());
+        if (date.empty())
+            return false;
+        writer.setExpirationDate(date);
+        return true;
+    });
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setPasscode()
+{
+    setProperty<SetPasscodeWizard>([](const SetPasscodeWizard& wizard, auto& writer) {
+        if (wizard.noPasscode())
+            writer.setPassword(std::string());
+        else if (wizard.passcodeIsValid())
+            writer.setPassword(wizard.passcode());
+        else
+            return false;
+        return true;
+    });
+}
