@@ -89,16 +89,6 @@ DocumentKeyringView::~DocumentKeyringView()
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
-int DocumentKeyringView::getDocumentId() const
-{
-    return m_objectId;
-}
-
-QString DocumentKeyringView::getDocumentName() const
-{
-    return m_objectName;
-}
-
 // Set Revision, which only the document keyring has, stands before Set Active Hours in the Edit
 // menu and on the tool bar.
 void DocumentKeyringView::initializeSetRevisionAction()

@@ -23,8 +23,8 @@ public:
     DocumentKeyringView(int documentId, const QString& documentName, QWidget* parent);
     ~DocumentKeyringView() override;
 
-    int getDocumentId() const;
-    QString getDocumentName() const;
+    int getDocumentId() const { return m_objectId; }
+    QString getDocumentName() const { return m_objectName; }
 
 signals:
     void addDocumentKey(const qelt::data::DocumentKey& documentKey);

@@ -76,16 +76,6 @@ FolderKeyringView::~FolderKeyringView()
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
-int FolderKeyringView::getFolderId() const
-{
-    return m_objectId;
-}
-
-QString FolderKeyringView::getFolderName() const
-{
-    return m_objectName;
-}
-
 void FolderKeyringView::initializeFolderKeyringPaneTreeWidget()
 {
     connect(this, &FolderKeyringView::addFolderKey, m_tree, &FolderKeyringPaneTreeWidget::addFolderKey);

@@ -21,8 +21,8 @@ public:
     FolderKeyringView(int folderId, const QString& folderName, QWidget* parent);
     ~FolderKeyringView() override;
 
-    int getFolderId() const;
-    QString getFolderName() const;
+    int getFolderId() const { return m_objectId; }
+    QString getFolderName() const { return m_objectName; }
 
 signals:
     void addFolderKey(const qelt::data::FolderKey& folderKey);
