@@ -1,9 +1,7 @@
 #include "documentkeyringmanager.h"
 
 #include "documentkeyringview.h"
-
-#include "client/component/applicationcomponent.h"
-#include "database/lib/dbid.h"
+#include "keyringmanagertemplate_p.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
@@ -11,90 +9,37 @@
 
 #include "opcode.h"
 
-#include <QApplication>
-#include <QPointer>
-
-namespace {
-
-// The tag with which the document browser asks for a document's keys to open its keyring.
-constexpr common::Opcode KeyringTag = -34;
-
-} // namespace
-
-DocumentKeyringManager::DocumentKeyringManager(ApplicationComponent* applicationComponent)
-    : AbstractViewManager(applicationComponent)
-{ }
-
-DocumentKeyringManager::~DocumentKeyringManager() = default;
-
-void DocumentKeyringManager::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
+// What the shared keyring manager needs of the document keyrings.
+struct DocumentKeyringManagerTraits
 {
-    switch (majorOpcode) {
-    case common::opcode::DeleteDocument:
-        handleDeleteDocumentReply(majorOpcode, minorOpcode, request, reply);
-        break;
-    case common::opcode::SelectDocumentKey:
-        handleSelectDocumentKeyReply(majorOpcode, minorOpcode, request, reply);
-        break;
-    default:
-        break;
+    using View = DocumentKeyringView;
+    using SelectRequest = qelt::data::SelectDocumentKeyRequest;
+    using SelectReply = qelt::data::SelectDocumentKeyReply;
+    using DeleteRequest = qelt::data::DeleteDocumentRequest;
+    static constexpr common::Opcode SelectOpcode = common::opcode::SelectDocumentKey;
+    static constexpr common::Opcode DeleteOpcode = common::opcode::DeleteDocument;
+    // The tag with which the document browser asks for a document's keys to open its keyring.
+    static constexpr common::Opcode KeyringTag = -34;
+    static constexpr auto keyAdded = &View::addDocumentKey;
+
+    static int objectId(const SelectRequest& select) { return select.document_key_document_id(); }
+    static int objectId(const DeleteRequest& remove) { return remove.document_id(); }
+    static const std::string& objectName(const SelectRequest& select)
+    {
+        return select.document_key_document_name();
     }
-}
+    static const auto& keys(const SelectReply& reply) { return reply.document_key(); }
+    // A document keyring lists its keys in the order of the reply.
+    static void order(SelectReply&) { }
+    static bool keyringExists(int documentId, int action)
+    {
+        return documentkeyringmanager::DocumentKeyringViewExists(documentId, action);
+    }
+};
 
-void DocumentKeyringManager::handleSelectDocumentKeyReply(common::Opcode majorOpcode,
-    common::Opcode minorOpcode, const std::string& request, const std::string& reply)
-{
-    if (majorOpcode != common::opcode::SelectDocumentKey || minorOpcode != KeyringTag)
-        return;
-    qelt::data::SelectDocumentKeyRequest select;
-    if (!select.ParseFromString(request))
-        return;
-    const DbId documentId(select.document_key_document_id());
-    if (documentkeyringmanager::DocumentKeyringViewExists(documentId, documentkeyringmanager::RaiseKeyring))
-        return;
-    qelt::data::SelectDocumentKeyReply keys;
-    if (!keys.ParseFromString(reply))
-        return;
-    auto* keyring = new DocumentKeyringView(
-        documentId, QString::fromStdString(select.document_key_document_name()), nullptr);
-    for (const qelt::data::DocumentKey& key : keys.document_key())
-        emit keyring->addDocumentKey(key);
-    connectView(keyring);
-    keyring->show();
-}
-
-void DocumentKeyringManager::handleDeleteDocumentReply(
-    common::Opcode, common::Opcode, const std::string& request, const std::string&)
-{
-    qelt::data::DeleteDocumentRequest remove;
-    if (!remove.ParseFromString(request))
-        return;
-    const DbId documentId(remove.document_id());
-    if (!documentId.null())
-        documentkeyringmanager::DocumentKeyringViewExists(documentId, documentkeyringmanager::CloseKeyring);
-}
+template class KeyringManagerTemplate<DocumentKeyringManagerTraits>;
 
 bool documentkeyringmanager::DocumentKeyringViewExists(int documentId, int action)
 {
-    bool found = false;
-    // Guarded: closing one keyring may destroy it while the list is being walked.
-    QList<QPointer<DocumentKeyringView>> keyrings;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* keyring = qobject_cast<DocumentKeyringView*>(widget);
-        if (keyring && keyring->getDocumentId() == documentId)
-            keyrings << keyring;
-    }
-    for (const QPointer<DocumentKeyringView>& keyring : keyrings) {
-        if (!keyring)
-            continue;
-        found = true;
-        if (action == RaiseKeyring) {
-            keyring->activateWindow();
-            keyring->raise();
-        } else if (action == CloseKeyring) {
-            keyring->close();
-        }
-    }
-    return found;
+    return keyringmanager::actOnKeyrings(&DocumentKeyringView::getDocumentId, documentId, action);
 }

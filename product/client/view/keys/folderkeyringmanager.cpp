@@ -1,10 +1,9 @@
 #include "folderkeyringmanager.h"
 
 #include "folderkeyringview.h"
+#include "keyringmanagertemplate_p.h"
 
-#include "client/component/applicationcomponent.h"
 #include "core/proxy/userreader.h"
-#include "database/lib/dbid.h"
 
 #include "deletefolderrequest3.pb.h"
 #include "selectfolderkeyreply3.pb.h"
@@ -12,96 +11,46 @@
 
 #include "opcode.h"
 
-#include <QApplication>
-#include <QPointer>
-
 #include <algorithm>
 
-namespace {
-
-// The tag with which the document browser asks for a folder's keys to open its keyring.
-constexpr common::Opcode KeyringTag = -37;
-
-} // namespace
-
-FolderKeyringManager::FolderKeyringManager(ApplicationComponent* applicationComponent)
-    : AbstractViewManager(applicationComponent)
-{ }
-
-FolderKeyringManager::~FolderKeyringManager() = default;
-
-void FolderKeyringManager::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
+// What the shared keyring manager needs of the folder keyrings.
+struct FolderKeyringManagerTraits
 {
-    switch (majorOpcode) {
-    case common::opcode::DeleteFolder:
-        handleDeleteFolderReply(majorOpcode, minorOpcode, request, reply);
-        break;
-    case common::opcode::SelectFolderKey:
-        handleSelectFolderKeyReply(majorOpcode, minorOpcode, request, reply);
-        break;
-    default:
-        break;
+    using View = FolderKeyringView;
+    using SelectRequest = qelt::data::SelectFolderKeyRequest;
+    using SelectReply = qelt::data::SelectFolderKeyReply;
+    using DeleteRequest = qelt::data::DeleteFolderRequest;
+    static constexpr common::Opcode SelectOpcode = common::opcode::SelectFolderKey;
+    static constexpr common::Opcode DeleteOpcode = common::opcode::DeleteFolder;
+    // The tag with which the document browser asks for a folder's keys to open its keyring.
+    static constexpr common::Opcode KeyringTag = -37;
+    static constexpr auto keyAdded = &View::addFolderKey;
+
+    static int objectId(const SelectRequest& select) { return select.folder_key_folder_id(); }
+    static int objectId(const DeleteRequest& remove) { return remove.folder_id(); }
+    static const std::string& objectName(const SelectRequest& select)
+    {
+        return select.folder_key_folder_name();
     }
-}
+    static const auto& keys(const SelectReply& reply) { return reply.folder_key(); }
+    // Unlike a document keyring, a folder keyring lists its keys in the alphabetical order of
+    // their holders.
+    static void order(SelectReply& reply)
+    {
+        std::sort(reply.mutable_folder_key()->begin(), reply.mutable_folder_key()->end(),
+            folderkeyringmanager::FolderKeyUserLessThan);
+    }
+    static bool keyringExists(int folderId, int action)
+    {
+        return folderkeyringmanager::FolderKeyringViewExists(folderId, action);
+    }
+};
 
-void FolderKeyringManager::handleSelectFolderKeyReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
-{
-    if (majorOpcode != common::opcode::SelectFolderKey || minorOpcode != KeyringTag)
-        return;
-    qelt::data::SelectFolderKeyRequest select;
-    if (!select.ParseFromString(request))
-        return;
-    const DbId folderId(select.folder_key_folder_id());
-    if (folderkeyringmanager::FolderKeyringViewExists(folderId, folderkeyringmanager::RaiseKeyring))
-        return;
-    qelt::data::SelectFolderKeyReply keys;
-    if (!keys.ParseFromString(reply))
-        return;
-    std::sort(keys.mutable_folder_key()->begin(), keys.mutable_folder_key()->end(),
-        folderkeyringmanager::FolderKeyUserLessThan);
-    auto* keyring
-        = new FolderKeyringView(folderId, QString::fromStdString(select.folder_key_folder_name()), nullptr);
-    for (const qelt::data::FolderKey& key : keys.folder_key())
-        emit keyring->addFolderKey(key);
-    connectView(keyring);
-    keyring->show();
-}
-
-void FolderKeyringManager::handleDeleteFolderReply(
-    common::Opcode, common::Opcode, const std::string& request, const std::string&)
-{
-    qelt::data::DeleteFolderRequest remove;
-    if (!remove.ParseFromString(request))
-        return;
-    const DbId folderId(remove.folder_id());
-    if (!folderId.null())
-        folderkeyringmanager::FolderKeyringViewExists(folderId, folderkeyringmanager::CloseKeyring);
-}
+template class KeyringManagerTemplate<FolderKeyringManagerTraits>;
 
 bool folderkeyringmanager::FolderKeyringViewExists(int folderId, int action)
 {
-    bool found = false;
-    // Guarded: closing one keyring may destroy it while the list is being walked.
-    QList<QPointer<FolderKeyringView>> keyrings;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* keyring = qobject_cast<FolderKeyringView*>(widget);
-        if (keyring && keyring->getFolderId() == folderId)
-            keyrings << keyring;
-    }
-    for (const QPointer<FolderKeyringView>& keyring : keyrings) {
-        if (!keyring)
-            continue;
-        found = true;
-        if (action == RaiseKeyring) {
-            keyring->activateWindow();
-            keyring->raise();
-        } else if (action == CloseKeyring) {
-            keyring->close();
-        }
-    }
-    return found;
+    return keyringmanager::actOnKeyrings(&FolderKeyringView::getFolderId, folderId, action);
 }
 
 bool folderkeyringmanager::FolderKeyUserLessThan(

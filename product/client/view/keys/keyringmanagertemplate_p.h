@@ -1,0 +1,86 @@
+#pragma once
+
+// The member definitions of KeyringManagerTemplate and the search for open keyrings, for the
+// sources of the two keyring managers, which give the traits and instantiate the template.
+
+#include "keyringmanagertemplate.h"
+
+#include "database/lib/dbid.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+namespace keyringmanager {
+
+// Acts on every open keyring window of the object, found among the application's top-level
+// windows by its class and its object id; true when there is one.
+template <typename View> bool actOnKeyrings(int (View::*objectIdOf)() const, int objectId, int action)
+{
+    bool found = false;
+    // Guarded: closing one keyring may destroy it while the list is being walked.
+    QList<QPointer<View>> keyrings;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* keyring = qobject_cast<View*>(widget);
+        if (keyring && (keyring->*objectIdOf)() == objectId)
+            keyrings << keyring;
+    }
+    for (const QPointer<View>& keyring : keyrings) {
+        if (!keyring)
+            continue;
+        found = true;
+        if (action == RaiseKeyring) {
+            keyring->activateWindow();
+            keyring->raise();
+        } else if (action == CloseKeyring) {
+            keyring->close();
+        }
+    }
+    return found;
+}
+
+} // namespace keyringmanager
+
+template <typename Traits>
+void KeyringManagerTemplate<Traits>::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
+{
+    if (majorOpcode == Traits::DeleteOpcode)
+        handleDeleteReply(request);
+    else if (majorOpcode == Traits::SelectOpcode && minorOpcode == Traits::KeyringTag)
+        handleSelectKeyReply(request, reply);
+}
+
+template <typename Traits>
+void KeyringManagerTemplate<Traits>::handleSelectKeyReply(
+    const std::string& request, const std::string& reply)
+{
+    typename Traits::SelectRequest select;
+    if (!select.ParseFromString(request))
+        return;
+    const DbId objectId(Traits::objectId(select));
+    if (Traits::keyringExists(objectId, keyringmanager::RaiseKeyring))
+        return;
+    typename Traits::SelectReply keys;
+    if (!keys.ParseFromString(reply))
+        return;
+    Traits::order(keys);
+    auto* keyring
+        = new typename Traits::View(objectId, QString::fromStdString(Traits::objectName(select)), nullptr);
+    for (const auto& key : Traits::keys(keys))
+        emit(keyring->*Traits::keyAdded)(key);
+    connectView(keyring);
+    keyring->show();
+}
+
+// The tag and the reply are not read: the echoed request names the object.
+template <typename Traits> void KeyringManagerTemplate<Traits>::handleDeleteReply(const std::string& request)
+{
+    typename Traits::DeleteRequest remove;
+    if (!remove.ParseFromString(request))
+        return;
+    const DbId objectId(Traits::objectId(remove));
+    if (!objectId.null())
+        Traits::keyringExists(objectId, keyringmanager::CloseKeyring);
+}
