@@ -123,9 +123,7 @@ qelt::data::DocumentKey GetDocumentKeyBase(QTreeWidgetItem* item)
 
 bool IsDocumentKeyTreeWidgetItem(const QTreeWidgetItem* item)
 {
-    int kind = -1;
-    return item && !item->parent() && keytreeitems::kindOf(item, 0, KeyringItemKindRole, &kind)
-        && kind == DocumentKeyItem;
+    return keyringtree::isKeyItem(item);
 }
 
 QTreeWidgetItem* GetDocumentKeyTreeWidgetItem(QTreeWidgetItem* item)

@@ -122,9 +122,7 @@ qelt::data::FolderKey GetFolderKeyBase(QTreeWidgetItem* item)
 
 bool IsFolderKeyTreeWidgetItem(const QTreeWidgetItem* item)
 {
-    int kind = -1;
-    return item && !item->parent() && keytreeitems::kindOf(item, 0, KeyringItemKindRole, &kind)
-        && kind == FolderKeyItem;
+    return keyringtree::isKeyItem(item);
 }
 
 QTreeWidgetItem* GetFolderKeyTreeWidgetItem(QTreeWidgetItem* item)
