@@ -23,7 +23,7 @@ build_dir=${TALVESSA_BUILD_DIR:-$root/build}
 packages=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-svg-dev qt6-scxml-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-    libace-dev libprotobuf-dev protobuf-compiler libssl-dev
+    libace-dev libprotobuf-dev protobuf-compiler libssl-dev libsqlite3-dev
     libboost-dev libboost-regex-dev libboost-date-time-dev
     libhunspell-dev hunspell-en-us tzdata
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -454,6 +454,8 @@ class MessageRestamp : public BusFixture, public ::testing::WithParamInterface<R
 TEST_P(MessageRestamp, SendsAndEchoesTheCurrentModificationDate)
 {
     const qelt::data::UpdateMessageRequest& sent = GetParam().request;
+    // The server's answer is not under test: an empty one keeps the echo the only content.
+    m_server.setHandler(61, [](const ServerRequest&) { return ServerReply::ok(); });
     const DbTimestamp before(boost::posix_time::microsec_clock::universal_time());
 
     emit m_first->deliverRequest(61, -5, sent.SerializeAsString());

@@ -7,11 +7,7 @@
 
 #include "authenticateuserreply3.pb.h"
 #include "authenticateuserrequest3.pb.h"
-#include "insertdictionaryrequest3.pb.h"
-#include "selectdictionaryreply3.pb.h"
-#include "selectdictionaryrequest3.pb.h"
-#include "updateuserreply3.pb.h"
-#include "updateuserrequest3.pb.h"
+#include "deleteusergroupreply3.pb.h"
 #include "user3.pb.h"
 
 #include <arpa/inet.h>
@@ -82,12 +78,10 @@ constexpr int StallLimitMs = 30000;
 // Error pairs of the server's own refusals.
 constexpr int DecryptionError = 80;
 constexpr int MalformedRequestError = 5;
+constexpr int ParseError = 9;
 
 constexpr int AuthenticateUser = 3;
 constexpr int TerminateSession = 4;
-constexpr int InsertDictionary = 20;
-constexpr int SelectDictionary = 35;
-constexpr int UpdateUser = 65;
 
 std::uint32_t swap32(std::uint32_t value)
 {
@@ -281,11 +275,6 @@ ServerReply ServerReply::error(int majorErcode, int minorErcode, std::string pay
 
 struct TestServer::Impl
 {
-    struct StoredUser
-    {
-        std::string verifier;
-        qelt::data::User record;
-    };
     struct Session
     {
         std::string key;
@@ -296,6 +285,7 @@ struct TestServer::Impl
         : recordRequests(options.recordRequests)
         , serverPrivateKey(RsaKey::fromPrivatePem(options.keys.serverPrivateKeyPem))
         , clientPublicKey(RsaKey::fromPublicPem(options.keys.clientPublicKeyPem))
+        , store(options.dataFile)
     {
         // A client writing to a connection the server dropped must see an error, not a signal.
         std::signal(SIGPIPE, SIG_IGN);
@@ -514,6 +504,12 @@ struct TestServer::Impl
         Handler handler;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            std::vector<ServerReply>& next = scripted[request.majorOpcode];
+            if (!next.empty()) {
+                ServerReply reply = next.front();
+                next.erase(next.begin());
+                return reply;
+            }
             const auto tagged = tagHandlers.find({request.majorOpcode, request.minorOpcode});
             if (tagged != tagHandlers.end()) {
                 handler = tagged->second;
@@ -533,22 +529,20 @@ struct TestServer::Impl
             sessions.erase(request.sessionId);
             return ServerReply::ok();
         }
-        case InsertDictionary:
-            return insertDictionary(request);
-        case SelectDictionary:
-            return selectDictionary(request);
-        case UpdateUser:
-            return updateOwnPassword(request);
         default:
-            return ServerReply::ok();
+            break;
         }
+        const int userId = userOfSession(request.sessionId);
+        // The store takes its own lock: a test reads it between exchanges from its own thread.
+        const std::optional<ServerReply> reply = store.answer(userId, request);
+        return reply ? *reply : ServerReply::error(MalformedRequestError, 0);
     }
 
     ServerReply logon(const ServerRequest& request)
     {
         AuthenticateUserRequest logonRequest;
         if (!logonRequest.ParseFromString(request.payload))
-            return ServerReply::error(MalformedRequestError, 0);
+            return ServerReply::error(ParseError, 0);
         auto decryptField = [this](const std::string& bytes, std::int32_t length) {
             if (length <= 0 || static_cast<std::size_t>(length) > bytes.size())
                 throw std::runtime_error("bad logon length");
@@ -568,7 +562,7 @@ struct TestServer::Impl
 
         AuthenticateUserReply logonReply;
         logonReply.mutable_sql_diag_rec()->set_sqlc(0);
-        StoredUser user;
+        Store::Account user;
         bool found = false;
         std::function<void(LogonValues&)> valuesHook;
         std::function<void(AuthenticateUserReply&)> replyHook;
@@ -576,13 +570,12 @@ struct TestServer::Impl
             std::lock_guard<std::mutex> lock(mutex);
             if (recordRequests)
                 logons.push_back(attempt);
-            const auto it = users.find(attempt.userNameHash);
-            if (it != users.end()) {
-                user = it->second;
-                found = true;
-            }
             valuesHook = logonValuesHook;
             replyHook = logonReplyHook;
+        }
+        if (std::optional<Store::Account> account = store.accountByNameHash(attempt.userNameHash)) {
+            user = *account;
+            found = true;
         }
         ServerReply reply;
         logonReply.set_user_name_found(found);
@@ -625,60 +618,6 @@ struct TestServer::Impl
         std::lock_guard<std::mutex> lock(mutex);
         const auto it = sessions.find(sessionId);
         return it == sessions.end() ? 0 : it->second.userId;
-    }
-
-    ServerReply insertDictionary(const ServerRequest& request)
-    {
-        qelt::data::InsertDictionaryRequest insert;
-        if (!insert.ParseFromString(request.payload))
-            return ServerReply::error(MalformedRequestError, 0);
-        qelt::data::Dictionary entry = insert.dictionary();
-        if (entry.dictionary_user_id_enum_case() == qelt::data::Dictionary::DICTIONARY_USER_ID_ENUM_NOT_SET)
-            entry.set_dictionary_user_id(userOfSession(request.sessionId));
-        std::lock_guard<std::mutex> lock(mutex);
-        dictionary[entry.dictionary_user_id()].push_back(entry);
-        return ServerReply::ok();
-    }
-
-    ServerReply selectDictionary(const ServerRequest& request)
-    {
-        qelt::data::SelectDictionaryRequest select;
-        if (!select.ParseFromString(request.payload))
-            return ServerReply::error(MalformedRequestError, 0);
-        qelt::data::SelectDictionaryReply reply;
-        reply.mutable_sql_diag_rec()->set_sqlc(0);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (const qelt::data::Dictionary& entry : dictionary[select.dictionary_user_id()])
-                *reply.add_dictionary() = entry;
-        }
-        return ServerReply::ok(reply.SerializeAsString());
-    }
-
-    // A user may change only his own password: the record must name the session's user and
-    // carry a new verifier. Anything else is answered with return code 0.
-    ServerReply updateOwnPassword(const ServerRequest& request)
-    {
-        qelt::data::UpdateUserRequest update;
-        if (!update.ParseFromString(request.payload))
-            return ServerReply::error(MalformedRequestError, 0);
-        qelt::data::UpdateUserReply reply;
-        reply.mutable_sql_diag_rec()->set_sqlc(0);
-        const int userId = userOfSession(request.sessionId);
-        const qelt::data::User& record = update.user();
-        if (userId != 0 && record.user_id_enum_case() != qelt::data::User::USER_ID_ENUM_NOT_SET
-            && record.user_id() == userId && record.has_user_security_descriptor()
-            && !record.user_security_descriptor().password().empty()) {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (auto& [nameHash, stored] : users) {
-                if (stored.record.user_id() == userId) {
-                    stored.verifier = record.user_security_descriptor().password();
-                    stored.record.mutable_user_security_descriptor()->set_password(stored.verifier);
-                    reply.set_return_code(1);
-                }
-            }
-        }
-        return ServerReply::ok(reply.SerializeAsString());
     }
 
     ReplyFrame seal(const ServerRequest& request, const ServerReply& reply, const std::string& key)
@@ -798,11 +737,10 @@ struct TestServer::Impl
     std::vector<ServerRequest> requests;
     std::vector<LogonAttempt> logons;
     std::size_t connectionCount = 0;
-    std::map<std::string, StoredUser> users;
+    std::map<int, std::vector<ServerReply>> scripted;
     std::map<int, Session> sessions;
-    std::map<int, std::vector<qelt::data::Dictionary>> dictionary;
-    int nextUserId = 1001;
     int nextSessionId = 5001;
+    Store store;
 };
 
 TestServer::TestServer()
@@ -846,11 +784,39 @@ qelt::data::User TestServer::addUser(
     const std::string verifier = EncodePassword(HashPassword(password));
     record.set_user_name(nameHash);
     record.mutable_user_security_descriptor()->set_password(verifier);
+    return d->store.addUser(record, verifier);
+}
+
+Store& TestServer::store()
+{
+    return d->store;
+}
+
+const Store& TestServer::store() const
+{
+    return d->store;
+}
+
+void TestServer::scriptNext(int majorOpcode, ServerReply reply)
+{
     std::lock_guard<std::mutex> lock(d->mutex);
-    if (record.user_id_enum_case() == qelt::data::User::USER_ID_ENUM_NOT_SET)
-        record.set_user_id(d->nextUserId++);
-    d->users[nameHash] = Impl::StoredUser {verifier, record};
-    return record;
+    d->scripted[majorOpcode].push_back(std::move(reply));
+}
+
+void TestServer::refuseNext(int majorOpcode, int sqlc)
+{
+    // Every reply of a record operation carries its diagnostic record as field 1000 but two
+    // selects, which carry it as 1010 and are never refused this way.
+    qelt::data::DeleteUserGroupReply refusal;
+    refusal.mutable_sql_diag_rec()->set_sqlc(sqlc);
+    scriptNext(majorOpcode, ServerReply::ok(refusal.SerializeAsString()));
+}
+
+int TestServer::sessionUser(int sessionId) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const auto it = d->sessions.find(sessionId);
+    return it == d->sessions.end() ? 0 : it->second.userId;
 }
 
 void TestServer::setHandler(int majorOpcode, Handler handler)
@@ -936,14 +902,7 @@ std::string TestServer::sessionKey(int sessionId) const
 
 std::vector<std::string> TestServer::dictionaryWords(int userId) const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    std::vector<std::string> words;
-    const auto it = d->dictionary.find(userId);
-    if (it != d->dictionary.end()) {
-        for (const qelt::data::Dictionary& entry : it->second)
-            words.push_back(entry.dictionary_word());
-    }
-    return words;
+    return d->store.dictionaryWords(userId);
 }
 
 } // namespace talvessa::test

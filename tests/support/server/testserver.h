@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/server/store.h"
+
 #include "user3.pb.h"
 
 #include <array>
@@ -145,12 +147,13 @@ enum class Fault {
 // session) or the key of the session named in the header, records it, answers through the
 // handler scripted for its opcode (and tag), and seals the reply the same way.
 //
-// Built in: the logon (3) checks the user-name hash and password against the users added with
-// addUser, really RSA-decrypting and -encrypting with the server keys, and opens a session with
-// a fresh key; terminate (4) ends the session; insert dictionary (20) and select dictionary (35)
-// keep the words of each user; update user (65) replaces the verifier of the session's own user,
-// so the next logon needs the new password. Any other opcode without a handler gets an empty reply without
-// error. A handler set for an opcode replaces the built-in one.
+// Built in: the logon (3) checks the user-name hash and password against the users of the store,
+// really RSA-decrypting and -encrypting with the server keys, and opens a session with a fresh
+// key; terminate (4) ends the session; every record operation is answered by the one record store
+// (store()) as the session's user. A request whose payload does not parse, or whose opcode the
+// server does not know, gets an error pair and the server goes on. A reply scripted for the next
+// request of an opcode comes first, then a handler set for the opcode (and tag), then the built-in
+// answer.
 //
 // The constructor returns once the server listens; the destructor stops and joins the thread.
 // No wait of the server is unbounded, so a misbehaving client cannot hang a test. Handlers and
@@ -165,6 +168,7 @@ public:
         unsigned short port = 0; // 0: any free port
         ServerKeys keys = ServerKeys::builtin();
         bool recordRequests = true; // off for long runs such as benchmarks
+        std::string dataFile; // the store's SQLite file; empty keeps the records in memory
     };
 
     TestServer();
@@ -185,9 +189,18 @@ public:
     qelt::data::User addUser(
         const std::string& name, const std::string& password, qelt::data::User record = qelt::data::User());
 
+    // Every record the server keeps; a test seeds it and reads it back between exchanges.
+    Store& store();
+    const Store& store() const;
+
     void setHandler(int majorOpcode, Handler handler);
     void setHandler(int majorOpcode, int minorOpcode, Handler handler);
     void clearHandlers();
+    // The next request of the opcode gets this reply, ahead of any handler, and changes nothing.
+    void scriptNext(int majorOpcode, ServerReply reply);
+    // The next request of the opcode is refused with this packed SQLSTATE in its diagnostic
+    // record (and return code 0), and changes nothing.
+    void refuseNext(int majorOpcode, int sqlc);
 
     void setFault(Fault fault, std::size_t parameter = 0);
     void clearFault();
@@ -207,6 +220,8 @@ public:
     std::string sessionKey(int sessionId) const;
     // Dictionary words the server keeps for a user.
     std::vector<std::string> dictionaryWords(int userId) const;
+    // The user of an open session, 0 when no such session is open.
+    int sessionUser(int sessionId) const;
 
 private:
     struct Impl;
