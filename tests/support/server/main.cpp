@@ -1,16 +1,23 @@
-// A Talvessa test server to try the client against by hand. It listens on 127.0.0.1 only and
-// knows one demo user; every other request gets an empty reply without error (dictionary words
-// are kept). It uses the server halves of the key pair compiled into the client of the same
-// build tree.
+// A Talvessa test server to try the client against by hand. It listens on 127.0.0.1 only, keeps
+// every record in its store and answers the client's requests from it. On its first start it
+// knows three users, each with a home folder and a root message folder, all three members of
+// the group "Everyone" that is lent to each of them (so each can pick the others as key holders
+// and message recipients). It uses the server halves of the key pair compiled into the client
+// of the same build tree.
 //
-//   talvessa_test_server_app [port]      (default 50505; 0 picks a free port)
+//   talvessa_test_server_app [--data FILE] [port]
+//
+// The port defaults to 50505; 0 picks a free one. Without --data the records live in memory and
+// go when the server stops; with it they live in the SQLite file FILE across restarts.
 
 #include "support/server/testserver.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -22,34 +29,89 @@ void requestStop(int)
     stopRequested = 1;
 }
 
+struct Person
+{
+    const char* name;
+    const char* password;
+    const char* first;
+    const char* last;
+};
+
+// Printed by the server and named in the README.
+const Person people[] = {
+    {"alice", "alice", "Alice", "Archer"},
+    {"bob", "bob", "Bob", "Baker"},
+    {"carol", "carol", "Carol", "Cooper"},
+};
+
+void seed(talvessa::test::TestServer& server)
+{
+    talvessa::test::Store& store = server.store();
+    const qelt::data::Group everyone = store.addGroup("Everyone");
+    for (const Person& person : people) {
+        qelt::data::User record;
+        record.set_user_first_name(person.first);
+        record.set_user_last_name(person.last);
+        record.set_user_group_id(everyone.group_id());
+        record.set_user_creation_date(store.now().substr(0, 19));
+        record.mutable_user_security_descriptor()->set_active(1);
+        record.mutable_user_security_descriptor()->set_audits(-1);
+        const qelt::data::User user = server.addUser(person.name, person.password, record);
+        // A home folder and a root message folder of his own.
+        store.addUser(user, store.accountByNameHash(user.user_name())->verifier, true);
+        store.addGroupKey(everyone.group_id(), user.user_id());
+    }
+}
+
+int usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [--data FILE] [port]\n", program);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int port = argc > 1 ? std::atoi(argv[1]) : 50505;
-    if (port < 0 || port > 65535) {
-        std::fprintf(stderr, "usage: %s [port]\n", argv[0]);
-        return 2;
+    std::string dataFile;
+    int port = 50505;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0) {
+            if (++i == argc)
+                return usage(argv[0]);
+            dataFile = argv[i];
+        } else if (argv[i][0] == '-') {
+            return usage(argv[0]);
+        } else {
+            char* end = nullptr;
+            const long value = std::strtol(argv[i], &end, 10);
+            if (*end != '\0' || value < 0 || value > 65535)
+                return usage(argv[0]);
+            port = static_cast<int>(value);
+        }
     }
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     try {
         talvessa::test::TestServer::Options options;
         options.port = static_cast<unsigned short>(port);
+        options.dataFile = dataFile;
         talvessa::test::TestServer server(options);
-        qelt::data::User demo;
-        demo.set_user_first_name("Demo");
-        demo.set_user_last_name("User");
-        demo.set_user_folder_id(1);
-        demo.set_user_message_folder_id(1);
-        demo.mutable_user_security_descriptor()->set_active(1);
-        demo.mutable_user_security_descriptor()->set_audits(-1);
-        server.addUser("demo", "demo", demo);
-        std::printf("Talvessa test server listening on %s:%u; log on as \"demo\" with password \"demo\".\n",
-            talvessa::test::TestServer::host(), server.port());
+        const bool fresh = server.store().users().empty();
+        if (fresh)
+            seed(server);
+        std::printf(
+            "Talvessa test server listening on %s:%u\n", talvessa::test::TestServer::host(), server.port());
+        std::printf("Records: %s%s\n", dataFile.empty() ? "in memory" : dataFile.c_str(),
+            dataFile.empty() || fresh ? "" : " (kept from an earlier run)");
+        std::printf("Users (name / password):");
+        for (const Person& person : people)
+            std::printf(" %s / %s;", person.name, person.password);
+        std::printf("\nPress Ctrl+C to stop.\n");
         std::fflush(stdout);
         while (!stopRequested)
             ::pause();
+        std::printf("Stopped.\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "talvessa_test_server_app: %s\n", e.what());
         return 1;

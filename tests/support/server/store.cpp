@@ -1011,10 +1011,13 @@ struct Store::Impl
                 while (query.next())
                     add(withPeriod(query.record<Document>(0), query.text(1), query.text(2)));
             } else {
-                // The last revision of every document deleted within the period.
+                // The last revision of every document deleted within the period, whose ends the
+                // user gives in whole seconds.
                 Statement query(db,
                     "SELECT record, sys_from, sys_to FROM deleted_documents d WHERE user_id IN (0, ?) "
-                    "AND sys_to >= ? AND sys_to <= ? AND sys_to = (SELECT MAX(sys_to) FROM deleted_documents "
+                    "AND substr(sys_to, 1, 19) >= substr(?, 1, 19) AND substr(sys_to, 1, 19) <= substr(?, 1, "
+                    "19) "
+                    "AND sys_to = (SELECT MAX(sys_to) FROM deleted_documents "
                     "WHERE document_id = d.document_id) ORDER BY sys_to");
                 query.bind(me).bind(from).bind(to);
                 while (query.next())

@@ -1,0 +1,157 @@
+// A document's life through the real windows against the one record store: a folder and a
+// document created in the browser, edited and saved twice in the editor, an earlier revision
+// opened, renamed, moved, deleted and restored with the wizard.
+
+#include "scenariofixture.h"
+
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/restoredocumentwizard.h"
+
+#include "support/modaldriver.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QWizard>
+
+namespace talvessa::test {
+
+namespace {
+
+void type(DocumentEditorView* editor, const QString& text)
+{
+    QTextCursor cursor(editor->getEditor()->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+}
+
+bool holds(const std::string& body, const char* text)
+{
+    return body.find(text) != std::string::npos;
+}
+
+} // namespace
+
+TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRestored)
+{
+    const int home = m_user.user_folder_id();
+    const QList<DocumentBrowserView*> opened = request<DocumentBrowserView>(-26, 1, std::string());
+    ASSERT_EQ(opened.size(), 1);
+    DocumentBrowserView* browser = opened.first();
+    QListWidget* side = browser->sidePane();
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+
+    // A folder in the home folder, and a document in it.
+    ModalDriver driver;
+    driver.next().fill("nameLineEdit", "Projects").press("okButton");
+    action(browser, "NewFolder")->trigger();
+    ASSERT_TRUE(driver.verify());
+    const int projects = store().folderNamed("Projects");
+    ASSERT_NE(projects, 0);
+    EXPECT_EQ(store().folder(projects).folder_parent_id(), home);
+    EXPECT_EQ(store().folder(projects).folder_user_id(), m_user.user_id());
+    ASSERT_TRUE(item(browser->mainPane(), "Projects"));
+
+    emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Projects"));
+    EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
+    driver.next().fill("nameLineEdit", "Plan").press("okButton");
+    action(browser, "NewDocument")->trigger();
+    ASSERT_TRUE(driver.verify());
+    const int plan = store().documentNamed("Plan");
+    ASSERT_NE(plan, 0);
+    EXPECT_EQ(store().document(plan).document_folder_id(), projects);
+    EXPECT_EQ(texts(browser->mainPane()), QStringList {"Plan"});
+
+    // Edited and saved twice: the store keeps each save as a revision.
+    emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Plan"));
+    QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
+    ASSERT_EQ(editors.size(), 1);
+    DocumentEditorView* editor = editors.first();
+    activate(editor);
+    type(editor, QStringLiteral("First draft"));
+    action(editor, "Save")->trigger();
+    EXPECT_TRUE(holds(store().document(plan).document_body(), "First draft"));
+    type(editor, QStringLiteral(" and more"));
+    action(editor, "Save")->trigger();
+    EXPECT_TRUE(holds(store().document(plan).document_body(), "First draft and more"));
+    EXPECT_FALSE(editor->getEditor()->document()->isModified());
+    const std::vector<qelt::data::Document> revisions = store().revisions(plan);
+    ASSERT_EQ(revisions.size(), 3u);
+    EXPECT_FALSE(holds(revisions[0].document_body(), "First draft"));
+    EXPECT_TRUE(holds(revisions[1].document_body(), "First draft"));
+    EXPECT_FALSE(holds(revisions[1].document_body(), "and more"));
+
+    // The revision list shows all three; the middle one reads as it was saved.
+    editor->revisionDockWidget()->show();
+    QListWidget* list = editor->revisionListWidget();
+    ASSERT_EQ(list->count(), 3);
+    editor->revisionClicked(list->item(1));
+    EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("First draft"));
+    EXPECT_TRUE(editor->getEditor()->isReadOnly());
+    editor->revisionDockWidget()->hide();
+    EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("First draft and more"));
+    editor->close();
+
+    // Renamed in the browser.
+    activate(browser);
+    browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Plan"));
+    driver.next().fill(QString(), "Roadmap").accept();
+    action(browser, "RenameItem")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(store().document(plan).document_name(), "Roadmap");
+    EXPECT_EQ(texts(browser->mainPane()), QStringList {"Roadmap"});
+
+    // Moved to the home folder: it leaves the open folder.
+    emit browser->mainPane()->moveDocument(store().document(plan), home);
+    EXPECT_EQ(store().document(plan).document_folder_id(), home);
+    EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
+    EXPECT_TRUE(holds(store().document(plan).document_body(), "First draft and more"));
+
+    // Deleted from the home folder.
+    activate(browser);
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Projects", "Roadmap"}));
+    browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Roadmap"));
+    driver.next().press(QDialogButtonBox::Ok);
+    action(browser, "DeleteItem")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_FALSE(store().hasDocument(plan));
+    EXPECT_EQ(texts(browser->mainPane()), QStringList {"Projects"});
+    ASSERT_EQ(store().deletedDocuments().size(), 1u);
+    EXPECT_EQ(store().deletedDocuments()[0].document_name(), "Roadmap");
+
+    // Restored with the wizard, its last revision, into the folder it was deleted from.
+    driver.next()
+        .press(QWizard::NextButton)
+        .run([](QWidget* wizard) {
+            auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+            ASSERT_EQ(table->rowCount(), 1);
+            EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Roadmap"));
+            table->setCurrentCell(0, 0);
+            emit table->itemClicked(table->item(0, 0));
+            auto* revisionsList = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
+            ASSERT_EQ(revisionsList->count(), 5);
+            revisionsList->setCurrentRow(0);
+        })
+        .press(QWizard::NextButton)
+        .run([](QWidget* wizard) {
+            EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::ConfirmationPage);
+        })
+        .press(QWizard::FinishButton);
+    action(console(), "RestoreDocument")->trigger();
+    activate(browser);
+    ASSERT_TRUE(driver.verify());
+    const int restored = store().documentNamed("Roadmap");
+    ASSERT_NE(restored, 0);
+    EXPECT_EQ(store().document(restored).document_folder_id(), home);
+    EXPECT_TRUE(holds(store().document(restored).document_body(), "First draft and more"));
+    EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Projects", "Roadmap"}));
+}
+
+} // namespace talvessa::test

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "../viewtestsupport.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+
+namespace talvessa::test {
+
+// Two users of the one record store behind the loopback server, each with a home folder and a
+// root message folder, both members of the server group "Everyone" that is lent to each of them:
+// "jdoe" (the console fixture's user, logged on at the start) and "rsmith". A scenario acts
+// through the real windows, may log off and on as the other user, and checks both what the
+// windows show and what the store holds.
+class ScenarioFixture : public ConsoleFixture
+{
+protected:
+    static constexpr const char* OtherName = "rsmith";
+    static constexpr const char* OtherPassword = "Secret#2";
+
+    ScenarioFixture();
+    ~ScenarioFixture() override;
+
+    void SetUp() override;
+
+    Store& store() { return m_server.store(); }
+    // Closes every window opened since the start (answering no questions) and logs on again.
+    bool switchTo(const char* name, const char* password);
+
+    // Sends a local request into the bus as the console does and returns the windows of the
+    // class that it opened.
+    template <typename Window> QList<Window*> request(int opcode, int tag, const std::string& payload);
+    template <typename Window> QList<Window*> windows() const;
+    static void activate(QWidget* window);
+    static QAction* action(QWidget* window, const char* name);
+    static QStringList texts(const QListWidget* list);
+    static QListWidgetItem* item(const QListWidget* list, const QString& text);
+
+    qelt::data::User m_other;
+    int m_everyone = 0;
+    QList<QPointer<QWidget>> m_before;
+};
+
+template <typename Window> QList<Window*> ScenarioFixture::windows() const
+{
+    QList<Window*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(widget);
+        if (window && !m_before.contains(widget) && window->isVisible())
+            found << window;
+    }
+    return found;
+}
+
+template <typename Window>
+QList<Window*> ScenarioFixture::request(int opcode, int tag, const std::string& payload)
+{
+    const QList<Window*> before = windows<Window>();
+    emit console()->deliverRequest(opcode, tag, payload);
+    QList<Window*> opened;
+    for (Window* window : windows<Window>()) {
+        if (!before.contains(window))
+            opened << window;
+    }
+    if (opened.size() == 1)
+        activate(opened.first());
+    return opened;
+}
+
+} // namespace talvessa::test
