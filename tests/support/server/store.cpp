@@ -723,6 +723,13 @@ struct Store::Impl
         return copy;
     }
 
+    // A row delivered to its recipient arrives unread: the server sets bit 0 of its properties.
+    Outcome deliver(Message row, int messageId)
+    {
+        row.set_message_user_properties(row.message_user_properties() | 1);
+        return putRecipient(row, messageId);
+    }
+
     Outcome putRecipient(const Message& row, int messageId)
     {
         Statement insert(db,
@@ -1321,13 +1328,20 @@ struct Store::Impl
             return ServerReply::error(ParseError, 0);
         const DocumentKey& key = update.document_key();
         const int documentId = key.document_key_document().document_id();
+        const std::optional<DocumentKey> stored = documentKey(documentId, key.document_key_user().user_id());
         Outcome outcome;
-        if (!documentKey(documentId, key.document_key_user().user_id()))
+        if (!stored) {
             outcome = Outcome::notFound();
-        else if (!ownsDocument(me, documentId) && document(documentId))
-            outcome = Outcome::notOwner();
-        else
+        } else if (ownsDocument(me, documentId) || !document(documentId)) {
             outcome = transaction([&] { return putDocumentKey(key); });
+        } else if (key.document_key_user().user_id() == me) {
+            // The holder marks his key as opened; the terms stay the owner's.
+            DocumentKey marked = *stored;
+            marked.set_document_key_properties(key.document_key_properties());
+            outcome = transaction([&] { return putDocumentKey(marked); });
+        } else {
+            outcome = Outcome::notOwner();
+        }
         return replyOf<UpdateDocumentKeyReply>(outcome);
     }
 
@@ -1422,13 +1436,20 @@ struct Store::Impl
             return ServerReply::error(ParseError, 0);
         const FolderKey& key = update.folder_key();
         const int folderId = key.folder_key_folder().folder_id();
+        const std::optional<FolderKey> stored = folderKey(folderId, key.folder_key_user().user_id());
         Outcome outcome;
-        if (!folderKey(folderId, key.folder_key_user().user_id()))
+        if (!stored) {
             outcome = Outcome::notFound();
-        else if (!ownsFolder(me, folderId))
-            outcome = Outcome::notOwner();
-        else
+        } else if (ownsFolder(me, folderId)) {
             outcome = transaction([&] { return putFolderKey(key); });
+        } else if (key.folder_key_user().user_id() == me) {
+            // The holder marks his key as opened; the terms stay the owner's.
+            FolderKey marked = *stored;
+            marked.set_folder_key_properties(key.folder_key_properties());
+            outcome = transaction([&] { return putFolderKey(marked); });
+        } else {
+            outcome = Outcome::notOwner();
+        }
         return replyOf<UpdateFolderKeyReply>(outcome);
     }
 
@@ -1843,7 +1864,7 @@ struct Store::Impl
             outcome = transaction([&] {
                 Outcome inserted = putMessage(record);
                 for (int i = 0; inserted.ok() && i < insert.message_user_size(); ++i) {
-                    const Outcome row = putRecipient(insert.message_user(i), inserted.id);
+                    const Outcome row = deliver(insert.message_user(i), inserted.id);
                     if (!row.ok())
                         return row;
                 }
@@ -1926,7 +1947,7 @@ struct Store::Impl
         else if (current->message_user_id() != 0 && current->message_user_id() != me)
             outcome = Outcome::notOwner();
         else
-            outcome = transaction([&] { return putRecipient(row, row.message_user_message_id()); });
+            outcome = transaction([&] { return deliver(row, row.message_user_message_id()); });
         return replyOf<InsertMessageUserReply>(outcome);
     }
 

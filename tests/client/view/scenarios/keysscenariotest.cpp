@@ -1,0 +1,192 @@
+// A document lent with a key through the real windows and the one record store: the owner lends
+// it with a passcode and active hours in another time zone; the holder opens it from his keyring
+// inside the hours with the passcode, is refused outside them and with a wrong passcode, and
+// saves it: the body changes, the document's own terms stay as the owner set them.
+
+#include "scenariofixture.h"
+
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/documentkeysview.h"
+#include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
+#include "client/view/keys/wizards/createdocumentkeywizard.h"
+
+#include "core/proxy/keyclock.h"
+#include "gui/pickers/selectuserswidget.h"
+
+#include "support/modaldriver.h"
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTime>
+#include <QTreeWidget>
+#include <QWizard>
+
+namespace talvessa::test {
+
+namespace {
+
+// A clock at a chosen UTC hour of today; months and weekdays are today's.
+class HourClock : public KeyClock
+{
+public:
+    boost::gregorian::date localDay() const override { return m_day; }
+    boost::posix_time::ptime universalTime() const override
+    {
+        return boost::posix_time::ptime(m_day, boost::posix_time::hours(m_hour));
+    }
+
+    boost::gregorian::date m_day = boost::gregorian::day_clock::universal_day();
+    int m_hour = 0;
+};
+
+constexpr int UpdatePermission = 1 << 1;
+
+// The passcode keypad: the digits, then Enter.
+void enterPasscode(ModalAnswer& answer, const QStringList& keys)
+{
+    for (const QString& key : keys)
+        answer.press(key);
+    answer.press(QStringLiteral("Enter"));
+}
+
+} // namespace
+
+TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeepsTheOwnersOwn)
+{
+    HourClock clock;
+    KeyClock::install(&clock);
+    struct Restore
+    {
+        ~Restore() { KeyClock::install(nullptr); }
+    } restore;
+
+    // The owner's document, with terms of its own.
+    qelt::data::Document record;
+    record.set_document_folder_id(m_user.user_folder_id());
+    record.set_document_name("Budget");
+    record.set_document_body("<p>Figures</p>");
+    qelt::data::SecurityDescriptor* own = record.mutable_document_security_descriptor();
+    own->set_active(0xFFFF);
+    own->set_permissions(0xFFFF);
+    own->set_active_from("00:00:00");
+    own->set_active_to("00:00:00");
+    own->set_expiration_date("9999-12-31 00:00:00");
+    const int budget = store().addDocument(record);
+    const qelt::data::SecurityDescriptor ownersTerms
+        = store().document(budget).document_security_descriptor();
+
+    // Lent from the document's keyring: update allowed, passcode 420, 09:00 to 17:00 in Tokyo.
+    const QList<DocumentBrowserView*> browsers = request<DocumentBrowserView>(-26, 1, std::string());
+    ASSERT_EQ(browsers.size(), 1);
+    DocumentBrowserView* browser = browsers.first();
+    QListWidget* side = browser->sidePane();
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Budget"));
+    action(browser, "OpenItemKeyring")->trigger();
+    const QList<DocumentKeyringView*> keyrings = windows<DocumentKeyringView>();
+    ASSERT_EQ(keyrings.size(), 1);
+    DocumentKeyringView* keyring = keyrings.first();
+    activate(keyring);
+
+    ModalDriver driver(10000);
+    ModalAnswer& lend = driver.next();
+    lend.run([](QWidget* dialog) {
+        auto* wizard = qobject_cast<QWizard*>(dialog);
+        wizard->setField("restrictedHours", true);
+        wizard->setField("toTime", QTime(17, 0));
+        wizard->setField("fromTime", QTime(9, 0));
+        wizard->setField("region", "Asia/Tokyo");
+        wizard->setField("permissionUpdateDocument", true);
+        wizard->setField("passcodeIsValid", true);
+        wizard->setField("passcode", "420");
+    });
+    for (int page = 0; page < 10; ++page)
+        lend.press(QWizard::NextButton);
+    lend.run([this](QWidget* dialog) {
+        auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(m_other);
+        emit wizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
+    });
+    lend.press(QWizard::NextButton).press(QWizard::FinishButton);
+    action(keyring, "New")->trigger();
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(store().documentKeys().size(), 1u);
+    const qelt::data::DocumentKey lent = store().documentKeys()[0];
+    EXPECT_EQ(lent.document_key_user().user_id(), m_other.user_id());
+    EXPECT_EQ(lent.document_key_document().document_id(), budget);
+    const qelt::data::SecurityDescriptor terms = lent.document_key_security_descriptor();
+    EXPECT_EQ(terms.active_region(), "Asia/Tokyo");
+    EXPECT_EQ(terms.active_from(), "09:00:00");
+    EXPECT_EQ(terms.active_to(), "17:00:00");
+    EXPECT_EQ(terms.password().size(), 64u);
+    EXPECT_TRUE(terms.permissions() & UpdatePermission);
+    EXPECT_EQ(keyring->findChild<QTreeWidget*>()->topLevelItemCount(), 1);
+
+    // The holder, from his keyring.
+    ASSERT_TRUE(switchTo(OtherName, OtherPassword));
+    const QList<DocumentKeysView*> lists = request<DocumentKeysView>(-27, 1, std::string());
+    ASSERT_EQ(lists.size(), 1);
+    DocumentKeysView* held = lists.first();
+    QTreeWidget* keys = held->findChild<QTreeWidget*>();
+    ASSERT_EQ(keys->topLevelItemCount(), 1);
+    EXPECT_EQ(keys->topLevelItem(0)->text(1), QStringLiteral("Budget"));
+
+    struct Attempt
+    {
+        const char* name;
+        int utcHour; // Tokyo is nine hours ahead
+        QStringList passcode; // empty: no passcode is asked
+        bool opens;
+        const char* refusal;
+    };
+    const Attempt attempts[] = {
+        {"after the hours in Tokyo", 12, {}, false, "Key not active now."},
+        {"inside the hours, wrong passcode", 3, {QStringLiteral("4  GHI"), QStringLiteral("2  ABC")}, false,
+            "Incorrect password!"},
+        {"inside the hours, right passcode", 3,
+            {QStringLiteral("4  GHI"), QStringLiteral("2  ABC"), QStringLiteral("0")}, true, nullptr},
+    };
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        clock.m_hour = attempt.utcHour;
+        activate(held);
+        keys->setCurrentItem(keys->topLevelItem(0));
+        if (!attempt.passcode.isEmpty())
+            enterPasscode(driver.next(), attempt.passcode);
+        if (!attempt.opens)
+            driver.next().press(QDialogButtonBox::Ok);
+        action(held, "OpenDocument")->trigger();
+        ASSERT_TRUE(driver.verify());
+        if (attempt.refusal) {
+            EXPECT_EQ(driver.seen().back().text, QLatin1String(attempt.refusal));
+        }
+        EXPECT_EQ(windows<DocumentEditorView>().size(), attempt.opens ? 1 : 0);
+    }
+    ASSERT_EQ(windows<DocumentEditorView>().size(), 1);
+    DocumentEditorView* editor = windows<DocumentEditorView>().first();
+    activate(editor);
+    EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Figures"));
+
+    QTextCursor cursor(editor->getEditor()->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" and forecasts"));
+    action(editor, "Save")->trigger();
+    const qelt::data::Document saved = store().document(budget);
+    EXPECT_NE(saved.document_body().find("Figures and forecasts"), std::string::npos);
+    EXPECT_EQ(saved.document_user_id(), m_user.user_id());
+    EXPECT_EQ(saved.document_security_descriptor().SerializeAsString(), ownersTerms.SerializeAsString());
+    // The key keeps the owner's terms as well.
+    ASSERT_EQ(store().documentKeys().size(), 1u);
+    EXPECT_EQ(store().documentKeys()[0].document_key_security_descriptor().SerializeAsString(),
+        terms.SerializeAsString());
+}
+
+} // namespace talvessa::test
