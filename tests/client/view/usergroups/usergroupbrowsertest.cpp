@@ -325,7 +325,7 @@ TEST_F(UserGroupsFixture, NewGroupIsCreatedAndAppearsUnselectedInEveryWindow)
 
     EXPECT_EQ(
         m_store->groupNames(sessionUserId()), (std::vector<std::string> {"Friends", "Team", "Book club"}));
-    const int newId = m_store->groups().back().user_group_group_id();
+    const int newId = m_store->userGroups().back().user_group_group_id();
     for (UserGroupBrowserView* window : {sender, other}) {
         EXPECT_EQ(groupTexts(window), (QStringList {"Friends", "Team", "Book club"}));
         EXPECT_EQ(groupOf(sidePane(window)->topLevelItem(2)).user_group_group_id(), newId);
@@ -375,8 +375,8 @@ TEST_F(UserGroupsFixture, EditRenamesTheGroupInEveryWindow)
     EXPECT_EQ(request.insert_user_id_size(), 0);
     EXPECT_EQ(request.delete_user_id_size(), 0);
 
-    EXPECT_EQ(m_store->groups().front().user_group_name(), "Close friends");
-    EXPECT_EQ(m_store->groups().front().user_group_description(), "Inner circle");
+    EXPECT_EQ(m_store->userGroups().front().user_group_name(), "Close friends");
+    EXPECT_EQ(m_store->userGroups().front().user_group_description(), "Inner circle");
     for (UserGroupBrowserView* window : {sender, other}) {
         EXPECT_EQ(groupTexts(window), (QStringList {"Close friends", "Team"}));
         // The item keeps the request's record, which names no owner and no creation date.
@@ -419,7 +419,7 @@ TEST_F(UserGroupsFixture, DeleteAsksFirstAndCancelKeepsTheGroup)
 // A group name that looks like markup is shown as typed in the question, not rendered.
 TEST_F(UserGroupsFixture, DeleteQuestionShowsAMarkupNameAsTyped)
 {
-    m_store->addGroup(sessionUserId(), "<b>Club</b> <img src=\"x\">");
+    m_store->addUserGroup(sessionUserId(), "<b>Club</b> <img src=\"x\">");
     UserGroupBrowserView* window = openWindow();
     ASSERT_NE(window, nullptr);
     selectGroup(window, 2);

@@ -12,6 +12,7 @@
 #include "deleteusergroupuserrequest3.pb.h"
 #include "insertusergroupuserrequest3.pb.h"
 #include "opcode.h"
+#include "sqlstate.h"
 #include "selectusergrouprequest3.pb.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@
 
 #include <functional>
 
-using talvessa::test::GroupStore;
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
@@ -236,7 +236,7 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
             if (byErrorPair)
                 m_server.setHandler(c.opcode, [](const ServerRequest&) { return ServerReply::error(5, 2); });
             else
-                m_store->refuseNext(c.opcode, GroupStore::UniqueViolation);
+                m_server.refuseNext(c.opcode, common::sqlstate::UniqueViolation);
             const std::string modeBefore = modeName(sender);
 
             ModalDriver driver;
@@ -256,7 +256,7 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
             }
             EXPECT_EQ(modeName(sender), modeBefore);
 
-            GroupStore::install(m_store, m_server);
+            m_server.clearHandlers();
             m_server.clearRequests();
             delete sender;
             delete other;
@@ -268,7 +268,7 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
 // one member insert, all with one creation time, and joins every window that lists that group.
 TEST_F(UserGroupsFixture, MembersPickedAreAddedToTheGroupInEveryWindowListingIt)
 {
-    const qelt::data::UserGroup club = m_store->addGroup(sessionUserId(), "Club");
+    const qelt::data::UserGroup club = m_store->addUserGroup(sessionUserId(), "Club");
     m_store->addMember(club.user_group_group_id(), Dee);
     m_store->addMember(club.user_group_group_id(), Ann);
     m_store->addMember(club.user_group_group_id(), Bob);

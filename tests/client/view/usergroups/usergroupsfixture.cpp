@@ -9,18 +9,16 @@
 namespace talvessa::test {
 
 UserGroupsFixture::UserGroupsFixture()
-    : m_store(std::make_shared<GroupStore>())
+    : m_store(&m_server.store())
 {
-    GroupStore::install(m_store, m_server);
-    m_store->setSessionUserId(m_user.user_id());
     m_store->addUser(Ann, "Ann", "Beth", "Archer");
     m_store->addUser(Bob, "Bob", "", "Baker");
     m_store->addUser(Cid, "Cid", "", "Cole");
     m_store->addUser(Dee, "Dee", "", "Dunn");
     m_store->addUser(m_user.user_id(), "First", "Middle", "Last");
-    m_friends = m_store->addGroup(m_user.user_id(), "Friends", "People I trust");
-    m_team = m_store->addGroup(m_user.user_id(), "Team");
-    m_strangers = m_store->addGroup(StrangerId, "Strangers");
+    m_friends = m_store->addUserGroup(m_user.user_id(), "Friends", "People I trust");
+    m_team = m_store->addUserGroup(m_user.user_id(), "Team");
+    m_strangers = m_store->addUserGroup(StrangerId, "Strangers");
     m_store->addMember(m_friends.user_group_group_id(), Ann);
     m_store->addMember(m_friends.user_group_group_id(), m_user.user_id());
     m_store->addMember(m_friends.user_group_group_id(), Bob);
@@ -138,7 +136,7 @@ std::vector<std::pair<int, std::string>> UserGroupsFixture::received(int opcode)
 std::vector<int> UserGroupsFixture::storeGroupIds() const
 {
     std::vector<int> ids;
-    for (const qelt::data::UserGroup& group : m_store->groups())
+    for (const qelt::data::UserGroup& group : m_store->userGroups())
         ids.push_back(group.user_group_group_id());
     return ids;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "groupstore.h"
-
 #include "../viewtestsupport.h"
 
 #include "client/view/usergroups/usergroupbrowserview.h"
@@ -19,8 +17,8 @@ class QAction;
 
 namespace talvessa::test {
 
-// The console's bus logged on to the loopback server as "jdoe", whose user groups live in a
-// GroupStore: "Friends" (Ann Beth Archer, Bob Baker and jdoe himself) and "Team" (Bob Baker and
+// The console's bus logged on to the loopback server as "jdoe", whose user groups live in its
+// record store: "Friends" (Ann Beth Archer, Bob Baker and jdoe himself) and "Team" (Bob Baker and
 // Cid Cole) are his; "Strangers" belongs to someone else. "My Groups" windows are opened the way
 // the console opens them, with the local request -31, and deleted when the test ends.
 class UserGroupsFixture : public ConsoleFixture
@@ -59,7 +57,7 @@ protected:
 
     int sessionUserId() const { return m_user.user_id(); }
 
-    std::shared_ptr<GroupStore> m_store;
+    Store* m_store; // the one record store of m_server
     qelt::data::UserGroup m_friends;
     qelt::data::UserGroup m_team;
     qelt::data::UserGroup m_strangers;
