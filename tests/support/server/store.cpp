@@ -2635,6 +2635,14 @@ void Store::addDocumentKey(const qelt::data::DocumentKey& key)
     d->seed([&] { return write.run(); });
 }
 
+void Store::addDocumentKey(int documentId, int userId)
+{
+    DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(documentId);
+    key.mutable_document_key_user()->set_user_id(userId);
+    addDocumentKey(key);
+}
+
 void Store::addFolderKey(const qelt::data::FolderKey& key)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);

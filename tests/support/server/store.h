@@ -134,6 +134,8 @@ public:
 
     // ---- Document and folder keys.
     void addDocumentKey(const qelt::data::DocumentKey& key);
+    // A key that names only its document and its holder.
+    void addDocumentKey(int documentId, int userId);
     void addFolderKey(const qelt::data::FolderKey& key);
     std::vector<qelt::data::DocumentKey> documentKeys() const;
     std::vector<qelt::data::FolderKey> folderKeys() const;

@@ -195,7 +195,11 @@ TEST_F(BrowserCommandsTest, ANewMessageIsListedEverywhereAndOpenedByItsBrowserOn
     const QList<MessageEditorView*> editors = windows<MessageEditorView>();
     ASSERT_EQ(editors.size(), 1);
     EXPECT_EQ(editors.first()->getMessage().message_subject(), "Party");
-    EXPECT_GE(editors.first()->getMessage().message_id(), 900);
+    int party = 0;
+    for (const qelt::data::Message& stored : m_store->messages())
+        party = stored.message_subject() == "Party" ? stored.message_id() : party;
+    EXPECT_NE(party, 0);
+    EXPECT_EQ(editors.first()->getMessage().message_id(), party);
 }
 
 TEST_F(BrowserCommandsTest, DeletingMessagesRemovesTheirRowsInEveryBrowserUnlessTheServerRefuses)
@@ -233,7 +237,7 @@ TEST_F(BrowserCommandsTest, DeletingMessagesRemovesTheirRowsInEveryBrowserUnless
     // Refused: the message is still referenced.
     qelt::data::DeleteMessageReply refusal;
     refusal.mutable_sql_diag_rec()->set_sqlc(common::sqlstate::ForeignKeyViolation);
-    m_store->scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1, refusal.SerializeAsString()));
+    m_server.scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1, refusal.SerializeAsString()));
     {
         click(mainPane(first), row(first, QStringLiteral("Budget")));
         ModalDriver driver;

@@ -174,8 +174,8 @@ TEST_F(EditorTest, ABodyIsSavedUpToTheLimitOfItsHtml)
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), excess ? 0 : 1);
         EXPECT_EQ(document->isModified(), excess == 1);
-        EXPECT_EQ(driver.texts(),
-            excess ? QStringList({"Message contains excess characters."}) : QStringList());
+        EXPECT_EQ(
+            driver.texts(), excess ? QStringList({"Message contains excess characters."}) : QStringList());
         document->setModified(false);
         delete editor;
     }
@@ -293,7 +293,7 @@ TEST_F(EditorTest, AMessageInAChainIsNotDeletedAndTheSenderIsTold)
     MessageEditorView* other = openEditor(Budget);
     qelt::data::DeleteMessageReply refusal;
     refusal.mutable_sql_diag_rec()->set_sqls("23504");
-    m_store->scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1, refusal.SerializeAsString()));
+    m_server.scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1, refusal.SerializeAsString()));
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     button(editor, "Discard")->click();
@@ -492,6 +492,13 @@ TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
     m_store->addRecipient(60, Ann, qelt::data::Message::TO);
     m_store->addRecipient(60, Ann, qelt::data::Message::CC);
     m_store->addRecipient(60, Bob, qelt::data::Message::CC);
+    // The attached document is his, so the server takes the keys he lends.
+    qelt::data::Document secret;
+    secret.set_document_id(80);
+    secret.set_document_user_id(Self);
+    secret.set_document_folder_id(m_self.user_folder_id());
+    secret.set_document_name("Secret");
+    m_store->addDocument(secret);
     m_store->addAttachment(60, 80, "Secret");
     m_store->addDocumentKey(80, Bob);
     MessageEditorView* editor = openEditor(60);

@@ -76,13 +76,12 @@ qelt::data::Message message(int id, int authorId, int folderId, const std::strin
 }
 
 MessagesFixture::MessagesFixture()
-    : m_store(std::make_shared<talvessa::test::MessageStore>())
+    : m_store(&m_server.store())
     , m_before(QApplication::topLevelWidgets())
     , m_applicationName(QCoreApplication::applicationName())
 {
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     talvessa::test::resetClientSession();
-    talvessa::test::MessageStore::install(m_store, m_server);
 
     qelt::data::User self = m_store->addUser(Self, "First", "Middle", "Last", Root);
     self.set_user_folder_id(600);
@@ -90,10 +89,14 @@ MessagesFixture::MessagesFixture()
     m_store->addUser(Ann, "Ann", "Beth", "Archer", 1101);
     m_store->addUser(Bob, "Bob", "", "Baker", 1102);
     m_store->addUser(Cid, "Cid", "", "Cole", 1103);
-    m_store->addFolder(Work, Self, Root, "Work");
-    m_store->addFolder(Private, Self, Root, "Private");
-    m_store->addFolder(Deep, Self, Work, "Deep");
-    m_store->addFolder(1199, Ann, 1101, "Ann's");
+    m_store->addGroup("Everyone", 77);
+    for (const int id : {Self, Ann, Bob, Cid})
+        m_store->setUserGroup(id, 77);
+    m_store->addGroupKey(77, Self);
+    m_store->addMessageFolder(Work, Self, Root, "Work");
+    m_store->addMessageFolder(Private, Self, Root, "Private");
+    m_store->addMessageFolder(Deep, Self, Work, "Deep");
+    m_store->addMessageFolder(1199, Ann, 1101, "Ann's");
 
     m_store->addMessage(
         message(Plans, Self, Root, "Plans", "<p>Plan body</p>", "2026-01-06 09:00:00", 0x381));

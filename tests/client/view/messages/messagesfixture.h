@@ -1,7 +1,5 @@
 #pragma once
 
-#include "messagestore.h"
-
 #include "client/component/applicationcomponent.h"
 #include "client/view/messages/messagebrowserview.h"
 
@@ -46,14 +44,15 @@ struct BusRequest
 qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject,
     const std::string& body, const std::string& modified, int permissions);
 
-// The client's real bus over a loopback test server that answers the message operations from a
-// MessageStore, with "jdoe" (First Middle Last, id 10, root message folder 500) logged on.
+// The client's real bus over a loopback test server that answers the message operations from its
+// record store, with "jdoe" (First Middle Last, id 10, root message folder 500) logged on.
 //
 // The store holds his folders "Work" (501) and "Private" (502) under the root, "Deep" (503)
 // under "Work" and a folder of Ann's; the users Ann Beth Archer (101), Bob Baker (102) and Cid
-// Cole (103); and four messages: "Plans" (1), his own in the root to Ann (To) and Bob (Cc);
-// "Lunch" (2), Ann's to him (To, unread, in his root) and Cid (Cc); "Budget" (3), his reply to
-// "Lunch", filed in "Work", to Ann; "Memo" (4), Bob's to him, read, filed in "Work".
+// Cole (103), all in the server group "Everyone" (77) that is lent to him; and four messages: "Plans" (1),
+// his own in the root to Ann (To) and Bob (Cc); "Lunch" (2), Ann's to him (To, unread, in his root) and Cid
+// (Cc); "Budget" (3), his reply to "Lunch", filed in "Work", to Ann; "Memo" (4), Bob's to him, read, filed in
+// "Work".
 //
 // The windows that the bus opens are deleted, without questions, when the test ends.
 class MessagesFixture : public ::testing::Test
@@ -110,7 +109,7 @@ protected:
 
     talvessa::test::SettingsScope m_settings;
     talvessa::test::TestServer m_server;
-    std::shared_ptr<talvessa::test::MessageStore> m_store;
+    talvessa::test::Store* m_store; // the one record store of m_server
     qelt::data::User m_self;
     std::unique_ptr<ApplicationComponent> m_component;
     std::vector<BusRequest> m_bus;

@@ -252,7 +252,7 @@ TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
         qelt::data::SelectDocumentKeyReply reply;
         for (int index = 0; index < testCase.keys; ++index)
             *reply.add_document_key() = usableKey(80);
-        m_store->scriptNext(common::opcode::SelectDocumentKey, ServerReply::ok(reply.SerializeAsString()));
+        m_server.scriptNext(common::opcode::SelectDocumentKey, ServerReply::ok(reply.SerializeAsString()));
         MessageReaderView* reader = openReader(Lunch);
         auto* list = reader->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
         ASSERT_EQ(list->count(), 1);
@@ -279,7 +279,7 @@ TEST_F(ReaderTest, ADeletedMessageClosesItsReaders)
     MessageReaderView* memo = openReader(Memo);
     qelt::data::DeleteMessageRequest remove;
     remove.set_message_id(Lunch);
-    m_store->scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1));
+    m_server.scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1));
     send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
     EXPECT_TRUE(lunch->isVisible());
     send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
