@@ -1039,14 +1039,26 @@ struct Store::Impl
                     || mayRead(me, current->record.document_folder_id())))
                 return selected(reply);
             if (select.has_sys_period()) {
-                // The revisions whose period meets the one asked for, the current one last.
+                // The revisions whose period meets the one asked for (all of them for all of
+                // time), the current one last.
+                // A period of one instant names the revision that starts then, as the server
+                // sent its start.
+                const bool allOfTime = from <= MinTimestamp && to >= MaxTimestamp;
+                const bool instant = from == to;
                 Statement query(db,
-                    "SELECT record, sys_from, sys_to FROM revisions WHERE document_id = ? AND sys_from <= ? "
-                    "AND sys_to > ? ORDER BY sys_from");
-                query.bind(select.document_id()).bind(to).bind(from);
+                    "SELECT record, sys_from, sys_to FROM revisions WHERE document_id = ? AND (? OR (? AND "
+                    "sys_from = ?) "
+                    "OR (NOT ? AND sys_from <= ? AND sys_to > ?)) ORDER BY sys_from");
+                query.bind(select.document_id())
+                    .bind(allOfTime ? 1 : 0)
+                    .bind(instant ? 1 : 0)
+                    .bind(from)
+                    .bind(instant ? 1 : 0)
+                    .bind(to)
+                    .bind(from);
                 while (query.next())
                     add(withPeriod(query.record<Document>(0), query.text(1), query.text(2)));
-                if (current->from <= to)
+                if (instant ? current->from == from : current->from <= to)
                     add(current->record);
             } else {
                 add(current->record);
@@ -2496,7 +2508,22 @@ void Store::addRevision(const qelt::data::Document& revision)
     d->seed([&] { return write.run(); });
 }
 
-void Store::addDeletedRevision(const qelt::data::Document& revision)
+void Store::setDocument(const qelt::data::Document& document)
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    Document record = document;
+    record.clear_sys_period();
+    Statement write(
+        d->db, "UPDATE documents SET user_id = ?, folder_id = ?, name = ?, record = ? WHERE id = ?");
+    write.bind(record.document_user_id())
+        .bind(record.document_folder_id())
+        .bind(record.document_name())
+        .bindRecord(record)
+        .bind(record.document_id());
+    d->seed([&] { return write.run(); });
+}
+
+void Store::addDeletedRevision(const qelt::data::Document& revision, int ownerId)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Document record = revision;
@@ -2505,7 +2532,7 @@ void Store::addDeletedRevision(const qelt::data::Document& revision)
         "INSERT INTO deleted_documents(document_id, user_id, sys_from, sys_to, record) VALUES(?, ?, ?, ?, "
         "?)");
     write.bind(revision.document_id())
-        .bind(revision.document_user_id())
+        .bind(ownerId != 0 ? ownerId : revision.document_user_id())
         .bind(revision.sys_period().from())
         .bind(revision.sys_period().to())
         .bindRecord(record);

@@ -111,10 +111,14 @@ public:
         const std::string& body = std::string(), int ownerId = 0);
     // A document record as it stands; an unset document_id gets a fresh one. Returns the id.
     int addDocument(qelt::data::Document document);
+    // Puts the record in place of the current revision of its document, as it stands and
+    // without keeping the one it replaces.
+    void setDocument(const qelt::data::Document& document);
     // An earlier revision of a document, with its sys_period.
     void addRevision(const qelt::data::Document& revision);
-    // A revision of a deleted document, deleted at the end of its period.
-    void addDeletedRevision(const qelt::data::Document& revision);
+    // A revision of a deleted document, deleted at the end of its period, of the owner (by
+    // default the record's document_user_id).
+    void addDeletedRevision(const qelt::data::Document& revision, int ownerId = 0);
     void addWebpage(const qelt::data::DocumentWebpage& webpage);
 
     std::map<int, qelt::data::Folder> folders() const;

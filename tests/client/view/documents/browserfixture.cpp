@@ -7,7 +7,7 @@
 namespace talvessa::test {
 
 BrowserFixture::BrowserFixture()
-    : m_store(m_server)
+    : m_store(m_server.store())
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         m_before << widget;
@@ -22,6 +22,20 @@ BrowserFixture::~BrowserFixture()
     }
     for (const QPointer<QWidget>& widget : opened)
         delete widget.data();
+}
+
+void BrowserFixture::lendDocument(int folderId, qelt::data::DocumentKey key)
+{
+    key.mutable_document_key_document()->set_document_folder_id(folderId);
+    *key.mutable_document_key_user() = m_user;
+    m_store.addDocumentKey(key);
+}
+
+void BrowserFixture::lendFolder(int parentFolderId, qelt::data::FolderKey key)
+{
+    key.mutable_folder_key_folder()->set_folder_parent_id(parentFolderId);
+    *key.mutable_folder_key_user() = m_user;
+    m_store.addFolderKey(key);
 }
 
 void BrowserFixture::SetUp()

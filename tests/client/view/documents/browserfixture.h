@@ -1,7 +1,5 @@
 #pragma once
 
-#include "documentstore.h"
-
 #include "../viewtestsupport.h"
 
 #include "client/view/documents/documentbrowserview.h"
@@ -16,8 +14,8 @@ class QListWidgetItem;
 
 namespace talvessa::test {
 
-// The console's bus logged on to the loopback server, whose folders and documents live in a
-// DocumentStore: the user's home folder is 7. Browsers are opened the way the console opens
+// The console's bus logged on to the loopback server, whose folders and documents live in its
+// record store: the user's home folder is 7. Browsers are opened the way the console opens
 // them, with the local request (-26, 1), and closed when the test ends.
 class BrowserFixture : public ConsoleFixture
 {
@@ -48,7 +46,12 @@ protected:
     // The requests the server received with that opcode, as (tag, payload).
     std::vector<std::pair<int, std::string>> received(int opcode) const;
 
-    DocumentStore m_store;
+    // Keys held by the logged-on user: to a document in a folder (another user's home folder or a
+    // lent folder), and to a folder under a parent folder.
+    void lendDocument(int folderId, qelt::data::DocumentKey key);
+    void lendFolder(int parentFolderId, qelt::data::FolderKey key);
+
+    Store& m_store; // the one record store of m_server
     QList<QPointer<QWidget>> m_before;
 };
 

@@ -515,15 +515,17 @@ TEST_F(BrowserFixture, HomeGroupsListGroupKeysThenUsersThenTheirKeys)
     qelt::data::GroupKey group;
     group.mutable_group_key_group()->set_group_id(3);
     group.mutable_group_key_group()->set_group_name("Friends");
+    group.mutable_group_key_user()->set_user_id(m_user.user_id());
     m_store.addGroupKey(group);
     qelt::data::User ann;
     ann.set_user_id(21);
     ann.set_user_first_name("Ann");
     ann.set_user_last_name("Lee");
     ann.set_user_folder_id(210);
-    m_store.addGroupUser(3, ann);
-    m_store.addFolderKey(210, folderKey(211, "Shared", 0x41));
-    m_store.addDocumentKey(210, documentKey(212, "Memo", 1));
+    ann.set_user_group_id(3);
+    m_store.addUser(ann);
+    lendFolder(210, folderKey(211, "Shared", 0x41));
+    lendDocument(210, documentKey(212, "Memo", 1));
 
     DocumentBrowserView* browser = openBrowser();
     clickSide(browser, 1);
@@ -555,8 +557,7 @@ TEST_F(BrowserFixture, OpeningANewDocumentKeyClearsItsBoldInEveryBrowser)
     qelt::data::User ann;
     ann.set_user_id(21);
     ann.set_user_folder_id(210);
-    m_store.addDocumentKey(210, documentKey(212, "Memo", 1));
-    m_store.setOpenedDocumentKey(documentKey(212, "Memo", 1));
+    lendDocument(210, documentKey(212, "Memo", 1));
     DocumentBrowserView* browser = openBrowser();
     browser->openUser(ann);
     ASSERT_TRUE(mainItem(browser, "Memo"));
@@ -574,7 +575,7 @@ TEST_F(BrowserFixture, OpeningANewDocumentKeyClearsItsBoldInEveryBrowser)
 
 TEST_F(BrowserFixture, FolderKeyOpensWithItsCountdownAndSearchPermission)
 {
-    m_store.addDocumentKey(500, documentKey(501, "Lent"));
+    lendDocument(500, documentKey(501, "Lent"));
     DocumentBrowserView* browser = openBrowser();
     browser->openFolderKey(folderKey(500, "Lent folder", 0x41, 5400));
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Lent"}));
@@ -603,8 +604,8 @@ TEST_F(BrowserFixture, FolderKeyThatMayNotBeOpenedLeavesThePaneEmpty)
 
 TEST_F(BrowserFixture, FolderKeyRequestOpensOneBrowserPerKey)
 {
-    m_store.addDocumentKey(500, documentKey(501, "First"));
-    m_store.addDocumentKey(600, documentKey(601, "Second"));
+    lendDocument(500, documentKey(501, "First"));
+    lendDocument(600, documentKey(601, "Second"));
     qelt::data::OpenFolderKeyRequest request;
     *request.add_folder_key() = folderKey(500, "One", 0x01, 7200);
     *request.add_folder_key() = folderKey(600, "Two", 0x41);
@@ -717,8 +718,8 @@ TEST_F(BrowserFixture, FolderSearchOpensEachChosenDocumentInAnEditor)
 
 TEST_F(BrowserFixture, FolderKeySearchOpensEachChosenDocumentThroughItsKey)
 {
-    m_store.addDocumentKey(500, documentKey(501, "Lent one"));
-    m_store.addDocumentKey(500, documentKey(502, "Lent two"));
+    lendDocument(500, documentKey(501, "Lent one"));
+    lendDocument(500, documentKey(502, "Lent two"));
     DocumentBrowserView* browser = openBrowser();
     emit browser->addFolderKeyShortcutItem(folderKey(500, "Lent folder", 0x41));
     clickSide(browser, 2);

@@ -106,14 +106,7 @@ protected:
         replace(plan);
     }
 
-    void replace(const qelt::data::Document& document)
-    {
-        // The store keeps what the insert handler is given; a direct update keeps it simple.
-        qelt::data::UpdateDocumentRequest update;
-        *update.mutable_document() = document;
-        emit console()->deliverRequest(53, 7, bytes(update));
-        m_server.clearRequests();
-    }
+    void replace(const qelt::data::Document& document) { m_store.setDocument(document); }
 
     // Opens the document the way a browser does: (37, -35).
     DocumentEditorView* open(int documentId)
@@ -171,7 +164,7 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
     qelt::data::DocumentKey key;
     *key.mutable_document_key_document() = m_store.document(m_planId);
     *key.mutable_document_key_security_descriptor() = permissions(0x001, 7200);
-    m_store.setOpenedDocumentKey(key);
+    lendDocument(HomeFolderId, key);
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(m_planId);
     emit console()->deliverRequest(36, -35, bytes(request));
@@ -183,7 +176,7 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
     delete editor;
 
     // Two keys open nothing.
-    m_store.addDocumentKey(0, key);
+    lendDocument(HomeFolderId, key);
     qelt::data::DocumentKey second = key;
     second.mutable_document_key_document()->set_document_id(m_planId + 1);
     m_server.setHandler(36, [key, second](const talvessa::test::ServerRequest&) {
@@ -433,7 +426,13 @@ TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
 
     editor->revisionDockWidget()->show();
     QListWidget* list = editor->revisionListWidget();
-    ASSERT_EQ(list->count(), 2);
+    // The two earlier revisions and the current one; the one without a valid start is left out.
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(2)->text(),
+        QStringLiteral("Plan revised %1")
+            .arg(QString::fromStdString(
+                DbTimestamp(m_store.document(m_planId).sys_period().from())
+                    .toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()))));
     EXPECT_EQ(list->item(0)->text(),
         QStringLiteral("Plan revised %1")
             .arg(QString::fromStdString(

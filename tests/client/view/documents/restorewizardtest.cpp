@@ -15,6 +15,7 @@
 #include "sysperiod3.pb.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -82,17 +83,24 @@ bool nextEnabled(QWidget* wizard)
 class RestoreWizard : public BrowserFixture
 {
 protected:
+    // The documents were deleted long ago: the search reaches back to then.
+    const QDateTime SearchFrom {QDate(2024, 1, 1), QTime(0, 0)};
+
     void SetUp() override
     {
         BrowserFixture::SetUp();
         m_reports = m_store.addFolder(HomeFolderId, "Reports");
+        // The deleted revisions are the user's, whatever their records name.
+        const int me = m_user.user_id();
         m_store.addDeletedRevision(
-            revision(300, m_reports, "Plan", "2024-01-01 10:00:00", "2024-02-01 10:00:00"));
+            revision(300, m_reports, "Plan", "2024-01-01 10:00:00", "2024-02-01 10:00:00"), me);
         m_store.addDeletedRevision(
-            revision(300, m_reports, "Plan", "2024-02-01 10:00:00", "2024-03-01 10:00:00", "<p>latest</p>"));
-        m_store.addDeletedRevision(revision(301, 999, "Memo", "2024-01-05 08:00:00", "2024-01-06 08:00:00"));
+            revision(300, m_reports, "Plan", "2024-02-01 10:00:00", "2024-03-01 10:00:00", "<p>latest</p>"),
+            me);
         m_store.addDeletedRevision(
-            revision(302, HomeFolderId, "Plan", "2024-01-01 09:00:00", "2024-04-01 09:00:00"));
+            revision(301, 999, "Memo", "2024-01-05 08:00:00", "2024-01-06 08:00:00"), me);
+        m_store.addDeletedRevision(
+            revision(302, HomeFolderId, "Plan", "2024-01-01 09:00:00", "2024-04-01 09:00:00"), me);
     }
 
     // The insert the console sent, if any.
@@ -116,6 +124,7 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
     QString confirmation;
     ModalDriver driver;
     driver.next()
+        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
         .press(QWizard::NextButton)
         .run([&](QWidget* wizard) {
             EXPECT_EQ(tableColumn(wizard, 0), (QStringList {"Memo", "Plan", "Plan"}));
@@ -161,6 +170,7 @@ TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)
     QString confirmation;
     ModalDriver driver;
     driver.next()
+        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
         .press(QWizard::NextButton)
         .run([&](QWidget* wizard) {
             clickDocument(wizard, 0); // Memo, whose folder 999 is gone
@@ -198,6 +208,7 @@ TEST_F(RestoreWizard, HomeFolderIsTheTargetWhenNothingIsChosen)
     QString confirmation;
     ModalDriver driver;
     driver.next()
+        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
         .press(QWizard::NextButton)
         .run([&](QWidget* wizard) { clickDocument(wizard, 0); })
         .press(QWizard::NextButton)
@@ -220,6 +231,7 @@ TEST_F(RestoreWizard, ANameAlreadyInTheOriginalFolderIsRefused)
     m_store.addDocument(m_reports, "Plan");
     ModalDriver driver;
     driver.next()
+        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
         .press(QWizard::NextButton)
         .run([&](QWidget* wizard) { clickDocument(wizard, 2); })
         .press(QWizard::NextButton)
