@@ -1039,10 +1039,9 @@ struct Store::Impl
                     || mayRead(me, current->record.document_folder_id())))
                 return selected(reply);
             if (select.has_sys_period()) {
-                // The revisions whose period meets the one asked for (all of them for all of
-                // time), the current one last.
-                // A period of one instant names the revision that starts then, as the server
-                // sent its start.
+                // The earlier revisions whose period meets the one asked for (all of them for
+                // all of time); a period of one instant names the revision that starts then, as
+                // the server sent its start.
                 const bool allOfTime = from <= MinTimestamp && to >= MaxTimestamp;
                 const bool instant = from == to;
                 Statement query(db,
@@ -1058,7 +1057,7 @@ struct Store::Impl
                     .bind(from);
                 while (query.next())
                     add(withPeriod(query.record<Document>(0), query.text(1), query.text(2)));
-                if (instant ? current->from == from : current->from <= to)
+                if (instant && current->from == from)
                     add(current->record);
             } else {
                 add(current->record);

@@ -426,13 +426,7 @@ TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
 
     editor->revisionDockWidget()->show();
     QListWidget* list = editor->revisionListWidget();
-    // The two earlier revisions and the current one; the one without a valid start is left out.
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(2)->text(),
-        QStringLiteral("Plan revised %1")
-            .arg(QString::fromStdString(
-                DbTimestamp(m_store.document(m_planId).sys_period().from())
-                    .toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()))));
+    ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(),
         QStringLiteral("Plan revised %1")
             .arg(QString::fromStdString(

@@ -86,10 +86,10 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     EXPECT_TRUE(holds(revisions[1].document_body(), "First draft"));
     EXPECT_FALSE(holds(revisions[1].document_body(), "and more"));
 
-    // The revision list shows all three; the middle one reads as it was saved.
+    // The revision list shows the two earlier ones; the second reads as it was saved.
     editor->revisionDockWidget()->show();
     QListWidget* list = editor->revisionListWidget();
-    ASSERT_EQ(list->count(), 3);
+    ASSERT_EQ(list->count(), 2);
     editor->revisionClicked(list->item(1));
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("First draft"));
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
