@@ -2655,8 +2655,11 @@ void Store::addDocumentKey(const qelt::data::DocumentKey& key)
     int folderId = key.document_key_document().document_folder_id();
     if (const std::optional<Impl::StoredDocument> lent = d->document(documentId))
         folderId = lent->record.document_folder_id();
+    // A key seeded again keeps its place among the keys.
     Statement write(d->db,
-        "INSERT OR REPLACE INTO document_keys(document_id, user_id, folder_id, record) VALUES(?, ?, ?, ?)");
+        "INSERT INTO document_keys(document_id, user_id, folder_id, record) VALUES(?, ?, ?, ?) "
+        "ON CONFLICT(document_id, user_id) DO UPDATE SET folder_id = excluded.folder_id, record = "
+        "excluded.record");
     write.bind(documentId).bind(key.document_key_user().user_id()).bindReference(folderId).bindRecord(key);
     d->seed([&] { return write.run(); });
 }
@@ -2677,9 +2680,27 @@ void Store::addFolderKey(const qelt::data::FolderKey& key)
     if (const std::optional<Folder> lent = d->folder(folderId))
         parentId = lent->folder_parent_id();
     Statement write(d->db,
-        "INSERT OR REPLACE INTO folder_keys(folder_id, user_id, parent_id, record) VALUES(?, ?, ?, ?)");
+        "INSERT INTO folder_keys(folder_id, user_id, parent_id, record) VALUES(?, ?, ?, ?) "
+        "ON CONFLICT(folder_id, user_id) DO UPDATE SET parent_id = excluded.parent_id, record = "
+        "excluded.record");
     write.bind(folderId).bind(key.folder_key_user().user_id()).bindReference(parentId).bindRecord(key);
     d->seed([&] { return write.run(); });
+}
+
+void Store::removeDocumentKey(int documentId, int userId)
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    Statement write(d->db, "DELETE FROM document_keys WHERE document_id = ? AND user_id = ?");
+    write.bind(documentId).bind(userId);
+    write.run();
+}
+
+void Store::removeFolderKey(int folderId, int userId)
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    Statement write(d->db, "DELETE FROM folder_keys WHERE folder_id = ? AND user_id = ?");
+    write.bind(folderId).bind(userId);
+    write.run();
 }
 
 std::vector<qelt::data::DocumentKey> Store::documentKeys() const

@@ -141,6 +141,8 @@ public:
     // A key that names only its document and its holder.
     void addDocumentKey(int documentId, int userId);
     void addFolderKey(const qelt::data::FolderKey& key);
+    void removeDocumentKey(int documentId, int userId);
+    void removeFolderKey(int folderId, int userId);
     std::vector<qelt::data::DocumentKey> documentKeys() const;
     std::vector<qelt::data::FolderKey> folderKeys() const;
 

@@ -41,9 +41,9 @@ protected:
     {
         KeyClock::install(&m_clock);
         const qelt::data::User me = m_owner;
-        m_store->documentKeys = {documentKey(5, me, "Budget"),
-            documentKey(6, user(40, "Else", "Ed"), "Not mine"), documentKey(7, me, "Minutes")};
-        m_store->folderKeys = {folderKey(8, me, "Archive"), folderKey(9, user(40, "Else", "Ed"))};
+        setDocumentKeys({documentKey(5, me, "Budget"), documentKey(6, user(40, "Else", "Ed"), "Not mine"),
+            documentKey(7, me, "Minutes")});
+        setFolderKeys({folderKey(8, me, "Archive"), folderKey(9, user(40, "Else", "Ed"))});
     }
 
     ~HeldKeysFixture() override { KeyClock::install(nullptr); }
@@ -92,7 +92,7 @@ TEST_F(HeldKeysFixture, EveryRequestOpensAListOfTheUsersDocumentKeys)
     EXPECT_FALSE(select.has_document_key_document_id());
 
     // Lists take nothing from the bus: a key added elsewhere shows after Refresh.
-    m_store->documentKeys.push_back(documentKey(10, m_owner, "Later"));
+    m_store->addDocumentKey(documentKey(10, m_owner, "Later"));
     EXPECT_EQ(tree(first)->topLevelItemCount(), 2);
     action(first, "Refresh")->trigger();
     EXPECT_EQ(keystest::topLevelTexts(tree(first), 1), QStringList({"Budget", "Minutes", "Later"}));
@@ -150,7 +150,9 @@ TEST_F(HeldKeysFixture, AnUnreachableServerLeavesTheListEmptyWithoutAMessage)
 
 TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
 {
-    m_store->documentKeys[0].set_document_key_properties(1); // never opened
+    qelt::data::DocumentKey budget = m_store->documentKeys()[0];
+    budget.set_document_key_properties(1); // never opened
+    m_store->addDocumentKey(budget);
     DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
     ASSERT_NE(list, nullptr);
     m_server.clearRequests();
@@ -172,8 +174,9 @@ TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
 
     // A key not active this month is refused with the opener's warning.
     m_clock.m_day = boost::gregorian::date(2026, 3, 18);
-    m_store->documentKeys[2].mutable_document_key_security_descriptor()->set_active(
-        ((1 << 20) - 1) & ~(1 << 3));
+    qelt::data::DocumentKey minutes = m_store->documentKeys()[2];
+    minutes.mutable_document_key_security_descriptor()->set_active(((1 << 20) - 1) & ~(1 << 3));
+    m_store->addDocumentKey(minutes);
     action(list, "Refresh")->trigger();
     tree(list)->setCurrentItem(tree(list)->topLevelItem(1));
     m_server.clearRequests();

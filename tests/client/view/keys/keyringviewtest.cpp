@@ -53,12 +53,10 @@ class KeyringFixture : public KeysFixture
 protected:
     KeyringFixture()
     {
-        m_store->documentKeys
-            = {documentKey(5, user(21, "Stone", "Sam")), documentKey(5, user(22, "Baker", "Bea")),
-                documentKey(5, user(23, "Moss", "Max")), documentKey(6, user(21, "Stone", "Sam"), "Other")};
-        m_store->folderKeys
-            = {folderKey(8, user(21, "Stone", "Sam")), folderKey(8, user(24, "van Dyke", "Vera")),
-                folderKey(8, user(22, "Baker", "Bea")), folderKey(8, user(25, "", "Nameless"))};
+        setDocumentKeys({documentKey(5, user(21, "Stone", "Sam")), documentKey(5, user(22, "Baker", "Bea")),
+            documentKey(5, user(23, "Moss", "Max")), documentKey(6, user(21, "Stone", "Sam"), "Other")});
+        setFolderKeys({folderKey(8, user(21, "Stone", "Sam")), folderKey(8, user(24, "van Dyke", "Vera")),
+            folderKey(8, user(22, "Baker", "Bea")), folderKey(8, user(25, "", "Nameless"))});
     }
 
     DocumentKeyringView* documentKeyring()
@@ -202,7 +200,7 @@ TEST_F(KeyringFixture, SaveAllSendsEveryDocumentKeyButOnlyTheChangedFolderKeys)
     // Acknowledged: nothing is modified any more, on the server the change is stored.
     EXPECT_FALSE(documentKeyring()->isModified());
     EXPECT_FALSE(folderKeyring()->isModified());
-    EXPECT_EQ(m_store->documentKeys[1].document_key_security_descriptor().permissions(), 1 << 6);
+    EXPECT_EQ(m_store->documentKeys()[1].document_key_security_descriptor().permissions(), 1 << 6);
 }
 
 TEST_F(KeyringFixture, SaveActsOnTheKeyOfTheCurrentRowAndNothingWithoutOne)
@@ -592,7 +590,7 @@ TEST_F(KeyringFixture, WizardsFinishedAtOnceWriteTheirDefaults)
 
 TEST_F(KeyringFixture, SetRevisionToAPreviousRevisionStoresItsStart)
 {
-    m_store->revisions[5] = {"2026-01-10 08:00:00.25", "not a time", "2026-02-20 17:45:00"};
+    setRevisions(5, {"2026-01-10 08:00:00.25", "not a time", "2026-02-20 17:45:00"});
     openDocumentKeyring(5, "Plans");
     QTreeWidget* keys = tree(documentKeyring());
     keys->setCurrentItem(keys->topLevelItem(1));

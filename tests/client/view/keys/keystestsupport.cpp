@@ -7,23 +7,8 @@
 
 #include "support/server/clientsession.h"
 
-#include "deletedocumentkeyreply3.pb.h"
-#include "deletedocumentkeyrequest3.pb.h"
-#include "deletefolderkeyrequest3.pb.h"
-#include "insertdocumentkeyreply3.pb.h"
-#include "insertdocumentkeyrequest3.pb.h"
-#include "insertfolderkeyreply3.pb.h"
-#include "insertfolderkeyrequest3.pb.h"
-#include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
-#include "selectdocumentreply3.pb.h"
-#include "selectdocumentrequest3.pb.h"
-#include "selectfolderkeyreply3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
-#include "updatedocumentkeyreply3.pb.h"
-#include "updatedocumentkeyrequest3.pb.h"
-#include "updatefolderkeyreply3.pb.h"
-#include "updatefolderkeyrequest3.pb.h"
 
 #include "opcode.h"
 
@@ -32,8 +17,6 @@
 #include <QTemporaryFile>
 #include <QTranslator>
 #include <QTreeWidget>
-
-#include <algorithm>
 
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
@@ -77,26 +60,6 @@ template <typename Message> std::string serialized(const Message& message)
     std::string payload;
     message.SerializeToString(&payload);
     return payload;
-}
-
-int holderOf(const qelt::data::DocumentKey& key)
-{
-    return key.document_key_user().user_id();
-}
-
-int holderOf(const qelt::data::FolderKey& key)
-{
-    return key.folder_key_user().user_id();
-}
-
-int objectOf(const qelt::data::DocumentKey& key)
-{
-    return key.document_key_document().document_id();
-}
-
-int objectOf(const qelt::data::FolderKey& key)
-{
-    return key.folder_key_folder().folder_id();
 }
 
 void fillDescriptor(qelt::data::SecurityDescriptor* descriptor)
@@ -156,128 +119,13 @@ qelt::data::FolderKey folderKey(int folderId, const qelt::data::User& holder, co
 }
 
 KeysFixture::KeysFixture()
-    : m_store(std::make_shared<KeyStore>())
+    : m_store(&m_server.store())
     , m_before(QApplication::topLevelWidgets())
     , m_applicationName(QCoreApplication::applicationName())
 {
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     talvessa::test::resetClientSession();
     m_owner = m_server.addUser("owner", "Secret#1", user(0, "Owner", "Olga"));
-    std::shared_ptr<KeyStore> store = m_store;
-
-    m_server.setHandler(common::opcode::SelectDocumentKey, [store](const ServerRequest& request) {
-        qelt::data::SelectDocumentKeyRequest select;
-        select.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        qelt::data::SelectDocumentKeyReply reply;
-        for (const qelt::data::DocumentKey& key : store->documentKeys) {
-            if ((select.has_document_key_document_id() && objectOf(key) != select.document_key_document_id())
-                || (select.has_document_key_user_id() && holderOf(key) != select.document_key_user_id()))
-                continue;
-            *reply.add_document_key() = key;
-        }
-        return ServerReply::ok(serialized(reply));
-    });
-    m_server.setHandler(common::opcode::SelectFolderKey, [store](const ServerRequest& request) {
-        qelt::data::SelectFolderKeyRequest select;
-        select.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        qelt::data::SelectFolderKeyReply reply;
-        for (const qelt::data::FolderKey& key : store->folderKeys) {
-            if ((select.has_folder_key_folder_id() && objectOf(key) != select.folder_key_folder_id())
-                || (select.has_folder_key_user_id() && holderOf(key) != select.folder_key_user_id()))
-                continue;
-            *reply.add_folder_key() = key;
-        }
-        return ServerReply::ok(serialized(reply));
-    });
-    m_server.setHandler(common::opcode::InsertDocumentKey, [store](const ServerRequest& request) {
-        qelt::data::InsertDocumentKeyRequest insert;
-        insert.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        store->documentKeys.push_back(insert.document_key());
-        qelt::data::InsertDocumentKeyReply reply;
-        reply.set_return_code(1);
-        return ServerReply::ok(serialized(reply));
-    });
-    m_server.setHandler(common::opcode::InsertFolderKey, [store](const ServerRequest& request) {
-        qelt::data::InsertFolderKeyRequest insert;
-        insert.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        store->folderKeys.push_back(insert.folder_key());
-        qelt::data::InsertFolderKeyReply reply;
-        reply.set_return_code(1);
-        return ServerReply::ok(serialized(reply));
-    });
-    m_server.setHandler(common::opcode::UpdateDocumentKey, [store](const ServerRequest& request) {
-        qelt::data::UpdateDocumentKeyRequest update;
-        update.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        qelt::data::UpdateDocumentKeyReply reply;
-        for (qelt::data::DocumentKey& key : store->documentKeys) {
-            if (objectOf(key) == objectOf(update.document_key())
-                && holderOf(key) == holderOf(update.document_key())) {
-                key = update.document_key();
-                reply.set_return_code(1);
-            }
-        }
-        return ServerReply::ok(serialized(reply));
-    });
-    m_server.setHandler(common::opcode::UpdateFolderKey, [store](const ServerRequest& request) {
-        qelt::data::UpdateFolderKeyRequest update;
-        update.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        qelt::data::UpdateFolderKeyReply reply;
-        for (qelt::data::FolderKey& key : store->folderKeys) {
-            if (objectOf(key) == objectOf(update.folder_key())
-                && holderOf(key) == holderOf(update.folder_key())) {
-                key = update.folder_key();
-                reply.set_return_code(1);
-            }
-        }
-        return ServerReply::ok(serialized(reply));
-    });
-    m_server.setHandler(common::opcode::DeleteDocumentKey, [store](const ServerRequest& request) {
-        qelt::data::DeleteDocumentKeyRequest remove;
-        remove.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        auto& keys = store->documentKeys;
-        keys.erase(std::remove_if(keys.begin(), keys.end(),
-                       [&](const qelt::data::DocumentKey& key) {
-                           return objectOf(key) == remove.document_key_document_id()
-                               && holderOf(key) == remove.document_key_user_id();
-                       }),
-            keys.end());
-        qelt::data::DeleteDocumentKeyReply reply;
-        reply.set_return_code(1);
-        return ServerReply::ok(serialized(reply));
-    });
-    m_server.setHandler(common::opcode::DeleteFolderKey, [store](const ServerRequest& request) {
-        qelt::data::DeleteFolderKeyRequest remove;
-        remove.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        auto& keys = store->folderKeys;
-        keys.erase(std::remove_if(keys.begin(), keys.end(),
-                       [&](const qelt::data::FolderKey& key) {
-                           return objectOf(key) == remove.folder_key_folder_id()
-                               && holderOf(key) == remove.folder_key_user_id();
-                       }),
-            keys.end());
-        return ServerReply::ok();
-    });
-    m_server.setHandler(common::opcode::SelectDocument, [store](const ServerRequest& request) {
-        qelt::data::SelectDocumentRequest select;
-        select.ParseFromString(request.payload);
-        std::lock_guard<std::mutex> lock(store->mutex);
-        qelt::data::SelectDocumentReply reply;
-        for (const std::string& start : store->revisions[select.document_id()]) {
-            qelt::data::Document* document = reply.add_document();
-            document->set_document_id(select.document_id());
-            document->mutable_sys_period()->set_from(start);
-        }
-        return ServerReply::ok(serialized(reply));
-    });
-
     const talvessa::test::LogonOutcome logon = talvessa::test::logOn(m_server, "owner", "Secret#1");
     EXPECT_TRUE(logon.installed);
     m_owner = logon.user;
@@ -314,6 +162,40 @@ KeysFixture::~KeysFixture()
     m_component.reset();
     talvessa::test::resetClientSession();
     QCoreApplication::setApplicationName(m_applicationName);
+}
+
+void KeysFixture::setDocumentKeys(const std::vector<qelt::data::DocumentKey>& keys)
+{
+    for (const qelt::data::DocumentKey& key : m_store->documentKeys())
+        m_store->removeDocumentKey(
+            key.document_key_document().document_id(), key.document_key_user().user_id());
+    for (const qelt::data::DocumentKey& key : keys)
+        m_store->addDocumentKey(key);
+}
+
+void KeysFixture::setFolderKeys(const std::vector<qelt::data::FolderKey>& keys)
+{
+    for (const qelt::data::FolderKey& key : m_store->folderKeys())
+        m_store->removeFolderKey(key.folder_key_folder().folder_id(), key.folder_key_user().user_id());
+    for (const qelt::data::FolderKey& key : keys)
+        m_store->addFolderKey(key);
+}
+
+void KeysFixture::setRevisions(int documentId, const std::vector<std::string>& starts)
+{
+    if (!m_store->hasDocument(documentId)) {
+        qelt::data::Document document;
+        document.set_document_id(documentId);
+        document.set_document_user_id(m_owner.user_id());
+        document.set_document_name("Document " + std::to_string(documentId));
+        m_store->addDocument(document);
+    }
+    for (const std::string& start : starts) {
+        qelt::data::Document revision = m_store->document(documentId);
+        revision.mutable_sys_period()->set_from(start);
+        revision.mutable_sys_period()->set_to("2026-12-01 00:00:00");
+        m_store->addRevision(revision);
+    }
 }
 
 void KeysFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)

@@ -61,15 +61,6 @@ qelt::data::DocumentKey documentKey(
 qelt::data::FolderKey folderKey(
     int folderId, const qelt::data::User& holder, const std::string& name = "Projects");
 
-// The keys and revisions the test server keeps, behind the handlers of the key operations.
-struct KeyStore
-{
-    std::mutex mutex;
-    std::vector<qelt::data::DocumentKey> documentKeys;
-    std::vector<qelt::data::FolderKey> folderKeys;
-    std::map<int, std::vector<std::string>> revisions; // document id -> revision starts
-};
-
 // One request or reply seen on the executive bus.
 struct BusTraffic
 {
@@ -81,8 +72,8 @@ struct BusTraffic
     bool isReply = false;
 };
 
-// The client's real bus over a loopback test server that answers the key operations from a
-// KeyStore, with the user "owner" logged on. The windows that the bus opens are closed (without
+// The client's real bus over a loopback test server that answers the key operations from its
+// record store, with the user "owner" logged on. The windows that the bus opens are closed (without
 // questions) when the test ends.
 class KeysFixture : public ::testing::Test
 {
@@ -106,7 +97,13 @@ protected:
 
     talvessa::test::SettingsScope m_settings;
     talvessa::test::TestServer m_server;
-    std::shared_ptr<KeyStore> m_store;
+    // Replaces the keys the store holds.
+    void setDocumentKeys(const std::vector<qelt::data::DocumentKey>& keys);
+    void setFolderKeys(const std::vector<qelt::data::FolderKey>& keys);
+    // The owner's document with earlier revisions that started at these instants.
+    void setRevisions(int documentId, const std::vector<std::string>& starts);
+
+    talvessa::test::Store* m_store; // the one record store of m_server
     qelt::data::User m_owner;
     std::unique_ptr<ApplicationComponent> m_component;
     std::vector<BusTraffic> m_bus;

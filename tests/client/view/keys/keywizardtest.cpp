@@ -57,7 +57,7 @@ namespace {
 class WizardFixture : public KeysFixture
 {
 protected:
-    WizardFixture() { m_store->documentKeys = {documentKey(5, user(21, "Stone", "Sam"))}; }
+    WizardFixture() { setDocumentKeys({documentKey(5, user(21, "Stone", "Sam"))}); }
 
     static void choose(CreateDocumentKeyWizard& wizard, const std::vector<qelt::data::User>& users)
     {
@@ -530,7 +530,7 @@ TEST_F(WizardFixture, SetPropertyWizardsDescribeTheChoiceAndGateFinish)
                            "to 'Plans' and its contents will be set to 90 minutes."));
     }
     {
-        m_store->revisions[5] = {"2026-02-20 17:45:00"};
+        setRevisions(5, {"2026-02-20 17:45:00"});
         SetRevisionWizard wizard(QStringLiteral("Plans"), QStringLiteral("Sam Stone"), nullptr, 5);
         EXPECT_TRUE(wizard.page(2)->isComplete());
         wizard.page(1)
@@ -545,7 +545,7 @@ TEST_F(WizardFixture, SetPropertyWizardsDescribeTheChoiceAndGateFinish)
         EXPECT_FALSE(wizard.page(2)->isComplete());
     }
     {
-        m_store->revisions[6] = {};
+        setRevisions(6, {});
         SetRevisionWizard wizard(QStringLiteral("Other"), QStringLiteral("Sam Stone"), nullptr, 6);
         auto* previous
             = wizard.page(1)->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"));
