@@ -155,12 +155,13 @@ TEST_F(Logon, InstallsTheSessionThatLaterRequestsTravelUnder)
         EXPECT_TRUE(request.decrypted);
     }
 
-    // Terminate ends the session on the server; the old key no longer opens anything there.
+    // Terminate ends the session on the server: a request under it is refused as a bad session,
+    // and the old key opens nothing there.
     ASSERT_TRUE(exchange(4, ""));
     EXPECT_EQ(server.sessionKey(sessionId), "");
     MessageDispatcher late(35, 1, select.SerializeAsString());
     EXPECT_TRUE(late.dispatch());
-    EXPECT_EQ(late.getMajorErcode(), 80);
+    EXPECT_EQ(late.getMajorErcode(), 66);
     EXPECT_FALSE(server.requests().back().decrypted);
 }
 

@@ -241,6 +241,8 @@ TEST_F(Dispatcher, UnresolvableNameLeavesNoReply)
     LogCapture capture;
     MessageDispatcher::setServerName("no-such-host.invalid");
     const std::string request;
+    // The frames are under test, not the session: the terminate is answered without one.
+    server.setHandler(4, [](const ServerRequest&) { return ServerReply::ok(); });
     MessageDispatcher dispatcher(4, 1, request);
     EXPECT_FALSE(dispatcher.dispatch());
     EXPECT_EQ(dispatcher.getMajorErcode(), 1);
@@ -277,6 +279,8 @@ TEST_F(Dispatcher, RequestThatCannotBeWrittenIsLoggedAndLeavesNoReply)
 TEST_F(Dispatcher, EmptyRequestAndEmptyReply)
 {
     const std::string request;
+    // The frames are under test, not the session: the terminate is answered without one.
+    server.setHandler(4, [](const ServerRequest&) { return ServerReply::ok(); });
     MessageDispatcher dispatcher(4, 1, request);
     EXPECT_TRUE(dispatcher.dispatch());
     EXPECT_TRUE(dispatcher.noEr());
@@ -304,9 +308,9 @@ TEST_F(Dispatcher, PayloadTravelsUnderTheSessionKey)
         key[i] = static_cast<unsigned char>(i + 1);
     const std::string request = "under the session key";
     MessageDispatcher dispatcher(37, 1, request);
-    // The server knows no such session and tries the all-zero key, which fails: it refuses.
+    // The server knows no such session, so no key of its opens the payload: it refuses the session.
     EXPECT_TRUE(dispatcher.dispatch());
-    EXPECT_EQ(dispatcher.getMajorErcode(), 80);
+    EXPECT_EQ(dispatcher.getMajorErcode(), 66);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_FALSE(server.requests()[0].decrypted);
 }

@@ -144,6 +144,26 @@ TEST_F(StoreTest, AMalformedOrUnknownRequestGetsAnErrorPairAndTheServerGoesOn)
     EXPECT_EQ(answer<qelt::data::InsertFolderReply>(25, newFolder(7, "Still here")).return_code(), 1);
 }
 
+TEST_F(StoreTest, ARequestUnderASessionNotIssuedOrEndedIsRefused)
+{
+    const int issued = MessageDispatcher::getSessionId();
+    struct Case
+    {
+        const char* name;
+        int session;
+    };
+    ASSERT_TRUE(talvessa::test::logOff());
+    for (const Case& c : {Case {"ended", issued}, Case {"never issued", issued + 1000}}) {
+        SCOPED_TRACE(c.name);
+        MessageDispatcher::setSessionId(c.session);
+        const Exchange refused = sendRequest(25, newFolder(7, "Late").SerializeAsString());
+        EXPECT_TRUE(refused.done);
+        EXPECT_EQ(refused.majorErcode, 66);
+        EXPECT_TRUE(refused.reply.empty());
+        EXPECT_EQ(m_server.store().folderNamed("Late"), 0);
+    }
+}
+
 TEST_F(StoreTest, SearchesKeepToTheirFolderAndJoinTheirCriteria)
 {
     talvessa::test::Store& store = m_server.store();

@@ -26,7 +26,8 @@ class App
 public:
     explicit App(const QStringList& arguments = {})
     {
-        m_process.start(QStringLiteral(TALVESSA_TEST_SERVER_APP), arguments + QStringList {QStringLiteral("0")});
+        m_process.start(
+            QStringLiteral(TALVESSA_TEST_SERVER_APP), arguments + QStringList {QStringLiteral("0")});
         if (!m_process.waitForStarted(10000))
             return;
         while (!m_banner.contains(QStringLiteral("Ctrl+C")) && m_process.waitForReadyRead(10000))

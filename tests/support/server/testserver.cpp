@@ -79,6 +79,7 @@ constexpr int StallLimitMs = 30000;
 constexpr int DecryptionError = 80;
 constexpr int MalformedRequestError = 5;
 constexpr int ParseError = 9;
+constexpr int BadSessionError = 66;
 
 constexpr int AuthenticateUser = 3;
 constexpr int TerminateSession = 4;
@@ -406,6 +407,22 @@ struct TestServer::Impl
         }
     }
 
+    // True when a test scripted the answer to this request.
+    bool scripted(const ServerRequest& request)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto next = scriptedReplies.find(request.majorOpcode);
+        return (next != scriptedReplies.end() && !next->second.empty())
+            || tagHandlers.count({request.majorOpcode, request.minorOpcode}) != 0
+            || handlers.count(request.majorOpcode) != 0;
+    }
+
+    bool hasSession(int sessionId)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return sessions.count(sessionId) != 0;
+    }
+
     std::string keyOf(int sessionId)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -485,8 +502,16 @@ struct TestServer::Impl
             requests.push_back(request);
         }
 
-        const ServerReply reply
-            = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
+        // Only the logon may come without a session: a session id the server did not issue, or
+        // whose session has ended, is refused before anything else, also before the payload that
+        // no key of the server opens. A reply a test scripts for an opcode answers whatever the
+        // session.
+        const bool sessionKnown = request.majorOpcode == AuthenticateUser || hasSession(request.sessionId);
+        ServerReply reply;
+        if (!sessionKnown && !scripted(request))
+            reply = ServerReply::error(BadSessionError, 0);
+        else
+            reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
         ReplyFrame out = seal(request, reply, key);
         applyFault(out, reply.payload);
         std::function<void(ReplyFrame&)> hook;
@@ -504,7 +529,7 @@ struct TestServer::Impl
         Handler handler;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            std::vector<ServerReply>& next = scripted[request.majorOpcode];
+            std::vector<ServerReply>& next = scriptedReplies[request.majorOpcode];
             if (!next.empty()) {
                 ServerReply reply = next.front();
                 next.erase(next.begin());
@@ -737,7 +762,7 @@ struct TestServer::Impl
     std::vector<ServerRequest> requests;
     std::vector<LogonAttempt> logons;
     std::size_t connectionCount = 0;
-    std::map<int, std::vector<ServerReply>> scripted;
+    std::map<int, std::vector<ServerReply>> scriptedReplies;
     std::map<int, Session> sessions;
     int nextSessionId = 5001;
     Store store;
@@ -800,7 +825,7 @@ const Store& TestServer::store() const
 void TestServer::scriptNext(int majorOpcode, ServerReply reply)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->scripted[majorOpcode].push_back(std::move(reply));
+    d->scriptedReplies[majorOpcode].push_back(std::move(reply));
 }
 
 void TestServer::refuseNext(int majorOpcode, int sqlc)

@@ -145,7 +145,9 @@ enum class Fault {
 // A Talvessa server on 127.0.0.1 for tests. It speaks the real wire protocol on its own thread:
 // reads each request by its header's lengths, decrypts it under the all-zero key (logon, or no
 // session) or the key of the session named in the header, records it, answers through the
-// handler scripted for its opcode (and tag), and seals the reply the same way.
+// handler scripted for its opcode (and tag), and seals the reply the same way. A request other
+// than the logon under a session id that the server did not issue, or whose session has ended,
+// is refused with the bad-session error pair (66, 0) unless a test scripted its answer.
 //
 // Built in: the logon (3) checks the user-name hash and password against the users of the store,
 // really RSA-decrypting and -encrypting with the server keys, and opens a session with a fresh
