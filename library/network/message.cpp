@@ -70,6 +70,10 @@ int Message::receive()
 {
     if (receiveHeader() == -1)
         return -1;
+    // A length over its bound is refused as soon as the header is read, not after waiting for
+    // sections that may never come.
+    if (!sectionLengthsValid())
+        return -1;
     // A small reply is read straight into its members at once; its size bounds what is allocated.
     if (static_cast<size_t>(m_hmacLength) + m_codeLength + m_bodyLength <= ReadChunk)
         return receiveSmallSections() == -1 ? -1 : 0;

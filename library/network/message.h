@@ -19,7 +19,7 @@
 //
 // Receiving trusts no length the peer claims: the HMAC, code and body sections are bounded by
 // the limits below and read in chunks as they arrive, and a reply with a payload must carry a
-// 16-byte IV and a 16-byte tag.
+// 16-byte IV and a 16-byte tag. A header that breaks one of these rules fails receive() at once.
 class Message : public MessageHeader,
                 public MessageHmac,
                 public MessageIvec,
