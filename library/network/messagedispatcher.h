@@ -21,6 +21,8 @@ class MessageDispatcher
 public:
     // Keeps a reference to request: the caller keeps it alive until the dispatcher is gone.
     MessageDispatcher(int majorOpcode, int minorOpcode, const std::string& request);
+    // A temporary would be gone before dispatch() reads it.
+    MessageDispatcher(int majorOpcode, int minorOpcode, const std::string&& request) = delete;
     MessageDispatcher(const MessageDispatcher&) = delete;
     MessageDispatcher& operator=(const MessageDispatcher&) = delete;
 

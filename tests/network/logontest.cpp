@@ -159,7 +159,8 @@ TEST_F(Logon, InstallsTheSessionThatLaterRequestsTravelUnder)
     // and the old key opens nothing there.
     ASSERT_TRUE(exchange(4, ""));
     EXPECT_EQ(server.sessionKey(sessionId), "");
-    MessageDispatcher late(35, 1, select.SerializeAsString());
+    const std::string lateSelect = select.SerializeAsString();
+    MessageDispatcher late(35, 1, lateSelect);
     EXPECT_TRUE(late.dispatch());
     EXPECT_EQ(late.getMajorErcode(), 66);
     EXPECT_FALSE(server.requests().back().decrypted);

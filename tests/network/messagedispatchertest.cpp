@@ -3,6 +3,8 @@
 
 #include "network/messagedispatcher.h"
 
+#include "network/message.h"
+
 #include "security/cryptographer.h"
 #include "security/opensslruntimeerror.h"
 
@@ -26,6 +28,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 using namespace std::chrono_literals;
 using talvessa::test::FailingRandom;
@@ -119,6 +122,16 @@ const ExchangeCase exchangeCases[] = {
     make("CiphertextAltered", Fault::FlipCiphertextBit, 0, 3, 4, false, 1, 1),
     make("PayloadInTheClearBody", Fault::BodyInClear, 0, 1, 1, false, 1, 1),
     make("StalledAfterTheHeader", Fault::StallAfterReplyBytes, 80, 3, 4, false, 1, 1),
+    // A header that announces a section over its bound is refused as soon as it is read: the
+    // server then stays silent, and waiting would have ended in a time-out, (1, 1).
+    withHook(make("OversizeCodeThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
+        [](ReplyFrame& frame) { frame.header[18] = static_cast<std::int32_t>(Message::m_MaxCodeLength + 1); }),
+    withHook(make("OversizeBodyThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
+        [](ReplyFrame& frame) { frame.header[19] = static_cast<std::int32_t>(Message::m_MaxBodyLength + 1); }),
+    withHook(make("OversizeHmacThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
+        [](ReplyFrame& frame) { frame.header[15] = static_cast<std::int32_t>(Message::m_MaxHmacLength + 1); }),
+    withHook(make("IvOf17BytesThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
+        [](ReplyFrame& frame) { frame.header[16] = 17; }),
 };
 
 class Exchange : public testing::TestWithParam<ExchangeCase>
@@ -327,6 +340,13 @@ TEST_F(Dispatcher, FailingRandomSourceThrowsBeforeAnythingIsSent)
     EXPECT_EQ(dispatcher.getMinorErcode(), 1);
     EXPECT_EQ(server.connections(), 0u);
 }
+
+// The dispatcher keeps its request by reference, so a temporary would dangle before dispatch()
+// reads it; such a construction does not compile.
+static_assert(std::is_constructible_v<MessageDispatcher, int, int, const std::string&>);
+static_assert(!std::is_constructible_v<MessageDispatcher, int, int, std::string>);
+static_assert(!std::is_constructible_v<MessageDispatcher, int, int, std::string&&>);
+static_assert(!std::is_constructible_v<MessageDispatcher, int, int, const char*>);
 
 TEST_F(Dispatcher, EachExchangeUsesAConnectionOfItsOwn)
 {
