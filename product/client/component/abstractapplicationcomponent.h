@@ -2,6 +2,8 @@
 
 #include "client/component/component.h"
 
+#include "gui/window/abstractmainwindow.h"
+
 #include <QObject>
 
 // The root of the component bus over its six fixed nodes: the system bus, the system router,
@@ -20,6 +22,12 @@ public:
     bool connectServiceRouter();
     bool connectServerComponent();
     bool connectApplicationComponent();
+
+    // Attaches a window below the executive bus: it hears the bus's events and replies, and its
+    // requests climb the bus. Windows never hear requests. The view managers sit in a library
+    // below the application component and reach this through the bus base, whose code every
+    // user of the template compiles for itself.
+    bool connectView(AbstractMainWindow* window);
 
 protected:
     // Joins node between an upper and a lower bus: it hears the upper bus's events and replies
@@ -74,6 +82,15 @@ template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>
 bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectApplicationComponent()
 {
     return connectBetween(static_cast<Component*>(this), m_systemConnector, m_serviceConnector);
+}
+
+template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>
+bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectView(AbstractMainWindow* window)
+{
+    return window
+        && QObject::connect(m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::receiveEvent)
+        && QObject::connect(m_executiveConnector, &EC::deliverReply, window, &AbstractMainWindow::receiveReply)
+        && QObject::connect(window, &AbstractMainWindow::deliverRequest, m_executiveConnector, &EC::receiveRequest);
 }
 
 template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>

@@ -39,5 +39,8 @@ ApplicationComponent* AbstractViewManager::applicationComponent() const
 
 bool AbstractViewManager::connectView(AbstractMainWindow* window) const
 {
-    return m_applicationComponent && m_applicationComponent->connectView(window);
+    // Through the bus base, which this library owns: nothing here may use the application
+    // component's own class, which lives in the library above.
+    ApplicationComponentBase* bus = m_applicationComponent;
+    return bus && bus->connectView(window);
 }

@@ -8,8 +8,6 @@
 #include "client/component/systemconnector.h"
 #include "client/component/systemrouter.h"
 
-#include "gui/window/abstractmainwindow.h"
-
 #include <QObject>
 
 class AbstractViewManager;
@@ -34,9 +32,9 @@ using ApplicationComponentBase = AbstractApplicationComponent<SystemConnector, S
 // in that order (which fixes the order in which listeners hear everything), announces the
 // start-up event (-1, 1) and starts the clock (-53, 1). Its destructor stops the clock (-54, 1).
 //
-// View managers attach the windows they open with connectView. It is defined in this header so
-// that the managers, which this component creates, reach it without linking the component's
-// own library.
+// View managers attach the windows they open with connectView, which the bus base defines: the
+// managers live in a library below this component, and their code must not need this class's
+// own (which a sanitizer build's type checks would).
 class ApplicationComponent : public ApplicationComponentBase
 {
     Q_OBJECT
@@ -48,19 +46,6 @@ public:
 
     bool connectClockComponent();
     bool connectViewManager(AbstractViewManager* manager);
-
-    // Attaches a window below the executive bus: it hears the bus's events and replies, and its
-    // requests climb the bus. Windows never hear requests.
-    bool connectView(AbstractMainWindow* window)
-    {
-        return window
-            && connect(m_executiveConnector, &ExecutiveConnector::deliverEvent, window,
-                &AbstractMainWindow::receiveEvent)
-            && connect(m_executiveConnector, &ExecutiveConnector::deliverReply, window,
-                &AbstractMainWindow::receiveReply)
-            && connect(window, &AbstractMainWindow::deliverRequest, m_executiveConnector,
-                &ExecutiveConnector::receiveRequest);
-    }
 
 private:
     ClockComponent* m_clockComponent;
