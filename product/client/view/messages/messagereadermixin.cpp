@@ -19,16 +19,21 @@ namespace {
 // clipboard past the audit, and a selection dragged out of the pane would leave the window the
 // same way; the key goes to the window's Copy action instead, and a press inside the selection
 // drops the selection before the pane can start a drag from it.
+//
+// The watched objects are told apart by the addresses taken when the guard was installed, never
+// by asking the pane: a pane being destroyed still sends events, and by then it is no longer a
+// whole TextReader.
 class CopyGuard : public QObject
 {
 public:
     CopyGuard(TextReader* reader, QAction* copyAction)
         : QObject(reader)
         , m_reader(reader)
+        , m_viewport(reader->viewport())
         , m_copyAction(copyAction)
     {
         reader->installEventFilter(this);
-        reader->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
 protected:
@@ -42,7 +47,7 @@ protected:
                 event->accept();
                 return true;
             }
-        } else if (watched == m_reader->viewport() && event->type() == QEvent::MouseButtonPress) {
+        } else if (watched == m_viewport && event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             QTextCursor cursor = m_reader->textCursor();
             if (mouse->button() == Qt::LeftButton && cursor.hasSelection()) {
@@ -58,6 +63,7 @@ protected:
 
 private:
     TextReader* m_reader;
+    QObject* m_viewport;
     QPointer<QAction> m_copyAction;
 };
 
@@ -80,9 +86,14 @@ MessageReaderMixin::MessageReaderMixin()
     m_textReader->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
-MessageReaderMixin::~MessageReaderMixin() = default;
+MessageReaderMixin::~MessageReaderMixin()
+{
+    // The window's widgets, the pane among them, go after this destructor has run.
+    delete m_copyGuard;
+}
 
 void MessageReaderMixin::guardMessageReaderCopy(QAction* copyAction)
 {
-    new CopyGuard(m_textReader, copyAction);
+    delete m_copyGuard;
+    m_copyGuard = new CopyGuard(m_textReader, copyAction);
 }

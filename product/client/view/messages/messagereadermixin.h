@@ -2,6 +2,8 @@
 
 #include "messageviewer.h"
 
+#include <QPointer>
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -36,4 +38,9 @@ protected:
     QCheckBox* m_filterExportedToTextFileCheckBox;
     QCheckBox* m_filterExportedToPdfFileCheckBox;
     QCheckBox* m_filterPrintedCheckBox;
+
+private:
+    // Watches the pane for the copy key and for drags; removed before the window takes the pane
+    // down, so that it never sees the pane's own teardown.
+    QPointer<QObject> m_copyGuard;
 };
