@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace talvessa::test {
 
 namespace {
@@ -380,6 +382,12 @@ void ModalDriver::poll()
     if (!dialog || !dialog->isVisible())
         return;
 
+    // A step that spins the event loop itself (typing on a keypad, say) lets this timer fire
+    // inside it; its dialog's next step waits until it has returned, or the two would interleave.
+    // A dialog the step opened is answered meanwhile.
+    if (std::find(m_stepping.begin(), m_stepping.end(), dialog) != m_stepping.end())
+        return;
+
     Active* active = activeFor(dialog);
     if (!active) {
         start(dialog);
@@ -396,7 +404,9 @@ void ModalDriver::poll()
         m_seen[seenIndex].steps << step.description;
         QString error;
         QPointer<QWidget> guard(dialog);
+        m_stepping.push_back(dialog);
         const bool done = step.perform(dialog, &error);
+        m_stepping.erase(std::find(m_stepping.begin(), m_stepping.end(), dialog));
         if (!done) {
             fail(QStringLiteral("dialog '%1': step '%2' failed: %3")
                      .arg(m_seen[seenIndex].title, m_seen[seenIndex].steps.last(), error));

@@ -34,7 +34,7 @@ struct SeenDialog
 class ModalDriver;
 
 // The answer to one modal dialog: a list of steps run in order, one per turn of the dialog's
-// event loop. Built by ModalDriver::next() with chained calls.
+// event loop; a step that spins the event loop itself ends before the next one starts. Built by ModalDriver::next() with chained calls.
 class ModalAnswer
 {
 public:
@@ -138,6 +138,7 @@ private:
     int m_timeoutMs;
     std::list<ModalAnswer> m_queue;
     std::list<Active> m_active;
+    std::vector<QWidget*> m_stepping; // dialogs whose step is running, innermost last
     std::vector<SeenDialog> m_seen;
     QStringList m_failures;
     int m_reportedFailures = 0;
