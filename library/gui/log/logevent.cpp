@@ -128,8 +128,14 @@ std::string LogEvent::logEvent(cef::Outcome outcome)
         addKeyValuePair("outcome", std::string("failure"));
 
     const std::string line = header() + extension();
-    if (validSeverity(m_cefSeverity))
-        ACE_LOG_MSG->log(priorityOf(m_cefSeverity), ACE_TEXT("%C"), line.c_str());
+    if (validSeverity(m_cefSeverity)) {
+        // The system log gets every key, with the longest values shortened when the whole record
+        // would pass its limit; the caller gets the whole record.
+        const std::string written = line.size() <= cef::systemLogLimit()
+            ? line
+            : cef::fitRecord(header(), m_cefExtension, cef::systemLogLimit());
+        ACE_LOG_MSG->log(priorityOf(m_cefSeverity), ACE_TEXT("%C"), written.c_str());
+    }
     return line;
 }
 

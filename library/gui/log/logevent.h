@@ -11,7 +11,9 @@
 // and the extension pairs. The logged-on user's audit mask decides whether an event of its
 // severity is recorded (auditEvent) and whether its detail keys are added (addEventDetails).
 // logEvent writes the record to the ACE log, at the priority that the severity selects, and
-// returns it. Extension values are stored escaped; keys are written in byte order.
+// returns it. Extension values are stored escaped; keys are written in byte order. A record too
+// long for the system log is written there with its longest values shortened (cef::fitRecord);
+// the returned record is always whole.
 class LogEvent : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ public:
     // True when the audit mask asks for the detail keys of this event's severity.
     bool addEventDetails() const;
 
-    // Adds the outcome key, writes the record to the log and returns it.
+    // Adds the outcome key, writes the record to the log (shortened to fit, if need be) and
+    // returns the whole record.
     std::string logEvent(cef::Outcome outcome);
 
     // The header fields, each followed by "|"; empty when a text field of the header is empty.

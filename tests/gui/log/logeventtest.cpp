@@ -42,7 +42,7 @@ public:
 
 } // namespace
 
-TEST(CefExtension, EscapesBackslashEqualsAndLineBreaks)
+TEST(CefExtension, EscapesBackslashEqualsAndControlCharacters)
 {
     const struct
     {
@@ -58,6 +58,14 @@ TEST(CefExtension, EscapesBackslashEqualsAndLineBreaks)
         {"carriage\rreturn", "carriage\\rreturn"},
         {"x\r\n cs1=forged", "x\\r\\n cs1\\=forged"},
         {"Zürich", "Zürich"},
+        // A NUL would end the record where the log reads it; no control character passes.
+        {std::string("nul\0cut", 7), "nul\\x00cut"},
+        {"tab\there", "tab\\x09here"},
+        {"\x1b[31mred", "\\x1B[31mred"},
+        {"del\x7f", "del\\x7F"},
+        {"\x01\x1f", "\\x01\\x1F"},
+        // An escaped value can be told from a literal "\x" in a name.
+        {"\\x00", "\\\\x00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

@@ -273,8 +273,9 @@ TEST_F(AuditTest, LongSelectListsEveryRowInTheReturnedRecord)
         expected += (expected.empty() ? "" : ", ") + std::to_string(id);
     }
     const std::string line = SelectDocumentLogEvent(37, 1, "", 0, 0, documents(ids))();
+    // The record handed back (the log pane's text) stays whole; what the system log gets is
+    // checked in systemlogtest.cpp.
     EXPECT_EQ(parseCef(line).extension["cs1"], expected);
-    // The ACE log cuts a message at its fixed buffer size; the returned record stays whole.
+    EXPECT_EQ(parseCef(line).extension["outcome"], "success");
     ASSERT_EQ(aceLines().size(), 1);
-    EXPECT_TRUE(line.rfind(aceLines().front().toStdString(), 0) == 0);
 }
