@@ -25,8 +25,9 @@ NewWindowsSweeper::~NewWindowsSweeper()
 void NewWindowsSweeper::sweep()
 {
     std::vector<QPointer<QWidget>> opened;
+    // Windows without a parent only: the popups of their menus and combo boxes go with them.
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (!m_before.contains(widget))
+        if (!m_before.contains(widget) && !widget->parentWidget())
             opened.emplace_back(widget);
     // Deleting one window may delete others (its dialogs), hence the guarded pointers.
     for (const QPointer<QWidget>& widget : opened)

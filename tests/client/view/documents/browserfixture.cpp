@@ -15,9 +15,12 @@ BrowserFixture::BrowserFixture()
 
 BrowserFixture::~BrowserFixture()
 {
+    // Windows without a parent only: the popups of their menus and combo boxes are top-level
+    // widgets too, owned by them. Deleting a combo box's popup first would leave the combo box
+    // pointing at it when the window goes.
     QList<QPointer<QWidget>> opened;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!m_before.contains(widget) && widget != console())
+        if (!m_before.contains(widget) && widget != console() && !widget->parentWidget())
             opened << widget;
     }
     for (const QPointer<QWidget>& widget : opened)
