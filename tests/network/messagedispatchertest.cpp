@@ -125,11 +125,17 @@ const ExchangeCase exchangeCases[] = {
     // A header that announces a section over its bound is refused as soon as it is read: the
     // server then stays silent, and waiting would have ended in a time-out, (1, 1).
     withHook(make("OversizeCodeThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
-        [](ReplyFrame& frame) { frame.header[18] = static_cast<std::int32_t>(Message::m_MaxCodeLength + 1); }),
+        [](ReplyFrame& frame) {
+            frame.header[18] = static_cast<std::int32_t>(Message::m_MaxCodeLength + 1);
+        }),
     withHook(make("OversizeBodyThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
-        [](ReplyFrame& frame) { frame.header[19] = static_cast<std::int32_t>(Message::m_MaxBodyLength + 1); }),
+        [](ReplyFrame& frame) {
+            frame.header[19] = static_cast<std::int32_t>(Message::m_MaxBodyLength + 1);
+        }),
     withHook(make("OversizeHmacThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
-        [](ReplyFrame& frame) { frame.header[15] = static_cast<std::int32_t>(Message::m_MaxHmacLength + 1); }),
+        [](ReplyFrame& frame) {
+            frame.header[15] = static_cast<std::int32_t>(Message::m_MaxHmacLength + 1);
+        }),
     withHook(make("IvOf17BytesThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
         [](ReplyFrame& frame) { frame.header[16] = 17; }),
 };

@@ -8,10 +8,12 @@ namespace cef {
 
 namespace {
 
-// Room below ACE's message buffer for what a log back end may put before or after a record.
+// ACE formats a message into a buffer this long and drops what does not fit.
+constexpr std::size_t AceMessageBuffer = ACE_MAXLOGMSGLEN;
+// Room below that buffer for what a log back end may put before or after a record.
 constexpr std::size_t SystemLogMargin = 256;
-constexpr std::size_t SystemLogLimit = (ACE_MAXLOGMSGLEN) - SystemLogMargin;
-static_assert((ACE_MAXLOGMSGLEN) > 2 * SystemLogMargin, "ACE's log buffer leaves no room for a record");
+constexpr std::size_t SystemLogLimit = AceMessageBuffer - SystemLogMargin;
+static_assert(AceMessageBuffer > 2 * SystemLogMargin, "ACE's log buffer leaves no room for a record");
 
 // How far back from a cut a blank is looked for, so that a list ends after a whole item.
 constexpr std::size_t BlankSearch = 24;
@@ -30,7 +32,8 @@ std::size_t tokenLength(const std::string& value, std::size_t i)
     }
     std::size_t length = 1;
     if (static_cast<unsigned char>(value[i]) >= 0xC0) {
-        while (i + length < size && length < 4 && (static_cast<unsigned char>(value[i + length]) & 0xC0) == 0x80)
+        while (
+            i + length < size && length < 4 && (static_cast<unsigned char>(value[i + length]) & 0xC0) == 0x80)
             ++length;
     }
     return length;

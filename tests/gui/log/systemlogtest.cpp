@@ -86,8 +86,8 @@ const LongRecordCase longRecordCases[] = {
         "cs1"},
     {"NameOfWordsWithControlCharacters", recordBit(5) | detailBit(5),
         [] {
-            return DeleteDocumentLogEvent(7, 1, deletedDocument(repeated(std::string("word\0\t ", 7), 900)), 0,
-                0, "")();
+            return DeleteDocumentLogEvent(
+                7, 1, deletedDocument(repeated(std::string("word\0\t ", 7), 900)), 0, 0, "")();
         },
         "cs1"},
     // Four long values at once: each is shortened, none is dropped.
@@ -151,7 +151,8 @@ TEST_P(LongRecordTest, KeepsEveryKeyInTheSystemLogAndTheWholeRecordForTheCaller)
         ASSERT_EQ(kept.compare(kept.size() - marker.size(), marker.size(), marker), 0) << kept;
         const std::string head = kept.substr(0, kept.size() - marker.size());
         EXPECT_EQ(value.compare(0, head.size(), head), 0);
-        EXPECT_TRUE(outsideEscapes(value, head.size())) << head.substr(head.size() - std::min<std::size_t>(head.size(), 8));
+        EXPECT_TRUE(outsideEscapes(value, head.size()))
+            << head.substr(head.size() - std::min<std::size_t>(head.size(), 8));
     }
     EXPECT_NE(logged.extension.at(c.shortenedKey), whole.extension.at(c.shortenedKey));
     // The keys that say who did what and how it went are never shortened.
@@ -188,8 +189,11 @@ TEST_F(AuditTest, RecordThatFitsIsWrittenAsReturned)
 TEST_F(AuditTest, NulAndControlCharactersInANameAreEscapedInBothRecords)
 {
     setMask(recordBit(5) | detailBit(5));
-    const std::string line
-        = DeleteDocumentLogEvent(7, 1, deletedDocument(std::string("a\0b\tc\x1b" "d\x7f", 8)), 0, 0, "")();
+    const std::string line = DeleteDocumentLogEvent(7, 1,
+        deletedDocument(std::string("a\0b\tc\x1b"
+                                    "d\x7f",
+            8)),
+        0, 0, "")();
     EXPECT_EQ(parseCef(line).extension["cs1"], "a\\x00b\\x09c\\x1Bd\\x7F");
     // Nothing after the name was lost: the keys that sort after it are there.
     EXPECT_EQ(parseCef(line).extension["outcome"], "success");
