@@ -5,6 +5,9 @@
 #   ./setup.sh run     install what is missing, build, start the client
 #   ./setup.sh test    install what is missing, build, run every test through ctest
 #   ./setup.sh build   install what is missing and build
+#   ./setup.sh sanitize  install what is missing, build with AddressSanitizer and
+#                      UndefinedBehaviorSanitizer into build-sanitize/ and run every test there;
+#                      any sanitizer report fails the run
 #
 # It is safe to run again: packages already installed are not touched, and the build is
 # incremental.
@@ -12,13 +15,20 @@ set -euo pipefail
 
 mode=${1:-build}
 case "$mode" in
-    run|test|build) ;;
-    *) echo "usage: $0 [run|test|build]" >&2; exit 2 ;;
+    run|test|build|sanitize) ;;
+    *) echo "usage: $0 [run|test|build|sanitize]" >&2; exit 2 ;;
 esac
 
 cd "$(dirname "$(readlink -f "$0")")"
 root=$(pwd)
 build_dir=${TALVESSA_BUILD_DIR:-$root/build}
+cmake_options=()
+if [[ $mode == sanitize ]]; then
+    # A build of its own: instrumented objects never mix with the normal build's. Tests run
+    # slower under the sanitizers, so their time-outs are stretched.
+    build_dir=${TALVESSA_SANITIZE_BUILD_DIR:-$root/build-sanitize}
+    cmake_options=(-DTALVESSA_SANITIZERS=address,undefined -DTALVESSA_TEST_TIMEOUT_FACTOR=3)
+fi
 
 packages=(
     g++ cmake ninja-build ccache pkg-config
@@ -65,7 +75,7 @@ if [[ -f package-lock.json ]]; then
     fi
 fi
 
-cmake -S . -B "$build_dir" -G Ninja
+cmake -S . -B "$build_dir" -G Ninja "${cmake_options[@]}"
 cmake --build "$build_dir"
 
 case "$mode" in
@@ -74,6 +84,25 @@ case "$mode" in
     test)
         export QT_QPA_PLATFORM=offscreen
         ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)"
+        ;;
+    sanitize)
+        export QT_QPA_PLATFORM=offscreen
+        # Every report stops the process that met it (UndefinedBehaviorSanitizer too: the build
+        # passes -fno-sanitize-recover), so the test fails. Leak detection stays on: Qt's, ACE's
+        # and OpenSSL's singletons stay reachable at exit and are not reported, so a leak report
+        # is one of ours.
+        export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1
+        export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+        status=0
+        ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)" || status=$?
+        # A report from a process whose exit status no test reads (a helper that a test starts
+        # and stops) shows only in the output that ctest keeps of every test.
+        output=$build_dir/Testing/Temporary/LastTest.log
+        if grep -En 'ERROR: [A-Za-z]+Sanitizer|: runtime error: ' "$output" >&2; then
+            echo "setup: the sanitizers reported the findings above; the whole output is in $output" >&2
+            status=1
+        fi
+        exit "$status"
         ;;
     run)
         client="$build_dir/product/client/TalvessaClient"

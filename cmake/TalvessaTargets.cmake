@@ -41,8 +41,9 @@ function(talvessa_add_test_run name executable)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    math(EXPR timeout "${ARG_TIMEOUT} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
     add_test(NAME ${name} COMMAND ${executable} ${ARG_ARGS})
     set_tests_properties(${name} PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
+        TIMEOUT ${timeout}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
 endfunction()
