@@ -91,7 +91,8 @@ TEST(TestServerApp, KeepsTheRecordsOfADataFileAcrossARestart)
         qelt::data::InsertFolderRequest insert;
         insert.mutable_folder()->set_folder_parent_id(home);
         insert.mutable_folder()->set_folder_name("Kept");
-        MessageDispatcher exchange(25, 1, insert.SerializeAsString());
+        const std::string insertPayload = insert.SerializeAsString();
+        MessageDispatcher exchange(25, 1, insertPayload);
         ASSERT_TRUE(exchange.dispatch());
         qelt::data::InsertFolderReply reply;
         ASSERT_TRUE(reply.ParseFromString(exchange.getReply()));
@@ -107,7 +108,8 @@ TEST(TestServerApp, KeepsTheRecordsOfADataFileAcrossARestart)
     EXPECT_EQ(outcome.user.user_folder_id(), home);
     qelt::data::SelectFolderRequest select;
     select.set_folder_parent_id(home);
-    MessageDispatcher exchange(40, 1, select.SerializeAsString());
+    const std::string selectPayload = select.SerializeAsString();
+    MessageDispatcher exchange(40, 1, selectPayload);
     ASSERT_TRUE(exchange.dispatch());
     qelt::data::SelectFolderReply folders;
     ASSERT_TRUE(folders.ParseFromString(exchange.getReply()));

@@ -26,7 +26,8 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedAreRefusedAndNothingI
     // The server ends the session behind the client's back.
     const int session = MessageDispatcher::getSessionId();
     ASSERT_NE(m_server.sessionUser(session), 0);
-    MessageDispatcher terminate(4, 1, std::string());
+    const std::string empty;
+    MessageDispatcher terminate(4, 1, empty);
     ASSERT_TRUE(terminate.dispatch());
     ASSERT_EQ(m_server.sessionUser(session), 0);
     const std::size_t before = m_server.requests().size();
