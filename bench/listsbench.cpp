@@ -1,0 +1,487 @@
+// Costs of filling the client's lists, each beside a bare Qt widget filled with the same rows:
+//   DocumentBrowser/<n>     Home Folder clicked in a document browser on the real bus; the
+//                           loopback server lists <n> documents; ends when they are laid out
+//   BareListWidget/<n>      a shown QListWidget given the same <n> rows (icon, name, tool tip)
+//   MessageBrowser/<n>      "Messages" clicked in a message browser; the server lists <n> own
+//                           messages and answers the To recipients of each row
+//   BareTreeWidget/<n>      a shown, sorted QTreeWidget given the same <n> rows with their nine
+//                           permission entries
+//   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder,
+//                           then Add All moving them to the selected list
+//   BareSortedListWidget/<n> a shown, sorted QListWidget given the same <n> rows
+//   DocumentSearch/<n>      a folder search dialog showing <n> result rows
+//   BareTableWidget/<n>     a shown QTableWidget given the same <n> rows of three texts
+// Each pair is held to the targets in the README; 10000 against 1000 shows whether the cost
+// grows in proportion to the rows.
+
+#include "client/component/applicationcomponent.h"
+#include "client/view/console/consoleview.h"
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/sidepanelistwidget.h"
+#include "client/view/mainpanelistwidget.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
+
+#include "core/lib/registry.h"
+#include "core/lib/timezonedatabase.h"
+#include "gui/pickers/folderdocumentsearchdialog.h"
+#include "gui/pickers/selectdocumentswidget.h"
+#include "gui/utils.h"
+
+#include "support/server/clientsession.h"
+#include "support/server/testserver.h"
+
+#include "opcode.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectmessagefolderreply3.pb.h"
+#include "selectmessagereply3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QListWidget>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
+using talvessa::test::TestServer;
+
+namespace op = common::opcode;
+
+namespace {
+
+constexpr int HomeFolderId = 7;
+constexpr int RootMessageFolderId = 500;
+constexpr const char* UserName = "jdoe";
+constexpr const char* Password = "Secret#1";
+
+std::string numbered(const char* prefix, int number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %05d", prefix, number);
+    return text;
+}
+
+// The documents of one folder, as the server lists them (ids from 1000, names not in id order).
+qelt::data::SelectDocumentReply documentsReply(int count)
+{
+    qelt::data::SelectDocumentReply reply;
+    for (int index = 0; index < count; ++index) {
+        qelt::data::Document* document = reply.add_document();
+        document->set_document_id(1000 + index);
+        document->set_document_folder_id(HomeFolderId);
+        document->set_document_name(numbered("Document", (index * 7919) % count));
+        document->set_document_description(numbered("Notes on document", index));
+        document->set_document_creation_date("2024-01-01 10:00:00");
+        document->set_document_modification_date("2024-01-02 10:00:00");
+    }
+    return reply;
+}
+
+std::string serialized(const google::protobuf::MessageLite& record)
+{
+    std::string bytes;
+    record.SerializeToString(&bytes);
+    return bytes;
+}
+
+TestServer::Options quietServer()
+{
+    TestServer::Options options;
+    options.recordRequests = false;
+    return options;
+}
+
+qelt::data::User benchUser()
+{
+    qelt::data::User record;
+    record.set_user_first_name("First");
+    record.set_user_last_name("Last");
+    record.set_user_folder_id(HomeFolderId);
+    record.set_user_message_folder_id(RootMessageFolderId);
+    record.mutable_user_security_descriptor()->set_active(1);
+    return record;
+}
+
+// The client's real bus, logged on through its console to a quiet loopback server.
+struct LoggedOnBus
+{
+    LoggedOnBus()
+        : server(quietServer())
+    {
+        talvessa::test::resetClientSession();
+        user = server.addUser(UserName, Password, benchUser());
+        const QWidgetList before = QApplication::topLevelWidgets();
+        component = std::make_unique<ApplicationComponent>(nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* view = qobject_cast<ConsoleView*>(widget); view && !before.contains(widget))
+                console = view;
+        }
+        loggedOn = console
+            && console->logOnWithNamePassword(QString::fromLatin1(UserName), QString::fromLatin1(Password),
+                QString::fromLatin1(TestServer::host()), server.port(), QStringLiteral("America/New_York"));
+    }
+
+    ~LoggedOnBus()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget != console && widget->inherits("AbstractMainWindow"))
+                windows << widget;
+        }
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+        delete console;
+        component.reset();
+        talvessa::test::resetClientSession();
+    }
+
+    // Sends the request on the bus as the console does and returns the window it opened.
+    template <typename Window> Window* open(int opcode)
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        emit console->deliverRequest(opcode, 1, std::string());
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<Window*>(widget); window && !before.contains(widget)) {
+                window->show();
+                window->activateWindow();
+                QApplication::setActiveWindow(window);
+                QCoreApplication::processEvents();
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    TestServer server;
+    qelt::data::User user;
+    std::unique_ptr<ApplicationComponent> component;
+    ConsoleView* console = nullptr;
+    bool loggedOn = false;
+};
+
+void DocumentBrowser(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    LoggedOnBus bus;
+    const std::string documents = serialized(documentsReply(count));
+    const std::string folders = serialized(qelt::data::SelectFolderReply());
+    bus.server.setHandler(op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    bus.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
+    if (!browser) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    QListWidget* side = browser->sidePane();
+    QListWidgetItem* home = side->item(0);
+    for (auto _ : state) {
+        side->setCurrentItem(home);
+        emit side->itemClicked(home);
+        QCoreApplication::processEvents();
+        if (browser->mainPane()->count() != count) {
+            state.SkipWithError("the folder was not listed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(DocumentBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareListWidget(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const qelt::data::SelectDocumentReply reply = documentsReply(count);
+    QListWidget list;
+    list.resize(600, 400);
+    list.show();
+    QCoreApplication::processEvents();
+    const QIcon icon(QStringLiteral(":icons/32x32/document_empty.png"));
+    for (auto _ : state) {
+        list.clear();
+        for (const qelt::data::Document& document : reply.document()) {
+            auto* item = new QListWidgetItem(icon, QString::fromStdString(document.document_name()));
+            item->setToolTip(QString::fromStdString(document.document_description()));
+            list.addItem(item);
+        }
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BareListWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+qelt::data::SelectMessageReply messagesReply(int userId, int count)
+{
+    qelt::data::SelectMessageReply reply;
+    for (int index = 0; index < count; ++index) {
+        qelt::data::Message* message = reply.add_message();
+        message->set_message_id(1 + index);
+        message->set_message_user_id(userId);
+        message->set_message_folder_id(RootMessageFolderId);
+        message->set_message_subject(numbered("Subject", index));
+        message->set_message_creation_date("2026-01-05 10:00:00");
+        // Minutes apart, in an order unlike the ids, so that sorting has work to do.
+        const int minute = (index * 7919) % count;
+        char modified[32];
+        std::snprintf(modified, sizeof modified, "2026-01-%02d %02d:%02d:00", 6 + minute / 1440,
+            (minute / 60) % 24, minute % 60);
+        message->set_message_modification_date(modified);
+        message->mutable_message_security_descriptor()->set_permissions(0x381);
+    }
+    return reply;
+}
+
+void MessageBrowser(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    LoggedOnBus bus;
+    const std::string messages = serialized(messagesReply(bus.user.user_id(), count));
+    qelt::data::SelectMessageUserReply recipients;
+    qelt::data::Message* recipient = recipients.add_message();
+    recipient->mutable_message_recipient()->set_user_first_name("Ann");
+    recipient->mutable_message_recipient()->set_user_last_name("Archer");
+    const std::string toNames = serialized(recipients);
+    const std::string none = serialized(qelt::data::SelectMessageUserReply());
+    const std::string folders = serialized(qelt::data::SelectMessageFolderReply());
+    bus.server.setHandler(op::SelectMessage, [&](const ServerRequest&) { return ServerReply::ok(messages); });
+    bus.server.setHandler(op::SelectMessageFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    // One list of received messages (none) and one To list per row.
+    bus.server.setHandler(op::SelectMessageUser, [&](const ServerRequest& request) {
+        qelt::data::SelectMessageUserRequest select;
+        select.ParseFromString(request.payload);
+        return ServerReply::ok(select.has_message_user_message_id() ? toNames : none);
+    });
+    auto* browser = bus.loggedOn ? bus.open<MessageBrowserView>(-29) : nullptr;
+    auto* side = browser ? browser->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
+    auto* main = browser ? browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
+    if (!side || !main) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    for (auto _ : state) {
+        emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
+        QCoreApplication::processEvents();
+        if (main->topLevelItemCount() != count) {
+            state.SkipWithError("the messages were not listed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(MessageBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareTreeWidget(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const qelt::data::SelectMessageReply reply = messagesReply(1, count);
+    QTreeWidget tree;
+    tree.setHeaderLabels({"To", "From", "Subject", "Created", "Modified"});
+    tree.setSortingEnabled(true);
+    tree.sortByColumn(4, Qt::DescendingOrder);
+    tree.resize(800, 400);
+    tree.show();
+    QCoreApplication::processEvents();
+    const QIcon icon(QStringLiteral(":icons/32x32/mail_out.png"));
+    for (auto _ : state) {
+        tree.clear();
+        for (const qelt::data::Message& message : reply.message()) {
+            auto* row = new QTreeWidgetItem(tree.invisibleRootItem());
+            row->setText(0, QStringLiteral("Archer, Ann"));
+            row->setText(1, QStringLiteral("Last, First"));
+            row->setText(2, QString::fromStdString(message.message_subject()));
+            row->setText(3, QString::fromStdString(message.message_creation_date()));
+            row->setText(4, QString::fromStdString(message.message_modification_date()));
+            row->setIcon(0, icon);
+            auto* node = new QTreeWidgetItem(row);
+            node->setText(0, QStringLiteral("Permissions"));
+            for (int entry = 0; entry < 9; ++entry) {
+                auto* item = new QTreeWidgetItem(node);
+                item->setText(0, QStringLiteral("Permission"));
+                item->setCheckState(0, Qt::Checked);
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BareTreeWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A session logged on without the bus, for the pickers' and dialogs' own blocking exchanges.
+struct LoggedOnSession
+{
+    LoggedOnSession()
+        : server(quietServer())
+    {
+        talvessa::test::resetClientSession();
+        server.addUser(UserName, Password, benchUser());
+        loggedOn = talvessa::test::logOn(server, UserName, Password).installed;
+    }
+    ~LoggedOnSession() { talvessa::test::resetClientSession(); }
+
+    TestServer server;
+    bool loggedOn = false;
+};
+
+void DocumentPicker(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    LoggedOnSession session;
+    const std::string documents = serialized(documentsReply(count));
+    const std::string folders = serialized(qelt::data::SelectFolderReply());
+    session.server.setHandler(op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    session.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    if (!session.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    for (auto _ : state) {
+        QWidget host;
+        auto* picker = new SelectDocumentsWidget(&host);
+        host.setLayout(picker->getLayout());
+        host.resize(900, 500);
+        host.show();
+        picker->init();
+        QCoreApplication::processEvents();
+        picker->addAll();
+        QCoreApplication::processEvents();
+        if (picker->selectedDocuments().document_size() != count) {
+            state.SkipWithError("the documents were not all added");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(DocumentPicker)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareSortedListWidget(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const qelt::data::SelectDocumentReply reply = documentsReply(count);
+    QListWidget list;
+    list.setSortingEnabled(true);
+    list.resize(300, 400);
+    list.show();
+    QCoreApplication::processEvents();
+    const QIcon icon(QStringLiteral(":icons/32x32/document_empty.png"));
+    for (auto _ : state) {
+        list.clear();
+        for (const qelt::data::Document& document : reply.document())
+            list.addItem(new QListWidgetItem(icon, QString::fromStdString(document.document_name())));
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BareSortedListWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DocumentSearch(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    LoggedOnSession session;
+    const std::string documents = serialized(documentsReply(count));
+    session.server.setHandler(op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    if (!session.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    qelt::data::Folder home;
+    home.set_folder_id(HomeFolderId);
+    FolderDocumentSearchDialog dialog(home);
+    dialog.show();
+    QCoreApplication::processEvents();
+    auto* results = dialog.findChild<QTableWidget*>(QStringLiteral("resultTableWidget"));
+    for (auto _ : state) {
+        dialog.search();
+        QCoreApplication::processEvents();
+        if (results->rowCount() != count) {
+            state.SkipWithError("the results were not listed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(DocumentSearch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareTableWidget(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const qelt::data::SelectDocumentReply reply = documentsReply(count);
+    QTableWidget table;
+    table.setColumnCount(3);
+    table.setSortingEnabled(true);
+    table.resize(640, 480);
+    table.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        table.setRowCount(0);
+        table.setSortingEnabled(false);
+        table.setRowCount(count);
+        int row = 0;
+        for (const qelt::data::Document& document : reply.document()) {
+            table.setItem(row, 0, new QTableWidgetItem(QString::fromStdString(document.document_name())));
+            table.setItem(
+                row, 1, new QTableWidgetItem(QString::fromStdString(document.document_creation_date())));
+            table.setItem(
+                row, 2, new QTableWidgetItem(QString::fromStdString(document.document_modification_date())));
+            ++row;
+        }
+        table.setSortingEnabled(true);
+        table.resizeColumnsToContents();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BareTableWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Settings and standard paths of the run live in a temporary folder, as in the tests.
+    QTemporaryDir home;
+    if (home.isValid()) {
+        const QByteArray root = home.path().toUtf8();
+        setenv("HOME", root.constData(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+        setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientBench"));
+
+    QTranslator translator;
+    if (translator.load(QStringLiteral(":build/client_en.qm")))
+        QCoreApplication::installTranslator(&translator);
+    QTemporaryFile zones;
+    const QString zonesPath = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
+    TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
+    TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
