@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+#include <QVariant>
 #include <Qt>
 
 // Item types and item-data roles shared by the list and tree items of the pickers, search
@@ -34,4 +36,18 @@ enum ItemDataRole {
     MessageRole = Qt::UserRole + 9,       // 265, qelt::data::Message
     MessageFolderRole = Qt::UserRole + 10, // 266, qelt::data::MessageFolder
     UserGroupRole = Qt::UserRole + 11,    // 267, qelt::data::UserGroup
+    // Not a record: the int id by which an ItemIdIndex finds the item (column 0 of a tree item).
+    // Far above the records' roles and those the key trees and the message list count from
+    // Qt::UserRole themselves.
+    ItemIdRole = Qt::UserRole + 100, // 356
 };
+
+// The record an item's data holds, read in place: no copy of the record is made. A value that
+// holds no record of that type reads as the empty record, as QVariant::value() would give it.
+// The reference lives as long as the value it was read from.
+template <typename Record> const Record& recordIn(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Record>())
+        return *static_cast<const Record*>(value.constData());
+    return Record::default_instance();
+}
