@@ -7,6 +7,7 @@
 #include "core/proxy/folderkeyvalidator.h"
 #include "core/proxy/groupkeyreader.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include "group3.pb.h"
@@ -121,6 +122,7 @@ MainPaneListWidget::MainPaneListWidget(QWidget* parent)
           new QAction(QIcon(QStringLiteral(":icons/32x32/tool_tip.png")), Linguist::tr("Redescribe"), this))
     , m_openKeyringAction(
           new QAction(QIcon(QStringLiteral(":icons/32x32/keys.png")), tr("OpenItemKeyring"), this))
+    , m_index(this)
 {
     for (QAction* action :
         {m_copyAction, m_deleteAction, m_renameAction, m_redescribeAction, m_openKeyringAction})
@@ -141,30 +143,31 @@ MainPaneListWidget::~MainPaneListWidget() = default;
 
 void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
 {
-    for (int row = 0; row < count(); ++row) {
-        const QListWidgetItem* listed = item(row);
-        if (listed->type() == FolderItemType
-            && record<qelt::data::Folder>(listed, FolderRole).folder_id() == folder.folder_id())
-            return;
-    }
-    auto* added = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
+    if (m_index.find(FolderItemType, folder.folder_id()))
+        return;
+    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
         utf8(folder.folder_name()), nullptr, FolderItemType);
     added->setData(FolderRole, QVariant::fromValue(folder));
     added->setToolTip(utf8(folder.folder_description()));
+    ListItemIdIndex::setId(added, folder.folder_id());
     addItem(added);
 }
 
 void MainPaneListWidget::removeFolderItem(int folderId)
 {
+    // The children are found by their parent, which the index does not know: one pass over the
+    // rows, reading each record in place.
     QList<QListWidgetItem*> doomed;
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem* listed = item(row);
         if (listed->type() == FolderItemType) {
-            const auto folder = record<qelt::data::Folder>(listed, FolderRole);
+            const QVariant data = listed->data(FolderRole);
+            const auto& folder = recordIn<qelt::data::Folder>(data);
             if (folder.folder_id() == folderId || folder.folder_parent_id() == folderId)
                 doomed << listed;
         } else if (listed->type() == DocumentItemType) {
-            if (record<qelt::data::Document>(listed, DocumentRole).document_folder_id() == folderId)
+            const QVariant data = listed->data(DocumentRole);
+            if (recordIn<qelt::data::Document>(data).document_folder_id() == folderId)
                 doomed << listed;
         }
     }
@@ -174,112 +177,77 @@ void MainPaneListWidget::removeFolderItem(int folderId)
 
 void MainPaneListWidget::renameFolderItem(const qelt::data::Folder& folder)
 {
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() != FolderItemType)
-            continue;
+    if (QListWidgetItem* listed = m_index.find(FolderItemType, folder.folder_id())) {
         auto stored = record<qelt::data::Folder>(listed, FolderRole);
-        if (stored.folder_id() != folder.folder_id())
-            continue;
         stored.set_folder_name(folder.folder_name());
         listed->setData(FolderRole, QVariant::fromValue(stored));
         listed->setText(utf8(folder.folder_name()));
-        break;
     }
     emit renameFolderShortcutItem(folder);
 }
 
 void MainPaneListWidget::redescribeFolderItem(const qelt::data::Folder& folder)
 {
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() != FolderItemType)
-            continue;
+    if (QListWidgetItem* listed = m_index.find(FolderItemType, folder.folder_id())) {
         auto stored = record<qelt::data::Folder>(listed, FolderRole);
-        if (stored.folder_id() != folder.folder_id())
-            continue;
         stored.set_folder_description(folder.folder_description());
         listed->setData(FolderRole, QVariant::fromValue(stored));
         listed->setToolTip(utf8(folder.folder_description()));
-        break;
     }
     emit redescribeFolderShortcutItem(folder);
 }
 
 void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
 {
-    for (int row = 0; row < count(); ++row) {
-        const QListWidgetItem* listed = item(row);
-        if (listed->type() == DocumentItemType
-            && record<qelt::data::Document>(listed, DocumentRole).document_id() == document.document_id())
-            return;
-    }
-    auto* added = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty.png")),
+    if (m_index.find(DocumentItemType, document.document_id()))
+        return;
+    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty.png")),
         utf8(document.document_name()), nullptr, DocumentItemType);
     added->setData(DocumentRole, QVariant::fromValue(document));
     added->setToolTip(utf8(document.document_description()));
+    ListItemIdIndex::setId(added, document.document_id());
     addItem(added);
 }
 
 void MainPaneListWidget::removeDocumentItem(int documentId)
 {
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() == DocumentItemType
-            && record<qelt::data::Document>(listed, DocumentRole).document_id() == documentId) {
-            delete listed;
-            return;
-        }
-    }
+    delete m_index.find(DocumentItemType, documentId);
 }
 
 void MainPaneListWidget::updateDocumentItem(const qelt::data::Document& document)
 {
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() != DocumentItemType)
-            continue;
-        auto stored = record<qelt::data::Document>(listed, DocumentRole);
-        if (stored.document_id() != document.document_id())
-            continue;
-        // A rename carries only the id and the name: the fields it carries replace the stored
-        // ones and the rest is kept, so that a later whole-record update does not lose them.
-        stored.MergeFrom(document);
-        listed->setText(utf8(stored.document_name()));
-        listed->setToolTip(utf8(stored.document_description()));
-        listed->setData(DocumentRole, QVariant::fromValue(stored));
+    QListWidgetItem* listed = m_index.find(DocumentItemType, document.document_id());
+    if (!listed)
         return;
-    }
+    auto stored = record<qelt::data::Document>(listed, DocumentRole);
+    // A rename carries only the id and the name: the fields it carries replace the stored
+    // ones and the rest is kept, so that a later whole-record update does not lose them.
+    stored.MergeFrom(document);
+    listed->setText(utf8(stored.document_name()));
+    listed->setToolTip(utf8(stored.document_description()));
+    listed->setData(DocumentRole, QVariant::fromValue(stored));
 }
 
 void MainPaneListWidget::addGroupKeyItem(const qelt::data::GroupKey& groupKey)
 {
     const GroupKeyReader reader(groupKey);
-    for (int row = 0; row < count(); ++row) {
-        const QListWidgetItem* listed = item(row);
-        if (listed->type() != GroupKeyItemType)
-            continue;
-        const auto stored = record<qelt::data::GroupKey>(listed, GroupKeyRole);
-        if (GroupKeyReader(stored).groupId() == reader.groupId())
-            return;
-    }
-    auto* added = new QListWidgetItem(
-        QIcon(QStringLiteral(":icons/32x32/users.png")), utf8(reader.groupName()), nullptr, GroupKeyItemType);
+    if (m_index.find(GroupKeyItemType, reader.groupId()))
+        return;
+    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users.png")),
+        utf8(reader.groupName()), nullptr, GroupKeyItemType);
     added->setData(GroupKeyRole, QVariant::fromValue(groupKey));
+    ListItemIdIndex::setId(added, reader.groupId());
     addItem(added);
 }
 
 void MainPaneListWidget::addUserItem(const qelt::data::User& user)
 {
-    for (int row = 0; row < count(); ++row) {
-        const QListWidgetItem* listed = item(row);
-        if (listed->type() == UserItemType
-            && record<qelt::data::User>(listed, UserRecordRole).user_id() == user.user_id())
-            return;
-    }
+    if (m_index.find(UserItemType, user.user_id()))
+        return;
     auto* added = new QListWidgetItem(
-        QIcon(QStringLiteral(":icons/32x32/user.png")), userText(user), nullptr, UserItemType);
+        itemicons::icon(QStringLiteral(":icons/32x32/user.png")), userText(user), nullptr, UserItemType);
     added->setData(UserRecordRole, QVariant::fromValue(user));
+    ListItemIdIndex::setId(added, user.user_id());
     addItem(added);
 }
 
@@ -303,13 +271,7 @@ void MainPaneListWidget::addFolderKeyItem(const qelt::data::FolderKey& folderKey
     const int flags = folderKeyFlags(folderKey);
     const FolderKeyReader reader(folderKey);
     const bool isNew = reader.properties() & 1;
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() != FolderKeyItemType)
-            continue;
-        const auto stored = record<qelt::data::FolderKey>(listed, FolderKeyRole);
-        if (FolderKeyReader(stored).folderId() != reader.folderId())
-            continue;
+    if (QListWidgetItem* listed = m_index.find(FolderKeyItemType, reader.folderId())) {
         if (flags & ExpiredFlag) {
             delete listed;
             return;
@@ -323,9 +285,10 @@ void MainPaneListWidget::addFolderKeyItem(const qelt::data::FolderKey& folderKey
     }
     if (flags & ExpiredFlag)
         return;
-    auto* added = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder_lock.png")),
+    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder_lock.png")),
         utf8(reader.folderName()), nullptr, FolderKeyItemType);
     added->setData(FolderKeyRole, QVariant::fromValue(folderKey));
+    ListItemIdIndex::setId(added, reader.folderId());
     added->setFlags(Qt::NoItemFlags);
     applyKeyState(added, flags, isNew);
     addItem(added);
@@ -336,13 +299,7 @@ void MainPaneListWidget::addDocumentKeyItem(const qelt::data::DocumentKey& docum
     const int flags = documentKeyFlags(documentKey);
     const int documentId = documentKey.document_key_document().document_id();
     const bool isNew = documentKey.document_key_properties() & 1;
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() != DocumentKeyItemType)
-            continue;
-        const auto stored = record<qelt::data::DocumentKey>(listed, DocumentKeyRole);
-        if (stored.document_key_document().document_id() != documentId)
-            continue;
+    if (QListWidgetItem* listed = m_index.find(DocumentKeyItemType, documentId)) {
         if (flags & ExpiredFlag) {
             delete listed;
             return;
@@ -356,9 +313,10 @@ void MainPaneListWidget::addDocumentKeyItem(const qelt::data::DocumentKey& docum
     }
     if (flags & ExpiredFlag)
         return;
-    auto* added = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_lock.png")),
+    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty_lock.png")),
         utf8(documentKey.document_key_document().document_name()), nullptr, DocumentKeyItemType);
     added->setData(DocumentKeyRole, QVariant::fromValue(documentKey));
+    ListItemIdIndex::setId(added, documentId);
     added->setFlags(Qt::NoItemFlags);
     applyKeyState(added, flags, isNew);
     addItem(added);
@@ -366,19 +324,14 @@ void MainPaneListWidget::addDocumentKeyItem(const qelt::data::DocumentKey& docum
 
 void MainPaneListWidget::updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey)
 {
-    const int documentId = documentKey.document_key_document().document_id();
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() != DocumentKeyItemType
-            || record<qelt::data::DocumentKey>(listed, DocumentKeyRole).document_key_document().document_id()
-                != documentId)
-            continue;
-        QFont font = listed->font();
-        font.setWeight((documentKey.document_key_properties() & 1) ? QFont::Bold : QFont::Normal);
-        listed->setFont(font);
-        listed->setData(DocumentKeyRole, QVariant::fromValue(documentKey));
+    QListWidgetItem* listed
+        = m_index.find(DocumentKeyItemType, documentKey.document_key_document().document_id());
+    if (!listed)
         return;
-    }
+    QFont font = listed->font();
+    font.setWeight((documentKey.document_key_properties() & 1) ? QFont::Bold : QFont::Normal);
+    listed->setFont(font);
+    listed->setData(DocumentKeyRole, QVariant::fromValue(documentKey));
 }
 
 void MainPaneListWidget::openItem(QListWidgetItem* item)

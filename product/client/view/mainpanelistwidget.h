@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanelistwidget.h"
 
 #include "document3.pb.h"
@@ -119,4 +120,5 @@ private:
     QAction* m_redescribeAction;
     QAction* m_openKeyringAction;
     QPoint m_dragStartPosition;
+    ListItemIdIndex m_index;
 };
