@@ -48,6 +48,7 @@ bool isFolderEntry(const QListWidgetItem* item)
 
 SidePaneListWidget::SidePaneListWidget(QWidget* parent)
     : AbstractSidePaneListWidget(parent)
+    , m_index(this)
 {
     qelt::data::Folder home;
     home.set_folder_id(Registry::instance()->getUser().user_folder_id());
@@ -119,13 +120,7 @@ void SidePaneListWidget::open(QListWidgetItem* item)
 
 QListWidgetItem* SidePaneListWidget::folderShortcut(int folderId) const
 {
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() == FolderItemType
-            && record<qelt::data::Folder>(listed, FolderRole).folder_id() == folderId)
-            return listed;
-    }
-    return nullptr;
+    return m_index.find(FolderItemType, folderId);
 }
 
 void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
@@ -136,6 +131,7 @@ void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
             utf8(folder.folder_name()), nullptr, FolderItemType);
         shortcut->setData(FolderRole, QVariant::fromValue(folder));
         shortcut->setToolTip(utf8(folder.folder_description()));
+        ListItemIdIndex::setId(shortcut, folder.folder_id());
         addItem(shortcut);
     }
     setCurrentItem(shortcut);
@@ -144,17 +140,12 @@ void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
 void SidePaneListWidget::addGroupKeyShortcutItem(const qelt::data::GroupKey& groupKey)
 {
     const int groupId = GroupKeyReader(groupKey).groupId();
-    QListWidgetItem* shortcut = nullptr;
-    for (int row = 0; row < count() && !shortcut; ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() == GroupKeyItemType
-            && GroupKeyReader(record<qelt::data::GroupKey>(listed, GroupKeyRole)).groupId() == groupId)
-            shortcut = listed;
-    }
+    QListWidgetItem* shortcut = m_index.find(GroupKeyItemType, groupId);
     if (!shortcut) {
         shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/users.png")),
             utf8(groupKey.group_key_group().group_name()), nullptr, GroupKeyItemType);
         shortcut->setData(GroupKeyRole, QVariant::fromValue(groupKey));
+        ListItemIdIndex::setId(shortcut, groupId);
         addItem(shortcut);
     }
     setCurrentItem(shortcut);
@@ -162,24 +153,23 @@ void SidePaneListWidget::addGroupKeyShortcutItem(const qelt::data::GroupKey& gro
 
 void SidePaneListWidget::addUserShortcutItem(const qelt::data::User& user)
 {
-    QListWidgetItem* shortcut = nullptr;
-    for (int row = 0; row < count() && !shortcut; ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() != UserItemType)
-            continue;
-        const auto stored = record<qelt::data::User>(listed, UserRecordRole);
-        const DbId iUserId(stored.user_id());
+    QListWidgetItem* shortcut = m_index.find(UserItemType, user.user_id());
+    // A shortcut whose user id is the null id is reported whenever a search for a user would
+    // pass it in row order: before the one found, or anywhere when none is. Ids are unique among
+    // the shortcuts, so there is at most one such shortcut.
+    if (QListWidgetItem* broken = m_index.find(UserItemType, DbId::m_NullId);
+        broken && (!shortcut || row(broken) <= row(shortcut))) {
+        const DbId iUserId(recordIn<qelt::data::User>(broken->data(UserRecordRole)).user_id());
         // clang-format off
         QELT_ASSERT(! iUserId.null());
         // clang-format on
-        if (stored.user_id() == user.user_id())
-            shortcut = listed;
     }
     if (!shortcut) {
         shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/user.png")),
             utf8(user.user_last_name()) + QStringLiteral(", ") + utf8(user.user_first_name()), nullptr,
             UserItemType);
         shortcut->setData(UserRecordRole, QVariant::fromValue(user));
+        ListItemIdIndex::setId(shortcut, user.user_id());
         addItem(shortcut);
     }
     setCurrentItem(shortcut);
@@ -188,20 +178,14 @@ void SidePaneListWidget::addUserShortcutItem(const qelt::data::User& user)
 void SidePaneListWidget::addFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey)
 {
     const FolderKeyReader reader(folderKey);
-    QListWidgetItem* shortcut = nullptr;
-    for (int row = 0; row < count() && !shortcut; ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() != FolderKeyItemType
-            || !listed->data(FolderKeyRole).canConvert<qelt::data::FolderKey>())
-            continue;
-        const auto stored = record<qelt::data::FolderKey>(listed, FolderKeyRole);
-        if (stored.folder_key_folder().folder_id() == reader.folderId())
-            shortcut = listed;
-    }
+    // The shortcut carries the id of its key's folder as the key holds it (0 when unset); the
+    // new key's folder id is read as the reader gives it (the null id when unset).
+    QListWidgetItem* shortcut = m_index.find(FolderKeyItemType, reader.folderId());
     if (!shortcut) {
         shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder_lock.png")),
             utf8(folderKey.folder_key_folder().folder_name()), nullptr, FolderKeyItemType);
         shortcut->setData(FolderKeyRole, QVariant::fromValue(folderKey));
+        ListItemIdIndex::setId(shortcut, folderKey.folder_key_folder().folder_id());
         addItem(shortcut);
     }
     if (reader.inactive())
@@ -212,16 +196,8 @@ void SidePaneListWidget::addFolderKeyShortcutItem(const qelt::data::FolderKey& f
 
 void SidePaneListWidget::updateFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey)
 {
-    const int folderId = folderKey.folder_key_folder().folder_id();
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() == FolderKeyItemType
-            && record<qelt::data::FolderKey>(listed, FolderKeyRole).folder_key_folder().folder_id()
-                == folderId) {
-            listed->setData(FolderKeyRole, QVariant::fromValue(folderKey));
-            return;
-        }
-    }
+    if (QListWidgetItem* listed = m_index.find(FolderKeyItemType, folderKey.folder_key_folder().folder_id()))
+        listed->setData(FolderKeyRole, QVariant::fromValue(folderKey));
 }
 
 void SidePaneListWidget::renameFolderShortcutItem(const qelt::data::Folder& folder)

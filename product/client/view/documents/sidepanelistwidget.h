@@ -2,6 +2,7 @@
 
 #include "gui/window/abstractsidepanelistwidget.h"
 #include "gui/itemdata.h"
+#include "gui/itemidindex.h"
 
 #include "document3.pb.h"
 #include "folder3.pb.h"
@@ -63,4 +64,6 @@ protected:
 private:
     bool acceptsSource(const QDropEvent* event) const;
     QListWidgetItem* folderShortcut(int folderId) const;
+
+    ListItemIdIndex m_index;
 };

@@ -202,6 +202,34 @@ TEST_F(Panes, RemovingAFolderTakesItsChildrenAndItsShortcut)
     EXPECT_EQ(texts(m_side), (QStringList {"Home Folder", "Home Groups", "Child"}));
 }
 
+TEST_F(Panes, ARowRemovedOrClearedIsListedAgainWhenItComesBack)
+{
+    m_main.addFolderItem(folder(1, "Folder"));
+    m_main.addDocumentItem(document(2, "Doc"));
+    m_main.addDocumentKeyItem(documentKey(3, AllActive, 1, Never, 0));
+    m_main.clear(); // as the browser does before it lists another place
+    m_main.addFolderItem(folder(1, "Folder"));
+    m_main.addDocumentItem(document(2, "Doc"));
+    m_main.addDocumentKeyItem(documentKey(3, AllActive, 1, Never, 0));
+    EXPECT_EQ(texts(m_main), (QStringList {"Folder", "Doc", "Doc 3"}));
+
+    m_main.removeDocumentItem(2);
+    m_main.addDocumentKeyItem(documentKey(3, AllActive, 1, Past, 0)); // expired: its row goes
+    m_main.removeFolderItem(1);
+    EXPECT_EQ(texts(m_main), QStringList());
+    m_main.addDocumentItem(document(2, "Doc again"));
+    m_main.addDocumentKeyItem(documentKey(3, AllActive, 1, Never, 0));
+    m_main.addFolderItem(folder(1, "Folder again"));
+    m_main.renameFolderItem(folder(1, "Renamed"));
+    EXPECT_EQ(texts(m_main), (QStringList {"Doc again", "Doc 3", "Renamed"}));
+
+    m_side.addFolderShortcutItem(folder(1, "Folder"));
+    m_side.removeFolderShortcutItem(1);
+    m_side.addFolderShortcutItem(folder(1, "Folder again"));
+    EXPECT_EQ(texts(m_side), (QStringList {"Home Folder", "Home Groups", "Folder again"}));
+    EXPECT_EQ(m_side.currentRow(), 2);
+}
+
 TEST_F(Panes, RenamesReachTheShortcutEvenForAnUnlistedFolder)
 {
     QObject::connect(&m_main, &MainPaneListWidget::renameFolderShortcutItem, &m_side,
