@@ -4,8 +4,8 @@
 //   BareListWidget/<n>      a shown QListWidget given the same <n> rows (icon, name, tool tip)
 //   MessageBrowser/<n>      "Messages" clicked in a message browser; the server lists <n> own
 //                           messages and answers the To recipients of each row
-//   BareTreeWidget/<n>      a shown, sorted QTreeWidget given the same <n> rows with their nine
-//                           permission entries
+//   BareTreeWidget/<n>      a shown, sorted QTreeWidget with columns sized to their contents,
+//                           given the same <n> rows with their nine permission entries
 //   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder,
 //                           then Add All moving them to the selected list
 //   BareSortedListWidget/<n> a shown, sorted QListWidget given the same <n> rows
@@ -42,6 +42,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QListWidget>
 #include <QPointer>
@@ -293,6 +294,8 @@ void BareTreeWidget(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const qelt::data::SelectMessageReply reply = messagesReply(1, count);
     QTreeWidget tree;
+    // Presented as the message list is: columns as wide as their contents, sorted by date.
+    tree.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree.setHeaderLabels({"To", "From", "Subject", "Created", "Modified"});
     tree.setSortingEnabled(true);
     tree.sortByColumn(4, Qt::DescendingOrder);
