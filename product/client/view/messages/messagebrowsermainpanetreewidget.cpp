@@ -5,6 +5,8 @@
 #include "core/lib/registry.h"
 #include "core/proxy/messagereader.h"
 #include "database/lib/dbtimestamp.h"
+#include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 
+#include <array>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -70,6 +73,11 @@ std::optional<qelt::data::Message> messageOf(const QTreeWidgetItem* item, int ro
     return value.value<qelt::data::Message>();
 }
 
+bool holdsMessage(const QVariant& value)
+{
+    return value.canConvert<qelt::data::Message>();
+}
+
 int permissionsOf(const qelt::data::Message& message)
 {
     return message.has_message_security_descriptor() ? message.message_security_descriptor().permissions()
@@ -107,14 +115,33 @@ QIcon relationIcon(const qelt::data::Message& message)
 {
     switch (MessageReader(message).parentRelation()) {
     case qelt::data::Message::PARENT_RELATION_FORWARD:
-        return QIcon(QStringLiteral(":icons/32x32/mail_forward.png"));
+        return itemicons::icon(QStringLiteral(":icons/32x32/mail_forward.png"));
     case qelt::data::Message::PARENT_RELATION_REPLY_ALL:
-        return QIcon(QStringLiteral(":icons/32x32/mail_reply_all.png"));
+        return itemicons::icon(QStringLiteral(":icons/32x32/mail_reply_all.png"));
     case qelt::data::Message::PARENT_RELATION_REPLY:
-        return QIcon(QStringLiteral(":icons/32x32/mail_reply.png"));
+        return itemicons::icon(QStringLiteral(":icons/32x32/mail_reply.png"));
     default:
-        return QIcon(QStringLiteral(":icons/32x32/mail_out.png"));
+        return itemicons::icon(QStringLiteral(":icons/32x32/mail_out.png"));
     }
+}
+
+using RowTexts = std::array<QString, 5>;
+
+// The texts of a row, by column. The To names cost one blocking exchange with the server.
+RowTexts rowTexts(const qelt::data::Message& message)
+{
+    const MessageReader reader(message);
+    RowTexts texts;
+    texts[MessageBrowserMainPaneTreeWidget::ToColumn]
+        = FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser));
+    texts[MessageBrowserMainPaneTreeWidget::FromColumn]
+        = QString::fromStdString(reader.senderDisplayNameAlphabetical());
+    texts[MessageBrowserMainPaneTreeWidget::SubjectColumn] = QString::fromStdString(reader.subject());
+    texts[MessageBrowserMainPaneTreeWidget::CreatedColumn]
+        = localDate(message.has_message_creation_date(), message.message_creation_date());
+    texts[MessageBrowserMainPaneTreeWidget::ModifiedColumn]
+        = localDate(message.has_message_modification_date(), message.message_modification_date());
+    return texts;
 }
 
 void setWeight(QTreeWidgetItem* item, int column, QFont::Weight weight)
@@ -130,6 +157,7 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     : AbstractMainPaneTreeWidget(parent)
     , m_dragStartPosition(0, 0)
     , m_messageFolderId(0)
+    , m_index(this)
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -186,9 +214,16 @@ bool MessageBrowserMainPaneTreeWidget::isMessageModified(
 
 bool MessageBrowserMainPaneTreeWidget::isMessageModified(const QTreeWidgetItem* item) const
 {
-    qelt::data::Message edited;
-    qelt::data::Message stored;
-    return isMessageModified(item, edited, stored);
+    const QTreeWidgetItem* row = getTopLevelItem(item);
+    if (!row)
+        return false;
+    // Read in place: the whole list is asked before every folder change.
+    const QVariant edited = row->data(0, EditedMessageRole);
+    const QVariant stored = row->data(0, StoredMessageRole);
+    if (!holdsMessage(edited) || !holdsMessage(stored))
+        return false;
+    return permissionsOf(recordIn<qelt::data::Message>(edited))
+        != permissionsOf(recordIn<qelt::data::Message>(stored));
 }
 
 bool MessageBrowserMainPaneTreeWidget::isMessageModified() const
@@ -204,10 +239,11 @@ bool MessageBrowserMainPaneTreeWidget::isMessageModified(QList<QString>& subject
 {
     bool appended = false;
     for (int row = 0; row < topLevelItemCount(); ++row) {
-        qelt::data::Message edited;
-        qelt::data::Message stored;
-        if (isMessageModified(topLevelItem(row), edited, stored)) {
-            subjects.append(QString::fromStdString(MessageReader(edited).subject()));
+        const QTreeWidgetItem* item = topLevelItem(row);
+        if (isMessageModified(item)) {
+            const QVariant edited = item->data(0, EditedMessageRole);
+            subjects.append(
+                QString::fromStdString(MessageReader(recordIn<qelt::data::Message>(edited)).subject()));
             appended = true;
         }
     }
@@ -216,13 +252,8 @@ bool MessageBrowserMainPaneTreeWidget::isMessageModified(QList<QString>& subject
 
 QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::findMessageItem(int messageId) const
 {
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = topLevelItem(row);
-        const std::optional<qelt::data::Message> edited = messageOf(item, EditedMessageRole);
-        if (edited && edited->message_id() == messageId)
-            return item;
-    }
-    return nullptr;
+    // A row keeps the id it was created with: refreshes and edits never change a message's id.
+    return m_index.find(QTreeWidgetItem::Type, messageId);
 }
 
 void MessageBrowserMainPaneTreeWidget::handleOpenMessage(const qelt::data::Message& message)
@@ -282,30 +313,26 @@ void MessageBrowserMainPaneTreeWidget::deleteMessage()
 }
 
 void MessageBrowserMainPaneTreeWidget::setMessageColumns(
-    QTreeWidgetItem* item, const qelt::data::Message& message)
+    QTreeWidgetItem* item, const RowTexts& texts, const qelt::data::Message& message)
 {
-    const MessageReader reader(message);
-    // One blocking exchange for the To recipients of every row shown or refreshed.
-    item->setText(
-        ToColumn, FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser)));
-    item->setText(FromColumn, QString::fromStdString(reader.senderDisplayNameAlphabetical()));
-    item->setText(SubjectColumn, QString::fromStdString(reader.subject()));
-    item->setText(ModifiedColumn,
-        localDate(message.has_message_modification_date(), message.message_modification_date()));
+    // One blocking exchange for the To recipients of every row shown or refreshed (rowTexts).
+    for (const int column : {ToColumn, FromColumn, SubjectColumn, ModifiedColumn})
+        item->setText(column, texts[column]);
     item->setIcon(ToColumn, relationIcon(message));
 }
 
 QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
     const qelt::data::Message& message)
 {
+    const RowTexts texts = rowTexts(message);
     auto* row = new QTreeWidgetItem(this);
     if (isUnread(message)) {
         setWeight(row, SubjectColumn, QFont::Bold);
         setWeight(row, ModifiedColumn, QFont::Bold);
     }
-    setMessageColumns(row, message);
-    row->setText(
-        CreatedColumn, localDate(message.has_message_creation_date(), message.message_creation_date()));
+    setMessageColumns(row, texts, message);
+    row->setText(CreatedColumn, texts[CreatedColumn]);
+    TreeItemIdIndex::setId(row, message.message_id());
     row->setData(0, MessageItemKindRole, static_cast<int>(MessageItemKind));
     row->setData(0, EditedMessageRole, QVariant::fromValue(message));
     row->setData(0, StoredMessageRole, QVariant::fromValue(message));
@@ -338,7 +365,13 @@ void MessageBrowserMainPaneTreeWidget::addMessageItem(const qelt::data::Message&
         updateMessageItem(message);
         return;
     }
+    if (m_batches > 0)
+        suspendForBatch();
     QTreeWidgetItem* row = createMessageTreeWidgetItem(message);
+    if (m_batches > 0) {
+        m_batchCurrentId = message.message_id();
+        return;
+    }
     setCurrentItem(row);
     scrollToItem(row);
 }
@@ -348,7 +381,17 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
     QTreeWidgetItem* row = findMessageItem(message.message_id());
     if (!row)
         return;
-    setMessageColumns(row, message);
+    const RowTexts texts = rowTexts(message);
+    // In a batch the list sorts only when the batch ends. A row whose sort text changes moves
+    // now instead, so that it lands where sorting row by row would have put it: the rows added
+    // before it are sorted first.
+    const int sortColumn = header()->sortIndicatorSection();
+    const bool moves = m_sortSuspended && sortColumn >= 0
+        && sortColumn < static_cast<int>(texts.size()) && sortColumn != CreatedColumn
+        && row->text(sortColumn) != texts[sortColumn];
+    if (moves)
+        setSortingEnabled(true);
+    setMessageColumns(row, texts, message);
     QTreeWidgetItem* node = row->childCount() > 0 ? row->child(0) : nullptr;
     if (node && kindOf(node) == std::optional<int>(PermissionsItemKind)) {
         const MessageReader reader(message);
@@ -358,6 +401,8 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
     }
     row->setData(0, EditedMessageRole, QVariant::fromValue(message));
     row->setData(0, StoredMessageRole, QVariant::fromValue(message));
+    if (moves)
+        setSortingEnabled(false);
 }
 
 void MessageBrowserMainPaneTreeWidget::updateMessageItem(QTreeWidgetItem* item, int)
@@ -419,9 +464,62 @@ void MessageBrowserMainPaneTreeWidget::removeMessageFolderMessageItems(int messa
     }
     for (int row = topLevelItemCount() - 1; row >= 0; --row) {
         QTreeWidgetItem* item = topLevelItem(row);
-        const std::optional<qelt::data::Message> edited = messageOf(item, EditedMessageRole);
-        if (edited && MessageReader(*edited).folderId() == messageFolderId)
+        const QVariant edited = item->data(0, EditedMessageRole);
+        if (holdsMessage(edited)
+            && MessageReader(recordIn<qelt::data::Message>(edited)).folderId() == messageFolderId)
             removeRow(item);
+    }
+}
+
+MessageBrowserMainPaneTreeWidget::Batch::Batch(MessageBrowserMainPaneTreeWidget& pane)
+    : m_pane(pane)
+{
+    m_pane.beginBatch();
+}
+
+MessageBrowserMainPaneTreeWidget::Batch::~Batch()
+{
+    m_pane.endBatch();
+}
+
+void MessageBrowserMainPaneTreeWidget::beginBatch()
+{
+    if (m_batches++ == 0)
+        m_batchCurrentId.reset();
+}
+
+void MessageBrowserMainPaneTreeWidget::suspendForBatch()
+{
+    // Only once a row is added: a batch that adds none leaves the list as it was.
+    if (m_updatesSuspended || m_sortSuspended)
+        return;
+    m_updatesSuspended = updatesEnabled();
+    if (m_updatesSuspended)
+        setUpdatesEnabled(false);
+    // Sorting row by row moves every new row into place, each move a pass over the list.
+    m_sortSuspended = isSortingEnabled();
+    if (m_sortSuspended)
+        setSortingEnabled(false);
+}
+
+void MessageBrowserMainPaneTreeWidget::endBatch()
+{
+    if (--m_batches > 0)
+        return;
+    // Qt sorts stably, and a row added with sorting on goes after the rows it ties with, so
+    // one sort now gives the order that sorting each new row gave.
+    if (m_sortSuspended)
+        setSortingEnabled(true);
+    if (m_updatesSuspended)
+        setUpdatesEnabled(true);
+    m_sortSuspended = false;
+    m_updatesSuspended = false;
+    if (m_batchCurrentId) {
+        if (QTreeWidgetItem* row = findMessageItem(*m_batchCurrentId)) {
+            setCurrentItem(row);
+            scrollToItem(row);
+        }
+        m_batchCurrentId.reset();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/lib/dbint.h"
+#include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanetreewidget.h"
 
 #include "message3.pb.h"
@@ -8,6 +9,9 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+
+#include <array>
+#include <optional>
 
 class QTreeWidgetItem;
 
@@ -51,6 +55,22 @@ public:
         SubjectColumn = 2,
         CreatedColumn = 3,
         ModifiedColumn = 4,
+    };
+
+    // Adds the messages of one listing in a batch: while one lives, the list neither repaints,
+    // sorts nor moves its current item row by row. When the last one ends, the list sorts once
+    // and the last row added becomes the current item and is shown, which leaves the list as
+    // adding the rows one by one would have left it.
+    class Batch
+    {
+    public:
+        explicit Batch(MessageBrowserMainPaneTreeWidget& pane);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        MessageBrowserMainPaneTreeWidget& m_pane;
     };
 
     explicit MessageBrowserMainPaneTreeWidget(QWidget* parent = nullptr);
@@ -106,10 +126,19 @@ protected:
 
 private:
     QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message);
-    void setMessageColumns(QTreeWidgetItem* item, const qelt::data::Message& message);
+    void setMessageColumns(
+        QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void removeRow(QTreeWidgetItem* row);
     void performDrag();
+    void beginBatch();
+    void suspendForBatch();
+    void endBatch();
 
     QPoint m_dragStartPosition;
     DbInt m_messageFolderId;
+    TreeItemIdIndex m_index; // the message rows by message id
+    int m_batches = 0; // batches alive
+    bool m_sortSuspended = false; // by a batch, until it ends
+    bool m_updatesSuspended = false;
+    std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
 };

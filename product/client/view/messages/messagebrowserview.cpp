@@ -867,8 +867,11 @@ void MessageBrowserView::handleSelectMessage(const std::string& request, const s
     if (!parse(select, request) || !parse(messages, reply))
         return;
     utils::WaitCursor waitCursor(true);
-    for (const qelt::data::Message& message : messages.message())
-        emit addMessageItem(message);
+    {
+        const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
+        for (const qelt::data::Message& message : messages.message())
+            emit addMessageItem(message);
+    }
     viewPermissionsToggled(m_viewPermissionsAction->isChecked());
 }
 
@@ -879,6 +882,7 @@ void MessageBrowserView::handleSelectMessageUser(const std::string& request, con
     if (!parse(select, request) || !parse(messages, reply))
         return;
     utils::WaitCursor waitCursor(true);
+    const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
     for (const qelt::data::Message& message : messages.message())
         emit addMessageItem(message);
 }

@@ -184,6 +184,63 @@ TEST_F(BrowserTest, TheMostRecentlyModifiedMessageIsOnTop)
     EXPECT_EQ(subjects(browser), QStringList({"Plans", "Memo", "Budget", "Lunch"}));
 }
 
+// A listing is added in a batch that sorts once at its end; the list must end as adding the
+// rows one by one ends it: ties, a row listed twice whose date changed in between, a row
+// without a date, whichever column the list is sorted by, and the last new row current.
+TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
+{
+    auto listed = [](int id, int author, const std::string& subject, const std::string& modified) {
+        qelt::data::Message record = message(id, author, Root, subject, "", modified, 0x381);
+        if (modified.empty())
+            record.clear_message_modification_date();
+        return record;
+    };
+    qelt::data::Message unread = listed(12, Ann, "C", "2026-01-07 09:00:00");
+    unread.set_message_user_is_recipient(true);
+    unread.set_message_user_properties(1);
+    const std::vector<qelt::data::Message> listing = {listed(10, Self, "A", "2026-01-06 09:00:00"), unread,
+        listed(11, Self, "B", "2026-01-06 09:00:00"), listed(13, Self, "D", "2026-01-06 09:00:00"),
+        listed(11, Self, "B", "2026-01-07 09:00:00"), listed(14, Self, "E", ""),
+        listed(10, Self, "A", "2026-01-06 09:00:00"), listed(15, Self, "F", "2026-01-06 09:00:00")};
+    // Rows top to bottom with their permission entries, then the current row.
+    auto describe = [](const QTreeWidget& pane) {
+        QStringList rows;
+        for (int index = 0; index < pane.topLevelItemCount(); ++index) {
+            const QTreeWidgetItem* row = pane.topLevelItem(index);
+            QString text = row->text(Pane::SubjectColumn) + " " + row->text(Pane::ModifiedColumn) + ":";
+            for (int entry = 0; entry < row->child(0)->childCount(); ++entry)
+                text += " " + row->child(0)->child(entry)->text(0);
+            rows << text;
+        }
+        rows << (pane.currentItem() ? pane.currentItem()->text(Pane::SubjectColumn) : QString("none"));
+        return rows;
+    };
+    const struct
+    {
+        int column;
+        Qt::SortOrder order;
+    } sortings[] = {{Pane::ModifiedColumn, Qt::DescendingOrder}, {Pane::ModifiedColumn, Qt::AscendingOrder},
+        {Pane::SubjectColumn, Qt::DescendingOrder}, {Pane::ToColumn, Qt::AscendingOrder}};
+    for (const auto& sorting : sortings) {
+        SCOPED_TRACE(sorting.column * 10 + sorting.order);
+        QWidget window;
+        Pane oneByOne(&window);
+        Pane batched(&window);
+        for (Pane* pane : {&oneByOne, &batched})
+            pane->sortByColumn(sorting.column, sorting.order);
+        for (const qelt::data::Message& record : listing)
+            oneByOne.addMessageItem(record);
+        {
+            const Pane::Batch batch(batched);
+            for (const qelt::data::Message& record : listing)
+                batched.addMessageItem(record);
+            EXPECT_EQ(batched.topLevelItemCount(), 6);
+        }
+        EXPECT_EQ(describe(batched), describe(oneByOne));
+        EXPECT_TRUE(batched.isSortingEnabled());
+    }
+}
+
 TEST_F(BrowserTest, AClickShowsTheChainAndASecondClickWithinTheIntervalOpensTheMessage)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
