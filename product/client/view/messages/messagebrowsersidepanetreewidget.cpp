@@ -40,6 +40,7 @@ bool acceptsMessage(const QDropEvent* event)
 MessageBrowserSidePaneTreeWidget::MessageBrowserSidePaneTreeWidget(QWidget* parent)
     : AbstractSidePaneTreeWidget(parent)
     , m_rootItem(new QTreeWidgetItem(this, MessagesItemType))
+    , m_index(this)
 {
     setObjectName(QStringLiteral("MessageBrowserSidePaneTreeWidget"));
     const qelt::data::User& user = Registry::instance()->getUser();
@@ -127,6 +128,7 @@ void MessageBrowserSidePaneTreeWidget::addMessageFolderItem(const qelt::data::Me
     if (messageFolder.message_folder_parent_id() != Registry::instance()->getUser().user_message_folder_id())
         return;
     auto* item = new QTreeWidgetItem(m_rootItem, MessageFolderItemType);
+    TreeItemIdIndex::setId(item, messageFolder.message_folder_id());
     item->setText(0, QString::fromStdString(messageFolder.message_folder_name()));
     item->setData(0, MessageFolderRole, QVariant::fromValue(messageFolder));
     item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/folder3.png")));
@@ -135,33 +137,23 @@ void MessageBrowserSidePaneTreeWidget::addMessageFolderItem(const qelt::data::Me
 
 void MessageBrowserSidePaneTreeWidget::updateMessageFolderItem(const qelt::data::MessageFolder& messageFolder)
 {
-    for (int index = 0; index < m_rootItem->childCount(); ++index) {
-        QTreeWidgetItem* item = m_rootItem->child(index);
-        const std::optional<qelt::data::MessageFolder> held = folderOf(item);
-        if (item->type() == MessageFolderItemType && held
-            && held->message_folder_id() == messageFolder.message_folder_id()) {
-            item->setText(0, QString::fromStdString(messageFolder.message_folder_name()));
-            item->setData(0, MessageFolderRole, QVariant::fromValue(messageFolder));
-            return;
-        }
+    if (QTreeWidgetItem* item = m_index.find(MessageFolderItemType, messageFolder.message_folder_id())) {
+        item->setText(0, QString::fromStdString(messageFolder.message_folder_name()));
+        item->setData(0, MessageFolderRole, QVariant::fromValue(messageFolder));
     }
 }
 
 void MessageBrowserSidePaneTreeWidget::removeMessageFolderItem(int messageFolderId)
 {
-    for (int index = 0; index < m_rootItem->childCount(); ++index) {
-        QTreeWidgetItem* item = m_rootItem->child(index);
-        const std::optional<qelt::data::MessageFolder> held = folderOf(item);
-        if (item->type() == MessageFolderItemType && held && held->message_folder_id() == messageFolderId) {
-            {
-                // The change of the current item is no click: nothing is loaded for it.
-                const QSignalBlocker blocker(this);
-                delete item;
-            }
-            setCurrentItem(m_rootItem);
-            return;
-        }
+    QTreeWidgetItem* item = m_index.find(MessageFolderItemType, messageFolderId);
+    if (!item)
+        return;
+    {
+        // The change of the current item is no click: nothing is loaded for it.
+        const QSignalBlocker blocker(this);
+        delete item;
     }
+    setCurrentItem(m_rootItem);
 }
 
 void MessageBrowserSidePaneTreeWidget::contextMenuEvent(QContextMenuEvent*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/itemidindex.h"
 #include "gui/window/abstractsidepanetreewidget.h"
 
 #include "message3.pb.h"
@@ -54,4 +55,5 @@ protected:
 
 private:
     QTreeWidgetItem* m_rootItem;
+    TreeItemIdIndex m_index; // the folder items by folder id
 };

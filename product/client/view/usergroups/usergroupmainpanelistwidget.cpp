@@ -27,6 +27,7 @@ std::optional<qelt::data::User> userOf(const QListWidgetItem* item)
 
 UserGroupMainPaneListWidget::UserGroupMainPaneListWidget(QWidget* parent)
     : AbstractMainPaneListWidget(parent)
+    , m_index(this)
 {
     connect(this, &QListWidget::itemChanged, this, &UserGroupMainPaneListWidget::userItemChanged);
 }
@@ -40,27 +41,22 @@ void UserGroupMainPaneListWidget::userItemChanged(QListWidgetItem* item)
 
 void UserGroupMainPaneListWidget::addUserItem(const qelt::data::User& user)
 {
-    for (int row = 0; row < count(); ++row) {
-        const auto listed = userOf(item(row));
-        if (listed && listed->user_id() == user.user_id())
-            return;
-    }
+    if (m_index.find(UserItemType, user.user_id()))
+        return;
     auto* item = new QListWidgetItem(
         utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
-        this, UserItemType);
+        nullptr, UserItemType);
+    // The id goes on before the item joins the list: a change after would be one more itemChanged.
+    ListItemIdIndex::setId(item, user.user_id());
+    addItem(item);
     item->setData(UserRecordRole, QVariant::fromValue(user));
     item->setIcon(QIcon(QStringLiteral(":icons/32x32/user.png")));
 }
 
 void UserGroupMainPaneListWidget::removeUserItem(int userId)
 {
-    for (int row = 0; row < count(); ++row) {
-        const auto listed = userOf(item(row));
-        if (listed && listed->user_id() == userId) {
-            delete takeItem(row);
-            return;
-        }
-    }
+    if (QListWidgetItem* listed = m_index.find(UserItemType, userId))
+        delete takeItem(row(listed));
 }
 
 void UserGroupMainPaneListWidget::deleteUser()

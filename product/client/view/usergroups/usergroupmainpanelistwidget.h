@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanelistwidget.h"
 
 #include "user3.pb.h"
@@ -34,4 +35,7 @@ public slots:
     // Deletes the first member of that id.
     void removeUserItem(int userId);
     void userItemChanged(QListWidgetItem* item);
+
+private:
+    ListItemIdIndex m_index; // the members by user id
 };

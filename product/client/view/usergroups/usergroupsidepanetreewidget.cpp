@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QTextDocument>
 #include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
 #include <QVariant>
 
 #include <optional>
@@ -41,6 +40,7 @@ std::optional<qelt::data::UserGroup> selectedUserGroupOf(const QTreeWidgetItem* 
 
 UserGroupSidePaneTreeWidget::UserGroupSidePaneTreeWidget(QWidget* parent)
     : AbstractSidePaneTreeWidget(parent)
+    , m_index(this)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHeaderHidden(true);
@@ -123,32 +123,26 @@ void UserGroupSidePaneTreeWidget::addUserGroupItem(const qelt::data::UserGroup& 
     item->setText(0, QString::fromStdString(userGroup.user_group_name()));
     item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/users_star.png")));
     item->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
+    TreeItemIdIndex::setId(item, userGroup.user_group_group_id());
     addTopLevelItem(item);
 }
 
 void UserGroupSidePaneTreeWidget::updateUserGroup(const qelt::data::UserGroup& userGroup)
 {
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        const auto stored = userGroupOf(*it);
-        if (stored && stored->user_group_group_id() == userGroup.user_group_group_id()) {
-            (*it)->setText(0, QString::fromStdString(userGroup.user_group_name()));
-            (*it)->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
-            return;
-        }
+    if (QTreeWidgetItem* item = m_index.find(UserGroupItemType, userGroup.user_group_group_id())) {
+        item->setText(0, QString::fromStdString(userGroup.user_group_name()));
+        item->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
     }
 }
 
 void UserGroupSidePaneTreeWidget::removeUserGroupItem(int userGroupId)
 {
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        const auto stored = userGroupOf(*it);
-        if (stored && stored->user_group_group_id() == userGroupId) {
-            // The view would make a neighbour current and selected in its place, which would
-            // list a group nobody chose; without a current item nothing is selected afterwards.
-            if (currentItem() == *it)
-                setCurrentItem(nullptr);
-            delete *it;
-            return;
-        }
-    }
+    QTreeWidgetItem* item = m_index.find(UserGroupItemType, userGroupId);
+    if (!item)
+        return;
+    // The view would make a neighbour current and selected in its place, which would list a
+    // group nobody chose; without a current item nothing is selected afterwards.
+    if (currentItem() == item)
+        setCurrentItem(nullptr);
+    delete item;
 }

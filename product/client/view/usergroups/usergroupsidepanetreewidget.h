@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/itemidindex.h"
 #include "gui/window/abstractsidepanetreewidget.h"
 
 #include "usergroup3.pb.h"
@@ -43,4 +44,6 @@ public slots:
 
 private:
     void loadUserGroups();
+
+    TreeItemIdIndex m_index; // the groups by group id
 };
