@@ -1,7 +1,9 @@
 #include "selectdocumentswidget.h"
 
 #include "directexchange_p.h"
+#include "listselection_p.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include "core/lib/registry.h"
@@ -108,6 +110,8 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , m_selectedDocumentsLabel(new QLabel(tr("SelectedDocuments"), this))
     , m_layout(new QHBoxLayout)
     , m_userId(DbId::m_NullId)
+    , m_unselectedIndex(m_unselectedDocumentsListWidget)
+    , m_selectedIndex(m_selectedDocumentsListWidget)
 {
     m_backToolButton->setObjectName(QStringLiteral("backToolButton"));
     m_homeToolButton->setObjectName(QStringLiteral("homeToolButton"));
@@ -233,31 +237,22 @@ void SelectDocumentsWidget::addExcludedDocument(int documentId)
 
 bool SelectDocumentsWidget::isDocumentAdded(const qelt::data::Document& document) const
 {
-    for (int row = 0; row < m_selectedDocumentsListWidget->count(); ++row) {
-        const QListWidgetItem* item = m_selectedDocumentsListWidget->item(row);
-        if (recordOf<qelt::data::Document>(item, DocumentRole).document_id() == document.document_id())
-            return true;
-    }
-    return false;
+    return m_selectedIndex.find(DocumentItemType, document.document_id()) != nullptr;
 }
 
 bool SelectDocumentsWidget::isDocumentIncluded(const qelt::data::Document& document) const
 {
-    for (int row = 0; row < m_unselectedDocumentsListWidget->count(); ++row) {
-        const QListWidgetItem* item = m_unselectedDocumentsListWidget->item(row);
-        if (recordOf<qelt::data::Document>(item, DocumentRole).document_id() == document.document_id())
-            return true;
-    }
-    return false;
+    return m_unselectedIndex.find(DocumentItemType, document.document_id()) != nullptr;
 }
 
 namespace {
 
 QListWidgetItem* newDocumentItem(const qelt::data::Document& document, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty.png")),
+    auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty.png")),
         QString::fromStdString(document.document_name()), nullptr, DocumentItemType);
     item->setData(DocumentRole, QVariant::fromValue(document));
+    ListItemIdIndex::setId(item, document.document_id());
     list->addItem(item);
     return item;
 }
@@ -296,7 +291,7 @@ void SelectDocumentsWidget::selectFolder(int folderId)
     qelt::data::SelectFolderReply reply;
     if (directexchange::exchange(common::opcode::SelectFolder, request, reply)) {
         for (const qelt::data::Folder& folder : reply.folder()) {
-            auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
+            auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
                 QString::fromStdString(folder.folder_name()), nullptr, FolderItemType);
             item->setData(FolderRole, QVariant::fromValue(folder));
             m_foldersListWidget->addItem(item);
@@ -364,20 +359,21 @@ void SelectDocumentsWidget::folderItemDoubleClicked(QListWidgetItem* item)
 
 void SelectDocumentsWidget::foldersListWidgetItemSelectionChanged()
 {
-    emit setMode(
-        m_foldersListWidget->selectedItems().isEmpty() ? modeNoFolderHighlighted : modeFolderHighlighted);
+    emit setMode(listselection::hasSelectedItem(*m_foldersListWidget) ? modeFolderHighlighted
+                                                                      : modeNoFolderHighlighted);
 }
 
 void SelectDocumentsWidget::unselectedDocumentsListWidgetItemSelectionChanged()
 {
-    emit setMode(m_unselectedDocumentsListWidget->selectedItems().isEmpty() ? modeNoUnselectedHighlighted
-                                                                            : modeUnselectedHighlighted);
+    emit setMode(listselection::hasSelectedItem(*m_unselectedDocumentsListWidget)
+            ? modeUnselectedHighlighted
+            : modeNoUnselectedHighlighted);
 }
 
 void SelectDocumentsWidget::selectedDocumentsListWidgetItemSelectionChanged()
 {
-    emit setMode(m_selectedDocumentsListWidget->selectedItems().isEmpty() ? modeNoSelectedHighlighted
-                                                                          : modeSelectedHighlighted);
+    emit setMode(listselection::hasSelectedItem(*m_selectedDocumentsListWidget) ? modeSelectedHighlighted
+                                                                                : modeNoSelectedHighlighted);
 }
 
 void SelectDocumentsWidget::include()
@@ -404,8 +400,10 @@ void SelectDocumentsWidget::add()
     if (highlighted.isEmpty())
         return;
     const int selectedBefore = m_selectedDocumentsListWidget->count();
-    for (const QListWidgetItem* item : highlighted)
-        addDocument(recordOf<qelt::data::Document>(item, DocumentRole));
+    for (const QListWidgetItem* item : highlighted) {
+        const QVariant document = item->data(DocumentRole);
+        addDocument(recordIn<qelt::data::Document>(document));
+    }
     qDeleteAll(m_unselectedDocumentsListWidget->selectedItems());
     emit setMode(
         m_unselectedDocumentsListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
@@ -425,8 +423,10 @@ void SelectDocumentsWidget::remove()
     if (highlighted.isEmpty())
         return;
     const int unselectedBefore = m_unselectedDocumentsListWidget->count();
-    for (const QListWidgetItem* item : highlighted)
-        includeDocument(recordOf<qelt::data::Document>(item, DocumentRole));
+    for (const QListWidgetItem* item : highlighted) {
+        const QVariant document = item->data(DocumentRole);
+        includeDocument(recordIn<qelt::data::Document>(document));
+    }
     qDeleteAll(m_selectedDocumentsListWidget->selectedItems());
     emit setMode(m_selectedDocumentsListWidget->count() > 0 ? modeNoSelectedHighlighted : modeNoSelected);
     if (m_unselectedDocumentsListWidget->count() > unselectedBefore)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/itemidindex.h"
 #include "gui/window/mode.h"
 
 #include "database/lib/dbid.h"
@@ -117,4 +118,7 @@ private:
     QSet<int> m_excludedDocuments;
     QList<int> m_backHistory;
     QList<int> m_forwardHistory;
+    // The documents of the two lists by id.
+    ListItemIdIndex m_unselectedIndex;
+    ListItemIdIndex m_selectedIndex;
 };

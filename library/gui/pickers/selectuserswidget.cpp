@@ -1,7 +1,9 @@
 #include "selectuserswidget.h"
 
 #include "directexchange_p.h"
+#include "listselection_p.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
 
@@ -113,6 +115,8 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     , m_unselectedUsersLabel(new QLabel(tr("UnselectedUsers"), this))
     , m_selectedUsersLabel(new QLabel(tr("SelectedUsers"), this))
     , m_layout(new QHBoxLayout)
+    , m_unselectedIndex(m_unselectedUsersListWidget)
+    , m_selectedIndex(m_selectedUsersListWidget)
 {
     m_homeGroupsRadioButton->setObjectName(QStringLiteral("homeGroupsRadioButton"));
     m_userGroupsRadioButton->setObjectName(QStringLiteral("userGroupsRadioButton"));
@@ -228,21 +232,13 @@ void SelectUsersWidget::addExcludedUserGroup(int userGroupId)
 
 namespace {
 
-bool listHoldsUser(const QListWidget* list, const qelt::data::User& user)
-{
-    for (int row = 0; row < list->count(); ++row) {
-        if (recordOf<qelt::data::User>(list->item(row), UserRecordRole).user_id() == user.user_id())
-            return true;
-    }
-    return false;
-}
-
 void addUserItem(const qelt::data::User& user, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/user.png")),
+    auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/user.png")),
         utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
         nullptr, UserItemType);
     item->setData(UserRecordRole, QVariant::fromValue(user));
+    ListItemIdIndex::setId(item, user.user_id());
     list->addItem(item);
 }
 
@@ -250,12 +246,12 @@ void addUserItem(const qelt::data::User& user, QListWidget* list)
 
 bool SelectUsersWidget::isUserAdded(const qelt::data::User& user) const
 {
-    return listHoldsUser(m_selectedUsersListWidget, user);
+    return m_selectedIndex.find(UserItemType, user.user_id()) != nullptr;
 }
 
 bool SelectUsersWidget::isUserIncluded(const qelt::data::User& user) const
 {
-    return listHoldsUser(m_unselectedUsersListWidget, user);
+    return m_unselectedIndex.find(UserItemType, user.user_id()) != nullptr;
 }
 
 void SelectUsersWidget::addUser(const qelt::data::User& user)
@@ -343,7 +339,7 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
         return;
     for (const qelt::data::GroupKey& key : reply.group_key()) {
         const qelt::data::Group& group = key.group_key_group();
-        auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/users.png")),
+        auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users.png")),
             QString::fromStdString(group.group_name()), nullptr, GroupItemType);
         item->setData(GroupRole, QVariant::fromValue(group));
         m_groupsListWidget->addItem(item);
@@ -365,7 +361,7 @@ void SelectUsersWidget::selectUserGroups(bool checked)
     qelt::data::SelectUserGroupReply reply;
     if (directexchange::exchange(common::opcode::SelectUserGroup, request, reply)) {
         for (const qelt::data::UserGroup& userGroup : reply.user_group()) {
-            auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/users_star.png")),
+            auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users_star.png")),
                 QString::fromStdString(userGroup.user_group_name()), nullptr, UserGroupItemType);
             item->setData(UserGroupRole, QVariant::fromValue(userGroup));
             m_groupsListWidget->addItem(item);
@@ -377,19 +373,19 @@ void SelectUsersWidget::selectUserGroups(bool checked)
 void SelectUsersWidget::userGroupsListWidgetItemSelectionChanged()
 {
     emit setMode(
-        m_groupsListWidget->selectedItems().isEmpty() ? modeNoGroupHighlighted : modeGroupHighlighted);
+        listselection::hasSelectedItem(*m_groupsListWidget) ? modeGroupHighlighted : modeNoGroupHighlighted);
 }
 
 void SelectUsersWidget::unselectedUsersListWidgetItemSelectionChanged()
 {
-    emit setMode(m_unselectedUsersListWidget->selectedItems().isEmpty() ? modeNoUnselectedHighlighted
-                                                                        : modeUnselectedHighlighted);
+    emit setMode(listselection::hasSelectedItem(*m_unselectedUsersListWidget) ? modeUnselectedHighlighted
+                                                                              : modeNoUnselectedHighlighted);
 }
 
 void SelectUsersWidget::selectedUsersListWidgetItemSelectionChanged()
 {
-    emit setMode(m_selectedUsersListWidget->selectedItems().isEmpty() ? modeNoSelectedHighlighted
-                                                                      : modeSelectedHighlighted);
+    emit setMode(listselection::hasSelectedItem(*m_selectedUsersListWidget) ? modeSelectedHighlighted
+                                                                            : modeNoSelectedHighlighted);
 }
 
 void SelectUsersWidget::include()
@@ -422,8 +418,10 @@ void SelectUsersWidget::add()
     if (highlighted.isEmpty())
         return;
     const int selectedBefore = m_selectedUsersListWidget->count();
-    for (const QListWidgetItem* item : highlighted)
-        addUser(recordOf<qelt::data::User>(item, UserRecordRole));
+    for (const QListWidgetItem* item : highlighted) {
+        const QVariant user = item->data(UserRecordRole);
+        addUser(recordIn<qelt::data::User>(user));
+    }
     qDeleteAll(m_unselectedUsersListWidget->selectedItems());
     emit setMode(m_unselectedUsersListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
     if (m_selectedUsersListWidget->count() > selectedBefore)
@@ -442,8 +440,10 @@ void SelectUsersWidget::remove()
     if (highlighted.isEmpty())
         return;
     const int unselectedBefore = m_unselectedUsersListWidget->count();
-    for (const QListWidgetItem* item : highlighted)
-        includeUser(recordOf<qelt::data::User>(item, UserRecordRole));
+    for (const QListWidgetItem* item : highlighted) {
+        const QVariant user = item->data(UserRecordRole);
+        includeUser(recordIn<qelt::data::User>(user));
+    }
     qDeleteAll(m_selectedUsersListWidget->selectedItems());
     emit setMode(m_selectedUsersListWidget->count() > 0 ? modeNoSelectedHighlighted : modeNoSelected);
     if (m_unselectedUsersListWidget->count() > unselectedBefore)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/itemidindex.h"
 #include "gui/window/mode.h"
 
 #include "group3.pb.h"
@@ -115,4 +116,7 @@ private:
     QHBoxLayout* m_layout;
     QSet<int> m_excludedUsers;
     QSet<int> m_excludedUserGroups;
+    // The users of the two lists by id.
+    ListItemIdIndex m_unselectedIndex;
+    ListItemIdIndex m_selectedIndex;
 };
