@@ -6,9 +6,11 @@
 //                           messages and answers the To recipients of each row
 //   BareTreeWidget/<n>      a shown, sorted QTreeWidget with columns sized to their contents,
 //                           given the same <n> rows with their nine permission entries
-//   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder,
-//                           then Add All moving them to the selected list
+//   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder
 //   BareSortedListWidget/<n> a shown, sorted QListWidget given the same <n> rows
+//   DocumentPickerAddAll/<n> Add All moving the <n> offered documents to the selected list
+//   BareSortedListWidgetMove/<n> all <n> rows of a shown, sorted QListWidget selected, copied to
+//                           another and deleted
 //   DocumentSearch/<n>      a folder search dialog showing <n> result rows
 //   BareTableWidget/<n>     a shown QTableWidget given the same <n> rows of three texts
 // Each pair is held to the targets in the README; 10000 against 1000 shows whether the cost
@@ -343,6 +345,21 @@ struct LoggedOnSession
     bool loggedOn = false;
 };
 
+// A document picker whose home folder holds the documents, in a shown host.
+struct PickerUnderTest
+{
+    PickerUnderTest()
+        : picker(new SelectDocumentsWidget(&host))
+    {
+        host.setLayout(picker->getLayout());
+        host.resize(900, 500);
+        host.show();
+    }
+
+    QWidget host;
+    SelectDocumentsWidget* picker;
+};
+
 void DocumentPicker(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -356,17 +373,12 @@ void DocumentPicker(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        QWidget host;
-        auto* picker = new SelectDocumentsWidget(&host);
-        host.setLayout(picker->getLayout());
-        host.resize(900, 500);
-        host.show();
-        picker->init();
+        PickerUnderTest under;
+        under.picker->init();
         QCoreApplication::processEvents();
-        picker->addAll();
-        QCoreApplication::processEvents();
-        if (picker->selectedDocuments().document_size() != count) {
-            state.SkipWithError("the documents were not all added");
+        auto* offered = under.host.findChild<QListWidget*>(QStringLiteral("unselectedDocumentsListWidget"));
+        if (offered->count() != count) {
+            state.SkipWithError("the documents were not all offered");
             break;
         }
     }
@@ -393,6 +405,72 @@ void BareSortedListWidget(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BareSortedListWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DocumentPickerAddAll(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    LoggedOnSession session;
+    const std::string documents = serialized(documentsReply(count));
+    const std::string folders = serialized(qelt::data::SelectFolderReply());
+    session.server.setHandler(op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    session.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    if (!session.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto under = std::make_unique<PickerUnderTest>();
+        under->picker->init();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        under->picker->addAll();
+        QCoreApplication::processEvents();
+        if (under->picker->selectedDocuments().document_size() != count) {
+            state.SkipWithError("the documents were not all added");
+            break;
+        }
+        state.PauseTiming();
+        under.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(DocumentPickerAddAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareSortedListWidgetMove(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const qelt::data::SelectDocumentReply reply = documentsReply(count);
+    const QIcon icon(QStringLiteral(":icons/32x32/document_empty.png"));
+    QWidget host;
+    auto* from = new QListWidget(&host);
+    auto* to = new QListWidget(&host);
+    auto* layout = new QHBoxLayout(&host);
+    for (QListWidget* list : {from, to}) {
+        list->setSortingEnabled(true);
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
+        layout->addWidget(list);
+    }
+    host.resize(600, 400);
+    host.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        to->clear();
+        for (const qelt::data::Document& document : reply.document())
+            from->addItem(new QListWidgetItem(icon, QString::fromStdString(document.document_name())));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        from->selectAll();
+        const QList<QListWidgetItem*> moved = from->selectedItems();
+        for (const QListWidgetItem* item : moved)
+            to->addItem(new QListWidgetItem(icon, item->text()));
+        qDeleteAll(moved);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BareSortedListWidgetMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DocumentSearch(benchmark::State& state)
 {
