@@ -104,9 +104,7 @@ ItemIdIndex<Widget>::ItemIdIndex(Widget* widget)
         });
     QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &m_context, [this] { reset(); });
     // Items already in the widget take part as well.
-    const QModelIndex root;
-    if (const int rows = model->rowCount(root); rows > 0)
-        insertRows(root, 0, rows - 1);
+    rebuild();
 }
 
 template <typename Widget> ItemIdIndex<Widget>::~ItemIdIndex() = default;
@@ -148,8 +146,10 @@ void ItemIdIndex<Widget>::updateRows(
     const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
     // The id lives in column 0; an empty role list may mean any role.
-    if (topLeft.column() > 0 || !(roles.isEmpty() || roles.contains(ItemIdRole)))
+    const bool idSet = roles.contains(ItemIdRole);
+    if (topLeft.column() > 0 || !(roles.isEmpty() || idSet))
         return;
+    bool rekeyed = false;
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         Item* item = itemAt(m_widget, topLeft.parent(), row);
         if (!item)
@@ -160,7 +160,20 @@ void ItemIdIndex<Widget>::updateRows(
             continue;
         remove(item);
         insert(item);
+        rekeyed = true;
     }
+    // A widget that sorts itself moves a changed row before this runs, so the rows named may
+    // hold other items by now. An id that changed where none did is looked for everywhere.
+    if (idSet && !rekeyed)
+        rebuild();
+}
+
+template <typename Widget> void ItemIdIndex<Widget>::rebuild()
+{
+    reset();
+    const QModelIndex root;
+    if (const int rows = m_widget->model()->rowCount(root); rows > 0)
+        insertRows(root, 0, rows - 1);
 }
 
 template <typename Widget> void ItemIdIndex<Widget>::reset()

@@ -53,6 +53,7 @@ private:
     void insertRows(const QModelIndex& parent, int first, int last);
     void removeRows(const QModelIndex& parent, int first, int last);
     void updateRows(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void rebuild();
     void reset();
     void insert(Item* item);
     void remove(Item* item);

@@ -5,6 +5,7 @@
 #include "gui/itemidindex.h"
 
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,20 @@ TEST(ItemIdIndex, SortingMovesRowsWithoutLosingThem)
     EXPECT_EQ(list.item(0)->text(), "c");
     for (const auto& [text, id] : rows)
         EXPECT_EQ(textOf(index.find(TypeA, id)), text);
+
+    // A row renamed unseen is out of place; giving it its id makes the list sort it away from
+    // the row the change names before the index hears of the change.
+    auto* late = new QListWidgetItem("z", nullptr, TypeA);
+    list.addItem(late);
+    ASSERT_EQ(list.row(late), 0);
+    {
+        const QSignalBlocker unseen(list.model());
+        late->setText("0");
+    }
+    ListItemIdIndex::setId(late, 4);
+    ASSERT_EQ(list.row(late), 3);
+    EXPECT_EQ(textOf(index.find(TypeA, 4)), "0");
+    EXPECT_EQ(textOf(index.find(TypeA, 3)), "c");
 }
 
 TEST(ItemIdIndex, SharedIdsAnswerTheFirstRowLikeAScan)

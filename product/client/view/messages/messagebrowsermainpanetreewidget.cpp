@@ -325,14 +325,15 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
     const qelt::data::Message& message)
 {
     const RowTexts texts = rowTexts(message);
-    auto* row = new QTreeWidgetItem(this);
+    auto* row = new QTreeWidgetItem;
+    TreeItemIdIndex::setId(row, message.message_id());
+    addTopLevelItem(row);
     if (isUnread(message)) {
         setWeight(row, SubjectColumn, QFont::Bold);
         setWeight(row, ModifiedColumn, QFont::Bold);
     }
     setMessageColumns(row, texts, message);
     row->setText(CreatedColumn, texts[CreatedColumn]);
-    TreeItemIdIndex::setId(row, message.message_id());
     row->setData(0, MessageItemKindRole, static_cast<int>(MessageItemKind));
     row->setData(0, EditedMessageRole, QVariant::fromValue(message));
     row->setData(0, StoredMessageRole, QVariant::fromValue(message));

@@ -127,8 +127,9 @@ void MessageBrowserSidePaneTreeWidget::addMessageFolderItem(const qelt::data::Me
     // Folders are one level deep: only those directly under the user's root folder are shown.
     if (messageFolder.message_folder_parent_id() != Registry::instance()->getUser().user_message_folder_id())
         return;
-    auto* item = new QTreeWidgetItem(m_rootItem, MessageFolderItemType);
+    auto* item = new QTreeWidgetItem(MessageFolderItemType);
     TreeItemIdIndex::setId(item, messageFolder.message_folder_id());
+    m_rootItem->addChild(item);
     item->setText(0, QString::fromStdString(messageFolder.message_folder_name()));
     item->setData(0, MessageFolderRole, QVariant::fromValue(messageFolder));
     item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/folder3.png")));
