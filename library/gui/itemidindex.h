@@ -44,7 +44,8 @@ public:
 
     // The first item of that type whose id is this one, or null.
     Item* find(int type, int id) const;
-    // Gives the item its id; it may be set before or after the item joins the widget.
+    // Gives the item its id, best before the item joins the widget: set later, it announces
+    // one more data change, and in a widget that sorts itself it may cost a rebuild.
     static void setId(Item* item, int id);
 
 private:
