@@ -78,6 +78,17 @@ template <typename Record> Record parsed(const std::string& payload)
     return record;
 }
 
+// The names of the fields that the record carries, in the order of their numbers.
+QStringList fieldsOf(const google::protobuf::Message& record)
+{
+    std::vector<const google::protobuf::FieldDescriptor*> fields;
+    record.GetReflection()->ListFields(record, &fields);
+    QStringList names;
+    for (const google::protobuf::FieldDescriptor* field : fields)
+        names << QString::fromStdString(field->name());
+    return names;
+}
+
 } // namespace
 
 TEST_F(BrowserFixture, NewBrowserShowsOnlyTheFixedPlacesWithEveryActionOff)
@@ -279,13 +290,18 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         int tag;
         QString shownText;
         QString shownTip;
+        // The fields of the record sent; empty for the whole record as the item holds it.
+        QStringList fields;
     };
     const Case cases[] = {
-        {"Reports", "RenameItem", "  Archive ", "Rename Folder", 56, -49, "Archive", "old"},
-        {"Archive", "RedescribeItem", "closed books", "Redescribe Folder", 56, -46, "Archive",
-            "closed books"},
-        {"Plan", "RenameItem", "Roadmap", "Rename Document", 53, -48, "Roadmap", "old plan"},
-        {"Roadmap", "RedescribeItem", "next year", "Redescribe Document", 53, -45, "Roadmap", "next year"},
+        {"Reports", "RenameItem", "  Archive ", "Rename Folder", 56, -49, "Archive", "old",
+            {"folder_id", "folder_name"}},
+        {"Archive", "RedescribeItem", "closed books", "Redescribe Folder", 56, -46, "Archive", "closed books",
+            {"folder_id", "folder_description"}},
+        {"Plan", "RenameItem", "Roadmap", "Rename Document", 53, -48, "Roadmap", "old plan",
+            {"document_id", "document_name"}},
+        {"Roadmap", "RedescribeItem", "next year", "Redescribe Document", 53, -45, "Roadmap", "next year",
+            {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action + std::string(" ") + c.item);
@@ -299,6 +315,18 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         const auto sent = received(c.opcode);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].first, c.tag);
+        if (c.opcode == 56) {
+            EXPECT_EQ(fieldsOf(parsed<qelt::data::UpdateFolderRequest>(sent[0].second).folder()), c.fields);
+        } else if (!c.fields.isEmpty()) {
+            EXPECT_EQ(
+                fieldsOf(parsed<qelt::data::UpdateDocumentRequest>(sent[0].second).document()), c.fields);
+        } else {
+            // A document redescription sends the whole record, with the name the rename gave it.
+            const auto whole = parsed<qelt::data::UpdateDocumentRequest>(sent[0].second).document();
+            EXPECT_EQ(whole.document_body(), "<p>body</p>");
+            EXPECT_EQ(whole.document_name(), "Roadmap");
+            EXPECT_EQ(whole.document_description(), "next year");
+        }
         QListWidgetItem* item = mainItem(browser, c.shownText);
         ASSERT_TRUE(item);
         EXPECT_EQ(item->toolTip(), c.shownTip);
@@ -307,19 +335,6 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
     EXPECT_EQ(m_store.folder(folderId).folder_description(), "closed books");
     EXPECT_EQ(m_store.document(documentId).document_name(), "Roadmap");
     EXPECT_EQ(m_store.document(documentId).document_description(), "next year");
-
-    // A folder rename carries only the id and the name; a document redescription the whole record.
-    const auto renames = received(56);
-    EXPECT_TRUE(renames.empty());
-    m_server.clearRequests();
-    selectMain(browser, QStringLiteral("Roadmap"));
-    ModalDriver driver;
-    driver.next().fill(QString(), QStringLiteral("again")).accept();
-    action(browser, "RedescribeItem")->trigger();
-    EXPECT_TRUE(driver.verify());
-    const auto redescribed = parsed<qelt::data::UpdateDocumentRequest>(received(53).at(0).second);
-    EXPECT_EQ(redescribed.document().document_body(), "<p>body</p>");
-    EXPECT_EQ(redescribed.document().document_name(), "Roadmap");
 }
 
 TEST_F(BrowserFixture, BlankRenameIsRefusedAndAnUnchangedNameIsSentAnyway)
