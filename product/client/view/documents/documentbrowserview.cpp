@@ -57,10 +57,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTime>
 #include <QToolBar>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -163,6 +166,10 @@ DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     };
     for (const auto& entry : names)
         entry.action->setObjectName(QLatin1String(entry.name));
+
+    // Connected before the view manager attaches the browser to the bus, so that every request
+    // the browser sends is noted before its reply can come back.
+    connect(this, &AbstractMainWindow::deliverRequest, this, &DocumentBrowserView::noteRequest);
 
     connect(m_newFolderAction, &QAction::triggered, this, &DocumentBrowserView::newFolder);
     connect(m_newDocumentAction, &QAction::triggered, this, &DocumentBrowserView::newDocument);
@@ -397,13 +404,37 @@ bool DocumentBrowserView::currentFolderId(int& id)
     return true;
 }
 
-void DocumentBrowserView::send(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const google::protobuf::MessageLite& request)
+void DocumentBrowserView::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const google::protobuf::MessageLite& request, const QString& subject)
 {
     std::string payload;
     if (!request.SerializeToString(&payload))
         return;
+    const QScopedValueRollback<QString> naming(m_subject, subject);
     emit deliverRequest(majorOpcode, minorOpcode, payload);
+    // The reply has been delivered by now; a request that got none (no bus) is not waited for.
+    takeAsked(majorOpcode, minorOpcode, payload);
+}
+
+void DocumentBrowserView::noteRequest(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    // Only server operations come back with a reply.
+    if (majorOpcode > 0)
+        m_asked.push_back({majorOpcode, minorOpcode, request, m_subject});
+}
+
+std::optional<QString> DocumentBrowserView::takeAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == request;
+    });
+    if (asked == m_asked.end())
+        return std::nullopt;
+    const QString subject = asked->subject;
+    m_asked.erase(asked);
+    return subject;
 }
 
 void DocumentBrowserView::showInformation(const QString& text)
@@ -460,16 +491,15 @@ void DocumentBrowserView::timeoutEventHandler(
 void DocumentBrowserView::receiveRequest(common::Opcode, common::Opcode, const std::string&)
 { }
 
-bool DocumentBrowserView::isActiveBrowser()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return QApplication::activeWindow() == this;
-}
-
 void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    // The listings go to the browser that asked for them, whichever window is active when they
+    // come back.
+    const QScopedValueRollback<std::optional<QString>> asker(
+        m_askedFor, takeAsked(majorOpcode, minorOpcode, request));
+    const bool asked = m_askedFor.has_value();
     switch (majorOpcode) {
     case op::DeleteDocument:
         deleteDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
@@ -484,27 +514,27 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
         insertFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectDocumentKey:
-        if (isActiveBrowser())
+        if (asked)
             selectDocumentKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectDocument:
-        if (isActiveBrowser())
+        if (asked)
             selectDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectFolderKey:
-        if (isActiveBrowser())
+        if (asked)
             selectFolderKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectFolder:
-        if (isActiveBrowser())
+        if (asked)
             selectFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectGroupKey:
-        if (isActiveBrowser())
+        if (asked)
             selectGroupKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectUser:
-        if (isActiveBrowser())
+        if (asked)
             selectUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::UpdateDocumentKey:

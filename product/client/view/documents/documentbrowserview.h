@@ -14,11 +14,14 @@
 #include "user3.pb.h"
 
 #include <QClipboard>
+#include <QString>
 
 #include <google/protobuf/message_lite.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -27,9 +30,9 @@ class SessionDuration;
 // The document browser: the user's folders and documents, his home groups and the folders and
 // documents other users lend him through keys. The side pane holds the places, the main pane
 // what the selected place holds. Commands build one request each and send it on the bus; the
-// replies come back through receiveReply, which fills the panes. Replies to the browser's own
-// selects are applied only by the active browser; inserts, updates and deletes of folders and
-// documents by every open browser, so all stay current.
+// replies come back through receiveReply, which fills the panes. The listings a browser asked
+// for land in that browser alone; inserts, updates and deletes of folders and documents are
+// applied by every open browser, so all stay current.
 class DocumentBrowserView : public AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>
 {
     Q_OBJECT
@@ -182,15 +185,30 @@ private:
     void initializeToolsMenu();
     void initializeHelpMenu();
     void initializeBrowserToolBar();
+    // A server request this browser sent whose reply has not come back yet, with the name of
+    // the folder or document it concerns.
+    struct AskedRequest
+    {
+        common::Opcode majorOpcode;
+        common::Opcode minorOpcode;
+        std::string request;
+        QString subject;
+    };
+
     // The clearing step of every open command: no countdown, an empty main pane.
     void reset();
-    // True when this browser is the application's active window once pending events ran.
-    bool isActiveBrowser();
     bool clipboardHoldsDocument() const;
     void setActions(Enable newFolder, Enable newDocument, Enable open, Enable copy, Enable paste, Enable del,
         Enable rename, Enable redescribe, Enable keyring, Enable search);
-    void send(
-        common::Opcode majorOpcode, common::Opcode minorOpcode, const google::protobuf::MessageLite& request);
+    // Sends the request; subject names what it concerns for the message that a refusal shows.
+    void send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const google::protobuf::MessageLite& request, const QString& subject = QString());
+    // Connected to the browser's own deliverRequest ahead of the bus, so that every request it
+    // sends, its own or a key opener's, is known when the reply comes back.
+    void noteRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    // The subject of the request when this browser sent it (and no longer waits for it).
+    std::optional<QString> takeAsked(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
     void showInformation(const QString& text);
 
     QMenu* m_newMenu;
@@ -207,4 +225,9 @@ private:
     QAction* m_folderDocumentSearchAction;
     QAction* m_aboutAction;
     std::unique_ptr<SessionDuration> m_sessionDuration;
+    std::vector<AskedRequest> m_asked;
+    // What send() is sending about, for noteRequest.
+    QString m_subject;
+    // Set while a reply is handled when this browser asked for it: the subject of the request.
+    std::optional<QString> m_askedFor;
 };

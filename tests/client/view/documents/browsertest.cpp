@@ -32,6 +32,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <functional>
+
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalDriver;
 
@@ -175,23 +177,41 @@ TEST_F(BrowserFixture, OpeningAFolderMakesItsShortcutTheCurrentFolder)
     EXPECT_EQ(browser->sidePane()->count(), 3);
 }
 
-TEST_F(BrowserFixture, OnlyTheActiveBrowserTakesTheListingsOfItsSelects)
+TEST_F(BrowserFixture, ListingsLandInTheBrowserThatAskedForThem)
 {
     m_store.addFolder(HomeFolderId, "Reports");
-    DocumentBrowserView* first = openBrowser();
-    DocumentBrowserView* second = openBrowser();
-    ASSERT_TRUE(first && second);
+    m_store.addDocument(HomeFolderId, "Plan");
+    m_store.addGroupKey(m_store.addGroup("Friends").group_id(), m_user.user_id());
+    lendDocument(500, documentKey(501, "Lent"));
 
-    activate(first);
-    clickHomeFolder(first);
-    EXPECT_EQ(texts(first->mainPane()), (QStringList {"Reports"}));
-    EXPECT_EQ(second->mainPane()->count(), 0);
-
-    // A select sent by a browser that is not the active window lands in the active one.
-    activate(second);
-    emit first->sidePane()->itemClicked(first->sidePane()->item(0));
-    EXPECT_EQ(first->mainPane()->count(), 0);
-    EXPECT_EQ(texts(second->mainPane()), (QStringList {"Reports"}));
+    // Whichever window is active when the replies come back, each listing lands in the browser
+    // that asked for it and in no other.
+    const struct
+    {
+        const char* name;
+        std::function<void(DocumentBrowserView*)> open;
+        QStringList listed;
+    } cases[] = {
+        {"home folder", [](DocumentBrowserView* browser) { clickHomeFolder(browser); }, {"Reports", "Plan"}},
+        {"home groups", [](DocumentBrowserView* browser) { clickSide(browser, 1); }, {"Friends"}},
+        {"folder key",
+            [](DocumentBrowserView* browser) { browser->openFolderKey(folderKey(500, "Lent folder")); },
+            {"Lent"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool askerActive : {false, true}) {
+            DocumentBrowserView* asker = openBrowser();
+            DocumentBrowserView* other = openBrowser();
+            ASSERT_TRUE(asker && other);
+            activate(askerActive ? asker : other);
+            c.open(asker);
+            EXPECT_EQ(texts(asker->mainPane()), c.listed);
+            EXPECT_EQ(other->mainPane()->count(), 0);
+            delete asker;
+            delete other;
+        }
+    }
 }
 
 TEST_F(BrowserFixture, NewFolderIsCreatedInTheCurrentFolderAndShownByEveryBrowserThere)
