@@ -2523,6 +2523,30 @@
         <source>CannotDeleteNonEmptyFolder</source>
         <translation>You cannot delete a non-empty folder.</translation>
     </message>
+    <message>
+        <source>FolderNotCreated</source>
+        <translation>The folder '%1' was not created.</translation>
+    </message>
+    <message>
+        <source>DocumentNotCreated</source>
+        <translation>The document '%1' was not created.</translation>
+    </message>
+    <message>
+        <source>FolderNotChanged</source>
+        <translation>The folder '%1' was not changed.</translation>
+    </message>
+    <message>
+        <source>DocumentNotChanged</source>
+        <translation>The document '%1' was not changed.</translation>
+    </message>
+    <message>
+        <source>FolderNotDeleted</source>
+        <translation>The folder '%1' was not deleted.</translation>
+    </message>
+    <message>
+        <source>DocumentNotDeleted</source>
+        <translation>The document '%1' was not deleted.</translation>
+    </message>
 </context>
 <context>
     <name>MainPaneListWidget</name>

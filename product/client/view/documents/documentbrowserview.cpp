@@ -20,6 +20,7 @@
 #include "gui/settings.h"
 #include "network/messagedispatcher.h"
 
+#include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
 #include "deletefolderreply3.pb.h"
 #include "deletefolderrequest3.pb.h"
@@ -111,6 +112,25 @@ std::string nowUtcDbText()
 bool succeeded(common::Ercode majorErcode, common::Ercode minorErcode)
 {
     return majorErcode == 0 && minorErcode == 0;
+}
+
+// A change the server carried out: the exchange succeeded and the return code says it was done.
+bool done(common::Ercode majorErcode, common::Ercode minorErcode, int returnCode)
+{
+    return succeeded(majorErcode, minorErcode) && returnCode != 0;
+}
+
+// The id that a reply or request must carry for a change to be applied.
+bool carriesId(bool hasId, int id)
+{
+    return hasId && !DbId(id).null();
+}
+
+// A name shown as the informative text of a message box, which takes text that looks like rich
+// text as rich text: escaped into rich text of its own, so that it always reads as typed.
+QString richName(const QString& name)
+{
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(name.toHtmlEscaped());
 }
 
 } // namespace
@@ -437,9 +457,20 @@ std::optional<QString> DocumentBrowserView::takeAsked(
     return subject;
 }
 
-void DocumentBrowserView::showInformation(const QString& text)
+QString DocumentBrowserView::askedName(const QString& fallback) const
 {
-    QMessageBox::information(this, QApplication::applicationName(), text, QMessageBox::Ok);
+    return m_askedFor && !m_askedFor->isEmpty() ? *m_askedFor : fallback;
+}
+
+void DocumentBrowserView::tellRefusal(const QString& text, const QString& name)
+{
+    if (!m_askedFor)
+        return;
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    if (!name.isEmpty())
+        box.setInformativeText(richName(name));
+    box.exec();
 }
 
 bool DocumentBrowserView::clipboardHoldsDocument() const
@@ -649,54 +680,72 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
         emit updateDocumentKeyItem(update.document_key());
 }
 
-// Insert, update and delete handlers: every browser applies them.
+// Insert, update and delete handlers: every browser applies what the server carried out; the
+// browser that asked for a change tells the user when it was not made.
 
 void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
-    common::Ercode, common::Ercode, const std::string& reply)
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
     qelt::data::InsertFolderRequest insert;
-    qelt::data::InsertFolderReply inserted;
-    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply))
+    if (!insert.ParseFromString(request))
         return;
-    if (inserted.return_code() != 0) {
+    qelt::data::InsertFolderReply inserted;
+    const bool parsed = inserted.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, inserted.return_code())
+        && carriesId(inserted.has_folder_id(), inserted.folder_id())) {
         int current = 0;
         if (currentFolderId(current) && current == insert.folder().folder_parent_id()) {
             qelt::data::Folder folder = insert.folder();
             folder.set_folder_id(inserted.folder_id());
             emit addFolderItem(folder);
         }
-    } else if (inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
-        showInformation(tr("FolderAlreadyExists").arg(utf8(insert.folder().folder_name())));
+        return;
     }
+    const QString name = utf8(insert.folder().folder_name());
+    if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+        tellRefusal(tr("FolderAlreadyExists").arg(name));
+    else
+        tellRefusal(tr("FolderNotCreated").arg(name));
 }
 
 void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode,
-    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     qelt::data::InsertDocumentRequest insert;
-    qelt::data::InsertDocumentReply inserted;
-    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply))
+    if (!insert.ParseFromString(request))
         return;
-    if (inserted.return_code() != 0) {
+    qelt::data::InsertDocumentReply inserted;
+    const bool parsed = inserted.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, inserted.return_code())
+        && carriesId(inserted.has_document_id(), inserted.document_id())) {
         int current = 0;
         if (currentFolderId(current) && current == insert.document().document_folder_id()) {
             qelt::data::Document document = insert.document();
             document.set_document_id(inserted.document_id());
             emit addDocumentItem(document);
         }
-    } else if (inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
-        showInformation(tr("DocumentAlreadyExists").arg(utf8(insert.document().document_name())));
+        return;
     }
+    const QString name = utf8(insert.document().document_name());
+    if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+        tellRefusal(tr("DocumentAlreadyExists").arg(name));
+    else
+        tellRefusal(tr("DocumentNotCreated").arg(name));
 }
 
 void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     qelt::data::UpdateFolderRequest update;
-    qelt::data::UpdateFolderReply updated;
-    if (!update.ParseFromString(request) || !updated.ParseFromString(reply))
+    if (!update.ParseFromString(request))
         return;
-    if (updated.return_code() != 0) {
+    const qelt::data::Folder& folder = update.folder();
+    qelt::data::UpdateFolderReply updated;
+    const bool parsed = updated.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, updated.return_code())
+        && carriesId(folder.has_folder_id(), folder.folder_id())) {
         switch (minorOpcode) {
         case RenameFolderTag:
             renameFolderHandler(request);
@@ -710,9 +759,13 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
         default:
             break;
         }
-    } else if (updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
-        showInformation(tr("FolderAlreadyExists").arg(utf8(update.folder().folder_name())));
+        return;
     }
+    if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+        tellRefusal(tr("FolderAlreadyExists")
+                        .arg(folder.has_folder_name() ? utf8(folder.folder_name()) : askedName()));
+    else
+        tellRefusal(tr("FolderNotChanged").arg(askedName(utf8(folder.folder_name()))));
 }
 
 void DocumentBrowserView::renameFolderHandler(const std::string& request)
@@ -745,19 +798,27 @@ void DocumentBrowserView::moveFolderHandler(const std::string& request)
 }
 
 void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     qelt::data::UpdateDocumentRequest update;
-    qelt::data::UpdateDocumentReply updated;
-    if (!update.ParseFromString(request) || !updated.ParseFromString(reply))
+    if (!update.ParseFromString(request))
         return;
-    if (updated.return_code() != 0) {
+    const qelt::data::Document& document = update.document();
+    qelt::data::UpdateDocumentReply updated;
+    const bool parsed = updated.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, updated.return_code())
+        && carriesId(document.has_document_id(), document.document_id())) {
         updateDocumentHandler(request);
         if (minorOpcode == MoveDocumentTag)
             moveDocumentHandler(request);
-    } else if (updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
-        showInformation(tr("DocumentAlreadyExists").arg(utf8(update.document().document_name())));
+        return;
     }
+    if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+        tellRefusal(tr("DocumentAlreadyExists")
+                        .arg(document.has_document_name() ? utf8(document.document_name()) : askedName()));
+    else
+        tellRefusal(tr("DocumentNotChanged").arg(askedName(utf8(document.document_name()))));
 }
 
 void DocumentBrowserView::updateDocumentHandler(const std::string& request)
@@ -781,26 +842,41 @@ void DocumentBrowserView::moveDocumentHandler(const std::string& request)
 }
 
 void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
-    common::Ercode, common::Ercode, const std::string& reply)
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
     qelt::data::DeleteFolderRequest remove;
-    qelt::data::DeleteFolderReply removed;
-    if (!remove.ParseFromString(request) || !removed.ParseFromString(reply))
+    if (!remove.ParseFromString(request))
         return;
-    if (removed.return_code() != 0)
+    qelt::data::DeleteFolderReply removed;
+    const bool parsed = removed.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, removed.return_code())
+        && carriesId(remove.has_folder_id(), remove.folder_id())) {
         emit removeFolderItem(remove.folder_id());
-    else if (removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
-        showInformation(tr("CannotDeleteNonEmptyFolder"));
+        return;
+    }
+    const QString name = askedName(utf8(remove.folder_name()));
+    if (parsed && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+        tellRefusal(tr("CannotDeleteNonEmptyFolder"), name);
+    else
+        tellRefusal(tr("FolderNotDeleted").arg(name));
 }
 
 void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
-    if (minorOpcode != PlainTag || !succeeded(majorErcode, minorErcode))
+    if (minorOpcode != PlainTag)
         return;
     qelt::data::DeleteDocumentRequest remove;
-    if (remove.ParseFromString(request))
+    if (!remove.ParseFromString(request))
+        return;
+    qelt::data::DeleteDocumentReply removed;
+    if (removed.ParseFromString(reply) && done(majorErcode, minorErcode, removed.return_code())
+        && carriesId(remove.has_document_id(), remove.document_id())) {
         emit removeDocumentItem(remove.document_id());
+        return;
+    }
+    tellRefusal(tr("DocumentNotDeleted").arg(askedName(utf8(remove.document_name()))));
 }
 
 // Enabling rules.
@@ -1033,7 +1109,7 @@ void DocumentBrowserView::newFolder()
     descriptor->set_session_duration(0);
     descriptor->set_expiration_date(DbTimestamp::m_MaxTimestamp);
     descriptor->set_expiration_action(0);
-    send(op::InsertFolder, PlainTag, request);
+    send(op::InsertFolder, PlainTag, request, name);
 }
 
 void DocumentBrowserView::newDocument()
@@ -1058,7 +1134,7 @@ void DocumentBrowserView::newDocument()
     document->set_document_folder_id(current);
     document->set_document_name(name.toStdString());
     document->set_document_description(dialog.getDocumentDescription().toStdString());
-    send(op::InsertDocument, PlainTag, request);
+    send(op::InsertDocument, PlainTag, request, name);
 }
 
 // Renaming and redescribing.
@@ -1095,7 +1171,7 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name.toStdString());
-    send(op::UpdateFolder, RenameFolderTag, request);
+    send(op::UpdateFolder, RenameFolderTag, request, utf8(folder.folder_name()));
 }
 
 void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
@@ -1112,7 +1188,7 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description.toStdString());
-    send(op::UpdateFolder, RedescribeFolderTag, request);
+    send(op::UpdateFolder, RedescribeFolderTag, request, utf8(folder.folder_name()));
 }
 
 void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
@@ -1128,7 +1204,7 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name.toStdString());
-    send(op::UpdateDocument, RenameDocumentTag, request);
+    send(op::UpdateDocument, RenameDocumentTag, request, utf8(document.document_name()));
 }
 
 void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
@@ -1145,7 +1221,7 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     qelt::data::UpdateDocumentRequest request;
     *request.mutable_document() = document;
     request.mutable_document()->set_document_description(description.toStdString());
-    send(op::UpdateDocument, RedescribeDocumentTag, request);
+    send(op::UpdateDocument, RedescribeDocumentTag, request, utf8(document.document_name()));
 }
 
 // Moving.
@@ -1162,7 +1238,7 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     qelt::data::UpdateFolderRequest request;
     *request.mutable_folder() = folder;
     request.mutable_folder()->set_folder_parent_id(folderId);
-    send(op::UpdateFolder, MoveFolderTag, request);
+    send(op::UpdateFolder, MoveFolderTag, request, utf8(folder.folder_name()));
 }
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
@@ -1177,7 +1253,7 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     qelt::data::UpdateDocumentRequest request;
     *request.mutable_document() = document;
     request.mutable_document()->set_document_folder_id(folderId);
-    send(op::UpdateDocument, MoveDocumentTag, request);
+    send(op::UpdateDocument, MoveDocumentTag, request, utf8(document.document_name()));
 }
 
 // Deleting.
@@ -1203,7 +1279,7 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
         return;
     qelt::data::DeleteFolderRequest request;
     request.set_folder_id(folder.folder_id());
-    send(op::DeleteFolder, PlainTag, request);
+    send(op::DeleteFolder, PlainTag, request, utf8(folder.folder_name()));
 }
 
 void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
@@ -1214,7 +1290,7 @@ void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(document.document_id());
     request.set_document_name(document.document_name());
-    send(op::DeleteDocument, PlainTag, request);
+    send(op::DeleteDocument, PlainTag, request, utf8(document.document_name()));
 }
 
 // Clipboard.

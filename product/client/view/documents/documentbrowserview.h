@@ -31,8 +31,9 @@ class SessionDuration;
 // documents other users lend him through keys. The side pane holds the places, the main pane
 // what the selected place holds. Commands build one request each and send it on the bus; the
 // replies come back through receiveReply, which fills the panes. The listings a browser asked
-// for land in that browser alone; inserts, updates and deletes of folders and documents are
-// applied by every open browser, so all stay current.
+// for land in that browser alone; the inserts, updates and deletes of folders and documents that
+// the server carried out are applied by every open browser, so all stay current, and only the
+// browser that asked for a change tells the user when the server refused it.
 class DocumentBrowserView : public AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>
 {
     Q_OBJECT
@@ -209,7 +210,11 @@ private:
     // The subject of the request when this browser sent it (and no longer waits for it).
     std::optional<QString> takeAsked(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
-    void showInformation(const QString& text);
+    // While a reply is handled: the name of what the request concerned, or fallback when it named
+    // nothing.
+    QString askedName(const QString& fallback = QString()) const;
+    // Tells the user why a change failed, once: only the browser that asked for it does.
+    void tellRefusal(const QString& text, const QString& name = QString());
 
     QMenu* m_newMenu;
     QAction* m_newFolderAction;

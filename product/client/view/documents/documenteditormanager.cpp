@@ -4,6 +4,7 @@
 
 #include "client/component/buscodes.h"
 
+#include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
 #include "documentkey3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
@@ -39,8 +40,11 @@ void DocumentEditorManager::processReply(common::Opcode majorOpcode, common::Opc
     const std::string& request, const std::string& reply)
 {
     if (majorOpcode == common::opcode::DeleteDocument) {
+        // Only a delete the server carried out closes the editors; a refused one leaves them open.
         qelt::data::DeleteDocumentRequest remove;
-        if (remove.ParseFromString(request))
+        qelt::data::DeleteDocumentReply removed;
+        if (remove.ParseFromString(request) && remove.has_document_id() && removed.ParseFromString(reply)
+            && removed.return_code() != 0)
             documenteditormanager::DocumentEditorViewExists(
                 remove.document_id(), documenteditormanager::Close);
     } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == OpenDocumentTag) {

@@ -4,12 +4,14 @@
 
 #include "browserfixture.h"
 
+#include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/sessionduration.h"
 #include "gui/itemdata.h"
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
 
+#include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
 #include "insertdocumentrequest3.pb.h"
 #include "insertfolderrequest3.pb.h"
@@ -19,6 +21,8 @@
 #include "selectfolderkeyrequest3.pb.h"
 #include "updatedocumentrequest3.pb.h"
 #include "updatefolderrequest3.pb.h"
+
+#include "sqlstate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +40,7 @@
 
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
 
 namespace {
 
@@ -78,6 +83,16 @@ template <typename Record> Record parsed(const std::string& payload)
     Record record;
     EXPECT_TRUE(record.ParseFromString(payload));
     return record;
+}
+
+DocumentEditorView* editorOf(int documentId)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* editor = qobject_cast<DocumentEditorView*>(widget);
+        if (editor && editor->isVisible() && editor->getDocument().document_id() == documentId)
+            return editor;
+    }
+    return nullptr;
 }
 
 // The names of the fields that the record carries, in the order of their numbers.
@@ -268,26 +283,29 @@ TEST_F(BrowserFixture, RefusedNamesAreToldAndNothingIsSent)
     const Case cases[] = {
         {"NewFolder", "   ", {"Create Folder", "Folder..."}, {"", "Please enter a folder name."}, {}},
         {"NewDocument", "", {"Create Document", "Document..."}, {"", "Please enter a document name."}, {}},
-        // The server refuses a duplicate; each open browser says so once.
-        {"NewFolder", "Projects", {"Create Folder", "TalvessaClient", "TalvessaClient"},
-            {"", "A folder named 'Projects' already exists.", "A folder named 'Projects' already exists."},
-            {25}},
-        {"NewDocument", "Plan", {"Create Document", "TalvessaClient", "TalvessaClient"},
-            {"", "A document named 'Plan' already exists.", "A document named 'Plan' already exists."}, {22}},
+        // The server refuses a duplicate; the browser that asked says so, once.
+        {"NewFolder", "Projects", {"Create Folder", "TalvessaClient"},
+            {"", "A folder named 'Projects' already exists."}, {25}},
+        {"NewDocument", "Plan", {"Create Document", "TalvessaClient"},
+            {"", "A document named 'Plan' already exists."}, {22}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action + std::string(" ") + c.name.toStdString());
         m_server.clearRequests();
+        QList<QWidget*> shownOver;
         ModalDriver driver;
         driver.next().fill("nameLineEdit", c.name).press("okButton");
         for (int box = 1; box < c.titles.size(); ++box)
-            driver.next().press(QDialogButtonBox::Ok);
+            driver.next()
+                .run([&shownOver](QWidget* dialog) { shownOver << dialog->parentWidget(); })
+                .press(QDialogButtonBox::Ok);
         action(browser, c.action)->trigger();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), c.titles);
         QStringList texts = driver.texts();
         texts[0].clear();
         EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(shownOver, QList<QWidget*>(c.titles.size() - 1, browser));
         EXPECT_EQ(receivedOpcodes(), c.sent);
     }
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Projects", "Plan"}));
@@ -440,14 +458,37 @@ TEST_F(BrowserFixture, DeletedDocumentLeavesEveryBrowserOnlyForAPlainSuccessfulR
 
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(plan);
+    request.set_document_name("Plan");
     std::string payload;
     request.SerializeToString(&payload);
-    for (DocumentBrowserView* browser : {first, second})
-        browser->receiveReply(7, -2, payload, 0, 0, std::string());
-    for (DocumentBrowserView* browser : {first, second})
-        browser->receiveReply(7, 1, payload, -1, 1, std::string());
-    EXPECT_EQ(texts(first->mainPane()), (QStringList {"Plan"}));
-    EXPECT_EQ(texts(second->mainPane()), (QStringList {"Plan"}));
+    auto reply = [](int returnCode, const char* state) {
+        qelt::data::DeleteDocumentReply answer;
+        answer.set_return_code(returnCode);
+        answer.mutable_sql_diag_rec()->set_sqlc(*common::sqlstate::pack(state));
+        return answer.SerializeAsString();
+    };
+
+    // Replies that do not say the document was deleted leave it in every browser.
+    const struct
+    {
+        const char* name;
+        int tag;
+        int majorErcode;
+        int minorErcode;
+        std::string reply;
+    } notDeleted[] = {
+        {"another tag", -2, 0, 0, reply(1, "00000")},
+        {"failed exchange", 1, -1, 1, std::string()},
+        {"refused by the server", 1, 0, 0, reply(0, "42501")},
+        {"no reply record", 1, 0, 0, std::string()},
+    };
+    for (const auto& c : notDeleted) {
+        SCOPED_TRACE(c.name);
+        for (DocumentBrowserView* browser : {first, second})
+            browser->receiveReply(7, c.tag, payload, c.majorErcode, c.minorErcode, c.reply);
+        EXPECT_EQ(texts(first->mainPane()), (QStringList {"Plan"}));
+        EXPECT_EQ(texts(second->mainPane()), (QStringList {"Plan"}));
+    }
 
     selectMain(second, QStringLiteral("Plan"));
     ModalDriver driver;
@@ -456,6 +497,98 @@ TEST_F(BrowserFixture, DeletedDocumentLeavesEveryBrowserOnlyForAPlainSuccessfulR
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(first->mainPane()->count(), 0);
     EXPECT_EQ(second->mainPane()->count(), 0);
+}
+
+TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheAsker)
+{
+    const int reports = m_store.addFolder(HomeFolderId, "Reports");
+    const int plan = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
+    DocumentBrowserView* other = openBrowser();
+    clickHomeFolder(other);
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    emit browser->mainPane()->itemActivated(mainItem(browser, "Plan"));
+    ASSERT_TRUE(editorOf(plan));
+    activate(browser);
+
+    const int denied = *common::sqlstate::pack("42501");
+    auto confirm = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); };
+    auto type = [](const char* text) {
+        return [text](ModalDriver& driver) {
+            driver.next().fill(QString(), QString::fromLatin1(text)).accept();
+        };
+    };
+    auto trigger = [browser](const char* item, const char* name) {
+        return [browser, item, name] {
+            selectMain(browser, QString::fromLatin1(item));
+            action(browser, name)->trigger();
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> refuse; // how the server turns the request down
+        std::function<void(ModalDriver&)> dialogs; // the command's own questions
+        std::function<void()> run;
+        QString told;
+    };
+    const Case cases[] = {
+        {"document delete refused", [&] { m_server.refuseNext(7, denied); }, confirm,
+            trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted."},
+        {"document delete failed", [&] { m_server.scriptNext(7, ServerReply::error(2, 1)); }, confirm,
+            trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted."},
+        {"folder delete refused", [&] { m_server.refuseNext(10, denied); }, confirm,
+            trigger("Reports", "DeleteItem"), "The folder 'Reports' was not deleted."},
+        {"document renamed to a taken name",
+            [&] { m_server.refuseNext(53, common::sqlstate::UniqueViolation); }, type("Roadmap"),
+            trigger("Plan", "RenameItem"), "A document named 'Roadmap' already exists."},
+        {"folder rename refused", [&] { m_server.refuseNext(56, denied); }, type("Archive"),
+            trigger("Reports", "RenameItem"), "The folder 'Reports' was not changed."},
+        {"document redescription refused", [&] { m_server.refuseNext(53, denied); }, type("later"),
+            trigger("Plan", "RedescribeItem"), "The document 'Plan' was not changed."},
+        {"document move refused", [&] { m_server.refuseNext(53, denied); }, [](ModalDriver&) {},
+            [&] { emit browser->mainPane()->moveDocument(m_store.document(plan), reports); },
+            "The document 'Plan' was not changed."},
+        {"folder move refused", [&] { m_server.refuseNext(56, denied); }, [](ModalDriver&) {},
+            [&] { emit browser->sidePane()->moveFolder(m_store.folder(reports), HomeFolderId); },
+            "The folder 'Reports' was not changed."},
+        {"folder creation refused", [&] { m_server.refuseNext(25, denied); },
+            [](ModalDriver& driver) { driver.next().fill("nameLineEdit", "Projects").press("okButton"); },
+            [browser] { action(browser, "NewFolder")->trigger(); }, "The folder 'Projects' was not created."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QWidget*> warnedOver;
+        int icon = -1;
+        ModalDriver driver;
+        c.dialogs(driver);
+        driver.next()
+            .run([&](QWidget* box) {
+                warnedOver << box->parentWidget();
+                icon = talvessa::test::messageBoxIcon(box);
+            })
+            .press(QDialogButtonBox::Ok);
+        c.refuse();
+        c.run();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(driver.verify());
+        ASSERT_FALSE(driver.texts().isEmpty());
+        EXPECT_EQ(driver.texts().last(), c.told);
+        EXPECT_EQ(driver.titles().last(), QStringLiteral("TalvessaClient"));
+        EXPECT_EQ(warnedOver, QList<QWidget*> {browser});
+        EXPECT_EQ(icon, int(QMessageBox::Warning));
+        for (DocumentBrowserView* shownIn : {browser, other})
+            EXPECT_EQ(texts(shownIn->mainPane()), (QStringList {"Reports", "Plan"}));
+        EXPECT_EQ(texts(browser->sidePane()), (QStringList {"Home Folder", "Home Groups"}));
+        EXPECT_TRUE(editorOf(plan));
+        ASSERT_TRUE(m_store.hasDocument(plan));
+        EXPECT_EQ(m_store.document(plan).document_name(), "Plan");
+        EXPECT_EQ(m_store.document(plan).document_folder_id(), HomeFolderId);
+        EXPECT_EQ(m_store.document(plan).document_description(), "the plan");
+        ASSERT_TRUE(m_store.hasFolder(reports));
+        EXPECT_EQ(m_store.folder(reports).folder_name(), "Reports");
+        EXPECT_EQ(m_store.folderNamed("Projects"), 0);
+    }
 }
 
 TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)

@@ -26,6 +26,8 @@
 #include "sysperiod3.pb.h"
 #include "updatedocumentrequest3.pb.h"
 
+#include "sqlstate.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -350,10 +352,27 @@ TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
     ASSERT_TRUE(open(memo));
     qelt::data::DeleteDocumentRequest remove;
     remove.set_document_id(m_planId);
-    emit console()->deliverRequest(7, 1, bytes(remove));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(editorOf(m_planId));
-    EXPECT_TRUE(editorOf(memo));
+
+    // A delete the server refused leaves the editor open; only the one it carried out closes it.
+    const struct
+    {
+        const char* name;
+        bool refused;
+        bool open;
+    } cases[] = {
+        {"refused", true, true},
+        {"done", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.refused)
+            m_server.refuseNext(7, *common::sqlstate::pack("42501"));
+        emit console()->deliverRequest(7, 1, bytes(remove));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(editorOf(m_planId) != nullptr, c.open);
+        EXPECT_EQ(m_store.hasDocument(m_planId), c.open);
+        EXPECT_TRUE(editorOf(memo));
+    }
 }
 
 TEST_F(Editor, CopyWritesTheAuditRequestWithTheSelectionsLength)

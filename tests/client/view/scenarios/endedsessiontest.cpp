@@ -39,8 +39,10 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedAreRefusedAndNothingI
 
     ModalDriver driver;
     driver.next().fill("nameLineEdit", "Projects").press("okButton");
+    driver.next().press(QDialogButtonBox::Ok);
     action(browser, "NewFolder")->trigger();
     ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts().last(), QStringLiteral("The folder 'Projects' was not created."));
     EXPECT_EQ(store().folderNamed("Projects"), 0);
     EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
 
