@@ -1279,6 +1279,8 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
         return;
     qelt::data::DeleteFolderRequest request;
     request.set_folder_id(folder.folder_id());
+    // The audit record of the delete names the folder.
+    request.set_folder_name(folder.folder_name());
     send(op::DeleteFolder, PlainTag, request, utf8(folder.folder_name()));
 }
 

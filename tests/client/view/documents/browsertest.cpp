@@ -4,6 +4,7 @@
 
 #include "browserfixture.h"
 
+#include "client/component/executiveconnector.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/sessionduration.h"
 #include "gui/itemdata.h"
@@ -13,6 +14,7 @@
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
+#include "deletefolderrequest3.pb.h"
 #include "insertdocumentrequest3.pb.h"
 #include "insertfolderrequest3.pb.h"
 #include "openfolderkeyrequest3.pb.h"
@@ -84,6 +86,36 @@ template <typename Record> Record parsed(const std::string& payload)
     EXPECT_TRUE(record.ParseFromString(payload));
     return record;
 }
+
+// The audit texts that reach the windows while it lives, by audit code (the minor of event -32).
+class AuditTrail
+{
+public:
+    explicit AuditTrail(ApplicationComponent* component)
+        : m_connection(QObject::connect(component->findChild<ExecutiveConnector*>(),
+            &ExecutiveConnector::deliverEvent, [this](int major, int minor, const std::string& text) {
+                if (major == -32 && !text.empty())
+                    m_texts.emplace_back(minor, QString::fromStdString(text));
+            }))
+    { }
+    ~AuditTrail() { QObject::disconnect(m_connection); }
+    AuditTrail(const AuditTrail&) = delete;
+    AuditTrail& operator=(const AuditTrail&) = delete;
+
+    QStringList texts(int auditCode) const
+    {
+        QStringList result;
+        for (const auto& [code, text] : m_texts) {
+            if (code == auditCode)
+                result << text;
+        }
+        return result;
+    }
+
+private:
+    std::vector<std::pair<int, QString>> m_texts;
+    QMetaObject::Connection m_connection;
+};
 
 DocumentEditorView* editorOf(int documentId)
 {
@@ -589,6 +621,33 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
         EXPECT_EQ(m_store.folder(reports).folder_name(), "Reports");
         EXPECT_EQ(m_store.folderNamed("Projects"), 0);
     }
+}
+
+TEST_F(BrowserFixture, FolderDeleteIsAuditedWithTheFoldersName)
+{
+    const int old = m_store.addFolder(HomeFolderId, "Old papers");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    selectMain(browser, QStringLiteral("Old papers"));
+    AuditTrail audits(m_component.get());
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    action(browser, "DeleteItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+
+    EXPECT_FALSE(m_store.hasFolder(old));
+    const auto sent = received(10);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto request = parsed<qelt::data::DeleteFolderRequest>(sent[0].second);
+    EXPECT_EQ(request.folder_id(), old);
+    EXPECT_EQ(request.folder_name(), "Old papers");
+    const QStringList records = audits.texts(-11);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].contains(QStringLiteral("|delete folder|"))) << records[0].toStdString();
+    EXPECT_TRUE(records[0].contains(QStringLiteral("cn1=%1 ").arg(old))) << records[0].toStdString();
+    EXPECT_TRUE(records[0].contains(QStringLiteral("cs1=Old papers "))) << records[0].toStdString();
+    EXPECT_TRUE(records[0].contains(QStringLiteral("outcome=success"))) << records[0].toStdString();
 }
 
 TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
