@@ -2547,6 +2547,14 @@
         <source>DocumentNotDeleted</source>
         <translation>The document '%1' was not deleted.</translation>
     </message>
+    <message>
+        <source>DocumentNotPasted</source>
+        <translation>The document '%1' could not be pasted: it no longer exists or you may not read it.</translation>
+    </message>
+    <message>
+        <source>ClipboardHoldsNoDocument</source>
+        <translation>The clipboard does not hold a document that can be pasted.</translation>
+    </message>
 </context>
 <context>
     <name>MainPaneListWidget</name>

@@ -1,5 +1,7 @@
 #include "mainpanelistwidget.h"
 
+#include "itemmimedata_p.h"
+
 #include "core/lib/timezonedatabase.h"
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeyvalidator.h"
@@ -67,21 +69,6 @@ template <typename Record> Record record(const QListWidgetItem* item, int role)
 QString userText(const qelt::data::User& user)
 {
     return utf8(user.user_last_name()) + QStringLiteral(", ") + utf8(user.user_first_name());
-}
-
-template <typename Record> QByteArray encode(const Record& record)
-{
-    std::string bytes;
-    if (!record.SerializeToString(&bytes))
-        return QByteArray();
-    return QByteArray::fromStdString(bytes);
-}
-
-QMimeData* makeMimeData(const char* type, const QByteArray& bytes)
-{
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(type), bytes);
-    return data;
 }
 
 bool isMove(const QDropEvent* event)
@@ -510,10 +497,10 @@ void MainPaneListWidget::performDrag()
     QMimeData* data = nullptr;
     QString pixmap;
     if (current->type() == FolderItemType) {
-        data = makeMimeData(FolderMimeType, encode(record<qelt::data::Folder>(current, FolderRole)));
+        data = itemmimedata::fromFolder(record<qelt::data::Folder>(current, FolderRole));
         pixmap = QStringLiteral(":icons/32x32/folder.png");
     } else if (current->type() == DocumentItemType) {
-        data = makeMimeData(DocumentMimeType, encode(record<qelt::data::Document>(current, DocumentRole)));
+        data = itemmimedata::fromDocument(record<qelt::data::Document>(current, DocumentRole));
         pixmap = QStringLiteral(":icons/32x32/document_empty.png");
     } else {
         return;
@@ -669,14 +656,22 @@ void MainPaneListWidget::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
+    // The data names the item; the record moved is the one the list it came from holds.
+    const auto* source = qobject_cast<const QListWidget*>(event->source());
     const QMimeData* data = event->mimeData();
     if (data->hasFormat(QLatin1String(DocumentMimeType))) {
-        qelt::data::Document document;
-        if (!document.ParseFromString(data->data(QLatin1String(DocumentMimeType)).toStdString())) {
+        const std::optional<qelt::data::Document> named = itemmimedata::document(data);
+        if (!named) {
             qCritical("document.ParseFromString() error!");
             event->ignore();
             return;
         }
+        const std::optional<qelt::data::Document> listed = itemmimedata::listed(source, *named);
+        if (!listed) {
+            event->ignore();
+            return;
+        }
+        const qelt::data::Document& document = *listed;
         if (!target) {
             emit moveDocument(document);
         } else if (target->type() == FolderItemType) {
@@ -689,12 +684,18 @@ void MainPaneListWidget::dropEvent(QDropEvent* event)
         return;
     }
     if (data->hasFormat(QLatin1String(FolderMimeType))) {
-        qelt::data::Folder folder;
-        if (!folder.ParseFromString(data->data(QLatin1String(FolderMimeType)).toStdString())) {
+        const std::optional<qelt::data::Folder> named = itemmimedata::folder(data);
+        if (!named) {
             qCritical("folder.ParseFromString() error!");
             event->ignore();
             return;
         }
+        const std::optional<qelt::data::Folder> listed = itemmimedata::listed(source, *named);
+        if (!listed) {
+            event->ignore();
+            return;
+        }
+        const qelt::data::Folder& folder = *listed;
         if (!target) {
             emit moveFolder(folder);
         } else if (target->type() == FolderItemType) {

@@ -4,6 +4,8 @@
 #include "createfolderdialog.h"
 #include "sessionduration.h"
 
+#include "client/view/itemmimedata_p.h"
+
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyopener.h"
 #include "core/proxy/documentproxy.h"
@@ -76,6 +78,8 @@ constexpr common::Opcode KeyListTag = -5;
 constexpr common::Opcode FolderKeyListTag = -6;
 constexpr common::Opcode MoveDocumentTag = -22;
 constexpr common::Opcode MoveFolderTag = -23;
+// A paste reads the copied document again under the code of the paste audit request.
+constexpr common::Opcode PasteDocumentTag = -18;
 constexpr common::Opcode UpdateDocumentKeyTag = -33;
 constexpr common::Opcode DocumentKeyringTag = -34;
 constexpr common::Opcode OpenDocumentTag = -35;
@@ -549,7 +553,9 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
             selectDocumentKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectDocument:
-        if (asked)
+        if (asked && minorOpcode == PasteDocumentTag)
+            pasteDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        else if (asked)
             selectDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectFolderKey:
@@ -877,6 +883,62 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
         return;
     }
     tellRefusal(tr("DocumentNotDeleted").arg(askedName(utf8(remove.document_name()))));
+}
+
+void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    qelt::data::SelectDocumentRequest select;
+    qelt::data::SelectDocumentReply documents;
+    const qelt::data::Document* pasted = nullptr;
+    if (succeeded(majorErcode, minorErcode) && select.ParseFromString(request)
+        && documents.ParseFromString(reply) && documents.sql_diag_rec().sqlc() == common::sqlstate::Success) {
+        for (const qelt::data::Document& document : documents.document()) {
+            if (document.has_document_id() && document.document_id() == select.document_id())
+                pasted = &document;
+        }
+    }
+    if (!pasted) {
+        tellRefusal(tr("DocumentNotPasted").arg(askedName()));
+        return;
+    }
+
+    int current = 0;
+    if (!currentFolderId(current) || DbId(current).null())
+        return;
+    const QString name = QStringLiteral("%1 - Copy (%2)")
+                             .arg(utf8(pasted->document_name()),
+                                 QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    if (name.size() > MaximumPastedNameLength)
+        return;
+
+    // The copy is the logged-on user's, made of the document as the server gave it to him.
+    qelt::data::InsertDocumentRequest insert;
+    qelt::data::Document* document = insert.mutable_document();
+    const std::string now = nowUtcDbText();
+    document->set_document_user_id(Registry::instance()->getUser().user_id());
+    document->set_document_folder_id(current);
+    document->set_document_name(name.toStdString());
+    document->set_document_description(pasted->document_description());
+    document->set_document_properties(pasted->document_properties());
+    document->set_document_body(pasted->document_body());
+    document->set_document_body_format(pasted->document_body_format());
+    document->set_document_creation_date(now);
+    document->set_document_modification_date(now);
+    const qelt::data::SecurityDescriptor& from = pasted->document_security_descriptor();
+    qelt::data::SecurityDescriptor* to = document->mutable_document_security_descriptor();
+    to->set_active(from.active());
+    to->set_active_region(from.active_region());
+    to->set_active_from(from.active_from());
+    to->set_active_to(from.active_to());
+    to->set_audits(from.audits());
+    to->set_password(from.password());
+    to->set_permissions(from.permissions());
+    to->set_session_duration(from.session_duration());
+    to->set_expiration_date(from.expiration_date());
+    to->set_expiration_action(from.expiration_action());
+    send(op::InsertDocument, PlainTag, insert, name);
 }
 
 // Enabling rules.
@@ -1299,12 +1361,7 @@ void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
 
 void DocumentBrowserView::copyDocument(const qelt::data::Document& document)
 {
-    std::string bytes;
-    if (!document.SerializeToString(&bytes))
-        return;
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(MainPaneListWidget::DocumentMimeType), QByteArray::fromStdString(bytes));
-    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    QApplication::clipboard()->setMimeData(itemmimedata::fromDocument(document), QClipboard::Clipboard);
 }
 
 void DocumentBrowserView::pasteItem()
@@ -1312,44 +1369,21 @@ void DocumentBrowserView::pasteItem()
     const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType)))
         return;
-    const QByteArray bytes = data->data(QLatin1String(MainPaneListWidget::DocumentMimeType));
-    qelt::data::Document pasted;
-    if (bytes.isEmpty() || !pasted.ParseFromString(bytes.toStdString()))
+    // Another program may have put anything under our format.
+    const std::optional<qelt::data::Document> pasted = itemmimedata::document(data);
+    if (!pasted) {
+        QMessageBox box(
+            QMessageBox::Warning, tr("PasteItem"), tr("ClipboardHoldsNoDocument"), QMessageBox::Ok, this);
+        box.exec();
         return;
+    }
     int current = 0;
     if (!currentFolderId(current) || DbId(current).null())
         return;
-    const QString name = QStringLiteral("%1 - Copy (%2)")
-                             .arg(utf8(pasted.document_name()),
-                                 QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-    if (name.size() > MaximumPastedNameLength)
-        return;
-
-    qelt::data::InsertDocumentRequest request;
-    qelt::data::Document* document = request.mutable_document();
-    const std::string now = nowUtcDbText();
-    document->set_document_user_id(pasted.document_user_id());
-    document->set_document_folder_id(current);
-    document->set_document_name(name.toStdString());
-    document->set_document_description(pasted.document_description());
-    document->set_document_properties(pasted.document_properties());
-    document->set_document_body(pasted.document_body());
-    document->set_document_body_format(pasted.document_body_format());
-    document->set_document_creation_date(now);
-    document->set_document_modification_date(now);
-    const qelt::data::SecurityDescriptor& from = pasted.document_security_descriptor();
-    qelt::data::SecurityDescriptor* to = document->mutable_document_security_descriptor();
-    to->set_active(from.active());
-    to->set_active_region(from.active_region());
-    to->set_active_from(from.active_from());
-    to->set_active_to(from.active_to());
-    to->set_audits(from.audits());
-    to->set_password(from.password());
-    to->set_permissions(from.permissions());
-    to->set_session_duration(from.session_duration());
-    to->set_expiration_date(from.expiration_date());
-    to->set_expiration_action(from.expiration_action());
-    send(op::InsertDocument, PlainTag, request);
+    // The clipboard only names the document: it is read again, as the logged-on user may read it.
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(pasted->document_id());
+    send(op::SelectDocument, PasteDocumentTag, request, utf8(pasted->document_name()));
 }
 
 // Searching.

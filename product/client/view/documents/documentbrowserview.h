@@ -165,6 +165,10 @@ protected:
     void deleteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply);
+    // The document of a paste, read again from the server: inserts its copy.
+    void pasteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
 
     void renameFolderHandler(const std::string& request);
     void redescribeFolderHandler(const std::string& request);

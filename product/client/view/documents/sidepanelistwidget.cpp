@@ -1,5 +1,6 @@
 #include "sidepanelistwidget.h"
 
+#include "client/view/itemmimedata_p.h"
 #include "client/view/mainpanelistwidget.h"
 
 #include "core/lib/registry.h"
@@ -266,24 +267,28 @@ void SidePaneListWidget::dropEvent(QDropEvent* event)
         return;
     }
     const int folderId = record<qelt::data::Folder>(target, FolderRole).folder_id();
+    // The data names the item; the record moved is the one the list it came from holds.
+    const auto* source = qobject_cast<const QListWidget*>(event->source());
     const QMimeData* data = event->mimeData();
     if (data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType))) {
-        qelt::data::Document document;
-        if (!document.ParseFromString(
-                data->data(QLatin1String(MainPaneListWidget::DocumentMimeType)).toStdString())) {
+        const std::optional<qelt::data::Document> named = itemmimedata::document(data);
+        const std::optional<qelt::data::Document> document
+            = named ? itemmimedata::listed(source, *named) : std::nullopt;
+        if (!document) {
             event->ignore();
             return;
         }
-        emit moveDocument(document, folderId);
+        emit moveDocument(*document, folderId);
         event->acceptProposedAction();
         return;
     }
-    qelt::data::Folder folder;
-    if (!folder.ParseFromString(
-            data->data(QLatin1String(MainPaneListWidget::FolderMimeType)).toStdString())) {
+    const std::optional<qelt::data::Folder> named = itemmimedata::folder(data);
+    const std::optional<qelt::data::Folder> folder
+        = named ? itemmimedata::listed(source, *named) : std::nullopt;
+    if (!folder) {
         event->ignore();
         return;
     }
-    emit moveFolder(folder, folderId);
+    emit moveFolder(*folder, folderId);
     event->acceptProposedAction();
 }

@@ -127,6 +127,13 @@ DocumentEditorView* editorOf(int documentId)
     return nullptr;
 }
 
+void putOnClipboard(const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("qelt/proto/Document"), bytes);
+    QApplication::clipboard()->setMimeData(data);
+}
+
 // The names of the fields that the record carries, in the order of their numbers.
 QStringList fieldsOf(const google::protobuf::Message& record)
 {
@@ -650,6 +657,111 @@ TEST_F(BrowserFixture, FolderDeleteIsAuditedWithTheFoldersName)
     EXPECT_TRUE(records[0].contains(QStringLiteral("outcome=success"))) << records[0].toStdString();
 }
 
+TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAgain)
+{
+    const int plan = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>secret body</p>");
+    qelt::data::Document stored = m_store.document(plan);
+    stored.mutable_document_security_descriptor()->set_password("stored verifier");
+    stored.mutable_document_security_descriptor()->set_permissions(0x7F);
+    m_store.setDocument(stored);
+    const int target = m_store.addFolder(HomeFolderId, "Target");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+
+    // Copying puts the ids and the name under the client's own type, and nothing else.
+    selectMain(browser, QStringLiteral("Plan"));
+    action(browser, "CopyItem")->trigger();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), QStringList {"qelt/proto/Document"});
+    const auto carried
+        = parsed<qelt::data::Document>(data->data(QStringLiteral("qelt/proto/Document")).toStdString());
+    EXPECT_EQ(fieldsOf(carried), (QStringList {"document_id", "document_folder_id", "document_name"}));
+    EXPECT_EQ(carried.document_id(), plan);
+    EXPECT_EQ(carried.document_name(), "Plan");
+
+    // Whatever else the clipboard claims, the paste reads the document again as the user may
+    // read it, and the copy is his.
+    qelt::data::Document forged = stored;
+    forged.set_document_body("<p>forged</p>");
+    forged.set_document_user_id(4242);
+    forged.mutable_document_security_descriptor()->set_permissions(0);
+    putOnClipboard(QByteArray::fromStdString(forged.SerializeAsString()));
+    emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    m_server.clearRequests();
+    AuditTrail audits(m_component.get());
+    action(browser, "PasteItem")->trigger();
+
+    const auto selects = received(37);
+    ASSERT_EQ(selects.size(), 1u);
+    EXPECT_EQ(selects[0].first, -18);
+    const auto select = parsed<qelt::data::SelectDocumentRequest>(selects[0].second);
+    EXPECT_EQ(fieldsOf(select), QStringList {"document_id"});
+    EXPECT_EQ(select.document_id(), plan);
+    const auto inserts = received(22);
+    ASSERT_EQ(inserts.size(), 1u);
+    const auto copy = parsed<qelt::data::InsertDocumentRequest>(inserts[0].second).document();
+    EXPECT_EQ(copy.document_user_id(), m_user.user_id());
+    EXPECT_EQ(copy.document_folder_id(), target);
+    EXPECT_EQ(copy.document_body(), "<p>secret body</p>");
+    EXPECT_EQ(copy.document_description(), "the plan");
+    EXPECT_EQ(copy.document_security_descriptor().password(), "stored verifier");
+    EXPECT_EQ(copy.document_security_descriptor().permissions(), 0x7F);
+    const int pasted = m_store.documentNamed(copy.document_name());
+    ASSERT_NE(pasted, 0);
+    EXPECT_EQ(m_store.document(pasted).document_folder_id(), target);
+    EXPECT_EQ(texts(browser->mainPane()), QStringList {QString::fromStdString(copy.document_name())});
+    // The paste stays on the audit trail: the document read and the copy inserted.
+    EXPECT_EQ(audits.texts(-37).size(), 1);
+    EXPECT_EQ(audits.texts(-22).size(), 1);
+}
+
+TEST_F(BrowserFixture, PasteRefusesWhatItCannotReadAndSaysSo)
+{
+    // Another user's document, in a folder of his that nobody lends the logged-on user.
+    const int theirs = m_store.addFolder(0, "Theirs", std::string(), 4242);
+    const int ghost = m_store.addDocument(theirs, "Ghost", std::string(), "<p>not yours</p>", 4242);
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+
+    auto document = [](int id, const std::string& name) {
+        qelt::data::Document named;
+        if (id != 0)
+            named.set_document_id(id);
+        named.set_document_name(name);
+        return QByteArray::fromStdString(named.SerializeAsString());
+    };
+    const QString noDocument = QStringLiteral("The clipboard does not hold a document that can be pasted.");
+    const struct
+    {
+        const char* name;
+        QByteArray clipboard;
+        QString title;
+        QString told;
+        std::vector<int> sent;
+    } cases[] = {
+        {"empty", QByteArray(), "Paste", noDocument, {}},
+        {"not a record", QByteArray("\xff\xff\xff\xff", 4), "Paste", noDocument, {}},
+        {"no id", document(0, "Plan"), "Paste", noDocument, {}},
+        {"too large", document(ghost, std::string(5000, 'x')), "Paste", noDocument, {}},
+        {"not readable", document(ghost, "Ghost"), "TalvessaClient",
+            "The document 'Ghost' could not be pasted: it no longer exists or you may not read it.", {37}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putOnClipboard(c.clipboard);
+        m_server.clearRequests();
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        browser->pasteItem();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.titles(), QStringList {c.title});
+        EXPECT_EQ(driver.texts(), QStringList {c.told});
+        EXPECT_EQ(receivedOpcodes(), c.sent);
+    }
+    EXPECT_EQ(browser->mainPane()->count(), 0);
+}
+
 TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
 {
     qelt::data::Document original;
@@ -693,18 +805,16 @@ TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
     clickHomeFolder(browser);
     for (const int length : {41, 42}) {
         SCOPED_TRACE(length);
+        const int id = m_store.addDocument(HomeFolderId, std::string(std::size_t(length), 'n'));
         m_server.clearRequests();
-        qelt::data::Document document;
-        document.set_document_name(std::string(std::size_t(length), 'n'));
-        document.set_document_user_id(4242);
-        browser->copyDocument(document);
+        browser->copyDocument(m_store.document(id));
         action(browser, "PasteItem")->trigger();
         const auto sent = received(22);
         ASSERT_EQ(sent.size(), length == 41 ? 1u : 0u);
         if (!sent.empty()) {
             const auto copy = parsed<qelt::data::InsertDocumentRequest>(sent[0].second).document();
             EXPECT_EQ(copy.document_name().size(), 63u);
-            EXPECT_EQ(copy.document_user_id(), 4242);
+            EXPECT_EQ(copy.document_user_id(), m_user.user_id());
         }
     }
 }
