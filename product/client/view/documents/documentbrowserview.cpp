@@ -1327,7 +1327,7 @@ bool confirmDelete(
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setWindowIcon(icon(iconName));
-    box.setInformativeText(name);
+    box.setInformativeText(richName(name));
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }

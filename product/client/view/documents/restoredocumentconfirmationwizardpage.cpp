@@ -45,7 +45,8 @@ void RestoreDocumentConfirmationWizardPage::initializePage()
         = owner->property("documentFolderId").toInt() == RestoreDocumentWizard::HomeFolderId()
         ? Linguist::tr("HomeFolder")
         : owner->property("documentFolderName").toString();
-    m_textEdit->setText(
+    // The names are shown as they were typed, never as markup.
+    m_textEdit->setPlainText(
         tr("ConfirmationText").arg(QString::fromStdString(document.document_name()), revision, folder));
 }
 

@@ -7,6 +7,7 @@
 #include "client/component/executiveconnector.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/sessionduration.h"
+#include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
 #include "network/messagedispatcher.h"
 
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -36,7 +38,10 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QToolBar>
+#include <QWizard>
 
 #include <functional>
 
@@ -85,6 +90,14 @@ template <typename Record> Record parsed(const std::string& payload)
     Record record;
     EXPECT_TRUE(record.ParseFromString(payload));
     return record;
+}
+
+// A text as the user reads it: one that looks like rich text (a message box's informative text
+// always may) is shown rendered.
+QString shown(const QString& text, Qt::TextFormat format = Qt::AutoText)
+{
+    const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    return rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
 }
 
 // The audit texts that reach the windows while it lives, by audit code (the minor of event -32).
@@ -468,7 +481,7 @@ TEST_F(BrowserFixture, DeleteAsksFirstAndANonEmptyFolderStays)
                     auto* question = qobject_cast<QMessageBox*>(box);
                     ASSERT_TRUE(question);
                     EXPECT_TRUE(question->defaultButton() == question->button(QMessageBox::Cancel));
-                    EXPECT_EQ(question->informativeText(), QStringLiteral("Plan"));
+                    EXPECT_EQ(shown(question->informativeText()), QStringLiteral("Plan"));
                 })
                 .reject();
         }
@@ -760,6 +773,68 @@ TEST_F(BrowserFixture, PasteRefusesWhatItCannotReadAndSaysSo)
         EXPECT_EQ(receivedOpcodes(), c.sent);
     }
     EXPECT_EQ(browser->mainPane()->count(), 0);
+}
+
+TEST_F(BrowserFixture, NamesAreShownAsTypedNeverAsMarkup)
+{
+    const std::string name = "<b>Plan</b> & <i>co</i>";
+    const std::string folderName = "<u>Reports</u>";
+    const QString typed = QString::fromStdString(name);
+    m_store.addDocument(HomeFolderId, name);
+    const int reports = m_store.addFolder(HomeFolderId, folderName);
+    qelt::data::Document deleted;
+    deleted.set_document_id(900);
+    deleted.set_document_folder_id(reports);
+    deleted.set_document_name(name);
+    deleted.mutable_sys_period()->set_from("2024-01-01 10:00:00");
+    deleted.mutable_sys_period()->set_to("2024-02-01 10:00:00");
+    m_store.addDeletedRevision(deleted, m_user.user_id());
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    ASSERT_TRUE(mainItem(browser, typed));
+
+    QStringList seen;
+    auto readBox = [&seen](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_TRUE(box);
+        seen << shown(box->text(), box->textFormat());
+        if (!box->informativeText().isEmpty())
+            seen << shown(box->informativeText());
+    };
+    ModalDriver driver;
+    // The delete confirmation and the server's refusal of the name a second time.
+    driver.next().run(readBox).reject();
+    driver.next().fill("nameLineEdit", typed).press("okButton");
+    driver.next().run(readBox).press(QDialogButtonBox::Ok);
+    // The confirmation of the restore wizard.
+    driver.next()
+        .setField(QStringLiteral("fromDateTimeEdit"), QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
+        .press(QWizard::NextButton)
+        .run([](QWidget* wizard) {
+            auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+            ASSERT_EQ(table->rowCount(), 1);
+            table->setCurrentCell(0, 0);
+            emit table->itemClicked(table->item(0, 0));
+        })
+        .press(QWizard::NextButton)
+        .run([&seen](QWidget* wizard) {
+            seen << wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
+        })
+        .press(QWizard::CancelButton);
+    selectMain(browser, typed);
+    action(browser, "DeleteItem")->trigger();
+    action(browser, "NewDocument")->trigger();
+    console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    EXPECT_TRUE(driver.verify());
+
+    const QString revision
+        = QString::fromStdString(DbTimestamp("2024-01-01 10:00:00")
+                                     .toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
+    EXPECT_EQ(seen,
+        (QStringList {"Are you sure you want to delete this document?", typed,
+            QStringLiteral("A document named '%1' already exists.").arg(typed),
+            QStringLiteral("Click Finish to restore '%1' (revision %2) in the '%3' folder.")
+                .arg(typed, revision, QString::fromStdString(folderName))}));
 }
 
 TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
