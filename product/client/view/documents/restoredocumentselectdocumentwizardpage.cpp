@@ -302,10 +302,17 @@ bool RestoreDocumentSelectDocumentWizardPage::validatePage()
     const DbId folderId(revision.document_folder_id());
     if (folderId.null() || revision.document_name().empty())
         return false;
-    const qelt::data::Folder folder = RestoreDocumentWizard::GetFolder(int(folderId));
-    if (folder.folder_name().empty()) {
-        warn(tr("FolderDoesNotExist"));
-        return false;
+    // The home folder exists whatever the server answers when asked for it by its id.
+    const bool home = int(folderId) == RestoreDocumentWizard::HomeFolderId();
+    qelt::data::Folder folder;
+    if (home) {
+        folder.set_folder_id(int(folderId));
+    } else {
+        folder = RestoreDocumentWizard::GetFolder(int(folderId));
+        if (folder.folder_name().empty()) {
+            warn(tr("FolderDoesNotExist"));
+            return false;
+        }
     }
     if (RestoreDocumentWizard::IsFolderParentOfDocumentName(folder.folder_id(), revision.document_name())) {
         warn(tr("FolderIsParentOfDocumentWithNameOfDocumentToBeRestored"));

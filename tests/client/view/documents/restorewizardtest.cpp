@@ -12,6 +12,8 @@
 #include "support/modaldriver.h"
 
 #include "insertdocumentrequest3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
 #include "sysperiod3.pb.h"
 
 #include <QAction>
@@ -23,7 +25,10 @@
 #include <QWizard>
 
 using talvessa::test::BrowserFixture;
+using talvessa::test::ModalAnswer;
 using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
 
 namespace {
 
@@ -291,4 +296,74 @@ TEST_F(RestoreWizard, FolderPageWalksBackHomeAndForward)
     EXPECT_TRUE(page->isHomeFolderSelected());
     EXPECT_TRUE(page->isComplete());
     (void)b;
+}
+
+TEST_F(RestoreWizard, DocumentDeletedFromTheHomeFolderGoesBackThereWhateverTheServerCallsIt)
+{
+    // This server lists what the home folder holds but does not hand out the home folder itself.
+    m_server.setHandler(40, [this](const ServerRequest& request) {
+        qelt::data::SelectFolderRequest select;
+        if (select.ParseFromString(request.payload) && select.has_folder_id()
+            && select.folder_id() == HomeFolderId)
+            return ServerReply::ok(qelt::data::SelectFolderReply().SerializeAsString());
+        return *m_store.answer(m_server.sessionUser(request.sessionId), request);
+    });
+
+    const QString taken = QStringLiteral(
+        "The selected folder already contains a document with the same name as the name of the document to "
+        "be restored.");
+    const struct
+    {
+        const char* name;
+        bool nameTaken;
+    } cases[] = {
+        {"restored", false},
+        // The copy restored first now has the name.
+        {"restored again", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.clearRequests();
+        QString confirmation;
+        int pageAfterNext = -1;
+        ModalDriver driver;
+        ModalAnswer& wizard
+            = driver.next()
+                  .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
+                  .press(QWizard::NextButton)
+                  .run([&](QWidget* dialog) {
+                      // Plan 302, deleted from the home folder, is the second row.
+                      clickDocument(dialog, 1);
+                      EXPECT_TRUE(nextEnabled(dialog));
+                  })
+                  .press(QWizard::NextButton)
+                  .run([&](QWidget* dialog) {
+                      pageAfterNext = static_cast<QWizard*>(dialog)->currentId();
+                      confirmation = dialog->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))
+                                         ->toPlainText();
+                  });
+        if (c.nameTaken) {
+            wizard.press(QWizard::CancelButton);
+            driver.next().press(QDialogButtonBox::Ok);
+        } else {
+            wizard.press(QWizard::FinishButton);
+        }
+        console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+        EXPECT_TRUE(driver.verify());
+        if (c.nameTaken) {
+            EXPECT_EQ(pageAfterNext, RestoreDocumentWizard::SelectDocumentPage);
+            EXPECT_EQ(driver.texts().last(), taken);
+            EXPECT_TRUE(inserted().empty());
+            continue;
+        }
+        EXPECT_EQ(driver.titles(), QStringList {"Restore Document Wizard"});
+        EXPECT_EQ(pageAfterNext, RestoreDocumentWizard::ConfirmationPage);
+        EXPECT_EQ(confirmation,
+            QStringLiteral("Click Finish to restore 'Plan' (revision %1) in the 'Home Folder' folder.")
+                .arg(local("2024-01-01 09:00:00")));
+        const auto documents = inserted();
+        ASSERT_EQ(documents.size(), 1u);
+        EXPECT_EQ(documents[0].document_folder_id(), HomeFolderId);
+        EXPECT_EQ(documents[0].document_name(), "Plan");
+    }
 }
