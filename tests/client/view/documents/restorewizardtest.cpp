@@ -12,12 +12,14 @@
 #include "support/modaldriver.h"
 
 #include "insertdocumentrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
 #include "selectfolderreply3.pb.h"
 #include "selectfolderrequest3.pb.h"
 #include "sysperiod3.pb.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -365,5 +367,64 @@ TEST_F(RestoreWizard, DocumentDeletedFromTheHomeFolderGoesBackThereWhateverTheSe
         ASSERT_EQ(documents.size(), 1u);
         EXPECT_EQ(documents[0].document_folder_id(), HomeFolderId);
         EXPECT_EQ(documents[0].document_name(), "Plan");
+    }
+}
+
+TEST_F(RestoreWizard, DatesKeepTheSearchPeriodInOrderAndEachChangeSearchesAgain)
+{
+    RestoreDocumentWizard wizard(console());
+    auto* from = wizard.findChild<QDateTimeEdit*>(QStringLiteral("fromDateTimeEdit"));
+    auto* to = wizard.findChild<QDateTimeEdit*>(QStringLiteral("toDateTimeEdit"));
+    ASSERT_TRUE(from && to);
+    // The page opens on the last day, which ends at the moment it was built: the latest allowed.
+    const QDateTime latest = to->maximumDateTime();
+    EXPECT_EQ(from->maximumDateTime(), latest);
+    EXPECT_EQ(to->dateTime(), latest);
+    EXPECT_EQ(from->dateTime(), latest.addDays(-1));
+
+    const QDateTime base = QDateTime(latest.date().addDays(-30), QTime(12, 0));
+    struct Case
+    {
+        const char* name;
+        bool movesFrom; // else the to edit moves
+        QDateTime value;
+        QDateTime wantFrom;
+        QDateTime wantTo;
+    };
+    const Case cases[] = {
+        {"from earlier", true, base.addDays(-2), base.addDays(-2), base.addDays(5)},
+        {"from later, still before to", true, base.addDays(2), base.addDays(2), base.addDays(5)},
+        {"from onto to", true, base.addDays(5), base.addDays(5), base.addDays(6)},
+        {"from past to", true, base.addDays(7), base.addDays(7), base.addDays(8)},
+        {"from within a day of the latest", true, latest.addSecs(-3600), latest.addDays(-1), latest},
+        {"to later", false, base.addDays(9), base, base.addDays(9)},
+        {"to earlier, still after from", false, base.addDays(1), base, base.addDays(1)},
+        {"to onto from", false, base, base.addDays(-1), base},
+        {"to before from", false, base.addDays(-3), base.addDays(-4), base.addDays(-3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the period base to base plus five days.
+        to->setDateTime(latest);
+        from->setDateTime(base);
+        to->setDateTime(base.addDays(5));
+        ASSERT_EQ(from->dateTime(), base);
+        ASSERT_EQ(to->dateTime(), base.addDays(5));
+        m_server.clearRequests();
+
+        (c.movesFrom ? from : to)->setDateTime(c.value);
+        EXPECT_EQ(from->dateTime(), c.wantFrom);
+        EXPECT_EQ(to->dateTime(), c.wantTo);
+        // The deleted documents were searched again, for the period now shown.
+        const auto searches = received(37);
+        ASSERT_FALSE(searches.empty());
+        qelt::data::SelectDocumentRequest last;
+        ASSERT_TRUE(last.ParseFromString(searches.back().second));
+        EXPECT_TRUE(last.select_deleted_documents());
+        const auto utc = [](const QDateTime& local) {
+            return local.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+        };
+        EXPECT_EQ(last.sys_period().from(), utc(c.wantFrom));
+        EXPECT_EQ(last.sys_period().to(), utc(c.wantTo));
     }
 }
