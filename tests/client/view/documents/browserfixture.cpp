@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QListWidget>
 
 namespace talvessa::test {
@@ -43,6 +44,8 @@ void BrowserFixture::lendFolder(int parentFolderId, qelt::data::FolderKey key)
 
 void BrowserFixture::SetUp()
 {
+    // What Paste allows depends on the clipboard, which outlives each test.
+    QApplication::clipboard()->clear();
     ASSERT_TRUE(logOn());
     m_server.clearRequests();
 }
