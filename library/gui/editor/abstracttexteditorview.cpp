@@ -500,7 +500,9 @@ void AbstractTextEditorView::cursorPositionChanged(QTextCursor textCursor)
     else if (alignment & Qt::AlignJustify)
         m_alignJustifyAction->setChecked(true);
 
-    setTableActionsEnabled(textCursor.currentTable() != nullptr);
+    // The row and column actions edit the table, so they follow the cursor only where tables may
+    // be edited at all: a read-only text lets the cursor into a table too.
+    setTableActionsEnabled(textCursor.currentTable() != nullptr && m_insertTableAction->isEnabled());
 
     const QTextList* list = textCursor.currentList();
     if (!list) {

@@ -76,7 +76,8 @@ protected slots:
     void formatAlignment(QAction* action);
     void currentCharFormatChanged(QTextCharFormat textCharFormat);
     // Brings the boxes and the checked actions in line with the text at the cursor, and
-    // enables the table actions exactly while the cursor is in a table.
+    // enables the table actions exactly while the cursor is in a table and Insert Table is
+    // enabled (tables may be edited).
     void cursorPositionChanged(QTextCursor textCursor);
     void iconGroupChanged(int index);
     void iconSizeChanged(int index);

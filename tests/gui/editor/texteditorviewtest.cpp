@@ -125,7 +125,7 @@ TEST_F(TextEditorViewTest, BoxesStartOnTheDefaultFontSizeAndColour)
     EXPECT_EQ(editor().currentCharFormat().foreground().color(), QColor(Qt::black));
 }
 
-TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutAndIndentAlone)
+TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutAndIndentAloneAndTablesUnedited)
 {
     m_view.setActionsEnabled(false);
     const QList<QAction*> untouched {m_view.m_closeAction, m_view.m_aboutAction, m_view.m_increaseIndentAction,
@@ -147,24 +147,28 @@ TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutAndIndentAlone)
     for (QToolButton* button : m_view.m_iconMemoryToolButtons)
         EXPECT_FALSE(button->isEnabled());
 
-    // The table actions follow the cursor whatever was set before.
+    // The table actions edit the table: while editing is off a cursor in a table does not enable
+    // them; while it is on they follow the cursor.
+    const QList<QAction*> tableActions {m_view.m_insertRowsAction, m_view.m_insertColumnsAction,
+        m_view.m_setColumnWidthAction, m_view.m_deleteRowsAction, m_view.m_deleteColumnsAction};
     editor().setPlainText(QStringLiteral("before"));
     QTextCursor cursor(editor().document());
     cursor.movePosition(QTextCursor::End);
     QTextTable* table = cursor.insertTable(2, 2);
     editor().setTextCursor(table->cellAt(1, 1).firstCursorPosition());
-    for (QAction* action : {m_view.m_insertRowsAction, m_view.m_insertColumnsAction, m_view.m_setColumnWidthAction,
-             m_view.m_deleteRowsAction, m_view.m_deleteColumnsAction})
-        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
-    placeCursor(editor(), 1);
-    for (QAction* action : {m_view.m_insertRowsAction, m_view.m_insertColumnsAction, m_view.m_setColumnWidthAction,
-             m_view.m_deleteRowsAction, m_view.m_deleteColumnsAction})
+    for (QAction* action : tableActions)
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     EXPECT_FALSE(m_view.m_saveAction->isEnabled());
 
     m_view.setActionsEnabled(true);
     EXPECT_TRUE(m_view.m_saveAction->isEnabled());
     EXPECT_TRUE(m_view.m_iconMemoryToolButtons[9]->isEnabled());
+    placeCursor(editor(), 1);
+    for (QAction* action : tableActions)
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    editor().setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+    for (QAction* action : tableActions)
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
 }
 
 TEST_F(TextEditorViewTest, DisablingToolBarsHidesThem)
