@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -34,21 +35,20 @@ AbstractTextEditorView* AbstractTextEditor::getView() const
 
 void AbstractTextEditor::cutToClipboard()
 {
-    if (!getCopyAvailable())
+    if (!getCopyAvailable() || !mayCopy())
         return;
     const QString selected = textCursor().selectedText();
-    cut();
+    selectionToClipboard(true);
     emit cutBytesToClipboard(static_cast<unsigned int>(selected.size()));
 }
 
 void AbstractTextEditor::pasteFromClipboard()
 {
-    const QString text = QApplication::clipboard()->text();
-    // Nothing is pasted when the clipboard holds no text, even when it holds other data.
-    if (text.isEmpty())
+    // Nothing is pasted when the clipboard holds no text, even when it holds other data. The
+    // insert reports the amount (insertFromMimeData).
+    if (QApplication::clipboard()->text().isEmpty())
         return;
     paste();
-    emit pasteBytesFromClipboard(static_cast<unsigned int>(text.size()));
 }
 
 void AbstractTextEditor::handleCursorPositionChanged()
@@ -313,30 +313,39 @@ void AbstractTextEditor::insertIcon(QString qstring)
     textCursor().insertHtml(QStringLiteral("<img src=\"%1\">").arg(qstring.toHtmlEscaped()));
 }
 
+// The clipboard keys run the operations of the view's actions, and only while those are enabled.
 void AbstractTextEditor::keyPressEvent(QKeyEvent* event)
 {
-    // The Cut key copies too, so it follows the Copy action as the Copy key does.
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-        if (!m_view->getCopyAction()->isEnabled()) {
-            event->accept();
-            return;
-        }
+    if (event->matches(QKeySequence::Copy)) {
+        if (m_view->getCopyAction()->isEnabled())
+            copyToClipboard();
+    } else if (event->matches(QKeySequence::Cut)) {
+        if (m_view->getCutAction()->isEnabled())
+            cutToClipboard();
     } else if (event->matches(QKeySequence::Paste)) {
-        if (!m_view->getPasteAction()->isEnabled()) {
-            event->accept();
-            return;
-        }
+        if (m_view->getPasteAction()->isEnabled())
+            pasteFromClipboard();
+    } else {
+        QTextEdit::keyPressEvent(event);
+        return;
     }
-    QTextEdit::keyPressEvent(event);
+    event->accept();
 }
 
-// Every way text leaves the editor (copy, cut, a drag, the selection clipboard) takes its data
-// from here; without the Copy action the data is empty.
-QMimeData* AbstractTextEditor::createMimeDataFromSelection() const
+// Without the Copy action no text leaves the editor (see AbstractTextReader).
+bool AbstractTextEditor::mayCopy() const
 {
-    if (!m_view->getCopyAction()->isEnabled())
-        return new QMimeData;
-    return AbstractTextReader::createMimeDataFromSelection();
+    return m_view->getCopyAction()->isEnabled();
+}
+
+// A drag that started in this editor (its viewport) only moves text within the document.
+void AbstractTextEditor::dropEvent(QDropEvent* event)
+{
+    m_dropFromSelf = event->source() == this || event->source() == viewport();
+    if (m_dropFromSelf)
+        droppedWithin();
+    AbstractTextReader::dropEvent(event);
+    m_dropFromSelf = false;
 }
 
 // Every way text enters the editor (paste, a drop, the selection clipboard) comes through here.
@@ -347,8 +356,11 @@ bool AbstractTextEditor::canInsertFromMimeData(const QMimeData* source) const
 
 void AbstractTextEditor::insertFromMimeData(const QMimeData* source)
 {
-    if (m_view->getPasteAction()->isEnabled())
-        AbstractTextReader::insertFromMimeData(source);
+    if (!source || !m_view->getPasteAction()->isEnabled())
+        return;
+    AbstractTextReader::insertFromMimeData(source);
+    if (!m_dropFromSelf)
+        emit pasteBytesFromClipboard(static_cast<unsigned int>(source->text().size()));
 }
 
 void AbstractTextEditor::contextMenuEvent(QContextMenuEvent* event)

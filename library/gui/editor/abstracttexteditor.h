@@ -8,17 +8,21 @@
 
 class AbstractTextEditorView;
 class QContextMenuEvent;
+class QDropEvent;
 class QKeyEvent;
 class QMimeData;
 class QTextCharFormat;
 
 // The editable rich-text widget of the editor windows. On top of the reader's find, export,
 // print and copy it adds character and paragraph formatting, lists, horizontal rules, icons and
-// table rows and columns, driven by the actions and boxes of its view. The clipboard keys follow
-// the view's Copy action (Copy and Cut) and Paste action (Paste), so a key's permissions govern
-// the keyboard too; cutting and pasting through the slots reports the amount of text, in UTF-16
-// code units, for the window's audit requests. Dragging text out, dropping text in and the
-// selection clipboard follow the same two actions, so no gesture moves text past a permission.
+// table rows and columns, driven by the actions and boxes of its view.
+//
+// Copy, cut and paste are one operation each however the user asks for it (the view's menu and
+// tool bar actions, the context menu, the keys, a drag or a drop): the same permission, the
+// view's Copy, Cut and Paste actions, lets it pass, and the same signal reports the amount of
+// text, in UTF-16 code units, for the window's audit request. A drag of the selection counts as a
+// copy when it starts; a drop from elsewhere, or a paste from the platform's selection clipboard,
+// counts as a paste. Text moved by a drag within the editor is neither.
 class AbstractTextEditor : public AbstractTextReader
 {
     Q_OBJECT
@@ -80,9 +84,10 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    QMimeData* createMimeDataFromSelection() const override;
+    void dropEvent(QDropEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    bool mayCopy() const override;
 
     AbstractTextEditorView* getView() const;
 
@@ -90,4 +95,6 @@ private:
     void mergeFormatOnWordOrSelection(const QTextCharFormat& format);
 
     AbstractTextEditorView* m_view;
+    // Set while a drop whose drag started in this editor is inserted.
+    bool m_dropFromSelf = false;
 };

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -96,11 +100,26 @@ void AbstractTextReader::printPreview(const QString&)
 
 void AbstractTextReader::copyToClipboard()
 {
-    if (!m_copyAvailable)
+    if (!m_copyAvailable || !mayCopy())
         return;
     const QString selected = textCursor().selectedText();
-    copy();
+    selectionToClipboard(false);
     emit copyBytesToClipboard(static_cast<unsigned int>(selected.size()));
+}
+
+void AbstractTextReader::selectionToClipboard(bool cut)
+{
+    m_toClipboard = true;
+    if (cut)
+        QTextEdit::cut();
+    else
+        QTextEdit::copy();
+    m_toClipboard = false;
+}
+
+bool AbstractTextReader::mayCopy() const
+{
+    return true;
 }
 
 void AbstractTextReader::updateCopyAvailable(bool copyAvailable)
@@ -112,6 +131,49 @@ void AbstractTextReader::focusInEvent(QFocusEvent* event)
 {
     emit focusIn(event);
     QTextEdit::focusInEvent(event);
+}
+
+void AbstractTextReader::keyPressEvent(QKeyEvent* event)
+{
+    // A reader has nothing to cut: the Cut key copies, as the Copy key does.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        copyToClipboard();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+// The text edit starts a drag of the selection from within a mouse move and takes the drag's
+// data from createMimeDataFromSelection; once the text is on a drag any window may read it, so
+// the copy is counted, unless the drop landed back in this text edit.
+void AbstractTextReader::mouseMoveEvent(QMouseEvent* event)
+{
+    m_inMouseMove = true;
+    m_dragged = -1;
+    m_droppedWithin = false;
+    QTextEdit::mouseMoveEvent(event);
+    m_inMouseMove = false;
+    if (m_dragged >= 0 && !m_droppedWithin) {
+        const auto dragged = static_cast<unsigned int>(m_dragged);
+        m_dragged = -1;
+        emit copyBytesToClipboard(dragged);
+    }
+}
+
+// Every way text leaves the reader takes its data from here: the clipboard through copy and
+// cut, a drag, and the platform's selection clipboard, which gets nothing.
+QMimeData* AbstractTextReader::createMimeDataFromSelection() const
+{
+    if (!mayCopy())
+        return new QMimeData;
+    if (m_toClipboard)
+        return QTextEdit::createMimeDataFromSelection();
+    if (m_inMouseMove) {
+        m_dragged = textCursor().selectedText().size();
+        return QTextEdit::createMimeDataFromSelection();
+    }
+    return new QMimeData;
 }
 
 unsigned int AbstractTextReader::plainTextLength() const

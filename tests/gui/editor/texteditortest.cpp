@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -35,6 +36,7 @@
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,7 @@ namespace {
 
 using talvessa::test::EditorView;
 using talvessa::test::ModalDriver;
+using talvessa::test::lastCount;
 using talvessa::test::placeCursor;
 
 class TextEditorTest : public ::testing::Test
@@ -59,19 +62,20 @@ protected:
         return cursor.charFormat();
     }
 
+    // Presses the key sequence the platform binds to the standard key, as the user does.
     void pressKey(QKeySequence::StandardKey key)
     {
         const QKeyCombination combination = QKeySequence::keyBindings(key).first()[0];
-        QKeyEvent event(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-        QApplication::sendEvent(&editor(), &event);
+        QTest::keyClick(&editor(), combination.key(), combination.keyboardModifiers());
     }
 
     talvessa::test::ShippedTranslation m_translation;
     EditorView m_view;
 };
 
-// The clipboard keys pass only while the view's Copy action (Copy and Cut keys) or Paste action
-// (Paste key) is enabled, and the text edit's own handling never reports a count.
+// The clipboard keys are the view's Copy, Cut and Paste actions: they pass only while the action
+// is enabled (a cut, which copies, also needs Copy) and report the amount of text for the
+// window's audit request, as the actions do.
 struct KeyCase
 {
     const char* name;
@@ -81,12 +85,15 @@ struct KeyCase
     bool pasteEnabled;
     QString clipboardAfter;
     QString textAfter;
+    int copied; // the counts reported, -1 for none
+    int cut;
+    int pasted;
 };
 
 class TextEditorKeyTest : public TextEditorTest, public ::testing::WithParamInterface<KeyCase>
 { };
 
-TEST_P(TextEditorKeyTest, ClipboardKeysFollowTheCopyAndPasteActions)
+TEST_P(TextEditorKeyTest, ClipboardKeysAreTheViewsActions)
 {
     const KeyCase& c = GetParam();
     editor().setPlainText(QStringLiteral("hello world"));
@@ -103,69 +110,87 @@ TEST_P(TextEditorKeyTest, ClipboardKeysFollowTheCopyAndPasteActions)
 
     EXPECT_EQ(QApplication::clipboard()->text(), c.clipboardAfter);
     EXPECT_EQ(editor().toPlainText(), c.textAfter);
-    EXPECT_EQ(copySpy.count() + cutSpy.count() + pasteSpy.count(), 0);
+    EXPECT_EQ(copySpy.count(), c.copied < 0 ? 0 : 1);
+    EXPECT_EQ(lastCount(copySpy), c.copied);
+    EXPECT_EQ(cutSpy.count(), c.cut < 0 ? 0 : 1);
+    EXPECT_EQ(lastCount(cutSpy), c.cut);
+    EXPECT_EQ(pasteSpy.count(), c.pasted < 0 ? 0 : 1);
+    EXPECT_EQ(lastCount(pasteSpy), c.pasted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextEditorKeyTest,
     ::testing::Values(
-        KeyCase {"CopyBlocked", QKeySequence::Copy, false, true, true, "clip", "hello world"},
-        // The Cut key follows the Copy action even while the Cut action is enabled.
-        KeyCase {"CutBlockedByCopy", QKeySequence::Cut, false, true, true, "clip", "hello world"},
-        KeyCase {"PasteBlocked", QKeySequence::Paste, true, true, false, "clip", "hello world"},
-        KeyCase {"CopyPasses", QKeySequence::Copy, true, false, false, "hello", "hello world"},
-        KeyCase {"CutPasses", QKeySequence::Cut, true, false, false, "hello", " world"},
-        KeyCase {"PastePasses", QKeySequence::Paste, false, false, true, "clip", "clip world"}),
+        KeyCase {"CopyBlocked", QKeySequence::Copy, false, true, true, "clip", "hello world", -1, -1, -1},
+        KeyCase {"CutBlocked", QKeySequence::Cut, true, false, true, "clip", "hello world", -1, -1, -1},
+        // A cut copies: without Copy it would take the text away and put nothing on the clipboard.
+        KeyCase {"CutBlockedByCopy", QKeySequence::Cut, false, true, true, "clip", "hello world", -1, -1, -1},
+        KeyCase {"PasteBlocked", QKeySequence::Paste, true, true, false, "clip", "hello world", -1, -1, -1},
+        KeyCase {"CopyPasses", QKeySequence::Copy, true, false, false, "hello", "hello world", 5, -1, -1},
+        KeyCase {"CutPasses", QKeySequence::Cut, true, true, false, "hello", " world", -1, 5, -1},
+        KeyCase {"PastePasses", QKeySequence::Paste, false, false, true, "clip", "clip world", -1, -1, 4}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-// Dragging out and dropping in take the same roads as copy and paste: a drag carries the data
-// the editor makes of its selection, and a drop goes through the editor's insert. Both follow
-// the Copy and Paste actions, so no gesture moves text past a key's permissions.
+// Dragging the selection out and dropping text in are copy and paste too: a drag carries the
+// selection only with the Copy action and counts as a copy once it starts; a drop goes in only
+// with the Paste action and counts as a paste. The selection clipboard of the platform carries
+// nothing.
 struct GestureCase
 {
     const char* name;
     bool copyEnabled;
     bool pasteEnabled;
     QString draggedText;
+    int copied; // -1 for no count
     QString textAfterDrop;
+    int pasted;
 };
 
 class TextEditorGestureTest : public TextEditorTest, public ::testing::WithParamInterface<GestureCase>
 { };
 
-TEST_P(TextEditorGestureTest, DragAndDropFollowTheCopyAndPasteActions)
+TEST_P(TextEditorGestureTest, DragAndDropAreCopyAndPaste)
 {
     const GestureCase& c = GetParam();
+    m_view.show();
     editor().setPlainText(QStringLiteral("hello world"));
     placeCursor(editor(), 5, 0);
     m_view.m_copyAction->setEnabled(c.copyEnabled);
     m_view.m_pasteAction->setEnabled(c.pasteEnabled);
+    QSignalSpy copySpy(&editor(), &AbstractTextReader::copyBytesToClipboard);
+    QSignalSpy pasteSpy(&editor(), &AbstractTextEditor::pasteBytesFromClipboard);
 
-    // What a drag out of the selection would carry.
-    struct Peek : DocumentEditor
-    {
-        using DocumentEditor::createMimeDataFromSelection;
-    };
-    const std::unique_ptr<QMimeData> dragged(static_cast<Peek&>(editor()).createMimeDataFromSelection());
-    ASSERT_TRUE(dragged);
-    EXPECT_EQ(dragged->text(), c.draggedText);
+    // The user presses inside the selection and moves away: the text edit starts a drag.
+    QWidget* viewport = editor().viewport();
+    const QPoint inside = editor().cursorRect(QTextCursor(editor().document())).center() + QPoint(4, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseMove(viewport, inside + QPoint(QApplication::startDragDistance() * 4, 0));
+    const QDrag* drag = viewport->findChild<QDrag*>();
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(drag->mimeData());
+    EXPECT_EQ(drag->mimeData()->text(), c.draggedText);
+    EXPECT_EQ(lastCount(copySpy), c.copied);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, inside);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A drop of text from elsewhere at the start of the document.
     QMimeData dropped;
     dropped.setText(QStringLiteral("dropped "));
     const QPointF at = editor().cursorRect(QTextCursor(editor().document())).center();
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor().viewport(), &enter);
+    QApplication::sendEvent(viewport, &enter);
     EXPECT_EQ(enter.isAccepted(), c.pasteEnabled);
     QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor().viewport(), &drop);
+    QApplication::sendEvent(viewport, &drop);
     EXPECT_EQ(editor().toPlainText(), c.textAfterDrop);
+    EXPECT_EQ(lastCount(pasteSpy), c.pasted);
+    EXPECT_EQ(pasteSpy.count(), c.pasted < 0 ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, TextEditorGestureTest,
-    ::testing::Values(GestureCase {"Allowed", true, true, "hello", "dropped hello world"},
-        GestureCase {"CopyDenied", false, true, "", "dropped hello world"},
-        GestureCase {"PasteDenied", true, false, "hello", "hello world"},
-        GestureCase {"BothDenied", false, false, "", "hello world"}),
+    ::testing::Values(GestureCase {"Allowed", true, true, "hello", 5, "dropped hello world", 8},
+        GestureCase {"CopyDenied", false, true, "", -1, "dropped hello world", 8},
+        GestureCase {"PasteDenied", true, false, "hello", 5, "hello world", -1},
+        GestureCase {"BothDenied", false, false, "", -1, "hello world", -1}),
     [](const ::testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextEditorTest, CutCountsTheSelectionIncludingParagraphBreaks)

@@ -10,13 +10,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeySequence>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -160,6 +164,41 @@ TEST_F(TextReaderTest, CopyCountsTheSelectionOnlyWhenThereIsOne)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toUInt(), 2u);
     EXPECT_EQ(QApplication::clipboard()->text(), "bc");
+}
+
+// The copy and cut keys and a drag of the selection are the reader's copy: each counts what left,
+// as the window's Copy action does.
+TEST_F(TextReaderTest, CopyKeysAndADragAreTheReadersCopy)
+{
+    m_reader.setReadOnly(true);
+    m_reader.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reader.resize(300, 100);
+    m_reader.show();
+    setText(QStringLiteral("abcdef"));
+    QSignalSpy spy(&m_reader, &AbstractTextReader::copyBytesToClipboard);
+    for (const QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut}) {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        talvessa::test::placeCursor(m_reader, 3, 1);
+        const QKeyCombination combination = QKeySequence::keyBindings(key).first()[0];
+        QTest::keyClick(&m_reader, combination.key(), combination.keyboardModifiers());
+        EXPECT_EQ(QApplication::clipboard()->text(), "bc");
+        EXPECT_EQ(talvessa::test::lastCount(spy), 2);
+    }
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(m_reader.toPlainText(), "abcdef");
+
+    // A press inside the selection and a move away start a drag that carries the selection.
+    QTextCursor inside(m_reader.document());
+    inside.setPosition(2);
+    const QPoint from = m_reader.cursorRect(inside).center();
+    QTest::mousePress(m_reader.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(m_reader.viewport(), from + QPoint(QApplication::startDragDistance() * 4, 0));
+    const QDrag* drag = m_reader.viewport()->findChild<QDrag*>();
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->mimeData()->text(), "bc");
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(talvessa::test::lastCount(spy), 2);
+    QTest::mouseRelease(m_reader.viewport(), Qt::LeftButton, Qt::NoModifier, from);
 }
 
 TEST_F(TextReaderTest, FocusInIsSignalledAtEveryFocusIn)
