@@ -3909,6 +3909,10 @@
         <source>DeleteWebpageConfirmation</source>
         <translation>Delete webpage (%1)?</translation>
     </message>
+    <message>
+        <source>DocumentNotSaved</source>
+        <translation>The document '%1' was not saved.</translation>
+    </message>
 </context>
 <context>
     <name>UrlDockWidget</name>

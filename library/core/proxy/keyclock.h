@@ -3,9 +3,11 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-// The clock the key validators read. The base class reads the system clock; a test derives from
-// it to pin "now", passes it to a validator, or installs it for every validator built while it
-// is installed (the key openers build theirs themselves).
+// The clock the key terms are judged by: the key validators read it, and so do the session
+// countdowns of the windows opened under a key. The base class reads the system clock; a test
+// derives from it to pin "now", passes it to a validator, or installs it for every validator
+// built while it is installed (the key openers build theirs themselves) and every countdown that
+// reads while it is installed.
 class KeyClock
 {
 public:

@@ -63,7 +63,7 @@ void DocumentEditorManager::handleSelectDocumentReply(const std::string& request
     if (documents.sql_diag_rec().sqlc() != 0)
         return;
     for (const qelt::data::Document& document : documents.document())
-        openOrRaise(document);
+        openOrRaise(document, document.document_security_descriptor());
 }
 
 void DocumentEditorManager::handleSelectDocumentKeyReply(const std::string& request, const std::string& reply)
@@ -74,17 +74,17 @@ void DocumentEditorManager::handleSelectDocumentKeyReply(const std::string& requ
         return;
     if (keys.sql_diag_rec().sqlc() != 0 || keys.document_key_size() != 1)
         return;
+    // The key's descriptor decides what the holder may do; the document keeps its own.
     const qelt::data::DocumentKey& key = keys.document_key(0);
-    qelt::data::Document document = key.document_key_document();
-    *document.mutable_document_security_descriptor() = key.document_key_security_descriptor();
-    openOrRaise(document);
+    openOrRaise(key.document_key_document(), key.document_key_security_descriptor());
 }
 
-void DocumentEditorManager::openOrRaise(const qelt::data::Document& document)
+void DocumentEditorManager::openOrRaise(
+    const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor)
 {
     if (documenteditormanager::DocumentEditorViewExists(document.document_id(), documenteditormanager::Raise))
         return;
-    auto* editor = new DocumentEditorView(document);
+    auto* editor = new DocumentEditorView(document, descriptor);
     connectView(editor);
     editor->show();
 }

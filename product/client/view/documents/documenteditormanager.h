@@ -4,6 +4,7 @@
 
 namespace qelt::data {
 class Document;
+class SecurityDescriptor;
 }
 
 // The view manager of the document editors and of their shared editor options: a select reply
@@ -28,7 +29,7 @@ public:
 private:
     void handleSelectDocumentReply(const std::string& request, const std::string& reply);
     void handleSelectDocumentKeyReply(const std::string& request, const std::string& reply);
-    void openOrRaise(const qelt::data::Document& document);
+    void openOrRaise(const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor);
 };
 
 namespace documenteditormanager {

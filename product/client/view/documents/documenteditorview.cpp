@@ -32,6 +32,7 @@
 #include "selectdocumentwebpagereply3.pb.h"
 #include "selectdocumentwebpagerequest3.pb.h"
 #include "sysperiod3.pb.h"
+#include "updatedocumentreply3.pb.h"
 #include "updatedocumentrequest3.pb.h"
 #include "updatedocumentwebpagerequest3.pb.h"
 
@@ -100,9 +101,23 @@ template <typename Request> bool serialize(const Request& request, std::string& 
     return request.SerializeToString(&payload);
 }
 
+// Whether an update or delete reply says that the server did it: the error pair (0, 0) and a
+// return code other than 0.
+template <typename Reply>
+bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    Reply parsed;
+    return majorErcode == 0 && minorErcode == 0 && parsed.ParseFromString(reply) && parsed.return_code() != 0;
+}
+
 } // namespace
 
 DocumentEditorView::DocumentEditorView(const qelt::data::Document& document, QWidget* parent)
+    : DocumentEditorView(document, document.document_security_descriptor(), parent)
+{ }
+
+DocumentEditorView::DocumentEditorView(
+    const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor, QWidget* parent)
     : TextEditorView<DocumentEditor>(parent)
     , m_document(document)
     , m_textDocument(new TextDocument(this))
@@ -112,6 +127,7 @@ DocumentEditorView::DocumentEditorView(const qelt::data::Document& document, QWi
     , m_sessionDuration(std::make_unique<SessionDuration>(this))
     , m_revisionTextDocument(new TextDocument(this))
     , m_optionsAction(new QAction(Linguist::tr("Options"), this))
+    , m_descriptor(descriptor)
 {
     m_urlDockWidget->setObjectName(QStringLiteral("UrlAttachmentsDockWidget"));
     m_revisionDockWidget->setObjectName(QStringLiteral("RevisionHistoryDockWidget"));
@@ -180,7 +196,7 @@ DocumentEditorView::DocumentEditorView(const qelt::data::Document& document, QWi
     initializeRevisionHistoryDockWidget();
     initializeRevisionTextSecurityDescriptor();
     updateOptions();
-    setSecurity(m_document.document_security_descriptor());
+    setSecurity(m_descriptor);
 }
 
 DocumentEditorView::~DocumentEditorView()
@@ -202,6 +218,35 @@ const qelt::data::Document& DocumentEditorView::getDocument() const
 bool DocumentEditorView::isOwner() const
 {
     return Registry::instance()->getUser().user_id() == m_document.document_user_id();
+}
+
+bool DocumentEditorView::mayUpdate() const
+{
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = m_descriptor;
+    const DocumentKeyReader reader(scratch);
+    return reader.permission(DocumentKeyProxy::PermissionView)
+        && reader.permission(DocumentKeyProxy::PermissionUpdate);
+}
+
+void DocumentEditorView::warn(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+template <typename Request>
+bool DocumentEditorView::sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request)
+{
+    std::string payload;
+    if (!serialize(request, payload))
+        return false;
+    m_ownRequest = OwnRequest {opcode, false, false};
+    emit deliverRequest(opcode, tag, payload);
+    const bool accepted = m_ownRequest.answered && m_ownRequest.accepted;
+    m_ownRequest = OwnRequest();
+    return accepted;
 }
 
 void DocumentEditorView::setCaption(bool modified)
@@ -502,6 +547,9 @@ void DocumentEditorView::enableActions(const qelt::data::SecurityDescriptor& des
     const bool copy = reader.permission(DocumentKeyProxy::PermissionCopyToClipboard);
 
     m_optionsAction->setEnabled(isOwner());
+    // Indenting changes the document like any other format.
+    m_increaseIndentAction->setEnabled(update);
+    m_decreaseIndentAction->setEnabled(update);
     if (!view)
         return;
     m_findAction->setEnabled(true);
@@ -554,36 +602,42 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
 }
 
 void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
-    if (majorErcode != 0 || minorErcode != 0)
-        return;
     qelt::data::UpdateDocumentRequest update;
     if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
         return;
-    if (!m_saving) {
+    const bool accepted = performed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
+    if (m_ownRequest.opcode != op::UpdateDocument || m_ownRequest.answered) {
         // Another window changed this document (a rename, a move): keep what it changed, so
         // that the next save does not undo it, and keep the unsaved edits marked as such.
+        if (!accepted)
+            return;
         qelt::data::Document changed = update.document();
         changed.clear_document_body();
         m_document.MergeFrom(changed);
         setCaption(m_textDocument->isModified());
         return;
     }
+    m_ownRequest.answered = true;
+    m_ownRequest.accepted = accepted;
+    if (!accepted)
+        return;
     setCaption(false);
     m_textDocument->setModified(false);
     if (minorOpcode == CloseSaveTag)
         close();
 }
 
-// Saving and closing.
+// Saving and closing. Both look at the document's own text, which the editor does not show while
+// the revision history is open.
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    QTextDocument* shown = m_editor->document();
-    if (!shown || !shown->isModified())
+    if (!m_textDocument->isModified() || !mayUpdate())
         return;
-    const QByteArray html = shown->toHtml().toUtf8();
+    const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
         QMessageBox box;
         box.setText(tr("DocumentContainsExcessCharacters").arg(html.size() - MaximumBodySize));
@@ -593,12 +647,8 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     *request.mutable_document() = m_document;
     request.mutable_document()->set_document_body(html.toStdString());
-    std::string payload;
-    if (!serialize(request, payload))
-        return;
-    m_saving = true;
-    emit deliverRequest(op::UpdateDocument, tag, payload);
-    m_saving = false;
+    if (!sendOwnRequest(op::UpdateDocument, tag, request))
+        warn(tr("DocumentNotSaved").arg(QString::fromStdString(m_document.document_name())));
 }
 
 void DocumentEditorView::modificationChanged(bool changed)
@@ -608,31 +658,36 @@ void DocumentEditorView::modificationChanged(bool changed)
 
 void DocumentEditorView::closeEvent(QCloseEvent* event)
 {
-    QTextDocument* shown = m_editor->document();
-    if (!shown || !shown->isModified()) {
+    if (!m_textDocument->isModified()) {
         event->accept();
         return;
     }
+    // When the session has run out the window closes whatever the answer: there is no Cancel.
+    const bool sessionEnded = m_sessionDuration->ended();
+    const bool maySave = mayUpdate();
+    QMessageBox::StandardButtons buttons = QMessageBox::Discard;
+    if (maySave)
+        buttons |= QMessageBox::Save;
+    if (!sessionEnded)
+        buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
         QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
             QString::fromStdString(m_document.document_name()), Linguist::tr("QuestionMark")),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
-    case QMessageBox::Save:
+        buttons, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(maySave ? QMessageBox::Save : QMessageBox::Discard);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Save)
         saveDocument(CloseSaveTag);
-        if (shown->isModified())
-            event->ignore();
-        else
-            event->accept();
-        break;
-    case QMessageBox::Discard:
-        event->accept();
-        break;
-    default:
+    else if (answer != QMessageBox::Discard && !sessionEnded) {
         event->ignore();
-        break;
+        return;
     }
+    // A save that failed was told; the edits stay unless the session has run out.
+    if (m_textDocument->isModified() && answer == QMessageBox::Save && !sessionEnded)
+        event->ignore();
+    else
+        event->accept();
 }
 
 // Exports, printing and the clipboard.
@@ -740,7 +795,7 @@ void DocumentEditorView::toggleRevisionHistory(bool checked)
 {
     if (!checked) {
         m_editor->setDocument(m_textDocument);
-        setSecurity(m_document.document_security_descriptor());
+        setSecurity(m_descriptor);
         m_revisionListWidget->clear();
         m_revisionTextDocument->clear();
         return;

@@ -22,18 +22,29 @@ class UrlDockWidget;
 // The document editor: one document's rich text, its web-page URLs and, for its owner, its
 // revisions. What the user may do follows one security descriptor: the document's own, or the
 // key's when the document was opened through a key. Saves go on the bus as (53, 0), or (53, -1)
-// when closing; exports, printing and the clipboard write local audit requests. A session
-// duration in the descriptor is counted down in the status bar.
+// when closing, and always carry the document as the server sent it, its own descriptor
+// included; exports, printing and the clipboard write local audit requests. A session duration
+// in the descriptor is counted down in the status bar.
+//
+// The window changes only on what the server accepted: a save clears the modified mark only
+// after its reply said so; otherwise the window tells the user, once, that it was not saved.
 class DocumentEditorView : public TextEditorView<DocumentEditor>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DocumentEditorView)
 
 public:
+    // Under the document's own descriptor.
     explicit DocumentEditorView(const qelt::data::Document& document, QWidget* parent = nullptr);
+    // Under another descriptor, a key's: it decides what the user may do, while the document,
+    // and what saves send, keep the document's own.
+    DocumentEditorView(const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor,
+        QWidget* parent = nullptr);
     ~DocumentEditorView() override;
 
     const qelt::data::Document& getDocument() const;
+    // The descriptor the window enforces: the document's own or the key's.
+    const qelt::data::SecurityDescriptor& getSecurityDescriptor() const { return m_descriptor; }
 
     void setSecurity(const qelt::data::SecurityDescriptor& descriptor);
     void enableToolBars(const qelt::data::SecurityDescriptor& descriptor);
@@ -111,8 +122,16 @@ private:
     void initializeRevisionHistoryDockWidget();
     void initializeRevisionTextSecurityDescriptor();
     bool isOwner() const;
+    // Whether the enforced descriptor lets the user change the document.
+    bool mayUpdate() const;
     void setCaption(bool modified);
     void sendAudit(common::Opcode opcode, unsigned int size);
+    // Sends one of this window's own requests and tells whether the server accepted it, as
+    // judged by receiveReply; a request that cannot be serialised or gets no reply was not.
+    template <typename Request>
+    bool sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request);
+    // Tells the user, in a warning over this window, that something was not done.
+    void warn(const QString& text);
 
     qelt::data::Document m_document;
     TextDocument* m_textDocument;
@@ -128,6 +147,14 @@ private:
     bool m_standardToolBarPlaced = false;
     bool m_formattingToolBarPlaced = false;
     bool m_iconToolBarPlaced = false;
-    // Set while this window's own save travels the bus: only its reply clears the modified mark.
-    bool m_saving = false;
+    // The descriptor the window enforces (the document's own, or the key's it was opened with).
+    qelt::data::SecurityDescriptor m_descriptor;
+    // This window's own request while it travels the bus, and the verdict on its reply.
+    struct OwnRequest
+    {
+        common::Opcode opcode = 0;
+        bool answered = false;
+        bool accepted = false;
+    };
+    OwnRequest m_ownRequest;
 };

@@ -1,23 +1,17 @@
 #include "sessionduration.h"
 
+#include "core/proxy/keyclock.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
 
-namespace {
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
-QDateTime nowUtc()
-{
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
-}
-
-} // namespace
-
-SessionDuration::SessionDuration(QMainWindow* window)
+SessionDuration::SessionDuration(QMainWindow* window, const KeyClock* clock)
     : m_window(window)
     , m_label(new QLabel(window))
+    , m_clock(clock)
 {
     window->statusBar()->addPermanentWidget(m_label);
 }
@@ -30,7 +24,8 @@ void SessionDuration::initializeStatus(unsigned int seconds)
         reset();
         return;
     }
-    m_end = nowUtc().addSecs(qint64(seconds));
+    m_ended = false;
+    m_end = now().addSecs(qint64(seconds));
     draw(qint64(seconds));
 }
 
@@ -42,24 +37,36 @@ void SessionDuration::updateStatus()
 
 void SessionDuration::timeoutEventHandler(int /*minorEvcode*/, const std::string& /*event*/)
 {
-    if (!m_end.isValid())
+    if (!m_end.isValid() || m_ended)
         return;
     const qint64 remaining = remainingSeconds();
-    if (remaining >= 3600 || (remaining > 0 && (remaining % 3600) / 60 > 0))
+    if (remaining >= 3600 || (remaining > 0 && (remaining % 3600) / 60 > 0)) {
         draw(remaining);
-    else
-        m_window->close();
+        return;
+    }
+    m_ended = true;
+    m_window->close();
 }
 
 void SessionDuration::reset()
 {
     m_end = QDateTime();
+    m_ended = false;
     m_label->clear();
+}
+
+// The current UTC time to the second.
+QDateTime SessionDuration::now() const
+{
+    const KeyClock& clock = m_clock ? *m_clock : KeyClock::current();
+    static const boost::posix_time::ptime epoch(boost::gregorian::date(1970, 1, 1));
+    const boost::posix_time::time_duration sinceEpoch = clock.universalTime() - epoch;
+    return QDateTime::fromSecsSinceEpoch(sinceEpoch.total_seconds(), Qt::UTC);
 }
 
 qint64 SessionDuration::remainingSeconds() const
 {
-    return nowUtc().secsTo(m_end);
+    return now().secsTo(m_end);
 }
 
 void SessionDuration::draw(qint64 seconds)

@@ -4,17 +4,21 @@
 
 #include <string>
 
+class KeyClock;
 class QLabel;
 class QMainWindow;
 
 // The countdown of the session duration of the security descriptor under which a window was
 // opened: a label in the window's status bar showing the hours and minutes left, red during the
 // last hour. The owner starts and stops it and hands it every clock tick; the tick that finds
-// less than a minute left closes the window.
+// less than a minute left ends the session and closes the window. Once ended, further ticks do
+// nothing, so a window that asks a question while it closes is not asked to close again.
 class SessionDuration
 {
 public:
-    explicit SessionDuration(QMainWindow* window);
+    // Reads the given clock, or the installed key clock (KeyClock::current()) when none is given:
+    // the session duration is one of the key's terms and runs on the same clock as the others.
+    explicit SessionDuration(QMainWindow* window, const KeyClock* clock = nullptr);
     virtual ~SessionDuration();
 
     SessionDuration(const SessionDuration&) = delete;
@@ -30,12 +34,18 @@ public:
 
     QLabel* label() const { return m_label; }
     bool running() const { return m_end.isValid(); }
+    // The session ran out and the countdown closed (or is closing) the window: its close cannot
+    // be refused.
+    bool ended() const { return m_ended; }
 
 private:
+    QDateTime now() const;
     qint64 remainingSeconds() const;
     void draw(qint64 remaining);
 
     QMainWindow* m_window; // not owned
     QLabel* m_label; // a child of the window
+    const KeyClock* m_clock; // not owned; null reads the installed clock
     QDateTime m_end; // UTC; invalid while stopped
+    bool m_ended = false;
 };

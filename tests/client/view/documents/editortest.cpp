@@ -9,8 +9,11 @@
 #include "client/view/documents/urldockwidget.h"
 #include "client/view/documents/urllistwidget.h"
 
+#include "client/component/clockcomponent.h"
+#include "core/proxy/keyclock.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/settings.h"
+#include "security/crypto.h"
 
 #include "support/modaldriver.h"
 
@@ -19,10 +22,12 @@
 #include "documentkey3.pb.h"
 #include "insertdocumentwebpagerequest3.pb.h"
 #include "logeventcopydocumenttoclipboardrequest3.pb.h"
+#include "logeventpastedocumentfromclipboardrequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
+#include "sqlstate.h"
 #include "sysperiod3.pb.h"
 #include "updatedocumentrequest3.pb.h"
 
@@ -30,14 +35,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QToolBar>
+#include <QMimeData>
+#include <QTest>
 #include <QTextCursor>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <functional>
 
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalDriver;
@@ -204,13 +220,17 @@ TEST_F(Editor, PermissionsDecideWhatTheEditorAllows)
         bool formattingToolBar;
     };
     const QStringList all {"Save", "ExportToTextFile", "ExportToPdfFile", "Print", "PrintPreview", "Undo",
-        "Redo", "Cut", "Copy", "Paste", "SelectAll", "Find", "Replace", "Bold", "CheckSpelling", "Options"};
+        "Redo", "Cut", "Copy", "Paste", "SelectAll", "Find", "Replace", "Bold", "IncreaseIndent",
+        "DecreaseIndent", "CheckSpelling", "Options"};
+    // Indenting changes the document: it needs the update permission like every other format.
     const Case cases[] = {
         {"view only", 0x001, true, Qt::NoTextInteraction, {"Find", "Options"}, false, false},
         {"view and copy", 0x101, true, Qt::TextSelectableByMouse, {"Copy", "SelectAll", "Find", "Options"},
             true, false},
         {"update without copy", 0x003, false, Qt::TextEditorInteraction,
-            {"Save", "Undo", "Redo", "Find", "Replace", "Bold", "CheckSpelling", "Options"}, true, true},
+            {"Save", "Undo", "Redo", "Find", "Replace", "Bold", "IncreaseIndent", "DecreaseIndent", "CheckSpelling",
+                "Options"},
+            true, true},
         {"everything", 0xFFF, false, Qt::TextEditorInteraction, all, true, true},
     };
     for (const Case& c : cases) {
@@ -226,7 +246,6 @@ TEST_F(Editor, PermissionsDecideWhatTheEditorAllows)
                 enabled << name;
         }
         EXPECT_EQ(enabled, c.enabled);
-        EXPECT_TRUE(editorAction(editor, "IncreaseIndent")->isEnabled());
         EXPECT_EQ(editor->findChild<QToolBar*>(QStringLiteral("StandardToolBar"))->isVisibleTo(editor),
             c.standardToolBar);
         EXPECT_EQ(editor->findChild<QToolBar*>(QStringLiteral("FormattingToolBar"))->isVisibleTo(editor),
@@ -530,4 +549,376 @@ TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
     dock->hide();
     dock->show();
     EXPECT_EQ(list->count(), 2);
+}
+
+namespace {
+
+// The warning the editor shows over itself when the server did not do what it asked.
+void expectWarningOver(talvessa::test::ModalAnswer& answer, DocumentEditorView* editor)
+{
+    answer
+        .run([editor](QWidget* box) {
+            EXPECT_EQ(box->parentWidget(), editor);
+            EXPECT_EQ(talvessa::test::messageBoxIcon(box), int(QMessageBox::Warning));
+        })
+        .press(QDialogButtonBox::Ok);
+}
+
+// A clock the session countdowns read, pinned by the test.
+class PinnedClock : public KeyClock
+{
+public:
+    boost::posix_time::ptime universalTime() const override { return m_now; }
+
+    boost::posix_time::ptime m_now = boost::posix_time::time_from_string("2024-05-01 12:00:00");
+};
+
+} // namespace
+
+// A save counts only when the server says it did it: otherwise the edits and the modified mark
+// stay, and the editor says once, over itself, that the document was not saved. Closing with
+// Save then keeps the window open.
+TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
+{
+    using talvessa::test::Fault;
+    using talvessa::test::ServerReply;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> refuse;
+        bool storeSaved; // what the server did, which the editor cannot know for a lost reply
+    };
+    const Case cases[] = {
+        // Someone else's document: the store refuses, with return code 0.
+        {"refused by the store",
+            [this] {
+                qelt::data::Document lent = m_store.document(m_planId);
+                lent.set_document_user_id(m_user.user_id() + 1);
+                replace(lent);
+            },
+            false},
+        {"error pair", [this] { m_server.scriptNext(53, ServerReply::error(15, 0)); }, false},
+        {"reply without return code", [this] { m_server.scriptNext(53, ServerReply::ok()); }, false},
+        // The reply breaks off after its header: no reply reaches the windows at all.
+        {"reply broken off", [this] { m_server.setFault(Fault::CloseAfterReplyBytes, 80); }, true},
+    };
+    const qelt::data::Document plan = m_store.document(m_planId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        QPointer<DocumentEditorView> guard(editor);
+        type(editor, QStringLiteral("Unsaved words"));
+
+        c.refuse();
+        ModalDriver driver;
+        expectWarningOver(driver.next(), editor);
+        editorAction(editor, "Save")->trigger();
+        m_server.clearFault();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts(), QStringList {"The document 'Plan' was not saved."});
+        EXPECT_TRUE(editor->getEditor()->document()->isModified());
+        EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan* [")));
+        EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Unsaved words"));
+
+        c.refuse();
+        driver.next().press(QDialogButtonBox::Save);
+        expectWarningOver(driver.next(), editor);
+        editor->close();
+        m_server.clearFault();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts().mid(1),
+            (QStringList {"Do you want to save changes you made to Plan?", "The document 'Plan' was not saved."}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->getEditor()->document()->isModified());
+        EXPECT_EQ(m_store.document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
+
+        editor->getEditor()->document()->setModified(false);
+        delete editor;
+        replace(plan);
+    }
+}
+
+// The revision history shows an earlier text in the editor, but what is saved and what closing
+// asks about is the document being edited.
+TEST_F(Editor, RevisionHistoryHidesNoEdits)
+{
+    qelt::data::Document revision = m_store.document(m_planId);
+    revision.set_document_body("<p>Earlier</p>");
+    revision.mutable_sys_period()->set_from("2024-01-01 10:00:00");
+    m_store.addRevision(revision);
+    struct Case
+    {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool closed;
+    };
+    const Case cases[] = {{"cancel", QMessageBox::Cancel, false}, {"save", QMessageBox::Save, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        QPointer<DocumentEditorView> guard(editor);
+        type(editor, QStringLiteral("Edited while looking back"));
+        editor->revisionDockWidget()->show();
+        ASSERT_EQ(editor->revisionListWidget()->count(), 1);
+        editor->revisionClicked(editor->revisionListWidget()->item(0));
+        ASSERT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Earlier"));
+
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::StandardButton(int(c.answer)));
+        editor->close();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts(), QStringList {"Do you want to save changes you made to Plan?"});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(guard.isNull(), c.closed);
+        const std::string body = m_store.document(m_planId).document_body();
+        EXPECT_EQ(body.find("Edited while looking back") != std::string::npos, c.closed);
+        EXPECT_EQ(body.find("Earlier"), std::string::npos);
+        if (guard) {
+            editor->revisionDockWidget()->hide();
+            EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Edited while looking back"));
+            EXPECT_TRUE(editor->getEditor()->document()->isModified());
+            editor->getEditor()->document()->setModified(false);
+            delete editor;
+        }
+    }
+}
+
+// Without the update permission nothing in the editor changes the document: no indent, no table
+// action where the cursor enters a table, no paste key, no drop; and should the text count as
+// changed all the same, neither a save nor the close question sends it.
+TEST_F(Editor, ViewOnlyEditorCannotChangeTheDocument)
+{
+    qelt::data::Document plan = m_store.document(m_planId);
+    plan.set_document_body("<p>Intro</p><table border=\"1\"><tr><td>cell one</td><td>cell two</td></tr></table>");
+    *plan.mutable_document_security_descriptor() = permissions(0x181); // view, paste and copy
+    replace(plan);
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    QPointer<DocumentEditorView> guard(editor);
+    DocumentEditor* text = editor->getEditor();
+    const QString before = text->toPlainText();
+
+    for (const char* name : {"IncreaseIndent", "DecreaseIndent", "InsertTable", "InsertPicture", "Bold", "Paste"})
+        EXPECT_FALSE(editorAction(editor, name)->isEnabled()) << name;
+
+    // The user clicks into the table.
+    QTextCursor inCell(text->document());
+    inCell.setPosition(before.indexOf(QStringLiteral("one")));
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, text->cursorRect(inCell).center());
+    ASSERT_TRUE(text->textCursor().currentTable());
+    for (const char* name : {"InsertRows", "InsertColumns", "SetColumnWidth", "DeleteRows", "DeleteColumns"})
+        EXPECT_FALSE(editorAction(editor, name)->isEnabled()) << name;
+
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("dropped"));
+    const QPoint at = text->cursorRect(inCell).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text->viewport(), &drop);
+    EXPECT_EQ(text->toPlainText(), before);
+    EXPECT_FALSE(text->document()->isModified());
+
+    text->document()->setModified(true);
+    editor->saveDocument(0);
+    ModalDriver driver;
+    driver.next()
+        .run([](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Discard | QMessageBox::Cancel);
+        })
+        .press(QDialogButtonBox::Discard);
+    editor->close();
+    EXPECT_TRUE(driver.verify());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(received(53).empty());
+}
+
+// The countdown of a session duration runs on the key clock: gray while an hour or more is left,
+// red in the last hour; the tick that finds less than a minute closes the editor. That close
+// cannot be cancelled: the question offers Save and Discard only, a second tick while it is open
+// does nothing, and the window closes even when the server refuses the save.
+TEST_F(Editor, SessionCountdownTurnsRedInItsLastHourAndItsCloseCannotBeCancelled)
+{
+    PinnedClock clock;
+    KeyClock::install(&clock);
+    struct Restore
+    {
+        ~Restore() { KeyClock::install(nullptr); }
+    } restore;
+    ClockComponent* ticks = m_component->findChild<ClockComponent*>();
+    ASSERT_TRUE(ticks);
+    qelt::data::Document plan = m_store.document(m_planId);
+    *plan.mutable_document_security_descriptor() = permissions(0xFFFF, 3600);
+    replace(plan);
+
+    struct Case
+    {
+        const char* name;
+        bool refused;
+    };
+    for (const Case& c : {Case {"saved", false}, Case {"save refused", true}}) {
+        SCOPED_TRACE(c.name);
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        QPointer<DocumentEditorView> guard(editor);
+        QLabel* label = editor->sessionDuration()->label();
+        EXPECT_EQ(label->text(), QStringLiteral("Session Duration [01:00]"));
+        EXPECT_EQ(label->styleSheet(), QStringLiteral("QLabel { color : gray}"));
+
+        clock.m_now += boost::posix_time::seconds(30);
+        ticks->handleTimeout();
+        EXPECT_EQ(label->text(), QStringLiteral("Session Duration [00:59]"));
+        EXPECT_EQ(label->styleSheet(), QStringLiteral("QLabel { color : red}"));
+        type(editor, QString::fromLatin1(c.name));
+
+        clock.m_now += boost::posix_time::minutes(59);
+        if (c.refused)
+            m_server.scriptNext(53, talvessa::test::ServerReply::ok());
+        ModalDriver driver;
+        driver.next()
+            .run([ticks](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Save | QMessageBox::Discard);
+                ticks->handleTimeout();
+            })
+            .press(QDialogButtonBox::Save);
+        if (c.refused)
+            expectWarningOver(driver.next(), editor);
+        ticks->handleTimeout();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().size(), c.refused ? 2u : 1u);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+        EXPECT_EQ(m_store.document(m_planId).document_body().find(c.name) != std::string::npos, !c.refused);
+        delete guard.data();
+    }
+}
+
+// Copy, cut and paste are one operation whichever way the user asks: the menu, the keys, the
+// context menu, a drag out or a drop in all write the menu's audit request with the amount of
+// text, and only what the permissions allow passes.
+TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DocumentEditorView*)> act;
+        int opcode;
+        int size;
+        QString textAfter;
+    };
+    const auto contextMenu = [](const char* entry) {
+        return [entry](DocumentEditorView* editor) {
+            QTimer::singleShot(0, [entry] {
+                QWidget* popup = QApplication::activePopupWidget();
+                ASSERT_TRUE(popup);
+                for (QAction* action : popup->actions()) {
+                    if (action->text() == QLatin1String(entry))
+                        action->trigger();
+                }
+                popup->close();
+            });
+            QWidget* viewport = editor->getEditor()->viewport();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), viewport->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(viewport, &event);
+        };
+    };
+    const auto key = [](Qt::Key pressed) {
+        return [pressed](DocumentEditorView* editor) {
+            QTest::keyClick(editor->getEditor(), pressed, Qt::ControlModifier);
+        };
+    };
+    const Case cases[] = {
+        {"Copy in the menu", [](DocumentEditorView* editor) { editorAction(editor, "Copy")->trigger(); }, -12, 5,
+            "Hello world"},
+        {"copy key", key(Qt::Key_C), -12, 5, "Hello world"},
+        {"Copy in the context menu", contextMenu("Copy"), -12, 5, "Hello world"},
+        {"cut key", key(Qt::Key_X), -12, 5, " world"},
+        {"drag out",
+            [](DocumentEditorView* editor) {
+                QWidget* viewport = editor->getEditor()->viewport();
+                QTextCursor inside(editor->getEditor()->document());
+                inside.setPosition(2);
+                const QPoint from = editor->getEditor()->cursorRect(inside).center();
+                QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+                QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() * 4, 0));
+                QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from);
+            },
+            -12, 5, "Hello world"},
+        {"Paste in the menu", [](DocumentEditorView* editor) { editorAction(editor, "Paste")->trigger(); }, -18,
+            6, "pasted world"},
+        {"paste key", key(Qt::Key_V), -18, 6, "pasted world"},
+        {"Paste in the context menu", contextMenu("Paste"), -18, 6, "pasted world"},
+        {"drop",
+            [](DocumentEditorView* editor) {
+                QWidget* viewport = editor->getEditor()->viewport();
+                QMimeData dropped;
+                dropped.setText(QStringLiteral("dropped "));
+                const QPoint at = editor->getEditor()->cursorRect(QTextCursor(editor->getEditor()->document()))
+                                      .center();
+                QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(viewport, &enter);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(viewport, &drop);
+            },
+            -18, 8, "dropped Hello world"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        DocumentEditor* text = editor->getEditor();
+        QTextCursor hello(text->document());
+        hello.setPosition(5, QTextCursor::KeepAnchor);
+        text->setTextCursor(hello);
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+        const auto sent = sentBy(editor, [&] { c.act(editor); });
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].first, c.opcode);
+        qelt::data::LogEventCopyDocumentToClipboardRequest copied;
+        qelt::data::LogEventPasteDocumentFromClipboardRequest pasted;
+        if (c.opcode == -12) {
+            ASSERT_TRUE(copied.ParseFromString(sent[0].second));
+            EXPECT_EQ(copied.size(), c.size);
+            EXPECT_EQ(copied.document().document_id(), m_planId);
+        } else {
+            ASSERT_TRUE(pasted.ParseFromString(sent[0].second));
+            EXPECT_EQ(pasted.size(), c.size);
+            EXPECT_EQ(pasted.document().document_id(), m_planId);
+        }
+        EXPECT_EQ(text->toPlainText(), c.textAfter);
+        text->document()->setModified(false);
+        delete editor;
+    }
+
+    // Without the permissions neither way passes nor writes anything.
+    qelt::data::Document plan = m_store.document(m_planId);
+    *plan.mutable_document_security_descriptor() = permissions(0x003); // view and update only
+    replace(plan);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("denied: ") + c.name);
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        DocumentEditor* text = editor->getEditor();
+        QTextCursor hello(text->document());
+        hello.setPosition(5, QTextCursor::KeepAnchor);
+        text->setTextCursor(hello);
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        EXPECT_TRUE(sentBy(editor, [&] { c.act(editor); }).empty());
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("Hello world"));
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("pasted"));
+        delete editor;
+    }
 }

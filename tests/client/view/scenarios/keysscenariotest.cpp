@@ -1,26 +1,36 @@
 // A document lent with a key through the real windows and the one record store: the owner lends
-// it with a passcode and active hours in another time zone; the holder opens it from his keyring
-// inside the hours with the passcode, is refused outside them and with a wrong passcode, and
-// saves it: the body changes, the document's own terms stay as the owner set them.
+// it with a passcode, active hours in another time zone and a session of two hours; the holder
+// opens it from his keyring inside the hours with the passcode, is refused outside them and with a
+// wrong passcode, and saves it: what the editor sends carries the document's own terms, not the
+// key's, the body changes and the terms stay as the owner set them. When the session runs out
+// the editor asks once, with no way to stay, and saves before it closes.
 
 #include "scenariofixture.h"
 
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/sessionduration.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/documentkeysview.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 #include "client/view/keys/wizards/createdocumentkeywizard.h"
 
+#include "client/component/clockcomponent.h"
 #include "core/proxy/keyclock.h"
 #include "gui/pickers/selectuserswidget.h"
 
 #include "support/modaldriver.h"
 
+#include "opcode.h"
+#include "updatedocumentrequest3.pb.h"
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTime>
@@ -31,18 +41,19 @@ namespace talvessa::test {
 
 namespace {
 
-// A clock at a chosen UTC hour of today; months and weekdays are today's.
+// A clock at a chosen UTC time of today; months and weekdays are today's.
 class HourClock : public KeyClock
 {
 public:
     boost::gregorian::date localDay() const override { return m_day; }
     boost::posix_time::ptime universalTime() const override
     {
-        return boost::posix_time::ptime(m_day, boost::posix_time::hours(m_hour));
+        return boost::posix_time::ptime(m_day, boost::posix_time::hours(m_hour) + boost::posix_time::minutes(m_minute));
     }
 
     boost::gregorian::date m_day = boost::gregorian::day_clock::universal_day();
     int m_hour = 0;
+    int m_minute = 0;
 };
 
 constexpr int UpdatePermission = 1 << 1;
@@ -104,6 +115,9 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
         wizard->setField("fromTime", QTime(9, 0));
         wizard->setField("region", "Asia/Tokyo");
         wizard->setField("permissionUpdateDocument", true);
+        wizard->setField("restrictedDuration", true);
+        wizard->setField("durationSpinBox", 2);
+        wizard->setField("durationComboBox", 1); // hours
         wizard->setField("passcodeIsValid", true);
         wizard->setField("passcode", "420");
     });
@@ -128,6 +142,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     EXPECT_EQ(terms.active_to(), "17:00:00");
     EXPECT_EQ(terms.password().size(), 64u);
     EXPECT_TRUE(terms.permissions() & UpdatePermission);
+    EXPECT_EQ(terms.session_duration(), 7200);
     EXPECT_EQ(keyring->findChild<QTreeWidget*>()->topLevelItemCount(), 1);
 
     // The holder, from his keyring.
@@ -175,10 +190,28 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     activate(editor);
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Figures"));
 
+    QLabel* countdown = editor->sessionDuration()->label();
+    EXPECT_EQ(countdown->text(), QStringLiteral("Session Duration [02:00]"));
+
     QTextCursor cursor(editor->getEditor()->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral(" and forecasts"));
+    m_server.clearRequests();
     action(editor, "Save")->trigger();
+    EXPECT_FALSE(editor->getEditor()->document()->isModified());
+    // What the holder's editor sent: the document with its own descriptor as the server sent it.
+    std::vector<qelt::data::UpdateDocumentRequest> sent;
+    for (const ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode == common::opcode::UpdateDocument) {
+            sent.emplace_back();
+            ASSERT_TRUE(sent.back().ParseFromString(request.payload));
+        }
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].document().document_id(), budget);
+    EXPECT_EQ(sent[0].document().document_user_id(), m_user.user_id());
+    EXPECT_EQ(
+        sent[0].document().document_security_descriptor().SerializeAsString(), ownersTerms.SerializeAsString());
     const qelt::data::Document saved = store().document(budget);
     EXPECT_NE(saved.document_body().find("Figures and forecasts"), std::string::npos);
     EXPECT_EQ(saved.document_user_id(), m_user.user_id());
@@ -187,6 +220,34 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     ASSERT_EQ(store().documentKeys().size(), 1u);
     EXPECT_EQ(store().documentKeys()[0].document_key_security_descriptor().SerializeAsString(),
         terms.SerializeAsString());
+
+    // The session runs on the key's clock: red in its last hour, over after two hours.
+    ClockComponent* ticks = m_component->findChild<ClockComponent*>();
+    ASSERT_TRUE(ticks);
+    clock.m_minute = 90;
+    ticks->handleTimeout();
+    EXPECT_EQ(countdown->text(), QStringLiteral("Session Duration [00:30]"));
+    EXPECT_EQ(countdown->styleSheet(), QStringLiteral("QLabel { color : red}"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" and risks"));
+    clock.m_minute = 120;
+    QPointer<DocumentEditorView> open(editor);
+    driver.next()
+        .run([ticks](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Save | QMessageBox::Discard);
+            ticks->handleTimeout();
+        })
+        .press(QDialogButtonBox::Save);
+    ticks->handleTimeout();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().back().text, QStringLiteral("Do you want to save changes you made to Budget?"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_NE(store().document(budget).document_body().find("Figures and forecasts and risks"), std::string::npos);
+    EXPECT_EQ(store().document(budget).document_security_descriptor().SerializeAsString(),
+        ownersTerms.SerializeAsString());
 }
 
 } // namespace talvessa::test
