@@ -3913,6 +3913,18 @@
         <source>DocumentNotSaved</source>
         <translation>The document '%1' was not saved.</translation>
     </message>
+    <message>
+        <source>UrlNotAdded</source>
+        <translation>The URL %1 was not added to the document '%2'.</translation>
+    </message>
+    <message>
+        <source>UrlDescriptionNotChanged</source>
+        <translation>The description of the URL %1 was not changed.</translation>
+    </message>
+    <message>
+        <source>UrlNotRemoved</source>
+        <translation>The URL %1 was not removed from the document '%2'.</translation>
+    </message>
 </context>
 <context>
     <name>UrlDockWidget</name>

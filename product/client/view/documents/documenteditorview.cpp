@@ -4,6 +4,7 @@
 #include "client/view/serverexchange_p.h"
 #include "sessionduration.h"
 #include "urldockwidget.h"
+#include "urllistwidget.h"
 
 #include "client/component/buscodes.h"
 #include "core/lib/registry.h"
@@ -18,6 +19,7 @@
 #include "network/messagedispatcher.h"
 #include "security/crypto.h"
 
+#include "deletedocumentwebpagereply3.pb.h"
 #include "deletedocumentwebpagerequest3.pb.h"
 #include "documentkey3.pb.h"
 #include "documentwebpage3.pb.h"
@@ -34,6 +36,7 @@
 #include "sysperiod3.pb.h"
 #include "updatedocumentreply3.pb.h"
 #include "updatedocumentrequest3.pb.h"
+#include "updatedocumentwebpagereply3.pb.h"
 #include "updatedocumentwebpagerequest3.pb.h"
 
 #include "opcode.h"
@@ -108,6 +111,14 @@ bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std
 {
     Reply parsed;
     return majorErcode == 0 && minorErcode == 0 && parsed.ParseFromString(reply) && parsed.return_code() != 0;
+}
+
+// The hash that names a web page of the document on the server, taken over one canonical text of
+// the URL, its fully encoded form: every text that reads as the same URL (the list's display
+// form, the text the server returned, a dropped URL) names the same web page.
+std::string urlHash(const QUrl& url)
+{
+    return HashUrl(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 } // namespace
@@ -599,6 +610,9 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
 {
     if (majorOpcode == op::UpdateDocument)
         updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
+        || majorOpcode == op::DeleteDocumentWebpage)
+        urlReplyHandler(majorOpcode, request, majorErcode, minorErcode, reply);
 }
 
 void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -912,27 +926,24 @@ void DocumentEditorView::newUrl(const Url& url)
     qelt::data::DocumentWebpage* webpage = request.mutable_document_webpage();
     webpage->set_document_webpage_document_id(m_document.document_id());
     webpage->set_document_webpage_url(text);
-    webpage->set_document_webpage_url_hash(HashUrl(text));
+    webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    std::string payload;
-    if (serialize(request, payload))
-        emit deliverRequest(op::InsertDocumentWebpage, 1, payload);
+    if (!sendOwnRequest(op::InsertDocumentWebpage, 1, request))
+        warn(tr("UrlNotAdded").arg(url.toDisplayString(), QString::fromStdString(m_document.document_name())));
 }
 
 void DocumentEditorView::editUrl(const Url& url)
 {
     if (url.isEmpty())
         return;
-    const std::string text = url;
     qelt::data::UpdateDocumentWebpageRequest request;
     qelt::data::DocumentWebpage* webpage = request.mutable_document_webpage();
     webpage->set_document_webpage_document_id(m_document.document_id());
-    webpage->set_document_webpage_url_hash(HashUrl(text));
+    webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
-    std::string payload;
-    if (serialize(request, payload))
-        emit deliverRequest(op::UpdateDocumentWebpage, 1, payload);
+    if (!sendOwnRequest(op::UpdateDocumentWebpage, 1, request))
+        warn(tr("UrlDescriptionNotChanged").arg(url.toDisplayString()));
 }
 
 void DocumentEditorView::removeUrl(QListWidgetItem* item)
@@ -948,14 +959,66 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Ok)
         return;
-    const std::string text = url;
     qelt::data::DeleteDocumentWebpageRequest request;
     request.set_document_webpage_document_id(m_document.document_id());
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
-    request.set_document_webpage_url_hash(HashUrl(text));
-    std::string payload;
-    if (!serialize(request, payload))
-        return;
-    emit deliverRequest(op::DeleteDocumentWebpage, 1, payload);
-    delete item;
+    request.set_document_webpage_url_hash(urlHash(url));
+    // The item leaves the list once the server removed the web page (urlReplyHandler).
+    if (!sendOwnRequest(op::DeleteDocumentWebpage, 1, request))
+        warn(tr("UrlNotRemoved").arg(url.toDisplayString(), QString::fromStdString(m_document.document_name())));
+}
+
+void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    // The items of the list that name the web page of that hash.
+    const auto listed = [this](const std::string& hash) {
+        QList<QListWidgetItem*> found;
+        const UrlListWidget* list = m_urlDockWidget->urlListWidget();
+        for (int row = 0; row < list->count(); ++row) {
+            if (urlHash(Url(list->item(row)->text())) == hash)
+                found << list->item(row);
+        }
+        return found;
+    };
+    bool accepted = false;
+    if (majorOpcode == op::InsertDocumentWebpage) {
+        qelt::data::InsertDocumentWebpageRequest insert;
+        if (!insert.ParseFromString(request)
+            || insert.document_webpage().document_webpage_document_id() != m_document.document_id())
+            return;
+        // The insert has no reply message: the error pair alone tells.
+        accepted = majorErcode == 0 && minorErcode == 0;
+        if (accepted) {
+            const qelt::data::DocumentWebpage& webpage = insert.document_webpage();
+            Url url(QString::fromStdString(webpage.document_webpage_url()));
+            url.setDocumentId(webpage.document_webpage_document_id());
+            url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
+            emit addUrl(url);
+        }
+    } else if (majorOpcode == op::UpdateDocumentWebpage) {
+        qelt::data::UpdateDocumentWebpageRequest update;
+        if (!update.ParseFromString(request)
+            || update.document_webpage().document_webpage_document_id() != m_document.document_id())
+            return;
+        accepted = performed<qelt::data::UpdateDocumentWebpageReply>(majorErcode, minorErcode, reply);
+        if (accepted) {
+            const QString description
+                = QString::fromStdString(update.document_webpage().document_webpage_description());
+            for (QListWidgetItem* item : listed(update.document_webpage().document_webpage_url_hash()))
+                m_urlDockWidget->describeUrl(item, description);
+        }
+    } else {
+        qelt::data::DeleteDocumentWebpageRequest remove;
+        if (!remove.ParseFromString(request)
+            || remove.document_webpage_document_id() != m_document.document_id())
+            return;
+        accepted = performed<qelt::data::DeleteDocumentWebpageReply>(majorErcode, minorErcode, reply);
+        if (accepted)
+            qDeleteAll(listed(remove.document_webpage_url_hash()));
+    }
+    if (m_ownRequest.opcode == majorOpcode && !m_ownRequest.answered) {
+        m_ownRequest.answered = true;
+        m_ownRequest.accepted = accepted;
+    }
 }

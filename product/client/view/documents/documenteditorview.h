@@ -26,8 +26,9 @@ class UrlDockWidget;
 // included; exports, printing and the clipboard write local audit requests. A session duration
 // in the descriptor is counted down in the status bar.
 //
-// The window changes only on what the server accepted: a save clears the modified mark only
-// after its reply said so; otherwise the window tells the user, once, that it was not saved.
+// The window changes only on what the server accepted: a save clears the modified mark, and a
+// URL joins, changes in or leaves the list, only after its reply said so; otherwise the window
+// tells the user, once, that it was not done.
 class DocumentEditorView : public TextEditorView<DocumentEditor>
 {
     Q_OBJECT
@@ -130,6 +131,10 @@ private:
     // judged by receiveReply; a request that cannot be serialised or gets no reply was not.
     template <typename Request>
     bool sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request);
+    // Judges the reply to a URL insert, update or delete of this document and applies to the
+    // list what the server accepted.
+    void urlReplyHandler(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
+        common::Ercode minorErcode, const std::string& reply);
     // Tells the user, in a warning over this window, that something was not done.
     void warn(const QString& text);
 

@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -150,7 +151,6 @@ void UrlDockWidget::addUrl()
         return;
     url.setDescription(dialog.getUrlDescription());
     emit newUrl(url);
-    emit addUrl(url);
 }
 
 void UrlDockWidget::editUrl()
@@ -170,18 +170,33 @@ void UrlDockWidget::editUrl()
         const QString description = dialog.textValue();
         if (description.isEmpty() || description.size() > MaximumDescriptionLength)
             continue;
-        item->setData(Qt::StatusTipRole, description);
-        m_descriptionLabel->setText(description);
         Url edited(item->text());
         edited.setDescription(description);
         emit editUrl(edited);
     }
 }
 
+void UrlDockWidget::describeUrl(QListWidgetItem* item, const QString& description)
+{
+    if (!item)
+        return;
+    item->setData(Qt::StatusTipRole, description);
+    m_descriptionLabel->setText(description);
+}
+
 void UrlDockWidget::removeUrl()
 {
-    for (QListWidgetItem* item : m_urlListWidget->selectedItems())
-        emit removeUrl(item);
+    // A removal the server accepted takes the item out of the list, so each item is looked up
+    // again before it is passed on.
+    QStringList texts;
+    for (const QListWidgetItem* item : m_urlListWidget->selectedItems())
+        texts << item->text();
+    for (const QString& text : texts) {
+        const QList<QListWidgetItem*> found
+            = m_urlListWidget->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (!found.isEmpty())
+            emit removeUrl(found.first());
+    }
 }
 
 void UrlDockWidget::urlClicked(QListWidgetItem* item)
@@ -225,7 +240,6 @@ void UrlDockWidget::dropEvent(QDropEvent* event)
         if (!url.isSecure())
             continue;
         emit newUrl(url);
-        emit addUrl(url);
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();

@@ -11,7 +11,8 @@ class UrlListWidget;
 
 // The dock of a document's web-page URLs: the list, the description of the clicked URL and the
 // load, add, edit, remove and close buttons. The dock only asks: the editor window sends the
-// requests. Read-only, only load stays enabled.
+// requests, and changes the list (addUrl, describeUrl, deleting an item) once the server accepted
+// them. Read-only, only load stays enabled.
 class UrlDockWidget : public QDockWidget
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     void setReadOnly(bool readOnly);
     void setButtonEnabled(Buttons button, bool enabled);
     void setButtonVisible(Buttons button, bool visible);
+    // Gives a listed URL its new description, and shows it.
+    void describeUrl(QListWidgetItem* item, const QString& description);
 
     UrlListWidget* urlListWidget() const { return m_urlListWidget; }
 

@@ -687,6 +687,120 @@ TEST_F(Editor, RevisionHistoryHidesNoEdits)
     }
 }
 
+// A URL joins, changes in or leaves the list only once the server did it; a refusal leaves the
+// list as it was and is told once, over the editor.
+TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
+{
+    using talvessa::test::ServerReply;
+    const int refused = *common::sqlstate::pack("42501");
+    qelt::data::DocumentWebpage webpage;
+    webpage.set_document_webpage_document_id(m_planId);
+    webpage.set_document_webpage_url("https://example.org/a");
+    webpage.set_document_webpage_url_hash(HashUrl("https://example.org/a"));
+    webpage.set_document_webpage_description("about a");
+    m_store.addWebpage(webpage);
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    UrlDockWidget* dock = editor->urlDockWidget();
+    dock->show();
+    UrlListWidget* list = dock->urlListWidget();
+    ASSERT_EQ(texts(list), QStringList {"https://example.org/a"});
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> refuse;
+        const char* button;
+        std::function<void(ModalDriver&)> answer;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"insert", [this] { m_server.scriptNext(23, ServerReply::error(15, 0)); }, "addButton",
+            [](ModalDriver& driver) {
+                driver.next()
+                    .run([](QWidget* dialog) {
+                        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("urlLineEdit"));
+                        edit->setText(QStringLiteral("https://example.org/b"));
+                        emit edit->textEdited(edit->text());
+                    })
+                    .press("okButton");
+            },
+            "The URL https://example.org/b was not added to the document 'Plan'."},
+        {"description", [this, refused] { m_server.refuseNext(54, refused); }, "editButton",
+            [](ModalDriver& driver) { driver.next().fill(QString(), QStringLiteral("other words")).accept(); },
+            "The description of the URL https://example.org/a was not changed."},
+        {"delete", [this, refused] { m_server.refuseNext(8, refused); }, "removeButton",
+            [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); },
+            "The URL https://example.org/a was not removed from the document 'Plan'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->item(0)->setSelected(true);
+        c.refuse();
+        ModalDriver driver;
+        c.answer(driver);
+        expectWarningOver(driver.next(), editor);
+        dock->findChild<QToolButton*>(QLatin1String(c.button))->click();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts().last(), c.warning);
+        EXPECT_EQ(texts(list), QStringList {"https://example.org/a"});
+        EXPECT_EQ(list->item(0)->data(Qt::StatusTipRole).toString(), QStringLiteral("about a"));
+        const auto kept = m_store.webpages(m_planId);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].document_webpage_description(), "about a");
+    }
+}
+
+// The list shows a URL in Qt's text form, which need not be the text the server holds; insert,
+// update and delete all name the web page by the hash of one canonical form, so such a URL is
+// still described and removed on the server.
+TEST_F(Editor, UrlThatQtNormalisesIsDescribedAndRemovedOnTheServer)
+{
+    qelt::data::DocumentWebpage webpage;
+    webpage.set_document_webpage_document_id(m_planId);
+    webpage.set_document_webpage_url("https://EXAMPLE.org/a%20b");
+    webpage.set_document_webpage_url_hash(HashUrl("https://example.org/a%20b"));
+    webpage.set_document_webpage_description("spaced");
+    m_store.addWebpage(webpage);
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    UrlDockWidget* dock = editor->urlDockWidget();
+    dock->show();
+    UrlListWidget* list = dock->urlListWidget();
+    ASSERT_EQ(texts(list), QStringList {"https://example.org/a b"});
+
+    ModalDriver driver;
+    driver.next().fill(QString(), QStringLiteral("renamed")).accept();
+    list->item(0)->setSelected(true);
+    dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(m_store.webpages(m_planId).size(), 1u);
+    EXPECT_EQ(m_store.webpages(m_planId)[0].document_webpage_description(), "renamed");
+    EXPECT_EQ(list->item(0)->data(Qt::StatusTipRole).toString(), QStringLiteral("renamed"));
+
+    // A URL added here is named the same way.
+    driver.next()
+        .run([](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("urlLineEdit"));
+            edit->setText(QStringLiteral("https://example.org/caf\u00e9"));
+            emit edit->textEdited(edit->text());
+        })
+        .press("okButton");
+    dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(m_store.webpages(m_planId).size(), 2u);
+    EXPECT_EQ(m_store.webpages(m_planId)[1].document_webpage_url_hash(), HashUrl("https://example.org/caf%C3%A9"));
+
+    for (int round = 0; round < 2; ++round) {
+        driver.next().press(QDialogButtonBox::Ok);
+        list->item(0)->setSelected(true);
+        dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
+    }
+    ASSERT_TRUE(driver.verify());
+    EXPECT_TRUE(m_store.webpages(m_planId).empty());
+    EXPECT_EQ(list->count(), 0);
+}
+
 // Without the update permission nothing in the editor changes the document: no indent, no table
 // action where the cursor enters a table, no paste key, no drop; and should the text count as
 // changed all the same, neither a save nor the close question sends it.
