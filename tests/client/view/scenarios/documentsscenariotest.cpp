@@ -1,21 +1,26 @@
 // A document's life through the real windows against the one record store: a folder and a
 // document created in the browser, edited and saved twice in the editor, an earlier revision
-// opened, renamed, moved, deleted and restored with the wizard.
+// opened, web pages attached, described and removed, renamed while the editor holds unsaved
+// edits, saved again, moved, deleted and restored with the wizard.
 
 #include "scenariofixture.h"
 
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/restoredocumentwizard.h"
+#include "client/view/documents/urldockwidget.h"
+#include "client/view/documents/urllistwidget.h"
 
 #include "support/modaldriver.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWizard>
 
 namespace talvessa::test {
@@ -95,9 +100,40 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
     editor->revisionDockWidget()->hide();
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("First draft and more"));
-    editor->close();
 
-    // Renamed in the browser.
+    // A web page attached, described and removed: the store follows each step, and so does the
+    // list.
+    UrlDockWidget* dock = editor->urlDockWidget();
+    dock->show();
+    QListWidget* urls = dock->urlListWidget();
+    driver.next()
+        .run([](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("urlLineEdit"));
+            edit->setText(QStringLiteral("https://example.org/plan notes"));
+            emit edit->textEdited(edit->text());
+        })
+        .fill("descriptionLineEdit", QStringLiteral("the notes"))
+        .press("okButton");
+    dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(store().webpages(plan).size(), 1u);
+    EXPECT_EQ(store().webpages(plan)[0].document_webpage_description(), "the notes");
+    EXPECT_EQ(texts(urls), QStringList {"https://example.org/plan notes"});
+    urls->item(0)->setSelected(true);
+    driver.next().fill(QString(), QStringLiteral("the meeting notes")).accept();
+    dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(store().webpages(plan)[0].document_webpage_description(), "the meeting notes");
+    urls->item(0)->setSelected(true);
+    driver.next().press(QDialogButtonBox::Ok);
+    dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_TRUE(store().webpages(plan).empty());
+    EXPECT_EQ(urls->count(), 0);
+
+    // Renamed in the browser while the editor holds unsaved edits: the editor takes the new name
+    // and keeps the edits, and its next save keeps the name.
+    type(editor, QStringLiteral(" and a last line"));
     activate(browser);
     browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Plan"));
     driver.next().fill(QString(), "Roadmap").accept();
@@ -105,12 +141,19 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(store().document(plan).document_name(), "Roadmap");
     EXPECT_EQ(texts(browser->mainPane()), QStringList {"Roadmap"});
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Roadmap* [")));
+    activate(editor);
+    action(editor, "Save")->trigger();
+    EXPECT_FALSE(editor->getEditor()->document()->isModified());
+    EXPECT_EQ(store().document(plan).document_name(), "Roadmap");
+    EXPECT_TRUE(holds(store().document(plan).document_body(), "First draft and more and a last line"));
+    editor->close();
 
     // Moved to the home folder: it leaves the open folder.
     emit browser->mainPane()->moveDocument(store().document(plan), home);
     EXPECT_EQ(store().document(plan).document_folder_id(), home);
     EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
-    EXPECT_TRUE(holds(store().document(plan).document_body(), "First draft and more"));
+    EXPECT_TRUE(holds(store().document(plan).document_body(), "and a last line"));
 
     // Deleted from the home folder.
     activate(browser);
@@ -136,7 +179,7 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
             table->setCurrentCell(0, 0);
             emit table->itemClicked(table->item(0, 0));
             auto* revisionsList = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
-            ASSERT_EQ(revisionsList->count(), 5);
+            ASSERT_EQ(revisionsList->count(), 6);
             revisionsList->setCurrentRow(0);
         })
         .press(QWizard::NextButton)
@@ -150,7 +193,7 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     const int restored = store().documentNamed("Roadmap");
     ASSERT_NE(restored, 0);
     EXPECT_EQ(store().document(restored).document_folder_id(), home);
-    EXPECT_TRUE(holds(store().document(restored).document_body(), "First draft and more"));
+    EXPECT_TRUE(holds(store().document(restored).document_body(), "First draft and more and a last line"));
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Projects", "Roadmap"}));
 }
 
