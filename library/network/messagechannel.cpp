@@ -1,23 +1,85 @@
 #include "network/messagechannel.h"
 
-#include <ace/ACE.h>
 #include <ace/INET_Addr.h>
-#include <ace/Time_Value.h>
 
-#include <cerrno>
-#include <sys/uio.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 std::chrono::milliseconds connectTimeout = MessageChannel::m_DefaultConnectTimeout;
 std::chrono::milliseconds receiveTimeout = MessageChannel::m_DefaultReceiveTimeout;
 
-ACE_Time_Value toTimeValue(std::chrono::milliseconds timeout)
+// Large enough for a whole reply of a few records, which then arrives in one read.
+constexpr size_t ReadAheadLength = 64 * 1024;
+
+// Puts a time-out on the socket's blocking calls; zero leaves them waiting without limit.
+bool setTimeout(int fd, int option, std::chrono::milliseconds timeout)
 {
-    ACE_Time_Value value;
-    value.msec(static_cast<long>(timeout.count()));
-    return value;
+    if (timeout.count() <= 0)
+        return true;
+    timeval value {};
+    value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    return ::setsockopt(fd, SOL_SOCKET, option, &value, sizeof(value)) == 0;
+}
+
+int pollTimeout(std::chrono::milliseconds timeout)
+{
+    return timeout.count() > 0 ? static_cast<int>(timeout.count()) : -1;
+}
+
+// The server's address: a numeric address as it stands, a name through the system resolver with
+// no preferred address family.
+bool resolve(const std::string& host, unsigned short port, sockaddr_storage& address, socklen_t& length)
+{
+    std::memset(&address, 0, sizeof(address));
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+    if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        length = sizeof(sockaddr_in);
+        return true;
+    }
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (::inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        length = sizeof(sockaddr_in6);
+        return true;
+    }
+    ACE_INET_Addr resolved;
+    if (resolved.set(port, host.c_str(), 1, AF_UNSPEC) == -1 || resolved.get_size() <= 0
+        || static_cast<size_t>(resolved.get_size()) > sizeof(address))
+        return false;
+    std::memcpy(&address, resolved.get_addr(), static_cast<size_t>(resolved.get_size()));
+    length = static_cast<socklen_t>(resolved.get_size());
+    return true;
+}
+
+// Drops the first n bytes from the front of the buffers.
+void consume(iovec*& buffers, int& count, size_t n)
+{
+    while (count > 0 && (n > 0 || buffers->iov_len == 0)) {
+        if (n >= buffers->iov_len) {
+            n -= buffers->iov_len;
+            ++buffers;
+            --count;
+        } else {
+            buffers->iov_base = static_cast<char*>(buffers->iov_base) + n;
+            buffers->iov_len -= n;
+            n = 0;
+        }
+    }
 }
 
 } // namespace
@@ -30,78 +92,163 @@ MessageChannel::MessageChannel(unsigned short port, const char* host)
 MessageChannel::~MessageChannel()
 {
     if (m_stream.get_handle() != ACE_INVALID_HANDLE) {
-        m_stream.close_reader();
-        m_stream.close();
+        ::close(m_stream.get_handle());
+        m_stream.set_handle(ACE_INVALID_HANDLE);
     }
 }
 
 int MessageChannel::connect()
 {
     m_timedOut = false;
-    ACE_INET_Addr address;
-    if (address.set(m_port, m_host.c_str(), 1, AF_UNSPEC) == -1)
+    sockaddr_storage address;
+    socklen_t length = 0;
+    if (!resolve(m_host, m_port, address, length))
         return -1;
-    // Started without waiting, the connection stays non-blocking: every later transfer waits
-    // through the time-out's poll, so the socket is not switched back and forth.
-    const ACE_Time_Value noWait = ACE_Time_Value::zero;
-    if (m_connector.connect(m_stream, address, &noWait) == -1) {
-        if (errno != EWOULDBLOCK && errno != EINPROGRESS) {
-            m_stream.close();
-            return -1;
-        }
-        const ACE_Time_Value timeout = toTimeValue(connectTimeout);
-        if (ACE::handle_timed_complete(m_stream.get_handle(), connectTimeout.count() > 0 ? &timeout : nullptr)
-            == ACE_INVALID_HANDLE) {
-            m_timedOut = errno == ETIME || errno == ETIMEDOUT;
-            m_stream.close();
-            return -1;
-        }
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd == -1)
+        return -1;
+    // A blocking connect gives up when the send time-out runs out; the receive time-out then
+    // bounds every read of the reply.
+    if (!setTimeout(fd, SO_SNDTIMEO, connectTimeout) || !setTimeout(fd, SO_RCVTIMEO, receiveTimeout)) {
+        ::close(fd);
+        return -1;
     }
+    m_receiveTimeoutApplied = true;
+
+    int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+    if (result == -1 && errno == EINTR) {
+        // Interrupted, the connection goes on being made: wait for it to end either way.
+        pollfd wait {fd, POLLOUT, 0};
+        int ready = 0;
+        do
+            ready = ::poll(&wait, 1, pollTimeout(connectTimeout));
+        while (ready == -1 && errno == EINTR);
+        int error = 0;
+        socklen_t size = sizeof(error);
+        if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+            result = 0;
+        else
+            errno = ready == 0 ? EINPROGRESS : (error != 0 ? error : errno);
+    }
+    if (result == -1) {
+        m_timedOut = errno == EINPROGRESS || errno == EAGAIN || errno == ETIMEDOUT;
+        ::close(fd);
+        return -1;
+    }
+    m_stream.set_handle(fd);
     return 0;
 }
 
 long MessageChannel::sendAll(const iovec* buffers, int count)
 {
-    const ACE_Time_Value timeout = toTimeValue(receiveTimeout);
-    size_t transferred = 0;
-    const ssize_t result = ACE::sendv_n(
-        m_stream.get_handle(), buffers, count, receiveTimeout.count() > 0 ? &timeout : nullptr, &transferred);
-    if (result == -1) {
-        m_timedOut = errno == ETIME;
-        return -1;
+    std::vector<iovec> rest(buffers, buffers + count);
+    size_t total = 0;
+    for (const iovec& buffer : rest)
+        total += buffer.iov_len;
+    iovec* next = rest.data();
+    int left = count;
+    size_t sent = 0;
+    const int fd = m_stream.get_handle();
+    while (sent < total) {
+        msghdr message {};
+        message.msg_iov = next;
+        message.msg_iovlen = static_cast<size_t>(left);
+        // Never blocks: a request that does not fit the send buffer waits below, under the
+        // receive time-out.
+        const ssize_t written = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written >= 0) {
+            sent += static_cast<size_t>(written);
+            consume(next, left, static_cast<size_t>(written));
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        pollfd wait {fd, POLLOUT, 0};
+        const int ready = ::poll(&wait, 1, pollTimeout(receiveTimeout));
+        if (ready == 0) {
+            m_timedOut = true;
+            errno = ETIME;
+            return -1;
+        }
+        if (ready == -1 && errno != EINTR)
+            return -1;
     }
-    return static_cast<long>(transferred);
-}
-
-long MessageChannel::receiveExactly(iovec* buffers, int count)
-{
-    const ACE_Time_Value timeout = toTimeValue(receiveTimeout);
-    size_t length = 0;
-    for (int i = 0; i < count; ++i)
-        length += buffers[i].iov_len;
-    size_t transferred = 0;
-    const ssize_t result = ACE::recvv_n(
-        m_stream.get_handle(), buffers, count, receiveTimeout.count() > 0 ? &timeout : nullptr, &transferred);
-    if (result == -1)
-        m_timedOut = errno == ETIME;
-    if (result <= 0 || transferred != length)
-        return -1;
-    return static_cast<long>(transferred);
+    return static_cast<long>(sent);
 }
 
 long MessageChannel::receiveExactly(void* buffer, size_t length)
 {
     if (length == 0)
         return 0;
-    const ACE_Time_Value timeout = toTimeValue(receiveTimeout);
-    size_t transferred = 0;
-    const ssize_t result = ACE::recv_n(
-        m_stream.get_handle(), buffer, length, receiveTimeout.count() > 0 ? &timeout : nullptr, &transferred);
-    if (result == -1)
-        m_timedOut = errno == ETIME;
-    if (result <= 0 || transferred != length)
+    iovec one {buffer, length};
+    return receiveExactly(&one, 1);
+}
+
+long MessageChannel::receiveExactly(iovec* buffers, int count)
+{
+    std::vector<iovec> rest(buffers, buffers + count);
+    size_t length = 0;
+    for (const iovec& buffer : rest)
+        length += buffer.iov_len;
+    iovec* next = rest.data();
+    int left = count;
+    size_t received = 0;
+
+    // What an earlier read brought ahead comes first.
+    while (received < length && m_aheadBegin < m_aheadEnd) {
+        consume(next, left, 0);
+        const size_t n = std::min(next->iov_len, m_aheadEnd - m_aheadBegin);
+        std::memcpy(next->iov_base, m_readAhead.get() + m_aheadBegin, n);
+        m_aheadBegin += n;
+        received += n;
+        consume(next, left, n);
+    }
+    while (received < length) {
+        const long n = readInto(next, left, length - received);
+        if (n <= 0)
+            return -1;
+        received += static_cast<size_t>(n);
+        consume(next, left, static_cast<size_t>(n));
+    }
+    return static_cast<long>(received);
+}
+
+long MessageChannel::readInto(iovec* buffers, int count, size_t length)
+{
+    applyReceiveTimeout();
+    if (!m_readAhead)
+        m_readAhead.reset(new char[ReadAheadLength]);
+    std::vector<iovec> parts(buffers, buffers + count);
+    parts.push_back({m_readAhead.get(), ReadAheadLength});
+    msghdr message {};
+    message.msg_iov = parts.data();
+    message.msg_iovlen = parts.size();
+    ssize_t n = 0;
+    do
+        n = ::recvmsg(m_stream.get_handle(), &message, 0);
+    while (n == -1 && errno == EINTR);
+    if (n == -1 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        m_timedOut = true;
+        errno = ETIME;
+    }
+    if (n <= 0)
         return -1;
-    return static_cast<long>(transferred);
+    if (static_cast<size_t>(n) > length) {
+        m_aheadBegin = 0;
+        m_aheadEnd = static_cast<size_t>(n) - length;
+        return static_cast<long>(length);
+    }
+    return static_cast<long>(n);
+}
+
+void MessageChannel::applyReceiveTimeout()
+{
+    if (m_receiveTimeoutApplied)
+        return;
+    m_receiveTimeoutApplied = true;
+    setTimeout(m_stream.get_handle(), SO_RCVTIMEO, receiveTimeout);
 }
 
 void MessageChannel::setConnectTimeout(std::chrono::milliseconds timeout)

@@ -4,6 +4,7 @@
 #include <ace/SOCK_Stream.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 struct iovec;
@@ -12,6 +13,10 @@ struct iovec;
 // thread, but never longer than the time-outs: a server that does not accept within the connect
 // time-out, or stays silent (or stops reading) for the receive time-out, fails the exchange
 // instead of freezing the client.
+//
+// An exchange costs few system calls: the socket blocks in connect and receive under the
+// kernel's own socket time-outs, a request that fits the send buffer goes out in one write, and
+// every read also fills a read-ahead buffer, so a small reply arrives in one read.
 class MessageChannel
 {
 public:
@@ -49,9 +54,21 @@ protected:
     long receiveExactly(iovec* buffers, int count);
 
 private:
+    // One read into the buffers with the read-ahead buffer behind them; the bytes that went into
+    // the buffers, or -1 (a closed connection, an error or the receive time-out).
+    long readInto(iovec* buffers, int count, size_t length);
+    // Puts the receive time-out on a socket that connect() did not open.
+    void applyReceiveTimeout();
+
     unsigned short m_port;
     std::string m_host;
     ACE_SOCK_Connector m_connector;
     ACE_SOCK_Stream m_stream;
     bool m_timedOut = false;
+    bool m_receiveTimeoutApplied = false;
+    // Bytes that arrived ahead of the section that asked for them: m_readAhead[m_aheadBegin,
+    // m_aheadEnd).
+    std::unique_ptr<char[]> m_readAhead;
+    size_t m_aheadBegin = 0;
+    size_t m_aheadEnd = 0;
 };
