@@ -1,6 +1,7 @@
 #include "security/clientauthenticationcontext.h"
 
 #include "security/builtinkeys.h"
+#include "security/crypto.h"
 
 #include "database/lib/qeltassert.h"
 
@@ -15,12 +16,19 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <openssl/crypto.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <sched.h>
 #include <sstream>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -130,7 +138,122 @@ const std::vector<UserValue>& userValues()
 
 constexpr size_t UserNameIndex = 2;
 
+size_t availableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    const unsigned int cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+}
+
+// Runs job(i) for every i below count on as many threads as there are cores to run them, the
+// calling thread among them, and returns once every job has run. A thread that cannot be
+// started leaves its share to the others. The job must not throw.
+void inParallel(size_t count, const std::function<void(size_t)>& job)
+{
+    std::atomic<size_t> next {0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            job(i);
+    };
+    std::vector<std::thread> helpers;
+    const size_t threads = std::min(count, availableCores());
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// The preparation that prepare() starts. Whoever asks for the instance waits for it first, and
+// the process waits for it at exit.
+class Preparation
+{
+public:
+    ~Preparation() { wait(); }
+
+    void start(std::function<void()> work)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_started)
+            return;
+        m_started = true;
+        try {
+            m_thread = std::thread(std::move(work));
+        } catch (const std::system_error&) {
+            // Without a thread of its own the first logon prepares as it goes.
+        }
+    }
+
+    void wait()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread m_thread;
+    bool m_started = false;
+};
+
+Preparation& preparation()
+{
+    static Preparation instance;
+    return instance;
+}
+
 } // namespace
+
+struct ClientAuthenticationContext::Decrypted
+{
+    AuthCode code = AUTH_CODE_DECRYPT_ERROR;
+    std::unique_ptr<unsigned char[]> data;
+    unsigned long length = 0;
+    // What the decryption threw, thrown again when the value is taken.
+    std::exception_ptr error;
+
+    Decrypted() = default;
+    Decrypted(const Decrypted&) = delete;
+    Decrypted(Decrypted&& other) noexcept
+        : code(other.code)
+        , data(std::move(other.data))
+        , length(other.length)
+        , error(std::move(other.error))
+    {
+        other.length = 0;
+    }
+    Decrypted& operator=(const Decrypted&) = delete;
+    Decrypted& operator=(Decrypted&& other) noexcept
+    {
+        if (this != &other) {
+            wipe();
+            code = other.code;
+            data = std::move(other.data);
+            length = other.length;
+            other.length = 0;
+            error = std::move(other.error);
+        }
+        return *this;
+    }
+    ~Decrypted() { wipe(); }
+
+    void wipe()
+    {
+        if (data)
+            OPENSSL_cleanse(data.get(), length);
+        data.reset();
+        length = 0;
+    }
+};
 
 ClientAuthenticationContext::ClientAuthenticationContext()
 {
@@ -151,7 +274,44 @@ ClientAuthenticationContext::~ClientAuthenticationContext()
 
 ClientAuthenticationContext* ClientAuthenticationContext::instance()
 {
+    preparation().wait();
     return ACE_Singleton<ClientAuthenticationContext, ACE_Null_Mutex>::instance();
+}
+
+void ClientAuthenticationContext::prepare()
+{
+    // The thread reaches the instance directly: instance() would wait for this very thread.
+    preparation().start(
+        [] { ACE_Singleton<ClientAuthenticationContext, ACE_Null_Mutex>::instance()->warmUp(); });
+}
+
+void ClientAuthenticationContext::warmUp()
+{
+    try {
+        unsigned char iv[16];
+        unsigned char block[16] = {};
+        unsigned char tag[16];
+        FillRandom(iv, sizeof(iv));
+        AesGcmEncrypt(block, block, sizeof(block), nullptr, iv, tag);
+        AesGcmDecrypt(block, block, sizeof(block), nullptr, iv, tag);
+        HashText(std::string("talvessa"));
+        if (!m_privateKey || !m_publicKey)
+            return;
+        std::unique_ptr<unsigned char[]> sealed;
+        unsigned long sealedLength = 0;
+        encryptDataWithPublicKey("talvessa", sealed, sealedLength, m_publicKey);
+        // A text sealed for the client's own key, opened once on every core.
+        if (encryptDataWithPublicKey("talvessa", sealed, sealedLength, m_privateKey) != AUTH_CODE_SUCCESS)
+            return;
+        const std::string bytes(reinterpret_cast<const char*>(sealed.get()), sealedLength);
+        inParallel(availableCores(), [&](size_t) {
+            try {
+                decryptOne(bytes, static_cast<int>(bytes.size()));
+            } catch (...) { }
+        });
+    } catch (...) {
+        // A preparation that fails leaves the logon to meet (and report) the same failure.
+    }
 }
 
 std::string ClientAuthenticationContext::getPassphrase() const
@@ -225,28 +385,64 @@ AuthCode ClientAuthenticationContext::encryptValue(const std::string& text, Buff
 AuthCode ClientAuthenticationContext::decryptValue(const std::string& bytes, int length, Buffer& into)
 {
     into.reset();
+    Decrypted value = decryptOne(bytes, length);
+    return takeValue(value, into);
+}
+
+ClientAuthenticationContext::Decrypted ClientAuthenticationContext::decryptOne(
+    const std::string& bytes, int length)
+{
+    Decrypted value;
     // The length the server claims must fit the bytes it sent; nothing is read beyond them.
     if (length <= 0 || static_cast<unsigned long>(length) > bytes.size())
-        return AUTH_CODE_DECRYPT_ERROR;
-    std::unique_ptr<unsigned char[]> out;
-    unsigned long outLength = 0;
-    const AuthCode code = decryptEncryptedDataWithPrivateKey(
-        bytes.data(), static_cast<unsigned long>(length), out, outLength, m_privateKey);
-    if (code == AUTH_CODE_SUCCESS)
-        into.assign(std::move(out), outLength);
-    return code;
+        return value;
+    value.code = decryptEncryptedDataWithPrivateKey(
+        bytes.data(), static_cast<unsigned long>(length), value.data, value.length, m_privateKey);
+    return value;
+}
+
+AuthCode ClientAuthenticationContext::takeValue(Decrypted& value, Buffer& into)
+{
+    into.reset();
+    if (value.error)
+        std::rethrow_exception(value.error);
+    if (value.code == AUTH_CODE_SUCCESS) {
+        into.assign(std::move(value.data), value.length);
+        value.length = 0;
+    }
+    return value.code;
 }
 
 AuthCode ClientAuthenticationContext::decryptReply(const AuthenticateUserReply& reply, User& user)
 {
-    AuthCode code = decryptServerTimestamp(reply);
+    const std::vector<UserValue>& values = userValues();
+    std::vector<std::pair<const std::string*, int>> ciphertexts {
+        {&reply.encrypted_server_time_stamp(), reply.encrypted_server_time_stamp_len()},
+        {&reply.encrypted_encryption_key(), reply.encrypted_encryption_key_len()},
+        {&reply.encrypted_session_id(), reply.encrypted_session_id_len()},
+    };
+    for (const UserValue& value : values)
+        ciphertexts.emplace_back(&(reply.*value.bytes)(), (reply.*value.length)());
+
+    std::vector<Decrypted> decrypted(ciphertexts.size());
+    inParallel(ciphertexts.size(), [&](size_t i) {
+        try {
+            decrypted[i] = decryptOne(*ciphertexts[i].first, ciphertexts[i].second);
+        } catch (...) {
+            decrypted[i].error = std::current_exception();
+        }
+    });
+
+    // Taken in reply order, as if decrypted one after the other: the first value refused
+    // decides the code, and the values after it are wiped unread.
+    AuthCode code = takeValue(decrypted[0], m_decryptedServerTimestamp);
     if (code == AUTH_CODE_SUCCESS)
-        code = decryptServerEncryptionKey(reply);
+        code = takeServerEncryptionKey(decrypted[1]);
     if (code == AUTH_CODE_SUCCESS)
-        code = decryptServerSessionId(reply);
+        code = takeServerSessionId(decrypted[2]);
     if (code != AUTH_CODE_SUCCESS)
         return code;
-    return decryptUser(reply, user);
+    return takeUser([&](size_t i) { return std::move(decrypted[3 + i]); }, user);
 }
 
 AuthCode ClientAuthenticationContext::decryptServerTimestamp(const AuthenticateUserReply& reply)
@@ -257,8 +453,14 @@ AuthCode ClientAuthenticationContext::decryptServerTimestamp(const AuthenticateU
 
 AuthCode ClientAuthenticationContext::decryptServerEncryptionKey(const AuthenticateUserReply& reply)
 {
-    const AuthCode code = decryptValue(reply.encrypted_encryption_key(), reply.encrypted_encryption_key_len(),
-        m_decryptedServerEncryptionKey);
+    m_decryptedServerEncryptionKey.reset();
+    Decrypted value = decryptOne(reply.encrypted_encryption_key(), reply.encrypted_encryption_key_len());
+    return takeServerEncryptionKey(value);
+}
+
+AuthCode ClientAuthenticationContext::takeServerEncryptionKey(Decrypted& value)
+{
+    const AuthCode code = takeValue(value, m_decryptedServerEncryptionKey);
     if (code != AUTH_CODE_SUCCESS)
         return code;
     std::string text = m_decryptedServerEncryptionKey.text();
@@ -273,8 +475,14 @@ AuthCode ClientAuthenticationContext::decryptServerEncryptionKey(const Authentic
 
 AuthCode ClientAuthenticationContext::decryptServerSessionId(const AuthenticateUserReply& reply)
 {
-    const AuthCode code = decryptValue(
-        reply.encrypted_session_id(), reply.encrypted_session_id_len(), m_decryptedServerSessionId);
+    m_decryptedServerSessionId.reset();
+    Decrypted value = decryptOne(reply.encrypted_session_id(), reply.encrypted_session_id_len());
+    return takeServerSessionId(value);
+}
+
+AuthCode ClientAuthenticationContext::takeServerSessionId(Decrypted& value)
+{
+    const AuthCode code = takeValue(value, m_decryptedServerSessionId);
     if (code != AUTH_CODE_SUCCESS)
         return code;
     int sessionId = 0;
@@ -287,6 +495,13 @@ AuthCode ClientAuthenticationContext::decryptServerSessionId(const AuthenticateU
 
 AuthCode ClientAuthenticationContext::decryptUser(const AuthenticateUserReply& reply, User& user)
 {
+    const std::vector<UserValue>& values = userValues();
+    return takeUser(
+        [&](size_t i) { return decryptOne((reply.*values[i].bytes)(), (reply.*values[i].length)()); }, user);
+}
+
+AuthCode ClientAuthenticationContext::takeUser(const std::function<Decrypted(size_t)>& source, User& user)
+{
     m_decryptedUserName.reset();
     for (Buffer& value : m_decryptedUserValues)
         value.reset();
@@ -296,7 +511,8 @@ AuthCode ClientAuthenticationContext::decryptUser(const AuthenticateUserReply& r
     for (size_t i = 0; i < values.size(); ++i) {
         const UserValue& value = values[i];
         Buffer& buffer = i == UserNameIndex ? m_decryptedUserName : m_decryptedUserValues[bufferIndex++];
-        const AuthCode code = decryptValue((reply.*value.bytes)(), (reply.*value.length)(), buffer);
+        Decrypted decrypted = source(i);
+        const AuthCode code = takeValue(decrypted, buffer);
         if (code != AUTH_CODE_SUCCESS)
             return code;
         if (value.kind == Kind::Text) {

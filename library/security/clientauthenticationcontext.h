@@ -3,6 +3,7 @@
 #include "security/authenticationcontext.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace qelt::data {
@@ -19,6 +20,10 @@ class User;
 // Keys: with TALVESSA_CLIENT_PRIVATE_KEY_FILE set, both keys come from PEM files
 // (TALVESSA_SERVER_PUBLIC_KEY_FILE, passphrase TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE);
 // otherwise the pair compiled into the program is used, and a warning says so.
+//
+// The reply's 25 values are independent of one another, so decryptReply decrypts them side by
+// side on the available cores (each thread only decrypts; the context is filled afterwards, on
+// the calling thread, in reply order).
 class ClientAuthenticationContext : public AuthenticationContext
 {
 public:
@@ -29,8 +34,15 @@ public:
     ClientAuthenticationContext();
     ~ClientAuthenticationContext() override;
 
-    // The instance of the process, created at the first logon attempt and destroyed at exit.
+    // The instance of the process, created at the first logon attempt (or by prepare()) and
+    // destroyed at exit. Waits for a preparation under way.
     static ClientAuthenticationContext* instance();
+    // Creates the instance on a thread of its own and readies what a logon needs (the keys, the
+    // RSA, hash, cipher and random-number code of the cryptographic library, the decryption
+    // threads), so that the first logon of the process costs what any later one does. Call it
+    // when a logon becomes likely, such as when the logon dialog opens; calling it again does
+    // nothing.
+    static void prepare();
 
     std::string getPassphrase() const override;
 
@@ -72,10 +84,24 @@ public:
 private:
     static constexpr int UserValueCount = 21;
 
+    // A value decrypted on its own, not yet taken into the context.
+    struct Decrypted;
+
     // Encrypts the text under the server's public key into `into`, which is wiped first and
     // stays empty on failure.
     AuthCode encryptValue(const std::string& text, Buffer& into);
     AuthCode decryptValue(const std::string& bytes, int length, Buffer& into);
+    // Decrypts one value; touches nothing of the context, so several run at once.
+    Decrypted decryptOne(const std::string& bytes, int length);
+    // Take a decrypted value into the context: wipe the buffer, keep the plaintext, check its
+    // form. The user's values come one by one from the given source, in reply order.
+    AuthCode takeValue(Decrypted& value, Buffer& into);
+    AuthCode takeServerEncryptionKey(Decrypted& value);
+    AuthCode takeServerSessionId(Decrypted& value);
+    AuthCode takeUser(const std::function<Decrypted(size_t)>& source, qelt::data::User& user);
+    // One decryption per thread on every available core, to have the library's key caches and
+    // the threads' stacks ready before the first logon.
+    void warmUp();
 
     std::string m_userNameHash;
     std::string m_userPasswordHash;

@@ -276,6 +276,34 @@ const ReplyCase replyCases[] = {
         AUTH_CODE_DECRYPT_ERROR, noCheck},
     {"MissingValues", noValues, [](AuthenticateUserReply& r) { r.Clear(); }, AUTH_CODE_DECRYPT_ERROR,
         noCheck},
+    // The values are decrypted side by side; one that fails among them ends the reply where a
+    // decryption one after the other would: what came before it is kept, nothing after it.
+    {"GarbageInOneUserValue", noValues,
+        [](AuthenticateUserReply& r) { r.set_encrypted_user_description(std::string(256, '\x42')); },
+        AUTH_CODE_DECRYPT_ERROR,
+        [](const ClientAuthenticationContext& c, const User& u) {
+            EXPECT_EQ(c.getDecryptedServerSessionId(), "42");
+            EXPECT_EQ(u.user_id(), -7);
+            EXPECT_EQ(u.user_middle_name(), "Q");
+            EXPECT_EQ(u.user_description_enum_case(), User::USER_DESCRIPTION_ENUM_NOT_SET);
+            EXPECT_EQ(u.user_properties_enum_case(), User::USER_PROPERTIES_ENUM_NOT_SET);
+            EXPECT_FALSE(u.has_user_security_descriptor());
+        }},
+    {"GarbageInTheLastValue", noValues,
+        [](AuthenticateUserReply& r) { r.set_encrypted_user_message_folder_id(std::string(256, '\x42')); },
+        AUTH_CODE_DECRYPT_ERROR,
+        [](const ClientAuthenticationContext&, const User& u) {
+            EXPECT_EQ(u.user_folder_id(), 11);
+            EXPECT_EQ(u.user_message_folder_id_enum_case(), User::USER_MESSAGE_FOLDER_ID_ENUM_NOT_SET);
+        }},
+    {"SessionIdRefusedBeforeAGarbageUserValue", [](LogonValues& v) { v.sessionId = "abc"; },
+        [](AuthenticateUserReply& r) { r.set_encrypted_user_id(std::string(256, '\x42')); },
+        AUTH_CODE_DECRYPT_ERROR,
+        [](const ClientAuthenticationContext& c, const User& u) {
+            EXPECT_EQ(c.getDecryptedServerTimestamp(), "2024-05-06 07:08:09");
+            EXPECT_EQ(c.getDecryptedServerSessionId(), "");
+            EXPECT_EQ(u.ByteSizeLong(), 0u);
+        }},
 };
 
 class LogonReply : public CompiledInContext, public testing::WithParamInterface<ReplyCase>
@@ -305,6 +333,33 @@ TEST_F(CompiledInContext, ReplyForAnotherClientKeyIsRefused)
     User user;
     EXPECT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::keyFiles()), user),
         AUTH_CODE_DECRYPT_ERROR);
+}
+
+// prepare() builds the process's instance on a thread of its own; instance() waits for it and
+// hands out that one, which then works as any other.
+TEST(PreparedInstance, IsTheOneHandedOutOnceReady)
+{
+    if (std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE"))
+        GTEST_SKIP() << "runs without key files";
+    LogCapture capture;
+    ClientAuthenticationContext::prepare();
+    ClientAuthenticationContext::prepare();
+    ClientAuthenticationContext* const context = ClientAuthenticationContext::instance();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(ClientAuthenticationContext::instance(), context);
+    const QStringList warnings = capture.qtTexts(QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_THAT(warnings[0].toStdString(), HasSubstr("key pair compiled into the program"));
+
+    context->setUserNameHash(NameHash);
+    context->setUserPasswordHash(PasswordHash);
+    AuthenticateUserRequest request;
+    ASSERT_EQ(context->encryptRequest(request), AUTH_CODE_SUCCESS);
+    User user;
+    ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::builtin()), user),
+        AUTH_CODE_SUCCESS);
+    EXPECT_EQ(user.DebugString(), sampleUser().DebugString());
+    context->clearSecrets();
 }
 
 // Loading keys from PEM texts and files, one failure at a time.

@@ -330,6 +330,9 @@ void ConsoleView::resetPassword()
 
 bool ConsoleView::logOn()
 {
+    // While the user types, the keys and the cryptographic library get ready on a thread of
+    // their own, so the logon itself costs no more than any later one would.
+    ClientAuthenticationContext::prepare();
     LogonDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
