@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtGlobal>
@@ -17,6 +20,68 @@
 
 #include <string>
 #include <vector>
+
+namespace {
+
+// The characters that QTextCursor takes for words of their own when it moves by words.
+bool isWordSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case '.':
+    case ',':
+    case '?':
+    case '!':
+    case '@':
+    case '#':
+    case '$':
+    case ':':
+    case ';':
+    case '-':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '=':
+    case '/':
+    case '+':
+    case '%':
+    case '&':
+    case '^':
+    case '*':
+    case '\'':
+    case '"':
+    case '`':
+    case '~':
+    case '|':
+    case '\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where QTextCursor::EndOfWord leads from a position in a paragraph's text: over a run of
+// separators, or else up to the next white space or separator; at the paragraph's end nowhere.
+int endOfWord(const QString& text, int from, int length)
+{
+    if (from >= length)
+        return from;
+    if (isWordSeparator(text[from])) {
+        ++from;
+        while (from < length && isWordSeparator(text[from]))
+            ++from;
+        return from;
+    }
+    while (from < length && !text[from].isSpace() && !isWordSeparator(text[from]))
+        ++from;
+    return from;
+}
+
+} // namespace
 
 SpellCheckerDialog::SpellCheckerDialog(QTextEdit& textEdit, QWidget* parent)
     : QDialog(parent)
@@ -122,55 +187,103 @@ void SpellCheckerDialog::addToDictionary()
 
 void SpellCheckerDialog::checkSpelling()
 {
-    for (;;) {
-        m_suggestionListWidget->clear();
-        m_ignorePushButton->setEnabled(false);
-        m_ignoreAllPushButton->setEnabled(false);
-        m_changePushButton->setEnabled(false);
-        m_changeAllPushButton->setEnabled(false);
-        m_addToDictionaryPushButton->setEnabled(false);
+    m_suggestionListWidget->clear();
+    m_ignorePushButton->setEnabled(false);
+    m_ignoreAllPushButton->setEnabled(false);
+    m_changePushButton->setEnabled(false);
+    m_changeAllPushButton->setEnabled(false);
+    m_addToDictionaryPushButton->setEnabled(false);
 
+    // Words are read straight from their paragraph's text, with the boundaries the cursor would
+    // find, and from one paragraph on to the next; the cursor itself, whose every move works out
+    // where it stands on screen, moves only where the walk changes a word, stops on one, or
+    // meets what is not a plain run of paragraphs (a table's edge, a selection across
+    // paragraphs).
+    Hunspell* const engine = SpellChecker::instance()->getSpellChecker();
+    const QTextDocument* const document = m_cursor.document();
+    const int documentEnd = document->characterCount() - 1;
+    int anchor = m_cursor.anchor();
+    int position = m_cursor.position();
+    for (;;) {
         // The word starts at the anchor: a document of one word ends where that word ends.
-        QTextCursor wordStart(m_cursor);
-        wordStart.setPosition(m_cursor.anchor());
-        if (wordStart.atEnd()) {
+        if (anchor >= documentEnd) {
+            m_cursor.setPosition(anchor);
+            m_cursor.setPosition(position, QTextCursor::KeepAnchor);
             m_wordLabel->setText(tr("SpellCheckComplete"));
             return;
         }
 
-        m_cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-        m_textEdit.setTextCursor(m_cursor);
-        m_textEdit.ensureCursorVisible();
-        const QString word = m_cursor.selectedText();
+        const QTextBlock block = document->findBlock(anchor);
+        const int blockStart = block.position();
+        const int blockLength = block.length() - 1;
+        const bool inOneBlock = position <= blockStart + blockLength;
+        if (inOneBlock) {
+            const QString text = block.text();
+            const QTextLayout* const layout = block.layout();
+            int wordStart = anchor - blockStart;
+            int from = position - blockStart;
+            int wordEnd = endOfWord(text, from, blockLength);
+            while (wordEnd < blockLength && isSkipped(engine, text.mid(wordStart, wordEnd - wordStart))) {
+                wordStart = from = layout->nextCursorPosition(wordEnd, QTextLayout::SkipWords);
+                wordEnd = endOfWord(text, from, blockLength);
+            }
+            anchor = blockStart + wordStart;
+            position = blockStart + wordEnd;
+            // At the paragraph's end: on into the next one when it follows at once.
+            const QTextBlock next = block.next();
+            if (wordEnd == blockLength && next.isValid() && next.position() == position + 1
+                && isSkipped(engine, text.mid(wordStart, wordEnd - wordStart))) {
+                anchor = position = next.position();
+                continue;
+            }
+        }
 
-        // An empty selection holds no word at all.
-        if (word.size() <= 1 || isAccepted(word) || m_ignoreAllWords.contains(word)) {
-            m_wordLabel->clear();
-            moveToNextWord();
-            continue;
-        }
-        const auto mapping = m_changeAllWords.constFind(word);
-        if (mapping != m_changeAllWords.constEnd()) {
-            m_cursor.insertText(mapping.value());
-            moveToNextWord();
-            continue;
-        }
-
-        m_wordLabel->setText(word);
-        if (Hunspell* engine = SpellChecker::instance()->getSpellChecker()) {
-            for (const std::string& suggestion : engine->suggest(word.toStdString()))
-                m_suggestionListWidget->addItem(QString::fromStdString(suggestion));
-        }
-        m_ignorePushButton->setEnabled(true);
-        m_ignoreAllPushButton->setEnabled(true);
-        m_addToDictionaryPushButton->setEnabled(true);
-        if (m_suggestionListWidget->count() > 0) {
-            m_suggestionListWidget->setCurrentRow(0);
-            m_changePushButton->setEnabled(true);
-            m_changeAllPushButton->setEnabled(true);
-        }
-        return;
+        m_cursor.setPosition(anchor);
+        m_cursor.setPosition(position, QTextCursor::KeepAnchor);
+        if (!inOneBlock)
+            m_cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        if (!checkWord(engine, m_cursor.selectedText()))
+            return;
+        anchor = m_cursor.anchor();
+        position = m_cursor.position();
     }
+}
+
+bool SpellCheckerDialog::isSkipped(Hunspell* engine, const QString& word) const
+{
+    // An empty selection holds no word at all.
+    return word.size() <= 1 || isAccepted(engine, word) || m_ignoreAllWords.contains(word);
+}
+
+bool SpellCheckerDialog::checkWord(Hunspell* engine, const QString& word)
+{
+    if (isSkipped(engine, word)) {
+        moveToNextWord();
+        return true;
+    }
+    const auto mapping = m_changeAllWords.constFind(word);
+    if (mapping != m_changeAllWords.constEnd()) {
+        m_cursor.insertText(mapping.value());
+        moveToNextWord();
+        return true;
+    }
+
+    m_textEdit.setTextCursor(m_cursor);
+    m_textEdit.ensureCursorVisible();
+    m_wordLabel->setText(word);
+    if (engine) {
+        for (const std::string& suggestion : engine->suggest(word.toStdString()))
+            m_suggestionListWidget->addItem(QString::fromStdString(suggestion));
+    }
+    m_ignorePushButton->setEnabled(true);
+    m_ignoreAllPushButton->setEnabled(true);
+    m_addToDictionaryPushButton->setEnabled(true);
+    if (m_suggestionListWidget->count() > 0) {
+        m_suggestionListWidget->setCurrentRow(0);
+        m_changePushButton->setEnabled(true);
+        m_changeAllPushButton->setEnabled(true);
+    }
+    return false;
 }
 
 bool SpellCheckerDialog::moveToNextWord()
@@ -185,9 +298,8 @@ bool SpellCheckerDialog::moveToNextWord()
     return !m_cursor.atEnd();
 }
 
-bool SpellCheckerDialog::isAccepted(const QString& word) const
+bool SpellCheckerDialog::isAccepted(Hunspell* engine, const QString& word)
 {
-    Hunspell* engine = SpellChecker::instance()->getSpellChecker();
     // Without a loaded dictionary there is nothing to check against.
     if (!engine)
         return true;

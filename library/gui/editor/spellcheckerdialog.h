@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextCursor>
 
+class Hunspell;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -36,9 +37,13 @@ public slots:
 private:
     // Runs from the walking cursor to the next rejected word, or to the end of the document.
     void checkSpelling();
+    // The step on the word the walking cursor selects: skip it, change it as Change All said,
+    // or stop on it (false).
+    bool checkWord(Hunspell* engine, const QString& word);
+    bool isSkipped(Hunspell* engine, const QString& word) const;
     // Moves the walking cursor to the start of the next word; false at the end of the document.
     bool moveToNextWord();
-    bool isAccepted(const QString& word) const;
+    static bool isAccepted(Hunspell* engine, const QString& word);
 
     QTextEdit& m_textEdit;
     QTextCursor m_cursor;

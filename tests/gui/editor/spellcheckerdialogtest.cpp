@@ -12,14 +12,20 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryFile>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextTable>
 
 #include <hunspell/hunspell.hxx>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -35,7 +41,8 @@ protected:
     {
         s_dictionary = std::make_unique<QTemporaryFile>();
         s_affix = std::make_unique<QTemporaryFile>();
-        const QString dictionary = utils::CopyResourceToTempororyFile(":resources/resource.dic", *s_dictionary);
+        const QString dictionary
+            = utils::CopyResourceToTempororyFile(":resources/resource.dic", *s_dictionary);
         const QString affix = utils::CopyResourceToTempororyFile(":resources/resource.aff", *s_affix);
         SpellChecker::instance()->setDictionaryFile(dictionary.toStdString());
         SpellChecker::instance()->setAffixFile(affix.toStdString());
@@ -57,8 +64,7 @@ protected:
 
     static Hunspell* engine() { return SpellChecker::instance()->getSpellChecker(); }
 
-    template <typename T>
-    static T* child(QWidget& dialog, const char* name)
+    template <typename T> static T* child(QWidget& dialog, const char* name)
     {
         return dialog.findChild<T*>(QString::fromLatin1(name));
     }
@@ -208,6 +214,107 @@ TEST_F(SpellCheckerDialogTest, EditorPutsItsCursorBackAfterTheCheck)
     EXPECT_NE(editor.toPlainText(), "one documnet two");
     EXPECT_FALSE(editor.textCursor().hasSelection());
     EXPECT_EQ(editor.textCursor().position(), 2);
+}
+
+// Where the dialog stops, and what it shows there.
+struct Stop
+{
+    int start;
+    int end;
+    QString word;
+
+    bool operator==(const Stop& other) const
+    {
+        return start == other.start && end == other.end && word == other.word;
+    }
+};
+
+void PrintTo(const Stop& stop, std::ostream* os)
+{
+    *os << '[' << stop.start << ", " << stop.end << ") \"" << stop.word.toStdString() << '"';
+}
+
+// The words as the editor's own cursor delimits them, moving by words from the start: the ones
+// the engine rejects, each the first time it comes (as Ignore All would have it), in order.
+std::vector<Stop> rejectedByTheCursor(QTextDocument* document, Hunspell* engine)
+{
+    std::vector<Stop> stops;
+    QSet<QString> seen;
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    for (;;) {
+        QTextCursor wordStart(cursor);
+        wordStart.setPosition(cursor.anchor());
+        if (wordStart.atEnd())
+            return stops;
+        cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        const QString word = cursor.selectedText();
+        if (word.size() > 1 && !engine->spell(word.toStdString()) && !seen.contains(word)) {
+            seen.insert(word);
+            stops.push_back({cursor.selectionStart(), cursor.selectionEnd(), word});
+        }
+        const int before = cursor.position();
+        cursor.movePosition(QTextCursor::NextWord);
+        if (cursor.position() <= before && !cursor.atEnd()) {
+            cursor.setPosition(before);
+            cursor.movePosition(QTextCursor::NextCharacter);
+        }
+    }
+}
+
+// Random text of words the engine knows and words it does not, between every kind of
+// separator, white space and paragraph break, some words touching their neighbours.
+QString randomText(std::mt19937& random)
+{
+    static const char16_t* const pieces[] = {u"the", u"cat", u"documents", u"Color", u"zorp", u"documnet",
+        u"qwxz", u"caf\u00e9", u"na\u00efve", u"\u00fcberzeit", u"42", u"x9y", u"don't", u"e-mail",
+        u"well-known", u"a.b.c", u"(wuzzle)", u"\"blorf\"", u"..", u"...", u"--", u",", u".", u"!?", u"#",
+        u"$", u"%", u"&", u"*", u"+", u"/", u":", u";", u"<", u"=", u">", u"@", u"[", u"\\", u"]", u"^", u"_",
+        u"`", u"{", u"|", u"}", u"~", u"'", u"\u2019", u"\u2014", u"\u00a0", u"\u2003", u"\t", u" ", u"  ",
+        u"\n", u"\n\n", u"\u00bf", u"\u05e9\u05dc\u05d5\u05dd"};
+    std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> gap(0, 3);
+    QString text;
+    for (int i = 0; i < 400; ++i) {
+        text += QString::fromUtf16(pieces[pick(random)]);
+        if (gap(random) > 0)
+            text += QLatin1Char(' ');
+    }
+    return text;
+}
+
+// The dialog reads words straight from each paragraph's text; it must stop on exactly the
+// words that the editor's cursor delimits, in plain paragraphs and in table cells alike.
+// (Ignore All keeps the stops, and with them the engine's slow suggestions, few.)
+TEST_F(SpellCheckerDialogTest, StopsWhereTheEditorsCursorDelimitsTheWords)
+{
+    std::mt19937 random(20240517);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        m_edit.setPlainText(randomText(random));
+        if (round % 3 == 2) {
+            QTextCursor cursor(m_edit.document());
+            cursor.movePosition(QTextCursor::End);
+            QTextTable* table = cursor.insertTable(2, 2);
+            for (int cell = 0; cell < 4; ++cell)
+                table->cellAt(cell / 2, cell % 2)
+                    .firstCursorPosition()
+                    .insertText(randomText(random).left(60));
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(randomText(random).left(60));
+        }
+        const std::vector<Stop> expected = rejectedByTheCursor(m_edit.document(), engine());
+        ASSERT_FALSE(expected.empty());
+
+        std::vector<Stop> stops;
+        SpellCheckerDialog dialog(m_edit);
+        while (word(dialog) != "The spell check is complete." && stops.size() <= expected.size()) {
+            const QTextCursor shown = m_edit.textCursor();
+            stops.push_back({shown.selectionStart(), shown.selectionEnd(), word(dialog)});
+            click(dialog, "ignoreAllPushButton");
+        }
+        EXPECT_EQ(stops, expected);
+    }
 }
 
 } // namespace
