@@ -5,10 +5,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QTime>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace utils {
 
@@ -17,6 +20,21 @@ namespace {
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// True when copying the text line by line through text streams would give back the same bytes
+// (with a line feed after a last line that lacks one): valid UTF-8 without a byte-order mark
+// (which the reading stream drops) and without a carriage return (line ends are already line
+// feeds, the resource being read as text).
+bool copiesUnchanged(const QByteArray& text)
+{
+    if (text.startsWith("\xEF\xBB\xBF") || text.contains('\r'))
+        return false;
+    if (std::all_of(text.cbegin(), text.cend(), [](char c) { return (c & 0x80) == 0; }))
+        return true;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(text);
+    return !decoder.hasError();
 }
 
 } // namespace
@@ -32,6 +50,16 @@ QString CopyResourceToTempororyFile(const QString& resourcePath, QTemporaryFile&
         return QString();
 
     const QString result = QDir::toNativeSeparators(file.fileName());
+    // The usual resource copies as it stands, in one write.
+    QByteArray text = resource.readAll();
+    if (copiesUnchanged(text)) {
+        if (!text.isEmpty() && !text.endsWith('\n'))
+            text.append('\n');
+        file.write(text);
+        file.flush();
+        return result;
+    }
+    resource.seek(0);
     QTextStream in(&resource);
     QTextStream out(&file);
     QString line;

@@ -155,4 +155,28 @@ TEST(CopyResourceToTempororyFile, CopiesLinesEndingEachInALineFeed)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A resource that copies unchanged goes over in one write; any other is copied line by line,
+// with the same result as ever: the byte-order mark dropped, bytes that are no UTF-8 replaced.
+TEST(CopyResourceToTempororyFile, CopiesWhatIsNotPlainUtf8LineByLine)
+{
+    struct Case
+    {
+        const char* resource;
+        QByteArray copy;
+    };
+    const Case cases[] = {
+        {":testdata/bom.txt", QByteArray("one\ntwo\n")},
+        {":testdata/latin1.txt", QByteArray("caf\xef\xbf\xbd\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resource);
+        QTemporaryFile file;
+        const QString path = utils::CopyResourceToTempororyFile(c.resource, file);
+        ASSERT_FALSE(path.isEmpty());
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), c.copy);
+    }
+}
+
 } // namespace
