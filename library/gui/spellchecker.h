@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,11 @@ class Hunspell;
 // inside the program) and the words the user added during the current logon, which the console
 // uploads at logoff. Adding an entry here does not add the word to the engine; the editors call
 // the engine's own add for that.
+//
+// Building the engine reads the whole dictionary, which takes long and much memory, so it need
+// not happen at once: resetOnFirstUse() leaves it to the first getSpellChecker(), and prepare()
+// builds it before that on a thread of its own. getSpellChecker() always gives the finished
+// engine, waiting for it if need be; the thread only builds it and touches nothing else.
 class SpellChecker
 {
 public:
@@ -22,14 +28,19 @@ public:
     // The process's one instance, created on first use.
     static SpellChecker* instance();
 
-    // The paths take effect at the next reset().
+    // The paths take effect when the engine is next built.
     void setDictionaryFile(const std::string& dictionaryFile);
     void setAffixFile(const std::string& affixFile);
 
     // Replaces the engine by a new one over the stored files, which forgets every word added to
     // the old engine, and empties the entries.
     void reset();
-    // The engine; null before the first reset().
+    // The same, but the new engine is built when it is first asked for, or by prepare().
+    void resetOnFirstUse();
+    // Starts building the engine that resetOnFirstUse() left to be built, on a thread of its
+    // own; does nothing when there is none.
+    void prepare();
+    // The engine (built now, or waited for, if it is due); null before the first reset.
     Hunspell* getSpellChecker();
 
     // Keeps a copy unless an entry with the same word is already kept (that one stays as it was).
@@ -40,8 +51,14 @@ private:
     SpellChecker(const SpellChecker&) = delete;
     SpellChecker& operator=(const SpellChecker&) = delete;
 
+    // Takes over the engine that prepare() started, once it is built.
+    void finishBuilding();
+
     std::string m_dictionaryFile;
     std::string m_affixFile;
     std::unique_ptr<Hunspell> m_spellChecker;
+    // The engine is due: to be built at the next getSpellChecker() unless prepare() builds it.
+    bool m_engineDue = false;
+    std::future<std::unique_ptr<Hunspell>> m_building;
     QSet<DictionaryEntry> m_dictionaryEntries;
 };

@@ -87,6 +87,40 @@ TEST_F(SpellCheckerTest, EntriesAreKeptOncePerWordUntilReset)
     EXPECT_TRUE(m_checker.getDictionaryEntries().isEmpty());
 }
 
+// An engine left to its first use, or to a thread of its own, is the same engine when it is
+// asked for: a check never sees an empty dictionary, however early it comes.
+TEST_F(SpellCheckerTest, EngineBuiltOnFirstUseOrAheadIsWaitedFor)
+{
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "built ahead" : "built on first use");
+        m_checker.reset();
+        m_checker.getSpellChecker()->add("Talvessa");
+        m_checker.addDictionaryEntry(entry("Talvessa"));
+
+        m_checker.resetOnFirstUse();
+        EXPECT_TRUE(m_checker.getDictionaryEntries().isEmpty());
+        if (ahead)
+            m_checker.prepare();
+        Hunspell* engine = m_checker.getSpellChecker();
+        ASSERT_NE(engine, nullptr);
+        EXPECT_TRUE(engine->spell(std::string("documents")));
+        EXPECT_FALSE(engine->spell(std::string("Talvessa")));
+        EXPECT_EQ(m_checker.getSpellChecker(), engine);
+    }
+}
+
+TEST_F(SpellCheckerTest, PrepareWithNothingDueKeepsTheEngine)
+{
+    m_checker.prepare();
+    EXPECT_EQ(m_checker.getSpellChecker(), nullptr);
+    m_checker.reset();
+    Hunspell* engine = m_checker.getSpellChecker();
+    engine->add("Talvessa");
+    m_checker.prepare();
+    EXPECT_EQ(m_checker.getSpellChecker(), engine);
+    EXPECT_TRUE(engine->spell(std::string("Talvessa")));
+}
+
 TEST_F(SpellCheckerTest, UnreadableFilesStillGiveAnEngine)
 {
     SpellChecker checker;

@@ -151,7 +151,9 @@ int clientMain(int& argc, char** argv)
     spellChecker->setDictionaryFile(
         utils::CopyResourceToTempororyFile(DictionaryResource, dictionaryFile).toStdString());
     spellChecker->setAffixFile(utils::CopyResourceToTempororyFile(AffixResource, affixFile).toStdString());
-    spellChecker->reset();
+    // Nothing spells before the user logs on: the engine is built while the logon dialog is
+    // open (or at its first use), not while the console waits to be shown.
+    spellChecker->resetOnFirstUse();
 
     registerRecordMetaTypes();
 

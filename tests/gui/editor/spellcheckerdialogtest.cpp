@@ -189,6 +189,16 @@ TEST_F(SpellCheckerDialogTest, AddToDictionaryRecordsTheWordAndSkipsItFromThenOn
     EXPECT_TRUE(engine()->spell(std::string("zorblax")));
 }
 
+// A check that comes while the dictionary is still being built waits for it.
+TEST_F(SpellCheckerDialogTest, ChecksAgainstADictionaryStillBeingBuilt)
+{
+    m_edit.setPlainText(QStringLiteral("The documents are here, documnet"));
+    SpellChecker::instance()->resetOnFirstUse();
+    SpellChecker::instance()->prepare();
+    SpellCheckerDialog dialog(m_edit);
+    EXPECT_EQ(word(dialog), "documnet");
+}
+
 TEST_F(SpellCheckerDialogTest, CloseLeavesTheText)
 {
     m_edit.setPlainText(QStringLiteral("documnet"));

@@ -330,9 +330,11 @@ void ConsoleView::resetPassword()
 
 bool ConsoleView::logOn()
 {
-    // While the user types, the keys and the cryptographic library get ready on a thread of
-    // their own, so the logon itself costs no more than any later one would.
+    // While the user types, the keys and the cryptographic library get ready, and the spelling
+    // dictionary is read, each on a thread of its own: the logon itself then costs no more than
+    // any later one would, and the dictionary download after it finds the engine built.
     ClientAuthenticationContext::prepare();
+    SpellChecker::instance()->prepare();
     LogonDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
