@@ -5,6 +5,11 @@
 //   Open/<size>          a message opening a received payload
 //   BareEvpSeal|Open     EVP AES-128-GCM over the same buffers
 //   Logon                a whole logon: three RSA encryptions, the server's work, 25 decryptions
+//   TlsHandshake         a full TLS 1.3 handshake on loopback, RSA-2048 certificate, OpenSSL on
+//                        both sides, done when each side has finished it: the logon's baseline
+//   FirstLogon           the first logon of a fresh client process (one process per iteration,
+//                        against the server of this process); steady_ms is the median logon of
+//                        the same process afterwards
 
 #include "network/message.h"
 #include "network/messagedispatcher.h"
@@ -15,15 +20,21 @@
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -260,5 +271,185 @@ void Logon(benchmark::State& state)
     talvessa::test::resetClientSession();
 }
 BENCHMARK(Logon)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A listening socket on 127.0.0.1 with a port of its own.
+int listenOnLoopback(unsigned short& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0)
+        throw std::runtime_error("cannot listen");
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A TLS 1.3 server on 127.0.0.1 with a fresh self-signed RSA-2048 certificate: for every
+// connection a full handshake (no tickets, so no resumption), then one byte to say it is done.
+class TlsServer
+{
+public:
+    TlsServer()
+    {
+        m_key = EVP_RSA_gen(2048);
+        m_certificate = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(m_certificate), 1);
+        X509_gmtime_adj(X509_getm_notBefore(m_certificate), 0);
+        X509_gmtime_adj(X509_getm_notAfter(m_certificate), 3600);
+        X509_set_pubkey(m_certificate, m_key);
+        X509_NAME* name = X509_get_subject_name(m_certificate);
+        X509_NAME_add_entry_by_txt(
+            name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+        X509_set_issuer_name(m_certificate, name);
+        X509_sign(m_certificate, m_key, EVP_sha256());
+
+        m_context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_set_min_proto_version(m_context, TLS1_3_VERSION);
+        SSL_CTX_set_num_tickets(m_context, 0);
+        SSL_CTX_set_session_cache_mode(m_context, SSL_SESS_CACHE_OFF);
+        if (m_key == nullptr || SSL_CTX_use_certificate(m_context, m_certificate) != 1
+            || SSL_CTX_use_PrivateKey(m_context, m_key) != 1)
+            throw std::runtime_error("cannot set up the TLS server");
+        m_listen = listenOnLoopback(m_port);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~TlsServer()
+    {
+        m_stopping = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+        SSL_CTX_free(m_context);
+        X509_free(m_certificate);
+        EVP_PKEY_free(m_key);
+    }
+
+    unsigned short port() const { return m_port; }
+    X509* certificate() const { return m_certificate; }
+
+private:
+    void run()
+    {
+        while (!m_stopping) {
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            SSL* ssl = SSL_new(m_context);
+            SSL_set_fd(ssl, fd);
+            if (SSL_accept(ssl) == 1) {
+                const char done = 'd';
+                SSL_write(ssl, &done, 1);
+            }
+            SSL_free(ssl);
+            ::close(fd);
+        }
+    }
+
+    EVP_PKEY* m_key = nullptr;
+    X509* m_certificate = nullptr;
+    SSL_CTX* m_context = nullptr;
+    int m_listen = -1;
+    unsigned short m_port = 0;
+    std::atomic<bool> m_stopping {false};
+    std::thread m_thread;
+};
+
+void TlsHandshake(benchmark::State& state)
+{
+    TlsServer server;
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_min_proto_version(context, TLS1_3_VERSION);
+    SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
+    X509_STORE_add_cert(SSL_CTX_get_cert_store(context), server.certificate());
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (auto _ : state) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        SSL* ssl = SSL_new(context);
+        SSL_set_fd(ssl, fd);
+        char done = 0;
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+            && SSL_connect(ssl) == 1 && SSL_read(ssl, &done, 1) == 1 && done == 'd';
+        SSL_free(ssl);
+        ::close(fd);
+        if (!ok) {
+            state.SkipWithError("handshake failed");
+            break;
+        }
+    }
+    SSL_CTX_free(context);
+}
+BENCHMARK(TlsHandshake)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs one fresh client process; false unless it logged on and reported its two times.
+bool runFirstLogon(unsigned short port, double& firstSeconds, double& steadySeconds)
+{
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return false;
+    std::string program = TALVESSA_FIRST_LOGON;
+    std::string host = TestServer::host();
+    std::string portText = std::to_string(port);
+    std::string name = "bench";
+    std::string password = "bench password";
+    // Far less than anyone takes to type a user name and a password.
+    std::string think = "250";
+    char* argv[]
+        = {program.data(), host.data(), portText.data(), name.data(), password.data(), think.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    if (spawned != 0) {
+        ::close(output[0]);
+        return false;
+    }
+    std::string text;
+    char buffer[128];
+    ssize_t n = 0;
+    while ((n = ::read(output[0], buffer, sizeof(buffer))) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(output[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    long long first = 0;
+    long long steady = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
+        || std::sscanf(text.c_str(), "%lld %lld", &first, &steady) != 2)
+        return false;
+    firstSeconds = static_cast<double>(first) / 1e6;
+    steadySeconds = static_cast<double>(steady) / 1e6;
+    return true;
+}
+
+void FirstLogon(benchmark::State& state)
+{
+    TestServer server(quietServer());
+    server.addUser("bench", "bench password");
+    double steadyTotal = 0;
+    for (auto _ : state) {
+        double first = 0;
+        double steady = 0;
+        if (!runFirstLogon(server.port(), first, steady)) {
+            state.SkipWithError("the client process did not log on");
+            break;
+        }
+        state.SetIterationTime(first);
+        steadyTotal += steady * 1e3;
+    }
+    state.counters["steady_ms"] = benchmark::Counter(steadyTotal, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(FirstLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 } // namespace
