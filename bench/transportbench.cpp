@@ -450,6 +450,8 @@ void FirstLogon(benchmark::State& state)
     }
     state.counters["steady_ms"] = benchmark::Counter(steadyTotal, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(FirstLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+// Each iteration is a process of its own that waits as a user would: a fixed count keeps the
+// run short.
+BENCHMARK(FirstLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace
