@@ -99,8 +99,8 @@ private:
     AuthCode takeServerEncryptionKey(Decrypted& value);
     AuthCode takeServerSessionId(Decrypted& value);
     AuthCode takeUser(const std::function<Decrypted(size_t)>& source, qelt::data::User& user);
-    // One decryption per thread on every available core, to have the library's key caches and
-    // the threads' stacks ready before the first logon.
+    // One decryption on every available core, to have the library's key caches ready and the
+    // decryption threads started before the first logon.
     void warmUp();
 
     std::string m_userNameHash;
