@@ -1,9 +1,9 @@
 #include "auditfixture.h"
 
 #include "gui/log/authenticateuserlogevent.h"
-#include "gui/log/copydocumenttoclipboardlogevent.h"
-#include "gui/log/deletedocumentlogevent.h"
-#include "gui/log/selectdocumentlogevent.h"
+#include "gui/log/local/copydocumenttoclipboardlogevent.h"
+#include "gui/log/operations/deletedocumentlogevent.h"
+#include "gui/log/operations/selectdocumentlogevent.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "logeventcopydocumenttoclipboardrequest3.pb.h"

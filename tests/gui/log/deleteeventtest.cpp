@@ -1,10 +1,10 @@
 #include "auditfixture.h"
 
-#include "gui/log/deletedocumentlogevent.h"
-#include "gui/log/deletefolderlogevent.h"
-#include "gui/log/deletemessagedocumentlogevent.h"
-#include "gui/log/deletemessagelogevent.h"
-#include "gui/log/deletemessageuserlogevent.h"
+#include "gui/log/operations/deletedocumentlogevent.h"
+#include "gui/log/operations/deletefolderlogevent.h"
+#include "gui/log/operations/deletemessagedocumentlogevent.h"
+#include "gui/log/operations/deletemessagelogevent.h"
+#include "gui/log/operations/deletemessageuserlogevent.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "deletefolderrequest3.pb.h"

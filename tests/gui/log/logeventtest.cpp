@@ -2,7 +2,7 @@
 
 #include "gui/log/cef.h"
 #include "gui/log/clientlogevent.h"
-#include "gui/log/deletedocumentlogevent.h"
+#include "gui/log/operations/deletedocumentlogevent.h"
 #include "gui/log/terminateusersessionlogevent.h"
 
 #include "core/lib/registry.h"

@@ -1,14 +1,14 @@
 #include "auditfixture.h"
 
 #include "gui/log/authenticateuserlogevent.h"
-#include "gui/log/selectdocumentlogevent.h"
-#include "gui/log/selectfolderlogevent.h"
-#include "gui/log/selectmessagelogevent.h"
-#include "gui/log/selectuserlogevent.h"
+#include "gui/log/operations/selectdocumentlogevent.h"
+#include "gui/log/operations/selectfolderlogevent.h"
+#include "gui/log/operations/selectmessagelogevent.h"
+#include "gui/log/operations/selectuserlogevent.h"
 #include "gui/log/terminateusersessionlogevent.h"
-#include "gui/log/updatedocumentlogevent.h"
-#include "gui/log/updatefolderlogevent.h"
-#include "gui/log/updatemessagelogevent.h"
+#include "gui/log/operations/updatedocumentlogevent.h"
+#include "gui/log/operations/updatefolderlogevent.h"
+#include "gui/log/operations/updatemessagelogevent.h"
 
 #include "core/lib/registry.h"
 

@@ -4,9 +4,9 @@
 #include "auditfixture.h"
 
 #include "gui/log/cef.h"
-#include "gui/log/deletedocumentlogevent.h"
-#include "gui/log/insertdocumentkeylogevent.h"
-#include "gui/log/selectdocumentlogevent.h"
+#include "gui/log/operations/deletedocumentlogevent.h"
+#include "gui/log/operations/insertdocumentkeylogevent.h"
+#include "gui/log/operations/selectdocumentlogevent.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "insertdocumentkeyrequest3.pb.h"

@@ -1,4 +1,4 @@
-#include "gui/log/updatedocumentlogevent.h"
+#include "updatedocumentlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/pastemessagefromclipboardlogevent.h"
+#include "pastemessagefromclipboardlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

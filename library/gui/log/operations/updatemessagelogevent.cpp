@@ -1,4 +1,4 @@
-#include "gui/log/updatemessagelogevent.h"
+#include "updatemessagelogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/pastedocumentfromclipboardlogevent.h"
+#include "pastedocumentfromclipboardlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

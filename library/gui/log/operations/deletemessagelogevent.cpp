@@ -1,4 +1,4 @@
-#include "gui/log/deletemessagelogevent.h"
+#include "deletemessagelogevent.h"
 
 #include "gui/log/logevent_p.h"
 

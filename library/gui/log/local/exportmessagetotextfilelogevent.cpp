@@ -1,4 +1,4 @@
-#include "gui/log/exportmessagetotextfilelogevent.h"
+#include "exportmessagetotextfilelogevent.h"
 
 #include "gui/log/logevent_p.h"
 

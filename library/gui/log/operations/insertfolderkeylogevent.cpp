@@ -1,4 +1,4 @@
-#include "gui/log/insertfolderkeylogevent.h"
+#include "insertfolderkeylogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/insertdocumentkeylogevent.h"
+#include "insertdocumentkeylogevent.h"
 
 #include "gui/log/logevent_p.h"
 

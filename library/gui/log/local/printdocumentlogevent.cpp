@@ -1,4 +1,4 @@
-#include "gui/log/printdocumentlogevent.h"
+#include "printdocumentlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/deletefolderlogevent.h"
+#include "deletefolderlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

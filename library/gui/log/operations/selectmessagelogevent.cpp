@@ -1,4 +1,4 @@
-#include "gui/log/selectmessagelogevent.h"
+#include "selectmessagelogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/selectdocumentlogevent.h"
+#include "selectdocumentlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/copydocumenttoclipboardlogevent.h"
+#include "copydocumenttoclipboardlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

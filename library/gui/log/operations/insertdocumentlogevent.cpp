@@ -1,4 +1,4 @@
-#include "gui/log/insertdocumentlogevent.h"
+#include "insertdocumentlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

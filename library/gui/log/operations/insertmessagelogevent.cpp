@@ -1,4 +1,4 @@
-#include "gui/log/insertmessagelogevent.h"
+#include "insertmessagelogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/updatefolderlogevent.h"
+#include "updatefolderlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

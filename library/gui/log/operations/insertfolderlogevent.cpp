@@ -1,4 +1,4 @@
-#include "gui/log/insertfolderlogevent.h"
+#include "insertfolderlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

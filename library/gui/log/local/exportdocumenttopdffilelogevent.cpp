@@ -1,4 +1,4 @@
-#include "gui/log/exportdocumenttopdffilelogevent.h"
+#include "exportdocumenttopdffilelogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/deletemessageuserlogevent.h"
+#include "deletemessageuserlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

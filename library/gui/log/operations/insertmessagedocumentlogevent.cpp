@@ -1,4 +1,4 @@
-#include "gui/log/insertmessagedocumentlogevent.h"
+#include "insertmessagedocumentlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/exportdocumenttotextfilelogevent.h"
+#include "exportdocumenttotextfilelogevent.h"
 
 #include "gui/log/logevent_p.h"
 

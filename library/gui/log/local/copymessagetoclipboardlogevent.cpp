@@ -1,4 +1,4 @@
-#include "gui/log/copymessagetoclipboardlogevent.h"
+#include "copymessagetoclipboardlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

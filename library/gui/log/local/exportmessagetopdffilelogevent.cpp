@@ -1,4 +1,4 @@
-#include "gui/log/exportmessagetopdffilelogevent.h"
+#include "exportmessagetopdffilelogevent.h"
 
 #include "gui/log/logevent_p.h"
 

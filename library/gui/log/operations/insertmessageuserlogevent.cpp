@@ -1,4 +1,4 @@
-#include "gui/log/insertmessageuserlogevent.h"
+#include "insertmessageuserlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/deletemessagedocumentlogevent.h"
+#include "deletemessagedocumentlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

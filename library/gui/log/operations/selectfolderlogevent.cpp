@@ -1,4 +1,4 @@
-#include "gui/log/selectfolderlogevent.h"
+#include "selectfolderlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

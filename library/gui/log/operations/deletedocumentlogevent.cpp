@@ -1,4 +1,4 @@
-#include "gui/log/deletedocumentlogevent.h"
+#include "deletedocumentlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

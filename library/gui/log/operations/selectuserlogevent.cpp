@@ -1,4 +1,4 @@
-#include "gui/log/selectuserlogevent.h"
+#include "selectuserlogevent.h"
 
 #include "gui/log/logevent_p.h"
 

@@ -1,4 +1,4 @@
-#include "gui/log/printmessagelogevent.h"
+#include "printmessagelogevent.h"
 
 #include "gui/log/logevent_p.h"
 
