@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -74,6 +76,14 @@ QString dialogText(QWidget* dialog)
             texts << label->text();
     }
     return texts.join(QLatin1Char('\n'));
+}
+
+// The label's text as the user reads it: rich text rendered, plain text as it stands.
+QString shownText(const QLabel* label)
+{
+    const bool rich = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
 }
 
 bool fillWidget(QWidget* widget, const QVariant& value, QString* error)
@@ -440,6 +450,15 @@ void ModalDriver::start(QWidget* dialog)
     seen.objectName = dialog->objectName();
     seen.title = dialog->windowTitle();
     seen.text = dialogText(dialog);
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        seen.informativeText = box->informativeText();
+        seen.icon = box->icon();
+    }
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            seen.shownTexts << shownText(label);
+    }
+    seen.window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     seen.answered = !m_queue.empty();
     const std::size_t index = m_seen.size();
     m_seen.push_back(seen);

@@ -26,6 +26,12 @@ struct SeenDialog
     QString objectName;
     QString title; // window title when the dialog first became the active modal widget
     QString text; // QMessageBox::text(); for other dialogs the visible label texts, one per line
+    QString informativeText; // QMessageBox::informativeText(); empty for other dialogs
+    // What the visible labels display, markup rendered, one per label: a name shown as text keeps
+    // its '<' and '&' here, a name taken for markup loses them.
+    QStringList shownTexts;
+    int icon = 0; // QMessageBox::icon(); 0 (no icon) for other dialogs
+    QPointer<QWidget> window; // the window it opened over (its parent's window), null without one
     QStringList steps; // the steps performed, in order ("press Enter", "fill nameEdit=abc", ...)
     int result = -1; // the QDialog result code once it finished; -1 while open or not a QDialog
     bool answered = false; // false when no answer was queued and the driver closed it
