@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
@@ -395,6 +396,8 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
     setMessageColumns(row, texts, message);
     QTreeWidgetItem* node = row->childCount() > 0 ? row->child(0) : nullptr;
     if (node && kindOf(node) == std::optional<int>(PermissionsItemKind)) {
+        // The server's permissions, not a toggle of the user's: the window must not take them for one.
+        const QSignalBlocker blocker(this);
         const MessageReader reader(message);
         for (int index = 0; index < PermissionEntryCount && index < node->childCount(); ++index)
             node->child(index)->setCheckState(

@@ -224,6 +224,7 @@ void MessageBrowserView::connectSignals()
     connect(m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClicked);
     connect(
         m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClickedUpdateActions);
+    connect(m_mainPane, &QTreeWidget::itemChanged, this, &MessageBrowserView::messageItemChanged);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
         &MessageBrowserView::resetMessageViewerPane);
     connect(m_mainPane, &QTreeWidget::itemSelectionChanged, m_textReader, &QTextEdit::clear);
@@ -732,6 +733,22 @@ void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int
 void MessageBrowserView::messageItemClickedUpdateActions(QTreeWidgetItem* treeWidgetItem, int)
 {
     const QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
+    enterModifiedMode(row);
+}
+
+void MessageBrowserView::messageItemChanged(QTreeWidgetItem* treeWidgetItem, int column)
+{
+    // A check mark toggled by the keyboard (Space) or on its box counts as a click on it: the
+    // row's edited message takes it, so that Save and Save All see it.
+    const QVariant kind = treeWidgetItem->data(0, MessageBrowserMainPaneTreeWidget::MessageItemKindRole);
+    if (column != 0 || kind.metaType().id() != QMetaType::Int
+        || kind.toInt() < MessageBrowserMainPaneTreeWidget::ViewPermissionItemKind
+        || kind.toInt() > MessageBrowserMainPaneTreeWidget::ForwardPermissionItemKind)
+        return;
+    QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
+    if (!row)
+        return;
+    emit updateMessageItem(row, 0);
     enterModifiedMode(row);
 }
 

@@ -78,6 +78,7 @@ public slots:
     void searchMessages();
     void messageItemClicked(QTreeWidgetItem* treeWidgetItem, int column);
     void messageItemClickedUpdateActions(QTreeWidgetItem* treeWidgetItem, int column);
+    void messageItemChanged(QTreeWidgetItem* treeWidgetItem, int column);
     void viewRefresh();
     void viewPermissionsToggled(bool checked);
     void toolsOptions();

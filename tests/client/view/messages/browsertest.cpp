@@ -27,8 +27,12 @@
 #include <QAction>
 #include <QFont>
 #include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidgetItem>
+
+#include <functional>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -375,6 +379,55 @@ TEST_F(BrowserTest, EditedPermissionsAreSavedAndTheRowIsNoLongerModified)
     EXPECT_FALSE(mainPane(browser)->isMessageModified());
     EXPECT_EQ(modeName(browser), "modeMessagesSaved");
     EXPECT_TRUE(viewerText(browser).contains(QStringLiteral("Plan body")));
+}
+
+// However the user toggles a permission, the row takes it and Save stores it.
+TEST_F(BrowserTest, AToggledCheckMarkIsAppliedAndSavedAsAClickedOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QTreeWidget*, QTreeWidgetItem*)> toggle;
+    };
+    const Case cases[] = {
+        {"Space on the entry",
+            [](QTreeWidget* tree, QTreeWidgetItem* entry) {
+                click(tree, entry); // on its text: makes it current, toggles nothing
+                ASSERT_EQ(tree->currentItem(), entry);
+                QTest::keyClick(tree->viewport(), Qt::Key_Space);
+            }},
+        {"a click on its check box",
+            [](QTreeWidget* tree, QTreeWidgetItem* entry) {
+                tree->scrollToItem(entry);
+                QStyleOptionViewItem option;
+                option.initFrom(tree->viewport());
+                option.rect = tree->visualItemRect(entry);
+                option.features = QStyleOptionViewItem::HasCheckIndicator;
+                const QRect box = tree->style()->subElementRect(
+                    QStyle::SE_ItemViewItemCheckIndicator, &option, tree->viewport());
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+            }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MessageBrowserView* browser = openBrowserOnRoot();
+        action(browser, "ViewPermissions")->trigger();
+        QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+        QTreeWidgetItem* print = permissionEntry(plans, 4);
+        const Qt::CheckState before = print->checkState(0);
+        const int permissions = m_store->message(Plans)->message_security_descriptor().permissions() ^ (1 << 6);
+        testCase.toggle(mainPane(browser), print);
+        ASSERT_NE(print->checkState(0), before);
+
+        EXPECT_TRUE(mainPane(browser)->isMessageModified(plans));
+        EXPECT_EQ(modeName(browser), "modeMessageModified");
+        EXPECT_TRUE(enabledActions(browser).contains(QStringLiteral("Save")));
+        mainPane(browser)->setCurrentItem(plans);
+        action(browser, "Save")->trigger();
+        EXPECT_EQ(m_store->message(Plans)->message_security_descriptor().permissions(), permissions);
+        EXPECT_FALSE(mainPane(browser)->isMessageModified());
+        delete browser;
+    }
 }
 
 TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
