@@ -4197,6 +4197,34 @@
         <source>CannotDeleteReferencedMessage</source>
         <translation>You cannot delete a referenced message.</translation>
     </message>
+    <message>
+        <source>MessageFolderNotCreatedWarning</source>
+        <translation>The message folder was not created.</translation>
+    </message>
+    <message>
+        <source>MessageFolderNotRenamedWarning</source>
+        <translation>The message folder was not renamed.</translation>
+    </message>
+    <message>
+        <source>MessageFolderNotDeletedWarning</source>
+        <translation>The message folder was not deleted.</translation>
+    </message>
+    <message>
+        <source>MessageNotCreatedWarning</source>
+        <translation>The message was not created.</translation>
+    </message>
+    <message>
+        <source>MessageNotMovedWarning</source>
+        <translation>The message was not moved.</translation>
+    </message>
+    <message>
+        <source>MessagePermissionsNotSavedWarning</source>
+        <translation>The permissions of the message were not saved.</translation>
+    </message>
+    <message>
+        <source>MessageNotDeletedWarning</source>
+        <translation>The message was not deleted.</translation>
+    </message>
 </context>
 <context>
     <name>MessageBrowserSidePaneTreeWidget</name>

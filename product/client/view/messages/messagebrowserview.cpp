@@ -2,6 +2,7 @@
 
 #include "createmessagedialog.h"
 #include "messagebrowseroptionsdialog.h"
+#include "messagewindow_p.h"
 #include "client/view/serverexchange_p.h"
 
 #include "core/lib/registry.h"
@@ -36,8 +37,11 @@
 #include "selectmessageuserreply3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
 #include "sqlstate.h"
+#include "updatemessagefolderreply3.pb.h"
 #include "updatemessagefolderrequest3.pb.h"
+#include "updatemessagereply3.pb.h"
 #include "updatemessagerequest3.pb.h"
+#include "updatemessageuserreply3.pb.h"
 #include "updatemessageuserrequest3.pb.h"
 
 #include <QAction>
@@ -82,6 +86,34 @@ bool isReceived(const qelt::data::Message& message)
 template <typename Record> bool parse(Record& record, const std::string& payload)
 {
     return record.ParseFromString(payload);
+}
+
+using messagewindow::CarriedOut;
+
+// An insert that created its record answers with the record's new id.
+template <typename Reply> bool hasNewId(const Reply& reply, int id)
+{
+    return CarriedOut(reply) && id != 0;
+}
+
+// What the window that asked for a write says when the server does not carry it out.
+const char* refusalText(common::Opcode majorOpcode)
+{
+    switch (majorOpcode) {
+    case common::opcode::InsertMessageFolder:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageFolderNotCreatedWarning");
+    case common::opcode::UpdateMessageFolder:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageFolderNotRenamedWarning");
+    case common::opcode::DeleteMessageFolder:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageFolderNotDeletedWarning");
+    case common::opcode::InsertMessage:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageNotCreatedWarning");
+    case common::opcode::DeleteMessage:
+    case common::opcode::DeleteMessageUser:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageNotDeletedWarning");
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -816,7 +848,7 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
         handleInsertMessageFolder(request, reply);
         break;
     case common::opcode::UpdateMessageFolder:
-        handleUpdateMessageFolder(request);
+        handleUpdateMessageFolder(request, reply);
         break;
     case common::opcode::DeleteMessageFolder:
         handleDeleteMessageFolder(request, reply);
@@ -826,13 +858,13 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
         break;
     case common::opcode::UpdateMessage:
         if (minorOpcode == -25)
-            handleMoveMessage(request);
+            handleMoveMessage(request, reply);
         else
-            handleUpdateMessage(request);
+            handleUpdateMessage(request, reply);
         break;
     case common::opcode::UpdateMessageUser:
         if (minorOpcode == -25)
-            handleMoveMessageUser(request);
+            handleMoveMessageUser(request, reply);
         break;
     case common::opcode::DeleteMessage:
         handleDeleteMessage(request, reply);
@@ -847,18 +879,35 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
         m_activeView = nullptr;
 }
 
-void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
-    common::Ercode, common::Ercode, const std::string& reply)
+void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
 {
-    if (majorOpcode == common::opcode::DeleteMessage) {
-        qelt::data::DeleteMessageRequest deleted;
-        qelt::data::DeleteMessageReply refusal;
-        if (parse(deleted, request) && parse(refusal, reply) && refusal.return_code() == 0
-            && refusal.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
-            showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
-    }
+    qelt::data::DeleteMessageRequest deleted;
+    qelt::data::DeleteMessageReply refusal;
+    if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request) && parse(refusal, reply)
+        && refusal.return_code() == 0
+        && refusal.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+        showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+    else
+        refused(majorOpcode, minorOpcode);
     if (m_activeView == this)
         m_activeView = nullptr;
+}
+
+void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode minorOpcode)
+{
+    // Only the window that asked says so; the others had nothing to do.
+    if (m_activeView != this)
+        return;
+    const char* text = refusalText(majorOpcode);
+    if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
+        if (minorOpcode == -25)
+            text = QT_TR_NOOP("MessageNotMovedWarning");
+        else if (majorOpcode == common::opcode::UpdateMessage)
+            text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
+    }
+    if (text)
+        messagewindow::ShowRefusal(this, tr(text));
 }
 
 void MessageBrowserView::showInformation(const char* text)
@@ -908,19 +957,25 @@ void MessageBrowserView::handleInsertMessageFolder(const std::string& request, c
 {
     qelt::data::InsertMessageFolderRequest insert;
     qelt::data::InsertMessageFolderReply inserted;
-    if (!parse(insert, request) || !parse(inserted, reply))
+    if (!parse(insert, request) || !parse(inserted, reply)
+        || !hasNewId(inserted, inserted.message_folder_id())) {
+        refused(common::opcode::InsertMessageFolder, 1);
         return;
+    }
     utils::WaitCursor waitCursor(true);
     qelt::data::MessageFolder folder = insert.message_folder();
     folder.set_message_folder_id(inserted.message_folder_id());
     emit addMessageFolderItem(folder);
 }
 
-void MessageBrowserView::handleUpdateMessageFolder(const std::string& request)
+void MessageBrowserView::handleUpdateMessageFolder(const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageFolderRequest update;
-    if (!parse(update, request))
+    qelt::data::UpdateMessageFolderReply updated;
+    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
+        refused(common::opcode::UpdateMessageFolder, 1);
         return;
+    }
     utils::WaitCursor waitCursor(true);
     emit updateMessageFolderItem(update.message_folder());
 }
@@ -929,16 +984,22 @@ void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, c
 {
     qelt::data::DeleteMessageFolderRequest remove;
     qelt::data::DeleteMessageFolderReply removed;
-    if (!parse(remove, request) || !parse(removed, reply))
+    if (!parse(remove, request) || !parse(removed, reply)) {
+        refused(common::opcode::DeleteMessageFolder, 1);
         return;
+    }
     utils::WaitCursor waitCursor(true);
-    if (removed.return_code() != 0) {
+    if (CarriedOut(removed)) {
         emit removeMessageFolderItem(remove.message_folder_id());
         emit removeMessageFolderMessageItems(remove.message_folder_id());
         setMode(modeMessageFolderDeleted);
-    } else if (removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
+    } else if (removed.return_code() == 0
+        && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
         waitCursor.restore();
         showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
+    } else {
+        waitCursor.restore();
+        refused(common::opcode::DeleteMessageFolder, 1);
     }
 }
 
@@ -946,8 +1007,11 @@ void MessageBrowserView::handleInsertMessage(const std::string& request, const s
 {
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;
-    if (!parse(insert, request) || !parse(inserted, reply))
+    // No message 0 is listed or opened: only an insert that answers with the new id made one.
+    if (!parse(insert, request) || !parse(inserted, reply) || !hasNewId(inserted, inserted.message_id())) {
+        refused(common::opcode::InsertMessage, 1);
         return;
+    }
     utils::WaitCursor waitCursor(true);
     qelt::data::Message message = insert.message();
     message.set_message_id(inserted.message_id());
@@ -1011,21 +1075,27 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
     return std::nullopt;
 }
 
-void MessageBrowserView::handleMoveMessage(const std::string& request)
+void MessageBrowserView::handleMoveMessage(const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageRequest update;
-    if (!parse(update, request))
+    qelt::data::UpdateMessageReply updated;
+    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
+        refused(common::opcode::UpdateMessage, -25);
         return;
+    }
     utils::WaitCursor waitCursor(true);
     if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message()))
         emit moveMessageItem(*message);
 }
 
-void MessageBrowserView::handleMoveMessageUser(const std::string& request)
+void MessageBrowserView::handleMoveMessageUser(const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageUserRequest update;
-    if (!parse(update, request))
+    qelt::data::UpdateMessageUserReply updated;
+    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
+        refused(common::opcode::UpdateMessageUser, -25);
         return;
+    }
     utils::WaitCursor waitCursor(true);
     // The request names the recipient's copy without saying so; the list must see it as received.
     qelt::data::Message moved = update.message();
@@ -1034,11 +1104,14 @@ void MessageBrowserView::handleMoveMessageUser(const std::string& request)
         emit moveMessageItem(*message);
 }
 
-void MessageBrowserView::handleUpdateMessage(const std::string& request)
+void MessageBrowserView::handleUpdateMessage(const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageRequest update;
-    if (!parse(update, request))
+    qelt::data::UpdateMessageReply updated;
+    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
+        refused(common::opcode::UpdateMessage, 1);
         return;
+    }
     utils::WaitCursor waitCursor(true);
     emit updateMessageItem(update.message());
     m_textReader->clear();
@@ -1057,8 +1130,20 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
 {
     qelt::data::DeleteMessageRequest remove;
     qelt::data::DeleteMessageReply removed;
-    if (!parse(remove, request) || !parse(removed, reply))
+    if (!parse(remove, request) || !parse(removed, reply)) {
+        refused(common::opcode::DeleteMessage, 1);
         return;
+    }
+    if (!CarriedOut(removed)) {
+        // The same refusal as one with an error pair: a referenced message is named in every
+        // browser, any other refusal by the one that asked.
+        if (removed.return_code() == 0
+            && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+            showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+        else
+            refused(common::opcode::DeleteMessage, 1);
+        return;
+    }
     utils::WaitCursor waitCursor(true);
     emit removeMessageItem(remove.message_id());
     setMode(modeMessageDeleted);
@@ -1068,18 +1153,24 @@ void MessageBrowserView::handleDeleteMessageUser(const std::string& request, con
 {
     qelt::data::DeleteMessageUserRequest remove;
     qelt::data::DeleteMessageUserReply removed;
-    if (!parse(remove, request) || !parse(removed, reply))
+    if (!parse(remove, request) || !parse(removed, reply)) {
+        refused(common::opcode::DeleteMessageUser, 1);
         return;
+    }
     // The message editor removes recipients with the same request; only the removal of the
     // logged-on user's own copy takes a message out of his lists.
     if (remove.message_user_user_id() != sessionUserId())
         return;
     utils::WaitCursor waitCursor(true);
-    if (removed.return_code() != 0) {
+    if (CarriedOut(removed)) {
         emit removeMessageItem(remove.message_user_message_id());
         setMode(modeMessageDeleted);
-    } else if (removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
+    } else if (removed.return_code() == 0
+        && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
         waitCursor.restore();
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+    } else {
+        waitCursor.restore();
+        refused(common::opcode::DeleteMessageUser, 1);
     }
 }

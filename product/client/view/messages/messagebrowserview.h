@@ -111,6 +111,9 @@ private:
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);
     void showInformation(const char* text);
+    // The server did not carry out a write of this window: it says so, once; other windows,
+    // which did not ask, stay silent.
+    void refused(common::Opcode majorOpcode, common::Opcode minorOpcode);
     // The whole record of a message that another window moved into the folder shown here.
     std::optional<qelt::data::Message> completeMovedMessage(const qelt::data::Message& moved) const;
 
@@ -118,12 +121,12 @@ private:
     void handleSelectMessage(const std::string& request, const std::string& reply);
     void handleSelectMessageUser(const std::string& request, const std::string& reply);
     void handleInsertMessageFolder(const std::string& request, const std::string& reply);
-    void handleUpdateMessageFolder(const std::string& request);
+    void handleUpdateMessageFolder(const std::string& request, const std::string& reply);
     void handleDeleteMessageFolder(const std::string& request, const std::string& reply);
     void handleInsertMessage(const std::string& request, const std::string& reply);
-    void handleMoveMessage(const std::string& request);
-    void handleMoveMessageUser(const std::string& request);
-    void handleUpdateMessage(const std::string& request);
+    void handleMoveMessage(const std::string& request, const std::string& reply);
+    void handleMoveMessageUser(const std::string& request, const std::string& reply);
+    void handleUpdateMessage(const std::string& request, const std::string& reply);
     void handleDeleteMessage(const std::string& request, const std::string& reply);
     void handleDeleteMessageUser(const std::string& request, const std::string& reply);
 

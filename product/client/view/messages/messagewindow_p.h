@@ -1,7 +1,8 @@
 #pragma once
 
-// What the message editor and the message reader share: their attachment lists and the audit
-// requests of content leaving them. Private to the client's view library.
+// What the message windows share: how they judge the server's answer to a write and tell the
+// user of a refusal, the attachment lists of the editor and the reader, and the audit requests
+// of content leaving them. Private to the client's view library.
 
 #include "client/view/serverexchange_p.h"
 
@@ -14,15 +15,34 @@
 #include "opcode.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
+#include "sqlstate.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QMessageBox>
 #include <QVariant>
 
 #include <string>
 
 namespace messagewindow {
+
+// Whether the server carried out a write: a return code other than 0 and no SQLSTATE in the
+// diagnostic record (an absent record has none). A refused write leaves the windows as they were.
+template <typename Reply> bool CarriedOut(const Reply& reply)
+{
+    return reply.return_code() != 0 && reply.sql_diag_rec().sqlc() == common::sqlstate::Success;
+}
+
+// Tells the user, over the window that asked, that the server did not do what he asked. The text
+// is shown as it stands, so a subject or a name in it is never taken for markup.
+inline void ShowRefusal(QWidget* window, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 // The item of an attached document: its name, the attachment icon and the record.
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)

@@ -11,7 +11,9 @@
 #include "deletemessagereply3.pb.h"
 #include "deletemessageuserreply3.pb.h"
 #include "deletemessageuserrequest3.pb.h"
+#include "insertmessagefolderreply3.pb.h"
 #include "insertmessagefolderrequest3.pb.h"
+#include "insertmessagereply3.pb.h"
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
@@ -23,10 +25,14 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidgetItem>
+
+#include <functional>
+#include <optional>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -51,6 +57,20 @@ protected:
         QDropEvent event(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(tree->viewport(), &event);
         return event.isAccepted();
+    }
+
+    // Every message folder, message and recipient the store holds.
+    std::string storeState() const
+    {
+        std::string state;
+        for (const qelt::data::MessageFolder& folder : m_store->messageFolders())
+            state += folder.SerializeAsString();
+        for (const qelt::data::Message& message : m_store->messages()) {
+            state += message.SerializeAsString();
+            for (const talvessa::test::Store::Recipient& recipient : m_store->recipients(message.message_id()))
+                state += std::to_string(recipient.userId) + ":" + std::to_string(recipient.folderId) + ";";
+        }
+        return state;
     }
 
     static QTreeWidgetItem* folderItem(MessageBrowserView* browser, const QString& name)
@@ -107,6 +127,138 @@ TEST_F(BrowserCommandsTest, FoldersCreatedRenamedAndDeletedInOneBrowserChangeInE
         EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private"}));
     EXPECT_EQ(modeName(first), "modeMessageFolderDeleted");
     EXPECT_EQ(sidePane(first)->currentItem(), sidePane(first)->getRootItem());
+}
+
+// A write the server does not carry out changes no window: the browser that asked says so once,
+// the other stays silent, and nothing appears that the store does not hold, no message 0 above all.
+TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOneThatAsked)
+{
+    const int refusedSqlc = *common::sqlstate::pack("42501");
+    qelt::data::InsertMessageFolderReply folderWithoutId;
+    folderWithoutId.set_return_code(1);
+    qelt::data::InsertMessageReply messageWithoutId;
+    messageWithoutId.set_return_code(1);
+    qelt::data::InsertMessageReply messageZero = messageWithoutId;
+    messageZero.set_message_id(0);
+    const auto answerFolderName = [](ModalDriver& driver) {
+        driver.next().fill(QString(), QStringLiteral("Trips")).press(QDialogButtonBox::Ok);
+    };
+    const auto answerSubject = [](ModalDriver& driver) {
+        driver.next()
+            .run([](QWidget* dialog) {
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+                edit->setText(QStringLiteral("Party"));
+                emit edit->textEdited(edit->text());
+            })
+            .press(QStringLiteral("Ok"));
+    };
+    const auto newFolder = [](MessageBrowserView* browser) { action(browser, "NewMessageFolder")->trigger(); };
+    const auto newMessage = [](MessageBrowserView* browser) {
+        sidePane(browser)->setCurrentItem(sidePane(browser)->getRootItem());
+        action(browser, "NewMessage")->trigger();
+    };
+    const auto noQuestion = [](ModalDriver&) {};
+
+    struct Case
+    {
+        const char* name;
+        int opcode;
+        std::optional<ServerReply> reply; // else refused with refusedSqlc
+        std::function<void(ModalDriver&)> answers; // to the dialogs before the warning
+        std::function<void(MessageBrowserView*)> act;
+        QString warning;
+        std::function<void(MessageBrowserView*)> prepare = nullptr; // before the windows are compared
+    };
+    const Case cases[] = {
+        {"new folder refused", common::opcode::InsertMessageFolder, std::nullopt, answerFolderName, newFolder,
+            "The message folder was not created."},
+        {"new folder without its id", common::opcode::InsertMessageFolder,
+            ServerReply::ok(folderWithoutId.SerializeAsString()), answerFolderName, newFolder,
+            "The message folder was not created."},
+        {"folder renamed refused", common::opcode::UpdateMessageFolder, std::nullopt,
+            [](ModalDriver& driver) {
+                driver.next().fill(QString(), QStringLiteral("Travel")).press(QDialogButtonBox::Ok);
+            },
+            [](MessageBrowserView* browser) { action(browser, "EditMessageFolder")->trigger(); },
+            "The message folder was not renamed.",
+            [](MessageBrowserView* browser) { clickFolder(browser, QStringLiteral("Work")); }},
+        {"new message refused", common::opcode::InsertMessage, std::nullopt, answerSubject, newMessage,
+            "The message was not created."},
+        {"new message without its id", common::opcode::InsertMessage,
+            ServerReply::ok(messageWithoutId.SerializeAsString()), answerSubject, newMessage,
+            "The message was not created."},
+        {"new message 0", common::opcode::InsertMessage, ServerReply::ok(messageZero.SerializeAsString()),
+            answerSubject, newMessage, "The message was not created."},
+        {"move refused", common::opcode::UpdateMessage, std::nullopt, noQuestion,
+            [](MessageBrowserView* browser) {
+                const qelt::data::Message plans = row(browser, QStringLiteral("Plans"))
+                                                      ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                                                      .value<qelt::data::Message>();
+                EXPECT_TRUE(drop(sidePane(browser), folderItem(browser, QStringLiteral("Private")), plans));
+            },
+            "The message was not moved."},
+        {"permissions refused", common::opcode::UpdateMessage, std::nullopt, noQuestion,
+            [](MessageBrowserView* browser) {
+                action(browser, "ViewPermissions")->trigger();
+                QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+                plans->child(0)->child(4)->setCheckState(0, Qt::Checked);
+                mainPane(browser)->setCurrentItem(plans);
+                action(browser, "Save")->trigger();
+            },
+            "The permissions of the message were not saved."},
+        {"delete refused", common::opcode::DeleteMessage, std::nullopt,
+            [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); },
+            [](MessageBrowserView* browser) {
+                click(mainPane(browser), row(browser, QStringLiteral("Plans")));
+                action(browser, "DeleteMessage")->trigger();
+            },
+            "The message was not deleted."},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        m_bus.clear();
+        MessageBrowserView* asking = openBrowserOnRoot();
+        MessageBrowserView* other = openBrowserOnRoot();
+        if (testCase.prepare)
+            testCase.prepare(asking);
+        const QStringList folders = folderNames(asking);
+        const QStringList listed = subjects(asking);
+        const std::string stored = storeState();
+        if (testCase.reply)
+            m_server.scriptNext(testCase.opcode, *testCase.reply);
+        else
+            m_server.refuseNext(testCase.opcode, refusedSqlc);
+        {
+            ModalDriver driver;
+            testCase.answers(driver);
+            driver.next().press(QDialogButtonBox::Ok);
+            testCase.act(asking);
+            EXPECT_TRUE(driver.verify());
+            std::vector<talvessa::test::SeenDialog> warnings;
+            for (const talvessa::test::SeenDialog& seen : driver.seen()) {
+                if (seen.icon == QMessageBox::Warning)
+                    warnings.push_back(seen);
+            }
+            EXPECT_EQ(warnings.size(), 1u);
+            if (warnings.size() == 1) {
+                EXPECT_EQ(warnings[0].window, asking);
+                EXPECT_EQ(warnings[0].text, testCase.warning);
+            }
+        }
+        EXPECT_EQ(receivedCount(testCase.opcode), 1);
+        EXPECT_EQ(subjects(asking), listed);
+        for (MessageBrowserView* browser : {asking, other})
+            EXPECT_EQ(folderNames(browser), folders);
+        EXPECT_EQ(subjects(other), QStringList({"Lunch", "Budget", "Memo", "Plans"}));
+        EXPECT_EQ(storeState(), stored);
+        EXPECT_TRUE(requestsOnBus(common::opcode::OpenMessageEditor).empty());
+        EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
+        // What stays modified on screen is saved by nobody.
+        mainPane(asking)->clear();
+        delete asking;
+        delete other;
+        m_server.clearRequests();
+    }
 }
 
 TEST_F(BrowserCommandsTest, CancelledOrEmptyFolderNamesSendNothing)
