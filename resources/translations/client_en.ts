@@ -4429,6 +4429,10 @@
         <source>AllDocumentKeysVerified</source>
         <translation>All document keys have been verified.</translation>
     </message>
+    <message>
+        <source>MessageNotDeletedWarning</source>
+        <translation>The message was not deleted.</translation>
+    </message>
 </context>
 <context>
     <name>MessageReaderView</name>
@@ -4467,6 +4471,10 @@
     <message>
         <source>HandleSelectDocumentKeyFailureInformativeText</source>
         <translation>You do not have a document key for this document ('%1'). In order for you to have access to this document, the owner of '%1' must create a document key for you.</translation>
+    </message>
+    <message>
+        <source>MessageNotCreatedWarning</source>
+        <translation>The answer was not created.</translation>
     </message>
 </context>
 </TS>

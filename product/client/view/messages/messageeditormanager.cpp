@@ -1,7 +1,9 @@
 #include "messageeditormanager.h"
 
 #include "messageeditorview.h"
+#include "messagewindow_p.h"
 
+#include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
@@ -39,6 +41,9 @@ void MessageEditorManager::handleOpenMessage(const std::string& request)
     // Received messages open in the reader.
     if (message.has_message_user_is_recipient() && message.message_user_is_recipient())
         return;
+    // A message the server never gave an id does not exist: there is nothing to edit.
+    if (message.message_id() == 0)
+        return;
     if (messageeditormanager::MessageEditorViewExists(
             message.message_id(), messageeditormanager::ActivateMessageView))
         return;
@@ -49,10 +54,13 @@ void MessageEditorManager::handleOpenMessage(const std::string& request)
         delete view; // never shown: it would only stand in for the message's window
 }
 
-void MessageEditorManager::handleDeleteMessage(const std::string& request, const std::string&)
+void MessageEditorManager::handleDeleteMessage(const std::string& request, const std::string& reply)
 {
+    // A refused delete leaves the message, and its editor with it.
     qelt::data::DeleteMessageRequest remove;
-    if (remove.ParseFromString(request))
+    qelt::data::DeleteMessageReply removed;
+    if (remove.ParseFromString(request) && removed.ParseFromString(reply)
+        && messagewindow::CarriedOut(removed))
         messageeditormanager::MessageEditorViewExists(
             remove.message_id(), messageeditormanager::CloseMessageView);
 }

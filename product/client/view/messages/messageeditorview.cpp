@@ -842,12 +842,18 @@ void MessageEditorView::discard()
         if (box.exec() != QMessageBox::Ok)
             return;
     }
-    m_editor->document()->setModified(false);
+    // Cleared first, so that the close that follows a done delete asks nothing; a refused delete
+    // leaves the user's edits as unsaved as they were.
+    QTextDocument* document = m_editor->document();
+    const bool modified = document->isModified();
+    document->setModified(false);
     qelt::data::DeleteMessageRequest request;
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
     setActiveView(true);
     sendRequest(common::opcode::DeleteMessage, 1, request);
+    if (!m_messageDeleted)
+        document->setModified(modified);
 }
 
 void MessageEditorView::closeEvent(QCloseEvent* event)
@@ -896,6 +902,8 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::UpdateMessage)
         handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
+    else if (majorOpcode == common::opcode::DeleteMessage)
+        handleDeleteMessage(request, reply);
     setActiveView(false);
 }
 
@@ -921,13 +929,34 @@ void MessageEditorView::handleUpdateMessage(int, int, const std::string& request
     modificationChanged(document->isModified());
 }
 
+void MessageEditorView::handleDeleteMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::DeleteMessageRequest remove;
+    qelt::data::DeleteMessageReply removed;
+    if (!remove.ParseFromString(request) || remove.message_id() != m_message.message_id())
+        return;
+    if (removed.ParseFromString(reply) && messagewindow::CarriedOut(removed))
+        m_messageDeleted = true;
+    else
+        deleteRefused(removed);
+}
+
 void MessageEditorView::handleDeleteMessageError(const std::string&, int, int, const std::string& reply)
 {
     qelt::data::DeleteMessageReply refusal;
-    if (!isActiveView() || !refusal.ParseFromString(reply))
+    if (!refusal.ParseFromString(reply))
+        refusal.Clear();
+    deleteRefused(refusal);
+}
+
+void MessageEditorView::deleteRefused(const qelt::data::DeleteMessageReply& reply)
+{
+    if (!isActiveView())
         return;
-    if (refusal.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
+    if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
+    else
+        messagewindow::ShowRefusal(this, tr("MessageNotDeletedWarning"));
 }
 
 // Attachments.

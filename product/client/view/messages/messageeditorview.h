@@ -23,6 +23,10 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 
+namespace qelt::data {
+class DeleteMessageReply;
+}
+
 namespace messageeditorview {
 
 // The recipients of the message (To, Cc and Bcc, in the server's order) who hold no document key
@@ -129,8 +133,11 @@ private:
         int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
     void handleDeleteMessageDocument(
         int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
+    void handleDeleteMessage(const std::string& request, const std::string& reply);
     void handleDeleteMessageError(
         const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
+    // The delete of this window's message that it sent was refused: it says why, once.
+    void deleteRefused(const qelt::data::DeleteMessageReply& reply);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
     void insertUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users,
         qelt::data::Message_ufield field);
@@ -148,6 +155,8 @@ private:
     static MessageEditorView* m_activeView;
 
     qelt::data::Message m_message;
+    // Set once the server has deleted the message; the window is about to close.
+    bool m_messageDeleted = false;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;

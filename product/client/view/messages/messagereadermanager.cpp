@@ -1,7 +1,9 @@
 #include "messagereadermanager.h"
 
 #include "messagereaderview.h"
+#include "messagewindow_p.h"
 
+#include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
@@ -49,10 +51,13 @@ void MessageReaderManager::handleOpenMessage(const std::string& request)
         delete view; // never shown: it would only stand in for the message's window
 }
 
-void MessageReaderManager::handleDeleteMessage(const std::string& request, const std::string&)
+void MessageReaderManager::handleDeleteMessage(const std::string& request, const std::string& reply)
 {
+    // A refused delete leaves the message, and its readers with it.
     qelt::data::DeleteMessageRequest remove;
-    if (remove.ParseFromString(request))
+    qelt::data::DeleteMessageReply removed;
+    if (remove.ParseFromString(request) && removed.ParseFromString(reply)
+        && messagewindow::CarriedOut(removed))
         messagereadermanager::MessageReaderViewExists(
             remove.message_id(), messagereadermanager::CloseMessageView);
 }

@@ -416,8 +416,12 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
 
     std::string payload;
     if (request.SerializeToString(&payload)) {
+        m_answerCreated = false;
         m_activeView = this;
         emit deliverRequest(common::opcode::InsertMessage, 1, payload);
+        // A refused answer leaves the message open, so the user can try again.
+        if (!m_answerCreated)
+            return;
     }
     close();
 }
@@ -431,11 +435,19 @@ void MessageReaderView::processReply(
         m_activeView = nullptr;
 }
 
-void MessageReaderView::processError(
-    common::Opcode, common::Opcode, const std::string&, common::Ercode, common::Ercode, const std::string&)
+void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode, const std::string&,
+    common::Ercode, common::Ercode, const std::string&)
 {
+    if (majorOpcode == common::opcode::InsertMessage)
+        answerRefused();
     if (m_activeView == this)
         m_activeView = nullptr;
+}
+
+void MessageReaderView::answerRefused()
+{
+    if (m_activeView == this)
+        messagewindow::ShowRefusal(this, tr("MessageNotCreatedWarning"));
 }
 
 void MessageReaderView::handleInsertMessage(const std::string& request, const std::string& reply)
@@ -444,8 +456,13 @@ void MessageReaderView::handleInsertMessage(const std::string& request, const st
         return;
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;
-    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply))
+    // Only an insert that answers with the new id made a message to open: never message 0.
+    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply)
+        || !messagewindow::CarriedOut(inserted) || inserted.message_id() == 0) {
+        answerRefused();
         return;
+    }
+    m_answerCreated = true;
     qelt::data::OpenMessageRequest open;
     *open.mutable_message() = insert.message();
     open.mutable_message()->set_message_id(inserted.message_id());

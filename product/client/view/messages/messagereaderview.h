@@ -78,10 +78,14 @@ private:
     void openDocument(const qelt::data::Document& document);
     void answer(qelt::data::Message_rfield relation);
     void handleInsertMessage(const std::string& request, const std::string& reply);
+    // The answer this window sent was not created: it says so, once.
+    void answerRefused();
 
     static MessageReaderView* m_activeView;
 
     qelt::data::Message m_message;
+    // Set when the server created the answer this window sent; it then closes.
+    bool m_answerCreated = false;
     QAction* m_closeAction;
     QAction* m_exportToTextFileAction;
     QAction* m_exportToPdfFileAction;

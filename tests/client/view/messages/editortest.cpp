@@ -21,6 +21,7 @@
 #include "opcode.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectuserrequest3.pb.h"
+#include "sqlstate.h"
 #include "updatemessagerequest3.pb.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -302,6 +304,42 @@ TEST_F(EditorTest, AMessageInAChainIsNotDeletedAndTheSenderIsTold)
     EXPECT_EQ(editor->statusBar()->currentMessage(),
         QStringLiteral("This message is part of a message chain and cannot be deleted at this time."));
     EXPECT_TRUE(other->statusBar()->currentMessage().isEmpty());
+}
+
+// A delete of the message that the server refuses, from the editor or from a browser, leaves the
+// editor open with its unsaved edits, and the window that asked says so once.
+TEST_F(EditorTest, ARefusedDeleteKeepsTheEditorAndItsEdits)
+{
+    for (const bool fromEditor : {true, false}) {
+        SCOPED_TRACE(fromEditor ? "discarded in the editor" : "deleted in a browser");
+        MessageBrowserView* browser = openBrowserOnRoot();
+        MessageEditorView* editor = openEditor(Plans);
+        QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+        m_server.refuseNext(common::opcode::DeleteMessage, *common::sqlstate::pack("42501"));
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok); // the question
+        driver.next().press(QDialogButtonBox::Ok); // the warning
+        if (fromEditor) {
+            button(editor, "Discard")->click();
+        } else {
+            click(mainPane(browser), row(browser, QStringLiteral("Plans")));
+            action(browser, "DeleteMessage")->trigger();
+        }
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 2u);
+        QWidget* asking = fromEditor ? static_cast<QWidget*>(editor) : browser;
+        EXPECT_EQ(driver.seen()[1].window, asking);
+        EXPECT_EQ(driver.seen()[1].icon, QMessageBox::Warning);
+        EXPECT_EQ(driver.seen()[1].text, QStringLiteral("The message was not deleted."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(windows<MessageEditorView>().size(), 1);
+        EXPECT_TRUE(body(editor)->document()->isModified());
+        EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Plans")));
+        EXPECT_TRUE(m_store->message(Plans).has_value());
+        body(editor)->document()->setModified(false);
+        delete editor;
+        delete browser;
+    }
 }
 
 TEST_F(EditorTest, ClosingWithUnsavedChangesAsks)

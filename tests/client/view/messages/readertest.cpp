@@ -7,13 +7,16 @@
 
 #include "support/modaldriver.h"
 
+#include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
+#include "insertmessagereply3.pb.h"
 #include "insertmessagerequest3.pb.h"
 #include "logeventcopymessagetoclipboardrequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
+#include "sqlstate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,9 +24,13 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+
+#include <optional>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -273,18 +280,80 @@ TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
     }
 }
 
+// Only a delete the server carried out closes the readers of the message.
 TEST_F(ReaderTest, ADeletedMessageClosesItsReaders)
 {
-    MessageReaderView* lunch = openReader(Lunch);
-    MessageReaderView* memo = openReader(Memo);
-    qelt::data::DeleteMessageRequest remove;
-    remove.set_message_id(Lunch);
-    m_server.scriptNext(common::opcode::DeleteMessage, ServerReply::error(2, 1));
-    send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
-    EXPECT_TRUE(lunch->isVisible());
-    send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
-    EXPECT_FALSE(lunch->isVisible());
-    EXPECT_TRUE(memo->isVisible());
+    qelt::data::DeleteMessageReply done;
+    done.set_return_code(1);
+    struct Case
+    {
+        const char* name;
+        std::optional<ServerReply> reply; // else the store's own answer
+        bool closes;
+    };
+    const Case cases[] = {
+        {"failed exchange", ServerReply::error(2, 1), false},
+        // Lunch is Ann's: the store refuses to delete it for him.
+        {"refused by the store", std::nullopt, false},
+        {"done", ServerReply::ok(done.SerializeAsString()), true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QPointer<MessageReaderView> lunch = openReader(Lunch);
+        const QPointer<MessageReaderView> memo = openReader(Memo);
+        qelt::data::DeleteMessageRequest remove;
+        remove.set_message_id(Lunch);
+        if (testCase.reply)
+            m_server.scriptNext(common::opcode::DeleteMessage, *testCase.reply);
+        send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
+        EXPECT_EQ(lunch->isVisible(), !testCase.closes);
+        EXPECT_TRUE(memo->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete lunch.data();
+        delete memo.data();
+    }
+}
+
+// An answer the server did not create opens no editor, least of all one on message 0; the reader
+// stays open and says so.
+TEST_F(ReaderTest, ARefusedAnswerKeepsTheReaderOpenAndOpensNoEditor)
+{
+    qelt::data::InsertMessageReply withoutId;
+    withoutId.set_return_code(1);
+    struct Case
+    {
+        const char* name;
+        std::optional<ServerReply> reply; // else refused
+    };
+    const Case cases[] = {
+        {"refused", std::nullopt},
+        {"failed exchange", ServerReply::error(2, 1)},
+        {"without its id", ServerReply::ok(withoutId.SerializeAsString())},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        m_bus.clear();
+        const std::size_t stored = m_store->messages().size();
+        MessageReaderView* reader = openReader(Lunch);
+        if (testCase.reply)
+            m_server.scriptNext(common::opcode::InsertMessage, *testCase.reply);
+        else
+            m_server.refuseNext(common::opcode::InsertMessage, *common::sqlstate::pack("42501"));
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        button(reader, "ReplyTo")->click();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].window, reader);
+        EXPECT_EQ(driver.seen()[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The answer was not created."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(reader->isVisible());
+        EXPECT_TRUE(requestsOnBus(common::opcode::OpenMessageEditor).empty());
+        EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
+        EXPECT_EQ(m_store->messages().size(), stored);
+        delete reader;
+    }
 }
 
 } // namespace
