@@ -4433,6 +4433,10 @@
         <source>MessageNotDeletedWarning</source>
         <translation>The message was not deleted.</translation>
     </message>
+    <message>
+        <source>MessageNotSavedWarning</source>
+        <translation>The message was not saved.</translation>
+    </message>
 </context>
 <context>
     <name>MessageReaderView</name>

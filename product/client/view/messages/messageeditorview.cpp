@@ -41,6 +41,7 @@
 #include "selectmessageuserreply3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
 #include "sqlstate.h"
+#include "updatemessagereply3.pb.h"
 #include "updatemessagerequest3.pb.h"
 
 #include <QAction>
@@ -801,30 +802,44 @@ void MessageEditorView::editSubject()
     std::string body;
     if (!serializeBody(body))
         return;
-    m_message.set_message_subject(subject.toStdString());
-    m_message.set_message_body(body);
-    qelt::data::UpdateMessageRequest request;
-    *request.mutable_message() = m_message;
-    sendRequest(common::opcode::UpdateMessage, 1, request);
+    qelt::data::Message message = m_message;
+    message.set_message_subject(subject.toStdString());
+    message.set_message_body(body);
+    storeMessage(message);
 }
 
 void MessageEditorView::saveMessage()
 {
+    save();
+}
+
+bool MessageEditorView::save()
+{
+    qelt::data::Message message = m_message;
     if (m_editor->document()->isModified()) {
         std::string body;
         if (!serializeBody(body))
-            return;
-        m_message.set_message_body(body);
+            return false;
+        message.set_message_body(body);
     }
+    return storeMessage(message);
+}
+
+bool MessageEditorView::storeMessage(const qelt::data::Message& message)
+{
     qelt::data::UpdateMessageRequest request;
-    *request.mutable_message() = m_message;
+    *request.mutable_message() = message;
+    m_stored = false;
+    m_storing = true;
     sendRequest(common::opcode::UpdateMessage, 1, request);
+    m_storing = false;
+    return m_stored;
 }
 
 void MessageEditorView::send()
 {
-    saveMessage();
-    if (!m_editor->document()->isModified())
+    // Sent is saved: a message the server did not store stays open.
+    if (save() && !m_editor->document()->isModified())
         close();
 }
 
@@ -871,11 +886,10 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
-        saveMessage();
-        if (m_editor->document()->isModified())
-            event->ignore();
-        else
+        if (save() && !m_editor->document()->isModified())
             event->accept();
+        else
+            event->ignore();
         break;
     case QMessageBox::Discard:
         event->accept();
@@ -914,11 +928,33 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode,
         handleDeleteMessageError(request, majorErcode, minorErcode, reply);
 }
 
-void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string&)
+void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageRequest update;
     if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
         return;
+    qelt::data::UpdateMessageReply updated;
+    const bool stored = updated.ParseFromString(reply) && messagewindow::CarriedOut(updated);
+    if (m_storing) {
+        if (!stored) {
+            messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
+            return;
+        }
+        // What the server now holds, the modification date the gateway gave it included.
+        m_stored = true;
+        m_message = update.message();
+    } else if (stored) {
+        // Another window moved the message or changed what its recipients may do: the window's
+        // copy takes it, so that its next save does not undo it.
+        const qelt::data::Message& changed = update.message();
+        if (changed.has_message_folder_id())
+            m_message.set_message_folder_id(changed.message_folder_id());
+        if (changed.has_message_security_descriptor())
+            m_message.mutable_message_security_descriptor()->set_permissions(
+                changed.message_security_descriptor().permissions());
+    } else {
+        return;
+    }
     m_subjectLineEdit->setText(QString::fromStdString(m_message.message_subject()));
     // Only an update that stored the body shown here saves the user's edits; another window's
     // update of the same message (a move, the permissions) leaves them unsaved.

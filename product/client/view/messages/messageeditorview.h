@@ -149,6 +149,11 @@ private:
     void filterMessageReader();
     // The body as it would be saved; false when it is too long, after telling the user.
     bool serializeBody(std::string& body);
+    // Saves the body (when edited) with the rest of the message; true when the server stored it.
+    bool save();
+    // Sends the message as the update of this window; true when the server stored it, after which
+    // it is the window's copy. A refusal is told to the user and changes nothing.
+    bool storeMessage(const qelt::data::Message& message);
     template <typename Request>
     void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
 
@@ -157,6 +162,9 @@ private:
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
+    // While this window's own update is on its way, and whether the server stored it.
+    bool m_storing = false;
+    bool m_stored = false;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;

@@ -37,6 +37,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -385,6 +386,90 @@ TEST_F(EditorTest, AnotherWindowsUpdateRefreshesTheSubjectButKeepsUnsavedEdits)
     EXPECT_TRUE(body(editor)->document()->isModified());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans* [127.0.0.1]"));
     body(editor)->document()->setModified(false);
+}
+
+// The browser moves the message and changes its permissions while its editor is open; the
+// editor's save keeps both.
+TEST_F(EditorTest, TheEditorsSaveKeepsAMoveAndPermissionsMadeElsewhere)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    MessageEditorView* editor = openEditor(Plans);
+    QTest::keyClicks(body(editor), QStringLiteral("More "));
+
+    qelt::data::UpdateMessageRequest move;
+    move.mutable_message()->set_message_id(Plans);
+    move.mutable_message()->set_message_folder_id(Work);
+    send(common::opcode::UpdateMessage, -25, move.SerializeAsString());
+    clickFolder(browser, QStringLiteral("Work"));
+    action(browser, "ViewPermissions")->trigger();
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    ASSERT_NE(plans, nullptr);
+    plans->child(0)->child(4)->setCheckState(0, Qt::Checked);
+    mainPane(browser)->setCurrentItem(plans);
+    action(browser, "Save")->trigger();
+    const int permissions = 0x381 | (1 << 6);
+    ASSERT_EQ(m_store->message(Plans)->message_security_descriptor().permissions(), permissions);
+
+    action(editor, "Save")->trigger();
+    const qelt::data::Message stored = *m_store->message(Plans);
+    EXPECT_EQ(stored.message_folder_id(), Work);
+    EXPECT_EQ(stored.message_security_descriptor().permissions(), permissions);
+    EXPECT_TRUE(QString::fromStdString(stored.message_body()).contains(QStringLiteral("More")));
+    EXPECT_EQ(editor->getMessage().message_folder_id(), Work);
+    EXPECT_EQ(editor->getMessage().message_security_descriptor().permissions(), permissions);
+    EXPECT_FALSE(body(editor)->document()->isModified());
+    EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Plans")));
+}
+
+// A save the server refuses leaves the edits unsaved and the window open, and the editor says so.
+TEST_F(EditorTest, ARefusedSaveKeepsTheEditsUnsavedAndSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ModalDriver&, MessageEditorView*)> act;
+    };
+    const Case cases[] = {
+        {"save",
+            [](ModalDriver& driver, MessageEditorView* editor) {
+                driver.next().press(QDialogButtonBox::Ok);
+                action(editor, "Save")->trigger();
+            }},
+        {"send",
+            [](ModalDriver& driver, MessageEditorView* editor) {
+                driver.next().press(QDialogButtonBox::Ok);
+                button(editor, "Send")->click();
+            }},
+        {"new subject",
+            [](ModalDriver& driver, MessageEditorView* editor) {
+                driver.next().fill(QString(), QStringLiteral("New plans")).press(QDialogButtonBox::Ok);
+                driver.next().press(QDialogButtonBox::Ok);
+                button(editor, "Subject")->click();
+            }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const qelt::data::Message before = *m_store->message(Plans);
+        MessageEditorView* editor = openEditor(Plans);
+        QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+        m_server.refuseNext(common::opcode::UpdateMessage, *common::sqlstate::pack("42501"));
+        ModalDriver driver;
+        testCase.act(driver, editor);
+        EXPECT_TRUE(driver.verify());
+        ASSERT_FALSE(driver.seen().empty());
+        EXPECT_EQ(driver.seen().back().window, editor);
+        EXPECT_EQ(driver.seen().back().icon, QMessageBox::Warning);
+        EXPECT_EQ(driver.seen().back().text, QStringLiteral("The message was not saved."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(windows<MessageEditorView>().size(), 1);
+        EXPECT_TRUE(body(editor)->document()->isModified());
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans* [127.0.0.1]"));
+        EXPECT_EQ(lineText(editor, "SubjectLineEdit"), QStringLiteral("Plans"));
+        EXPECT_EQ(editor->getMessage().message_subject(), "Plans");
+        EXPECT_EQ(m_store->message(Plans)->SerializeAsString(), before.SerializeAsString());
+        body(editor)->document()->setModified(false);
+        delete editor;
+    }
 }
 
 TEST_F(EditorTest, TheChainPaneLetsOutOnlyWhatItsFiltersAllow)

@@ -1,6 +1,6 @@
 // A message through the real windows and the one record store: written with two recipients, an
 // attachment and permissions; read, answered and forwarded by a recipient; filed in another
-// folder by its sender while its editor is open.
+// folder by its sender while its editor is open, which then saves it without undoing the move.
 
 #include "scenariofixture.h"
 
@@ -250,8 +250,24 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     EXPECT_EQ(store().message(plans)->message_folder_id(), archive);
 
     EXPECT_EQ(store().recipients(plans).size(), 2u);
-    // Saving from the editor that was open during the move is left to the fix of the editor's
-    // save, which today sends the folder it was opened with.
+
+    // He then saves from the editor that was open during the move: the move stays.
+    activate(editor);
+    QTest::keyClicks(editor->getEditor(), QStringLiteral("Filed. "));
+    action(editor, "Save")->trigger();
+    EXPECT_FALSE(editor->getEditor()->document()->isModified());
+    const qelt::data::Message saved = *store().message(plans);
+    EXPECT_EQ(saved.message_folder_id(), archive);
+    EXPECT_NE(saved.message_body().find("Filed."), std::string::npos);
+    EXPECT_EQ(editor->getMessage().message_folder_id(), archive);
+    QTreeWidgetItem* archiveItem = nullptr;
+    for (int index = 0; index < folders->getRootItem()->childCount(); ++index) {
+        if (folders->getRootItem()->child(index)->text(0) == QStringLiteral("Archive"))
+            archiveItem = folders->getRootItem()->child(index);
+    }
+    click(folders, archiveItem);
+    EXPECT_EQ(subjects(browser->findChild<MessageBrowserMainPaneTreeWidget*>()), QStringList {"Plans"});
+    editor->getEditor()->document()->setModified(false);
 }
 
 } // namespace talvessa::test
