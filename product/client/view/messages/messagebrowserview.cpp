@@ -472,7 +472,8 @@ void MessageBrowserView::messagesSelected()
     folders.set_message_folder_user_id(sessionUserId());
     folders.set_message_folder_parent_id(root);
     send(common::opcode::SelectMessageFolder, 1, folders, true);
-    selectMessages(root, activationMode == MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders);
+    m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
+    selectMessages(root, !m_listsEveryMessage);
     finishListLoad();
     setMode(modeMessagesSelected);
 }
@@ -481,6 +482,7 @@ void MessageBrowserView::messageFolderItemSelected(const qelt::data::MessageFold
 {
     utils::WaitCursor waitCursor(true);
     saveAllMessages();
+    m_listsEveryMessage = false;
     emit resetMainPane(messageFolder.message_folder_id());
     emit resetMessageViewerPane();
     selectMessages(messageFolder.message_folder_id(), true);
@@ -1040,8 +1042,9 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
             return message;
         }
     }
-    // Elsewhere only the list of the target folder needs the record, which it reads from the server.
-    if (m_mainPane->getMessageFolderId() != target)
+    // Elsewhere only the list of the target folder, or one of every message, needs the record,
+    // which it reads from the server.
+    if (!m_listsEveryMessage && m_mainPane->getMessageFolderId() != target)
         return moved;
     std::string payload;
     std::string replyPayload;
@@ -1085,7 +1088,7 @@ void MessageBrowserView::handleMoveMessage(const std::string& request, const std
     }
     utils::WaitCursor waitCursor(true);
     if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message()))
-        emit moveMessageItem(*message);
+        showMovedMessage(*message);
 }
 
 void MessageBrowserView::handleMoveMessageUser(const std::string& request, const std::string& reply)
@@ -1101,7 +1104,35 @@ void MessageBrowserView::handleMoveMessageUser(const std::string& request, const
     qelt::data::Message moved = update.message();
     moved.set_message_user_is_recipient(true);
     if (const std::optional<qelt::data::Message> message = completeMovedMessage(moved))
-        emit moveMessageItem(*message);
+        showMovedMessage(*message);
+}
+
+void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
+{
+    if (!m_listsEveryMessage) {
+        emit moveMessageItem(message);
+        return;
+    }
+    // The root that lists every message keeps the row, filed in its new folder, with the user's
+    // unsaved permission edits.
+    QTreeWidgetItem* row = m_mainPane->findMessageItem(message.message_id());
+    if (!row) {
+        emit addMessageItem(message);
+        return;
+    }
+    const int folderId = MessageReader(message).folderId();
+    for (const int role :
+        {MessageBrowserMainPaneTreeWidget::EditedMessageRole, MessageBrowserMainPaneTreeWidget::StoredMessageRole}) {
+        const QVariant value = row->data(0, role);
+        if (!value.canConvert<qelt::data::Message>())
+            continue;
+        qelt::data::Message held = value.value<qelt::data::Message>();
+        if (isReceived(held))
+            held.set_message_user_message_folder_id(folderId);
+        else
+            held.set_message_folder_id(folderId);
+        row->setData(0, role, QVariant::fromValue(held));
+    }
 }
 
 void MessageBrowserView::handleUpdateMessage(const std::string& request, const std::string& reply)

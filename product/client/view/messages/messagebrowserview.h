@@ -116,6 +116,8 @@ private:
     void refused(common::Opcode majorOpcode, common::Opcode minorOpcode);
     // The whole record of a message that another window moved into the folder shown here.
     std::optional<qelt::data::Message> completeMovedMessage(const qelt::data::Message& moved) const;
+    // A message moved to another folder: the list follows it, unless it lists every message.
+    void showMovedMessage(const qelt::data::Message& message);
 
     void handleSelectMessageFolder(const std::string& reply);
     void handleSelectMessage(const std::string& request, const std::string& reply);
@@ -148,6 +150,9 @@ private:
     QAction* m_closeAction;
     QAction* m_aboutAction;
 
+    // The list shows the "Messages" root loaded with every message of the user, whatever folder
+    // holds it (activation mode other than 1).
+    bool m_listsEveryMessage = false;
     QBasicTimer m_clickTimer;
     qelt::data::Message m_clickedMessage;
 

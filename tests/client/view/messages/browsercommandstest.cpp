@@ -3,6 +3,7 @@
 #include "client/view/messages/messagebrowseroptionsdialog.h"
 #include "client/view/messages/messageeditorview.h"
 
+#include "core/proxy/messagereader.h"
 #include "gui/settings.h"
 
 #include "support/logcapture.h"
@@ -417,8 +418,16 @@ TEST_F(BrowserCommandsTest, RemovingAnotherRecipientOfAnOwnMessageKeepsItsRow)
     EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Plans")));
 }
 
-TEST_F(BrowserCommandsTest, AMessageDroppedOnAFolderMovesThereAndShowsWholeWhereThatFolderIsListed)
+// The activation mode with which the "Messages" root is loaded.
+class MovedMessageTest : public BrowserCommandsTest, public ::testing::WithParamInterface<int>
+{ };
+
+// Where the "Messages" root lists every message, a moved message stays in it, filed in its new
+// folder; where it lists only the root folder's messages, it leaves.
+TEST_P(MovedMessageTest, AMessageDroppedOnAFolderMovesThereAndShowsWholeWhereThatFolderIsListed)
 {
+    Settings().setValue(QStringLiteral("MessageBrowser/Options/ActivationMode"), GetParam());
+    const bool staysInRoot = GetParam() != 1;
     MessageBrowserView* source = openBrowserOnRoot();
     MessageBrowserView* target = openBrowserOnRoot();
     clickFolder(target, QStringLiteral("Private"));
@@ -432,23 +441,38 @@ TEST_F(BrowserCommandsTest, AMessageDroppedOnAFolderMovesThereAndShowsWholeWhere
     for (const Case& testCase :
         {Case {"Plans", common::opcode::UpdateMessage}, Case {"Lunch", common::opcode::UpdateMessageUser}}) {
         SCOPED_TRACE(testCase.subject);
+        const QString subject = QString::fromLatin1(testCase.subject);
         m_bus.clear();
-        const qelt::data::Message moved = row(source, QString::fromLatin1(testCase.subject))
+        const qelt::data::Message moved = row(source, subject)
                                               ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
                                               .value<qelt::data::Message>();
         EXPECT_TRUE(drop(sidePane(source), folderItem(source, QStringLiteral("Private")), moved));
         const auto requests = requestsOnBus(testCase.opcode);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].minorOpcode, -25);
-        // The message leaves the list of the root and appears whole in the list of its new folder.
-        EXPECT_FALSE(subjects(source).contains(QString::fromLatin1(testCase.subject)));
-        QTreeWidgetItem* arrived = row(target, QString::fromLatin1(testCase.subject));
+        EXPECT_EQ(subjects(source).contains(subject), staysInRoot);
+        if (staysInRoot) {
+            // Filed in its new folder: a second drop there moves nothing.
+            const qelt::data::Message kept = row(source, subject)
+                                                 ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                                                 .value<qelt::data::Message>();
+            EXPECT_EQ(MessageReader(kept).folderId(), Private);
+            EXPECT_FALSE(drop(sidePane(source), folderItem(source, QStringLiteral("Private")), kept));
+        }
+        // The message appears whole in the list of its new folder.
+        QTreeWidgetItem* arrived = row(target, subject);
         ASSERT_NE(arrived, nullptr);
         EXPECT_FALSE(arrived->text(MessageBrowserMainPaneTreeWidget::FromColumn).isEmpty());
     }
+    EXPECT_EQ(receivedCount(common::opcode::UpdateMessage) + receivedCount(common::opcode::UpdateMessageUser), 2);
     EXPECT_EQ(m_store->message(Plans)->message_folder_id(), Private);
     EXPECT_EQ(m_store->recipient(Lunch, Self)->folderId, Private);
 }
+
+INSTANTIATE_TEST_SUITE_P(ActivationMode, MovedMessageTest, ::testing::Values(0, 1),
+    [](const ::testing::TestParamInfo<int>& info) {
+        return info.param == 1 ? std::string("RootFolderOnly") : std::string("EveryMessage");
+    });
 
 TEST_F(BrowserCommandsTest, ADropOnTheFolderTheMessageIsInIsIgnored)
 {
