@@ -4437,6 +4437,18 @@
         <source>MessageNotSavedWarning</source>
         <translation>The message was not saved.</translation>
     </message>
+    <message>
+        <source>RecipientsNotSavedWarning</source>
+        <translation>Not every change of the recipients was saved; the lines show the recipients the message has.</translation>
+    </message>
+    <message>
+        <source>DocumentsNotAttachedWarning</source>
+        <translation>Not every document was attached; the list shows the documents the message has.</translation>
+    </message>
+    <message>
+        <source>DocumentNotDetachedWarning</source>
+        <translation>The document was not detached.</translation>
+    </message>
 </context>
 <context>
     <name>MessageReaderView</name>

@@ -19,13 +19,17 @@
 #include "gui/waitcursor.h"
 #include "network/messagedispatcher.h"
 
+#include "deletemessagedocumentreply3.pb.h"
 #include "deletemessagedocumentrequest3.pb.h"
 #include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
+#include "deletemessageuserreply3.pb.h"
 #include "deletemessageuserrequest3.pb.h"
 #include "documentkey3.pb.h"
 #include "insertdocumentkeyrequest3.pb.h"
+#include "insertmessagedocumentreply3.pb.h"
 #include "insertmessagedocumentrequest3.pb.h"
+#include "insertmessageuserreply3.pb.h"
 #include "insertmessageuserrequest3.pb.h"
 #include "logeventcopymessagetoclipboardrequest3.pb.h"
 #include "logeventexportmessagetopdffilerequest3.pb.h"
@@ -89,6 +93,22 @@ bool userIdLess(const qelt::data::User& lhs, const qelt::data::User& rhs)
 {
     return std::make_tuple(lhs.has_user_id(), lhs.user_id())
         < std::make_tuple(rhs.has_user_id(), rhs.user_id());
+}
+
+// The message whose recipients or attachments a request changes.
+int changedMessageId(const qelt::data::InsertMessageUserRequest& request)
+{
+    return request.message().message_user_message_id();
+}
+
+int changedMessageId(const qelt::data::DeleteMessageUserRequest& request)
+{
+    return request.message_user_message_id();
+}
+
+int changedMessageId(const qelt::data::InsertMessageDocumentRequest& request)
+{
+    return request.message_document().message_document_message_id();
 }
 
 std::vector<qelt::data::User> sortedUsers(const qelt::data::Users& users)
@@ -738,14 +758,14 @@ bool MessageEditorView::addUsers(
     std::vector<qelt::data::User> removed;
     std::set_difference(
         before.begin(), before.end(), kept.begin(), kept.end(), std::back_inserter(removed), userIdLess);
+    m_refusedChanges = 0;
     insertUsers(message, added, field);
     deleteUsers(message, removed);
 
-    QStringList names;
-    for (const qelt::data::User& user : selected.user())
-        names << utils::GetAlphabeticalName(
-            user.user_first_name(), user.user_middle_name(), user.user_last_name());
-    text = names.join(QStringLiteral("; "));
+    // The line shows the recipients the server holds now, not those picked.
+    text = FormatUserNames(SelectMessageUsers(message, field, ExcludeNoUser));
+    if (m_refusedChanges > 0)
+        messagewindow::ShowRefusal(this, tr("RecipientsNotSavedWarning"));
     return true;
 }
 
@@ -914,6 +934,13 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
 {
     if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
+    else if (majorOpcode == common::opcode::InsertMessageUser)
+        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(request, reply, true);
+    else if (majorOpcode == common::opcode::DeleteMessageUser)
+        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(request, reply, true);
+    else if (majorOpcode == common::opcode::InsertMessageDocument)
+        judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
+            request, reply, true);
     else if (majorOpcode == common::opcode::UpdateMessage)
         handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::DeleteMessage)
@@ -921,11 +948,33 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
     setActiveView(false);
 }
 
-void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
+void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
     common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
     if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessageError(request, majorErcode, minorErcode, reply);
+    else if (majorOpcode == common::opcode::InsertMessageUser)
+        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(request, reply, false);
+    else if (majorOpcode == common::opcode::DeleteMessageUser)
+        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(request, reply, false);
+    else if (majorOpcode == common::opcode::InsertMessageDocument)
+        judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
+            request, reply, false);
+    else if (majorOpcode == common::opcode::DeleteMessageDocument)
+        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string());
+    else if (majorOpcode == common::opcode::UpdateMessage && m_storing)
+        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
+}
+
+template <typename Request, typename Reply>
+void MessageEditorView::judgeChange(const std::string& request, const std::string& reply, bool exchanged)
+{
+    Request change;
+    Reply outcome;
+    if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id())
+        return;
+    if (!exchanged || !outcome.ParseFromString(reply) || !messagewindow::CarriedOut(outcome))
+        ++m_refusedChanges;
 }
 
 void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string& reply)
@@ -1009,6 +1058,7 @@ void MessageEditorView::attachDocument()
         return;
     const qelt::data::Documents documents = dialog.selectedDocuments();
     utils::WaitCursor waitCursor(true);
+    m_refusedChanges = 0;
     for (const qelt::data::Document& document : documents.document()) {
         qelt::data::InsertMessageDocumentRequest request;
         qelt::data::MessageDocument* attachment = request.mutable_message_document();
@@ -1016,11 +1066,13 @@ void MessageEditorView::attachDocument()
         attachment->set_message_document_document_id(document.document_id());
         attachment->set_message_document_properties(0);
         attachment->set_message_document_creation_date(nowText());
-        std::string payload;
-        if (!request.SerializeToString(&payload))
-            continue;
-        messagewindow::NewAttachmentItem(document, m_documentsListWidget);
-        emit deliverRequest(common::opcode::InsertMessageDocument, 1, payload);
+        sendRequest(common::opcode::InsertMessageDocument, 1, request);
+    }
+    // The list shows the attachments the server holds now, not those picked.
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
+    if (m_refusedChanges > 0) {
+        waitCursor.restore();
+        messagewindow::ShowRefusal(this, tr("DocumentsNotAttachedWarning"));
     }
 }
 
@@ -1034,11 +1086,16 @@ void MessageEditorView::detachDocument()
     }
 }
 
-void MessageEditorView::handleDeleteMessageDocument(int, int, const std::string& request, const std::string&)
+void MessageEditorView::handleDeleteMessageDocument(int, int, const std::string& request, const std::string& reply)
 {
     qelt::data::DeleteMessageDocumentRequest detach;
+    qelt::data::DeleteMessageDocumentReply detached;
     if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
         return;
+    if (!detached.ParseFromString(reply) || !messagewindow::CarriedOut(detached)) {
+        messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"));
+        return;
+    }
     for (int row = 0; row < m_documentsListWidget->count(); ++row) {
         QListWidgetItem* item = m_documentsListWidget->item(row);
         if (messagewindow::AttachedDocument(item).document_id() == detach.message_document_document_id()) {

@@ -138,6 +138,9 @@ private:
         const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
     // The delete of this window's message that it sent was refused: it says why, once.
     void deleteRefused(const qelt::data::DeleteMessageReply& reply);
+    // Counts a refused change of the message's recipients or attachments.
+    template <typename Request, typename Reply>
+    void judgeChange(const std::string& request, const std::string& reply, bool exchanged);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
     void insertUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users,
         qelt::data::Message_ufield field);
@@ -165,6 +168,9 @@ private:
     // While this window's own update is on its way, and whether the server stored it.
     bool m_storing = false;
     bool m_stored = false;
+    // Changes of the recipients or the attachments that the server refused since the user's
+    // last choice.
+    int m_refusedChanges = 0;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;

@@ -61,8 +61,8 @@ inline qelt::data::Document AttachedDocument(const QListWidgetItem* item)
                                                     : qelt::data::Document();
 }
 
-// Lists the documents attached to the message, read with a blocking exchange; a failed read
-// leaves the list as it is.
+// Lists the documents attached to the message as the server holds them, read with a blocking
+// exchange, in place of those listed; a failed read leaves the list as it is.
 inline void LoadAttachments(int messageId, QListWidget* list)
 {
     qelt::data::SelectMessageDocumentRequest request;
@@ -74,6 +74,7 @@ inline void LoadAttachments(int messageId, QListWidget* list)
         || !serverexchange::Exchange(common::opcode::SelectMessageDocument, 1, payload, replyPayload)
         || !reply.ParseFromString(replyPayload))
         return;
+    list->clear();
     for (const qelt::data::MessageDocument& attachment : reply.message_document())
         NewAttachmentItem(attachment.message_document_document(), list);
 }

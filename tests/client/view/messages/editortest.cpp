@@ -186,6 +186,7 @@ TEST_F(EditorTest, ABodyIsSavedUpToTheLimitOfItsHtml)
 
 TEST_F(EditorTest, PickingRecipientsAddsThenRemovesTheDifference)
 {
+    m_store->addUser(50, "Eve", "", "Early");
     MessageEditorView* editor = openEditor(Plans);
     m_bus.clear();
     ModalDriver driver;
@@ -226,7 +227,8 @@ TEST_F(EditorTest, PickingRecipientsAddsThenRemovesTheDifference)
     const std::vector<std::pair<int, int>> expected = {{common::opcode::InsertMessageUser, 50},
         {common::opcode::InsertMessageUser, Cid}, {common::opcode::DeleteMessageUser, Ann}};
     EXPECT_EQ(changes, expected);
-    EXPECT_EQ(lineText(editor, "ToLineEdit"), QStringLiteral("Cole, Cid; Early, Eve"));
+    // The line shows the recipients as the server now lists them, in the order it added them.
+    EXPECT_EQ(lineText(editor, "ToLineEdit"), QStringLiteral("Early, Eve; Cole, Cid"));
     EXPECT_TRUE(m_store->recipient(Plans, Cid).has_value());
     EXPECT_FALSE(m_store->recipient(Plans, Ann).has_value());
 }
@@ -525,6 +527,12 @@ TEST_F(EditorTest, ACutIsRecordedAsACopy)
 TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
 {
     m_store->addAttachment(Plans, 70, "Agenda");
+    qelt::data::Document minutes;
+    minutes.set_document_id(71);
+    minutes.set_document_user_id(Self);
+    minutes.set_document_folder_id(m_self.user_folder_id());
+    minutes.set_document_name("Minutes");
+    m_store->addDocument(minutes);
     MessageEditorView* editor = openEditor(Plans);
     EXPECT_EQ(attachments(editor), QStringList({"Agenda"}));
 
@@ -557,6 +565,73 @@ TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
     const auto opens = requestsOnBus(common::opcode::SelectDocument);
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].minorOpcode, -35);
+}
+
+// The recipient lines and the attachment list show what the server holds once it has answered:
+// a refused recipient or document does not appear, and the editor says so once.
+TEST_F(EditorTest, RefusedRecipientsAndAttachmentsDoNotAppear)
+{
+    m_store->addAttachment(Plans, 70, "Agenda");
+    MessageEditorView* editor = openEditor(Plans);
+    const int refusedSqlc = *common::sqlstate::pack("42501");
+
+    m_server.refuseNext(common::opcode::InsertMessageUser, refusedSqlc);
+    {
+        ModalDriver driver;
+        driver.next()
+            .run([&](QWidget* dialog) {
+                dialog->findChild<SelectUsersWidget*>()->addUser(user(Cid, "Cid", "Cole"));
+            })
+            .press(QDialogButtonBox::Ok);
+        driver.next().press(QDialogButtonBox::Ok);
+        button(editor, "To")->click();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 2u);
+        EXPECT_EQ(driver.seen()[1].window, editor);
+        EXPECT_EQ(driver.seen()[1].icon, QMessageBox::Warning);
+        EXPECT_EQ(driver.seen()[1].text,
+            QStringLiteral("Not every change of the recipients was saved; the lines show the recipients the "
+                           "message has."));
+    }
+    EXPECT_EQ(lineText(editor, "ToLineEdit"), QStringLiteral("Archer, Ann Beth"));
+    EXPECT_FALSE(m_store->recipient(Plans, Cid).has_value());
+
+    m_server.refuseNext(common::opcode::InsertMessageDocument, refusedSqlc);
+    {
+        ModalDriver driver;
+        driver.next()
+            .run([](QWidget* dialog) {
+                qelt::data::Document minutes;
+                minutes.set_document_id(71);
+                minutes.set_document_name("Minutes");
+                dialog->findChild<SelectDocumentsWidget*>()->addDocument(minutes);
+            })
+            .press(QDialogButtonBox::Ok);
+        driver.next().press(QDialogButtonBox::Ok);
+        action(editor, "AttachDocument")->trigger();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 2u);
+        EXPECT_EQ(driver.seen()[1].window, editor);
+        EXPECT_EQ(driver.seen()[1].text,
+            QStringLiteral("Not every document was attached; the list shows the documents the message has."));
+    }
+    EXPECT_EQ(attachments(editor), QStringList({"Agenda"}));
+    EXPECT_EQ(m_store->attachmentIds(Plans), std::vector<int>({70}));
+
+    // Nor does a refused detach take its document away.
+    m_server.refuseNext(common::opcode::DeleteMessageDocument, refusedSqlc);
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        editor->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"))->setCurrentRow(0);
+        editor->findChild<QToolButton*>(QStringLiteral("RemoveDocument"))->click();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].window, editor);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The document was not detached."));
+    }
+    EXPECT_EQ(attachments(editor), QStringList({"Agenda"}));
+    EXPECT_EQ(m_store->attachmentIds(Plans), std::vector<int>({70}));
 }
 
 TEST_F(EditorTest, VerificationOffersKeysForRecipientsWhoLackThem)
