@@ -4449,6 +4449,10 @@
         <source>DocumentNotDetachedWarning</source>
         <translation>The document was not detached.</translation>
     </message>
+    <message>
+        <source>DocumentKeysNotVerifiedWarning</source>
+        <translation>The recipients of the message could not be read, so their document keys were not verified.</translation>
+    </message>
 </context>
 <context>
     <name>MessageReaderView</name>

@@ -95,6 +95,30 @@ bool userIdLess(const qelt::data::User& lhs, const qelt::data::User& rhs)
         < std::make_tuple(rhs.has_user_id(), rhs.user_id());
 }
 
+// Every recipient of the message, read with a blocking exchange; false when the exchange failed,
+// came back with an error, or the server reported one.
+bool readRecipients(int messageId, std::vector<qelt::data::User>& recipients)
+{
+    qelt::data::SelectMessageUserRequest request;
+    request.set_message_user_message_id(messageId);
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    qelt::data::SelectMessageUserReply reply;
+    try {
+        MessageDispatcher dispatcher(common::opcode::SelectMessageUser, 1, payload);
+        if (!dispatcher.dispatch() || !dispatcher.noEr() || !reply.ParseFromString(dispatcher.getReply())
+            || reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
+            return false;
+    } catch (const std::exception& error) {
+        qWarning("The recipients of message %d could not be read: %s", messageId, error.what());
+        return false;
+    }
+    for (const qelt::data::Message& row : reply.message())
+        recipients.push_back(row.message_recipient());
+    return true;
+}
+
 // The message whose recipients or attachments a request changes.
 int changedMessageId(const qelt::data::InsertMessageUserRequest& request)
 {
@@ -144,22 +168,12 @@ QLineEdit* newLineEdit(const char* name)
 } // namespace
 
 qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
-    int messageId, int documentId)
+    int messageId, int documentId, bool* recipientsRead)
 {
     std::vector<qelt::data::User> recipients;
-    {
-        qelt::data::SelectMessageUserRequest request;
-        request.set_message_user_message_id(messageId);
-        std::string payload;
-        std::string replyPayload;
-        qelt::data::SelectMessageUserReply reply;
-        if (request.SerializeToString(&payload)
-            && serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
-            && reply.ParseFromString(replyPayload)) {
-            for (const qelt::data::Message& row : reply.message())
-                recipients.push_back(row.message_recipient());
-        }
-    }
+    const bool read = readRecipients(messageId, recipients);
+    if (recipientsRead)
+        *recipientsRead = read;
     std::vector<int> holders;
     {
         qelt::data::SelectDocumentKeyRequest request;
@@ -1120,11 +1134,19 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
         return;
     const QPointer<MessageEditorView> guard(this);
     bool allVerified = true;
+    bool recipientsUnread = false;
     for (int row = 0; guard && row < m_documentsListWidget->count(); ++row) {
         const qelt::data::Document document
             = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
+        bool recipientsRead = true;
         const qelt::data::Users missing = messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
-            m_message.message_id(), document.document_id());
+            m_message.message_id(), document.document_id(), &recipientsRead);
+        // Without its recipients nothing about the document is verified.
+        if (!recipientsRead) {
+            allVerified = false;
+            recipientsUnread = true;
+            continue;
+        }
         if (missing.user_size() == 0)
             continue;
         const QString name = QString::fromStdString(document.document_name());
@@ -1152,7 +1174,11 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
             sendRequest(common::opcode::InsertDocumentKey, 1, request);
         }
     }
-    if (guard && confirmation == 0 && allVerified)
+    if (!guard)
+        return;
+    if (recipientsUnread)
+        messagewindow::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
+    else if (confirmation == 0 && allVerified)
         QMessageBox::information(
             this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
 }

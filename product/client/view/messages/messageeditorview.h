@@ -30,8 +30,10 @@ class DeleteMessageReply;
 namespace messageeditorview {
 
 // The recipients of the message (To, Cc and Bcc, in the server's order) who hold no document key
-// for the document, read with two blocking exchanges.
-qelt::data::Users GetMessageUsersWithoutDocumentKeyForDocument(int messageId, int documentId);
+// for the document, read with two blocking exchanges. When recipientsRead is given it tells
+// whether the recipients could be read at all; when they could not, nobody is returned.
+qelt::data::Users GetMessageUsersWithoutDocumentKeyForDocument(
+    int messageId, int documentId, bool* recipientsRead = nullptr);
 
 } // namespace messageeditorview
 

@@ -20,6 +20,7 @@
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "selectdocumentrequest3.pb.h"
+#include "selectmessageuserreply3.pb.h"
 #include "selectuserrequest3.pb.h"
 #include "sqlstate.h"
 #include "updatemessagerequest3.pb.h"
@@ -681,6 +682,44 @@ TEST_F(EditorTest, VerificationOffersKeysForRecipientsWhoLackThem)
         editor->close();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(receivedCount(common::opcode::InsertDocumentKey), testCase.keysInserted);
+    }
+}
+
+// Recipients that could not be read are not recipients who all hold keys: the editor says the keys
+// were not verified, never that they were.
+TEST_F(EditorTest, AFailedRecipientReadVerifiesNothing)
+{
+    qelt::data::SelectMessageUserReply refused;
+    refused.mutable_sql_diag_rec()->set_sqlc(*common::sqlstate::pack("42501"));
+    struct Case
+    {
+        const char* name;
+        ServerReply reply;
+    };
+    const Case cases[] = {
+        {"error pair", ServerReply::error(2, 1)},
+        {"reply that does not parse", ServerReply::ok("\xff\xff\xff")},
+        {"refused", ServerReply::ok(refused.SerializeAsString())},
+    };
+    m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+    m_store->addRecipient(60, Ann, qelt::data::Message::TO);
+    m_store->addAttachment(60, 80, "Secret");
+    m_store->addDocumentKey(80, Ann);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MessageEditorView* editor = openEditor(60);
+        m_server.scriptNext(common::opcode::SelectMessageUser, testCase.reply);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        action(editor, "VerifyDocumentKeys")->trigger();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].window, editor);
+        EXPECT_EQ(driver.seen()[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(driver.seen()[0].text,
+            QStringLiteral("The recipients of the message could not be read, so their document keys were not "
+                           "verified."));
+        delete editor;
     }
 }
 
