@@ -575,7 +575,7 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     box.setWindowTitle(tr("DeleteMessageFolderDialogTitle"));
     box.setWindowIcon(icon("folder3_delete"));
     box.setText(tr("DeleteMessageFolderDialogText"));
-    box.setInformativeText(QString::fromStdString(messageFolder.message_folder_name()));
+    box.setInformativeText(messagewindow::AsTypedText(QString::fromStdString(messageFolder.message_folder_name())));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -637,7 +637,7 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
     box.setWindowIcon(icon("mail_delete"));
     box.setMinimumWidth(400);
     box.setText(tr("DeleteMessageDialogText"));
-    box.setInformativeText(QString::fromStdString(message.message_subject()));
+    box.setInformativeText(messagewindow::AsTypedText(QString::fromStdString(message.message_subject())));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

@@ -884,7 +884,7 @@ void MessageEditorView::discard()
         box.setWindowTitle(tr("DeleteMessageDialogTitle"));
         box.setWindowIcon(icon("mail_delete"));
         box.setText(tr("DeleteMessageDialogText"));
-        box.setInformativeText(QString::fromStdString(m_message.message_subject()));
+        box.setInformativeText(messagewindow::AsTypedText(QString::fromStdString(m_message.message_subject())));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
@@ -914,6 +914,8 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
     }
     QMessageBox box(this);
     box.setWindowTitle(QCoreApplication::applicationName());
+    // The subject is shown as typed, never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
         QString::fromStdString(m_message.message_subject()), Linguist::tr("QuestionMark")));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QVariant>
 
 #include <string>
@@ -33,6 +34,13 @@ namespace messagewindow {
 template <typename Reply> bool CarriedOut(const Reply& reply)
 {
     return reply.return_code() != 0 && reply.sql_diag_rec().sqlc() == common::sqlstate::Success;
+}
+
+// A subject or a name as a message box's informative text, which Qt renders as markup when the
+// text looks like some: it is shown as typed.
+inline QString AsTypedText(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 // Tells the user, over the window that asked, that the server did not do what he asked. The text

@@ -1,6 +1,7 @@
 #include "messagesfixture.h"
 
 #include "client/view/keys/wizards/createdocumentkeywizard.h"
+#include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 
@@ -374,6 +375,65 @@ TEST_F(EditorTest, ClosingWithUnsavedChangesAsks)
         EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), testCase.updates);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete windows<MessageEditorView>().value(0);
+    }
+}
+
+// A subject or a folder name that looks like markup reads as typed in every question about it.
+TEST_F(EditorTest, SubjectsAndNamesInQuestionsReadAsTyped)
+{
+    const QString subject = QStringLiteral("<b>Plans</b> & Co");
+    const QString folder = QStringLiteral("<i>Old</i> & new");
+    m_store->addMessage(message(41, Self, Root, subject.toStdString(), "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+    m_store->addMessageFolder(504, Self, Root, folder.toStdString());
+    struct Case
+    {
+        const char* name;
+        std::function<void(MessageBrowserView*, MessageEditorView*)> ask;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"discard", [](MessageBrowserView*, MessageEditorView* editor) { button(editor, "Discard")->click(); },
+            subject},
+        {"close",
+            [](MessageBrowserView*, MessageEditorView* editor) {
+                QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+                editor->close();
+            },
+            QStringLiteral("Do you want to save changes you made to %1?").arg(subject)},
+        {"delete in the browser",
+            [subject](MessageBrowserView* browser, MessageEditorView*) {
+                click(mainPane(browser), row(browser, subject));
+                action(browser, "DeleteMessage")->trigger();
+            },
+            subject},
+        {"delete the folder",
+            [folder](MessageBrowserView* browser, MessageEditorView*) {
+                clickFolder(browser, folder);
+                action(browser, "DeleteMessageFolder")->trigger();
+            },
+            folder},
+        {"save the permissions",
+            [subject](MessageBrowserView* browser, MessageEditorView*) {
+                row(browser, subject)->child(0)->child(4)->setCheckState(0, Qt::Checked);
+                action(browser, "SaveAll")->trigger();
+            },
+            subject},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MessageBrowserView* browser = openBrowserOnRoot();
+        MessageEditorView* editor = openEditor(41);
+        ModalDriver driver;
+        driver.next().reject();
+        testCase.ask(browser, editor);
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_TRUE(driver.seen()[0].shownTexts.contains(testCase.shown)) << driver.seen()[0].shownTexts.join(
+            QStringLiteral(" | ")).toStdString();
+        body(editor)->document()->setModified(false);
+        mainPane(browser)->clear();
+        delete editor;
+        delete browser;
     }
 }
 
