@@ -907,7 +907,9 @@ void MessageEditorView::discard()
 
 void MessageEditorView::closeEvent(QCloseEvent* event)
 {
-    verifyDocumentKeys(1);
+    // A deleted message has no recipients left to lend its documents to.
+    if (!m_messageDeleted)
+        verifyDocumentKeys(1);
     if (!m_editor->document()->isModified()) {
         event->accept();
         return;

@@ -783,6 +783,38 @@ TEST_F(EditorTest, AFailedRecipientReadVerifiesNothing)
     }
 }
 
+// An editor closed because its message was deleted, wherever the delete came from, checks no
+// document keys of that message.
+TEST_F(EditorTest, AnEditorClosedForItsDeletedMessageChecksNoKeys)
+{
+    for (const bool fromEditor : {true, false}) {
+        SCOPED_TRACE(fromEditor ? "discarded in the editor" : "deleted in a browser");
+        const int messageId = fromEditor ? 60 : 61;
+        m_store->addMessage(message(messageId, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+        m_store->addRecipient(messageId, Ann, qelt::data::Message::TO);
+        m_store->addAttachment(messageId, 80, "Secret");
+        MessageBrowserView* browser = openBrowserOnRoot();
+        const QPointer<MessageEditorView> editor = openEditor(messageId);
+        if (!fromEditor)
+            click(mainPane(browser), row(browser, QStringLiteral("Keys")));
+        m_server.clearRequests();
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok); // the question before the delete
+        if (fromEditor)
+            button(editor, "Discard")->click();
+        else
+            action(browser, "DeleteMessage")->trigger();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().size(), 1u);
+        EXPECT_FALSE(m_store->message(messageId).has_value());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_EQ(receivedCount(common::opcode::SelectMessageUser), 0);
+        EXPECT_EQ(receivedCount(common::opcode::SelectDocumentKey), 0);
+        delete browser;
+    }
+}
+
 TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
 {
     m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
