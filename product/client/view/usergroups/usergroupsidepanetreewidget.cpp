@@ -130,8 +130,15 @@ void UserGroupSidePaneTreeWidget::addUserGroupItem(const qelt::data::UserGroup& 
 void UserGroupSidePaneTreeWidget::updateUserGroup(const qelt::data::UserGroup& userGroup)
 {
     if (QTreeWidgetItem* item = m_index.find(UserGroupItemType, userGroup.user_group_group_id())) {
-        item->setText(0, QString::fromStdString(userGroup.user_group_name()));
-        item->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
+        const auto stored = userGroupOf(item);
+        if (!stored)
+            return;
+        // A rename names the group's id, name and description only: its owner and creation
+        // date stay as the item holds them.
+        qelt::data::UserGroup merged = *stored;
+        merged.MergeFrom(userGroup);
+        item->setText(0, QString::fromStdString(merged.user_group_name()));
+        item->setData(0, UserGroupRole, QVariant::fromValue(merged));
     }
 }
 

@@ -377,11 +377,15 @@ TEST_F(UserGroupsFixture, EditRenamesTheGroupInEveryWindow)
 
     EXPECT_EQ(m_store->userGroups().front().user_group_name(), "Close friends");
     EXPECT_EQ(m_store->userGroups().front().user_group_description(), "Inner circle");
+    // The item keeps the group's owner and creation date; only the name and description change.
+    qelt::data::UserGroup renamed = m_friends;
+    renamed.set_user_group_name("Close friends");
+    renamed.set_user_group_description("Inner circle");
+    ASSERT_TRUE(renamed.has_user_group_user_id());
+    ASSERT_TRUE(renamed.has_user_group_creation_date());
     for (UserGroupBrowserView* window : {sender, other}) {
         EXPECT_EQ(groupTexts(window), (QStringList {"Close friends", "Team"}));
-        // The item keeps the request's record, which names no owner and no creation date.
-        EXPECT_EQ(
-            groupOf(sidePane(window)->topLevelItem(0)).SerializeAsString(), expected.SerializeAsString());
+        EXPECT_EQ(groupOf(sidePane(window)->topLevelItem(0)).SerializeAsString(), renamed.SerializeAsString());
         EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
     }
 }
