@@ -16,6 +16,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -345,11 +346,8 @@ ClientAuthenticationContext::ClientAuthenticationContext()
 ClientAuthenticationContext::~ClientAuthenticationContext()
 {
     clearSecrets();
+    clearLogonValues();
     OPENSSL_cleanse(m_userNameHash.data(), m_userNameHash.size());
-    m_decryptedServerTimestamp.reset();
-    m_decryptedServerSessionId.reset();
-    for (Buffer& value : m_decryptedUserValues)
-        value.reset();
 }
 
 ClientAuthenticationContext* ClientAuthenticationContext::instance()
@@ -635,6 +633,23 @@ void ClientAuthenticationContext::clearSecrets()
     OPENSSL_cleanse(m_userPasswordHash.data(), m_userPasswordHash.size());
     m_userPasswordHash.clear();
     m_decryptedServerEncryptionKey.reset();
+}
+
+void ClientAuthenticationContext::clearLogonValues()
+{
+    m_decryptedServerTimestamp.reset();
+    m_decryptedServerSessionId.reset();
+    m_decryptedUserName.reset();
+    for (Buffer& value : m_decryptedUserValues)
+        value.reset();
+}
+
+bool ClientAuthenticationContext::holdsLogonValues() const
+{
+    const auto held = [](const Buffer& buffer) { return buffer.data != nullptr || buffer.length != 0; };
+    return held(m_decryptedServerTimestamp) || held(m_decryptedServerEncryptionKey)
+        || held(m_decryptedServerSessionId) || held(m_decryptedUserName)
+        || std::any_of(m_decryptedUserValues.begin(), m_decryptedUserValues.end(), held);
 }
 
 AuthCode ClientAuthenticationContext::ephemeralKeysMode()

@@ -65,6 +65,11 @@ public:
     // Wipes the password hash and the decrypted session key text: once the session key has been
     // installed, and at logoff.
     void clearSecrets();
+    // Wipes every other value the last logon reply decrypted: the user's record (the password
+    // verifier among it), the session id and the server's time stamp. At logoff.
+    void clearLogonValues();
+    // Whether a value decrypted from a logon reply is still held.
+    bool holdsLogonValues() const;
 
     // The steps of encryptRequest and decryptReply.
     AuthCode encryptUserName();

@@ -5,10 +5,12 @@
 #include "viewtestsupport.h"
 
 #include "core/lib/registry.h"
+#include "database/lib/dbid.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/dictionaryentry.h"
 #include "gui/spellchecker.h"
 #include "network/messagedispatcher.h"
+#include "security/clientauthenticationcontext.h"
 #include "security/cryptographer.h"
 
 #include "client/component/executiveconnector.h"
@@ -423,6 +425,20 @@ TEST_F(Logoff, SendsTheSessionsWordsThenTheTerminateRequestAndEnds)
     // The terminate request is audited after View Log was disabled; its line still shows.
     EXPECT_FALSE(action("ViewLog")->isEnabled());
     EXPECT_FALSE(logText().isEmpty());
+}
+
+// Nothing of the session stays in memory: the values the logon reply brought (the user's password
+// verifier among them) and the session id go with the password hash and the session key.
+TEST_F(Logoff, LeavesNoLogonValueOrSessionIdInMemory)
+{
+    ClientAuthenticationContext* const context = ClientAuthenticationContext::instance();
+    ASSERT_TRUE(context->holdsLogonValues());
+    ASSERT_NE(MessageDispatcher::getSessionId(), DbId::m_NullId);
+    EXPECT_EQ(logOffAnswering(QMessageBox::Yes), 0);
+    EXPECT_FALSE(context->holdsLogonValues());
+    EXPECT_EQ(MessageDispatcher::getSessionId(), DbId::m_NullId);
+    EXPECT_TRUE(MessageDispatcher::getSessionCreationDate().empty());
+    EXPECT_TRUE(Cryptographer::instance()->isClear());
 }
 
 TEST_F(Logoff, WithoutNewWordsSendsOnlyTheTerminateRequest)

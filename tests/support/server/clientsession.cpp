@@ -89,6 +89,7 @@ void resetClientSession()
 {
     Cryptographer::instance()->clear();
     ClientAuthenticationContext::instance()->clearSecrets();
+    ClientAuthenticationContext::instance()->clearLogonValues();
     MessageDispatcher::setSessionId(DbId::m_NullId);
     MessageDispatcher::setSessionCreationDate(std::string());
     Registry::instance()->clear();

@@ -516,6 +516,9 @@ bool ConsoleView::logOff()
     Registry::instance()->clear();
     Cryptographer::instance()->clear();
     ClientAuthenticationContext::instance()->clearSecrets();
+    ClientAuthenticationContext::instance()->clearLogonValues();
+    MessageDispatcher::setSessionId(DbId::m_NullId);
+    MessageDispatcher::setSessionCreationDate(std::string());
 
     saveGeometrySettings();
     QCoreApplication::exit(0);
