@@ -110,6 +110,18 @@ TEST_F(EditorTest, OneEditorPerOwnMessageAndNoneForAReceivedOne)
     *open.mutable_message() = m_store->receivedCopy(Lunch, Self);
     send(common::opcode::OpenMessageEditor, 1, open.SerializeAsString());
     EXPECT_EQ(windows<MessageEditorView>().size(), 1);
+
+    // Nor one for a message the server never gave an id.
+    qelt::data::Message unsaved = *m_store->message(Plans);
+    for (const bool unset : {true, false}) {
+        if (unset)
+            unsaved.clear_message_id();
+        else
+            unsaved.set_message_id(0);
+        *open.mutable_message() = unsaved;
+        send(common::opcode::OpenMessageEditor, 1, open.SerializeAsString());
+        EXPECT_EQ(windows<MessageEditorView>().size(), 1);
+    }
 }
 
 TEST_F(EditorTest, TheWindowShowsTheRecipientsSubjectAndBody)
