@@ -575,7 +575,8 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     box.setWindowTitle(tr("DeleteMessageFolderDialogTitle"));
     box.setWindowIcon(icon("folder3_delete"));
     box.setText(tr("DeleteMessageFolderDialogText"));
-    box.setInformativeText(messagewindow::AsTypedText(QString::fromStdString(messageFolder.message_folder_name())));
+    box.setInformativeText(
+        messagewindow::AsTypedText(QString::fromStdString(messageFolder.message_folder_name())));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -1121,8 +1122,8 @@ void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
         return;
     }
     const int folderId = MessageReader(message).folderId();
-    for (const int role :
-        {MessageBrowserMainPaneTreeWidget::EditedMessageRole, MessageBrowserMainPaneTreeWidget::StoredMessageRole}) {
+    for (const int role : {MessageBrowserMainPaneTreeWidget::EditedMessageRole,
+             MessageBrowserMainPaneTreeWidget::StoredMessageRole}) {
         const QVariant value = row->data(0, role);
         if (!value.canConvert<qelt::data::Message>())
             continue;

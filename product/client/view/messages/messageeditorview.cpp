@@ -884,7 +884,8 @@ void MessageEditorView::discard()
         box.setWindowTitle(tr("DeleteMessageDialogTitle"));
         box.setWindowIcon(icon("mail_delete"));
         box.setText(tr("DeleteMessageDialogText"));
-        box.setInformativeText(messagewindow::AsTypedText(QString::fromStdString(m_message.message_subject())));
+        box.setInformativeText(
+            messagewindow::AsTypedText(QString::fromStdString(m_message.message_subject())));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
@@ -953,9 +954,11 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
     if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
-        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(request, reply, true);
+        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
+            request, reply, true);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
-        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(request, reply, true);
+        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
+            request, reply, true);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
             request, reply, true);
@@ -966,15 +969,18 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
     setActiveView(false);
 }
 
-void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessageError(request, majorErcode, minorErcode, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
-        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(request, reply, false);
+        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
+            request, reply, false);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
-        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(request, reply, false);
+        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
+            request, reply, false);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
             request, reply, false);
@@ -1104,7 +1110,8 @@ void MessageEditorView::detachDocument()
     }
 }
 
-void MessageEditorView::handleDeleteMessageDocument(int, int, const std::string& request, const std::string& reply)
+void MessageEditorView::handleDeleteMessageDocument(
+    int, int, const std::string& request, const std::string& reply)
 {
     qelt::data::DeleteMessageDocumentRequest detach;
     qelt::data::DeleteMessageDocumentReply detached;

@@ -68,7 +68,8 @@ protected:
             state += folder.SerializeAsString();
         for (const qelt::data::Message& message : m_store->messages()) {
             state += message.SerializeAsString();
-            for (const talvessa::test::Store::Recipient& recipient : m_store->recipients(message.message_id()))
+            for (const talvessa::test::Store::Recipient& recipient :
+                m_store->recipients(message.message_id()))
                 state += std::to_string(recipient.userId) + ":" + std::to_string(recipient.folderId) + ";";
         }
         return state;
@@ -153,7 +154,8 @@ TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOne
             })
             .press(QStringLiteral("Ok"));
     };
-    const auto newFolder = [](MessageBrowserView* browser) { action(browser, "NewMessageFolder")->trigger(); };
+    const auto newFolder
+        = [](MessageBrowserView* browser) { action(browser, "NewMessageFolder")->trigger(); };
     const auto newMessage = [](MessageBrowserView* browser) {
         sidePane(browser)->setCurrentItem(sidePane(browser)->getRootItem());
         action(browser, "NewMessage")->trigger();
@@ -192,9 +194,10 @@ TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOne
             answerSubject, newMessage, "The message was not created."},
         {"move refused", common::opcode::UpdateMessage, std::nullopt, noQuestion,
             [](MessageBrowserView* browser) {
-                const qelt::data::Message plans = row(browser, QStringLiteral("Plans"))
-                                                      ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
-                                                      .value<qelt::data::Message>();
+                const qelt::data::Message plans
+                    = row(browser, QStringLiteral("Plans"))
+                          ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                          .value<qelt::data::Message>();
                 EXPECT_TRUE(drop(sidePane(browser), folderItem(browser, QStringLiteral("Private")), plans));
             },
             "The message was not moved."},
@@ -420,7 +423,8 @@ TEST_F(BrowserCommandsTest, RemovingAnotherRecipientOfAnOwnMessageKeepsItsRow)
 
 // The activation mode with which the "Messages" root is loaded.
 class MovedMessageTest : public BrowserCommandsTest, public ::testing::WithParamInterface<int>
-{ };
+{
+};
 
 // Where the "Messages" root lists every message, a moved message stays in it, filed in its new
 // folder; where it lists only the root folder's messages, it leaves.
@@ -453,9 +457,10 @@ TEST_P(MovedMessageTest, AMessageDroppedOnAFolderMovesThereAndShowsWholeWhereTha
         EXPECT_EQ(subjects(source).contains(subject), staysInRoot);
         if (staysInRoot) {
             // Filed in its new folder: a second drop there moves nothing.
-            const qelt::data::Message kept = row(source, subject)
-                                                 ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
-                                                 .value<qelt::data::Message>();
+            const qelt::data::Message kept
+                = row(source, subject)
+                      ->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                      .value<qelt::data::Message>();
             EXPECT_EQ(MessageReader(kept).folderId(), Private);
             EXPECT_FALSE(drop(sidePane(source), folderItem(source, QStringLiteral("Private")), kept));
         }
@@ -464,13 +469,14 @@ TEST_P(MovedMessageTest, AMessageDroppedOnAFolderMovesThereAndShowsWholeWhereTha
         ASSERT_NE(arrived, nullptr);
         EXPECT_FALSE(arrived->text(MessageBrowserMainPaneTreeWidget::FromColumn).isEmpty());
     }
-    EXPECT_EQ(receivedCount(common::opcode::UpdateMessage) + receivedCount(common::opcode::UpdateMessageUser), 2);
+    EXPECT_EQ(
+        receivedCount(common::opcode::UpdateMessage) + receivedCount(common::opcode::UpdateMessageUser), 2);
     EXPECT_EQ(m_store->message(Plans)->message_folder_id(), Private);
     EXPECT_EQ(m_store->recipient(Lunch, Self)->folderId, Private);
 }
 
-INSTANTIATE_TEST_SUITE_P(ActivationMode, MovedMessageTest, ::testing::Values(0, 1),
-    [](const ::testing::TestParamInfo<int>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    ActivationMode, MovedMessageTest, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
         return info.param == 1 ? std::string("RootFolderOnly") : std::string("EveryMessage");
     });
 

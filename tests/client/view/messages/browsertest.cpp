@@ -415,7 +415,8 @@ TEST_F(BrowserTest, AToggledCheckMarkIsAppliedAndSavedAsAClickedOne)
         QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
         QTreeWidgetItem* print = permissionEntry(plans, 4);
         const Qt::CheckState before = print->checkState(0);
-        const int permissions = m_store->message(Plans)->message_security_descriptor().permissions() ^ (1 << 6);
+        const int permissions
+            = m_store->message(Plans)->message_security_descriptor().permissions() ^ (1 << 6);
         testCase.toggle(mainPane(browser), print);
         ASSERT_NE(print->checkState(0), before);
 

@@ -395,7 +395,8 @@ TEST_F(EditorTest, SubjectsAndNamesInQuestionsReadAsTyped)
 {
     const QString subject = QStringLiteral("<b>Plans</b> & Co");
     const QString folder = QStringLiteral("<i>Old</i> & new");
-    m_store->addMessage(message(41, Self, Root, subject.toStdString(), "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+    m_store->addMessage(
+        message(41, Self, Root, subject.toStdString(), "<p>x</p>", "2026-03-01 10:00:00", 0x381));
     m_store->addMessageFolder(504, Self, Root, folder.toStdString());
     struct Case
     {
@@ -404,7 +405,8 @@ TEST_F(EditorTest, SubjectsAndNamesInQuestionsReadAsTyped)
         QString shown;
     };
     const Case cases[] = {
-        {"discard", [](MessageBrowserView*, MessageEditorView* editor) { button(editor, "Discard")->click(); },
+        {"discard",
+            [](MessageBrowserView*, MessageEditorView* editor) { button(editor, "Discard")->click(); },
             subject},
         {"close",
             [](MessageBrowserView*, MessageEditorView* editor) {
@@ -440,8 +442,8 @@ TEST_F(EditorTest, SubjectsAndNamesInQuestionsReadAsTyped)
         testCase.ask(browser, editor);
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
-        EXPECT_TRUE(driver.seen()[0].shownTexts.contains(testCase.shown)) << driver.seen()[0].shownTexts.join(
-            QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(driver.seen()[0].shownTexts.contains(testCase.shown))
+            << driver.seen()[0].shownTexts.join(QStringLiteral(" | ")).toStdString();
         body(editor)->document()->setModified(false);
         mainPane(browser)->clear();
         delete editor;

@@ -249,7 +249,8 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
         *store().message(plans), archive);
     EXPECT_EQ(store().message(plans)->message_folder_id(), archive);
     // The root lists every message: the moved one stays in it.
-    EXPECT_TRUE(subjects(browser->findChild<MessageBrowserMainPaneTreeWidget*>()).contains(QStringLiteral("Plans")));
+    EXPECT_TRUE(
+        subjects(browser->findChild<MessageBrowserMainPaneTreeWidget*>()).contains(QStringLiteral("Plans")));
 
     EXPECT_EQ(store().recipients(plans).size(), 2u);
 

@@ -385,7 +385,8 @@ TEST_F(UserGroupsFixture, EditRenamesTheGroupInEveryWindow)
     ASSERT_TRUE(renamed.has_user_group_creation_date());
     for (UserGroupBrowserView* window : {sender, other}) {
         EXPECT_EQ(groupTexts(window), (QStringList {"Close friends", "Team"}));
-        EXPECT_EQ(groupOf(sidePane(window)->topLevelItem(0)).SerializeAsString(), renamed.SerializeAsString());
+        EXPECT_EQ(
+            groupOf(sidePane(window)->topLevelItem(0)).SerializeAsString(), renamed.SerializeAsString());
         EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
     }
 }
