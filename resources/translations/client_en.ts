@@ -1513,6 +1513,14 @@
         <source>DefaultTimeZone</source>
         <translation>Default time zone:</translation>
     </message>
+    <message>
+        <source>InvalidServerNameWarning</source>
+        <translation>The server name must be a host name, such as talvessa.example.com, or an IP address, such as 192.168.1.10: letters, digits, hyphens and dots only, without blanks.</translation>
+    </message>
+    <message>
+        <source>InvalidServerPortWarning</source>
+        <translation>The server port must be a whole number from 1024 to 65535.</translation>
+    </message>
 </context>
 <context>
     <name>LogonDialog</name>

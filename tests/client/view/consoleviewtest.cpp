@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -286,7 +287,7 @@ TEST_F(ConsoleFixture, NetworkSettingsStoresWhatTheDialogGivesTrimmed)
         ModalDriver driver;
         driver.next()
             .fill(QStringLiteral("serverNameLineEdit"), QStringLiteral("  talvessa.example  "))
-            .fill(QStringLiteral("serverPortSpinBox"), 8443)
+            .fill(QStringLiteral("serverPortLineEdit"), 8443)
             .fill(QStringLiteral("defaultTimeZoneComboBox"), QStringLiteral("Europe/Paris"))
             .press(QStringLiteral("OK"));
         action("NetworkSettings")->trigger();
@@ -302,13 +303,65 @@ TEST_F(ConsoleFixture, NetworkSettingsStoresWhatTheDialogGivesTrimmed)
         ModalDriver driver;
         driver.next()
             .fill(QStringLiteral("serverNameLineEdit"), QStringLiteral("other.example"))
-            .fill(QStringLiteral("serverPortSpinBox"), 9000)
+            .fill(QStringLiteral("serverPortLineEdit"), 9000)
             .press(QStringLiteral("Cancel"));
         action("NetworkSettings")->trigger();
         ASSERT_TRUE(driver.verify());
     }
     EXPECT_EQ(settings.getServerName(), QStringLiteral("talvessa.example"));
     EXPECT_EQ(settings.getServerPort(), 8443u);
+}
+
+// What the user typed is never changed behind his back: a server name or port that cannot be
+// used is refused at OK with a warning that names the field, the dialog stays open with the text
+// as typed, and nothing is stored.
+TEST_F(ConsoleFixture, NetworkSettingsRefusesAServerNameOrPortItCannotUse)
+{
+    const QString nameWarning = QStringLiteral(
+        "The server name must be a host name, such as talvessa.example.com, or an IP address, such as "
+        "192.168.1.10: letters, digits, hyphens and dots only, without blanks.");
+    const QString portWarning = QStringLiteral("The server port must be a whole number from 1024 to 65535.");
+    const struct
+    {
+        const char* field;
+        QString typed;
+        QString warning;
+    } cases[] = {
+        {"serverPortLineEdit", QStringLiteral("70000"), portWarning},
+        {"serverPortLineEdit", QStringLiteral("80"), portWarning},
+        {"serverPortLineEdit", QString(), portWarning},
+        {"serverPortLineEdit", QStringLiteral("84 43"), portWarning},
+        {"serverNameLineEdit", QStringLiteral("my server"), nameWarning},
+        {"serverNameLineEdit", QString(), nameWarning},
+    };
+    NetworkSettings stored;
+    stored.setServerName(QStringLiteral("talvessa.example"));
+    stored.setServerPort(8443);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = \"" + c.typed.toStdString() + '"');
+        QString shownAfterWarning;
+        bool focusedAfterWarning = false;
+        ModalDriver driver;
+        driver.next()
+            .fill(QLatin1String(c.field), c.typed)
+            .press(QStringLiteral("OK"))
+            .run([&](QWidget* dialog) {
+                auto* field = dialog->findChild<QLineEdit*>(QLatin1String(c.field));
+                shownAfterWarning = field->text();
+                focusedAfterWarning = field->hasFocus() || dialog->focusWidget() == field;
+            })
+            .press(QStringLiteral("Cancel"));
+        driver.next().press(QDialogButtonBox::Ok);
+        action("NetworkSettings")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.titles(), (QStringList {"Network Settings", "Network Settings"}));
+        ASSERT_EQ(driver.seen().size(), 2u);
+        EXPECT_EQ(driver.seen()[1].text, c.warning);
+        EXPECT_EQ(shownAfterWarning, c.typed);
+        EXPECT_TRUE(focusedAfterWarning);
+        EXPECT_EQ(stored.getServerName(), QStringLiteral("talvessa.example"));
+        EXPECT_EQ(stored.getServerPort(), 8443u);
+    }
 }
 
 TEST_F(ConsoleFixture, OpensWithTheStoredGeometryOfItsScreenAndStoresItWhenDestroyed)

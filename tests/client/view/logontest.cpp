@@ -10,6 +10,7 @@
 #include "gui/dictionaryentry.h"
 #include "gui/spellchecker.h"
 #include "network/messagedispatcher.h"
+#include "network/networksettings.h"
 #include "security/clientauthenticationcontext.h"
 #include "security/cryptographer.h"
 
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <hunspell/hunspell.hxx>
@@ -84,7 +86,7 @@ protected:
             .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral(" Secret#1  "))
             .fill(
                 QStringLiteral("serverNameLineEdit"), QString::fromLatin1(talvessa::test::TestServer::host()))
-            .fill(QStringLiteral("serverPortSpinBox"), int(m_server.port()))
+            .fill(QStringLiteral("serverPortLineEdit"), int(m_server.port()))
             .press(QStringLiteral("OK"));
         const bool sent = console()->logOn();
         EXPECT_TRUE(driver.verify());
@@ -147,6 +149,37 @@ TEST_F(Logon, CancelledDialogSendsNothing)
     driver.next().press(QStringLiteral("Cancel"));
     EXPECT_FALSE(console()->logOn());
     EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(m_server.requests().empty());
+    EXPECT_FALSE(loggedOn());
+}
+
+// A server name stored before names were checked, hidden behind Options: OK shows the network
+// rows with the warning, and nothing is sent until the name is one the client can use.
+TEST_F(Logon, UnusableStoredServerNameIsShownAndRefusedBeforeAnythingIsSent)
+{
+    NetworkSettings stored;
+    stored.setServerName(QStringLiteral("talvessa server"));
+    stored.setServerPort(m_server.port());
+    bool rowsShown = false;
+    QString nameShown;
+    ModalDriver driver;
+    driver.next()
+        .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
+        .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral("Secret#1"))
+        .press(QStringLiteral("OK"))
+        .run([&](QWidget* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("serverNameLineEdit"));
+            rowsShown = name->isVisible();
+            nameShown = name->text();
+        })
+        .press(QStringLiteral("Cancel"));
+    driver.next().press(QDialogButtonBox::Ok);
+    EXPECT_FALSE(console()->logOn());
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), (QStringList {"Log On", "Log On"}));
+    EXPECT_TRUE(driver.texts().at(1).startsWith(QStringLiteral("The server name must be a host name")));
+    EXPECT_TRUE(rowsShown);
+    EXPECT_EQ(nameShown, QStringLiteral("talvessa server"));
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_FALSE(loggedOn());
 }

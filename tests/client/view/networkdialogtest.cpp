@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +34,7 @@ bool networkRowsShown(const LogonDialog& dialog)
 {
     int shown = 0;
     int hidden = 0;
-    for (const char* name : {"serverNameLineEdit", "serverPortSpinBox", "defaultTimeZoneComboBox"}) {
+    for (const char* name : {"serverNameLineEdit", "serverPortLineEdit", "defaultTimeZoneComboBox"}) {
         QWidget* field = child<QWidget>(&dialog, name);
         QLabel* label = nullptr;
         for (QLabel* candidate : dialog.findChildren<QLabel*>())

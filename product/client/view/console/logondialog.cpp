@@ -14,7 +14,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 LogonDialog::LogonDialog(QWidget* parent)
@@ -83,7 +82,7 @@ void LogonDialog::initializeLayout()
     formLayout->addRow(m_userNameLabel, m_userNameLineEdit);
     formLayout->addRow(m_userPasswordLabel, m_userPasswordLineEdit);
     formLayout->addRow(m_serverNameLabel, m_serverNameLineEdit);
-    formLayout->addRow(m_serverPortLabel, m_serverPortSpinBox);
+    formLayout->addRow(m_serverPortLabel, m_serverPortLineEdit);
     formLayout->addRow(m_defaultTimeZoneLabel, m_defaultTimeZoneComboBox);
 
     m_line->setFrameShape(QFrame::HLine);
@@ -109,8 +108,8 @@ void LogonDialog::initializeLayout()
 
     setTabOrder(m_userNameLineEdit, m_userPasswordLineEdit);
     setTabOrder(m_userPasswordLineEdit, m_serverNameLineEdit);
-    setTabOrder(m_serverNameLineEdit, m_serverPortSpinBox);
-    setTabOrder(m_serverPortSpinBox, m_defaultTimeZoneComboBox);
+    setTabOrder(m_serverNameLineEdit, m_serverPortLineEdit);
+    setTabOrder(m_serverPortLineEdit, m_defaultTimeZoneComboBox);
     setTabOrder(m_defaultTimeZoneComboBox, m_okPushButton);
     setTabOrder(m_okPushButton, m_cancelPushButton);
     setTabOrder(m_cancelPushButton, m_showPasswordCheckBox);
@@ -143,12 +142,17 @@ void LogonDialog::optionsStateChanged(int state)
     m_userNameLineEdit->setFocus();
 }
 
+void LogonDialog::revealNetworkFields()
+{
+    m_optionsCheckBox->setChecked(true);
+}
+
 void LogonDialog::setNetworkRowsVisible(bool visible)
 {
     m_serverNameLabel->setVisible(visible);
     m_serverNameLineEdit->setVisible(visible);
     m_serverPortLabel->setVisible(visible);
-    m_serverPortSpinBox->setVisible(visible);
+    m_serverPortLineEdit->setVisible(visible);
     m_defaultTimeZoneLabel->setVisible(visible);
     m_defaultTimeZoneComboBox->setVisible(visible);
 }

@@ -34,6 +34,8 @@ protected:
     virtual void initializeWindow();
     virtual void initializeLayout();
     virtual void initializeWidgets();
+    // Checks Options, so a refused server name or port is in sight when the warning names it.
+    void revealNetworkFields() override;
 
 private:
     void setNetworkRowsVisible(bool visible);

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QMessageBox>
 
 namespace {
 
@@ -23,19 +23,19 @@ NetworkDialog::NetworkDialog(QWidget* parent)
     , m_serverNameLabel(new QLabel(tr("ServerName"), this))
     , m_serverNameLineEdit(new QLineEdit(this))
     , m_serverPortLabel(new QLabel(tr("ServerPort"), this))
-    , m_serverPortSpinBox(new QSpinBox(this))
+    , m_serverPortLineEdit(new QLineEdit(this))
     , m_defaultTimeZoneLabel(new QLabel(tr("DefaultTimeZone"), this))
     , m_defaultTimeZoneComboBox(new QComboBox(this))
     , m_okPushButton(new QPushButton(Linguist::tr("Ok"), this))
     , m_cancelPushButton(new QPushButton(Linguist::tr("Cancel"), this))
 {
     m_serverNameLineEdit->setObjectName(QStringLiteral("serverNameLineEdit"));
-    m_serverPortSpinBox->setObjectName(QStringLiteral("serverPortSpinBox"));
+    m_serverPortLineEdit->setObjectName(QStringLiteral("serverPortLineEdit"));
     m_defaultTimeZoneComboBox->setObjectName(QStringLiteral("defaultTimeZoneComboBox"));
     m_okPushButton->setObjectName(QStringLiteral("okPushButton"));
     m_cancelPushButton->setObjectName(QStringLiteral("cancelPushButton"));
     m_serverNameLabel->setBuddy(m_serverNameLineEdit);
-    m_serverPortLabel->setBuddy(m_serverPortSpinBox);
+    m_serverPortLabel->setBuddy(m_serverPortLineEdit);
     m_defaultTimeZoneLabel->setBuddy(m_defaultTimeZoneComboBox);
 
     const NetworkSettings settings;
@@ -44,11 +44,14 @@ NetworkDialog::NetworkDialog(QWidget* parent)
     if (!serverName.isEmpty())
         m_serverNameLineEdit->setText(serverName);
 
-    m_serverPortSpinBox->setRange(MinimumPort, MaximumPort);
+    // A plain field rather than a spin box: a spin box drops digits beyond its range as they are
+    // typed and puts back its last value when the text is out of range or empty, so the user
+    // would not see what was refused. OK checks the text instead.
     const unsigned int storedPort = settings.getServerPort();
     const int serverPort
         = storedPort <= static_cast<unsigned int>(MaximumPort) ? static_cast<int>(storedPort) : 0;
-    m_serverPortSpinBox->setValue(network::IsValidPort(serverPort) ? serverPort : MinimumPort);
+    m_serverPortLineEdit->setText(
+        QString::number(network::IsValidPort(serverPort) ? serverPort : MinimumPort));
 
     // The database lists its regions in ascending byte order of their names.
     for (const std::string& region : TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list())
@@ -72,10 +75,35 @@ QString NetworkDialog::getServerName() const
 
 int NetworkDialog::getServerPort() const
 {
-    return m_serverPortSpinBox->value();
+    bool number = false;
+    const int port = m_serverPortLineEdit->text().trimmed().toInt(&number, 10);
+    return number && network::IsValidPort(port) ? port : 0;
 }
 
 QString NetworkDialog::getDefaultTimeZone() const
 {
     return m_defaultTimeZoneComboBox->currentText();
 }
+
+void NetworkDialog::accept()
+{
+    QWidget* refused = nullptr;
+    QString warning;
+    if (!network::IsValidServerName(getServerName().toStdString())) {
+        refused = m_serverNameLineEdit;
+        warning = tr("InvalidServerNameWarning");
+    } else if (getServerPort() == 0) {
+        refused = m_serverPortLineEdit;
+        warning = tr("InvalidServerPortWarning");
+    }
+    if (!refused) {
+        QDialog::accept();
+        return;
+    }
+    revealNetworkFields();
+    QMessageBox::warning(this, windowTitle(), warning, QMessageBox::Ok);
+    refused->setFocus();
+}
+
+void NetworkDialog::revealNetworkFields()
+{ }

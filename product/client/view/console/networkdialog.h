@@ -7,11 +7,14 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 // The common base of the logon and network-settings dialogs: the server name, the server port
 // and the default time zone, shown with the values stored in the network settings. The dialogs
 // never write those settings; their callers decide what to do with the values.
+//
+// The server name and port are taken as typed: OK refuses a name that is neither a host name nor
+// an address and a port outside 1024 to 65535 with a warning that names the field and what it
+// takes, and the dialog stays open with the text as it was.
 class NetworkDialog : public QDialog
 {
     Q_OBJECT
@@ -22,19 +25,28 @@ public:
 
     // The server name without surrounding white space.
     QString getServerName() const;
-    // Always from 1024 to 65535.
+    // The typed port when it is one from 1024 to 65535, else 0 (an accepted dialog always has
+    // one).
     int getServerPort() const;
     // The chosen region name, such as "America/New_York".
     QString getDefaultTimeZone() const;
 
+public slots:
+    // Closes the dialog only when the server name and port are valid; otherwise warns.
+    void accept() override;
+
 protected:
     explicit NetworkDialog(QWidget* parent = nullptr);
+
+    // Called before the warning about a refused network field, so a dialog that hides those
+    // fields can show them first.
+    virtual void revealNetworkFields();
 
     // The widgets of the network rows; the subclasses place them in their layouts.
     QLabel* m_serverNameLabel;
     QLineEdit* m_serverNameLineEdit;
     QLabel* m_serverPortLabel;
-    QSpinBox* m_serverPortSpinBox;
+    QLineEdit* m_serverPortLineEdit;
     QLabel* m_defaultTimeZoneLabel;
     QComboBox* m_defaultTimeZoneComboBox;
     QPushButton* m_okPushButton;

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 NetworkSettingsDialog::NetworkSettingsDialog(QWidget* parent)
@@ -38,7 +37,7 @@ void NetworkSettingsDialog::initializeLayout()
     auto* formLayout = new QFormLayout;
     formLayout->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     formLayout->addRow(m_serverNameLabel, m_serverNameLineEdit);
-    formLayout->addRow(m_serverPortLabel, m_serverPortSpinBox);
+    formLayout->addRow(m_serverPortLabel, m_serverPortLineEdit);
     formLayout->addRow(m_defaultTimeZoneLabel, m_defaultTimeZoneComboBox);
 
     m_line->setFrameShape(QFrame::HLine);
