@@ -215,23 +215,41 @@ TEST_F(Logon, CaptionNamesTheUserByHisNonEmptyNames)
     }
 }
 
-TEST_F(Logon, RefusedFlagsAreReportedInTheStatusBar)
+// A refused logon shows in the status line and, so that it cannot be missed, in the box of the
+// matching outcome.
+TEST_F(Logon, RefusedFlagsAreReportedInTheStatusBarAndABox)
 {
     const struct
     {
         const char* name;
         const char* password;
-        const char* message;
+        const char* status;
+        const char* box;
+        QMessageBox::Icon icon;
     } cases[] = {
-        {"nobody", "Secret#1", "User name not found."},
-        {"jdoe", "wrong", "User password incorrect."},
+        {"nobody", "Secret#1", "User name not found.", "Incorrect user name; please try again.",
+            QMessageBox::Warning},
+        {"jdoe", "wrong", "User password incorrect.", "Incorrect password; please try again.",
+            QMessageBox::Warning},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.status);
+        int icon = -1;
+        QString statusDuringBox;
         ModalDriver driver;
+        driver.next()
+            .run([&](QWidget* box) {
+                icon = talvessa::test::messageBoxIcon(box);
+                statusDuringBox = statusText();
+            })
+            .press(QDialogButtonBox::Ok);
         ASSERT_TRUE(logOn(QString::fromLatin1(c.name), QString::fromLatin1(c.password)));
-        EXPECT_TRUE(driver.seen().empty());
-        EXPECT_EQ(statusText(), QString::fromLatin1(c.message));
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.titles(), QStringList {"Authenticate User"});
+        EXPECT_EQ(driver.texts(), QStringList {QString::fromLatin1(c.box)});
+        EXPECT_EQ(icon, int(c.icon));
+        EXPECT_EQ(statusDuringBox, QString::fromLatin1(c.status));
+        EXPECT_EQ(statusText(), QString::fromLatin1(c.status));
         EXPECT_FALSE(loggedOn());
         EXPECT_EQ(console()->windowTitle(), QStringLiteral("Console"));
         EXPECT_TRUE(Registry::instance()->getUserName().empty());
@@ -243,11 +261,75 @@ TEST_F(Logon, RefusedFlagsAreReportedInTheStatusBar)
     noSession.set_user_password_decoded(true);
     m_server.setHandler(
         3, [&](const ServerRequest&) { return ServerReply::ok(noSession.SerializeAsString()); });
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
     ASSERT_TRUE(logOn());
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts(),
+        QStringList {QStringLiteral("Cannot create a session; please contact your Talvessa Administrator.")});
     EXPECT_EQ(statusText(), QStringLiteral("User session not created."));
     EXPECT_FALSE(loggedOn());
     // A refused logon downloads no words.
     EXPECT_EQ(receivedOpcodes(), (std::vector<int> {3, 3, 3}));
+}
+
+// Through the logon dialog, a refused logon asks again: the same dialog with the user name and
+// the network rows as they were and an empty password, until the logon succeeds or the user
+// cancels.
+TEST_F(Logon, WrongPasswordShowsItsBoxAndAsksAgainWithTheUserNameKept)
+{
+    QString nameShown;
+    QString passwordShown = QStringLiteral("unset");
+    QString serverShown;
+    bool passwordFocused = false;
+    ModalDriver driver;
+    driver.next()
+        .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
+        .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral("wrong"))
+        .fill(QStringLiteral("serverNameLineEdit"), QString::fromLatin1(talvessa::test::TestServer::host()))
+        .fill(QStringLiteral("serverPortLineEdit"), int(m_server.port()))
+        .press(QStringLiteral("OK"));
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next()
+        .run([&](QWidget* dialog) {
+            nameShown = dialog->findChild<QLineEdit*>(QStringLiteral("userNameLineEdit"))->text();
+            auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("userPasswordLineEdit"));
+            passwordShown = password->text();
+            passwordFocused = dialog->focusWidget() == password;
+            serverShown = dialog->findChild<QLineEdit*>(QStringLiteral("serverNameLineEdit"))->text();
+        })
+        .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
+        .press(QStringLiteral("OK"));
+    EXPECT_TRUE(console()->logOn());
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), (QStringList {"Log On", "Authenticate User", "Log On"}));
+    EXPECT_EQ(driver.seen().at(1).text, QStringLiteral("Incorrect password; please try again."));
+    EXPECT_EQ(nameShown, QStringLiteral("jdoe"));
+    EXPECT_EQ(passwordShown, QString());
+    EXPECT_TRUE(passwordFocused);
+    EXPECT_EQ(serverShown, QString::fromLatin1(talvessa::test::TestServer::host()));
+    EXPECT_TRUE(loggedOn());
+    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {3, 3, 35}));
+}
+
+TEST_F(Logon, CancellingTheSecondAskLeavesTheConsoleLoggedOff)
+{
+    ModalDriver driver;
+    driver.next()
+        .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("nobody"))
+        .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral("Secret#1"))
+        .fill(QStringLiteral("serverNameLineEdit"), QString::fromLatin1(talvessa::test::TestServer::host()))
+        .fill(QStringLiteral("serverPortLineEdit"), int(m_server.port()))
+        .press(QStringLiteral("OK"));
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().press(QStringLiteral("Cancel"));
+    // The request was sent, though refused.
+    EXPECT_TRUE(console()->logOn());
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), (QStringList {"Log On", "Authenticate User", "Log On"}));
+    EXPECT_EQ(statusText(), QStringLiteral("User name not found."));
+    EXPECT_FALSE(loggedOn());
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {3});
 }
 
 struct OutcomeCase
@@ -519,7 +601,9 @@ TEST_F(Logoff, CloseDuringTheQuestionIsRefusedAndTheLogoffGoesOn)
 {
     bool closedDuringQuestion = true;
     ModalDriver driver;
-    driver.next().run([&](QWidget*) { closedDuringQuestion = console()->close(); }).press(QDialogButtonBox::Yes);
+    driver.next()
+        .run([&](QWidget*) { closedDuringQuestion = console()->close(); })
+        .press(QDialogButtonBox::Yes);
     bool result = false;
     EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
     EXPECT_TRUE(driver.verify());

@@ -48,6 +48,10 @@
 namespace {
 
 constexpr int StatusTimeout = 10000;
+// The outcomes whose boxes explain a refused logon flag.
+constexpr common::Ercode BadPasswordOutcome = 63;
+constexpr common::Ercode InsertSessionOutcome = 82;
+constexpr common::Ercode NoUserFoundOutcome = 90;
 // The tag of the insert that restores a deleted document.
 constexpr common::Opcode RestoreDocumentTag = -51;
 const QSize DefaultSize(640, 480);
@@ -336,13 +340,20 @@ bool ConsoleView::logOn()
     ClientAuthenticationContext::prepare();
     SpellChecker::instance()->prepare();
     LogonDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const QString userName = dialog.getUserName();
-    const QString userPassword = dialog.getUserPassword();
-    dialog.clearUserPassword();
-    return logOnWithNamePassword(
-        userName, userPassword, dialog.getServerName(), dialog.getServerPort(), dialog.getDefaultTimeZone());
+    bool sent = false;
+    while (dialog.exec() == QDialog::Accepted) {
+        const QString userName = dialog.getUserName();
+        const QString userPassword = dialog.getUserPassword();
+        dialog.clearUserPassword();
+        sent = logOnWithNamePassword(userName, userPassword, dialog.getServerName(), dialog.getServerPort(),
+            dialog.getDefaultTimeZone());
+        // The reply has been handled by now. A logon that could not even be sent would fail the
+        // same way again, so only a refused one asks again.
+        if (!sent || getMode() == m_loggedOnMode)
+            return sent;
+        dialog.prepareRetry();
+    }
+    return sent;
 }
 
 bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& userPassword,
@@ -390,16 +401,23 @@ void ConsoleView::authenticateUserReplyHandler(common::Opcode majorOpcode, commo
         setWindowCaption(QStringLiteral("CannotParseReply."), QString(), QString());
         return;
     }
+    // A refusal shows in the status line and, so that it cannot be missed, in the box of the
+    // outcome that matches it.
+    const auto refuse = [&](const QString& status, common::Ercode outcome) {
+        m_statusBar->showMessage(status, StatusTimeout);
+        AbstractConsoleView::authenticateUserReplyHandler(
+            majorOpcode, minorOpcode, request, outcome, 1, reply);
+    };
     if (!authenticateUserReply.user_name_found()) {
-        m_statusBar->showMessage(tr("UserNameNotFound"), StatusTimeout);
+        refuse(tr("UserNameNotFound"), NoUserFoundOutcome);
         return;
     }
     if (!authenticateUserReply.user_password_decoded()) {
-        m_statusBar->showMessage(tr("UserPasswordNotDecoded"), StatusTimeout);
+        refuse(tr("UserPasswordNotDecoded"), BadPasswordOutcome);
         return;
     }
     if (!authenticateUserReply.user_session_inserted()) {
-        m_statusBar->showMessage(tr("UserSessionNotInserted"), StatusTimeout);
+        refuse(tr("UserSessionNotInserted"), InsertSessionOutcome);
         return;
     }
 

@@ -41,6 +41,9 @@ public slots:
     void pictureDirectories();
     void restoreDocument();
     void resetPassword();
+    // Runs the logon dialog until a logon succeeds or the dialog is cancelled: a refused logon
+    // has been explained (status line and box) and asks again with the user name kept. True when
+    // a logon request was sent.
     bool logOn() override;
     bool logOff() override;
 

@@ -56,6 +56,12 @@ void LogonDialog::clearUserPassword()
     m_userPasswordLineEdit->clear();
 }
 
+void LogonDialog::prepareRetry()
+{
+    m_userPasswordLineEdit->clear();
+    m_userPasswordLineEdit->setFocus();
+}
+
 void LogonDialog::initialize()
 {
     initializeWindow();

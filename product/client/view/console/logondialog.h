@@ -24,6 +24,9 @@ public:
     QString getUserPassword() const;
     // Empties the password field once its value has been taken.
     void clearUserPassword();
+    // Readies the dialog to be run again after a refused logon: the user name, the network rows
+    // and their values stay as they were, the password is empty and has the focus.
+    void prepareRetry();
 
 public slots:
     void toggleShowPassword(int state);
