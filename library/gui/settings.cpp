@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "linguist.h"
+#include "windowlayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,7 +149,16 @@ void Settings::restoreWidgetGeometrySettings(
 {
     if (!beginGeometryGroup(widget, groupName))
         return;
-    widget->resize(value(QStringLiteral("size"), defaultSize).toSize());
-    widget->move(value(QStringLiteral("pos"), defaultPos).toPoint());
+    const QVariant size = value(QStringLiteral("size"));
+    const QVariant pos = value(QStringLiteral("pos"));
     endGeometryGroup();
+    widget->resize(size.isValid() ? size.toSize() : defaultSize);
+    // A new window opens cascaded from the one that opened it; a stored place is kept unless
+    // another window stands exactly there (a second window of the same class).
+    if (!pos.isValid()) {
+        utils::CascadeWindow(widget, defaultPos);
+        return;
+    }
+    widget->move(pos.toPoint());
+    utils::KeepClearOfOtherWindows(widget);
 }

@@ -45,7 +45,11 @@ public:
     // Stores the widget's size and position under <name>/geometry/<width>x<height> of its
     // screen's available area; nothing when the chosen name is empty.
     void saveWidgetGeometrySettings(QWidget* widget, GroupName groupName);
-    // Reads them back from the same group, with the defaults for what is absent, and applies them.
+    // Reads them back from the same group and applies them; the default size is for a window
+    // without a stored size. Without a stored position the window opens cascaded from the window
+    // that opened it, or at the default position when no window is active, inside the screen's
+    // available area (utils::CascadeWindow); a stored position where another open window already
+    // stands is cascaded from there.
     void restoreWidgetGeometrySettings(
         QWidget* widget, GroupName groupName, const QSize& defaultSize, const QPoint& defaultPos);
 

@@ -1,8 +1,13 @@
 #include "abstractmainwindow.h"
 
+#include "gui/windowlayout.h"
+
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
-{ }
+{
+    // Every dialog opens over a window of the client, so the rule is in force before the first.
+    utils::FitDialogsWhenShown();
+}
 
 AbstractMainWindow::~AbstractMainWindow() = default;
 

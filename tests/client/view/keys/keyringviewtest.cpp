@@ -103,8 +103,9 @@ TEST_F(KeyringFixture, ASelectTaggedForTheKeyringOpensItWithTheKeysInReplyOrder)
     EXPECT_EQ(keyring->windowTitle(), QStringLiteral("Plans Document Keyring [127.0.0.1]"));
     EXPECT_EQ(keyring->parentWidget(), nullptr);
     EXPECT_EQ(keystest::topLevelTexts(tree(keyring)), QStringList({"Stone, Sam", "Baker, Bea", "Moss, Max"}));
-    // No geometry stored yet: the default place, in the smallest size a window may have.
-    EXPECT_EQ(keyring->pos(), QPoint(64, 48));
+    // No geometry stored yet: in the smallest size a window may have, not on top of another window.
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        EXPECT_TRUE(other == keyring || !other->isVisible() || other->pos() != keyring->pos());
     EXPECT_EQ(keyring->size(), QSize(800, 600));
 
     // A second request raises the open keyring and leaves its edits.

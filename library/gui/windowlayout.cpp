@@ -1,0 +1,201 @@
+#include "windowlayout.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMargins>
+#include <QMessageBox>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <QWizard>
+
+namespace {
+
+// Title bars differ between window managers; these are generous for the common ones.
+constexpr int TitleBarPadding = 12;
+constexpr int TitleBarSlots = 5; // the icon, three buttons and the gaps between them
+constexpr int MaximumCascadeSteps = 64;
+const char* const TitleStrutName = "titleWidthStrut";
+
+QFont titleFont(const QWidget* window)
+{
+    QFont font = window ? window->font() : QApplication::font();
+    font.setBold(true);
+    return font;
+}
+
+int titleBarHeight(const QWidget* window)
+{
+    return QFontMetrics(titleFont(window)).height() + TitleBarPadding;
+}
+
+QRect availableArea(const QWidget* window)
+{
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// A window or dialog of the application that the user sees; popups, tool tips and the like
+// do not count.
+bool isOtherOpenWindow(const QWidget* widget, const QWidget* window)
+{
+    const Qt::WindowType type = widget->windowType();
+    return widget != window && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+bool anotherWindowAt(const QWidget* window, const QPoint& position)
+{
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (isOtherOpenWindow(widget, window) && widget->pos() == position)
+            return true;
+    }
+    return false;
+}
+
+void fitMessageBoxToTitle(QMessageBox* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = qMax(0, utils::MinimumWidthForTitle(box) - margins.left() - margins.right());
+    auto* strut = box->findChild<QWidget*>(QLatin1String(TitleStrutName), Qt::FindDirectChildrenOnly);
+    if (!strut) {
+        if (width <= grid->totalMinimumSize().width() - margins.left() - margins.right())
+            return;
+        strut = new QWidget(box);
+        strut->setObjectName(QLatin1String(TitleStrutName));
+        strut->setFixedHeight(0);
+        grid->addWidget(strut, grid->rowCount(), 0, 1, grid->columnCount());
+        // The box's other children are shown already when Show passes here.
+        strut->show();
+    }
+    strut->setMinimumWidth(width);
+}
+
+// Moves the window to the start, or a title bar's step further on while another window stands
+// exactly there, inside the available area of the screen (the opener's, when there is one).
+void placeClear(QWidget* window, const QPoint& start, const QWidget* opener)
+{
+    const int step = titleBarHeight(window);
+    const QRect area = availableArea(opener ? opener : window);
+    // The frame is known only once a window is shown; the opener's frame is the best guess.
+    const QSize margins = opener ? opener->frameGeometry().size() - opener->size() : QSize();
+    if (area.isValid()) {
+        const QSize fitted
+            = window->size().boundedTo(area.size() - margins).expandedTo(window->minimumSize());
+        if (fitted != window->size())
+            window->resize(fitted);
+    }
+    const QSize outer = window->size() + margins;
+    // Each coordinate starts again at the screen's edge once the window would leave it there.
+    const auto wrap = [&](QPoint position) {
+        if (area.isValid() && position.x() + outer.width() > area.right() + 1)
+            position.setX(area.left());
+        if (area.isValid() && position.y() + outer.height() > area.bottom() + 1)
+            position.setY(area.top());
+        return position;
+    };
+    QPoint position = wrap(start);
+    for (int i = 0; i < MaximumCascadeSteps && anotherWindowAt(window, position); ++i)
+        position = wrap(position + QPoint(step, step));
+    window->move(position);
+}
+
+// Fits every dialog to its contents and title as it is shown or retitled.
+class DialogFitter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Every event of the application passes here: the type is the cheap test.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::WindowTitleChange)
+            return QObject::eventFilter(watched, event);
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow() && (type == QEvent::Show || dialog->isVisible()))
+            utils::FitDialog(dialog);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QPointer<DialogFitter> g_fitter;
+
+} // namespace
+
+namespace utils {
+
+int MinimumWidthForTitle(const QWidget* window)
+{
+    if (!window || window->windowTitle().isEmpty())
+        return 0;
+    const QFontMetrics metrics(titleFont(window));
+    return metrics.horizontalAdvance(window->windowTitle()) + TitleBarSlots * titleBarHeight(window);
+}
+
+void FitDialog(QWidget* dialog)
+{
+    if (!dialog)
+        return;
+    // A layout that fixes the dialog's size sets the minimum itself.
+    if (dialog->layout() && dialog->layout()->sizeConstraint() == QLayout::SetFixedSize)
+        return;
+    // A message box fixes its own size from its layout whenever the layout changes, so the
+    // title's width goes into the layout: an empty strut across the box's grid.
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        fitMessageBoxToTitle(box);
+        return;
+    }
+    QSize minimum = dialog->minimumSize();
+    // The layout keeps the minimum in step with the contents unless a minimum was set by hand;
+    // only then can the minimum be smaller than the contents need. Wizards keep their minimum in
+    // step with their pages themselves; a minimum set here would stop that.
+    if (!qobject_cast<QWizard*>(dialog) && dialog->layout())
+        minimum = minimum.expandedTo(dialog->minimumSizeHint());
+    minimum.setWidth(qMax(minimum.width(), MinimumWidthForTitle(dialog)));
+    minimum = minimum.boundedTo(dialog->maximumSize());
+    if (minimum != dialog->minimumSize())
+        dialog->setMinimumSize(minimum);
+}
+
+void FitDialogsWhenShown()
+{
+    if (g_fitter || !qApp)
+        return;
+    g_fitter = new DialogFitter(qApp);
+    qApp->installEventFilter(g_fitter);
+}
+
+void CascadeWindow(QWidget* window, const QPoint& fallback)
+{
+    if (!window)
+        return;
+    const QWidget* opener = QApplication::activeWindow();
+    if (opener && !isOtherOpenWindow(opener, window))
+        opener = nullptr;
+    const int step = titleBarHeight(window);
+    placeClear(window, opener ? opener->pos() + QPoint(step, step) : fallback, opener);
+}
+
+void KeepClearOfOtherWindows(QWidget* window)
+{
+    if (!window || !anotherWindowAt(window, window->pos()))
+        return;
+    const int step = titleBarHeight(window);
+    placeClear(window, window->pos() + QPoint(step, step), nullptr);
+}
+
+} // namespace utils

@@ -1,0 +1,36 @@
+#pragma once
+
+class QPoint;
+class QWidget;
+
+// Where top-level windows open and how narrow a dialog may be: the rules every window of the
+// client follows, kept in one place.
+namespace utils {
+
+// The narrowest width at which a window manager shows the whole title of the window: the title
+// in the bold title-bar font, with room for the window icon and the three frame buttons.
+int MinimumWidthForTitle(const QWidget* window);
+
+// Raises the dialog's minimum size to what its contents need (a minimum set by hand may be
+// smaller, which would let the window manager clip them) and its minimum width to
+// MinimumWidthForTitle; never lowers it. Wizards and message boxes size themselves and get only
+// the title's width; a layout that fixes the dialog's size is left alone.
+void FitDialog(QWidget* dialog);
+
+// From the first call on, every dialog of the application is fitted (FitDialog) when it is
+// shown and when its title changes, so no dialog of the client or of Qt (input dialogs,
+// wizards) opens narrower than its contents or its title. Later calls change nothing.
+void FitDialogsWhenShown();
+
+// Places a top-level window that is about to open without a stored position: a title bar's
+// height down and right of the window that opened it (the active window), or at the fallback
+// when no window is active; one step further while another open window already stands exactly
+// there; and inside the available area of the screen, shrunk to it when larger (each coordinate
+// starts again at the screen's edge when a step would leave it).
+void CascadeWindow(QWidget* window, const QPoint& fallback);
+
+// Leaves a window where it is unless another open window stands exactly there; then moves it
+// on as CascadeWindow does. For a window that opens at a stored place.
+void KeepClearOfOtherWindows(QWidget* window);
+
+} // namespace utils
