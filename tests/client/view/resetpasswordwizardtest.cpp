@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTextEdit>
@@ -45,6 +46,20 @@ const char* const Green = ":icons/32x32/trafficlight_green.png";
 template <class Widget> Widget* child(const QWidget* parent, const char* name)
 {
     return parent->findChild<Widget*>(QLatin1String(name));
+}
+
+// What a button shows of its text: "&&" is a literal "&", a single "&" marks the shortcut key
+// and is not shown.
+QString shownText(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            shown += text[i];
+        else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+            shown += text[++i];
+    }
+    return shown;
 }
 
 bool showsLight(const QWizardPage* page, const char* light)
@@ -143,9 +158,16 @@ TEST(ResetPassword, RequirementTextsStartRequiredAndTheSymbolTextListsTheSymbols
         QStringLiteral("The new password must have a length of at least 6 characters"));
     EXPECT_EQ(child<QCheckBox>(page, "lowercaseCheckBox")->text(),
         QStringLiteral("The new password must contain at least 1 lowercase character"));
-    EXPECT_EQ(child<QCheckBox>(page, "symbolCheckBox")->text(),
-        QStringLiteral(
-            "!  #  $  %  &  (  )  *  +  ,  -  .  /  :  ;  <  =  >  ?  @  [  \\  ]  ^  _  `  {  |  }  ~"));
+    // The "&" among the symbols shows as it is, not as the mark of a shortcut key.
+    const QString symbols = QStringLiteral(
+        "!  #  $  %  &  (  )  *  +  ,  -  .  /  :  ;  <  =  >  ?  @  [  \\  ]  ^  _  `  {  |  }  ~");
+    auto* symbolBox = child<QCheckBox>(page, "symbolCheckBox");
+    EXPECT_EQ(shownText(symbolBox->text()), symbols);
+    EXPECT_TRUE(QKeySequence::mnemonic(symbolBox->text()).isEmpty());
+    // So it does when the strength indicator writes the required text again.
+    child<QLineEdit>(page, "enterNewPasswordLineEdit")->setText(QStringLiteral("abc"));
+    EXPECT_EQ(shownText(symbolBox->text()), symbols);
+    EXPECT_TRUE(QKeySequence::mnemonic(symbolBox->text()).isEmpty());
     EXPECT_TRUE(page->isCommitPage());
     EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Reset Password Wizard"));
     EXPECT_TRUE(wizard.testOption(QWizard::NoCancelButtonOnLastPage));

@@ -71,6 +71,12 @@ Classes classesOf(const QString& text)
     return classes;
 }
 
+// A check box reads "&" as the mark of its shortcut key; the texts show it as it stands.
+QString boxText(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 void wipe(std::string& secret)
 {
     OPENSSL_cleanse(secret.data(), secret.size());
@@ -82,11 +88,11 @@ void wipe(std::string& secret)
 ResetPasswordReinitializeWizardPage::ResetPasswordReinitializeWizardPage(QWidget* parent)
     : QWizardPage(parent)
     , m_requirementsGroupBox(new QGroupBox(tr("PasswordRequirements"), this))
-    , m_lengthCheckBox(new QCheckBox(tr("PasswordLengthRequirement"), m_requirementsGroupBox))
-    , m_lowercaseCheckBox(new QCheckBox(tr("PasswordLowercaseRequirement"), m_requirementsGroupBox))
-    , m_uppercaseCheckBox(new QCheckBox(tr("PasswordUppercaseRequirement"), m_requirementsGroupBox))
-    , m_numberCheckBox(new QCheckBox(tr("PasswordNumberRequirement"), m_requirementsGroupBox))
-    , m_symbolCheckBox(new QCheckBox(tr("PasswordSymbolRequirement"), m_requirementsGroupBox))
+    , m_lengthCheckBox(new QCheckBox(boxText(tr("PasswordLengthRequirement")), m_requirementsGroupBox))
+    , m_lowercaseCheckBox(new QCheckBox(boxText(tr("PasswordLowercaseRequirement")), m_requirementsGroupBox))
+    , m_uppercaseCheckBox(new QCheckBox(boxText(tr("PasswordUppercaseRequirement")), m_requirementsGroupBox))
+    , m_numberCheckBox(new QCheckBox(boxText(tr("PasswordNumberRequirement")), m_requirementsGroupBox))
+    , m_symbolCheckBox(new QCheckBox(boxText(tr("PasswordSymbolRequirement")), m_requirementsGroupBox))
     , m_line(new QFrame(this))
     , m_enterNewPasswordLabel(new QLabel(tr("EnterNewPassword"), this))
     , m_enterNewPasswordLineEdit(new QLineEdit(this))
@@ -183,18 +189,18 @@ void ResetPasswordReinitializeWizardPage::newPasswordTextChanged(const QString& 
     // Below three classes every class is required; from three on, the missing ones are optional.
     const int n = classes.count();
     const bool optional = n >= RequiredClasses;
-    m_lowercaseCheckBox->setText(optional && (n == 4 || !classes.lowercase)
-            ? tr("PasswordLowercaseRequirementOptional")
-            : tr("PasswordLowercaseRequirement"));
-    m_uppercaseCheckBox->setText(optional && (n == 4 || !classes.uppercase)
-            ? tr("PasswordUppercaseRequirementOptional")
-            : tr("PasswordUppercaseRequirement"));
-    m_numberCheckBox->setText(optional && (n == 4 || !classes.number)
-            ? tr("PasswordNumberRequirementOptional")
-            : tr("PasswordNumberRequirement"));
-    m_symbolCheckBox->setText(optional && (n == 4 || !classes.symbol)
-            ? tr("PasswordSymbolRequirementOptional")
-            : tr("PasswordSymbolRequirement"));
+    m_lowercaseCheckBox->setText(
+        boxText(optional && (n == 4 || !classes.lowercase) ? tr("PasswordLowercaseRequirementOptional")
+                                                           : tr("PasswordLowercaseRequirement")));
+    m_uppercaseCheckBox->setText(
+        boxText(optional && (n == 4 || !classes.uppercase) ? tr("PasswordUppercaseRequirementOptional")
+                                                           : tr("PasswordUppercaseRequirement")));
+    m_numberCheckBox->setText(
+        boxText(optional && (n == 4 || !classes.number) ? tr("PasswordNumberRequirementOptional")
+                                                        : tr("PasswordNumberRequirement")));
+    m_symbolCheckBox->setText(
+        boxText(optional && (n == 4 || !classes.symbol) ? tr("PasswordSymbolRequirementOptional")
+                                                        : tr("PasswordSymbolRequirement")));
 
     if (!longEnough) {
         disableConfirmation();
