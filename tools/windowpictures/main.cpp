@@ -1,0 +1,207 @@
+// Renders every window and dialog of the client offscreen into PNG files, so the whole client
+// can be looked at at once:
+//
+//   talvessa_window_pictures FOLDER [WIDTHxHEIGHT]
+//
+// It starts the loopback test server with sample records, builds the client's real bus, logs on
+// as the sample user and walks through the windows (see Tour). Nothing of the user's own
+// settings is read or written: the run keeps its settings in a temporary folder. Exit status 0
+// when every picture was taken, 1 when a step failed (the pictures taken are still written),
+// 2 for a usage error.
+
+#include "picturebook.h"
+#include "samplerecords.h"
+#include "tour.h"
+
+#include "client/component/applicationcomponent.h"
+#include "client/component/clientmain.h"
+#include "client/view/console/consoleview.h"
+#include "core/lib/timezonedatabase.h"
+#include "gui/spellchecker.h"
+#include "gui/utils.h"
+
+#include "support/server/testserver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSize>
+#include <QStringList>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTranslator>
+
+#include <ace/Log_Msg.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A step that waits for something that never comes must not hang the run.
+constexpr std::chrono::minutes Watchdog(5);
+
+// A common laptop screen: windows at their default size fit, with little room to spare.
+const QSize DefaultScreen(1366, 768);
+
+int usage(const char* program)
+{
+    std::fprintf(stderr,
+        "usage: %s FOLDER [WIDTHxHEIGHT]\n"
+        "  writes a PNG picture of every window and dialog into FOLDER, taken on a screen of\n"
+        "  WIDTH x HEIGHT pixels (default 1366x768)\n",
+        program);
+    return 2;
+}
+
+std::ofstream* g_log = nullptr;
+
+void logMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (g_log)
+        *g_log << message.toStdString() << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3 || argv[1][0] == '-')
+        return usage(argv[0]);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QSize screen = DefaultScreen;
+    if (argc == 3) {
+        const QStringList sides = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
+        bool wide = false;
+        bool high = false;
+        if (sides.size() == 2)
+            screen = QSize(sides[0].toInt(&wide), sides[1].toInt(&high));
+        if (!wide || !high || screen.width() < 640 || screen.height() < 480)
+            return usage(argv[0]);
+    }
+
+    // The windows store their geometry and the dialogs their choices: keep all of it in a
+    // folder of this run's own.
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "talvessa_window_pictures: cannot make a temporary folder\n");
+        return 1;
+    }
+    const QByteArray root = home.path().toUtf8();
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    QStandardPaths::setTestModeEnabled(true);
+    // Offscreen, on one screen of the size asked for, unless the caller chose a platform.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        QFile config(home.filePath(QStringLiteral("screen.json")));
+        if (!config.open(QIODevice::WriteOnly)) {
+            std::fprintf(
+                stderr, "talvessa_window_pictures: cannot write %s\n", qPrintable(config.fileName()));
+            return 1;
+        }
+        config.write(QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"Desktop\", "
+                                    "\"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, \"logicalDpiX\": 96, "
+                                    "\"logicalDpiY\": 96, \"dpr\": 1}]}")
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .toUtf8());
+        config.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
+    }
+
+    std::thread([] {
+        std::this_thread::sleep_for(Watchdog);
+        std::fprintf(stderr, "talvessa_window_pictures: gave up after %d minutes\n", int(Watchdog.count()));
+        _exit(1);
+    }).detach();
+
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "talvessa_window_pictures: cannot make the folder %s\n", argv[1]);
+        return 1;
+    }
+    // What the client logs (its audit trail, the platform's notes) goes to a file beside the
+    // pictures, so the terminal shows only what the run came to.
+    std::ofstream log(QDir(folder).filePath(QStringLiteral("client.log")).toStdString());
+    g_log = &log;
+    ACE_LOG_MSG->msg_ostream(&log, false);
+    ACE_LOG_MSG->set_flags(ACE_Log_Msg::OSTREAM);
+    ACE_LOG_MSG->clr_flags(ACE_Log_Msg::STDERR | ACE_Log_Msg::SYSLOG);
+    qInstallMessageHandler(logMessage);
+
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvessa"));
+
+    // What the program loads at start-up.
+    QTranslator translator;
+    if (translator.load(QStringLiteral(":build/client_en.qm")))
+        QCoreApplication::installTranslator(&translator);
+    {
+        QTemporaryFile zones;
+        TimeZoneDatabase::instance()->loadFromFile(
+            utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones)
+                .toStdString());
+    }
+    QTemporaryFile dictionary;
+    QTemporaryFile affixes;
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    spellChecker->setDictionaryFile(
+        utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.dic"), dictionary)
+            .toStdString());
+    spellChecker->setAffixFile(
+        utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.aff"), affixes).toStdString());
+    spellChecker->reset();
+    registerRecordMetaTypes();
+
+    talvessa::test::TestServer server;
+    const talvessa::pictures::SampleRecords records = talvessa::pictures::seedSampleRecords(server);
+
+    talvessa::pictures::PictureBook book(folder);
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto component = std::make_unique<ApplicationComponent>(nullptr);
+        ConsoleView* console = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<ConsoleView*>(widget); found && !before.contains(widget))
+                console = found;
+        }
+        if (!console) {
+            std::fprintf(stderr, "talvessa_window_pictures: the bus opened no console\n");
+            return 1;
+        }
+        talvessa::pictures::Tour(book, server, records, console).run();
+
+        // The windows go before the bus they are attached to, without questions.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isWindow() && widget != console)
+                widget->deleteLater();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete console;
+    }
+
+    qInstallMessageHandler(nullptr);
+    ACE_LOG_MSG->clr_flags(ACE_Log_Msg::OSTREAM);
+    g_log = nullptr;
+    std::printf("%d pictures in %s (what the client logged: client.log)\n", int(book.written().size()),
+        qPrintable(QDir(folder).absolutePath()));
+    if (!book.problems().isEmpty()) {
+        std::printf("%d steps failed:\n", int(book.problems().size()));
+        for (const QString& problem : book.problems())
+            std::printf("  %s\n", qPrintable(problem));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDir>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class QWizard;
+
+namespace talvessa::pictures {
+
+// Writes the pictures of windows into one folder, numbered in the order they are taken. Each
+// picture is the window as a desktop would show it: a title bar drawn the way a window manager
+// draws one (icon, title elided in the middle when it does not fit, three frame buttons) above
+// what the window paints itself, so a dialog too narrow for its title shows it cut.
+class PictureBook
+{
+public:
+    explicit PictureBook(const QString& folder);
+
+    // Saves the window (a top-level widget) as "<nn>-<name>.png".
+    void save(const QString& name, QWidget* window);
+    // Shows a window or dialog without making it modal, lets it lay itself out and saves it.
+    void show(const QString& name, QWidget* window);
+    // Saves every page of a wizard that is shown: the start page and each one that Next reaches
+    // once prepare (called with the wizard and the id of the page about to be left) has filled
+    // it in. Stops at the last page or where Next does not move on.
+    void wizardPages(const QString& name, QWizard* wizard,
+        const std::function<void(QWizard*, int)>& prepare = std::function<void(QWizard*, int)>());
+    // One picture of the desktop's available area with every visible top-level window at its
+    // place, the newest on top, to show how windows are placed.
+    void desktop(const QString& name);
+
+    // Notes a step that did not go as planned; the run goes on and reports it at the end.
+    void problem(const QString& text);
+
+    QStringList written() const { return m_written; }
+    QStringList problems() const { return m_problems; }
+
+private:
+    QImage picture(QWidget* window) const;
+
+    QDir m_folder;
+    int m_number = 0;
+    QStringList m_written;
+    QStringList m_problems;
+    QList<QPointer<QWidget>> m_shownOrder;
+};
+
+// Processes events for a while so windows lay out, load their records and paint.
+void settle(int milliseconds = 30);
+
+} // namespace talvessa::pictures

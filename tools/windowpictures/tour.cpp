@@ -1,0 +1,551 @@
+#include "tour.h"
+
+#include "picturebook.h"
+
+#include "client/component/buscodes.h"
+#include "client/view/console/consoleview.h"
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/restoredocumentwizard.h"
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/documentkeysview.h"
+#include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/folderkeysview.h"
+#include "client/view/keys/wizards/createdocumentkeywizard.h"
+#include "client/view/keys/wizards/createfolderkeywizard.h"
+#include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
+#include "client/view/keys/pages/selectfolderkeyuserwizardpage.h"
+#include "client/view/keys/wizards/setactivehourswizard.h"
+#include "client/view/keys/wizards/setexpirationdatewizard.h"
+#include "client/view/keys/wizards/setpasscodewizard.h"
+#include "client/view/keys/wizards/setrevisionwizard.h"
+#include "client/view/keys/wizards/setsessiondurationwizard.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
+#include "client/view/console/resetpasswordwizard.h"
+#include "client/view/console/networksettingsdialog.h"
+#include "core/proxy/passcodedialog.h"
+#include "gui/editor/inserttabledialog.h"
+#include "gui/pickers/selectdocumentsdialog.h"
+#include "gui/pickers/selectusersdialog.h"
+#include "gui/pickers/selectuserswidget.h"
+#include "gui/window/documentrevisiondialog.h"
+#include "gui/window/textdialog.h"
+#include "network/networksettings.h"
+
+#include "support/modaldriver.h"
+#include "support/server/testserver.h"
+
+#include "opcode.h"
+#include "openmessagerequest3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QWizard>
+
+namespace talvessa::pictures {
+
+namespace {
+
+using talvessa::test::ModalDriver;
+
+QAction* action(QWidget* window, const char* name)
+{
+    return window ? window->findChild<QAction*>(QLatin1String(name)) : nullptr;
+}
+
+void trigger(PictureBook& book, QWidget* window, const char* name)
+{
+    if (QAction* found = action(window, name))
+        found->trigger();
+    else
+        book.problem(QStringLiteral("no action %1 in %2")
+                         .arg(QLatin1String(name), window ? window->objectName() : QString()));
+}
+
+QListWidgetItem* itemNamed(const QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void click(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+}
+
+std::string openMessageRequest(const qelt::data::Message& message)
+{
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = message;
+    return open.SerializeAsString();
+}
+
+// Each tab of a tab widget in the dialog, one picture per tab.
+void tabPictures(PictureBook& book, const QString& name, QWidget* dialog)
+{
+    auto* tabs = dialog->findChild<QTabWidget*>();
+    if (!tabs) {
+        book.save(name, dialog);
+        return;
+    }
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        settle();
+        book.save(QStringLiteral("%1-tab%2").arg(name).arg(tab + 1), dialog);
+    }
+    tabs->setCurrentIndex(0);
+}
+
+} // namespace
+
+Tour::Tour(
+    PictureBook& book, talvessa::test::TestServer& server, const SampleRecords& records, ConsoleView* console)
+    : m_book(book)
+    , m_server(server)
+    , m_records(records)
+    , m_console(console)
+{ }
+
+void Tour::run()
+{
+    console();
+    documents();
+    keys();
+    messages();
+    userGroups();
+    m_book.desktop(QStringLiteral("desktop"));
+}
+
+void Tour::activate(QWidget* window)
+{
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    settle();
+}
+
+void Tour::answer(const std::function<void(ModalDriver&)>& queue, const std::function<void()>& trigger)
+{
+    ModalDriver driver(10000);
+    queue(driver);
+    trigger();
+    driver.waitForAnswers(2000);
+    const ::testing::AssertionResult result = driver.verify();
+    if (!result)
+        m_book.problem(QString::fromStdString(result.message()));
+}
+
+void Tour::modal(
+    const QString& name, const std::function<void()>& trigger, const std::function<void(QWidget*)>& prepare)
+{
+    answer(
+        [&](ModalDriver& driver) {
+            driver.next()
+                .run([&](QWidget* dialog) {
+                    if (prepare)
+                        prepare(dialog);
+                    settle();
+                    m_book.save(name, dialog);
+                })
+                .reject();
+        },
+        trigger);
+}
+
+template <typename Window> Window* Tour::open(int opcode, int tag, const std::string& payload)
+{
+    QList<Window*> before;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget))
+            before << window;
+    }
+    emit m_console->deliverRequest(opcode, tag, payload);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(widget);
+        if (window && !before.contains(window) && window->isVisible()) {
+            activate(window);
+            return window;
+        }
+    }
+    m_book.problem(QStringLiteral("request %1 opened no window").arg(opcode));
+    return nullptr;
+}
+
+void Tour::console()
+{
+    const QString host = QString::fromLatin1(talvessa::test::TestServer::host());
+    const int port = m_server.port();
+    activate(m_console);
+    m_book.save(QStringLiteral("console-logged-off"), m_console);
+
+    // First start: nothing stored, the network rows show.
+    modal(QStringLiteral("logon-dialog-first-start"), [&] { m_console->logOn(); });
+    modal(QStringLiteral("network-settings-dialog"), [&] { trigger(m_book, m_console, "NetworkSettings"); });
+    answer(
+        [&](ModalDriver& driver) {
+            driver.next()
+                .fill(QStringLiteral("serverNameLineEdit"), host)
+                .fill(QStringLiteral("serverPortLineEdit"), QStringLiteral("70000"))
+                .press(QStringLiteral("OK"))
+                .press(QStringLiteral("Cancel"));
+            driver.next()
+                .run([&](QWidget* box) { m_book.save(QStringLiteral("network-settings-refused-port"), box); })
+                .press(QDialogButtonBox::Ok);
+        },
+        [&] { trigger(m_book, m_console, "NetworkSettings"); });
+
+    NetworkSettings stored;
+    stored.setServerName(host);
+    stored.setServerPort(static_cast<unsigned int>(port));
+    stored.setDefaultTimeZone(QStringLiteral("Europe/Berlin"));
+    modal(QStringLiteral("logon-dialog"), [&] { m_console->logOn(); });
+
+    // A wrong password: the status line, the box, and the dialog again with the name kept.
+    answer(
+        [&](ModalDriver& driver) {
+            driver.next()
+                .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("alice"))
+                .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral("wrong"))
+                .press(QStringLiteral("OK"));
+            driver.next()
+                .run([&](QWidget* box) { m_book.save(QStringLiteral("logon-refused"), box); })
+                .press(QDialogButtonBox::Ok);
+            driver.next()
+                .run([&](QWidget* dialog) { m_book.save(QStringLiteral("logon-dialog-again"), dialog); })
+                .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral("alice"))
+                .press(QStringLiteral("OK"));
+        },
+        [&] { m_console->logOn(); });
+    if (m_console->getMode() != m_console->getLoggedOnMode()) {
+        m_book.problem(QStringLiteral("the logon as alice failed"));
+        return;
+    }
+    action(m_console, "ViewLog")->setChecked(true);
+    emit m_console->deliverRequest(common::opcode::OpenDocumentBrowser, 1, std::string());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<DocumentBrowserView*>(widget))
+            widget->close();
+    }
+    activate(m_console);
+    m_book.save(QStringLiteral("console-logged-on"), m_console);
+
+    modal(QStringLiteral("about-box"), [&] { trigger(m_book, m_console, "AboutQELT"); });
+    modal(QStringLiteral("picture-directories-dialog"),
+        [&] { trigger(m_book, m_console, "PictureDirectories"); });
+
+    {
+        ResetPasswordWizard wizard(m_console);
+        wizard.show();
+        m_book.wizardPages(QStringLiteral("reset-password-wizard"), &wizard, [](QWizard* w, int id) {
+            if (id == 1) {
+                w->setField(QStringLiteral("userName"), QStringLiteral("alice"));
+                w->setField(QStringLiteral("currentPassword"), QStringLiteral("alice"));
+            } else if (id == 2) {
+                w->setField(QStringLiteral("enterNewPassword"), QStringLiteral("Alice&Co#2026"));
+                w->setField(QStringLiteral("confirmNewPassword"), QStringLiteral("Alice&Co#2026"));
+            }
+        });
+    }
+    {
+        RestoreDocumentWizard wizard(m_console);
+        wizard.show();
+        m_book.wizardPages(QStringLiteral("restore-document-wizard"), &wizard, [](QWizard* w, int) {
+            if (auto* table = w->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+                table && table->isVisible() && table->rowCount() > 0) {
+                table->setCurrentCell(0, 0);
+                emit table->itemClicked(table->item(0, 0));
+                settle();
+            }
+            if (auto* revisions = w->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
+                revisions && revisions->isVisible() && revisions->count() > 0)
+                revisions->setCurrentRow(0);
+        });
+    }
+    answer(
+        [&](ModalDriver& driver) {
+            driver.next()
+                .run([&](QWidget* box) { m_book.save(QStringLiteral("logoff-question"), box); })
+                .press(QDialogButtonBox::No);
+        },
+        [&] { trigger(m_book, m_console, "LogOff"); });
+}
+
+void Tour::documents()
+{
+    auto* browser = open<DocumentBrowserView>(common::opcode::OpenDocumentBrowser, 1, std::string());
+    if (!browser)
+        return;
+    QListWidget* side = browser->sidePane();
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    settle();
+    m_book.save(QStringLiteral("document-browser"), browser);
+
+    modal(QStringLiteral("create-folder-dialog"), [&] { trigger(m_book, browser, "NewFolder"); });
+    modal(QStringLiteral("create-document-dialog"), [&] { trigger(m_book, browser, "NewDocument"); });
+    QListWidget* main = browser->mainPane();
+    if (QListWidgetItem* budget = itemNamed(main, QStringLiteral("Budget 2026")))
+        main->setCurrentItem(budget);
+    modal(QStringLiteral("rename-document-dialog"), [&] { trigger(m_book, browser, "RenameItem"); });
+    modal(QStringLiteral("redescribe-document-dialog"), [&] { trigger(m_book, browser, "RedescribeItem"); });
+    modal(QStringLiteral("delete-document-question"), [&] { trigger(m_book, browser, "DeleteItem"); });
+    // The search looks in the folder chosen in the side pane.
+    activate(browser);
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    settle();
+    modal(QStringLiteral("folder-document-search-dialog"),
+        [&] { trigger(m_book, browser, "FolderDocumentSearchItem"); });
+
+    // The editor of the budget, with its revisions and web pages.
+    activate(browser);
+    if (QListWidgetItem* budget = itemNamed(main, QStringLiteral("Budget 2026"))) {
+        main->setCurrentItem(budget);
+        emit main->itemActivated(budget);
+    }
+    settle();
+    DocumentEditorView* editor = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<DocumentEditorView*>(widget); found && found->isVisible())
+            editor = found;
+    }
+    if (!editor) {
+        m_book.problem(QStringLiteral("the budget opened no editor"));
+        return;
+    }
+    activate(editor);
+    m_book.save(QStringLiteral("document-editor"), editor);
+    editor->revisionDockWidget()->show();
+    settle();
+    m_book.save(QStringLiteral("document-editor-revisions"), editor);
+    editor->revisionDockWidget()->hide();
+    modal(QStringLiteral("document-editor-options-dialog"), [&] { trigger(m_book, editor, "Options"); });
+    modal(QStringLiteral("find-dialog"), [&] { trigger(m_book, editor, "Find"); });
+    modal(QStringLiteral("replace-dialog"), [&] { trigger(m_book, editor, "Replace"); });
+    modal(QStringLiteral("insert-table-dialog"), [&] { trigger(m_book, editor, "InsertTable"); });
+    modal(QStringLiteral("spell-check-dialog"), [&] {
+        editor->getEditor()->setPlainText(QStringLiteral("Teh budgett is aproved."));
+        trigger(m_book, editor, "CheckSpelling");
+    });
+    editor->getEditor()->document()->setModified(false);
+    {
+        PasscodeDialog passcode(editor);
+        m_book.show(QStringLiteral("passcode-dialog"), &passcode);
+    }
+    {
+        TextDialog text(editor, QStringLiteral("Budget 2026"), QStringLiteral("Description"),
+            QStringLiteral("The plan for the year, as agreed in January."));
+        m_book.show(QStringLiteral("text-dialog"), &text);
+    }
+    {
+        SelectDocumentsDialog documents(editor);
+        m_book.show(QStringLiteral("select-documents-dialog"), &documents);
+    }
+    editor->close();
+    settle();
+}
+
+void Tour::keys()
+{
+    auto* browser = open<DocumentBrowserView>(common::opcode::OpenDocumentBrowser, 1, std::string());
+    if (!browser)
+        return;
+    QListWidget* side = browser->sidePane();
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    settle();
+    QListWidget* main = browser->mainPane();
+    if (QListWidgetItem* budget = itemNamed(main, QStringLiteral("Budget 2026")))
+        main->setCurrentItem(budget);
+    trigger(m_book, browser, "OpenItemKeyring");
+    settle();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* keyring = qobject_cast<DocumentKeyringView*>(widget); keyring && keyring->isVisible()) {
+            activate(keyring);
+            if (auto* tree = keyring->findChild<QTreeWidget*>(); tree && tree->topLevelItemCount() > 0) {
+                tree->expandAll();
+                tree->setCurrentItem(tree->topLevelItem(0));
+            }
+            settle();
+            m_book.save(QStringLiteral("document-keyring"), keyring);
+        }
+    }
+    activate(browser);
+    if (QListWidgetItem* projects = itemNamed(main, QStringLiteral("Projects")))
+        main->setCurrentItem(projects);
+    trigger(m_book, browser, "OpenItemKeyring");
+    settle();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* keyring = qobject_cast<FolderKeyringView*>(widget); keyring && keyring->isVisible()) {
+            activate(keyring);
+            m_book.save(QStringLiteral("folder-keyring"), keyring);
+        }
+    }
+
+    if (auto* held = open<DocumentKeysView>(bus::OpenDocumentKeysRequest, 1, std::string()))
+        m_book.save(QStringLiteral("document-keys"), held);
+    if (auto* held = open<FolderKeysView>(bus::OpenFolderKeysRequest, 1, std::string()))
+        m_book.save(QStringLiteral("folder-keys"), held);
+
+    const QString budget = QStringLiteral("Budget 2026");
+    const QString holder = QStringLiteral("Bob Baker");
+    {
+        CreateDocumentKeyWizard wizard(m_records.budgetDocumentId, budget, browser);
+        wizard.show();
+        const qelt::data::User bob = m_records.bob;
+        m_book.wizardPages(QStringLiteral("create-document-key-wizard"), &wizard, [bob](QWizard* w, int) {
+            auto* keyWizard = static_cast<CreateDocumentKeyWizard*>(w);
+            if (w->currentPage() == keyWizard->getSelectDocumentKeyUserWizardPage()) {
+                keyWizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(bob);
+                emit keyWizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
+            }
+        });
+    }
+    {
+        CreateFolderKeyWizard wizard(m_records.projectsFolderId, QStringLiteral("Projects"), browser);
+        wizard.show();
+        const qelt::data::User bob = m_records.bob;
+        m_book.wizardPages(QStringLiteral("create-folder-key-wizard"), &wizard, [bob](QWizard* w, int) {
+            auto* keyWizard = static_cast<CreateFolderKeyWizard*>(w);
+            if (w->currentPage() == keyWizard->getSelectFolderKeyUserWizardPage()) {
+                keyWizard->getSelectFolderKeyUserWizardPage()->getSelectUsersWidget()->addUser(bob);
+                emit keyWizard->getSelectFolderKeyUserWizardPage()->completeChanged();
+            }
+        });
+    }
+    {
+        SetActiveHoursWizard wizard(budget, holder, browser);
+        wizard.show();
+        m_book.wizardPages(QStringLiteral("set-active-hours-wizard"), &wizard);
+    }
+    {
+        SetSessionDurationWizard wizard(budget, holder, browser);
+        wizard.show();
+        m_book.wizardPages(QStringLiteral("set-session-duration-wizard"), &wizard);
+    }
+    {
+        SetExpirationDateWizard wizard(budget, holder, browser);
+        wizard.show();
+        m_book.wizardPages(QStringLiteral("set-expiration-date-wizard"), &wizard);
+    }
+    {
+        SetPasscodeWizard wizard(budget, holder, browser);
+        wizard.show();
+        m_book.wizardPages(QStringLiteral("set-passcode-wizard"), &wizard);
+    }
+    {
+        SetRevisionWizard wizard(budget, holder, browser, m_records.budgetDocumentId);
+        wizard.show();
+        m_book.wizardPages(QStringLiteral("set-revision-wizard"), &wizard);
+    }
+}
+
+void Tour::messages()
+{
+    auto* browser = open<MessageBrowserView>(bus::OpenMessageBrowserRequest, 1, std::string());
+    if (!browser)
+        return;
+    auto* folders = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
+    auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
+    if (folders) {
+        folders->expandAll();
+        click(folders, folders->getRootItem());
+        folders->setCurrentItem(folders->getRootItem());
+    }
+    settle();
+    if (list && list->topLevelItemCount() > 0)
+        click(list, list->topLevelItem(0));
+    settle();
+    m_book.save(QStringLiteral("message-browser"), browser);
+
+    modal(QStringLiteral("new-message-folder-dialog"), [&] { trigger(m_book, browser, "NewMessageFolder"); });
+    answer(
+        [&](ModalDriver& driver) {
+            driver.next()
+                .run([&](QWidget* dialog) {
+                    tabPictures(m_book, QStringLiteral("create-message-dialog"), dialog);
+                })
+                .reject();
+        },
+        [&] { trigger(m_book, browser, "NewMessage"); });
+    modal(QStringLiteral("message-search-dialog"), [&] { trigger(m_book, browser, "SearchMessages"); });
+    answer(
+        [&](ModalDriver& driver) {
+            driver.next()
+                .run([&](QWidget* dialog) {
+                    tabPictures(m_book, QStringLiteral("message-browser-options-dialog"), dialog);
+                })
+                .reject();
+        },
+        [&] { trigger(m_book, browser, "Options"); });
+
+    const std::optional<qelt::data::Message> own = m_server.store().message(m_records.ownMessageId);
+    if (own) {
+        if (auto* editor = open<MessageEditorView>(-41, 1, openMessageRequest(*own))) {
+            m_book.save(QStringLiteral("message-editor"), editor);
+            answer(
+                [&](ModalDriver& driver) {
+                    driver.next()
+                        .run([&](QWidget* dialog) {
+                            m_book.save(QStringLiteral("select-users-dialog"), dialog);
+                        })
+                        .reject();
+                },
+                [&] {
+                    if (auto* to = editor->findChild<QPushButton*>(QStringLiteral("To")))
+                        to->click();
+                    else
+                        m_book.problem(QStringLiteral("no To button in the message editor"));
+                });
+        }
+    }
+    const qelt::data::Message received
+        = m_server.store().receivedCopy(m_records.receivedMessageId, m_records.alice.user_id());
+    if (auto* reader = open<MessageReaderView>(-43, 1, openMessageRequest(received)))
+        m_book.save(QStringLiteral("message-reader"), reader);
+}
+
+void Tour::userGroups()
+{
+    auto* browser = open<UserGroupBrowserView>(bus::OpenUserGroupBrowserRequest, 1, std::string());
+    if (!browser)
+        return;
+    if (auto* groups = browser->findChild<QTreeWidget*>()) {
+        groups->expandAll();
+        QTreeWidgetItem* first = nullptr;
+        for (QTreeWidgetItemIterator it(groups); *it; ++it) {
+            if ((*it)->text(0) == QStringLiteral("Budget Review Team"))
+                first = *it;
+        }
+        if (first) {
+            groups->setCurrentItem(first);
+            emit groups->itemClicked(first, 0);
+        }
+    }
+    settle();
+    m_book.save(QStringLiteral("user-group-browser"), browser);
+    modal(QStringLiteral("create-group-dialog"), [&] { trigger(m_book, browser, "NewUserGroup"); });
+    modal(QStringLiteral("edit-group-dialog"), [&] { trigger(m_book, browser, "EditUserGroup"); });
+}
+
+} // namespace talvessa::pictures
