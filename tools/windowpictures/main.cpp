@@ -19,12 +19,15 @@
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include "support/server/testserver.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QStringList>
 #include <QStandardPaths>
@@ -183,12 +186,17 @@ int main(int argc, char** argv)
         }
         talvessa::pictures::Tour(book, server, records, console).run();
 
-        // The windows go before the bus they are attached to, without questions.
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isWindow() && widget != console)
-                widget->deleteLater();
-        }
+        // The windows go before the bus they are attached to, without questions. Only the
+        // client's windows: they free what they own (a tool bar without a parent is a top-level
+        // widget too, and its window deletes it).
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget != console && qobject_cast<AbstractMainWindow*>(widget))
+                windows << widget;
+        }
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
         delete console;
     }
 
