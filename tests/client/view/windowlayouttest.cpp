@@ -7,11 +7,16 @@
 #include "viewtestsupport.h"
 
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
 #include "gui/settings.h"
 
 #include "support/modaldriver.h"
+
+#include "message3.pb.h"
+#include "openmessagerequest3.pb.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,10 +24,18 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -162,6 +175,175 @@ TEST_F(WindowLayout, DialogsAreAtLeastAsWideAsTheirContents)
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), QStringList {"About Talvessa..."});
     EXPECT_GE(headingShown, headingNeeds);
+}
+
+// The messages the user has: one he wrote to two people, one he received, unread.
+class MessageWindows : public WindowLayout
+{
+protected:
+    MessageWindows()
+    {
+        Store& store = m_server.store();
+        const int root = m_user.user_message_folder_id();
+        m_bob = store.addUser(0, "Bob", "", "Baker");
+        m_carol = store.addUser(0, "Carol", "Anne", "Cooper");
+        m_own = store.addMessage(message(m_user.user_id(), root, "Quarterly plans for the review",
+            "2026-03-05 09:12:00", "2026-03-05 09:40:00"));
+        store.addRecipient(m_own.message_id(), m_bob.user_id(), qelt::data::Message::TO);
+        store.addRecipient(m_own.message_id(), m_carol.user_id(), qelt::data::Message::TO);
+        const qelt::data::Message received
+            = store.addMessage(message(m_bob.user_id(), m_bob.user_message_folder_id(), "Lunch on Friday?",
+                "2026-03-06 12:01:00", "2026-03-06 12:01:00"));
+        store.addRecipient(received.message_id(), m_user.user_id(), qelt::data::Message::TO, 1, root);
+    }
+
+    void SetUp() override { ASSERT_TRUE(logOn()); }
+
+    static qelt::data::Message message(int authorId, int folderId, const std::string& subject,
+        const std::string& created, const std::string& modified)
+    {
+        qelt::data::Message record;
+        record.set_message_user_id(authorId);
+        record.set_message_folder_id(folderId);
+        record.set_message_parent_id(-1);
+        record.set_message_subject(subject);
+        record.set_message_body("<p>" + subject + "</p>");
+        record.set_message_creation_date(created);
+        record.set_message_modification_date(modified);
+        record.mutable_message_security_descriptor()->set_permissions(
+            (1 << 0) | (1 << 7) | (1 << 8) | (1 << 9));
+        return record;
+    }
+
+    // A message browser at its default size, its messages listed and the first one shown.
+    MessageBrowserView* openBrowserOnRoot()
+    {
+        auto* browser = open<MessageBrowserView>(-29);
+        if (!browser)
+            return nullptr;
+        browser->show();
+        activate(browser);
+        auto* folders = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
+        folders->setCurrentItem(folders->getRootItem());
+        click(folders, folders->getRootItem());
+        return browser;
+    }
+
+    static void click(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        const QRect rect = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+    }
+
+    qelt::data::User m_bob;
+    qelt::data::User m_carol;
+    qelt::data::Message m_own;
+};
+
+// Every tab label shows in full: no scroll arrows, no tab cut at the dialog's edge.
+TEST_F(MessageWindows, CreateMessageDialogShowsEveryTabLabelInFull)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ASSERT_NE(browser, nullptr);
+    QStringList labels;
+    QStringList cut;
+    bool scrollArrows = true;
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget* dialog) {
+            const QTabBar* bar = dialog->findChild<QTabWidget*>()->tabBar();
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                labels << bar->tabText(tab);
+                const QRect shown = bar->tabRect(tab);
+                const int icon = bar->tabIcon(tab).isNull() ? 0 : bar->iconSize().width();
+                const int label = QFontMetrics(bar->font()).horizontalAdvance(bar->tabText(tab));
+                if (!bar->rect().contains(shown) || shown.width() < icon + label)
+                    cut << bar->tabText(tab);
+            }
+            scrollArrows = false;
+            for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+                scrollArrows = scrollArrows || arrow->isVisible();
+        })
+        .reject();
+    browser->findChild<QAction*>(QStringLiteral("NewMessage"))->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.titles(), QStringList {"Create Message"});
+    EXPECT_EQ(labels, (QStringList {"General", "Message Content Permissions", "Message User Permissions"}));
+    EXPECT_EQ(cut, QStringList());
+    EXPECT_FALSE(scrollArrows);
+}
+
+// Each column of the message list is as wide as its longest text (the unread subject and date in
+// bold), the last one too, and the page of the shown message keeps each date on one line.
+TEST_F(MessageWindows, MessageListColumnsHoldTheirTextsAndThePageItsDateLines)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ASSERT_NE(browser, nullptr);
+    auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    click(list, list->topLevelItem(0));
+    QCoreApplication::processEvents();
+
+    const QHeaderView* header = list->header();
+    for (int column = 1; column < list->columnCount(); ++column) {
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = list->topLevelItem(row);
+            SCOPED_TRACE(item->text(column).toStdString());
+            const int needs = QFontMetrics(item->font(column)).horizontalAdvance(item->text(column));
+            EXPECT_GE(header->sectionSize(column), needs);
+        }
+    }
+
+    const auto* page = browser->findChild<QTextEdit*>(QStringLiteral("MessageViewerPane"));
+    ASSERT_NE(page, nullptr);
+    // The header of the page is one block of lines; a date line wrapped would be two lines of
+    // its layout.
+    int dateLines = 0;
+    for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        int offset = 0;
+        for (const QString& line : block.text().split(QChar::LineSeparator)) {
+            if (line.startsWith(QLatin1String("Created")) || line.startsWith(QLatin1String("Modified"))) {
+                ++dateLines;
+                bool whole = false;
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    if (layout->lineAt(i).textStart() == offset)
+                        whole = layout->lineAt(i).textLength() >= line.size();
+                }
+                EXPECT_TRUE(whole) << line.toStdString();
+            }
+            offset += line.size() + 1;
+        }
+    }
+    EXPECT_EQ(dateLines, 2);
+}
+
+// At the default size the body, what the editor is for, has most of the height; the chain it
+// answers a little.
+TEST_F(MessageWindows, MessageEditorGivesTheBodyTheRoom)
+{
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = *m_server.store().message(m_own.message_id());
+    const QWidgetList before = QApplication::topLevelWidgets();
+    emit console()->deliverRequest(-41, 1, open.SerializeAsString());
+    MessageEditorView* editor = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<MessageEditorView*>(widget); found && !before.contains(widget))
+            editor = found;
+    }
+    ASSERT_NE(editor, nullptr);
+    m_opened << editor;
+    editor->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->size(), QSize(800, 600));
+
+    const QWidget* body = editor->findChild<QWidget*>(QStringLiteral("MessageEditor"));
+    const QWidget* chain = editor->findChild<QWidget*>(QStringLiteral("MessageReaderPane"));
+    ASSERT_TRUE(body && chain);
+    const int lines = body->height() / QFontMetrics(body->font()).lineSpacing();
+    EXPECT_GE(lines, 10) << body->height() << " pixels";
+    EXPECT_GE(body->height(), 2 * chain->height());
 }
 
 class WindowPlacement : public WindowLayout

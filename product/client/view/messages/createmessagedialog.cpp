@@ -29,6 +29,9 @@ CreateMessageDialog::CreateMessageDialog(qelt::data::Message* message, QWidget* 
     setWindowTitle(tr("CreateMessageDialogWindowTitle"));
     setWindowIcon(QIcon(QStringLiteral(":icons/32x32/mail_add.png")));
     setMinimumWidth(480);
+    // Every tab label in full: the dialog widens to the tab bar instead of scrolling it.
+    m_tabWidget->setUsesScrollButtons(false);
+    m_tabWidget->setElideMode(Qt::ElideNone);
 
     m_tabWidget->addTab(m_generalTab, Linguist::tr("GeneralTab"));
     m_tabWidget->addTab(m_contentPermissionsTab, QIcon(QStringLiteral(":icons/32x32/mail_open2.png")),

@@ -162,6 +162,8 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A stretched last column would be squeezed below its dates when the pane is narrow.
+    header()->setStretchLastSection(false);
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
         Linguist::tr("Created"), Linguist::tr("Modified")});
     setAlternatingRowColors(true);

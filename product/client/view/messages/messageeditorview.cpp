@@ -360,8 +360,9 @@ void MessageEditorView::initializeWindow()
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    layout->addWidget(m_editor);
-    layout->addWidget(m_textReader);
+    // The body is what the window is for; the chain it answers gets a quarter of the height.
+    layout->addWidget(m_editor, 3);
+    layout->addWidget(m_textReader, 1);
     auto* filters = new QHBoxLayout;
     filters->addWidget(m_filterContentsLabel);
     filters->addWidget(m_filterCopiedToClipboardCheckBox);
@@ -451,7 +452,8 @@ void MessageEditorView::initializeAddresseeToolBar()
     layout->addLayout(attachments);
 
     m_sendButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
-    m_documentsListWidget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // As tall as the address rows beside it, not taller: the tool bar's height is the body's loss.
+    m_documentsListWidget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Ignored);
     m_documentsListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     m_documentsListWidget->setSortingEnabled(true);
 
