@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
 #include <QWizard>
@@ -142,7 +143,7 @@ void PictureBook::wizardPages(
         if (wizard->nextId() < 0)
             break;
         if (prepare)
-            prepare(wizard, id);
+            prepare(wizard, page);
         wizard->next();
         settle();
         if (wizard->currentId() == id) {
@@ -150,6 +151,19 @@ void PictureBook::wizardPages(
             break;
         }
     }
+}
+
+void PictureBook::secondChoice(const QString& name, QWizard* wizard, int page)
+{
+    const QList<QRadioButton*> choices
+        = wizard->currentPage()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (choices.size() != 2 || !choices[0]->isChecked())
+        return;
+    choices[1]->click();
+    settle();
+    save(QStringLiteral("%1-page%2-choice2").arg(name).arg(page), wizard);
+    choices[0]->click();
+    settle();
 }
 
 void PictureBook::desktop(const QString& name)

@@ -28,11 +28,15 @@ public:
     void save(const QString& name, QWidget* window);
     // Shows a window or dialog without making it modal, lets it lay itself out and saves it.
     void show(const QString& name, QWidget* window);
-    // Saves every page of a wizard that is shown: the start page and each one that Next reaches
-    // once prepare (called with the wizard and the id of the page about to be left) has filled
-    // it in. Stops at the last page or where Next does not move on.
+    // Saves every page of a wizard that is shown, as "<name>-page<n>": the start page and each
+    // one that Next reaches once prepare (called with the wizard and n, after the picture) has
+    // filled it in. Stops at the last page or where Next does not move on.
     void wizardPages(const QString& name, QWizard* wizard,
         const std::function<void(QWizard*, int)>& prepare = std::function<void(QWizard*, int)>());
+    // Of a page that offers two choices (unrestricted or restricted hours, no passcode or one):
+    // saves it again as "<name>-page<n>-choice2" with the second choice taken, which shows what
+    // it asks for, and takes the first choice again.
+    void secondChoice(const QString& name, QWizard* wizard, int page);
     // One picture of the desktop's available area with every visible top-level window at its
     // place, the newest on top, to show how windows are placed.
     void desktop(const QString& name);

@@ -256,7 +256,8 @@ void Tour::console()
     {
         ResetPasswordWizard wizard(m_console);
         wizard.show();
-        m_book.wizardPages(QStringLiteral("reset-password-wizard"), &wizard, [](QWizard* w, int id) {
+        m_book.wizardPages(QStringLiteral("reset-password-wizard"), &wizard, [](QWizard* w, int) {
+            const int id = w->currentId();
             if (id == 1) {
                 w->setField(QStringLiteral("userName"), QStringLiteral("alice"));
                 w->setField(QStringLiteral("currentPassword"), QStringLiteral("alice"));
@@ -407,19 +408,24 @@ void Tour::keys()
     if (auto* held = open<FolderKeysView>(bus::OpenFolderKeysRequest, 1, std::string()))
         m_book.save(QStringLiteral("folder-keys"), held);
 
+    const auto secondChoices = [this](const QString& name) {
+        return [this, name](QWizard* w, int page) { m_book.secondChoice(name, w, page); };
+    };
     const QString budget = QStringLiteral("Budget 2026");
     const QString holder = QStringLiteral("Bob Baker");
     {
         CreateDocumentKeyWizard wizard(m_records.budgetDocumentId, budget, browser);
         wizard.show();
         const qelt::data::User bob = m_records.bob;
-        m_book.wizardPages(QStringLiteral("create-document-key-wizard"), &wizard, [bob](QWizard* w, int) {
-            auto* keyWizard = static_cast<CreateDocumentKeyWizard*>(w);
-            if (w->currentPage() == keyWizard->getSelectDocumentKeyUserWizardPage()) {
-                keyWizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(bob);
-                emit keyWizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
-            }
-        });
+        m_book.wizardPages(
+            QStringLiteral("create-document-key-wizard"), &wizard, [this, bob](QWizard* w, int page) {
+                m_book.secondChoice(QStringLiteral("create-document-key-wizard"), w, page);
+                auto* keyWizard = static_cast<CreateDocumentKeyWizard*>(w);
+                if (w->currentPage() == keyWizard->getSelectDocumentKeyUserWizardPage()) {
+                    keyWizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(bob);
+                    emit keyWizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
+                }
+            });
     }
     {
         CreateFolderKeyWizard wizard(m_records.projectsFolderId, QStringLiteral("Projects"), browser);
@@ -436,27 +442,32 @@ void Tour::keys()
     {
         SetActiveHoursWizard wizard(budget, holder, browser);
         wizard.show();
-        m_book.wizardPages(QStringLiteral("set-active-hours-wizard"), &wizard);
+        m_book.wizardPages(QStringLiteral("set-active-hours-wizard"), &wizard,
+            secondChoices(QStringLiteral("set-active-hours-wizard")));
     }
     {
         SetSessionDurationWizard wizard(budget, holder, browser);
         wizard.show();
-        m_book.wizardPages(QStringLiteral("set-session-duration-wizard"), &wizard);
+        m_book.wizardPages(QStringLiteral("set-session-duration-wizard"), &wizard,
+            secondChoices(QStringLiteral("set-session-duration-wizard")));
     }
     {
         SetExpirationDateWizard wizard(budget, holder, browser);
         wizard.show();
-        m_book.wizardPages(QStringLiteral("set-expiration-date-wizard"), &wizard);
+        m_book.wizardPages(QStringLiteral("set-expiration-date-wizard"), &wizard,
+            secondChoices(QStringLiteral("set-expiration-date-wizard")));
     }
     {
         SetPasscodeWizard wizard(budget, holder, browser);
         wizard.show();
-        m_book.wizardPages(QStringLiteral("set-passcode-wizard"), &wizard);
+        m_book.wizardPages(QStringLiteral("set-passcode-wizard"), &wizard,
+            secondChoices(QStringLiteral("set-passcode-wizard")));
     }
     {
         SetRevisionWizard wizard(budget, holder, browser, m_records.budgetDocumentId);
         wizard.show();
-        m_book.wizardPages(QStringLiteral("set-revision-wizard"), &wizard);
+        m_book.wizardPages(QStringLiteral("set-revision-wizard"), &wizard,
+            secondChoices(QStringLiteral("set-revision-wizard")));
     }
 }
 
