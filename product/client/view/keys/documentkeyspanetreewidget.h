@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/window/abstractpanetreewidget.h"
+#include "heldkeyspanetreewidget.h"
 
 #include "documentkey3.pb.h"
 
@@ -8,7 +8,7 @@
 // document, revision, status, hours, region, duration and expiration, and below it the
 // Permissions, Days and Months groups, which can be neither selected nor toggled. Each row
 // keeps its key under HeldKeyRole.
-class DocumentKeysPaneTreeWidget : public AbstractPaneTreeWidget
+class DocumentKeysPaneTreeWidget : public HeldKeysPaneTreeWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DocumentKeysPaneTreeWidget)
@@ -19,8 +19,4 @@ public:
 
 public slots:
     void addDocumentKey(const qelt::data::DocumentKey& documentKey);
-    void resizeColumnsToContents();
-    void viewPermissionsToggled(bool view);
-    void viewDaysToggled(bool view);
-    void viewMonthsToggled(bool view);
 };

@@ -1,43 +1,39 @@
 #pragma once
 
-// The rows of the held-key lists, shared by the document and folder lists over a traits class
-// that names the key, its reader, its kinds, the column of the Active box and the column
-// texts. Private to the two lists.
+// The rows of the held-key lists: HeldKeysPaneTreeWidget::addKey, a template over the key and
+// its reader, so that the document and folder lists build their rows alike. Private to the
+// two lists.
 
+#include "heldkeyspanetreewidget.h"
 #include "keytreeitemdata.h"
 #include "keytreeitems_p.h"
 
 #include <QIcon>
+#include <QString>
 #include <QStringList>
-#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
-namespace heldkeytree {
+#include <string>
 
-template <typename Traits> void add(QTreeWidget* tree, const typename Traits::Key& key)
+template <typename Reader, typename Key>
+void HeldKeysPaneTreeWidget::addKey(const Key& key, const QStringList& objectTexts)
 {
-    const typename Traits::Reader reader(key);
-    auto* item = new QTreeWidgetItem(tree);
+    const Reader reader(key);
+    auto* item = new QTreeWidgetItem(this);
     item->setText(0, QString::fromStdString(reader.ownerDisplayNameAlphabetical()));
     item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/key.png")));
     item->setData(0, HeldKeyItemKindRole, 0);
     item->setData(0, HeldKeyRole, QVariant::fromValue(key));
-    // Column 1 onward, except the Active column.
-    const QStringList texts = Traits::columnTexts(key);
-    for (int i = 0, column = 1; i < texts.size(); ++i, ++column) {
-        if (column == Traits::ActiveColumn)
-            ++column;
-        item->setText(column, texts.at(i));
-    }
-    item->setData(Traits::ActiveColumn, HeldKeyItemKindRole, 1);
-    item->setCheckState(
-        Traits::ActiveColumn, keytreeitems::checkState(reader.active(typename Traits::Reader::Active(0))));
-    keytreeitems::buildGroups(
-        item, reader, Traits::kinds(), HeldKeyItemKindRole, Traits::ActiveColumn, Qt::NoItemFlags);
-    for (int column = 0; column < Traits::ColumnCount; ++column)
-        tree->resizeColumnToContents(column);
-    tree->scrollToItem(item);
+    for (int i = 0; i < objectTexts.size(); ++i)
+        item->setText(1 + i, objectTexts.at(i));
+    int column = m_activeColumn;
+    for (const std::string& text : {reader.activeHoursDisplay(), reader.activeRegion(),
+             reader.sessionDurationDisplay(), reader.expirationDateDisplay()})
+        item->setText(++column, QString::fromStdString(text));
+    item->setData(m_activeColumn, HeldKeyItemKindRole, 1);
+    item->setCheckState(m_activeColumn, keytreeitems::checkState(reader.active(typename Reader::Active(0))));
+    keytreeitems::buildGroups(item, reader, m_kinds, HeldKeyItemKindRole, m_activeColumn, Qt::NoItemFlags);
+    resizeColumnsToContents();
+    scrollToItem(item);
 }
-
-} // namespace heldkeytree
