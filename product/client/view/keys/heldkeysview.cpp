@@ -1,0 +1,141 @@
+#include "heldkeysview.h"
+
+#include "heldkeyspanetreewidget.h"
+#include "heldkeysview_p.h"
+#include "keytreeitemdata.h"
+
+#include "gui/linguist.h"
+#include "gui/settings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+
+namespace {
+
+QIcon listIcon(const char* name)
+{
+    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+}
+
+QAction* named(QAction* action, const char* name)
+{
+    action->setObjectName(QLatin1String(name));
+    action->setIconVisibleInMenu(true);
+    return action;
+}
+
+} // namespace
+
+HeldKeysView::HeldKeysView(QWidget* parent, const Names& names)
+    : AbstractViewWindow(parent)
+    , m_names(names)
+    , m_openAction(named(
+          addAction(this, m_fileMenu, listIcon("keyhole.png"), ownText(names.open), QString()), names.open))
+    , m_refreshAction(
+          named(addAction(this, m_viewMenu, listIcon("refresh.png"), Linguist::tr("Refresh"), QString()),
+              "Refresh"))
+    , m_viewMonthsAction(
+          named(addAction(this, m_viewMenu, listIcon("calendar.png"), viewText("ViewMonths"), QString()),
+              "ViewMonths"))
+    , m_viewDaysAction(
+          named(addAction(this, m_viewMenu, listIcon("calendar_7.png"), viewText("ViewDays"), QString()),
+              "ViewDays"))
+    , m_viewPermissionsAction(
+          named(addAction(this, m_viewMenu, listIcon("checkbox.png"), viewText("ViewPermissions"), QString()),
+              "ViewPermissions"))
+    , m_aboutAction(addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString()))
+{
+    m_aboutAction->setObjectName(QStringLiteral("AboutQELT"));
+}
+
+HeldKeysView::~HeldKeysView() = default;
+
+void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
+{
+    m_tree = tree;
+    m_tree->setObjectName(QLatin1String(m_names.tree));
+    connect(m_openAction, SIGNAL(triggered(bool)), this, m_names.openSlot);
+    connect(m_refreshAction, SIGNAL(triggered(bool)), this, SLOT(refresh()));
+    connect(m_viewMonthsAction, SIGNAL(triggered(bool)), this, SIGNAL(viewMonthsToggled(bool)));
+    connect(m_viewDaysAction, SIGNAL(triggered(bool)), this, SIGNAL(viewDaysToggled(bool)));
+    connect(m_viewPermissionsAction, SIGNAL(triggered(bool)), this, SIGNAL(viewPermissionsToggled(bool)));
+    connect(m_aboutAction, SIGNAL(triggered(bool)), this, SLOT(helpAbout()));
+
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
+    setWindowCaption(
+        ownText(m_names.title), QString::fromStdString(MessageDispatcher::getServerName()), QString());
+    setWindowIcon(listIcon(m_names.icon));
+    setCentralWidget(m_tree);
+
+    m_openAction->setStatusTip(ownText(m_names.openStatusTip));
+    m_editMenuAction->setVisible(false);
+
+    m_refreshAction->setStatusTip(ownText("RefreshStatusTip"));
+    m_viewMenu->insertSeparator(m_viewMonthsAction);
+    for (QAction* action : {m_viewMonthsAction, m_viewDaysAction, m_viewPermissionsAction}) {
+        action->setCheckable(true);
+        action->setChecked(false);
+    }
+    m_viewMonthsAction->setStatusTip(ownText("ViewMonthsStatusTip"));
+    m_viewDaysAction->setStatusTip(ownText("ViewDaysStatusTip"));
+    m_viewMenu->insertSeparator(m_viewPermissionsAction);
+    m_viewPermissionsAction->setStatusTip(ownText("ViewPermissionsStatusTip"));
+    m_toolsMenuAction->setVisible(false);
+
+    initializeStandardToolBar();
+    m_openAction->setToolTip(ownText(m_names.openToolTip));
+    m_refreshAction->setToolTip(ownText("RefreshToolTip"));
+    m_viewMonthsAction->setToolTip(ownText("ViewMonthsToolTip"));
+    m_viewDaysAction->setToolTip(ownText("ViewDaysToolTip"));
+    m_viewPermissionsAction->setToolTip(ownText("ViewPermissionsToolTip"));
+    m_standardToolBar->addAction(m_openAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_refreshAction);
+    m_standardToolBar->addSeparator();
+    m_standardToolBar->addAction(m_viewMonthsAction);
+    m_standardToolBar->addAction(m_viewDaysAction);
+    m_standardToolBar->addAction(m_viewPermissionsAction);
+
+    connect(this, &HeldKeysView::resizeColumnsToContents, m_tree,
+        &HeldKeysPaneTreeWidget::resizeColumnsToContents);
+    connect(
+        this, &HeldKeysView::viewPermissionsToggled, m_tree, &HeldKeysPaneTreeWidget::viewPermissionsToggled);
+    connect(this, &HeldKeysView::viewDaysToggled, m_tree, &HeldKeysPaneTreeWidget::viewDaysToggled);
+    connect(this, &HeldKeysView::viewMonthsToggled, m_tree, &HeldKeysPaneTreeWidget::viewMonthsToggled);
+
+    refresh();
+}
+
+void HeldKeysView::refresh()
+{
+    for (QAction* action : {m_viewMonthsAction, m_viewDaysAction, m_viewPermissionsAction})
+        action->setChecked(false);
+    m_tree->clear();
+    listKeys();
+    heldkeysview::setItemFlags(m_tree);
+}
+
+bool HeldKeysView::currentKeyValue(QVariant* value) const
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    while (item && item->parent())
+        item = item->parent();
+    if (!item)
+        return false;
+    *value = item->data(0, HeldKeyRole);
+    return true;
+}
+
+QString HeldKeysView::ownText(const char* key) const
+{
+    return QCoreApplication::translate(m_names.window->className(), key);
+}
+
+QString HeldKeysView::viewText(const char* key) const
+{
+    return m_names.viewTextContext ? QCoreApplication::translate(m_names.viewTextContext, key) : ownText(key);
+}
