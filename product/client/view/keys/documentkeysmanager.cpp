@@ -5,16 +5,12 @@
 #include "client/component/buscodes.h"
 
 DocumentKeysManager::DocumentKeysManager(ApplicationComponent* applicationComponent)
-    : AbstractViewManager(applicationComponent)
+    : HeldKeysManager(applicationComponent, bus::OpenDocumentKeysRequest)
 { }
 
 DocumentKeysManager::~DocumentKeysManager() = default;
 
-void DocumentKeysManager::receiveRequest(common::Opcode majorOpcode, common::Opcode, const std::string&)
+AbstractMainWindow* DocumentKeysManager::createView()
 {
-    if (majorOpcode != bus::OpenDocumentKeysRequest)
-        return;
-    auto* view = new DocumentKeysView(nullptr);
-    connectView(view);
-    view->show();
+    return new DocumentKeysView(nullptr);
 }

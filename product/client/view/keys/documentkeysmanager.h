@@ -1,12 +1,10 @@
 #pragma once
 
-#include "client/component/abstractviewmanager.h"
-
-#include <string>
+#include "heldkeysmanager.h"
 
 // The view manager of the lists of the document keys the user holds: every local request -27
 // opens one more list, which fills itself.
-class DocumentKeysManager : public AbstractViewManager
+class DocumentKeysManager : public HeldKeysManager
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DocumentKeysManager)
@@ -15,6 +13,6 @@ public:
     explicit DocumentKeysManager(ApplicationComponent* applicationComponent);
     ~DocumentKeysManager() override;
 
-    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string()) override;
+private:
+    AbstractMainWindow* createView() override;
 };

@@ -5,16 +5,12 @@
 #include "client/component/buscodes.h"
 
 FolderKeysManager::FolderKeysManager(ApplicationComponent* applicationComponent)
-    : AbstractViewManager(applicationComponent)
+    : HeldKeysManager(applicationComponent, bus::OpenFolderKeysRequest)
 { }
 
 FolderKeysManager::~FolderKeysManager() = default;
 
-void FolderKeysManager::receiveRequest(common::Opcode majorOpcode, common::Opcode, const std::string&)
+AbstractMainWindow* FolderKeysManager::createView()
 {
-    if (majorOpcode != bus::OpenFolderKeysRequest)
-        return;
-    auto* view = new FolderKeysView(nullptr);
-    connectView(view);
-    view->show();
+    return new FolderKeysView(nullptr);
 }

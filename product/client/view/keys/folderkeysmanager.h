@@ -1,12 +1,10 @@
 #pragma once
 
-#include "client/component/abstractviewmanager.h"
-
-#include <string>
+#include "heldkeysmanager.h"
 
 // The view manager of the lists of the folder keys the user holds: every local request -28
 // opens one more list, which fills itself.
-class FolderKeysManager : public AbstractViewManager
+class FolderKeysManager : public HeldKeysManager
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FolderKeysManager)
@@ -15,6 +13,6 @@ public:
     explicit FolderKeysManager(ApplicationComponent* applicationComponent);
     ~FolderKeysManager() override;
 
-    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string()) override;
+private:
+    AbstractMainWindow* createView() override;
 };
