@@ -1,66 +1,36 @@
 #include "selectdocumentkeyuserwizardpage.h"
 
-#include "client/view/keys/wizards/createdocumentkeywizard.h"
 #include "client/view/keys/keyholders_p.h"
-
-#include "gui/pickers/selectuserswidget.h"
+#include "client/view/keys/wizards/createdocumentkeywizard.h"
 
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
 
-#include <QHBoxLayout>
-#include <QPixmap>
+namespace {
 
-SelectDocumentKeyUserWizardPage::SelectDocumentKeyUserWizardPage(CreateDocumentKeyWizard* parent)
-    : QWizardPage(parent)
-    , m_selectUsersWidget(new SelectUsersWidget(this))
-{
-    initializeWindow();
-    initializeWidgets(parent);
-}
-
-SelectDocumentKeyUserWizardPage::~SelectDocumentKeyUserWizardPage() = default;
-
-void SelectDocumentKeyUserWizardPage::initializeWindow()
-{
-    setTitle(tr("SelectDocumentKeyUserWizardPageTitle"));
-    setSubTitle(tr("SelectDocumentKeyUserWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/users.png")));
-    setLayout(m_selectUsersWidget->getLayout());
-}
-
-void SelectDocumentKeyUserWizardPage::initializeWidgets(CreateDocumentKeyWizard* wizard)
+// Who holds a key to the document, asked when the wizard builds its pages.
+QList<int> holders(const CreateDocumentKeyWizard* wizard)
 {
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(wizard ? wizard->getDocumentId() : 0);
     qelt::data::SelectDocumentKeyReply reply;
+    QList<int> users;
     if (keyholders::select(common::opcode::SelectDocumentKey, request, reply)) {
         for (const qelt::data::DocumentKey& key : reply.document_key())
-            m_selectUsersWidget->addExcludedUser(
-                key.has_document_key_user() ? key.document_key_user().user_id() : 0);
+            users << (key.has_document_key_user() ? key.document_key_user().user_id() : 0);
     }
-    m_selectUsersWidget->init();
-    connect(
-        m_selectUsersWidget, &SelectUsersWidget::setMode, this, &SelectDocumentKeyUserWizardPage::setMode);
+    return users;
 }
 
-QList<QListWidgetItem*> SelectDocumentKeyUserWizardPage::selectedItems() const
+} // namespace
+
+SelectDocumentKeyUserWizardPage::SelectDocumentKeyUserWizardPage(CreateDocumentKeyWizard* parent)
+    : SelectKeyUserWizardPage(
+        parent, tr("SelectDocumentKeyUserWizardPageTitle"), tr("SelectDocumentKeyUserWizardPageSubTitle"))
 {
-    return m_selectUsersWidget->selectedItems();
+    initializeWidgets(holders(parent));
 }
 
-bool SelectDocumentKeyUserWizardPage::isComplete() const
-{
-    return !selectedItems().isEmpty();
-}
-
-void SelectDocumentKeyUserWizardPage::cleanupPage()
-{ }
-
-void SelectDocumentKeyUserWizardPage::setMode(int mode)
-{
-    if (keyholders::completenessMode(*m_selectUsersWidget, mode))
-        emit completeChanged();
-}
+SelectDocumentKeyUserWizardPage::~SelectDocumentKeyUserWizardPage() = default;

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QList>
-#include <QWizardPage>
+#include "selectkeyuserwizardpage.h"
 
 class CreateFolderKeyWizard;
-class QListWidgetItem;
-class SelectUsersWidget;
 
 // The folder-key wizard's page on which the owner chooses the users who will each receive a
 // copy of the new key, in the embedded user picker. Users who already hold a key to the
 // folder are never offered; the page is complete while at least one user is chosen.
-class SelectFolderKeyUserWizardPage : public QWizardPage
+class SelectFolderKeyUserWizardPage : public SelectKeyUserWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectFolderKeyUserWizardPage)
@@ -18,20 +15,4 @@ class SelectFolderKeyUserWizardPage : public QWizardPage
 public:
     explicit SelectFolderKeyUserWizardPage(CreateFolderKeyWizard* parent);
     ~SelectFolderKeyUserWizardPage() override;
-
-    // Every chosen user's item, in list order; each carries its User under UserRecordRole.
-    QList<QListWidgetItem*> selectedItems() const;
-    SelectUsersWidget* getSelectUsersWidget() const { return m_selectUsersWidget; }
-
-    bool isComplete() const override;
-    void cleanupPage() override;
-
-public slots:
-    void setMode(int mode);
-
-private:
-    void initializeWindow();
-    void initializeWidgets(CreateFolderKeyWizard* wizard);
-
-    SelectUsersWidget* m_selectUsersWidget;
 };
