@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWizardPage>
+#include "createkeyintroductionwizardpage.h"
 
 // The first page of the create-document-key wizard: what the wizard does.
-class CreateDocumentKeyIntroductionWizardPage : public QWizardPage
+class CreateDocumentKeyIntroductionWizardPage : public CreateKeyIntroductionWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateDocumentKeyIntroductionWizardPage)

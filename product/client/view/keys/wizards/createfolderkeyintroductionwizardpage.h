@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWizardPage>
+#include "createkeyintroductionwizardpage.h"
 
 // The first page of the create-folder-key wizard: what the wizard does.
-class CreateFolderKeyIntroductionWizardPage : public QWizardPage
+class CreateFolderKeyIntroductionWizardPage : public CreateKeyIntroductionWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateFolderKeyIntroductionWizardPage)
