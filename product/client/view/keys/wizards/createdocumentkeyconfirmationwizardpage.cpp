@@ -10,26 +10,13 @@
 
 #include <QDateTime>
 #include <QListWidgetItem>
-#include <QPixmap>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 CreateDocumentKeyConfirmationWizardPage::CreateDocumentKeyConfirmationWizardPage(
     CreateDocumentKeyWizard* wizard)
-    : QWizardPage(wizard)
+    : CreateKeyConfirmationWizardPage(wizard, tr("CreateDocumentKeyConfirmationWizardPageTitle"),
+        tr("CreateDocumentKeyConfirmationWizardPageSubTitle"))
     , m_wizard(wizard)
-    , m_textEdit(new QTextEdit(this))
-{
-    setTitle(tr("CreateDocumentKeyConfirmationWizardPageTitle"));
-    setSubTitle(tr("CreateDocumentKeyConfirmationWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
-    m_textEdit->setObjectName(QStringLiteral("textEdit"));
-    m_textEdit->setReadOnly(true);
-    m_textEdit->setFocusPolicy(Qt::NoFocus);
-    m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_textEdit);
-}
+{ }
 
 CreateDocumentKeyConfirmationWizardPage::~CreateDocumentKeyConfirmationWizardPage() = default;
 
@@ -79,8 +66,5 @@ void CreateDocumentKeyConfirmationWizardPage::initializePage()
     html += keysummary::rows<DocumentKeyReader, DocumentKeyProxy>(reader, *m_wizard,
         m_wizard->getSelectDocumentKeyUserWizardPage()->selectedItems(),
         [this](const char* text) { return tr(text); });
-    m_textEdit->setHtml(html);
+    setSummary(html);
 }
-
-void CreateDocumentKeyConfirmationWizardPage::cleanupPage()
-{ }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QWizardPage>
+#include "createkeyconfirmationwizardpage.h"
 
 class CreateDocumentKeyWizard;
-class QTextEdit;
 
 // The last page of the create-document-key wizard: a summary of the key exactly as the wizard
 // will build it and of the users who will receive it; rows that describe an unusable key are
 // red. It never blocks Finish.
-class CreateDocumentKeyConfirmationWizardPage : public QWizardPage
+class CreateDocumentKeyConfirmationWizardPage : public CreateKeyConfirmationWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateDocumentKeyConfirmationWizardPage)
@@ -18,9 +17,7 @@ public:
     ~CreateDocumentKeyConfirmationWizardPage() override;
 
     void initializePage() override;
-    void cleanupPage() override;
 
 private:
     CreateDocumentKeyWizard* m_wizard;
-    QTextEdit* m_textEdit;
 };

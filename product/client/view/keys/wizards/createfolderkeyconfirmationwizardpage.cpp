@@ -6,25 +6,11 @@
 
 #include "core/proxy/folderkeyreader.h"
 
-#include <QPixmap>
-#include <QTextEdit>
-#include <QVBoxLayout>
-
 CreateFolderKeyConfirmationWizardPage::CreateFolderKeyConfirmationWizardPage(CreateFolderKeyWizard* wizard)
-    : QWizardPage(wizard)
+    : CreateKeyConfirmationWizardPage(wizard, tr("CreateFolderKeyConfirmationWizardPageTitle"),
+        tr("CreateFolderKeyConfirmationWizardPageSubTitle"))
     , m_wizard(wizard)
-    , m_textEdit(new QTextEdit(this))
-{
-    setTitle(tr("CreateFolderKeyConfirmationWizardPageTitle"));
-    setSubTitle(tr("CreateFolderKeyConfirmationWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
-    m_textEdit->setObjectName(QStringLiteral("textEdit"));
-    m_textEdit->setReadOnly(true);
-    m_textEdit->setFocusPolicy(Qt::NoFocus);
-    m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_textEdit);
-}
+{ }
 
 CreateFolderKeyConfirmationWizardPage::~CreateFolderKeyConfirmationWizardPage() = default;
 
@@ -50,8 +36,5 @@ void CreateFolderKeyConfirmationWizardPage::initializePage()
     html += keysummary::rows<FolderKeyReader, FolderKeyProxy>(reader, *m_wizard,
         m_wizard->getSelectFolderKeyUserWizardPage()->selectedItems(),
         [this](const char* text) { return tr(text); });
-    m_textEdit->setHtml(html);
+    setSummary(html);
 }
-
-void CreateFolderKeyConfirmationWizardPage::cleanupPage()
-{ }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QWizardPage>
+#include "createkeyconfirmationwizardpage.h"
 
 class CreateFolderKeyWizard;
-class QTextEdit;
 
 // The last page of the create-folder-key wizard: a summary of the key exactly as the wizard
 // will build it and of the users who will receive it; rows that describe an unusable key are
 // red. It never blocks Finish.
-class CreateFolderKeyConfirmationWizardPage : public QWizardPage
+class CreateFolderKeyConfirmationWizardPage : public CreateKeyConfirmationWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateFolderKeyConfirmationWizardPage)
@@ -18,9 +17,7 @@ public:
     ~CreateFolderKeyConfirmationWizardPage() override;
 
     void initializePage() override;
-    void cleanupPage() override;
 
 private:
     CreateFolderKeyWizard* m_wizard;
-    QTextEdit* m_textEdit;
 };
