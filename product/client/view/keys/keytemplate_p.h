@@ -1,16 +1,30 @@
 #pragma once
 
 // Writes the choices of a create-key wizard's pages into a key: the parts that document and
-// folder keys share (active bits, hours, passcode, session duration, expiration). Private to
-// the two wizards.
+// folder keys share (active bits, hours, passcode, permissions, session duration, expiration),
+// and makes the per-user copies of the key. Private to the two wizards.
 
 #include "keypropertyvalues.h"
 
+#include "core/proxy/documentkeywriter.h"
+#include "core/proxy/folderkeywriter.h"
+#include "database/lib/dbtimestamp.h"
+#include "gui/itemdata.h"
+
+#include "user3.pb.h"
+
 #include <QDate>
+#include <QList>
+#include <QListWidgetItem>
 #include <QString>
 #include <QTime>
 #include <QVariant>
 #include <QWizard>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <cstddef>
+#include <string>
 
 namespace keytemplate {
 
@@ -75,6 +89,68 @@ template <typename Writer> void writeDurationAndExpiration(const QWizard& wizard
             wizard.field(QStringLiteral("durationComboBox")).toUInt()));
     writer.setExpirationDate(
         keypropertyvalues::expirationDate(wizard.field(QStringLiteral("expirationDateCalendar")).toDate()));
+}
+
+// A permission wizard field and the bit of the descriptor it sets.
+template <typename Proxy> struct PermissionField
+{
+    const char* field;
+    typename Proxy::Permission bit;
+};
+
+// What every new key takes from the shared property pages and from its own permission fields:
+// the active bits, the hours, the passcode, the permissions, the session duration, the
+// expiration date and the expiration action 0.
+template <typename Proxy, typename Writer, std::size_t Count>
+void writeChoices(const QWizard& wizard, Writer& writer, const PermissionField<Proxy> (&permissions)[Count])
+{
+    writeActive<Writer, Proxy>(wizard, writer);
+    writeHours(wizard, writer);
+    writePasscode(wizard, writer);
+    for (const PermissionField<Proxy>& permission : permissions)
+        writer.setPermission(permission.bit, wizard.field(QLatin1String(permission.field)).toBool());
+    writeDurationAndExpiration(wizard, writer);
+    writer.setExpirationAction({});
+}
+
+// The creation date of new keys: now in UTC with microseconds, in database text form.
+inline std::string creationDate()
+{
+    return DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
+}
+
+// A writer over a fresh key of either kind.
+inline DocumentKeyWriter writerOf(qelt::data::DocumentKey& key)
+{
+    return DocumentKeyWriter(key, DocumentKeyProxy::InitializeNone);
+}
+
+inline FolderKeyWriter writerOf(qelt::data::FolderKey& key)
+{
+    return FolderKeyWriter(key);
+}
+
+// One copy of the template per item of the user page, in list order: the copy takes the whole
+// template, then its document or folder from writeObject and the user of the item's User
+// record (id 0 and empty names for what the record lacks).
+template <typename Reader, typename Key, typename WriteObject>
+QList<Key> copiesPerUser(
+    const QList<QListWidgetItem*>& users, const Key& keyTemplate, WriteObject writeObject)
+{
+    QList<Key> keys;
+    for (const QListWidgetItem* item : users) {
+        Key key;
+        auto writer = writerOf(key);
+        writer = Reader(keyTemplate);
+        writeObject(writer);
+        const qelt::data::User user = item->data(UserRecordRole).value<qelt::data::User>();
+        writer.setUserId(user.user_id());
+        writer.setUserLastName(user.user_last_name());
+        writer.setUserFirstName(user.user_first_name());
+        writer.setUserMiddleName(user.user_middle_name());
+        keys << key;
+    }
+    return keys;
 }
 
 } // namespace keytemplate

@@ -1,29 +1,22 @@
 #pragma once
 
+#include "createkeywizard.h"
+
 #include "documentkey3.pb.h"
 
 #include <QList>
-#include <QString>
-#include <QWizard>
 
 class CreateDocumentKeyConfirmationWizardPage;
 class CreateDocumentKeyIntroductionWizardPage;
-class SelectActiveDaysWizardPage;
-class SelectActiveHoursWizardPage;
-class SelectActiveMonthsWizardPage;
-class SelectActiveStatusWizardPage;
 class SelectDocumentKeyPermissionsWizardPage;
 class SelectDocumentKeyUserWizardPage;
-class SelectExpirationDateWizardPage;
-class SelectPasscodeWizardPage;
 class SelectRevisionWizardPage;
-class SelectSessionDurationWizardPage;
 
 // The wizard in which the owner of a document creates keys to it for other users: the pages
 // collect the key's revision, permissions, active status, months, days, hours, session
 // duration, expiration date and passcode and the users; documentKeys() gives one key per chosen
 // user. The wizard sends nothing: its caller inserts the keys.
-class CreateDocumentKeyWizard : public QWizard
+class CreateDocumentKeyWizard : public CreateKeyWizard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateDocumentKeyWizard)
@@ -38,38 +31,28 @@ public:
     // user filled in; all share one creation date and one passcode verifier.
     QList<qelt::data::DocumentKey> documentKeys();
 
-    int getDocumentId() const;
-    QString getDocumentName() const;
+    int getDocumentId() const { return m_objectId; }
+    QString getDocumentName() const { return m_objectName; }
 
-    CreateDocumentKeyIntroductionWizardPage* getCreateDocumentKeyIntroductionWizardPage() const;
-    SelectRevisionWizardPage* getSelectRevisionWizardPage() const;
-    SelectDocumentKeyPermissionsWizardPage* getSelectDocumentKeyPermissionsWizardPage() const;
-    SelectActiveStatusWizardPage* getSelectActiveStatusWizardPage() const;
-    SelectActiveMonthsWizardPage* getSelectActiveMonthsWizardPage() const;
-    SelectActiveDaysWizardPage* getSelectActiveDaysWizardPage() const;
-    SelectActiveHoursWizardPage* getSelectActiveHoursWizardPage() const;
-    SelectSessionDurationWizardPage* getSelectSessionDurationWizardPage() const;
-    SelectExpirationDateWizardPage* getSelectExpirationDateWizardPage() const;
-    SelectPasscodeWizardPage* getSelectPasscodeWizardPage() const;
-    SelectDocumentKeyUserWizardPage* getSelectDocumentKeyUserWizardPage() const;
-    CreateDocumentKeyConfirmationWizardPage* getCreateDocumentKeyConfirmationWizardPage() const;
-
-public slots:
-    void accept() override;
+    CreateDocumentKeyIntroductionWizardPage* getCreateDocumentKeyIntroductionWizardPage() const
+    {
+        return m_introductionPage;
+    }
+    SelectRevisionWizardPage* getSelectRevisionWizardPage() const { return m_revisionPage; }
+    SelectDocumentKeyPermissionsWizardPage* getSelectDocumentKeyPermissionsWizardPage() const
+    {
+        return m_permissionsPage;
+    }
+    SelectDocumentKeyUserWizardPage* getSelectDocumentKeyUserWizardPage() const { return m_userPage; }
+    CreateDocumentKeyConfirmationWizardPage* getCreateDocumentKeyConfirmationWizardPage() const
+    {
+        return m_confirmationPage;
+    }
 
 private:
-    int m_documentId;
-    QString m_documentName;
     CreateDocumentKeyIntroductionWizardPage* m_introductionPage;
     SelectRevisionWizardPage* m_revisionPage;
     SelectDocumentKeyPermissionsWizardPage* m_permissionsPage;
-    SelectActiveStatusWizardPage* m_activeStatusPage;
-    SelectActiveMonthsWizardPage* m_activeMonthsPage;
-    SelectActiveDaysWizardPage* m_activeDaysPage;
-    SelectActiveHoursWizardPage* m_activeHoursPage;
-    SelectSessionDurationWizardPage* m_sessionDurationPage;
-    SelectExpirationDateWizardPage* m_expirationDatePage;
-    SelectPasscodeWizardPage* m_passcodePage;
     SelectDocumentKeyUserWizardPage* m_userPage;
     CreateDocumentKeyConfirmationWizardPage* m_confirmationPage;
 };

@@ -1,28 +1,21 @@
 #pragma once
 
+#include "createkeywizard.h"
+
 #include "folderkey3.pb.h"
 
 #include <QList>
-#include <QString>
-#include <QWizard>
 
 class CreateFolderKeyConfirmationWizardPage;
 class CreateFolderKeyIntroductionWizardPage;
-class SelectActiveDaysWizardPage;
-class SelectActiveHoursWizardPage;
-class SelectActiveMonthsWizardPage;
-class SelectActiveStatusWizardPage;
 class SelectFolderKeyPermissionsWizardPage;
 class SelectFolderKeyUserWizardPage;
-class SelectExpirationDateWizardPage;
-class SelectPasscodeWizardPage;
-class SelectSessionDurationWizardPage;
 
 // The wizard in which the owner of a folder creates keys to it for other users: the pages
 // collect the key's permissions, active status, months, days, hours, session duration,
 // expiration date and passcode and the users; folderKeys() gives one key per chosen user. The
 // wizard sends nothing: its caller inserts the keys.
-class CreateFolderKeyWizard : public QWizard
+class CreateFolderKeyWizard : public CreateKeyWizard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateFolderKeyWizard)
@@ -37,36 +30,26 @@ public:
     // user filled in; all share one creation date and one passcode verifier.
     QList<qelt::data::FolderKey> folderKeys();
 
-    int getFolderId() const;
-    QString getFolderName() const;
+    int getFolderId() const { return m_objectId; }
+    QString getFolderName() const { return m_objectName; }
 
-    CreateFolderKeyIntroductionWizardPage* getCreateFolderKeyIntroductionWizardPage() const;
-    SelectFolderKeyPermissionsWizardPage* getSelectFolderKeyPermissionsWizardPage() const;
-    SelectActiveStatusWizardPage* getSelectActiveStatusWizardPage() const;
-    SelectActiveMonthsWizardPage* getSelectActiveMonthsWizardPage() const;
-    SelectActiveDaysWizardPage* getSelectActiveDaysWizardPage() const;
-    SelectActiveHoursWizardPage* getSelectActiveHoursWizardPage() const;
-    SelectSessionDurationWizardPage* getSelectSessionDurationWizardPage() const;
-    SelectExpirationDateWizardPage* getSelectExpirationDateWizardPage() const;
-    SelectPasscodeWizardPage* getSelectPasscodeWizardPage() const;
-    SelectFolderKeyUserWizardPage* getSelectFolderKeyUserWizardPage() const;
-    CreateFolderKeyConfirmationWizardPage* getCreateFolderKeyConfirmationWizardPage() const;
-
-public slots:
-    void accept() override;
+    CreateFolderKeyIntroductionWizardPage* getCreateFolderKeyIntroductionWizardPage() const
+    {
+        return m_introductionPage;
+    }
+    SelectFolderKeyPermissionsWizardPage* getSelectFolderKeyPermissionsWizardPage() const
+    {
+        return m_permissionsPage;
+    }
+    SelectFolderKeyUserWizardPage* getSelectFolderKeyUserWizardPage() const { return m_userPage; }
+    CreateFolderKeyConfirmationWizardPage* getCreateFolderKeyConfirmationWizardPage() const
+    {
+        return m_confirmationPage;
+    }
 
 private:
-    int m_folderId;
-    QString m_folderName;
     CreateFolderKeyIntroductionWizardPage* m_introductionPage;
     SelectFolderKeyPermissionsWizardPage* m_permissionsPage;
-    SelectActiveStatusWizardPage* m_activeStatusPage;
-    SelectActiveMonthsWizardPage* m_activeMonthsPage;
-    SelectActiveDaysWizardPage* m_activeDaysPage;
-    SelectActiveHoursWizardPage* m_activeHoursPage;
-    SelectSessionDurationWizardPage* m_sessionDurationPage;
-    SelectExpirationDateWizardPage* m_expirationDatePage;
-    SelectPasscodeWizardPage* m_passcodePage;
     SelectFolderKeyUserWizardPage* m_userPage;
     CreateFolderKeyConfirmationWizardPage* m_confirmationPage;
 };
