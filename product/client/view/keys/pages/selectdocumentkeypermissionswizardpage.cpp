@@ -3,49 +3,28 @@
 #include "gui/linguist.h"
 
 #include <QCheckBox>
-#include <QPixmap>
-#include <QVBoxLayout>
 #include <QVariant>
 
-namespace {
-
-struct Permission
-{
-    const char* text;
-    const char* field;
-    bool checked;
-};
-
-const Permission Permissions[] = {
-    {"PermissionViewDocumentContents", "permissionViewDocumentContents", true},
-    {"PermissionUpdateDocument", "permissionUpdateDocument", false},
-    {"PermissionCopyDocumentContentsFromClipboard", "permissionCopyDocumentContentsFromClipboard", false},
-    {"PermissionCopyDocumentContentsToClipboard", "permissionCopyDocumentContentsToClipboard", false},
-    {"PermissionExportDocumentContentsToTextFile", "permissionExportDocumentContentsToTextFile", false},
-    {"PermissionExportDocumentContentsToPdfFile", "permissionExportDocumentContentsToPdfFile", false},
-    {"PermissionPrintDocumentContents", "permissionPrintDocumentContents", false},
-    {"PermissionSearchDocumentContents", "permissionSearchDocumentContents", true},
-};
-
-} // namespace
-
+// The permission texts come from the shared context, as on the confirmation page.
 SelectDocumentKeyPermissionsWizardPage::SelectDocumentKeyPermissionsWizardPage(QWidget* parent)
-    : QWizardPage(parent)
-{
-    setTitle(tr("SelectDocumentKeyPermissionsWizardPageTitle"));
-    setSubTitle(tr("SelectDocumentKeyPermissionsWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/checkbox.png")));
-    auto* layout = new QVBoxLayout(this);
-    for (const Permission& permission : Permissions) {
-        auto* checkBox = new QCheckBox(Linguist::tr(permission.text), this);
-        checkBox->setObjectName(QLatin1String(permission.field));
-        checkBox->setChecked(permission.checked);
-        registerField(QLatin1String(permission.field), checkBox);
-        layout->addWidget(checkBox);
-        if (qstrcmp(permission.field, "permissionUpdateDocument") == 0)
-            m_updateCheckBox = checkBox;
-    }
-}
+    : SelectKeyPermissionsWizardPage(parent, tr("SelectDocumentKeyPermissionsWizardPageTitle"),
+        tr("SelectDocumentKeyPermissionsWizardPageSubTitle"),
+        {
+            {Linguist::tr("PermissionViewDocumentContents"), "permissionViewDocumentContents", true},
+            {Linguist::tr("PermissionUpdateDocument"), "permissionUpdateDocument", false},
+            {Linguist::tr("PermissionCopyDocumentContentsFromClipboard"),
+                "permissionCopyDocumentContentsFromClipboard", false},
+            {Linguist::tr("PermissionCopyDocumentContentsToClipboard"),
+                "permissionCopyDocumentContentsToClipboard", false},
+            {Linguist::tr("PermissionExportDocumentContentsToTextFile"),
+                "permissionExportDocumentContentsToTextFile", false},
+            {Linguist::tr("PermissionExportDocumentContentsToPdfFile"),
+                "permissionExportDocumentContentsToPdfFile", false},
+            {Linguist::tr("PermissionPrintDocumentContents"), "permissionPrintDocumentContents", false},
+            {Linguist::tr("PermissionSearchDocumentContents"), "permissionSearchDocumentContents", true},
+        })
+    , m_updateCheckBox(checkBox("permissionUpdateDocument"))
+{ }
 
 SelectDocumentKeyPermissionsWizardPage::~SelectDocumentKeyPermissionsWizardPage() = default;
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QWizardPage>
-
-class QCheckBox;
+#include "selectkeypermissionswizardpage.h"
 
 // The document-key wizard's page of the permissions a new key grants: eight check boxes, each
 // a field named after its permission. A key bound to a previous revision cannot grant Update.
-class SelectDocumentKeyPermissionsWizardPage : public QWizardPage
+class SelectDocumentKeyPermissionsWizardPage : public SelectKeyPermissionsWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectDocumentKeyPermissionsWizardPage)
@@ -21,5 +19,5 @@ public:
     void cleanupPage() override;
 
 private:
-    QCheckBox* m_updateCheckBox = nullptr;
+    QCheckBox* m_updateCheckBox;
 };

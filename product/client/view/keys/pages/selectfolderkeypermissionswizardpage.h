@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QWizardPage>
+#include "selectkeypermissionswizardpage.h"
 
 // The folder-key wizard's page of the permissions a new key grants: view and search, the
 // fields "permissionViewFolderContents" and "permissionSearchFolderContents".
-class SelectFolderKeyPermissionsWizardPage : public QWizardPage
+class SelectFolderKeyPermissionsWizardPage : public SelectKeyPermissionsWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectFolderKeyPermissionsWizardPage)
@@ -12,6 +12,4 @@ class SelectFolderKeyPermissionsWizardPage : public QWizardPage
 public:
     explicit SelectFolderKeyPermissionsWizardPage(QWidget* parent);
     ~SelectFolderKeyPermissionsWizardPage() override;
-
-    void cleanupPage() override;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QWizardPage>
+
+#include <initializer_list>
+
+class QCheckBox;
+
+// The base of the create-key wizards' pages of the permissions a new key grants: one check box
+// per permission, in one column, each registered as a wizard field named after its permission.
+// Choices survive going back unless the concrete page says otherwise.
+class SelectKeyPermissionsWizardPage : public QWizardPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SelectKeyPermissionsWizardPage)
+
+public:
+    ~SelectKeyPermissionsWizardPage() override;
+
+    void cleanupPage() override;
+
+protected:
+    // One check box: its text, its field (also its object name) and whether it starts checked.
+    struct Permission
+    {
+        QString text;
+        const char* field;
+        bool checked;
+    };
+
+    // Title and subtitle are the concrete page's own texts.
+    SelectKeyPermissionsWizardPage(QWidget* parent, const QString& title, const QString& subTitle,
+        std::initializer_list<Permission> permissions);
+
+    QCheckBox* checkBox(const char* field) const;
+};
