@@ -20,6 +20,8 @@ CreateDocumentKeyConfirmationWizardPage::CreateDocumentKeyConfirmationWizardPage
 
 CreateDocumentKeyConfirmationWizardPage::~CreateDocumentKeyConfirmationWizardPage() = default;
 
+// Only a document key has a revision row, and its permissions are listed in the shared
+// context's words between the page's own list brackets.
 void CreateDocumentKeyConfirmationWizardPage::initializePage()
 {
     const qelt::data::DocumentKey key = m_wizard->documentKey();

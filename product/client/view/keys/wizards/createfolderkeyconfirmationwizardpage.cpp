@@ -14,6 +14,8 @@ CreateFolderKeyConfirmationWizardPage::CreateFolderKeyConfirmationWizardPage(Cre
 
 CreateFolderKeyConfirmationWizardPage::~CreateFolderKeyConfirmationWizardPage() = default;
 
+// A folder key has no revision row; its permission list is made of the page's own list items
+// and fills %1 of a text that carries the list brackets itself.
 void CreateFolderKeyConfirmationWizardPage::initializePage()
 {
     const qelt::data::FolderKey key = m_wizard->folderKey();
