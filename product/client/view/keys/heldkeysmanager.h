@@ -1,25 +1,37 @@
 #pragma once
 
 #include "client/component/abstractviewmanager.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include <string>
 
 // The base of the view managers of the lists of the keys the user holds: every local request
 // with the manager's opcode opens one more list, which fills itself. The concrete manager names
-// the opcode and makes its kind of list.
+// the opcode and makes its kind of list. Small enough to live in its header, which saves the
+// build a translation unit.
 class HeldKeysManager : public AbstractViewManager
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HeldKeysManager)
 
 public:
-    ~HeldKeysManager() override;
+    ~HeldKeysManager() override = default;
 
-    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string()) override;
+    void receiveRequest(
+        common::Opcode majorOpcode, common::Opcode = 1, const std::string& = std::string()) override
+    {
+        if (majorOpcode != m_openRequest)
+            return;
+        AbstractMainWindow* view = createView();
+        connectView(view);
+        view->show();
+    }
 
 protected:
-    HeldKeysManager(ApplicationComponent* applicationComponent, common::Opcode openRequest);
+    HeldKeysManager(ApplicationComponent* applicationComponent, common::Opcode openRequest)
+        : AbstractViewManager(applicationComponent)
+        , m_openRequest(openRequest)
+    { }
 
     // A new list window without a parent.
     virtual AbstractMainWindow* createView() = 0;

@@ -1,9 +1,8 @@
 #pragma once
 
-// What the two key user pages share: the direct exchange that asks who already holds a key to
-// the object, and the picker modes after which the page's completeness may have changed.
+// The direct exchange with which the two key user pages ask who already holds a key to their
+// document or folder.
 
-#include "gui/pickers/selectuserswidget.h"
 #include "network/messagedispatcher.h"
 
 #include <string>
@@ -19,12 +18,6 @@ template <typename Request, typename Reply> bool select(int majorOpcode, const R
         return false;
     MessageDispatcher dispatcher(majorOpcode, 1, payload);
     return dispatcher.dispatch() && reply.ParseFromString(dispatcher.getReply());
-}
-
-inline bool completenessMode(const SelectUsersWidget& picker, int mode)
-{
-    return mode == picker.modeHomeGroupsListed || mode == picker.modeUserGroupsListed
-        || mode == picker.modeNoSelected || mode == picker.modeSelectedListed;
 }
 
 } // namespace keyholders

@@ -8,7 +8,6 @@
 
 #include "core/proxy/documentkeywriter.h"
 #include "core/proxy/folderkeywriter.h"
-#include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
 
 #include "user3.pb.h"
@@ -20,8 +19,6 @@
 #include <QTime>
 #include <QVariant>
 #include <QWizard>
-
-#include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <cstddef>
 #include <string>
@@ -111,12 +108,6 @@ void writeChoices(const QWizard& wizard, Writer& writer, const PermissionField<P
         writer.setPermission(permission.bit, wizard.field(QLatin1String(permission.field)).toBool());
     writeDurationAndExpiration(wizard, writer);
     writer.setExpirationAction({});
-}
-
-// The creation date of new keys: now in UTC with microseconds, in database text form.
-inline std::string creationDate()
-{
-    return DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
 }
 
 // A writer over a fresh key of either kind.

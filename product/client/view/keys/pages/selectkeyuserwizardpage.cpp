@@ -1,11 +1,21 @@
 #include "selectkeyuserwizardpage.h"
 
-#include "client/view/keys/keyholders_p.h"
-
 #include "gui/pickers/selectuserswidget.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>
+
+namespace {
+
+// The picker modes after which the page's completeness may have changed: its home groups or
+// user groups listed, the selected list emptied, users added to it.
+bool completenessMode(const SelectUsersWidget& picker, int mode)
+{
+    return mode == picker.modeHomeGroupsListed || mode == picker.modeUserGroupsListed
+        || mode == picker.modeNoSelected || mode == picker.modeSelectedListed;
+}
+
+} // namespace
 
 SelectKeyUserWizardPage::SelectKeyUserWizardPage(
     QWidget* parent, const QString& title, const QString& subTitle)
@@ -48,6 +58,6 @@ void SelectKeyUserWizardPage::cleanupPage()
 
 void SelectKeyUserWizardPage::setMode(int mode)
 {
-    if (keyholders::completenessMode(*m_selectUsersWidget, mode))
+    if (completenessMode(*m_selectUsersWidget, mode))
         emit completeChanged();
 }

@@ -8,6 +8,7 @@
 #include "client/view/keys/pages/selectrevisionwizardpage.h"
 
 #include "core/proxy/documentkeyreader.h"
+#include "database/lib/dbtimestamp.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ qelt::data::DocumentKey CreateDocumentKeyWizard::documentKey()
     qelt::data::DocumentKey key;
     DocumentKeyWriter writer = keytemplate::writerOf(key);
     writer.setDocumentRevision(revision.toDbString());
-    writer.setCreationDate(keytemplate::creationDate());
+    writer.setCreationDate(creationDate());
     key.mutable_document_key_security_descriptor()->set_audits(0);
     keytemplate::writeChoices(*this, writer, Permissions);
     return key;

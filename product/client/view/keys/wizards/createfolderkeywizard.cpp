@@ -39,7 +39,7 @@ qelt::data::FolderKey CreateFolderKeyWizard::folderKey()
     FolderKeyWriter writer = keytemplate::writerOf(key);
     writer.setDescription(std::string());
     writer.setProperties(0);
-    writer.setCreationDate(keytemplate::creationDate());
+    writer.setCreationDate(creationDate());
     key.mutable_folder_key_security_descriptor()->set_audits(0);
     keytemplate::writeChoices(*this, writer, Permissions);
     return key;

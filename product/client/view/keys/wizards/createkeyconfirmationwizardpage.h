@@ -1,28 +1,44 @@
 #pragma once
 
+#include <QPixmap>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWizard>
 #include <QWizardPage>
-
-class QTextEdit;
 
 // The base of the last pages of the create-key wizards: a read-only summary, which the
 // concrete page writes each time it is entered, of the key exactly as its wizard will build it
 // and of the users who will receive it. The summary can be neither selected nor copied; the page
-// never blocks Finish, and going back leaves it as it was.
+// never blocks Finish, and going back leaves it as it was. Small enough to live in its header,
+// which saves the build a translation unit.
 class CreateKeyConfirmationWizardPage : public QWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateKeyConfirmationWizardPage)
 
 public:
-    ~CreateKeyConfirmationWizardPage() override;
+    ~CreateKeyConfirmationWizardPage() override = default;
 
-    void cleanupPage() override;
+    void cleanupPage() override { }
 
 protected:
     // Title and subtitle are the concrete page's own texts.
-    CreateKeyConfirmationWizardPage(QWizard* wizard, const QString& title, const QString& subTitle);
+    CreateKeyConfirmationWizardPage(QWizard* wizard, const QString& title, const QString& subTitle)
+        : QWizardPage(wizard)
+        , m_textEdit(new QTextEdit(this))
+    {
+        setTitle(title);
+        setSubTitle(subTitle);
+        setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
+        m_textEdit->setObjectName(QStringLiteral("textEdit"));
+        m_textEdit->setReadOnly(true);
+        m_textEdit->setFocusPolicy(Qt::NoFocus);
+        m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_textEdit);
+    }
 
-    void setSummary(const QString& html);
+    void setSummary(const QString& html) { m_textEdit->setHtml(html); }
 
 private:
     QTextEdit* m_textEdit;

@@ -8,7 +8,11 @@
 #include "client/view/keys/pages/selectpasscodewizardpage.h"
 #include "client/view/keys/pages/selectsessiondurationwizardpage.h"
 
+#include "database/lib/dbtimestamp.h"
+
 #include <QIcon>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
 
 CreateKeyWizard::CreateKeyWizard(int objectId, const QString& objectName, QWidget* parent)
     : QWizard(parent)
@@ -39,6 +43,11 @@ void CreateKeyWizard::addPages(const QString& title, const char* icon,
              m_activeDaysPage, m_activeHoursPage, m_sessionDurationPage, m_expirationDatePage, m_passcodePage,
              userPage, confirmationPage})
         addPage(page);
+}
+
+std::string CreateKeyWizard::creationDate()
+{
+    return DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
 }
 
 void CreateKeyWizard::accept()

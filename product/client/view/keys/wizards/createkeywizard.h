@@ -4,6 +4,7 @@
 #include <QWizard>
 
 #include <initializer_list>
+#include <string>
 
 class SelectActiveDaysWizardPage;
 class SelectActiveHoursWizardPage;
@@ -49,6 +50,9 @@ protected:
     // key has), the shared property pages, its user page and its confirmation page.
     void addPages(const QString& title, const char* icon, std::initializer_list<QWizardPage*> firstPages,
         QWizardPage* userPage, QWizardPage* confirmationPage);
+
+    // The creation date of new keys: now in UTC with microseconds, in database text form.
+    static std::string creationDate();
 
     const int m_objectId;
     const QString m_objectName;
