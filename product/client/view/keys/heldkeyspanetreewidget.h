@@ -1,38 +1,67 @@
 #pragma once
 
+#include "keytreeitemdata.h"
+#include "keytreeitems_p.h"
+
+#include "gui/linguist.h"
 #include "gui/window/abstractpanetreewidget.h"
 
 #include <QStringList>
 
 #include <initializer_list>
 
-namespace keytreeitems {
-struct Kinds;
-}
-
 // The base of the lists of the keys the user holds, document keys and folder keys alike: the
 // columns, the read-only key rows and the expanding and collapsing of the Permissions, Days and
 // Months groups below them. The concrete list adds its own slot that takes its kind of key and
-// builds the row with addKey.
+// builds the row with addKey. Small enough to live in its header, which saves the build a
+// translation unit.
 class HeldKeysPaneTreeWidget : public AbstractPaneTreeWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HeldKeysPaneTreeWidget)
 
 public:
-    ~HeldKeysPaneTreeWidget() override;
+    ~HeldKeysPaneTreeWidget() override = default;
 
 public slots:
-    void resizeColumnsToContents();
-    void viewPermissionsToggled(bool view);
-    void viewDaysToggled(bool view);
-    void viewMonthsToggled(bool view);
+    void resizeColumnsToContents()
+    {
+        for (int column = 0; column < columnCount(); ++column)
+            resizeColumnToContents(column);
+    }
+
+    void viewPermissionsToggled(bool view)
+    {
+        keytreeitems::toggleGroups(this, view, 0, m_kinds.permissionsKind, HeldKeyItemKindRole);
+    }
+
+    void viewDaysToggled(bool view)
+    {
+        keytreeitems::toggleGroups(this, view, m_activeColumn, m_kinds.daysKind, HeldKeyItemKindRole);
+    }
+
+    void viewMonthsToggled(bool view)
+    {
+        keytreeitems::toggleGroups(this, view, m_activeColumn, m_kinds.monthsKind, HeldKeyItemKindRole);
+    }
 
 protected:
     // headers: the column titles, keys of the shared context. activeColumn: the column of the
     // Active box, in which the Days and Months groups stand too.
     HeldKeysPaneTreeWidget(QWidget* parent, std::initializer_list<const char*> headers, int activeColumn,
-        const keytreeitems::Kinds& kinds);
+        const keytreeitems::Kinds& kinds)
+        : AbstractPaneTreeWidget(parent)
+        , m_activeColumn(activeColumn)
+        , m_kinds(kinds)
+    {
+        QStringList labels;
+        for (const char* header : headers)
+            labels << Linguist::tr(header);
+        setHeaderLabels(labels);
+        setAlternatingRowColors(true);
+        connect(this, &QTreeWidget::itemExpanded, this, &HeldKeysPaneTreeWidget::resizeColumnsToContents);
+        connect(this, &QTreeWidget::itemCollapsed, this, &HeldKeysPaneTreeWidget::resizeColumnsToContents);
+    }
 
     // Appends a row for the key and shows it. objectTexts fill the columns between the owner and
     // the Active box; hours, region, duration and expiration follow it. Defined in

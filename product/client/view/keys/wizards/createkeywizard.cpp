@@ -12,7 +12,7 @@
 
 #include <QIcon>
 
-#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 
 CreateKeyWizard::CreateKeyWizard(int objectId, const QString& objectName, QWidget* parent)
     : QWizard(parent)
