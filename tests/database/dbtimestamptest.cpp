@@ -2,12 +2,20 @@
 
 #include "support/logcapture.h"
 
+#include <boost/date_time/c_local_time_adjustor.hpp>
 #include <boost/date_time/local_time/local_time.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/format.hpp>
+#include <boost/regex.hpp>
 #include <ace/Log_Priority.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <locale>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -380,6 +388,229 @@ TEST(DbTimestamp, ComparisonsOrderInstantsAndPutInvalidLast)
     EXPECT_TRUE(invalid < above);
 }
 
+// --- The reader and the writers against the date library's own ---------------------------------
+//
+// The timestamp reads the common forms without the pattern and writes every form without a
+// stream. These cases hold both to the plain way: the pattern, the ISO basic text read by the
+// date library, and its formatters.
+
+struct ReferenceReading
+{
+    pt::ptime time = pt::ptime(pt::not_a_date_time);
+    std::optional<std::string> warning;
+};
+
+ReferenceReading referenceRead(const std::string& text)
+{
+    static const boost::regex pattern(
+        R"('?(\d{4})-?(\d{2})-?(\d{2})(?:[T|t|\-| ])?(?:(\d{2})[:|\.]?(\d{2})[:|\.]?(\d{2})(?:\.(\d{1,12}))?[Z|z]?)?'?)");
+    ReferenceReading reading;
+    boost::smatch match;
+    if (!boost::regex_match(text, match, pattern))
+        return reading;
+    std::string iso;
+    if (!match[4].matched) {
+        iso = (boost::format("%1%%2%%3%T000000") % match[1] % match[2] % match[3]).str();
+    } else if (!match[7].matched) {
+        iso = (boost::format("%1%%2%%3%T%4%%5%%6%") % match[1] % match[2] % match[3] % match[4] % match[5]
+            % match[6])
+                  .str();
+    } else {
+        iso = (boost::format("%1%%2%%3%T%4%%5%%6%.%7%") % match[1] % match[2] % match[3] % match[4] % match[5]
+            % match[6] % match[7].str().substr(0, 6))
+                  .str();
+    }
+    try {
+        reading.time = pt::from_iso_string(iso);
+    } catch (const std::exception& error) {
+        reading.warning = std::string(kWarningPrefix) + error.what();
+    }
+    return reading;
+}
+
+std::string referenceFormat(DbTimestamp::TextForm form, const pt::ptime& time)
+{
+    const auto withFacet = [&time](pt::time_facet* facet) {
+        std::ostringstream stream;
+        stream.imbue(std::locale(std::locale::classic(), facet));
+        stream << time;
+        return stream.str();
+    };
+    switch (form) {
+    case DbTimestamp::DbForm:
+        return withFacet(new pt::time_facet("%Y-%m-%d %H:%M:%S%F"));
+    case DbTimestamp::RfcForm:
+        return withFacet(new pt::time_facet("%Y-%m-%d %H:%M:%S"));
+    case DbTimestamp::DisplayForm: {
+        auto* facet = new pt::time_facet();
+        facet->set_iso_extended_format();
+        return withFacet(facet);
+    }
+    case DbTimestamp::SimpleForm:
+        return pt::to_simple_string(time);
+    case DbTimestamp::IsoForm:
+        return pt::to_iso_string(time);
+    case DbTimestamp::IsoExtendedForm:
+        return pt::to_iso_extended_string(time);
+    }
+    return std::string();
+}
+
+// Texts near the forms the pattern accepts: every piece drawn from valid and invalid choices.
+std::string generatedText(std::mt19937& random)
+{
+    const auto pick = [&random](std::initializer_list<const char*> choices) {
+        std::uniform_int_distribution<std::size_t> index(0, choices.size() - 1);
+        return std::string(*(choices.begin() + index(random)));
+    };
+    const auto digits = [&random](int count) {
+        std::uniform_int_distribution<int> digit(0, 9);
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += static_cast<char>('0' + digit(random));
+        return text;
+    };
+    const auto chance
+        = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+
+    std::string text = chance(10) ? "'" : "";
+    text += chance(70) ? pick({"2024", "1970", "1400", "9999", "1399", "0000", "2023", "2000", "1900"})
+                       : digits(chance(90) ? 4 : 3);
+    text += pick({"-", "-", "-", "", "/"});
+    text += chance(70) ? pick({"01", "02", "03", "06", "09", "12"}) : digits(2);
+    text += pick({"-", "-", "-", "", "."});
+    text += chance(60) ? pick({"01", "05", "28", "29", "30", "31"}) : digits(2);
+    if (chance(80)) {
+        text += pick({" ", " ", "T", "t", "-", "|", "", "  ", "_", "x"});
+        text += chance(70) ? pick({"00", "09", "14", "23", "24"}) : digits(2);
+        text += pick({":", ":", ":", ".", "|", "", ","});
+        text += chance(70) ? pick({"00", "22", "59", "60"}) : digits(2);
+        text += pick({":", ":", ":", ".", "|", "", ","});
+        text += chance(95) ? digits(2) : digits(1);
+        if (chance(40))
+            text += pick({".", ".", ",", ""}) + digits(std::uniform_int_distribution<int>(0, 14)(random));
+        if (chance(20))
+            text += pick({"Z", "z", "|", "+01:00", " ", "x", "ZZ", "Zz", "T"});
+    }
+    if (chance(10))
+        text += "'";
+    if (chance(3))
+        text += pick({" ", "x", "Z", "'", "0", ".5"});
+    if (chance(3))
+        text.insert(std::uniform_int_distribution<std::size_t>(0, text.size())(random), 1,
+            pick({" ", "x", "7", "\xc3"})[0]);
+    return text;
+}
+
+TEST(DbTimestampAgainstTheDateLibrary, ReadsEveryTextAsThePatternAndTheIsoReaderDo)
+{
+    std::mt19937 random(20240305);
+    std::vector<std::string> texts = {"2024-03-05 14:22:01", "2024-03-05T14:22:01Z", "2024-03-05 14:22:01.1",
+        "2024-03-05 14:22:01.123456789012", "2024-03-05 14:22:01.1234567890123", "2024-03-05 14:22:01.",
+        "2024-03-05 14:22:01Z", "2024-03-05 14:22:01z", "2024-03-05T14:22:01.5Z", "2024-03-05 ",
+        "2024-03-05T", "2024-03-05 14:22:01ZZ", "2024-02-29", "2023-02-29 00:00:00", "2023-02-29T00:00:00Z",
+        "1399-12-31", "0000-00-00 00:00:00", "9999-12-31 99:99:99.999999", "2024-13-01T00:00:00",
+        "2024-03-05 1:22:01"};
+    for (int i = 0; i < 30000; ++i)
+        texts.push_back(generatedText(random));
+
+    int matched = 0;
+    int warned = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const ReferenceReading expected = referenceRead(text);
+        talvessa::test::LogCapture capture;
+        const DbTimestamp timestamp(text);
+        const QStringList warnings = capture.aceTexts(LM_WARNING);
+        ASSERT_EQ(capture.lines().size(), warnings.size());
+        if (expected.warning) {
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_EQ(warnings.front().toStdString(), *expected.warning);
+            ++warned;
+        } else {
+            ASSERT_TRUE(warnings.isEmpty()) << warnings.front().toStdString();
+        }
+        const DbTimestamp reference(
+            expected.time.is_not_a_date_time() ? pt::ptime(pt::neg_infin) : expected.time);
+        ASSERT_EQ(timestamp.isValid(), reference.isValid());
+        if (timestamp.isValid()) {
+            ++matched;
+            ASSERT_EQ(timestamp.toPosixTime(), expected.time);
+        } else if (!expected.time.is_not_a_date_time()) {
+            // Read, but outside the range: compares as the instant read.
+            ASSERT_TRUE(timestamp == DbTimestamp(expected.time));
+        } else {
+            ASSERT_TRUE(timestamp == DbTimestamp(""));
+        }
+    }
+    // The generated texts reach every outcome.
+    EXPECT_GT(matched, 3000);
+    EXPECT_GT(warned, 300);
+    EXPECT_GT(static_cast<int>(texts.size()) - matched - warned, 3000);
+}
+
+TEST(DbTimestampAgainstTheDateLibrary, WritesEveryFormAsTheDateLibraryDoes)
+{
+    const DbTimestamp::TextForm forms[]
+        = {DbTimestamp::DbForm, DbTimestamp::RfcForm, DbTimestamp::DisplayForm, DbTimestamp::SimpleForm,
+            DbTimestamp::IsoForm, DbTimestamp::IsoExtendedForm};
+    // Zones far east and west push local times past either end of the calendar.
+    const DbTimestamp::TimeZonePtr zones[]
+        = {kPlusOne, kNewYork, DbTimestamp::TimeZonePtr(new lt::posix_time_zone("WST-12")),
+            DbTimestamp::TimeZonePtr(new lt::posix_time_zone("LINT+14")),
+            DbTimestamp::TimeZonePtr(new lt::posix_time_zone("NPT+05:45"))};
+
+    std::mt19937_64 random(1400);
+    const std::int64_t lastMicrosecond
+        = (pt::ptime(gr::date(9999, 12, 31), pt::hours(24)) - pt::ptime(gr::date(1400, 1, 1)))
+              .total_microseconds()
+        - 1;
+    std::vector<pt::ptime> instants = {pt::ptime(gr::date(1400, 1, 1)),
+        pt::ptime(gr::date(1400, 1, 1), pt::microseconds(lastMicrosecond)), pt::ptime(gr::date(9999, 12, 31)),
+        pt::ptime(gr::date(1970, 1, 1)), pt::ptime(gr::date(2024, 3, 10), pt::hours(7)),
+        pt::ptime(gr::date(2000, 2, 29), pt::microseconds(1))};
+    std::uniform_int_distribution<std::int64_t> anyMicrosecond(0, lastMicrosecond);
+    std::uniform_int_distribution<int> shape(0, 3);
+    for (int i = 0; i < 20000; ++i) {
+        std::int64_t offset = anyMicrosecond(random);
+        // Whole seconds and whole days are frequent in records.
+        if (shape(random) == 0)
+            offset -= offset % 1000000;
+        else if (shape(random) == 0)
+            offset -= offset % (86400LL * 1000000);
+        instants.push_back(pt::ptime(gr::date(1400, 1, 1)) + pt::microseconds(offset));
+    }
+
+    for (const pt::ptime& instant : instants) {
+        SCOPED_TRACE(pt::to_simple_string(instant));
+        const DbTimestamp timestamp(instant);
+        ASSERT_EQ(timestamp.toDbString(), referenceFormat(DbTimestamp::DbForm, instant));
+        ASSERT_EQ(timestamp.toRfcString(), referenceFormat(DbTimestamp::RfcForm, instant));
+        ASSERT_EQ(timestamp.toDisplayString(), referenceFormat(DbTimestamp::DisplayForm, instant));
+        ASSERT_EQ(timestamp.toSimpleString(), referenceFormat(DbTimestamp::SimpleForm, instant));
+        ASSERT_EQ(timestamp.toIsoString(), referenceFormat(DbTimestamp::IsoForm, instant) + "Z");
+        ASSERT_EQ(
+            timestamp.toIsoExtendedString(), referenceFormat(DbTimestamp::IsoExtendedForm, instant) + "Z");
+        ASSERT_EQ(DbTimestamp(timestamp.toDbString()).toPosixTime(), instant);
+
+        const DbTimestamp::TimeZonePtr zone = zones[static_cast<std::size_t>(random() % std::size(zones))];
+        std::optional<pt::ptime> local;
+        try {
+            local = lt::local_date_time(instant, zone).local_time();
+        } catch (const std::exception&) { }
+        for (const DbTimestamp::TextForm form : forms) {
+            std::string expected;
+            try {
+                expected = local ? referenceFormat(form, *local) : std::string();
+            } catch (const std::exception&) { }
+            ASSERT_EQ(timestamp.toLocalStringOrEmpty(form, zone), expected) << form;
+            if (form == DbTimestamp::RfcForm && !expected.empty()) {
+                ASSERT_EQ(timestamp.toLocalRfcString(zone), expected);
+            }
+        }
+    }
+}
+
 // --- The machine's local clock (run with TZ set, see CMakeLists.txt) ----------------------------
 
 TEST(DbTimestampLocalClockPlusOne, NullZoneUsesTheMachineClock)
@@ -404,6 +635,28 @@ TEST(DbTimestampLocalClockNewYork, NullZoneFollowsTheMachinesDaylightSaving)
     EXPECT_EQ(DbTimestamp("9999-12-31 00:00:00")
                   .toLocalStringOrEmpty(DbTimestamp::RfcForm, DbTimestamp::TimeZonePtr()),
         "9999-12-30 19:00:00");
+}
+
+TEST(DbTimestampLocalClockNewYork, MachineClockFormsAsTheDateLibraryWritesThem)
+{
+    std::mt19937_64 random(1970);
+    const pt::ptime epoch(gr::date(1970, 1, 1));
+    std::uniform_int_distribution<std::int64_t> anyMicrosecond(
+        -86400LL * 1000000 * 365, 86400LL * 1000000 * 365 * 100);
+    for (int i = 0; i < 5000; ++i) {
+        const pt::ptime instant = epoch + pt::microseconds(anyMicrosecond(random));
+        SCOPED_TRACE(pt::to_simple_string(instant));
+        const DbTimestamp timestamp(instant);
+        std::string expected;
+        if (instant >= epoch) {
+            const pt::ptime local = boost::date_time::c_local_adjustor<pt::ptime>::utc_to_local(instant);
+            expected = referenceFormat(DbTimestamp::DbForm, local);
+            ASSERT_EQ(timestamp.toLocalDbString(DbTimestamp::TimeZonePtr()), expected);
+        } else {
+            ASSERT_THROW(timestamp.toLocalDbString(DbTimestamp::TimeZonePtr()), std::out_of_range);
+        }
+        ASSERT_EQ(timestamp.toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()), expected);
+    }
 }
 
 } // namespace
