@@ -95,13 +95,19 @@ int AbstractSearchDialogBase::appendResultRow(const QStringList& texts, int role
 {
     const int row = m_resultTableWidget->rowCount();
     m_resultTableWidget->insertRow(row);
+    fillResultRow(row, texts, role, record);
+    return row;
+}
+
+void AbstractSearchDialogBase::fillResultRow(
+    int row, const QStringList& texts, int role, const QVariant& record)
+{
     for (int column = 0; column < texts.size() && column < m_resultTableWidget->columnCount(); ++column) {
         auto* item = new QTableWidgetItem(texts.at(column));
         if (column == 0)
             item->setData(role, record);
         m_resultTableWidget->setItem(row, column, item);
     }
-    return row;
 }
 
 void AbstractSearchDialogBase::endResults()

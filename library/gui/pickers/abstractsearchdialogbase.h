@@ -39,6 +39,9 @@ protected:
     // column 0 carries the record under the role. Call between beginResults() and endResults(),
     // which keep sorting from splitting a row while it is filled.
     int appendResultRow(const QStringList& texts, int role, const QVariant& record);
+    // Fills an existing, empty row as appendResultRow does: for a whole reply, the rows are made
+    // at once and filled one by one.
+    void fillResultRow(int row, const QStringList& texts, int role, const QVariant& record);
     void beginResults();
     // Sorts again and, when there are rows, sizes the columns to their contents.
     void endResults();

@@ -57,10 +57,13 @@ void FolderDocumentSearchDialog::search()
     qelt::data::SelectDocumentReply reply;
     if (directexchange::exchange(common::opcode::SelectDocument, getSelectDocumentRequest(), reply)) {
         m_resultTableWidget->setRowCount(0);
+        m_resultTableWidget->setRowCount(reply.document_size());
+        int row = 0;
         for (const qelt::data::Document& document : reply.document()) {
-            appendResultRow({QString::fromStdString(document.document_name()),
-                                searchcriteria::localDateText(document.document_creation_date()),
-                                searchcriteria::localDateText(document.document_modification_date())},
+            fillResultRow(row++,
+                {QString::fromStdString(document.document_name()),
+                    searchcriteria::localDateText(document.document_creation_date()),
+                    searchcriteria::localDateText(document.document_modification_date())},
                 DocumentRole, QVariant::fromValue(document));
         }
     }
