@@ -349,7 +349,7 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
     node->setData(0, MessageItemKindRole, static_cast<int>(PermissionsItemKind));
     if (!own)
         node->setFlags(node->flags() & ~Qt::ItemIsEnabled);
-    row->insertChild(0, node);
+    // The node joins the row with its entries: one insertion into the list instead of ten.
     for (int index = 0; index < PermissionEntryCount; ++index) {
         const PermissionEntry& entry = PermissionEntries[index];
         auto* item = new QTreeWidgetItem;
@@ -360,6 +360,7 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         node->insertChild(index, item);
     }
+    row->insertChild(0, node);
     return row;
 }
 
