@@ -517,10 +517,9 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     // one sort now gives the order that sorting each new row gave.
     if (m_sortSuspended)
         setSortingEnabled(true);
-    if (m_updatesSuspended)
-        setUpdatesEnabled(true);
-    m_sortSuspended = false;
-    m_updatesSuspended = false;
+    // The last row added becomes current while updates are still off: the whole list is painted
+    // afresh when they come back on, so the view need not find where on the page the selection
+    // changed, which sizes every row above it.
     if (m_batchCurrentId) {
         if (QTreeWidgetItem* row = findMessageItem(*m_batchCurrentId)) {
             setCurrentItem(row);
@@ -528,6 +527,10 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         }
         m_batchCurrentId.reset();
     }
+    if (m_updatesSuspended)
+        setUpdatesEnabled(true);
+    m_sortSuspended = false;
+    m_updatesSuspended = false;
 }
 
 void MessageBrowserMainPaneTreeWidget::mousePressEvent(QMouseEvent* event)

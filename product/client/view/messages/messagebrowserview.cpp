@@ -457,7 +457,11 @@ void MessageBrowserView::finishListLoad()
     if (m_mainPane->topLevelItemCount() == 0)
         return;
     m_mainPane->scrollToTop();
+    // With updates off the view repaints the page instead of finding where the deselected row
+    // lies, which would size every row above it.
+    m_mainPane->setUpdatesEnabled(false);
     m_mainPane->clearSelection();
+    m_mainPane->setUpdatesEnabled(true);
     m_mainPane->setFocus();
 }
 
