@@ -289,12 +289,22 @@ void MessageBrowserMainPaneTreeWidget::showPane()
 void MessageBrowserMainPaneTreeWidget::resetPane(int messageFolderId)
 {
     m_messageFolderId = messageFolderId;
-    clear();
+    clearRows();
 }
 
 void MessageBrowserMainPaneTreeWidget::resetPane()
 {
     resetPane(Registry::instance()->getUser().user_message_folder_id());
+}
+
+void MessageBrowserMainPaneTreeWidget::clearRows()
+{
+    // Clearing tells the view that the current row is gone, and the view repaints the place of
+    // that row: far down a list scrolled to the top, finding it sizes every row above it. Scrolled
+    // to first, the row is on the page.
+    if (QTreeWidgetItem* current = currentItem(); current && !current->parent())
+        scrollToItem(current);
+    clear();
 }
 
 void MessageBrowserMainPaneTreeWidget::editMessage()
@@ -338,8 +348,10 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
     setMessageColumns(row, texts, message);
     row->setText(CreatedColumn, texts[CreatedColumn]);
     row->setData(0, MessageItemKindRole, static_cast<int>(MessageItemKind));
-    row->setData(0, EditedMessageRole, QVariant::fromValue(message));
-    row->setData(0, StoredMessageRole, QVariant::fromValue(message));
+    // One copy of the message, shared by both roles until one of them is edited.
+    const QVariant record = QVariant::fromValue(message);
+    row->setData(0, EditedMessageRole, record);
+    row->setData(0, StoredMessageRole, record);
 
     // Only the author may change what the recipients are allowed to do.
     const bool own = MessageReader(message).userId() == Registry::instance()->getUser().user_id();
@@ -406,8 +418,9 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
             node->child(index)->setCheckState(
                 0, reader.permission(PermissionEntries[index].bit) ? Qt::Checked : Qt::Unchecked);
     }
-    row->setData(0, EditedMessageRole, QVariant::fromValue(message));
-    row->setData(0, StoredMessageRole, QVariant::fromValue(message));
+    const QVariant record = QVariant::fromValue(message);
+    row->setData(0, EditedMessageRole, record);
+    row->setData(0, StoredMessageRole, record);
     if (moves)
         setSortingEnabled(false);
 }
@@ -465,7 +478,7 @@ void MessageBrowserMainPaneTreeWidget::removeMessageFolderMessageItems(int messa
 {
     if (m_messageFolderId == messageFolderId) {
         m_messageFolderId = Registry::instance()->getUser().user_message_folder_id();
-        clear();
+        clearRows();
         emit resetMessageViewerPane();
         return;
     }
@@ -498,6 +511,13 @@ void MessageBrowserMainPaneTreeWidget::beginBatch()
 void MessageBrowserMainPaneTreeWidget::suspendForBatch()
 {
     // Only once a row is added: a batch that adds none leaves the list as it was.
+    // Columns sized to their contents measure up to a thousand rows whenever the list is laid
+    // out, and sorting, making a row current, scrolling to it and what the window does after a
+    // load each lay it out: the columns are sized once, when the window is back in the event loop.
+    if (!m_sizingSuspended && header()->sectionResizeMode(0) == QHeaderView::ResizeToContents) {
+        m_sizingSuspended = true;
+        header()->setSectionResizeMode(QHeaderView::Interactive);
+    }
     if (m_updatesSuspended || m_sortSuspended)
         return;
     m_updatesSuspended = updatesEnabled();
@@ -527,10 +547,21 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         }
         m_batchCurrentId.reset();
     }
+    if (m_sizingSuspended)
+        QMetaObject::invokeMethod(
+            this, &MessageBrowserMainPaneTreeWidget::resumeSizing, Qt::QueuedConnection);
     if (m_updatesSuspended)
         setUpdatesEnabled(true);
     m_sortSuspended = false;
     m_updatesSuspended = false;
+}
+
+void MessageBrowserMainPaneTreeWidget::resumeSizing()
+{
+    if (!m_sizingSuspended)
+        return;
+    m_sizingSuspended = false;
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 void MessageBrowserMainPaneTreeWidget::mousePressEvent(QMouseEvent* event)

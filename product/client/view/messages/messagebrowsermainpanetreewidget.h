@@ -133,6 +133,8 @@ private:
     void beginBatch();
     void suspendForBatch();
     void endBatch();
+    void resumeSizing();
+    void clearRows();
 
     QPoint m_dragStartPosition;
     DbInt m_messageFolderId;
@@ -140,5 +142,6 @@ private:
     int m_batches = 0; // batches alive
     bool m_sortSuspended = false; // by a batch, until it ends
     bool m_updatesSuspended = false;
+    bool m_sizingSuspended = false; // columns sized to their contents again once events run
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
 };
