@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QFont>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -242,6 +243,13 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
         }
         EXPECT_EQ(describe(batched), describe(oneByOne));
         EXPECT_TRUE(batched.isSortingEnabled());
+        // The columns are sized to their contents again once events run.
+        QCoreApplication::processEvents();
+        for (int column = 0; column < batched.columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(batched.header()->sectionResizeMode(column), QHeaderView::ResizeToContents);
+            EXPECT_EQ(batched.header()->sectionSize(column), oneByOne.header()->sectionSize(column));
+        }
     }
 }
 
