@@ -1,6 +1,7 @@
 #include "support/server/testserver.h"
 
 #include "support/server/rsa.h"
+#include "support/server/workers.h"
 
 #include "network/messagedispatcher.h"
 #include "security/crypto.h"
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -573,17 +576,25 @@ struct TestServer::Impl
                 throw std::runtime_error("bad logon length");
             return serverPrivateKey.decrypt(bytes.substr(0, static_cast<std::size_t>(length)));
         };
+        // The three values are decrypted side by side; any one that fails refuses the logon.
         LogonAttempt attempt;
-        try {
-            attempt.userNameHash
-                = decryptField(logonRequest.encrypted_user_name(), logonRequest.encrypted_user_name_len());
-            attempt.passwordHash = decryptField(
-                logonRequest.encrypted_user_password(), logonRequest.encrypted_user_password_len());
-            attempt.clientTimestamp = decryptField(
-                logonRequest.encrypted_client_time_stamp(), logonRequest.encrypted_client_time_stamp_len());
-        } catch (const std::exception&) {
+        const std::pair<const std::string*, std::int32_t> fields[] = {
+            {&logonRequest.encrypted_user_name(), logonRequest.encrypted_user_name_len()},
+            {&logonRequest.encrypted_user_password(), logonRequest.encrypted_user_password_len()},
+            {&logonRequest.encrypted_client_time_stamp(), logonRequest.encrypted_client_time_stamp_len()},
+        };
+        std::string* const plaintexts[]
+            = {&attempt.userNameHash, &attempt.passwordHash, &attempt.clientTimestamp};
+        std::atomic<bool> decrypted {true};
+        runOnAllCores(std::size(fields), [&](std::size_t i) {
+            try {
+                *plaintexts[i] = decryptField(*fields[i].first, fields[i].second);
+            } catch (const std::exception&) {
+                decrypted = false;
+            }
+        });
+        if (!decrypted)
             return ServerReply::error(DecryptionError, 0);
-        }
 
         AuthenticateUserReply logonReply;
         logonReply.mutable_sql_diag_rec()->set_sqlc(0);
@@ -628,8 +639,23 @@ struct TestServer::Impl
             values.sessionId = std::to_string(sessionId);
             if (valuesHook)
                 valuesHook(values);
-            for (const LogonField& field : logonFields())
-                field.set(logonReply, clientPublicKey.encrypt(values.*field.value));
+            // Encrypted side by side and filled into the reply in its order; the first value that
+            // cannot be encrypted fails the exchange.
+            const std::vector<LogonField>& replyFields = logonFields();
+            std::vector<std::string> ciphertexts(replyFields.size());
+            std::vector<std::exception_ptr> errors(replyFields.size());
+            runOnAllCores(replyFields.size(), [&](std::size_t i) {
+                try {
+                    ciphertexts[i] = clientPublicKey.encrypt(values.*replyFields[i].value);
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            });
+            for (std::size_t i = 0; i < replyFields.size(); ++i) {
+                if (errors[i])
+                    std::rethrow_exception(errors[i]);
+                replyFields[i].set(logonReply, ciphertexts[i]);
+            }
             reply.sessionId = sessionId;
         }
         if (replyHook)
