@@ -169,8 +169,11 @@ MessageBrowserView* MessagesFixture::openBrowser()
 MessageBrowserView* MessagesFixture::openBrowserOnRoot()
 {
     MessageBrowserView* browser = openBrowser();
-    if (browser)
+    if (browser) {
         click(sidePane(browser), sidePane(browser)->getRootItem());
+        // What a user's event loop does before his next click: the list sizes its columns.
+        QCoreApplication::processEvents();
+    }
     return browser;
 }
 
