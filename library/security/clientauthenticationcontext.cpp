@@ -1,6 +1,7 @@
 #include "security/clientauthenticationcontext.h"
 
 #include "security/builtinkeys.h"
+#include "security/corethreads.h"
 #include "security/crypto.h"
 
 #include "database/lib/qeltassert.h"
@@ -17,20 +18,16 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <sched.h>
 #include <sstream>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -140,118 +137,6 @@ const std::vector<UserValue>& userValues()
 }
 
 constexpr size_t UserNameIndex = 2;
-
-size_t availableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<size_t>(CPU_COUNT(&set));
-    const unsigned int cores = std::thread::hardware_concurrency();
-    return cores > 0 ? cores : 1;
-}
-
-// Threads that decrypt the values of logon replies, one for every available core but the
-// calling thread's, started at the first logon (or its preparation) and kept until the process
-// ends, so that a logon pays for no thread of its own. A batch of jobs is shared out between the
-// calling thread and whichever threads wake while it lasts; a thread that wakes late finds the
-// batch closed and sleeps on, so a busy machine slows a batch down to the calling thread's pace
-// at worst. run() returns once every job has run and no thread is still in the batch.
-// Without threads (one core, none could be started, or a forked process, which inherits none)
-// the calling thread runs the jobs alone.
-class DecryptionThreads
-{
-public:
-    static DecryptionThreads& instance()
-    {
-        static DecryptionThreads threads;
-        return threads;
-    }
-
-    // Runs job(i) for every i below count. The job must not throw.
-    void run(size_t count, const std::function<void(size_t)>& job)
-    {
-        std::lock_guard<std::mutex> batch(m_batchMutex);
-        if (m_threads.empty() || count < 2 || ::getpid() != m_process) {
-            for (size_t i = 0; i < count; ++i)
-                job(i);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_job = &job;
-            m_count = count;
-            m_next = 0;
-            m_open = true;
-        }
-        m_wake.notify_all();
-        work();
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_open = false;
-        m_done.wait(lock, [this] { return m_inBatch == 0; });
-        m_job = nullptr;
-    }
-
-private:
-    DecryptionThreads()
-        : m_process(::getpid())
-    {
-        for (size_t t = 1; t < availableCores(); ++t) {
-            try {
-                m_threads.emplace_back([this] { serve(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-    }
-
-    ~DecryptionThreads()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
-
-    void work()
-    {
-        for (size_t i = m_next++; i < m_count; i = m_next++)
-            (*m_job)(i);
-    }
-
-    void serve()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stopping || (m_open && m_next < m_count); });
-            if (m_stopping)
-                return;
-            ++m_inBatch;
-            lock.unlock();
-            work();
-            lock.lock();
-            if (--m_inBatch == 0 && !m_open)
-                m_done.notify_one();
-        }
-    }
-
-    const pid_t m_process;
-    std::vector<std::thread> m_threads;
-    std::mutex m_batchMutex;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    // The batch: set while no thread is in it, read by the threads that enter it.
-    const std::function<void(size_t)>* m_job = nullptr;
-    size_t m_count = 0;
-    std::atomic<size_t> m_next {0};
-    bool m_open = false;
-    size_t m_inBatch = 0;
-    bool m_stopping = false;
-};
 
 // The preparation that prepare() starts. Whoever asks for the instance waits for it first, and
 // the process waits for it at exit.
@@ -382,7 +267,7 @@ void ClientAuthenticationContext::warmUp()
         if (encryptDataWithPublicKey("talvessa", sealed, sealedLength, m_privateKey) != AUTH_CODE_SUCCESS)
             return;
         const std::string bytes(reinterpret_cast<const char*>(sealed.get()), sealedLength);
-        DecryptionThreads::instance().run(availableCores(), [&](size_t) {
+        corethreads::RunOnAllCores(corethreads::AvailableCores(), [&](size_t) {
             try {
                 decryptOne(bytes, static_cast<int>(bytes.size()));
             } catch (...) { }
@@ -503,7 +388,7 @@ AuthCode ClientAuthenticationContext::decryptReply(const AuthenticateUserReply& 
         ciphertexts.emplace_back(&(reply.*value.bytes)(), (reply.*value.length)());
 
     std::vector<Decrypted> decrypted(ciphertexts.size());
-    DecryptionThreads::instance().run(ciphertexts.size(), [&](size_t i) {
+    corethreads::RunOnAllCores(ciphertexts.size(), [&](size_t i) {
         try {
             decrypted[i] = decryptOne(*ciphertexts[i].first, ciphertexts[i].second);
         } catch (...) {

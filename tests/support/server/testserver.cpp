@@ -1,9 +1,9 @@
 #include "support/server/testserver.h"
 
 #include "support/server/rsa.h"
-#include "support/server/workers.h"
 
 #include "network/messagedispatcher.h"
+#include "security/corethreads.h"
 #include "security/crypto.h"
 
 #include "authenticateuserreply3.pb.h"
@@ -586,7 +586,7 @@ struct TestServer::Impl
         std::string* const plaintexts[]
             = {&attempt.userNameHash, &attempt.passwordHash, &attempt.clientTimestamp};
         std::atomic<bool> decrypted {true};
-        runOnAllCores(std::size(fields), [&](std::size_t i) {
+        corethreads::RunOnAllCores(std::size(fields), [&](std::size_t i) {
             try {
                 *plaintexts[i] = decryptField(*fields[i].first, fields[i].second);
             } catch (const std::exception&) {
@@ -644,7 +644,7 @@ struct TestServer::Impl
             const std::vector<LogonField>& replyFields = logonFields();
             std::vector<std::string> ciphertexts(replyFields.size());
             std::vector<std::exception_ptr> errors(replyFields.size());
-            runOnAllCores(replyFields.size(), [&](std::size_t i) {
+            corethreads::RunOnAllCores(replyFields.size(), [&](std::size_t i) {
                 try {
                     ciphertexts[i] = clientPublicKey.encrypt(values.*replyFields[i].value);
                 } catch (...) {

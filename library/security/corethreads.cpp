@@ -1,4 +1,4 @@
-#include "support/server/workers.h"
+#include "security/corethreads.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -9,11 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace talvessa::test {
+namespace corethreads {
 
-namespace {
-
-std::size_t availableCores()
+std::size_t AvailableCores()
 {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -23,19 +21,25 @@ std::size_t availableCores()
     return cores > 0 ? cores : 1;
 }
 
-// A batch is shared out between the calling thread and whichever helpers wake while it lasts; a
-// helper that wakes late finds it closed, so a busy machine slows a batch to the calling thread's
-// pace at worst. Batches of several servers run one after the other. A forked process inherits
-// no helpers and runs its jobs alone.
-class Workers
+namespace {
+
+// Helper threads, one for every available core but the calling thread's, started at the first
+// batch and kept until the process ends. A batch of jobs is shared out between the
+// calling thread and whichever threads wake while it lasts; a thread that wakes late finds the
+// batch closed and sleeps on, so a busy machine slows a batch down to the calling thread's pace
+// at worst. run() returns once every job has run and no thread is still in the batch.
+// Without threads (one core, none could be started, or a forked process, which inherits none)
+// the calling thread runs the jobs alone.
+class Threads
 {
 public:
-    static Workers& instance()
+    static Threads& instance()
     {
-        static Workers workers;
-        return workers;
+        static Threads threads;
+        return threads;
     }
 
+    // Runs job(i) for every i below count. The job must not throw.
     void run(std::size_t count, const std::function<void(std::size_t)>& job)
     {
         std::lock_guard<std::mutex> batch(m_batchMutex);
@@ -60,10 +64,10 @@ public:
     }
 
 private:
-    Workers()
+    Threads()
         : m_process(::getpid())
     {
-        for (std::size_t t = 1; t < availableCores(); ++t) {
+        for (std::size_t t = 1; t < AvailableCores(); ++t) {
             try {
                 m_threads.emplace_back([this] { serve(); });
             } catch (const std::system_error&) {
@@ -72,7 +76,7 @@ private:
         }
     }
 
-    ~Workers()
+    ~Threads()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -111,6 +115,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
+    // The batch: set while no thread is in it, read by the threads that enter it.
     const std::function<void(std::size_t)>* m_job = nullptr;
     std::size_t m_count = 0;
     std::atomic<std::size_t> m_next {0};
@@ -121,9 +126,9 @@ private:
 
 } // namespace
 
-void runOnAllCores(std::size_t count, const std::function<void(std::size_t)>& job)
+void RunOnAllCores(std::size_t count, const std::function<void(std::size_t)>& job)
 {
-    Workers::instance().run(count, job);
+    Threads::instance().run(count, job);
 }
 
-} // namespace talvessa::test
+} // namespace corethreads
