@@ -61,7 +61,9 @@ DocumentKeyringPaneTreeWidget::DocumentKeyringPaneTreeWidget(QWidget* parent)
     setAlternatingRowColors(true);
     connect(this, &QTreeWidget::itemExpanded, this, &DocumentKeyringPaneTreeWidget::resizeColumnsToContents);
     connect(this, &QTreeWidget::itemCollapsed, this, &DocumentKeyringPaneTreeWidget::resizeColumnsToContents);
-    connect(this, &QTreeWidget::itemClicked, this, &DocumentKeyringPaneTreeWidget::documentKeyChanged);
+    // Every toggle of a box counts, by the mouse or from the keyboard; the tree's own writes of the
+    // boxes do not reach here.
+    connect(this, &QTreeWidget::itemChanged, this, &DocumentKeyringPaneTreeWidget::documentKeyChanged);
 }
 
 DocumentKeyringPaneTreeWidget::~DocumentKeyringPaneTreeWidget() = default;

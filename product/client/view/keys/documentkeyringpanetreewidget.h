@@ -8,8 +8,9 @@ class QTreeWidgetItem;
 
 // The key tree of a document keyring: one top-level item per key given out on the document,
 // each with its Permissions, Days and Months groups of check boxes. An item keeps the key as
-// last saved (StoredKeyRole) and the key with the owner's edits (EditedKeyRole); a click on a
-// check box edits the latter, and an item whose two descriptors differ shows the key_edit icon.
+// last saved (StoredKeyRole) and the key with the owner's edits (EditedKeyRole); a check box
+// toggled by a click or from the keyboard edits the latter, and an item whose two descriptors
+// differ shows the key_edit icon.
 // The tree sends nothing: its window fills and refreshes it through the slots.
 class DocumentKeyringPaneTreeWidget : public AbstractPaneTreeWidget
 {

@@ -60,7 +60,9 @@ FolderKeyringPaneTreeWidget::FolderKeyringPaneTreeWidget(QWidget* parent)
     setAlternatingRowColors(true);
     connect(this, &QTreeWidget::itemExpanded, this, &FolderKeyringPaneTreeWidget::resizeColumnsToContents);
     connect(this, &QTreeWidget::itemCollapsed, this, &FolderKeyringPaneTreeWidget::resizeColumnsToContents);
-    connect(this, &QTreeWidget::itemClicked, this, &FolderKeyringPaneTreeWidget::folderKeyChanged);
+    // Every toggle of a box counts, by the mouse or from the keyboard; the tree's own writes of the
+    // boxes do not reach here.
+    connect(this, &QTreeWidget::itemChanged, this, &FolderKeyringPaneTreeWidget::folderKeyChanged);
 }
 
 FolderKeyringPaneTreeWidget::~FolderKeyringPaneTreeWidget() = default;

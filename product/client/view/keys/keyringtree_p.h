@@ -13,6 +13,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -85,6 +86,8 @@ template <typename Traits> void resizeColumns(QTreeWidget* tree)
 
 template <typename Traits> void add(QTreeWidget* tree, const typename Traits::Key& key)
 {
+    // The boxes are set from the key: no edit of the owner's.
+    const QSignalBlocker quiet(tree);
     auto* item = new QTreeWidgetItem(tree);
     build<Traits>(key, item);
     setFont<Traits>(key, item);
@@ -108,6 +111,7 @@ template <typename Traits> void update(QTreeWidget* tree, const typename Traits:
     QTreeWidgetItem* item = findItem<Traits>(tree, Traits::userId(key));
     if (!item)
         return;
+    const QSignalBlocker quiet(tree);
     const QVariant value = QVariant::fromValue(key);
     item->setIcon(0, keyIcon());
     item->setData(0, EditedKeyRole, value);
@@ -145,7 +149,7 @@ template <typename Traits> bool modified(QTreeWidgetItem* item)
         != Traits::descriptor(keyAt<Key>(item, StoredKeyRole));
 }
 
-// Applies a clicked check box to the edited key of its key item.
+// Applies a toggled check box to the edited key of its key item.
 template <typename Traits> void changed(QTreeWidget* tree, QTreeWidgetItem* item, int column)
 {
     if (!item || (column != 0 && column != 1))

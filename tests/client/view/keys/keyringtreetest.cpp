@@ -13,6 +13,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QTest>
 #include <QTreeWidgetItem>
 
 #include <functional>
@@ -39,11 +40,10 @@ bool bold(const QTreeWidgetItem* item)
     return !item->font(0).strikeOut() && item->font(0).weight() == QFont::Bold;
 }
 
-// Ticks or unticks a box as the user does: the box changes, then Qt reports the click.
+// Ticks or unticks a box as the user does, with a mouse click on it.
 void click(QTreeWidget* tree, QTreeWidgetItem* item, int column)
 {
-    item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    emit tree->itemClicked(item, column);
+    keystest::toggle(tree, item, column, keystest::Toggle::Click);
 }
 
 qelt::data::SecurityDescriptor& descriptorOf(qelt::data::DocumentKey& key)
@@ -169,6 +169,7 @@ TEST(KeyringTree, ColumnTextsOfAKey)
     }
 }
 
+// However the owner toggles a box, with the mouse or with Space, the key takes the change.
 TEST(KeyringTree, TickingABoxEditsTheKeyAndMarksItModified)
 {
     // Group, child and column of a box, and the bit it shows.
@@ -191,26 +192,31 @@ TEST(KeyringTree, TickingABoxEditsTheKeyAndMarksItModified)
         {"january", 2, 0, 1, false, 1},
         {"december", 2, 11, 1, false, 12},
     };
-    for (const auto& box : boxes) {
-        SCOPED_TRACE(box.name);
-        DocumentKeyringPaneTreeWidget tree(nullptr);
-        tree.addDocumentKey(documentKey(5, user(11, "Doe", "Jane")));
-        QTreeWidgetItem* keyItem = tree.topLevelItem(0);
-        QTreeWidgetItem* item = box.group < 0 ? keyItem : keyItem->child(box.group)->child(box.child);
-        const auto bits = [&](const qelt::data::DocumentKey& key) {
-            const auto& descriptor = key.document_key_security_descriptor();
-            return box.permission ? descriptor.permissions() : descriptor.active();
-        };
-        const int before = bits(GetDocumentKey(keyItem));
+    for (const keystest::Toggle how : {keystest::Toggle::Click, keystest::Toggle::Space}) {
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(std::string(box.name) + ", " + keystest::toggleName(how));
+            DocumentKeyringPaneTreeWidget tree(nullptr);
+            tree.addDocumentKey(documentKey(5, user(11, "Doe", "Jane")));
+            QTreeWidgetItem* keyItem = tree.topLevelItem(0);
+            QTreeWidgetItem* item = box.group < 0 ? keyItem : keyItem->child(box.group)->child(box.child);
+            const auto bits = [&](const qelt::data::DocumentKey& key) {
+                const auto& descriptor = key.document_key_security_descriptor();
+                return box.permission ? descriptor.permissions() : descriptor.active();
+            };
+            const int before = bits(GetDocumentKey(keyItem));
+            const Qt::CheckState mark = item->checkState(box.column);
 
-        click(&tree, item, box.column);
-        EXPECT_EQ(bits(GetDocumentKey(keyItem)), before ^ (1 << box.bit));
-        EXPECT_EQ(bits(GetDocumentKeyBase(keyItem)), before);
-        EXPECT_TRUE(hasIcon(keyItem, "key_edit.png"));
+            keystest::toggle(&tree, item, box.column, how);
+            ASSERT_NE(item->checkState(box.column), mark);
+            EXPECT_EQ(bits(GetDocumentKey(keyItem)), before ^ (1 << box.bit));
+            EXPECT_EQ(bits(GetDocumentKeyBase(keyItem)), before);
+            EXPECT_TRUE(hasIcon(keyItem, "key_edit.png"));
 
-        click(&tree, item, box.column);
-        EXPECT_EQ(bits(GetDocumentKey(keyItem)), before);
-        EXPECT_TRUE(hasIcon(keyItem, "key.png"));
+            keystest::toggle(&tree, item, box.column, how);
+            EXPECT_EQ(item->checkState(box.column), mark);
+            EXPECT_EQ(bits(GetDocumentKey(keyItem)), before);
+            EXPECT_TRUE(hasIcon(keyItem, "key.png"));
+        }
     }
 }
 
@@ -239,11 +245,14 @@ TEST(KeyringTree, ClicksOutsideTheBoxesChangeNothing)
     tree.addDocumentKey(documentKey(5, user(11, "Doe", "Jane")));
     QTreeWidgetItem* keyItem = tree.topLevelItem(0);
     const std::string before = GetDocumentKey(keyItem).SerializeAsString();
-    emit tree.itemClicked(keyItem, 0);
-    emit tree.itemClicked(keyItem, 2);
-    emit tree.itemClicked(keyItem->child(0), 0);
-    emit tree.itemClicked(keyItem->child(1), 1);
-    emit tree.itemClicked(keyItem->child(1)->child(0), 2);
+    keystest::clickCell(&tree, keyItem, 0);
+    keystest::clickCell(&tree, keyItem, 2);
+    keystest::clickCell(&tree, keyItem->child(0), 0);
+    keystest::clickCell(&tree, keyItem->child(1), 1);
+    keystest::clickCell(&tree, keyItem->child(1)->child(0), 2);
+    // Space on a cell without a box.
+    tree.setCurrentItem(keyItem->child(1)->child(0), 0);
+    QTest::keyClick(&tree, Qt::Key_Space);
     EXPECT_EQ(GetDocumentKey(keyItem).SerializeAsString(), before);
     EXPECT_TRUE(hasIcon(keyItem, "key.png"));
 }

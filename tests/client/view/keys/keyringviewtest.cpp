@@ -10,6 +10,8 @@
 #include "client/view/keys/documentkeyringpanetreewidget.h"
 #include "client/view/keys/folderkeyringpanetreewidget.h"
 
+#include "core/proxy/userreader.h"
+
 #include "security/cryptographer.h"
 
 #include "support/modaldriver.h"
@@ -78,10 +80,10 @@ protected:
         return window->findChild<QAction*>(QLatin1String(name));
     }
 
+    // Ticks or unticks a box with a mouse click on it.
     static void tick(QTreeWidget* tree, QTreeWidgetItem* item, int column)
     {
-        item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        emit tree->itemClicked(item, column);
+        keystest::toggle(tree, item, column, keystest::Toggle::Click);
     }
 
     // Unticks View on the key of the row.
@@ -202,6 +204,71 @@ TEST_F(KeyringFixture, SaveAllSendsEveryDocumentKeyButOnlyTheChangedFolderKeys)
     EXPECT_FALSE(documentKeyring()->isModified());
     EXPECT_FALSE(folderKeyring()->isModified());
     EXPECT_EQ(m_store->documentKeys()[1].document_key_security_descriptor().permissions(), 1 << 6);
+}
+
+// A box toggled with Space is a change like a clicked one: Save stores it.
+TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
+{
+    constexpr int Update = 1 << 1;
+    constexpr int Monday = 1 << 14;
+    constexpr int View = 1 << 0;
+    const struct
+    {
+        const char* name;
+        bool folder;
+        int row;
+        int group; // -1: the key item's Active box
+        int child;
+        int column;
+        int permissions; // the stored permissions after the save
+        int active; // and the stored active bits
+    } boxes[] = {
+        {"document, update", false, 1, 0, 1, 0, View | (1 << 6) | Update, (1 << 20) - 1},
+        {"document, monday", false, 2, 1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~Monday},
+        {"document, active", false, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
+        {"folder, view", true, 2, 0, 0, 0, 1 << 6, (1 << 20) - 1},
+    };
+    for (const keystest::Toggle how : {keystest::Toggle::Space, keystest::Toggle::Click}) {
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(std::string(box.name) + ", " + keystest::toggleName(how));
+            setDocumentKeys({documentKey(5, user(21, "Stone", "Sam")),
+                documentKey(5, user(22, "Baker", "Bea")), documentKey(5, user(23, "Moss", "Max"))});
+            setFolderKeys({folderKey(8, user(21, "Stone", "Sam")), folderKey(8, user(22, "Baker", "Bea")),
+                folderKey(8, user(24, "van Dyke", "Vera"))});
+            if (box.folder)
+                openFolderKeyring(8, "Projects");
+            else
+                openDocumentKeyring(5, "Plans");
+            KeyringView* keyring = box.folder ? static_cast<KeyringView*>(folderKeyring())
+                                              : static_cast<KeyringView*>(documentKeyring());
+            ASSERT_NE(keyring, nullptr);
+            QTreeWidget* keys = tree(keyring);
+            QTreeWidgetItem* keyItem = keys->topLevelItem(box.row);
+            QTreeWidgetItem* item = box.group < 0 ? keyItem : keyItem->child(box.group)->child(box.child);
+
+            keystest::toggle(keys, item, box.column, how);
+            EXPECT_TRUE(keyring->isModified());
+            keys->setCurrentItem(keyItem);
+            action(keyring, "Save")->trigger();
+            EXPECT_FALSE(keyring->isModified());
+
+            // The stored terms of the holder of the row.
+            const std::string holder = keyItem->text(0).toStdString();
+            std::vector<qelt::data::SecurityDescriptor> stored;
+            for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+                if (!box.folder && UserReader(key.document_key_user()).displayNameAlphabetical() == holder)
+                    stored.push_back(key.document_key_security_descriptor());
+            }
+            for (const qelt::data::FolderKey& key : m_store->folderKeys()) {
+                if (box.folder && UserReader(key.folder_key_user()).displayNameAlphabetical() == holder)
+                    stored.push_back(key.folder_key_security_descriptor());
+            }
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored[0].permissions(), box.permissions);
+            EXPECT_EQ(stored[0].active(), box.active);
+            delete keyring;
+        }
+    }
 }
 
 TEST_F(KeyringFixture, SaveActsOnTheKeyOfTheCurrentRowAndNothingWithoutOne)

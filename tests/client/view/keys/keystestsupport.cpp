@@ -14,7 +14,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QTranslator>
 #include <QTreeWidget>
 
@@ -262,6 +265,65 @@ QStringList topLevelTexts(const QTreeWidget* tree, int column)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         texts << tree->topLevelItem(i)->text(column);
     return texts;
+}
+
+namespace {
+
+QModelIndex indexOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+{
+    if (!item->parent())
+        return tree->model()->index(tree->indexOfTopLevelItem(item), column);
+    return tree->model()->index(item->parent()->indexOfChild(item), column, indexOf(tree, item->parent(), 0));
+}
+
+// The cell of the item in the column, on the tree's viewport, once it can be seen.
+QRect cellOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+{
+    if (!tree->isVisible()) {
+        tree->resize(800, 600);
+        tree->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+    }
+    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    const QModelIndex index = indexOf(tree, item, column);
+    tree->scrollTo(index);
+    return tree->visualRect(index);
+}
+
+} // namespace
+
+const char* toggleName(Toggle how)
+{
+    return how == Toggle::Click ? "a click on the box" : "Space on the cell";
+}
+
+void toggle(QTreeWidget* tree, QTreeWidgetItem* item, int column, Toggle how)
+{
+    const QRect cell = cellOf(tree, item, column);
+    if (how == Toggle::Space) {
+        tree->setCurrentItem(item, column);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Space);
+        return;
+    }
+    // Where the item delegate draws the box, and where it takes a click as a toggle.
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = cell;
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text(column);
+    option.font = item->font(column);
+    option.fontMetrics = QFontMetrics(option.font);
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+void clickCell(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+{
+    const QRect cell = cellOf(tree, item, column);
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 2, cell.center().y()));
 }
 
 } // namespace keystest

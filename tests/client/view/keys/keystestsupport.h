@@ -29,6 +29,7 @@
 
 class QAction;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -144,5 +145,16 @@ QStringList visibleTexts(const QList<QAction*>& actions);
 
 // The number of top-level items and a short description of each column-0 text.
 QStringList topLevelTexts(const QTreeWidget* tree, int column = 0);
+
+// The ways a user toggles the check box of a tree item: a left click on the box, or Space while
+// the item's cell is the current one.
+enum class Toggle { Click, Space };
+const char* toggleName(Toggle how);
+
+// Toggles the box of the item in the column as the user does, with real mouse or key events, after
+// opening its groups and scrolling it into view (the tree is shown first when it is not).
+void toggle(QTreeWidget* tree, QTreeWidgetItem* item, int column, Toggle how);
+// A left click in the middle of the item's cell, away from any check box.
+void clickCell(QTreeWidget* tree, QTreeWidgetItem* item, int column);
 
 } // namespace keystest
