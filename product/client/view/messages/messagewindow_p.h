@@ -1,10 +1,12 @@
 #pragma once
 
 // What the message windows share: how they judge the server's answer to a write and tell the
-// user of a refusal, the attachment lists of the editor and the reader, and the audit requests
-// of content leaving them. Private to the client's view library.
+// user of a refusal (the view library's rules, named here for the message windows), the
+// attachment lists of the editor and the reader, and the audit requests of content leaving them.
+// Private to the client's view library.
 
 #include "client/view/serverexchange_p.h"
+#include "client/view/serverreply_p.h"
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
@@ -15,42 +17,20 @@
 #include "opcode.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
-#include "sqlstate.h"
 
 #include <QCoreApplication>
 #include <QIcon>
 #include <QListWidget>
 #include <QListWidgetItem>
-#include <QMessageBox>
-#include <QTextDocument>
 #include <QVariant>
 
 #include <string>
 
 namespace messagewindow {
 
-// Whether the server carried out a write: a return code other than 0 and no SQLSTATE in the
-// diagnostic record (an absent record has none). A refused write leaves the windows as they were.
-template <typename Reply> bool CarriedOut(const Reply& reply)
-{
-    return reply.return_code() != 0 && reply.sql_diag_rec().sqlc() == common::sqlstate::Success;
-}
-
-// A subject or a name as a message box's informative text, which Qt renders as markup when the
-// text looks like some: it is shown as typed.
-inline QString AsTypedText(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
-}
-
-// Tells the user, over the window that asked, that the server did not do what he asked. The text
-// is shown as it stands, so a subject or a name in it is never taken for markup.
-inline void ShowRefusal(QWidget* window, const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, window);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
+using serverreply::AsTypedText;
+using serverreply::CarriedOut;
+using serverreply::ShowRefusal;
 
 // The item of an attached document: its name, the attachment icon and the record.
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)
