@@ -2942,6 +2942,22 @@
         <source>DeleteDocumentKeyConfirmation</source>
         <translation>Delete document key for %1?</translation>
     </message>
+    <message>
+        <source>KeyNotCreatedWarning</source>
+        <translation>The server did not create the document key for: %1.</translation>
+    </message>
+    <message>
+        <source>KeyNotSavedWarning</source>
+        <translation>The server did not save the changes to the document key of: %1. The changes are kept in the keyring.</translation>
+    </message>
+    <message>
+        <source>KeyChangeNotSavedWarning</source>
+        <translation>The server did not save the change to the document key of: %1. The key is left as it was.</translation>
+    </message>
+    <message>
+        <source>KeyNotDeletedWarning</source>
+        <translation>The server did not delete the document key of: %1.</translation>
+    </message>
 </context>
 <context>
     <name>FolderKeyringView</name>
@@ -2964,6 +2980,22 @@
     <message>
         <source>DeleteFolderKeyConfirmation</source>
         <translation>Delete folder key for %1?</translation>
+    </message>
+    <message>
+        <source>KeyNotCreatedWarning</source>
+        <translation>The server did not create the folder key for: %1.</translation>
+    </message>
+    <message>
+        <source>KeyNotSavedWarning</source>
+        <translation>The server did not save the changes to the folder key of: %1. The changes are kept in the keyring.</translation>
+    </message>
+    <message>
+        <source>KeyChangeNotSavedWarning</source>
+        <translation>The server did not save the change to the folder key of: %1. The key is left as it was.</translation>
+    </message>
+    <message>
+        <source>KeyNotDeletedWarning</source>
+        <translation>The server did not delete the folder key of: %1.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "documentkeyringview.h"
 #include "keyringmanagertemplate_p.h"
 
+#include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
@@ -16,6 +17,7 @@ struct DocumentKeyringManagerTraits
     using SelectRequest = qelt::data::SelectDocumentKeyRequest;
     using SelectReply = qelt::data::SelectDocumentKeyReply;
     using DeleteRequest = qelt::data::DeleteDocumentRequest;
+    using DeleteReply = qelt::data::DeleteDocumentReply;
     static constexpr common::Opcode SelectOpcode = common::opcode::SelectDocumentKey;
     static constexpr common::Opcode DeleteOpcode = common::opcode::DeleteDocument;
     // The tag with which the document browser asks for a document's keys to open its keyring.

@@ -5,11 +5,15 @@
 #include "documentkeyringpanetreewidget.h"
 #include "keyringviewtemplate_p.h"
 
+#include "client/view/serverreply_p.h"
+
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
 #include "database/lib/dbtimestamp.h"
 
+#include "deletedocumentkeyreply3.pb.h"
 #include "deletedocumentkeyrequest3.pb.h"
+#include "insertdocumentkeyreply3.pb.h"
 #include "insertdocumentkeyrequest3.pb.h"
 #include "updatedocumentkeyreply3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
@@ -23,6 +27,7 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     using View = DocumentKeyringView;
     using Reader = DocumentKeyReader;
     using InsertRequest = qelt::data::InsertDocumentKeyRequest;
+    using InsertReply = qelt::data::InsertDocumentKeyReply;
     using UpdateRequest = qelt::data::UpdateDocumentKeyRequest;
     using UpdateReply = qelt::data::UpdateDocumentKeyReply;
     using DeleteRequest = qelt::data::DeleteDocumentKeyRequest;
@@ -67,6 +72,12 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
         request.set_document_key_document_id(key.document_key_document().document_id());
         request.set_document_key_user_id(key.document_key_user().user_id());
         return request;
+    }
+    // Whether the reply to a delete (with no error pair) says that the server deleted the key.
+    static bool deleted(const std::string& reply)
+    {
+        qelt::data::DeleteDocumentKeyReply removed;
+        return removed.ParseFromString(reply) && serverreply::CarriedOut(removed);
     }
 };
 

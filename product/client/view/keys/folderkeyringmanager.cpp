@@ -5,6 +5,7 @@
 
 #include "core/proxy/userreader.h"
 
+#include "deletefolderreply3.pb.h"
 #include "deletefolderrequest3.pb.h"
 #include "selectfolderkeyreply3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -20,6 +21,7 @@ struct FolderKeyringManagerTraits
     using SelectRequest = qelt::data::SelectFolderKeyRequest;
     using SelectReply = qelt::data::SelectFolderKeyReply;
     using DeleteRequest = qelt::data::DeleteFolderRequest;
+    using DeleteReply = qelt::data::DeleteFolderReply;
     static constexpr common::Opcode SelectOpcode = common::opcode::SelectFolderKey;
     static constexpr common::Opcode DeleteOpcode = common::opcode::DeleteFolder;
     // The tag with which the document browser asks for a folder's keys to open its keyring.

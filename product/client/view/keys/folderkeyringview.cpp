@@ -8,6 +8,7 @@
 #include "core/proxy/folderkeywriter.h"
 
 #include "deletefolderkeyrequest3.pb.h"
+#include "insertfolderkeyreply3.pb.h"
 #include "insertfolderkeyrequest3.pb.h"
 #include "updatefolderkeyreply3.pb.h"
 #include "updatefolderkeyrequest3.pb.h"
@@ -21,6 +22,7 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     using View = FolderKeyringView;
     using Reader = FolderKeyReader;
     using InsertRequest = qelt::data::InsertFolderKeyRequest;
+    using InsertReply = qelt::data::InsertFolderKeyReply;
     using UpdateRequest = qelt::data::UpdateFolderKeyRequest;
     using UpdateReply = qelt::data::UpdateFolderKeyReply;
     using DeleteRequest = qelt::data::DeleteFolderKeyRequest;
@@ -60,6 +62,8 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
         request.set_folder_key_user_id(key.folder_key_user().user_id());
         return request;
     }
+    // A folder key's delete has no reply message: the error pair alone tells a refusal.
+    static bool deleted(const std::string&) { return true; }
 };
 
 template class KeyringViewTemplate<qelt::data::FolderKey, FolderKeyringPaneTreeWidget>;

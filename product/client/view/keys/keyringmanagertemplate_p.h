@@ -5,6 +5,7 @@
 
 #include "keyringmanagertemplate.h"
 
+#include "client/view/serverreply_p.h"
 #include "database/lib/dbid.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ void KeyringManagerTemplate<Traits>::processReply(common::Opcode majorOpcode, co
     const std::string& request, const std::string& reply)
 {
     if (majorOpcode == Traits::DeleteOpcode)
-        handleDeleteReply(request);
+        handleDeleteReply(request, reply);
     else if (majorOpcode == Traits::SelectOpcode && minorOpcode == Traits::KeyringTag)
         handleSelectKeyReply(request, reply);
 }
@@ -74,11 +75,15 @@ void KeyringManagerTemplate<Traits>::handleSelectKeyReply(
     keyring->show();
 }
 
-// The tag and the reply are not read: the echoed request names the object.
-template <typename Traits> void KeyringManagerTemplate<Traits>::handleDeleteReply(const std::string& request)
+// Only a delete that the server carried out closes the keyring, whatever the tag; the echoed
+// request names the object. A refusal is the business of the window that asked.
+template <typename Traits>
+void KeyringManagerTemplate<Traits>::handleDeleteReply(const std::string& request, const std::string& reply)
 {
     typename Traits::DeleteRequest remove;
-    if (!remove.ParseFromString(request))
+    typename Traits::DeleteReply removed;
+    if (!remove.ParseFromString(request) || !removed.ParseFromString(reply)
+        || !serverreply::CarriedOut(removed))
         return;
     const DbId objectId(Traits::objectId(remove));
     if (!objectId.null())

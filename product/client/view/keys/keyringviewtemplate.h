@@ -4,14 +4,23 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class QTreeWidgetItem;
 
+namespace google::protobuf {
+class MessageLite;
+}
+
 // What the document and the folder keyring windows do alike, written once over the key record
 // and its key tree: Save, Revert and Delete, new keys, the set-property wizards and the tag-1
-// insert, update and delete replies of the object. What else it needs to know of a record (its
+// insert, update and delete replies of the object. A reply changes the tree only when the server
+// carried the change out; a change this window asked for and the server refused is told to the
+// user once, at the end of the operation that asked. What else it needs to know of a record (its
 // window, reader and writer, requests, codes and texts) it finds in KeyringViewTraits<Key>,
 // which the concrete window's source gives. The concrete window is a thin subclass that
 // declares its signals and getters and adds what only it does.
@@ -42,15 +51,20 @@ protected:
     // constructor, so that the geometry is read under its class name.
     void initialize();
 
-    void saveKey(QTreeWidgetItem* item);
+    // False when the server refused the save.
+    bool saveKey(QTreeWidgetItem* item);
     void revertKey(QTreeWidgetItem* item);
     void deleteKey(QTreeWidgetItem* item);
     // The key item at or above the tree's current item.
     QTreeWidgetItem* currentKeyItem() const;
-    // Stores the edited key in the item and saves it at once.
+    // Stores the edited key in the item and saves it at once; when the server does not save it,
+    // the item keeps the edited key it had.
     void storeAndSave(QTreeWidgetItem* item, const Key& key);
     // Sends one insert request a key.
     void insertKeys(const QList<Key>& keys);
+    // Tells the user, in one warning over this window, of the changes it asked for that the
+    // server refused since the last time.
+    void tellRefusals();
     // Runs the wizard that makeWizard builds for a copy of the current key's edited key; when it
     // is accepted and write(wizard, writer) takes its result, stores the copy and saves it.
     template <typename MakeWizard, typename Write> void editCurrentKey(MakeWizard makeWizard, Write write);
@@ -63,17 +77,39 @@ protected:
     QAction* m_newAction;
 
 private:
+    // A request this window sent, with the holder of its key, until its reply is in.
+    struct AskedRequest
+    {
+        common::Opcode majorOpcode;
+        std::string payload;
+        QString holder;
+    };
+
     // Emits one of the concrete window's signals, by which the tree learns of a key.
     template <typename Signal, typename Value> void emitSignal(Signal signal, const Value& value);
+    // Sends a request of the key of the holder with the tag 1; false when the server refused it.
+    bool send(
+        common::Opcode majorOpcode, const google::protobuf::MessageLite& request, const QString& holder);
+    // The holder of the request, when this window asked for it.
+    std::optional<QString> takeAsked(common::Opcode majorOpcode, const std::string& request);
+    // Notes that the server did not make the change of the holder's key that this window asked for.
+    void refuse(common::Opcode majorOpcode, const QString& holder);
+    static QString holderOf(const Key& key);
 
     void initializeWindow();
     void initializeFileMenu();
     void initializeStandardToolBar();
     void initializeKeyringPaneTreeWidget();
 
-    void insertKeyReplyHandler(const std::string& request);
-    void updateKeyReplyHandler(const std::string& request, const std::string& reply);
-    void deleteKeyReplyHandler(const std::string& request);
+    // Each applies a change the server carried out and tells whether it did.
+    bool insertKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
+    bool updateKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
+    bool deleteKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
+
+    std::vector<AskedRequest> m_asked;
+    // The holders of the keys whose change the server refused, and what was refused.
+    QStringList m_refusedHolders;
+    const char* m_refusal = nullptr;
 };
 
 // Specialised for each key record in the source of its window; see KeyringViewTemplate.

@@ -13,8 +13,11 @@
 #include "keyringtree_p.h"
 #include "keytreeitemdata.h"
 
+#include "client/view/serverreply_p.h"
 #include "gui/settings.h"
 #include "network/messagedispatcher.h"
+
+#include <google/protobuf/message_lite.h>
 
 #include <QAction>
 #include <QIcon>
@@ -23,6 +26,8 @@
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <QVariant>
+
+#include <algorithm>
 
 template <typename Key, typename Tree>
 KeyringViewTemplate<Key, Tree>::KeyringViewTemplate(int objectId, const QString& objectName, QWidget* parent)
@@ -108,22 +113,43 @@ template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::receiveRequest(common::Opcode, common::Opcode, const std::string&)
 { }
 
-// Replies count whoever sent the request: only the tag and the error pair are tested here, the
-// object id in the handlers, and what happened is read from the echoed request.
+// Replies count whoever sent the request: the tag is tested here, the error pair, the server's
+// answer and the object id in the handlers, and what happened is read from the echoed request.
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
     using Traits = KeyringViewTraits<Key>;
-    if (minorOpcode != 1 || majorErcode != 0 || minorErcode != 0)
+    if (minorOpcode != 1)
         return;
+    const bool exchanged = majorErcode == 0 && minorErcode == 0;
+    bool done = false;
     if (majorOpcode == Traits::DeleteOpcode)
-        deleteKeyReplyHandler(request);
+        done = deleteKeyReplyHandler(request, exchanged, reply);
     else if (majorOpcode == Traits::UpdateOpcode)
-        updateKeyReplyHandler(request, reply);
+        done = updateKeyReplyHandler(request, exchanged, reply);
     else if (majorOpcode == Traits::InsertOpcode)
-        insertKeyReplyHandler(request);
+        done = insertKeyReplyHandler(request, exchanged, reply);
+    else
+        return;
+    // Only the window that asked speaks of a refusal; the others stay as they are.
+    const std::optional<QString> holder = takeAsked(majorOpcode, request);
+    if (!done && holder)
+        refuse(majorOpcode, *holder);
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QString& holder)
+{
+    using Traits = KeyringViewTraits<Key>;
+    if (majorOpcode == Traits::DeleteOpcode)
+        m_refusal = "KeyNotDeletedWarning";
+    else if (majorOpcode == Traits::UpdateOpcode)
+        m_refusal = "KeyNotSavedWarning";
+    else
+        m_refusal = "KeyNotCreatedWarning";
+    m_refusedHolders << holder;
 }
 
 template <typename Key, typename Tree>
@@ -134,36 +160,89 @@ void KeyringViewTemplate<Key, Tree>::emitSignal(Signal signal, const Value& valu
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::insertKeyReplyHandler(const std::string& request)
+bool KeyringViewTemplate<Key, Tree>::insertKeyReplyHandler(
+    const std::string& request, bool exchanged, const std::string& reply)
 {
     using Traits = KeyringViewTraits<Key>;
     typename Traits::InsertRequest insert;
-    if (!insert.ParseFromString(request) || Traits::objectId(Traits::key(insert)) != m_objectId)
-        return;
+    typename Traits::InsertReply inserted;
+    if (!exchanged || !insert.ParseFromString(request) || !inserted.ParseFromString(reply)
+        || !serverreply::CarriedOut(inserted) || Traits::objectId(Traits::key(insert)) != m_objectId)
+        return false;
     emitSignal(Traits::keyAdded, Traits::key(insert));
+    return true;
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::updateKeyReplyHandler(
-    const std::string& request, const std::string& reply)
+bool KeyringViewTemplate<Key, Tree>::updateKeyReplyHandler(
+    const std::string& request, bool exchanged, const std::string& reply)
 {
     using Traits = KeyringViewTraits<Key>;
     typename Traits::UpdateRequest update;
     typename Traits::UpdateReply updated;
-    if (!update.ParseFromString(request) || !updated.ParseFromString(reply)
-        || Traits::objectId(Traits::key(update)) != m_objectId)
-        return;
+    if (!exchanged || !update.ParseFromString(request) || !updated.ParseFromString(reply)
+        || !serverreply::CarriedOut(updated) || Traits::objectId(Traits::key(update)) != m_objectId)
+        return false;
     emitSignal(Traits::keyUpdated, Traits::key(update));
+    return true;
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::deleteKeyReplyHandler(const std::string& request)
+bool KeyringViewTemplate<Key, Tree>::deleteKeyReplyHandler(
+    const std::string& request, bool exchanged, const std::string& reply)
 {
     using Traits = KeyringViewTraits<Key>;
     typename Traits::DeleteRequest remove;
-    if (!remove.ParseFromString(request) || Traits::objectId(remove) != m_objectId)
-        return;
+    if (!exchanged || !remove.ParseFromString(request) || !Traits::deleted(reply)
+        || Traits::objectId(remove) != m_objectId)
+        return false;
     emitSignal(Traits::keyDeleted, Traits::userId(remove));
+    return true;
+}
+
+template <typename Key, typename Tree>
+bool KeyringViewTemplate<Key, Tree>::send(
+    common::Opcode majorOpcode, const google::protobuf::MessageLite& request, const QString& holder)
+{
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    const int refusedBefore = m_refusedHolders.size();
+    m_asked.push_back({majorOpcode, payload, holder});
+    emit deliverRequest(majorOpcode, 1, payload);
+    // The bus delivers the reply before it returns; a request still waiting got none (the exchange
+    // broke after the server read it), so nothing is known to be done.
+    if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
+        refuse(majorOpcode, *unanswered);
+    return m_refusedHolders.size() == refusedBefore;
+}
+
+template <typename Key, typename Tree>
+std::optional<QString> KeyringViewTemplate<Key, Tree>::takeAsked(
+    common::Opcode majorOpcode, const std::string& request)
+{
+    const auto asked = std::find_if(m_asked.begin(), m_asked.end(),
+        [&](const AskedRequest& sent) { return sent.majorOpcode == majorOpcode && sent.payload == request; });
+    if (asked == m_asked.end())
+        return std::nullopt;
+    const QString holder = asked->holder;
+    m_asked.erase(asked);
+    return holder;
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tellRefusals()
+{
+    using View = typename KeyringViewTraits<Key>::View;
+    if (m_refusedHolders.isEmpty())
+        return;
+    const QString text = View::tr(m_refusal).arg(m_refusedHolders.join(QStringLiteral("; ")));
+    m_refusedHolders.clear();
+    serverreply::ShowRefusal(this, text);
+}
+
+template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::holderOf(const Key& key)
+{
+    return QString::fromStdString(typename KeyringViewTraits<Key>::Reader(key).userDisplayName());
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::insertKeys(const QList<Key>& keys)
@@ -172,36 +251,35 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
     for (const Key& key : keys) {
         typename Traits::InsertRequest request;
         *Traits::mutableKey(request) = key;
-        std::string payload;
-        if (request.SerializeToString(&payload))
-            emit deliverRequest(Traits::InsertOpcode, 1, payload);
+        send(Traits::InsertOpcode, request, holderOf(key));
     }
+    tellRefusals();
 }
 
-template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item)
+template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item)
 {
     using Traits = KeyringViewTraits<Key>;
     // The document keyring sends every key item it is asked to save, the folder keyring only a
     // modified one.
     if (Traits::SavesUnchangedKeys ? !keyringtree::isKeyItem(item)
                                    : !item || !keyringtree::modified<Traits>(item))
-        return;
+        return true;
     typename Traits::UpdateRequest request;
     *Traits::mutableKey(request) = keyringtree::keyAt<Key>(item, EditedKeyRole);
-    std::string payload;
-    if (request.SerializeToString(&payload))
-        emit deliverRequest(Traits::UpdateOpcode, 1, payload);
+    return send(Traits::UpdateOpcode, request, holderOf(Traits::key(request)));
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()
 {
     saveKey(currentKeyItem());
+    tellRefusals();
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveAllKeys()
 {
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
         saveKey(m_tree->topLevelItem(i));
+    tellRefusals();
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::revertKey(QTreeWidgetItem* item)
@@ -238,22 +316,26 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Ok)
         return;
-    const typename Traits::DeleteRequest request = Traits::deleteRequest(key);
-    std::string payload;
-    if (request.SerializeToString(&payload))
-        emit deliverRequest(Traits::DeleteOpcode, 1, payload);
+    send(Traits::DeleteOpcode, Traits::deleteRequest(key), holderOf(key));
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()
 {
     deleteKey(currentKeyItem());
+    tellRefusals();
 }
 
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key)
 {
+    const QVariant before = item->data(0, EditedKeyRole);
     item->setData(0, EditedKeyRole, QVariant::fromValue(key));
-    saveKey(item);
+    // A change the server did not save is not left in the item, where it would show nowhere and
+    // go out again unasked with the next save of the key; the warning says the key is as it was.
+    if (!saveKey(item)) {
+        item->setData(0, EditedKeyRole, before);
+        m_refusal = "KeyChangeNotSavedWarning";
+    }
 }
 
 template <typename Key, typename Tree>
@@ -268,8 +350,10 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write
     if (wizard.exec() != QDialog::Accepted)
         return;
     auto writer = KeyringViewTraits<Key>::writer(key);
-    if (write(wizard, writer))
-        storeAndSave(item, key);
+    if (!write(wizard, writer))
+        return;
+    storeAndSave(item, key);
+    tellRefusals();
 }
 
 template <typename Key, typename Tree>

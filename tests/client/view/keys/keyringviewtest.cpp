@@ -9,8 +9,10 @@
 #include "client/view/keys/keytreeitemdata.h"
 #include "client/view/keys/documentkeyringpanetreewidget.h"
 #include "client/view/keys/folderkeyringpanetreewidget.h"
+#include "client/view/keys/pages/selectkeyuserwizardpage.h"
 
 #include "core/proxy/userreader.h"
+#include "gui/pickers/selectuserswidget.h"
 
 #include "security/cryptographer.h"
 
@@ -18,6 +20,7 @@
 
 #include "deletedocumentkeyrequest3.pb.h"
 #include "deletedocumentrequest3.pb.h"
+#include "deletefolderreply3.pb.h"
 #include "deletefolderrequest3.pb.h"
 #include "insertdocumentkeyrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
@@ -25,6 +28,7 @@
 #include "updatefolderkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -45,6 +49,7 @@ using keystest::documentKey;
 using keystest::folderKey;
 using keystest::KeysFixture;
 using keystest::user;
+using talvessa::test::ModalAnswer;
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
 
@@ -59,6 +64,9 @@ protected:
             documentKey(5, user(23, "Moss", "Max")), documentKey(6, user(21, "Stone", "Sam"), "Other")});
         setFolderKeys({folderKey(8, user(21, "Stone", "Sam")), folderKey(8, user(24, "van Dyke", "Vera")),
             folderKey(8, user(22, "Baker", "Bea")), folderKey(8, user(25, "", "Nameless"))});
+        // The owner's documents, so that keys to them can be created.
+        setRevisions(5, {});
+        setRevisions(6, {});
     }
 
     DocumentKeyringView* documentKeyring()
@@ -349,10 +357,12 @@ TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSent
     qelt::data::InsertDocumentKeyRequest insert;
     *insert.mutable_document_key() = documentKey(6, user(30, "Other", "Otto"));
     send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
-    *insert.mutable_document_key() = documentKey(5, user(31, "Newman", "Nina"));
+    *insert.mutable_document_key() = documentKey(5, user(32, "Tagged", "Tom"));
     send(common::opcode::InsertDocumentKey, -9, insert.SerializeAsString());
     EXPECT_EQ(keys->topLevelItemCount(), 3);
+    *insert.mutable_document_key() = documentKey(5, user(31, "Newman", "Nina"));
     send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+    ASSERT_EQ(keys->topLevelItemCount(), 4);
     EXPECT_EQ(keys->topLevelItem(3)->text(0), QStringLiteral("Newman, Nina"));
 
     // The opener's update of a key's new mark (tag -33) is not the keyring's.
@@ -374,24 +384,227 @@ TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSent
     EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Baker, Bea", "Newman, Nina"}));
 }
 
-TEST_F(KeyringFixture, UpdateRepliesCountOnlyWhenTheyParse)
+namespace {
+
+// Answers a create-key wizard: Next up to the user page, the users chosen there, Finish.
+void createKeys(ModalAnswer& answer, int pagesBeforeUsers, const std::vector<qelt::data::User>& users)
+{
+    for (int page = 0; page < pagesBeforeUsers; ++page)
+        answer.press(QWizard::NextButton);
+    answer.run(
+        [users](QWidget* dialog) {
+            auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
+            ASSERT_NE(page, nullptr);
+            for (const qelt::data::User& user : users)
+                page->getSelectUsersWidget()->addUser(user);
+            emit page->completeChanged();
+        },
+        QStringLiteral("choose the users"));
+    answer.press(QWizard::NextButton).press(QWizard::FinishButton);
+}
+
+// Every key the store holds, as bytes, to see that nothing changed.
+std::vector<std::string> storedKeys(const talvessa::test::Store& store)
+{
+    std::vector<std::string> keys;
+    for (const qelt::data::DocumentKey& key : store.documentKeys())
+        keys.push_back(key.SerializeAsString());
+    for (const qelt::data::FolderKey& key : store.folderKeys())
+        keys.push_back(key.SerializeAsString());
+    return keys;
+}
+
+} // namespace
+
+// A key change the server did not make leaves the keyring as it was, and the keyring that asked
+// says so once; one that another window asked for is left to that window.
+TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
+{
+    constexpr int DocumentPagesBeforeUsers = 10;
+    constexpr int FolderPagesBeforeUsers = 9;
+    const struct
+    {
+        const char* name;
+        bool folder;
+        std::function<void(QTreeWidget*)> prepare; // what happened before, on the server or here
+        std::function<void(ModalDriver&)> answer; // the operation's own dialogs
+        std::function<void(QWidget* keyring)> act;
+        QString warning; // empty: none
+        bool modified; // unsaved changes left afterwards
+        bool storeUnchanged = true; // false where the server made the change and the answer was lost
+    } cases[] = {
+        {"a new key for a holder given one meanwhile", false,
+            [this](QTreeWidget*) { m_store->addDocumentKey(documentKey(5, user(31, "Alpha", "Al"))); },
+            [](ModalDriver& driver) {
+                createKeys(driver.next(), DocumentPagesBeforeUsers, {user(31, "Alpha", "Al")});
+            },
+            [](QWidget* keyring) { action(keyring, "New")->trigger(); },
+            "The server did not create the document key for: Al Alpha.", false},
+        {"a new folder key for a folder the server does not have", true, {},
+            [](ModalDriver& driver) {
+                createKeys(driver.next(), FolderPagesBeforeUsers, {user(31, "Alpha", "Al")});
+            },
+            [](QWidget* keyring) { action(keyring, "New")->trigger(); },
+            "The server did not create the folder key for: Al Alpha.", false},
+        {"a save of keys deleted meanwhile", true,
+            [this](QTreeWidget* keys) {
+                tick(keys, keys->topLevelItem(1)->child(0)->child(1), 0);
+                tick(keys, keys->topLevelItem(2)->child(0)->child(1), 0);
+                m_store->removeFolderKey(8, 22);
+                m_store->removeFolderKey(8, 21);
+            },
+            {}, [](QWidget* keyring) { action(keyring, "SaveAll")->trigger(); },
+            "The server did not save the changes to the folder key of: Bea Baker; Sam Stone. The "
+            "changes are kept in the keyring.",
+            true},
+        {"a save answered with an error", true,
+            [](QTreeWidget* keys) {
+                tick(keys, keys->topLevelItem(2)->child(0)->child(1), 0);
+                keys->setCurrentItem(keys->topLevelItem(2));
+            },
+            {},
+            [this](QWidget* keyring) {
+                m_server.scriptNext(common::opcode::UpdateFolderKey, ServerReply::error(2, 3));
+                action(keyring, "Save")->trigger();
+            },
+            "The server did not save the changes to the folder key of: Sam Stone. The changes are kept in "
+            "the keyring.",
+            true},
+        {"a save whose answer broke off", false,
+            [](QTreeWidget* keys) {
+                tick(keys, keys->topLevelItem(0)->child(0)->child(1), 0);
+                keys->setCurrentItem(keys->topLevelItem(0));
+            },
+            {},
+            [this](QWidget* keyring) {
+                m_server.setFault(talvessa::test::Fault::CloseAfterReplyBytes, 80);
+                action(keyring, "Save")->trigger();
+                m_server.clearFault();
+            },
+            "The server did not save the changes to the document key of: Sam Stone. The changes are kept in "
+            "the keyring.",
+            true, false},
+        {"a passcode the server did not save", false,
+            [](QTreeWidget* keys) { keys->setCurrentItem(keys->topLevelItem(1)); },
+            [](ModalDriver& driver) {
+                driver.next()
+                    .press(QWizard::NextButton)
+                    .press(QWizard::NextButton)
+                    .press(QWizard::FinishButton);
+            },
+            [this](QWidget* keyring) {
+                m_server.refuseNext(common::opcode::UpdateDocumentKey, common::sqlstate::ForeignKeyViolation);
+                action(keyring, "SetPasscode")->trigger();
+            },
+            "The server did not save the change to the document key of: Bea Baker. The key is left as it "
+            "was.",
+            false},
+        {"a delete the server refused", false,
+            [](QTreeWidget* keys) { keys->setCurrentItem(keys->topLevelItem(1)); },
+            [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); },
+            [this](QWidget* keyring) {
+                m_server.refuseNext(common::opcode::DeleteDocumentKey, common::sqlstate::ForeignKeyViolation);
+                action(keyring, "Delete")->trigger();
+            },
+            "The server did not delete the document key of: Bea Baker.", false},
+        {"a folder key delete answered with an error", true,
+            [](QTreeWidget* keys) { keys->setCurrentItem(keys->topLevelItem(1)); },
+            [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); },
+            [this](QWidget* keyring) {
+                m_server.scriptNext(common::opcode::DeleteFolderKey, ServerReply::error(30, 0));
+                action(keyring, "Delete")->trigger();
+            },
+            "The server did not delete the folder key of: Bea Baker.", false},
+        {"a key another window asked for", false, {}, {},
+            [this](QWidget*) {
+                qelt::data::InsertDocumentKeyRequest insert;
+                *insert.mutable_document_key() = documentKey(5, user(22, "Baker", "Bea"));
+                send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+            },
+            QString(), false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        setDocumentKeys({documentKey(5, user(21, "Stone", "Sam")), documentKey(5, user(22, "Baker", "Bea")),
+            documentKey(5, user(23, "Moss", "Max")), documentKey(6, user(21, "Stone", "Sam"), "Other")});
+        setFolderKeys({folderKey(8, user(21, "Stone", "Sam")), folderKey(8, user(22, "Baker", "Bea")),
+            folderKey(8, user(25, "", "Nameless"))});
+        // Another keyring is open as well.
+        openDocumentKeyring(6, "Other");
+        if (testCase.folder)
+            openFolderKeyring(8, "Projects");
+        else
+            openDocumentKeyring(5, "Plans");
+        QWidget* keyring = nullptr;
+        for (KeyringView* open : windows<KeyringView>()) {
+            if (open->windowTitle().startsWith(testCase.folder ? "Projects" : "Plans"))
+                keyring = open;
+        }
+        ASSERT_NE(keyring, nullptr);
+        QTreeWidget* keys = tree(keyring);
+        if (testCase.prepare)
+            testCase.prepare(keys);
+        const QStringList shown = keystest::topLevelTexts(keys);
+        const std::vector<std::string> stored = storedKeys(*m_store);
+
+        ModalDriver driver(10000);
+        if (testCase.answer)
+            testCase.answer(driver);
+        // The warning, if any, comes after the operation's own dialogs.
+        if (!testCase.warning.isEmpty())
+            driver.next().press(QDialogButtonBox::Ok);
+        testCase.act(keyring);
+        ASSERT_TRUE(driver.verify());
+        QStringList warnings;
+        for (const talvessa::test::SeenDialog& seen : driver.seen()) {
+            if (seen.icon != QMessageBox::Warning)
+                continue;
+            warnings << seen.text;
+            EXPECT_EQ(seen.window, keyring);
+            EXPECT_EQ(seen.title, QStringLiteral("TalvessaClient"));
+        }
+        EXPECT_EQ(warnings, testCase.warning.isEmpty() ? QStringList() : QStringList {testCase.warning});
+        EXPECT_EQ(keystest::topLevelTexts(keys), shown);
+        if (testCase.storeUnchanged) {
+            EXPECT_EQ(storedKeys(*m_store), stored);
+        }
+        EXPECT_EQ(static_cast<KeyringView*>(keyring)->isModified(), testCase.modified);
+        for (KeyringView* open : windows<KeyringView>())
+            delete open;
+    }
+}
+
+TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
 {
     openDocumentKeyring(5, "Plans");
     changeDocumentKey(0);
-    // A refused update leaves the key modified.
-    m_server.setHandler(
-        common::opcode::UpdateDocumentKey, [](const auto&) { return ServerReply::error(2, 3); });
-    action(documentKeyring(), "SaveAll")->trigger();
-    EXPECT_TRUE(documentKeyring()->isModified());
-    // A reply without error that does not parse is ignored as well.
-    m_server.setHandler(
-        common::opcode::UpdateDocumentKey, [](const auto&) { return ServerReply::ok("\xff\xff\xff"); });
-    action(documentKeyring(), "SaveAll")->trigger();
-    EXPECT_TRUE(documentKeyring()->isModified());
-    // One that parses is applied whatever its return code says.
-    m_server.setHandler(common::opcode::UpdateDocumentKey, [](const auto&) { return ServerReply::ok(); });
+    const struct
+    {
+        const char* name;
+        ServerReply reply;
+    } refusals[] = {
+        {"an error pair", ServerReply::error(2, 3)},
+        {"a reply that does not parse", ServerReply::ok("\xff\xff\xff")},
+        {"a reply without a return code", ServerReply::ok()},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        // The changed key is the first one Save All sends.
+        m_server.scriptNext(common::opcode::UpdateDocumentKey, refusal.reply);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        action(documentKeyring(), "SaveAll")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().at(0).text,
+            QStringLiteral("The server did not save the changes to the document key of: Sam Stone. The "
+                           "changes are kept in the keyring."));
+        EXPECT_TRUE(documentKeyring()->isModified());
+        EXPECT_EQ(m_store->documentKeys()[0].document_key_security_descriptor().permissions(), 1 | (1 << 6));
+    }
+    // The store's own answer: saved.
     action(documentKeyring(), "SaveAll")->trigger();
     EXPECT_FALSE(documentKeyring()->isModified());
+    EXPECT_EQ(m_store->documentKeys()[0].document_key_security_descriptor().permissions(), 1 << 6);
 }
 
 TEST_F(KeyringFixture, ClosingAKeyringWithChangesAsksWhetherToSave)
@@ -422,10 +635,17 @@ TEST_F(KeyringFixture, ClosingAKeyringWithChangesAsksWhetherToSave)
         m_server.clearRequests();
         ModalDriver driver;
         testCase.answer(driver.next());
+        // Refused saves are told once, and the window stays open with its changes.
+        if (testCase.refuseSaves)
+            driver.next().press(QDialogButtonBox::Ok);
         keyring->close();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("TalvessaClient"));
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Do you want to save your changes?"));
+        ASSERT_EQ(driver.seen().size(), testCase.refuseSaves ? 2u : 1u);
+        if (testCase.refuseSaves) {
+            EXPECT_EQ(driver.seen().at(1).icon, QMessageBox::Warning);
+        }
         EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), testCase.updates);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(keyring.isNull(), testCase.closes);
@@ -445,32 +665,69 @@ TEST_F(KeyringFixture, AnUnchangedKeyringClosesWithoutAQuestion)
     EXPECT_TRUE(driver.seen().empty());
 }
 
+// Only a delete the server carried out closes the keyring of the document or folder; the
+// keyring shows nothing of a refusal, which the window that asked tells.
 TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
 {
+    const int folder = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
+    setFolderKeys({folderKey(folder, user(21, "Stone", "Sam")), folderKey(folder, user(22, "Baker", "Bea"))});
     openDocumentKeyring(5, "Plans");
     openDocumentKeyring(6, "Other");
-    openFolderKeyring(8, "Projects");
+    openFolderKeyring(folder, "Projects");
     ASSERT_EQ(windows<DocumentKeyringView>().size(), 2);
+    // No dialog may appear until the close question below.
+    auto silence = std::make_unique<ModalDriver>();
 
     qelt::data::DeleteDocumentRequest deleteDocument;
     deleteDocument.set_document_id(5);
-    m_server.setHandler(common::opcode::DeleteDocument, [](const auto&) { return ServerReply::error(2, 3); });
-    send(common::opcode::DeleteDocument, -7, deleteDocument.SerializeAsString());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteDocument.set_document_name("Plans");
+    const struct
+    {
+        const char* name;
+        ServerReply reply;
+    } refusals[] = {
+        {"an error pair", ServerReply::error(2, 3)},
+        {"a reply without a return code", ServerReply::ok()},
+        {"a reply that does not parse", ServerReply::ok("\xff\xff\xff")},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        m_server.scriptNext(common::opcode::DeleteDocument, refusal.reply);
+        send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
+    }
+    m_server.refuseNext(common::opcode::DeleteDocument, common::sqlstate::ForeignKeyViolation);
+    send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
     EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
+    EXPECT_TRUE(m_store->hasDocument(5));
 
-    m_server.setHandler(common::opcode::DeleteDocument, [](const auto&) { return ServerReply::ok(); });
-    send(common::opcode::DeleteDocument, -7, deleteDocument.SerializeAsString());
+    send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(m_store->hasDocument(5));
     ASSERT_EQ(windows<DocumentKeyringView>().size(), 1);
     EXPECT_EQ(windows<DocumentKeyringView>().first()->getDocumentId(), 6);
+
+    // A folder that is not empty is not deleted, and its keyring stays.
+    qelt::data::DeleteFolderRequest deleteFolder;
+    deleteFolder.set_folder_id(folder);
+    deleteFolder.set_folder_name("Projects");
+    const int inside
+        = m_store->addDocument(folder, "Inside", std::string(), std::string(), m_owner.user_id());
+    send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_store->hasFolder(folder));
+    ASSERT_NE(folderKeyring(), nullptr);
+    ASSERT_TRUE(silence->verify());
+    silence.reset();
 
     // With unsaved changes the question comes first; Cancel keeps the keyring.
     QTreeWidget* folderKeys = tree(folderKeyring());
     tick(folderKeys, folderKeys->topLevelItem(1)->child(0)->child(0), 0);
-    qelt::data::DeleteFolderRequest deleteFolder;
-    deleteFolder.set_folder_id(8);
     {
+        qelt::data::DeleteFolderReply deleted;
+        deleted.set_return_code(1);
+        m_server.scriptNext(common::opcode::DeleteFolder, ServerReply::ok(deleted.SerializeAsString()));
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Cancel);
         send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
@@ -478,12 +735,17 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
     }
     EXPECT_NE(folderKeyring(), nullptr);
     {
+        qelt::data::DeleteDocumentRequest emptying;
+        emptying.set_document_id(inside);
+        emptying.set_document_name("Inside");
+        send(common::opcode::DeleteDocument, 1, emptying.SerializeAsString());
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Discard);
         send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
         ASSERT_TRUE(driver.verify());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(m_store->hasFolder(folder));
     EXPECT_TRUE(windows<FolderKeyringView>().isEmpty());
 }
 

@@ -57,7 +57,12 @@ namespace {
 class WizardFixture : public KeysFixture
 {
 protected:
-    WizardFixture() { setDocumentKeys({documentKey(5, user(21, "Stone", "Sam"))}); }
+    WizardFixture()
+    {
+        setDocumentKeys({documentKey(5, user(21, "Stone", "Sam"))});
+        // The owner's document, so that keys to it can be created.
+        setRevisions(5, {});
+    }
 
     static void choose(CreateDocumentKeyWizard& wizard, const std::vector<qelt::data::User>& users)
     {
