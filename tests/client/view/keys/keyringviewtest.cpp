@@ -40,8 +40,13 @@
 #include <QTimeEdit>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QWizard>
 
@@ -886,6 +891,123 @@ TEST_F(KeyringFixture, SetPasscodeStoresAVerifierOfTheEnteredPasscode)
     const Cryptographer* cryptographer = Cryptographer::instance();
     EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword("420"), verifier));
     EXPECT_FALSE(cryptographer->decodePassword(cryptographer->hashPassword("421"), verifier));
+}
+
+namespace {
+
+// Clicks a radio button where it takes a click: on its indicator, not in the empty width beside
+// its text.
+void clickRadioButton(QRadioButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect box = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// Types the digits on the passcode keypad with mouse clicks, then Enter when asked.
+void typePasscode(QWidget* wizard, const QString& digits, bool enter)
+{
+    auto press = [wizard](int key) {
+        auto* button = wizard->findChild<QAbstractButton*>(QStringLiteral("passcode%1Button").arg(key));
+        ASSERT_TRUE(button && button->isVisible()) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    for (const QChar digit : digits)
+        press(digit == QLatin1Char('0') ? 11 : digit.digitValue());
+    if (enter)
+        press(10);
+}
+
+// The passcode page as the owner sees it after a confirmed passcode: his choice and the prompt.
+void expectConfirmedPasscode(QWidget* wizard)
+{
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton"))->isChecked());
+    EXPECT_EQ(wizard->findChild<QLabel*>(QStringLiteral("promptLabel"))->text(),
+        QStringLiteral("A passcode has been successfully validated and associated with the key."));
+    EXPECT_FALSE(wizard->findChild<QLineEdit*>(QStringLiteral("passcodeLineEdit"))->isVisible());
+    auto* dialog = qobject_cast<QWizard*>(wizard);
+    EXPECT_TRUE(dialog->field(QStringLiteral("passcodeIsValid")).toBool());
+    EXPECT_FALSE(dialog->field(QStringLiteral("noPasscode")).toBool());
+}
+
+} // namespace
+
+// The passcode typed twice is the one the key gets when Next, not Enter, confirms the second
+// entry, and going back over the page and forward again keeps it.
+TEST_F(KeyringFixture, ThePasscodeTypedTwiceIsTheOneTheKeyGets)
+{
+    constexpr int DocumentPagesBeforePasscode = 9;
+    const struct
+    {
+        const char* name;
+        const char* action;
+        int pagesBeforePasscode;
+        int pagesAfterPasscode; // up to the last page
+        bool createsKey;
+    } cases[] = {
+        {"a new key", "New", DocumentPagesBeforePasscode, 2, true},
+        {"a passcode set on a key", "SetPasscode", 1, 1, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        setDocumentKeys({documentKey(5, user(21, "Stone", "Sam"))});
+        openDocumentKeyring(5, "Plans");
+        QTreeWidget* keys = tree(documentKeyring());
+        keys->setCurrentItem(keys->topLevelItem(0));
+
+        ModalDriver driver(10000);
+        auto& answer = driver.next();
+        for (int page = 0; page < testCase.pagesBeforePasscode; ++page)
+            answer.press(QWizard::NextButton);
+        answer
+            .run(
+                [](QWidget* wizard) {
+                    clickRadioButton(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                    QCoreApplication::processEvents();
+                    typePasscode(wizard, QStringLiteral("420"), true);
+                    // The second entry is not confirmed with Enter: Next does it.
+                    typePasscode(wizard, QStringLiteral("420"), false);
+                },
+                QStringLiteral("type the passcode twice"))
+            .press(QWizard::NextButton)
+            .press(QWizard::BackButton)
+            .run(expectConfirmedPasscode, QStringLiteral("back on the passcode page"))
+            .press(QWizard::BackButton)
+            .press(QWizard::NextButton)
+            .run(expectConfirmedPasscode, QStringLiteral("forward again onto the passcode page"))
+            .press(QWizard::NextButton);
+        if (testCase.createsKey) {
+            answer.run(
+                [](QWidget* dialog) {
+                    auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
+                    page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
+                    emit page->completeChanged();
+                },
+                QStringLiteral("choose the holder"));
+        }
+        for (int page = 1; page < testCase.pagesAfterPasscode; ++page)
+            answer.press(QWizard::NextButton);
+        answer.press(QWizard::FinishButton);
+        action(documentKeyring(), testCase.action)->trigger();
+        ASSERT_TRUE(driver.verify());
+
+        const int holder = testCase.createsKey ? 31 : 21;
+        std::string verifier;
+        for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+            if (key.document_key_user().user_id() == holder)
+                verifier = key.document_key_security_descriptor().password();
+        }
+        ASSERT_EQ(verifier.size(), 64u);
+        const Cryptographer* cryptographer = Cryptographer::instance();
+        EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword("420"), verifier));
+        EXPECT_FALSE(documentKeyring()->isModified());
+        delete documentKeyring();
+    }
 }
 
 TEST_F(KeyringFixture, WizardsFinishedAtOnceWriteTheirDefaults)

@@ -497,15 +497,16 @@ TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
     EXPECT_FALSE(wizard.field("passcodeIsValid").toBool());
     key("passcode1Button");
     key("passcode3Button");
-    // Typed again but not confirmed: Next lets it through, still not valid.
+    // Typed again and Next instead of Enter: the second entry counts as confirmed, and the page
+    // says so as Enter would have.
     EXPECT_TRUE(page->validatePage());
-    EXPECT_FALSE(wizard.field("passcodeIsValid").toBool());
-    key("passcode10Button");
+    EXPECT_TRUE(wizard.field("passcodeIsValid").toBool());
+    processEvents();
     EXPECT_EQ(prompt->text(),
         QStringLiteral("A passcode has been successfully validated and associated with the key."));
     EXPECT_TRUE(entry->isHidden());
-    EXPECT_TRUE(wizard.field("passcodeIsValid").toBool());
     EXPECT_EQ(wizard.field("passcode").toString(), QStringLiteral("13"));
+    EXPECT_TRUE(page->validatePage());
 
     key("noPasscodeRadioButton");
     EXPECT_FALSE(wizard.field("passcodeIsValid").toBool());

@@ -193,6 +193,7 @@ void SelectPasscodeWizardPage::initializeStateMachine()
         this, &SelectPasscodeWizardPage::validPasscodeReentered, m_enteredState);
     m_validatingReenteredState->addTransition(
         this, &SelectPasscodeWizardPage::invalidPasscodeReentered, m_reenterState);
+    m_reenterState->addTransition(this, &SelectPasscodeWizardPage::passcodeConfirmed, m_enteredState);
 
     connect(m_validatingEnteredState, &QState::entered, this,
         &SelectPasscodeWizardPage::validatingEnteredPasscode);
@@ -311,5 +312,13 @@ bool SelectPasscodeWizardPage::validatePage()
         warn(tr("PasscodesDoNotMatchWarning"));
         return false;
     }
+    // Only the second entry can equal the stored passcode: the first entry starts from an empty one.
+    if (!m_passcodeIsValid) {
+        setPasscodeIsValid(true);
+        emit passcodeConfirmed();
+    }
     return true;
 }
+
+void SelectPasscodeWizardPage::cleanupPage()
+{ }

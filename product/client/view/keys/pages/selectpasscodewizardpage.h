@@ -31,13 +31,21 @@ public:
     void setPasscodeIsValid(bool valid);
 
     void enterPasscodeDigit(char digit);
+    // Next or Finish: accepted with no passcode, or with a second entry that matches the first,
+    // which counts as confirmed even without Enter, so the passcode the owner typed twice is the
+    // one the key gets.
     bool validatePage() override;
+    // Back keeps the page as it is: the choice, the passcode, the keypad and its prompt stay in
+    // agreement when the owner comes forward again.
+    void cleanupPage() override;
 
 signals:
     void validPasscodeEntered();
     void invalidPasscodeEntered();
     void validPasscodeReentered();
     void invalidPasscodeReentered();
+    // The second entry was accepted by Next instead of Enter.
+    void passcodeConfirmed();
 
 public slots:
     void passcode1ButtonClicked(bool checked);
