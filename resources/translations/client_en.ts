@@ -3710,6 +3710,10 @@
         <source>NoRestrictedHours</source>
         <translation>The key that grants %2 access to '%1' will not have restricted hours.</translation>
     </message>
+    <message>
+        <source>NoActiveHoursWindow</source>
+        <translation>The key that grants %2 access to '%1' cannot be active from %3 to %4: the hours must start before they end. Go back and choose other hours, or unrestricted hours.</translation>
+    </message>
 </context>
 <context>
     <name>SetExpirationDateWizard</name>

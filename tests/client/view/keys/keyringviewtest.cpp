@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTimeEdit>
 #include <QComboBox>
 #include <QSpinBox>
@@ -767,6 +768,8 @@ void finishWizard(ModalDriver& driver, const std::function<void(QWidget*)>& onPr
 
 } // namespace
 
+// Hours that form no window (equal ends; the page moves a reversed end onto the start) cannot be
+// finished: the confirmation page says why and nothing is sent.
 TEST_F(KeyringFixture, SetActiveHoursSavesTheHoursOrNothing)
 {
     const struct
@@ -786,6 +789,7 @@ TEST_F(KeyringFixture, SetActiveHoursSavesTheHoursOrNothing)
         {"unrestricted", false, QTime(9, 0), QTime(17, 30), "Europe/Berlin", true, "00:00:00", "00:00:00",
             ""},
         {"equal ends", true, QTime(8, 0), QTime(8, 0), "Europe/Berlin", false, "", "", ""},
+        {"an end set before the start", true, QTime(17, 0), QTime(8, 0), "Europe/Berlin", false, "", "", ""},
     };
     openDocumentKeyring(5, "Plans");
     QTreeWidget* keys = tree(documentKeyring());
@@ -794,24 +798,54 @@ TEST_F(KeyringFixture, SetActiveHoursSavesTheHoursOrNothing)
         keys->setCurrentItem(keys->topLevelItem(2)->child(0));
         m_server.clearRequests();
         ModalDriver driver;
-        finishWizard(driver, [&](QWidget* wizard) {
-            auto* radio = wizard->findChild<QRadioButton*>(testCase.restricted
-                    ? QStringLiteral("restrictedHoursRadioButton")
-                    : QStringLiteral("unrestrictedHoursRadioButton"));
-            radio->setChecked(true);
-            wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"))->setCurrentText(testCase.region);
-            wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->setTime(testCase.to);
-            wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->setTime(testCase.from);
-        });
+        auto& answer
+            = driver.next()
+                  .press(QWizard::NextButton)
+                  .run(
+                      [&](QWidget* wizard) {
+                          auto* radio = wizard->findChild<QRadioButton*>(testCase.restricted
+                                  ? QStringLiteral("restrictedHoursRadioButton")
+                                  : QStringLiteral("unrestrictedHoursRadioButton"));
+                          radio->setChecked(true);
+                          wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"))
+                              ->setCurrentText(testCase.region);
+                          wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))
+                              ->setTime(testCase.from);
+                          wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->setTime(testCase.to);
+                      },
+                      QStringLiteral("property page"))
+                  .press(QWizard::NextButton);
+        if (testCase.sent) {
+            answer.press(QWizard::FinishButton);
+        } else {
+            answer
+                .run(
+                    [](QWidget* wizard) {
+                        EXPECT_FALSE(
+                            qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled());
+                        auto* page = qobject_cast<QWizard*>(wizard)->currentPage();
+                        EXPECT_EQ(page->findChild<QTextEdit*>(QStringLiteral("textEdit"))->toPlainText(),
+                            QStringLiteral(
+                                "The key that grants Max Moss access to 'Plans' cannot be active "
+                                "from 8:00 AM to 8:00 AM: the hours must start before they end. Go "
+                                "back and choose other hours, or unrestricted hours."));
+                    },
+                    QStringLiteral("confirmation page"))
+                .press(QWizard::CancelButton);
+        }
         action(documentKeyring(), "SetActiveHours")->trigger();
         ASSERT_TRUE(driver.verify());
         const auto updates
             = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
         ASSERT_EQ(updates.size(), testCase.sent ? 1u : 0u);
-        if (!testCase.sent)
+        if (!testCase.sent) {
+            EXPECT_FALSE(documentKeyring()->isModified());
             continue;
-        const auto& descriptor = updates[0].document_key().document_key_security_descriptor();
+        }
         EXPECT_EQ(updates[0].document_key().document_key_user().user_id(), 23);
+        const qelt::data::DocumentKey stored = m_store->documentKeys()[2];
+        ASSERT_EQ(stored.document_key_user().user_id(), 23);
+        const auto& descriptor = stored.document_key_security_descriptor();
         EXPECT_EQ(descriptor.active_from(), testCase.storedFrom);
         EXPECT_EQ(descriptor.active_to(), testCase.storedTo);
         EXPECT_EQ(descriptor.active_region(), testCase.storedRegion);

@@ -34,9 +34,11 @@ void SetActiveHoursConfirmationWizardPage::initializePage()
     const QTime from = field(QStringLiteral("fromTime")).toTime();
     const QTime to = field(QStringLiteral("toTime")).toTime();
     if (restricted && from.isValid() && to.isValid()) {
-        m_textEdit->setText(tr("RestrictedHours")
-                                .arg(m_objectName, m_userName, from.toString(QStringLiteral("h:mm AP")),
-                                    to.toString(QStringLiteral("h:mm AP"))));
+        // Equal or reversed ends leave no hour in which the key could be used: the page says so
+        // instead of promising hours that would not be saved.
+        const char* sentence = from < to ? "RestrictedHours" : "NoActiveHoursWindow";
+        m_textEdit->setText(tr(sentence).arg(m_objectName, m_userName,
+            from.toString(QStringLiteral("h:mm AP")), to.toString(QStringLiteral("h:mm AP"))));
     } else {
         m_textEdit->setText(tr("NoRestrictedHours").arg(m_objectName, m_userName));
     }
@@ -49,7 +51,8 @@ bool SetActiveHoursConfirmationWizardPage::isComplete() const
 {
     if (!field(QStringLiteral("restrictedHours")).toBool())
         return true;
-    return field(QStringLiteral("fromTime")).toTime().isValid()
-        && field(QStringLiteral("toTime")).toTime().isValid()
+    const QTime from = field(QStringLiteral("fromTime")).toTime();
+    const QTime to = field(QStringLiteral("toTime")).toTime();
+    return from.isValid() && to.isValid() && from < to
         && !field(QStringLiteral("region")).toString().isEmpty();
 }
