@@ -310,8 +310,10 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     const Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
     QMessageBox box(this);
     box.setText(View::tr(Traits::DeleteQuestionTitle));
-    box.setInformativeText(View::tr(Traits::DeleteQuestion)
-                               .arg(QString::fromStdString(typename Traits::Reader(key).userDisplayName())));
+    // The holder's name is shown as typed, never taken for markup.
+    box.setInformativeText(serverreply::AsTypedText(
+        View::tr(Traits::DeleteQuestion)
+            .arg(QString::fromStdString(typename Traits::Reader(key).userDisplayName()))));
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Ok)

@@ -115,10 +115,11 @@ QString rows(
         html += tr("TranslationW");
         for (const QListWidgetItem* item : users) {
             const qelt::data::User user = item->data(UserRecordRole).value<qelt::data::User>();
+            // Names are text, whatever they contain.
             html += listItem(QStringLiteral("%1, %2 %3")
-                                 .arg(QString::fromStdString(user.user_last_name()),
-                                     QString::fromStdString(user.user_first_name()),
-                                     QString::fromStdString(user.user_middle_name())));
+                                 .arg(QString::fromStdString(user.user_last_name()).toHtmlEscaped(),
+                                     QString::fromStdString(user.user_first_name()).toHtmlEscaped(),
+                                     QString::fromStdString(user.user_middle_name()).toHtmlEscaped()));
         }
         html += QStringLiteral("</ul>");
     }

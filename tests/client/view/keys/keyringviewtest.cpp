@@ -51,6 +51,8 @@
 #include <QListWidget>
 #include <QWizard>
 
+#include <algorithm>
+
 using keystest::documentKey;
 using keystest::folderKey;
 using keystest::KeysFixture;
@@ -1042,6 +1044,80 @@ TEST_F(KeyringFixture, ThePasscodeTypedTwiceIsTheOneTheKeyGets)
         EXPECT_FALSE(documentKeyring()->isModified());
         delete documentKeyring();
     }
+}
+
+// Names of holders and objects are text: a name that looks like markup is shown as typed in every
+// sentence of the key wizards and in the delete question, never rendered.
+TEST_F(KeyringFixture, NamesInTheKeyWizardsAreShownAsTyped)
+{
+    const qelt::data::User holder = user(26, "<b>Bold</b>", "Ann & Co");
+    const QString holderName = QStringLiteral("Ann & Co <b>Bold</b>");
+    const QString object = QStringLiteral("'<i>Plans</i>'");
+    setDocumentKeys({documentKey(5, holder)});
+    openDocumentKeyring(5, "<i>Plans</i>");
+    ASSERT_NE(documentKeyring(), nullptr);
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(0));
+
+    // The text of the wizard's current page, as shown; a page without one adds nothing.
+    QStringList shown;
+    auto capture = [&shown](QWidget* wizard) {
+        if (auto* text = qobject_cast<QWizard*>(wizard)->currentPage()->findChild<QTextEdit*>())
+            shown << text->toPlainText();
+    };
+    const struct
+    {
+        const char* action;
+        int pagesToSentence; // Next presses from the first page to the last page with a sentence
+        QStringList expected; // each in one of the texts shown
+    } cases[] = {
+        {"SetActiveHours", 2,
+            {holderName + QStringLiteral(" will have access to ") + object,
+                QStringLiteral("grants ") + holderName + QStringLiteral(" access to ") + object}},
+        {"SetSessionDuration", 2,
+            {QStringLiteral("grants ") + holderName + QStringLiteral(" access to ") + object}},
+        {"SetExpirationDate", 0,
+            {QStringLiteral("grants ") + holderName + QStringLiteral(" access to ") + object}},
+        {"SetPasscode", 2, {QStringLiteral("grants ") + holderName + QStringLiteral(" access to ") + object}},
+        {"SetRevision", 0, {QStringLiteral("created for the user (") + holderName + QStringLiteral(")")}},
+        // The holders listed by the summary of a new key.
+        {"New", 11, {QStringLiteral("<b>Bold</b>, Ann & Co")}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.action);
+        shown.clear();
+        ModalDriver driver(10000);
+        auto& answer = driver.next().run(capture, QStringLiteral("first page"));
+        for (int page = 0; page < testCase.pagesToSentence; ++page) {
+            if (page == 10) {
+                answer.run(
+                    [holder](QWidget* dialog) {
+                        auto* users = dialog->findChild<SelectKeyUserWizardPage*>();
+                        users->getSelectUsersWidget()->addUser(holder);
+                        emit users->completeChanged();
+                    },
+                    QStringLiteral("choose the holder"));
+            }
+            answer.press(QWizard::NextButton);
+        }
+        answer.run(capture, QStringLiteral("last page")).press(QWizard::CancelButton);
+        action(documentKeyring(), testCase.action)->trigger();
+        ASSERT_TRUE(driver.verify());
+        for (const QString& expected : testCase.expected) {
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                [&expected](const QString& text) { return text.contains(expected); }))
+                << expected.toStdString() << " in " << shown.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Cancel);
+    action(documentKeyring(), "Delete")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_TRUE(driver.seen().at(0).shownTexts.contains(
+        QStringLiteral("Delete document key for ") + holderName + QStringLiteral("?")))
+        << driver.seen().at(0).shownTexts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(m_store->documentKeys().size(), 1u);
 }
 
 TEST_F(KeyringFixture, WizardsFinishedAtOnceWriteTheirDefaults)

@@ -30,6 +30,7 @@ SetActiveHoursConfirmationWizardPage::~SetActiveHoursConfirmationWizardPage() = 
 
 void SetActiveHoursConfirmationWizardPage::initializePage()
 {
+    // The sentences are markup; the names go into them escaped, so that they show as typed.
     const bool restricted = field(QStringLiteral("restrictedHours")).toBool();
     const QTime from = field(QStringLiteral("fromTime")).toTime();
     const QTime to = field(QStringLiteral("toTime")).toTime();
@@ -37,10 +38,11 @@ void SetActiveHoursConfirmationWizardPage::initializePage()
         // Equal or reversed ends leave no hour in which the key could be used: the page says so
         // instead of promising hours that would not be saved.
         const char* sentence = from < to ? "RestrictedHours" : "NoActiveHoursWindow";
-        m_textEdit->setText(tr(sentence).arg(m_objectName, m_userName,
+        m_textEdit->setHtml(tr(sentence).arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped(),
             from.toString(QStringLiteral("h:mm AP")), to.toString(QStringLiteral("h:mm AP"))));
     } else {
-        m_textEdit->setText(tr("NoRestrictedHours").arg(m_objectName, m_userName));
+        m_textEdit->setHtml(
+            tr("NoRestrictedHours").arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped()));
     }
 }
 

@@ -18,7 +18,8 @@ SetActiveHoursIntroductionWizardPage::SetActiveHoursIntroductionWizardPage(
     m_textEdit->setReadOnly(true);
     m_textEdit->setFocusPolicy(Qt::NoFocus);
     m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_textEdit->setText(tr("Text").arg(m_userName, m_objectName));
+    // The sentence is markup; the names go into it escaped, so that they show as typed.
+    m_textEdit->setHtml(tr("Text").arg(m_userName.toHtmlEscaped(), m_objectName.toHtmlEscaped()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_textEdit);
 }

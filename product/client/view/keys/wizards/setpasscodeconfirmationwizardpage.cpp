@@ -29,12 +29,15 @@ SetPasscodeConfirmationWizardPage::~SetPasscodeConfirmationWizardPage() = defaul
 
 void SetPasscodeConfirmationWizardPage::initializePage()
 {
+    // The sentences are markup; the names go into them escaped, so that they show as typed.
     if (field(QStringLiteral("noPasscode")).toBool())
-        m_textEdit->setText(tr("NoPasscode").arg(m_objectName, m_userName));
+        m_textEdit->setHtml(tr("NoPasscode").arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped()));
     else if (field(QStringLiteral("passcodeIsValid")).toBool())
-        m_textEdit->setText(tr("ValidPasscode").arg(m_objectName, m_userName));
+        m_textEdit->setHtml(
+            tr("ValidPasscode").arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped()));
     else
-        m_textEdit->setText(tr("InvalidPasscode").arg(m_objectName, m_userName));
+        m_textEdit->setHtml(
+            tr("InvalidPasscode").arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped()));
 }
 
 void SetPasscodeConfirmationWizardPage::cleanupPage()

@@ -18,7 +18,9 @@ SetRevisionIntroductionWizardPage::SetRevisionIntroductionWizardPage(
     m_textEdit->setReadOnly(true);
     m_textEdit->setFocusPolicy(Qt::NoFocus);
     m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_textEdit->setText(tr("SetRevisionIntroductionWizardPageText").arg(m_objectName, m_userName));
+    // The sentence is markup; the names go into it escaped, so that they show as typed.
+    m_textEdit->setHtml(tr("SetRevisionIntroductionWizardPageText")
+                            .arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped()));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_textEdit);
 }

@@ -29,14 +29,17 @@ SetSessionDurationConfirmationWizardPage::~SetSessionDurationConfirmationWizardP
 
 void SetSessionDurationConfirmationWizardPage::initializePage()
 {
+    // The sentences are markup; the names go into them escaped, so that they show as typed.
     const unsigned int amount = field(QStringLiteral("durationSpinBox")).toUInt();
     if (field(QStringLiteral("restrictedDuration")).toBool() && amount != 0) {
         const QString unit
             = field(QStringLiteral("durationComboBox")).toUInt() != 0 ? tr("hours") : tr("minutes");
-        m_textEdit->setText(
-            tr("RestrictedDuration").arg(m_objectName, m_userName, QString::number(amount), unit));
+        m_textEdit->setHtml(tr("RestrictedDuration")
+                                .arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped(),
+                                    QString::number(amount), unit));
     } else {
-        m_textEdit->setText(tr("NoRestrictedDuration").arg(m_objectName, m_userName));
+        m_textEdit->setHtml(
+            tr("NoRestrictedDuration").arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped()));
     }
 }
 
