@@ -12,6 +12,7 @@
 #include "client/view/keys/pages/selectkeyuserwizardpage.h"
 
 #include "core/proxy/userreader.h"
+#include "gui/itemdata.h"
 #include "gui/pickers/selectuserswidget.h"
 
 #include "security/cryptographer.h"
@@ -39,6 +40,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QStyle>
@@ -1118,6 +1120,141 @@ TEST_F(KeyringFixture, NamesInTheKeyWizardsAreShownAsTyped)
         QStringLiteral("Delete document key for ") + holderName + QStringLiteral("?")))
         << driver.seen().at(0).shownTexts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(m_store->documentKeys().size(), 1u);
+}
+
+// The picker of a new key offers the members of the owner's groups who hold no key to the object
+// yet, and the wizard goes on only once at least one of them is chosen.
+TEST_F(KeyringFixture, TheUserPageOffersOnlyUsersWithoutAKeyAndNeedsOne)
+{
+    const int staff = m_store->addGroup("Staff").group_id();
+    m_store->addGroupKey(staff, m_owner.user_id());
+    m_store->setUserGroup(m_owner.user_id(), staff);
+    for (const qelt::data::User& member :
+        {user(21, "Stone", "Sam"), user(22, "Baker", "Bea"), user(31, "Alpha", "Al")}) {
+        m_store->addUser(member.user_id(), member.user_first_name(), "", member.user_last_name());
+        m_store->setUserGroup(member.user_id(), staff);
+    }
+    const int folder = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
+    setFolderKeys({folderKey(folder, user(21, "Stone", "Sam")), folderKey(folder, user(22, "Baker", "Bea"))});
+
+    const struct
+    {
+        const char* name;
+        bool folder;
+        int pagesBeforeUsers;
+    } cases[] = {
+        {"document", false, 10},
+        {"folder", true, 9},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        KeyringView* keyring = nullptr;
+        if (testCase.folder) {
+            openFolderKeyring(folder, "Projects");
+            keyring = folderKeyring();
+        } else {
+            openDocumentKeyring(5, "Plans");
+            keyring = documentKeyring();
+        }
+        ASSERT_NE(keyring, nullptr);
+        const QStringList holders = keystest::topLevelTexts(tree(keyring));
+
+        ModalDriver driver(10000);
+        auto& answer = driver.next();
+        for (int page = 0; page < testCase.pagesBeforeUsers; ++page)
+            answer.press(QWizard::NextButton);
+        answer
+            .run(
+                [](QWidget* dialog) {
+                    auto* wizard = qobject_cast<QWizard*>(dialog);
+                    EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
+                    QTest::mouseClick(wizard->currentPage()->findChild<QPushButton*>(
+                                          QStringLiteral("includeAllPushButton")),
+                        Qt::LeftButton);
+                    auto* offered = wizard->currentPage()->findChild<QListWidget*>(
+                        QStringLiteral("unselectedUsersListWidget"));
+                    QList<int> ids;
+                    for (int row = 0; row < offered->count(); ++row)
+                        ids << offered->item(row)->data(UserRecordRole).value<qelt::data::User>().user_id();
+                    EXPECT_EQ(ids, QList<int>({31}));
+                    EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
+                    QTest::mouseClick(
+                        wizard->currentPage()->findChild<QPushButton*>(QStringLiteral("addAllPushButton")),
+                        Qt::LeftButton);
+                    EXPECT_TRUE(wizard->button(QWizard::NextButton)->isEnabled());
+                },
+                QStringLiteral("the picker"))
+            .press(QWizard::NextButton)
+            .press(QWizard::FinishButton);
+        action(keyring, "New")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(keystest::topLevelTexts(tree(keyring)), holders + QStringList {"Alpha, Al"});
+        int created = 0;
+        for (const qelt::data::DocumentKey& key : m_store->documentKeys())
+            created += !testCase.folder && key.document_key_user().user_id() == 31 ? 1 : 0;
+        for (const qelt::data::FolderKey& key : m_store->folderKeys())
+            created += testCase.folder && key.folder_key_user().user_id() == 31 ? 1 : 0;
+        EXPECT_EQ(created, 1);
+        delete keyring;
+    }
+}
+
+// A new document key bound to a previous revision cannot grant Update: the permission page shows
+// the box unticked and disabled while that revision is chosen, and gives it back, unticked, when
+// the owner goes back and chooses the current revision.
+TEST_F(KeyringFixture, ANewKeyToAPreviousRevisionCannotGrantUpdate)
+{
+    setRevisions(5, {"2026-02-20 17:45:00"});
+    openDocumentKeyring(5, "Plans");
+    auto choose = [](const char* revision) {
+        return [revision](QWidget* wizard) {
+            clickRadioButton(wizard->findChild<QRadioButton*>(QLatin1String(revision)));
+            if (QLatin1String(revision) == QLatin1String("previousRevisionRadioButton"))
+                wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"))
+                    ->setCurrentRow(0);
+        };
+    };
+    auto update = [](QWidget* wizard) {
+        return qobject_cast<QWizard*>(wizard)->currentPage()->findChild<QCheckBox*>(
+            QStringLiteral("permissionUpdateDocument"));
+    };
+    auto expectUpdate = [update](bool enabled) {
+        return [update, enabled](QWidget* wizard) {
+            QCheckBox* box = update(wizard);
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(box->isChecked());
+            EXPECT_EQ(box->isEnabled(), enabled);
+            // A click ticks it only where it may be granted.
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+            EXPECT_EQ(box->isChecked(), enabled);
+        };
+    };
+    ModalDriver driver(10000);
+    auto& answer
+        = driver.next()
+              .press(QWizard::NextButton)
+              .run(choose("previousRevisionRadioButton"), QStringLiteral("a previous revision"))
+              .press(QWizard::NextButton)
+              .run(expectUpdate(false), QStringLiteral("Update withheld"))
+              .press(QWizard::BackButton)
+              .run(choose("currentRevisionRadioButton"), QStringLiteral("the current revision"))
+              .press(QWizard::NextButton)
+              .run(expectUpdate(true), QStringLiteral("Update offered and ticked"))
+              .press(QWizard::BackButton)
+              .run(choose("previousRevisionRadioButton"), QStringLiteral("a previous revision again"))
+              .press(QWizard::NextButton)
+              .run(expectUpdate(false), QStringLiteral("Update withheld again"));
+    createKeys(answer, 8, {user(31, "Alpha", "Al")});
+    action(documentKeyring(), "New")->trigger();
+    ASSERT_TRUE(driver.verify());
+    std::vector<qelt::data::DocumentKey> created;
+    for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+        if (key.document_key_user().user_id() == 31)
+            created.push_back(key);
+    }
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].document_key_document_revision(), "2026-02-20 17:45:00");
+    EXPECT_EQ(created[0].document_key_security_descriptor().permissions() & (1 << 1), 0);
 }
 
 TEST_F(KeyringFixture, WizardsFinishedAtOnceWriteTheirDefaults)
