@@ -4,6 +4,10 @@
 // wrong passcode, and saves it: what the editor sends carries the document's own terms, not the
 // key's, the body changes and the terms stay as the owner set them. When the session runs out
 // the editor asks once, with no way to stay, and saves before it closes.
+//
+// A key's whole life through the keyrings: the owner lends a document or a folder from its keyring,
+// choosing the holder in the picker, the holder finds the key among those he holds, the owner
+// deletes it, and the holder's keyring no longer lists it.
 
 #include "scenariofixture.h"
 
@@ -12,11 +16,14 @@
 #include "client/view/documents/sessionduration.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/documentkeysview.h"
+#include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/folderkeysview.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 #include "client/view/keys/wizards/createdocumentkeywizard.h"
 
 #include "client/component/clockcomponent.h"
 #include "core/proxy/keyclock.h"
+#include "gui/itemdata.h"
 #include "gui/pickers/selectuserswidget.h"
 
 #include "support/modaldriver.h"
@@ -36,6 +43,8 @@
 #include <QTime>
 #include <QTreeWidget>
 #include <QWizard>
+
+#include <functional>
 
 namespace talvessa::test {
 
@@ -248,6 +257,112 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     EXPECT_NE(store().document(budget).document_body().find("Figures and forecasts and risks"), std::string::npos);
     EXPECT_EQ(store().document(budget).document_security_descriptor().SerializeAsString(),
         ownersTerms.SerializeAsString());
+}
+
+TEST_F(ScenarioFixture, AKeyTheOwnerDeletesLeavesTheHoldersKeyring)
+{
+    const int document = store().addDocument(m_user.user_folder_id(), "Notes", std::string(), "<p>Notes</p>");
+    const int folder = store().addFolder(m_user.user_folder_id(), "Shared");
+    const struct
+    {
+        const char* name;
+        const char* item; // in the owner's home folder
+        int pagesBeforeUsers;
+        int heldListOpcode;
+        std::function<std::size_t()> storedKeys;
+    } cases[] = {
+        {"a document key", "Notes", 10, -27, [this] { return store().documentKeys().size(); }},
+        {"a folder key", "Shared", 9, -28, [this] { return store().folderKeys().size(); }},
+    };
+    ASSERT_NE(document, 0);
+    ASSERT_NE(folder, 0);
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        // The owner's keyring of the item, opened from his browser.
+        auto openKeyring = [&]() -> AbstractMainWindow* {
+            const QList<DocumentBrowserView*> browsers = request<DocumentBrowserView>(-26, 1, std::string());
+            if (browsers.size() != 1)
+                return nullptr;
+            DocumentBrowserView* browser = browsers.first();
+            QListWidget* side = browser->sidePane();
+            side->setCurrentItem(side->item(0));
+            emit side->itemClicked(side->item(0));
+            browser->mainPane()->setCurrentItem(item(browser->mainPane(), QLatin1String(testCase.item)));
+            action(browser, "OpenItemKeyring")->trigger();
+            AbstractMainWindow* keyring = nullptr;
+            if (windows<DocumentKeyringView>().size() == 1)
+                keyring = windows<DocumentKeyringView>().first();
+            else if (windows<FolderKeyringView>().size() == 1)
+                keyring = windows<FolderKeyringView>().first();
+            if (keyring)
+                activate(keyring);
+            return keyring;
+        };
+        // The holder's keyring of held keys, as the console opens it.
+        auto heldKeys = [&]() -> QTreeWidget* {
+            QList<AbstractMainWindow*> lists;
+            if (testCase.heldListOpcode == -27) {
+                for (DocumentKeysView* list : request<DocumentKeysView>(-27, 1, std::string()))
+                    lists << list;
+            } else {
+                for (FolderKeysView* list : request<FolderKeysView>(-28, 1, std::string()))
+                    lists << list;
+            }
+            return lists.size() == 1 ? lists.first()->findChild<QTreeWidget*>() : nullptr;
+        };
+
+        AbstractMainWindow* keyring = openKeyring();
+        ASSERT_NE(keyring, nullptr);
+        ModalDriver driver(10000);
+        ModalAnswer& lend = driver.next();
+        for (int page = 0; page < testCase.pagesBeforeUsers; ++page)
+            lend.press(QWizard::NextButton);
+        // The holder chosen in the picker: the members of the groups lent to the owner.
+        lend.press(QStringLiteral("includeAllPushButton"))
+            .run(
+                [this](QWidget* wizard) {
+                    auto* offered = qobject_cast<QWizard*>(wizard)->currentPage()->findChild<QListWidget*>(
+                        QStringLiteral("unselectedUsersListWidget"));
+                    ASSERT_EQ(offered->count(), 1);
+                    EXPECT_EQ(offered->item(0)->data(UserRecordRole).value<qelt::data::User>().user_id(),
+                        m_other.user_id());
+                },
+                QStringLiteral("the holder is offered"))
+            .press(QStringLiteral("addAllPushButton"))
+            .press(QWizard::NextButton)
+            .press(QWizard::FinishButton);
+        action(keyring, "New")->trigger();
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(testCase.storedKeys(), 1u);
+        EXPECT_EQ(keyring->findChild<QTreeWidget*>()->topLevelItemCount(), 1);
+
+        // The holder has it.
+        ASSERT_TRUE(switchTo(OtherName, OtherPassword));
+        QTreeWidget* held = heldKeys();
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(held->topLevelItemCount(), 1);
+        EXPECT_EQ(held->topLevelItem(0)->text(1), QLatin1String(testCase.item));
+
+        // The owner deletes it from the keyring.
+        ASSERT_TRUE(switchTo(UserName, Password));
+        keyring = openKeyring();
+        ASSERT_NE(keyring, nullptr);
+        QTreeWidget* lent = keyring->findChild<QTreeWidget*>();
+        ASSERT_EQ(lent->topLevelItemCount(), 1);
+        lent->setCurrentItem(lent->topLevelItem(0));
+        driver.next().press(QDialogButtonBox::Ok);
+        action(keyring, "Delete")->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(testCase.storedKeys(), 0u);
+        EXPECT_EQ(lent->topLevelItemCount(), 0);
+
+        // The holder no longer has it.
+        ASSERT_TRUE(switchTo(OtherName, OtherPassword));
+        held = heldKeys();
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->topLevelItemCount(), 0);
+        ASSERT_TRUE(switchTo(UserName, Password));
+    }
 }
 
 } // namespace talvessa::test
