@@ -242,7 +242,16 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
 
 template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::holderOf(const Key& key)
 {
-    return QString::fromStdString(typename KeyringViewTraits<Key>::Reader(key).userDisplayName());
+    const typename KeyringViewTraits<Key>::Reader reader(key);
+    const QString name = QString::fromStdString(reader.userDisplayName());
+    if (!name.isEmpty())
+        return name;
+    // The display name needs both a first and a last name; a warning still names the holder by
+    // the names he has.
+    QStringList names {QString::fromStdString(reader.userFirstName()),
+        QString::fromStdString(reader.userMiddleName()), QString::fromStdString(reader.userLastName())};
+    names.removeAll(QString());
+    return names.join(QLatin1Char(' '));
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::insertKeys(const QList<Key>& keys)

@@ -518,13 +518,14 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             },
             "The server did not delete the document key of: Bea Baker.", false},
         {"a folder key delete answered with an error", true,
-            [](QTreeWidget* keys) { keys->setCurrentItem(keys->topLevelItem(1)); },
+            // A holder without a last name, whom the tree shows without a name.
+            [](QTreeWidget* keys) { keys->setCurrentItem(keys->topLevelItem(0)); },
             [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); },
             [this](QWidget* keyring) {
                 m_server.scriptNext(common::opcode::DeleteFolderKey, ServerReply::error(30, 0));
                 action(keyring, "Delete")->trigger();
             },
-            "The server did not delete the folder key of: Bea Baker.", false},
+            "The server did not delete the folder key of: Nameless.", false},
         {"a key another window asked for", false, {}, {},
             [this](QWidget*) {
                 qelt::data::InsertDocumentKeyRequest insert;
