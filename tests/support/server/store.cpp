@@ -517,6 +517,25 @@ struct Store::Impl
         return false;
     }
 
+    // Runs an insert that lets the store pick the record's id, and keeps the id the store picked
+    // in the stored record too.
+    template <typename Record, typename Id>
+    Outcome insertKeepingId(Statement& insert, Record record, Id (Record::*id)() const,
+        void (Record::*setId)(Id), const char* table)
+    {
+        Outcome outcome = run(insert);
+        if (!outcome.ok())
+            return outcome;
+        outcome.id = lastId();
+        if ((record.*id)() != outcome.id) {
+            (record.*setId)(outcome.id);
+            Statement update(db, (std::string("UPDATE ") + table + " SET record = ? WHERE id = ?").c_str());
+            update.bindRecord(record).bind(outcome.id);
+            update.run();
+        }
+        return outcome;
+    }
+
     Outcome putFolder(Folder record)
     {
         Statement insert(
@@ -526,17 +545,7 @@ struct Store::Impl
             .bindReference(record.folder_parent_id())
             .bind(record.folder_name())
             .bindRecord(record);
-        Outcome outcome = run(insert);
-        if (!outcome.ok())
-            return outcome;
-        outcome.id = lastId();
-        if (record.folder_id() != outcome.id) {
-            record.set_folder_id(outcome.id);
-            Statement update(db, "UPDATE folders SET record = ? WHERE id = ?");
-            update.bindRecord(record).bind(outcome.id);
-            update.run();
-        }
-        return outcome;
+        return insertKeepingId(insert, record, &Folder::folder_id, &Folder::set_folder_id, "folders");
     }
 
     // ---------------------------------------------------------------- documents
@@ -585,17 +594,8 @@ struct Store::Impl
             .bind(record.document_name())
             .bind(from)
             .bindRecord(record);
-        Outcome outcome = run(insert);
-        if (!outcome.ok())
-            return outcome;
-        outcome.id = lastId();
-        if (record.document_id() != outcome.id) {
-            record.set_document_id(outcome.id);
-            Statement update(db, "UPDATE documents SET record = ? WHERE id = ?");
-            update.bindRecord(record).bind(outcome.id);
-            update.run();
-        }
-        return outcome;
+        return insertKeepingId(
+            insert, record, &Document::document_id, &Document::set_document_id, "documents");
     }
 
     // Replaces the current revision of a document: the one it replaces becomes a revision that
@@ -801,13 +801,13 @@ struct Store::Impl
         case op::InsertDictionary:
             return insertWord(me, request);
         case op::InsertDocumentKey:
-            return insertDocumentKey(me, request);
+            return insertKey<DocumentKeyKind>(me, request);
         case op::InsertDocument:
             return insertDocument(me, request);
         case op::InsertDocumentWebpage:
             return insertWebpage(me, request);
         case op::InsertFolderKey:
-            return insertFolderKey(me, request);
+            return insertKey<FolderKeyKind>(me, request);
         case op::InsertFolder:
             return insertFolder(me, request);
         case op::InsertMessageDocument:
@@ -853,13 +853,13 @@ struct Store::Impl
         case op::SelectUser:
             return selectUsers(me, request);
         case op::UpdateDocumentKey:
-            return updateDocumentKey(me, request);
+            return updateKey<DocumentKeyKind>(me, request);
         case op::UpdateDocument:
             return updateDocument(me, request);
         case op::UpdateDocumentWebpage:
             return updateWebpage(me, request);
         case op::UpdateFolderKey:
-            return updateFolderKey(me, request);
+            return updateKey<FolderKeyKind>(me, request);
         case op::UpdateFolder:
             return updateFolder(me, request);
         case op::UpdateMessageFolder:
@@ -1313,49 +1313,6 @@ struct Store::Impl
         return run(write);
     }
 
-    ServerReply insertDocumentKey(int me, const ServerRequest& request)
-    {
-        InsertDocumentKeyRequest insert;
-        if (!parse(request, insert))
-            return ServerReply::error(ParseError, 0);
-        const DocumentKey& key = insert.document_key();
-        const int documentId = key.document_key_document().document_id();
-        Outcome outcome;
-        if (!document(documentId))
-            outcome = Outcome::refused("23503", "no such document");
-        else if (!ownsDocument(me, documentId))
-            outcome = Outcome::notOwner();
-        else if (documentKey(documentId, key.document_key_user().user_id()))
-            outcome = Outcome::refused("23505", "the user holds a key already");
-        else
-            outcome = transaction([&] { return putDocumentKey(key); });
-        return replyOf<InsertDocumentKeyReply>(outcome);
-    }
-
-    ServerReply updateDocumentKey(int me, const ServerRequest& request)
-    {
-        UpdateDocumentKeyRequest update;
-        if (!parse(request, update))
-            return ServerReply::error(ParseError, 0);
-        const DocumentKey& key = update.document_key();
-        const int documentId = key.document_key_document().document_id();
-        const std::optional<DocumentKey> stored = documentKey(documentId, key.document_key_user().user_id());
-        Outcome outcome;
-        if (!stored) {
-            outcome = Outcome::notFound();
-        } else if (ownsDocument(me, documentId) || !document(documentId)) {
-            outcome = transaction([&] { return putDocumentKey(key); });
-        } else if (key.document_key_user().user_id() == me) {
-            // The holder marks his key as opened; the terms stay the owner's.
-            DocumentKey marked = *stored;
-            marked.set_document_key_properties(key.document_key_properties());
-            outcome = transaction([&] { return putDocumentKey(marked); });
-        } else {
-            outcome = Outcome::notOwner();
-        }
-        return replyOf<UpdateDocumentKeyReply>(outcome);
-    }
-
     ServerReply deleteDocumentKey(int me, const ServerRequest& request)
     {
         DeleteDocumentKeyRequest remove;
@@ -1421,49 +1378,6 @@ struct Store::Impl
         return run(write);
     }
 
-    ServerReply insertFolderKey(int me, const ServerRequest& request)
-    {
-        InsertFolderKeyRequest insert;
-        if (!parse(request, insert))
-            return ServerReply::error(ParseError, 0);
-        const FolderKey& key = insert.folder_key();
-        const int folderId = key.folder_key_folder().folder_id();
-        Outcome outcome;
-        if (!folder(folderId))
-            outcome = Outcome::refused("23503", "no such folder");
-        else if (!ownsFolder(me, folderId))
-            outcome = Outcome::notOwner();
-        else if (folderKey(folderId, key.folder_key_user().user_id()))
-            outcome = Outcome::refused("23505", "the user holds a key already");
-        else
-            outcome = transaction([&] { return putFolderKey(key); });
-        return replyOf<InsertFolderKeyReply>(outcome);
-    }
-
-    ServerReply updateFolderKey(int me, const ServerRequest& request)
-    {
-        UpdateFolderKeyRequest update;
-        if (!parse(request, update))
-            return ServerReply::error(ParseError, 0);
-        const FolderKey& key = update.folder_key();
-        const int folderId = key.folder_key_folder().folder_id();
-        const std::optional<FolderKey> stored = folderKey(folderId, key.folder_key_user().user_id());
-        Outcome outcome;
-        if (!stored) {
-            outcome = Outcome::notFound();
-        } else if (ownsFolder(me, folderId)) {
-            outcome = transaction([&] { return putFolderKey(key); });
-        } else if (key.folder_key_user().user_id() == me) {
-            // The holder marks his key as opened; the terms stay the owner's.
-            FolderKey marked = *stored;
-            marked.set_folder_key_properties(key.folder_key_properties());
-            outcome = transaction([&] { return putFolderKey(marked); });
-        } else {
-            outcome = Outcome::notOwner();
-        }
-        return replyOf<UpdateFolderKeyReply>(outcome);
-    }
-
     ServerReply deleteFolderKey(int me, const ServerRequest& request)
     {
         DeleteFolderKeyRequest remove;
@@ -1476,6 +1390,112 @@ struct Store::Impl
         write.bind(remove.folder_key_folder_id()).bind(remove.folder_key_user_id());
         transaction([&] { return run(write); });
         return ServerReply::ok();
+    }
+
+    // A document key and a folder key are inserted and updated by the same rules; what differs
+    // between the two is named in their kinds.
+    struct DocumentKeyKind
+    {
+        using Key = DocumentKey;
+        using InsertRequest = InsertDocumentKeyRequest;
+        using InsertReply = InsertDocumentKeyReply;
+        using UpdateRequest = UpdateDocumentKeyRequest;
+        using UpdateReply = UpdateDocumentKeyReply;
+        static constexpr const char* Missing = "no such document";
+        template <typename Request> static const Key& key(const Request& request)
+        {
+            return request.document_key();
+        }
+        static int objectId(const Key& key) { return key.document_key_document().document_id(); }
+        static int holderId(const Key& key) { return key.document_key_user().user_id(); }
+        static void copyProperties(Key& to, const Key& from)
+        {
+            to.set_document_key_properties(from.document_key_properties());
+        }
+        static bool exists(Impl& store, int id) { return store.document(id).has_value(); }
+        // 0 for an unowned document or one the store does not have (any more).
+        static int owner(Impl& store, int id)
+        {
+            const std::optional<StoredDocument> current = store.document(id);
+            return current ? current->owner : 0;
+        }
+        static std::optional<Key> stored(Impl& store, int id, int holder)
+        {
+            return store.documentKey(id, holder);
+        }
+        static Outcome put(Impl& store, const Key& key) { return store.putDocumentKey(key); }
+    };
+
+    struct FolderKeyKind
+    {
+        using Key = FolderKey;
+        using InsertRequest = InsertFolderKeyRequest;
+        using InsertReply = InsertFolderKeyReply;
+        using UpdateRequest = UpdateFolderKeyRequest;
+        using UpdateReply = UpdateFolderKeyReply;
+        static constexpr const char* Missing = "no such folder";
+        template <typename Request> static const Key& key(const Request& request)
+        {
+            return request.folder_key();
+        }
+        static int objectId(const Key& key) { return key.folder_key_folder().folder_id(); }
+        static int holderId(const Key& key) { return key.folder_key_user().user_id(); }
+        static void copyProperties(Key& to, const Key& from)
+        {
+            to.set_folder_key_properties(from.folder_key_properties());
+        }
+        static bool exists(Impl& store, int id) { return store.folder(id).has_value(); }
+        static int owner(Impl& store, int id) { return store.folderOwner(id); }
+        static std::optional<Key> stored(Impl& store, int id, int holder)
+        {
+            return store.folderKey(id, holder);
+        }
+        static Outcome put(Impl& store, const Key& key) { return store.putFolderKey(key); }
+    };
+
+    template <typename Kind> ServerReply insertKey(int me, const ServerRequest& request)
+    {
+        typename Kind::InsertRequest insert;
+        if (!parse(request, insert))
+            return ServerReply::error(ParseError, 0);
+        const typename Kind::Key& key = Kind::key(insert);
+        const int objectId = Kind::objectId(key);
+        const int owner = Kind::owner(*this, objectId);
+        Outcome outcome;
+        if (!Kind::exists(*this, objectId))
+            outcome = Outcome::refused("23503", Kind::Missing);
+        else if (owner != 0 && owner != me)
+            outcome = Outcome::notOwner();
+        else if (Kind::stored(*this, objectId, Kind::holderId(key)))
+            outcome = Outcome::refused("23505", "the user holds a key already");
+        else
+            outcome = transaction([&] { return Kind::put(*this, key); });
+        return replyOf<typename Kind::InsertReply>(outcome);
+    }
+
+    template <typename Kind> ServerReply updateKey(int me, const ServerRequest& request)
+    {
+        typename Kind::UpdateRequest update;
+        if (!parse(request, update))
+            return ServerReply::error(ParseError, 0);
+        const typename Kind::Key& key = Kind::key(update);
+        const int objectId = Kind::objectId(key);
+        const std::optional<typename Kind::Key> stored = Kind::stored(*this, objectId, Kind::holderId(key));
+        const int owner = Kind::owner(*this, objectId);
+        Outcome outcome;
+        if (!stored) {
+            outcome = Outcome::notFound();
+        } else if (owner == 0 || owner == me) {
+            outcome = transaction([&] { return Kind::put(*this, key); });
+        } else if (Kind::holderId(key) == me) {
+            // The holder marks his key as opened; the terms stay the owner's.
+            typename Kind::Key marked = *stored;
+            Kind::copyProperties(marked, key);
+            outcome = transaction([&] { return Kind::put(*this, marked); });
+        } else {
+            outcome = Outcome::notOwner();
+        }
+        return replyOf<typename Kind::UpdateReply>(outcome);
     }
 
     ServerReply selectGroupKeys(int me, const ServerRequest& request)
@@ -1644,17 +1664,8 @@ struct Store::Impl
             .bind(record.message_folder_user_id())
             .bindReference(record.message_folder_parent_id())
             .bindRecord(record);
-        Outcome outcome = run(insert);
-        if (!outcome.ok())
-            return outcome;
-        outcome.id = lastId();
-        if (record.message_folder_id() != outcome.id) {
-            record.set_message_folder_id(outcome.id);
-            Statement update(db, "UPDATE message_folders SET record = ? WHERE id = ?");
-            update.bindRecord(record).bind(outcome.id);
-            update.run();
-        }
-        return outcome;
+        return insertKeepingId(insert, record, &MessageFolder::message_folder_id,
+            &MessageFolder::set_message_folder_id, "message_folders");
     }
 
     ServerReply insertMessageFolder(int me, const ServerRequest& request)
@@ -1829,17 +1840,7 @@ struct Store::Impl
             .bindReference(record.message_folder_id())
             .bindReference(parent)
             .bindRecord(record);
-        Outcome outcome = run(insert);
-        if (!outcome.ok())
-            return outcome;
-        outcome.id = lastId();
-        if (record.message_id() != outcome.id) {
-            record.set_message_id(outcome.id);
-            Statement update(db, "UPDATE messages SET record = ? WHERE id = ?");
-            update.bindRecord(record).bind(outcome.id);
-            update.run();
-        }
-        return outcome;
+        return insertKeepingId(insert, record, &Message::message_id, &Message::set_message_id, "messages");
     }
 
     // The fields of a message that the server keeps: no per-user fields and no caches.
