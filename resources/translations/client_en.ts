@@ -739,6 +739,46 @@
         <source>RevertStatusTip</source>
         <translation>Discard your changes.</translation>
     </message>
+    <message>
+        <source>NoReplyReason</source>
+        <translation>No reply was received from the server.</translation>
+    </message>
+    <message>
+        <source>ServerErrorReason</source>
+        <translation>The server refused the request (error %1, %2).</translation>
+    </message>
+    <message>
+        <source>UnreadableReplyReason</source>
+        <translation>The server's reply could not be read.</translation>
+    </message>
+    <message>
+        <source>NotCarriedOutReason</source>
+        <translation>The server did not carry it out.</translation>
+    </message>
+    <message>
+        <source>DuplicateNameReason</source>
+        <translation>One of that name already exists.</translation>
+    </message>
+    <message>
+        <source>MissingReferenceReason</source>
+        <translation>The folder, group or message it belongs to no longer exists.</translation>
+    </message>
+    <message>
+        <source>StillReferencedReason</source>
+        <translation>It is not empty or still in use.</translation>
+    </message>
+    <message>
+        <source>NotFoundReason</source>
+        <translation>It no longer exists.</translation>
+    </message>
+    <message>
+        <source>NotPermittedReason</source>
+        <translation>You are not allowed to do this.</translation>
+    </message>
+    <message>
+        <source>DatabaseErrorReason</source>
+        <translation>The server's database refused it (SQLSTATE %1).</translation>
+    </message>
 </context>
 <context>
     <name>ClientLogEvent</name>

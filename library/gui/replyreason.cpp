@@ -1,0 +1,67 @@
+#include "replyreason.h"
+
+#include "sqldiagrec3.pb.h"
+#include "sqlstate.h"
+
+#include <QCoreApplication>
+
+namespace replyreason {
+
+namespace {
+
+QString shared(const char* key)
+{
+    return QCoreApplication::translate("Linguist", key);
+}
+
+// The SQLSTATE as its five characters: the text the server sent when it is one, else the packed
+// value written out; nothing else of the server's text reaches the user.
+QString stateText(const qelt::data::SQLDiagRec& diagnostic)
+{
+    const std::string& text = diagnostic.sqls();
+    if (common::sqlstate::pack(text))
+        return QString::fromStdString(text);
+    const std::optional<std::string> unpacked = common::sqlstate::unpack(diagnostic.sqlc());
+    return unpacked ? QString::fromStdString(*unpacked) : QString::number(diagnostic.sqlc());
+}
+
+constexpr std::int32_t NotFound = *common::sqlstate::pack("02000");
+constexpr std::int32_t NotPermitted = *common::sqlstate::pack("42501");
+
+} // namespace
+
+QString noReply()
+{
+    return shared(QT_TRANSLATE_NOOP("Linguist", "NoReplyReason"));
+}
+
+QString notFound()
+{
+    return shared(QT_TRANSLATE_NOOP("Linguist", "NotFoundReason"));
+}
+
+QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
+    const qelt::data::SQLDiagRec* diagnostic, Action action)
+{
+    if ((majorErcode == -1 || majorErcode == 1) && minorErcode == 1)
+        return noReply();
+    if (majorErcode != 0 || minorErcode != 0)
+        return shared(QT_TRANSLATE_NOOP("Linguist", "ServerErrorReason")).arg(majorErcode).arg(minorErcode);
+    if (!diagnostic)
+        return shared(QT_TRANSLATE_NOOP("Linguist", "UnreadableReplyReason"));
+    const std::int32_t state = diagnostic->sqlc();
+    if (state == common::sqlstate::Success)
+        return shared(QT_TRANSLATE_NOOP("Linguist", "NotCarriedOutReason"));
+    if (state == common::sqlstate::UniqueViolation)
+        return shared(QT_TRANSLATE_NOOP("Linguist", "DuplicateNameReason"));
+    if (state == common::sqlstate::ForeignKeyViolation)
+        return action == Action::Delete ? shared(QT_TRANSLATE_NOOP("Linguist", "StillReferencedReason"))
+                                        : shared(QT_TRANSLATE_NOOP("Linguist", "MissingReferenceReason"));
+    if (state == NotFound)
+        return notFound();
+    if (state == NotPermitted)
+        return shared(QT_TRANSLATE_NOOP("Linguist", "NotPermittedReason"));
+    return shared(QT_TRANSLATE_NOOP("Linguist", "DatabaseErrorReason")).arg(stateText(*diagnostic));
+}
+
+} // namespace replyreason

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "opcode.h"
+
+#include <QString>
+
+#include <string>
+
+namespace qelt::data {
+class SQLDiagRec;
+}
+
+// Why the server did not do what a window asked, in the words the user reads: the windows put it
+// beside their own text of what failed ("The folder 'Reports' was not created."), so that a user
+// can tell a server that did not answer from one that refused, and a taken name from a missing
+// folder. Texts of the shared context, so that every window gives the same reason the same way.
+namespace replyreason {
+
+// What the request asked for: a diagnostic of a broken reference means a missing folder, group or
+// message to a write, and a folder or message still in use to a delete.
+enum class Action { Write, Delete, Read };
+
+// The reason of a failed exchange or refused reply. The error pair comes first: (-1, 1) and
+// (1, 1) mean that no usable reply came back, any other pair but (0, 0) that the server refused
+// the request. With the pair (0, 0), no diagnostic means a reply that could not be read; then the
+// SQLSTATE of the diagnostic names the refusal; a diagnostic without one, a write the server did
+// not carry out (a return code of 0).
+QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
+    const qelt::data::SQLDiagRec* diagnostic, Action action = Action::Write);
+
+// The same for a reply payload of the given type, parsed here.
+template <typename Reply>
+QString ofReply(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload,
+    Action action = Action::Write)
+{
+    if (majorErcode != 0 || minorErcode != 0)
+        return reason(majorErcode, minorErcode, nullptr, action);
+    Reply reply;
+    return reason(0, 0, reply.ParseFromString(payload) ? &reply.sql_diag_rec() : nullptr, action);
+}
+
+// That no usable reply came back.
+QString noReply();
+// That what the request named is not there (any more), or not for this user.
+QString notFound();
+
+} // namespace replyreason
