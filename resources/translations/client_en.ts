@@ -2603,6 +2603,30 @@
         <source>ClipboardHoldsNoDocument</source>
         <translation>The clipboard does not hold a document that can be pasted.</translation>
     </message>
+    <message>
+        <source>ListingFailed</source>
+        <translation>The list could not be read from the server.</translation>
+    </message>
+    <message>
+        <source>DocumentNotOpened</source>
+        <translation>The document '%1' could not be opened.</translation>
+    </message>
+    <message>
+        <source>KeyringNotOpened</source>
+        <translation>The keyring of '%1' could not be opened.</translation>
+    </message>
+    <message>
+        <source>DocumentNotPastedBecause</source>
+        <translation>The document '%1' could not be pasted.</translation>
+    </message>
+    <message>
+        <source>PastedNameTooLong</source>
+        <translation>The document '%1' was not pasted: the name of its copy would be longer than %2 characters.</translation>
+    </message>
+    <message>
+        <source>KeyStillNew</source>
+        <translation>The key of '%1' is still marked new. %2</translation>
+    </message>
 </context>
 <context>
     <name>MainPaneListWidget</name>

@@ -19,6 +19,7 @@
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
+#include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "network/messagedispatcher.h"
 
@@ -43,6 +44,7 @@
 #include "selectuserreply3.pb.h"
 #include "selectuserrequest3.pb.h"
 #include "sqldiagrec3.pb.h"
+#include "updatedocumentkeyreply3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
 #include "updatedocumentreply3.pb.h"
 #include "updatedocumentrequest3.pb.h"
@@ -61,6 +63,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QTime>
 #include <QToolBar>
 
@@ -128,6 +131,30 @@ bool done(common::Ercode majorErcode, common::Ercode minorErcode, int returnCode
 bool carriesId(bool hasId, int id)
 {
     return hasId && !DbId(id).null();
+}
+
+// Why a listing did not come: a failed exchange or refusing error pair, a reply that does not
+// parse, or an SQLSTATE in its diagnostic; empty when the reply holds what was asked for.
+template <typename Reply>
+QString whyNotListed(
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload, Reply& reply)
+{
+    using replyreason::Action;
+    if (!succeeded(majorErcode, minorErcode))
+        return replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read);
+    if (!reply.ParseFromString(payload))
+        return replyreason::reason(0, 0, nullptr, Action::Read);
+    if (reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
+        return replyreason::reason(0, 0, &reply.sql_diag_rec(), Action::Read);
+    return QString();
+}
+
+// Why a change was not made, from the reply as far as it parsed.
+template <typename Reply>
+QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, bool parsed, const Reply& reply,
+    replyreason::Action action = replyreason::Action::Write)
+{
+    return replyreason::reason(majorErcode, minorErcode, parsed ? &reply.sql_diag_rec() : nullptr, action);
 }
 
 // A name shown as the informative text of a message box, which takes text that looks like rich
@@ -436,8 +463,12 @@ void DocumentBrowserView::send(common::Opcode majorOpcode, common::Opcode minorO
         return;
     const QScopedValueRollback<QString> naming(m_subject, subject);
     emit deliverRequest(majorOpcode, minorOpcode, payload);
-    // The reply has been delivered by now; a request that got none (no bus) is not waited for.
-    takeAsked(majorOpcode, minorOpcode, payload);
+    // The reply has been delivered by now. A request that got none (its reply broke off after
+    // the header) failed as one without any reply does.
+    if (takeAsked(majorOpcode, minorOpcode, payload)) {
+        m_asked.push_back({majorOpcode, minorOpcode, payload, subject});
+        receiveReply(majorOpcode, minorOpcode, payload, -1, 1, std::string());
+    }
 }
 
 void DocumentBrowserView::noteRequest(
@@ -466,15 +497,23 @@ QString DocumentBrowserView::askedName(const QString& fallback) const
     return m_askedFor && !m_askedFor->isEmpty() ? *m_askedFor : fallback;
 }
 
-void DocumentBrowserView::tellRefusal(const QString& text, const QString& name)
+void DocumentBrowserView::tellRefusal(const QString& text, const QString& details)
 {
     if (!m_askedFor)
         return;
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        box.setInformativeText(richName(name));
+    if (!details.isEmpty())
+        box.setInformativeText(Qt::mightBeRichText(details) ? richName(details) : details);
     box.exec();
+}
+
+void DocumentBrowserView::tellListingFailed(const QString& reason)
+{
+    if (!m_askedFor || m_listingFailureTold)
+        return;
+    m_listingFailureTold = true;
+    tellRefusal(tr("ListingFailed"), reason);
 }
 
 bool DocumentBrowserView::clipboardHoldsDocument() const
@@ -549,17 +588,25 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
         insertFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectDocumentKey:
-        if (asked)
+        if (asked && minorOpcode == OpenDocumentTag)
+            openDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        else if (asked && minorOpcode == DocumentKeyringTag)
+            keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        else if (asked)
             selectDocumentKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectDocument:
         if (asked && minorOpcode == PasteDocumentTag)
             pasteDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        else if (asked && minorOpcode == OpenDocumentTag)
+            openDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         else if (asked)
             selectDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectFolderKey:
-        if (asked)
+        if (asked && minorOpcode == FolderKeyringTag)
+            keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        else if (asked)
             selectFolderKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         break;
     case op::SelectFolder:
@@ -593,12 +640,13 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
 void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    if (majorOpcode != op::SelectFolder || minorOpcode != OpenFolderTag
-        || !succeeded(majorErcode, minorErcode))
+    if (majorOpcode != op::SelectFolder || minorOpcode != OpenFolderTag)
         return;
     qelt::data::SelectFolderReply folders;
-    if (!folders.ParseFromString(reply))
+    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, folders); !why.isEmpty()) {
+        tellListingFailed(why);
         return;
+    }
     for (const qelt::data::Folder& folder : folders.folder())
         emit addFolderItem(folder);
 }
@@ -607,9 +655,14 @@ void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    if (majorOpcode == op::SelectDocument && minorOpcode == OpenFolderTag
-        && succeeded(majorErcode, minorErcode))
-        openFolderHandler(request, reply);
+    if (majorOpcode != op::SelectDocument || minorOpcode != OpenFolderTag)
+        return;
+    qelt::data::SelectDocumentReply documents;
+    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, documents); !why.isEmpty()) {
+        tellListingFailed(why);
+        return;
+    }
+    openFolderHandler(request, reply);
 }
 
 void DocumentBrowserView::openFolderHandler(const std::string& /*request*/, const std::string& reply)
@@ -624,11 +677,13 @@ void DocumentBrowserView::openFolderHandler(const std::string& /*request*/, cons
 void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    if (majorOpcode != op::SelectGroupKey || minorOpcode != PlainTag || !succeeded(majorErcode, minorErcode))
+    if (majorOpcode != op::SelectGroupKey || minorOpcode != PlainTag)
         return;
     qelt::data::SelectGroupKeyReply keys;
-    if (!keys.ParseFromString(reply))
+    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
+        tellListingFailed(why);
         return;
+    }
     for (const qelt::data::GroupKey& key : keys.group_key())
         emit addGroupKeyItem(key);
 }
@@ -636,11 +691,13 @@ void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode,
 void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    if (majorOpcode != op::SelectUser || minorOpcode != PlainTag || !succeeded(majorErcode, minorErcode))
+    if (majorOpcode != op::SelectUser || minorOpcode != PlainTag)
         return;
     qelt::data::SelectUserReply users;
-    if (!users.ParseFromString(reply))
+    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, users); !why.isEmpty()) {
+        tellListingFailed(why);
         return;
+    }
     for (const qelt::data::User& user : users.user())
         emit addUserItem(user);
 }
@@ -648,12 +705,13 @@ void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, com
 void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    if (majorOpcode != op::SelectFolderKey || minorOpcode != FolderKeyListTag
-        || !succeeded(majorErcode, minorErcode))
+    if (majorOpcode != op::SelectFolderKey || minorOpcode != FolderKeyListTag)
         return;
     qelt::data::SelectFolderKeyReply keys;
-    if (!keys.ParseFromString(reply))
+    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
+        tellListingFailed(why);
         return;
+    }
     for (const qelt::data::FolderKey& key : keys.folder_key()) {
         emit addFolderKeyItem(key);
         emit updateFolderKeyShortcutItem(key);
@@ -664,26 +722,41 @@ void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpco
     common::Opcode minorOpcode, const std::string&, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    if (majorOpcode != op::SelectDocumentKey || minorOpcode != KeyListTag
-        || !succeeded(majorErcode, minorErcode))
+    if (majorOpcode != op::SelectDocumentKey || minorOpcode != KeyListTag)
         return;
     qelt::data::SelectDocumentKeyReply keys;
-    if (!keys.ParseFromString(reply))
+    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
+        tellListingFailed(why);
         return;
+    }
     for (const qelt::data::DocumentKey& key : keys.document_key())
         emit addDocumentKeyItem(key);
 }
 
 void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpcode,
     common::Opcode minorOpcode, const std::string& request, common::Ercode majorErcode,
-    common::Ercode minorErcode, const std::string&)
+    common::Ercode minorErcode, const std::string& reply)
 {
-    if (majorOpcode != op::UpdateDocumentKey || minorOpcode != UpdateDocumentKeyTag
-        || !succeeded(majorErcode, minorErcode))
+    if (majorOpcode != op::UpdateDocumentKey || minorOpcode != UpdateDocumentKeyTag)
         return;
     qelt::data::UpdateDocumentKeyRequest update;
-    if (update.ParseFromString(request))
-        emit updateDocumentKeyItem(update.document_key());
+    if (!update.ParseFromString(request))
+        return;
+    const qelt::data::DocumentKey& key = update.document_key();
+    qelt::data::UpdateDocumentKeyReply updated;
+    const bool parsed = updated.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, updated.return_code())
+        && carriesId(
+            key.document_key_document().has_document_id(), key.document_key_document().document_id())) {
+        emit updateDocumentKeyItem(key);
+        return;
+    }
+    // The document opened; only the key's mark of a new key stays. Said where it does not stop
+    // the user.
+    if (m_askedFor)
+        statusBar()->showMessage(tr("KeyStillNew")
+                                     .arg(askedName(utf8(key.document_key_document().document_name())),
+                                         whyNotDone(majorErcode, minorErcode, parsed, updated)));
 }
 
 // Insert, update and delete handlers: every browser applies what the server carried out; the
@@ -711,7 +784,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
     if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("FolderAlreadyExists").arg(name));
     else
-        tellRefusal(tr("FolderNotCreated").arg(name));
+        tellRefusal(tr("FolderNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
 }
 
 void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode,
@@ -737,7 +810,8 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
     if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("DocumentAlreadyExists").arg(name));
     else
-        tellRefusal(tr("DocumentNotCreated").arg(name));
+        tellRefusal(
+            tr("DocumentNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
 }
 
 void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -771,7 +845,8 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
         tellRefusal(tr("FolderAlreadyExists")
                         .arg(folder.has_folder_name() ? utf8(folder.folder_name()) : askedName()));
     else
-        tellRefusal(tr("FolderNotChanged").arg(askedName(utf8(folder.folder_name()))));
+        tellRefusal(tr("FolderNotChanged").arg(askedName(utf8(folder.folder_name()))),
+            whyNotDone(majorErcode, minorErcode, parsed, updated));
 }
 
 void DocumentBrowserView::renameFolderHandler(const std::string& request)
@@ -824,7 +899,8 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
         tellRefusal(tr("DocumentAlreadyExists")
                         .arg(document.has_document_name() ? utf8(document.document_name()) : askedName()));
     else
-        tellRefusal(tr("DocumentNotChanged").arg(askedName(utf8(document.document_name()))));
+        tellRefusal(tr("DocumentNotChanged").arg(askedName(utf8(document.document_name()))),
+            whyNotDone(majorErcode, minorErcode, parsed, updated));
 }
 
 void DocumentBrowserView::updateDocumentHandler(const std::string& request)
@@ -864,7 +940,8 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
     if (parsed && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
         tellRefusal(tr("CannotDeleteNonEmptyFolder"), name);
     else
-        tellRefusal(tr("FolderNotDeleted").arg(name));
+        tellRefusal(tr("FolderNotDeleted").arg(name),
+            whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
 }
 
 void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -877,12 +954,47 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
     if (!remove.ParseFromString(request))
         return;
     qelt::data::DeleteDocumentReply removed;
-    if (removed.ParseFromString(reply) && done(majorErcode, minorErcode, removed.return_code())
+    const bool parsed = removed.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, removed.return_code())
         && carriesId(remove.has_document_id(), remove.document_id())) {
         emit removeDocumentItem(remove.document_id());
         return;
     }
-    tellRefusal(tr("DocumentNotDeleted").arg(askedName(utf8(remove.document_name()))));
+    tellRefusal(tr("DocumentNotDeleted").arg(askedName(utf8(remove.document_name()))),
+        whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
+}
+
+void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    // The editor's manager opens the document of a select, or of exactly one key.
+    QString why;
+    if (majorOpcode == op::SelectDocument) {
+        qelt::data::SelectDocumentReply documents;
+        why = whyNotListed(majorErcode, minorErcode, reply, documents);
+        if (why.isEmpty() && documents.document_size() == 0)
+            why = replyreason::notFound();
+    } else {
+        qelt::data::SelectDocumentKeyReply keys;
+        why = whyNotListed(majorErcode, minorErcode, reply, keys);
+        if (why.isEmpty() && keys.document_key_size() != 1)
+            why = replyreason::notFound();
+    }
+    if (!why.isEmpty())
+        tellRefusal(tr("DocumentNotOpened").arg(askedName()), why);
+}
+
+void DocumentBrowserView::keyringReplyHandler(common::Opcode majorOpcode, common::Opcode, const std::string&,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    // The keyring's manager opens a keyring for any reply that parses, with the keys it holds.
+    const bool parses = majorOpcode == op::SelectFolderKey
+        ? qelt::data::SelectFolderKeyReply().ParseFromString(reply)
+        : qelt::data::SelectDocumentKeyReply().ParseFromString(reply);
+    if (succeeded(majorErcode, minorErcode) && parses)
+        return;
+    tellRefusal(tr("KeyringNotOpened").arg(askedName()),
+        replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Read));
 }
 
 void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opcode,
@@ -891,13 +1003,16 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
 {
     qelt::data::SelectDocumentRequest select;
     qelt::data::SelectDocumentReply documents;
+    if (!select.ParseFromString(request))
+        return;
+    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, documents); !why.isEmpty()) {
+        tellRefusal(tr("DocumentNotPastedBecause").arg(askedName()), why);
+        return;
+    }
     const qelt::data::Document* pasted = nullptr;
-    if (succeeded(majorErcode, minorErcode) && select.ParseFromString(request)
-        && documents.ParseFromString(reply) && documents.sql_diag_rec().sqlc() == common::sqlstate::Success) {
-        for (const qelt::data::Document& document : documents.document()) {
-            if (document.has_document_id() && document.document_id() == select.document_id())
-                pasted = &document;
-        }
+    for (const qelt::data::Document& document : documents.document()) {
+        if (document.has_document_id() && document.document_id() == select.document_id())
+            pasted = &document;
     }
     if (!pasted) {
         tellRefusal(tr("DocumentNotPasted").arg(askedName()));
@@ -910,8 +1025,10 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     const QString name = QStringLiteral("%1 - Copy (%2)")
                              .arg(utf8(pasted->document_name()),
                                  QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-    if (name.size() > MaximumPastedNameLength)
+    if (name.size() > MaximumPastedNameLength) {
+        tellRefusal(tr("PastedNameTooLong").arg(askedName()).arg(MaximumPastedNameLength));
         return;
+    }
 
     // The copy is the logged-on user's, made of the document as the server gave it to him.
     qelt::data::InsertDocumentRequest insert;
@@ -1004,6 +1121,7 @@ void DocumentBrowserView::clipboardChanged(QClipboard::Mode mode)
 
 void DocumentBrowserView::reset()
 {
+    m_listingFailureTold = false;
     m_sessionDuration->reset();
     m_mainPane->hide();
     m_mainPane->clear();
@@ -1071,13 +1189,19 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 {
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(document.document_id());
-    send(op::SelectDocument, OpenDocumentTag, request);
+    send(op::SelectDocument, OpenDocumentTag, request, utf8(document.document_name()));
 }
 
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
 {
+    // The opener sends through the browser: its requests concern the key's document. A passcode
+    // prompt runs an event loop in which the browser may close.
+    const QPointer<DocumentBrowserView> guard(this);
+    m_subject = utf8(documentKey.document_key_document().document_name());
     const DocumentKeyOpener opener(documentKey);
     opener.open(this);
+    if (guard)
+        m_subject.clear();
 }
 
 // Key requests.
@@ -1097,7 +1221,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
-    send(op::SelectFolderKey, FolderKeyringTag, request);
+    send(op::SelectFolderKey, FolderKeyringTag, request, utf8(folder.folder_name()));
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
@@ -1134,7 +1258,8 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderK
 
 void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
 {
-    send(op::SelectDocumentKey, tag, request);
+    send(op::SelectDocumentKey, tag, request,
+        request.has_document_key_document_name() ? utf8(request.document_key_document_name()) : QString());
 }
 
 // Creating.
@@ -1420,7 +1545,6 @@ void DocumentBrowserView::folderKeyDocumentSearch(const qelt::data::FolderKey& f
     for (const qelt::data::DocumentKey& key : keys.document_key()) {
         if (!guard)
             return;
-        const DocumentKeyOpener opener(key);
-        opener.open(this);
+        openDocumentKey(key);
     }
 }

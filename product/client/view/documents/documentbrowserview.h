@@ -165,6 +165,16 @@ protected:
     void deleteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply);
+    // A document to open in an editor, read by the browser or a key opener: the editor's manager
+    // opens it, the browser that asked says why when it cannot.
+    void openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
+    // The keys of a keyring to open: the keyring's manager opens it, the browser that asked says
+    // why when it cannot.
+    void keyringReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
     // The document of a paste, read again from the server: inserts its copy.
     void pasteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
@@ -217,8 +227,11 @@ private:
     // While a reply is handled: the name of what the request concerned, or fallback when it named
     // nothing.
     QString askedName(const QString& fallback = QString()) const;
-    // Tells the user why a change failed, once: only the browser that asked for it does.
-    void tellRefusal(const QString& text, const QString& name = QString());
+    // Tells the user why a change failed, once: only the browser that asked for it does. The
+    // details (the reason, or the name a notice is about) are shown as typed.
+    void tellRefusal(const QString& text, const QString& details = QString());
+    // The same for a listing, once for all the listings of one open command.
+    void tellListingFailed(const QString& reason);
 
     QMenu* m_newMenu;
     QAction* m_newFolderAction;
@@ -239,4 +252,6 @@ private:
     QString m_subject;
     // Set while a reply is handled when this browser asked for it: the subject of the request.
     std::optional<QString> m_askedFor;
+    // Whether a failed listing of the current open command was told already.
+    bool m_listingFailureTold = false;
 };

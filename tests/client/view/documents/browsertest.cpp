@@ -12,6 +12,7 @@
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
+#include "support/server/clientsession.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -20,6 +21,7 @@
 #include "insertfolderrequest3.pb.h"
 #include "openfolderkeyrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 #include "updatedocumentrequest3.pb.h"
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -46,8 +49,10 @@
 #include <functional>
 
 using talvessa::test::BrowserFixture;
+using talvessa::test::Fault;
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
+using talvessa::test::TimeoutScope;
 
 namespace {
 
@@ -583,30 +588,34 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
         std::function<void(ModalDriver&)> dialogs; // the command's own questions
         std::function<void()> run;
         QString told;
+        QString reason; // beside it; none where the text says why
     };
+    const QString notAllowed = QStringLiteral("You are not allowed to do this.");
     const Case cases[] = {
         {"document delete refused", [&] { m_server.refuseNext(7, denied); }, confirm,
-            trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted."},
+            trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted.", notAllowed},
         {"document delete failed", [&] { m_server.scriptNext(7, ServerReply::error(2, 1)); }, confirm,
-            trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted."},
+            trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted.",
+            "The server refused the request (error 2, 0)."},
         {"folder delete refused", [&] { m_server.refuseNext(10, denied); }, confirm,
-            trigger("Reports", "DeleteItem"), "The folder 'Reports' was not deleted."},
+            trigger("Reports", "DeleteItem"), "The folder 'Reports' was not deleted.", notAllowed},
         {"document renamed to a taken name",
             [&] { m_server.refuseNext(53, common::sqlstate::UniqueViolation); }, type("Roadmap"),
-            trigger("Plan", "RenameItem"), "A document named 'Roadmap' already exists."},
+            trigger("Plan", "RenameItem"), "A document named 'Roadmap' already exists.", QString()},
         {"folder rename refused", [&] { m_server.refuseNext(56, denied); }, type("Archive"),
-            trigger("Reports", "RenameItem"), "The folder 'Reports' was not changed."},
+            trigger("Reports", "RenameItem"), "The folder 'Reports' was not changed.", notAllowed},
         {"document redescription refused", [&] { m_server.refuseNext(53, denied); }, type("later"),
-            trigger("Plan", "RedescribeItem"), "The document 'Plan' was not changed."},
+            trigger("Plan", "RedescribeItem"), "The document 'Plan' was not changed.", notAllowed},
         {"document move refused", [&] { m_server.refuseNext(53, denied); }, [](ModalDriver&) {},
             [&] { emit browser->mainPane()->moveDocument(m_store.document(plan), reports); },
-            "The document 'Plan' was not changed."},
+            "The document 'Plan' was not changed.", notAllowed},
         {"folder move refused", [&] { m_server.refuseNext(56, denied); }, [](ModalDriver&) {},
             [&] { emit browser->sidePane()->moveFolder(m_store.folder(reports), HomeFolderId); },
-            "The folder 'Reports' was not changed."},
+            "The folder 'Reports' was not changed.", notAllowed},
         {"folder creation refused", [&] { m_server.refuseNext(25, denied); },
             [](ModalDriver& driver) { driver.next().fill("nameLineEdit", "Projects").press("okButton"); },
-            [browser] { action(browser, "NewFolder")->trigger(); }, "The folder 'Projects' was not created."},
+            [browser] { action(browser, "NewFolder")->trigger(); }, "The folder 'Projects' was not created.",
+            notAllowed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -626,6 +635,7 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
         EXPECT_TRUE(driver.verify());
         ASSERT_FALSE(driver.texts().isEmpty());
         EXPECT_EQ(driver.texts().last(), c.told);
+        EXPECT_EQ(driver.seen().back().informativeText, c.reason);
         EXPECT_EQ(driver.titles().last(), QStringLiteral("TalvessaClient"));
         EXPECT_EQ(warnedOver, QList<QWidget*> {browser});
         EXPECT_EQ(icon, int(QMessageBox::Warning));
@@ -880,10 +890,22 @@ TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
     clickHomeFolder(browser);
     for (const int length : {41, 42}) {
         SCOPED_TRACE(length);
-        const int id = m_store.addDocument(HomeFolderId, std::string(std::size_t(length), 'n'));
+        const std::string name(std::size_t(length), 'n');
+        const int id = m_store.addDocument(HomeFolderId, name);
         m_server.clearRequests();
         browser->copyDocument(m_store.document(id));
+        // A copy whose name would be too long is not made, and the user is told.
+        ModalDriver driver;
+        if (length == 42)
+            driver.next().press(QDialogButtonBox::Ok);
         action(browser, "PasteItem")->trigger();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts(),
+            length == 41
+                ? QStringList()
+                : QStringList {QStringLiteral("The document '%1' was not pasted: the name of its copy "
+                                              "would be longer than 63 characters.")
+                                   .arg(QString::fromStdString(name))});
         const auto sent = received(22);
         ASSERT_EQ(sent.size(), length == 41 ? 1u : 0u);
         if (!sent.empty()) {
@@ -983,6 +1005,109 @@ TEST_F(BrowserFixture, OpeningANewDocumentKeyClearsItsBoldInEveryBrowser)
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].first, -33);
     EXPECT_FALSE(mainItem(browser, "Memo")->font().bold());
+}
+
+TEST_F(BrowserFixture, RefusedKeyUpdateLeavesTheKeyNewAndIsToldByTheAsker)
+{
+    qelt::data::User ann;
+    ann.set_user_id(21);
+    ann.set_user_folder_id(210);
+    lendDocument(210, documentKey(212, "Memo", 1));
+    DocumentBrowserView* other = openBrowser();
+    other->openUser(ann);
+    DocumentBrowserView* browser = openBrowser();
+    browser->openUser(ann);
+    for (const bool byErrorPair : {false, true}) {
+        SCOPED_TRACE(byErrorPair ? "error pair" : "return code 0");
+        if (byErrorPair)
+            m_server.scriptNext(52, ServerReply::error(5, 2));
+        else
+            m_server.refuseNext(52, 0);
+        emit browser->mainPane()->itemActivated(mainItem(browser, "Memo"));
+        for (DocumentBrowserView* shownIn : {browser, other})
+            EXPECT_TRUE(mainItem(shownIn, "Memo")->font().bold());
+        EXPECT_EQ(browser->statusBar()->currentMessage().toStdString(),
+            byErrorPair
+                ? "The key of 'Memo' is still marked new. The server refused the request (error 5, 2)."
+                : "The key of 'Memo' is still marked new. The server did not carry it out.");
+        EXPECT_TRUE(other->statusBar()->currentMessage().isEmpty());
+        browser->statusBar()->clearMessage();
+    }
+}
+
+// Listings, documents and keyrings the browser cannot get are told once, with the reason, by the
+// browser that asked; a reply that breaks off after its header counts as no reply.
+TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
+{
+    m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
+    const TimeoutScope timeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(150));
+    DocumentBrowserView* other = openBrowser();
+    clickHomeFolder(other);
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    const QString noReply = QStringLiteral("No reply was received from the server.");
+    const QString listing = QStringLiteral("The list could not be read from the server.");
+    auto trigger = [browser](const char* item, const char* name) {
+        return [browser, item, name] {
+            selectMain(browser, QString::fromLatin1(item));
+            action(browser, name)->trigger();
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void(ModalDriver&)> dialogs; // the command's own questions
+        std::function<void()> run;
+        QString told;
+        QString reason;
+        bool timesOut; // the exchange waits in vain, which the transport notes in the log
+    };
+    const auto none = [](ModalDriver&) {};
+    const Case cases[] = {
+        {"home folder without reply", [&] { m_server.setFault(Fault::Silence); }, none,
+            [browser] { clickHomeFolder(browser); }, listing, noReply, true},
+        {"home folder refused", [&] { m_server.refuseNext(40, *common::sqlstate::pack("42501")); }, none,
+            [browser] { clickHomeFolder(browser); }, listing, "You are not allowed to do this.", false},
+        {"home groups refused", [&] { m_server.scriptNext(41, ServerReply::error(5, 2)); }, none,
+            [browser] { clickSide(browser, 1); }, listing, "The server refused the request (error 5, 2).",
+            false},
+        {"document gone",
+            [&] {
+                m_server.scriptNext(
+                    37, ServerReply::ok(qelt::data::SelectDocumentReply().SerializeAsString()));
+            },
+            none, trigger("Plan", "OpenItem"), "The document 'Plan' could not be opened.",
+            "It no longer exists.", false},
+        {"keyring without reply", [&] { m_server.setFault(Fault::Silence); }, none,
+            trigger("Plan", "OpenItemKeyring"), "The keyring of 'Plan' could not be opened.", noReply, true},
+        {"reply broken off after its header", [&] { m_server.setFault(Fault::CloseAfterReplyBytes, 80); },
+            [](ModalDriver& driver) { driver.next().fill("nameLineEdit", "Projects").press("okButton"); },
+            [browser] { action(browser, "NewFolder")->trigger(); }, "The folder 'Projects' was not created.",
+            noReply, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickHomeFolder(browser);
+        QList<QWidget*> warnedOver;
+        ModalDriver driver;
+        c.dialogs(driver);
+        driver.next()
+            .run([&](QWidget* box) { warnedOver << box->parentWidget(); })
+            .press(QDialogButtonBox::Ok);
+        talvessa::test::LogCapture log;
+        c.fail();
+        c.run();
+        m_server.clearFault();
+        EXPECT_EQ(log.contains(QStringLiteral("Message::receiveHeader(): headerCount != m_HeaderLength")),
+            c.timesOut);
+        EXPECT_TRUE(driver.verify());
+        ASSERT_FALSE(driver.seen().empty());
+        EXPECT_EQ(driver.texts().last(), c.told);
+        EXPECT_EQ(driver.seen().back().informativeText, c.reason);
+        EXPECT_EQ(warnedOver, QList<QWidget*> {browser});
+        EXPECT_EQ(texts(other->mainPane()), QStringList {"Plan"});
+    }
 }
 
 TEST_F(BrowserFixture, FolderKeyOpensWithItsCountdownAndSearchPermission)

@@ -32,9 +32,18 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedAreRefusedAndNothingI
     ASSERT_EQ(m_server.sessionUser(session), 0);
     const std::size_t before = m_server.requests().size();
 
+    // Both listings of the home folder are refused; the browser says so once, with the reason.
     QListWidget* side = browser->sidePane();
     side->setCurrentItem(side->item(0));
-    emit side->itemClicked(side->item(0));
+    {
+        ModalDriver listing;
+        listing.next().press(QDialogButtonBox::Ok);
+        emit side->itemClicked(side->item(0));
+        ASSERT_TRUE(listing.verify());
+        EXPECT_EQ(listing.texts(), QStringList {"The list could not be read from the server."});
+        EXPECT_EQ(listing.seen().at(0).informativeText.toStdString(),
+            "The server refused the request (error 66, 0).");
+    }
     EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
 
     ModalDriver driver;
@@ -43,6 +52,8 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedAreRefusedAndNothingI
     action(browser, "NewFolder")->trigger();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts().last(), QStringLiteral("The folder 'Projects' was not created."));
+    EXPECT_EQ(
+        driver.seen().back().informativeText.toStdString(), "The server refused the request (error 66, 0).");
     EXPECT_EQ(store().folderNamed("Projects"), 0);
     EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
 
