@@ -4126,6 +4126,34 @@
         <source>DeleteUserToolTip</source>
         <translation>Remove User&lt;p&gt;&lt;small&gt;Remove the selected user from the group.&lt;/small&gt;&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>UserGroupsNotListed</source>
+        <translation>Your groups could not be read from the server.</translation>
+    </message>
+    <message>
+        <source>UserGroupMembersNotListed</source>
+        <translation>The members of the group '%1' could not be read from the server.</translation>
+    </message>
+    <message>
+        <source>UserGroupNotCreated</source>
+        <translation>The group '%1' was not created.</translation>
+    </message>
+    <message>
+        <source>UserGroupNotChanged</source>
+        <translation>The group '%1' was not changed.</translation>
+    </message>
+    <message>
+        <source>UserGroupNotDeleted</source>
+        <translation>The group '%1' was not deleted.</translation>
+    </message>
+    <message>
+        <source>UsersNotAdded</source>
+        <translation>Not every user picked was added to the group '%1'; the list shows its members.</translation>
+    </message>
+    <message>
+        <source>UserNotRemoved</source>
+        <translation>The member was not removed from the group '%1'.</translation>
+    </message>
 </context>
 <context>
     <name>UserGroupSidePaneTreeWidget</name>

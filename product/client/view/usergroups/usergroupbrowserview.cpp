@@ -3,11 +3,15 @@
 #include "creategroupdialog.h"
 #include "editgroupdialog.h"
 
+#include "client/view/serverexchange_p.h"
+
 #include "core/lib/registry.h"
+#include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/pickers/selectusersdialog.h"
+#include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "network/messagedispatcher.h"
 
@@ -27,9 +31,12 @@
 #include "usergroupuser3.pb.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -51,34 +58,44 @@ std::string now()
     return DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
 }
 
-// Parses the echoed request and the reply; true when both parse and the server reports no
-// database error (a reply without a diagnostic record reports none).
-template <class Request, class Reply>
-bool succeeded(
-    const std::string& requestPayload, const std::string& replyPayload, Request& request, Reply& reply)
+bool isId(int id)
 {
-    return request.ParseFromString(requestPayload) && reply.ParseFromString(replyPayload)
-        && reply.sql_diag_rec().sqlc() == 0;
+    return !DbId(id).null();
+}
+
+// Why the server did not carry out a change whose exchange succeeded: a reply that does not
+// parse, an SQLSTATE in its diagnostic, a return code of 0, or no id for the record the change
+// concerns. Empty when it did.
+template <class Reply, class Ids>
+QString whyNotDone(const std::string& payload, Reply& reply, replyreason::Action action, Ids carriesIds)
+{
+    if (!reply.ParseFromString(payload))
+        return replyreason::reason(0, 0, nullptr, action);
+    if (reply.return_code() == 0 || reply.sql_diag_rec().sqlc() != 0 || !carriesIds(reply))
+        return replyreason::reason(0, 0, &reply.sql_diag_rec(), action);
+    return QString();
+}
+
+QString utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
 }
 
 } // namespace
 
 namespace usergroupbrowserview {
 
-qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup)
+qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup, QString* failure)
 {
     qelt::data::Users users;
     qelt::data::SelectUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     request.set_exclude_session_user_id(true);
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return users;
-    MessageDispatcher dispatcher(common::opcode::SelectUserGroupUser, 1, payload);
-    if (!dispatcher.dispatch())
-        return users;
     qelt::data::SelectUserGroupUserReply reply;
-    if (!reply.ParseFromString(dispatcher.getReply()))
+    const QString why = serverexchange::Select(common::opcode::SelectUserGroupUser, request, reply);
+    if (failure)
+        *failure = why;
+    if (!why.isEmpty())
         return users;
     for (const qelt::data::UserGroupUser& member : reply.user_group_user())
         *users.add_user() = member.user();
@@ -163,6 +180,8 @@ UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
 
     if (QTreeWidgetItem* const first = m_sidePane->topLevelItem(0))
         m_sidePane->setCurrentItem(first);
+    if (!m_sidePane->loadFailure().isEmpty())
+        tellFailure(tr("UserGroupsNotListed"), m_sidePane->loadFailure());
 }
 
 UserGroupBrowserView::~UserGroupBrowserView()
@@ -292,9 +311,29 @@ void UserGroupBrowserView::userGroupSelected(const qelt::data::UserGroup& userGr
 {
     setMode(m_modeUserGroupSelected);
     m_listedUserGroupId = userGroup.user_group_group_id();
-    const qelt::data::Users users = usergroupbrowserview::GetGroupUsers(userGroup);
+    qelt::data::Users users;
+    if (!listMembers(userGroup, users))
+        return;
     for (const qelt::data::User& user : users.user())
         emit addUserItem(user);
+}
+
+bool UserGroupBrowserView::listMembers(const qelt::data::UserGroup& userGroup, qelt::data::Users& members)
+{
+    QString failure;
+    members = usergroupbrowserview::GetGroupUsers(userGroup, &failure);
+    if (failure.isEmpty())
+        return true;
+    tellFailure(tr("UserGroupMembersNotListed").arg(utf8(userGroup.user_group_name())), failure);
+    return false;
+}
+
+void UserGroupBrowserView::tellFailure(const QString& text, const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(reason);
+    box.exec();
 }
 
 void UserGroupBrowserView::userNotInserted()
@@ -312,11 +351,21 @@ void UserGroupBrowserView::userSelected(QListWidgetItem*)
     setMode(m_modeUserSelected);
 }
 
-void UserGroupBrowserView::sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request)
+QString UserGroupBrowserView::sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request)
 {
     std::string payload;
-    if (request.SerializeToString(&payload))
-        emit deliverRequest(opcode, 1, payload);
+    if (!request.SerializeToString(&payload))
+        return replyreason::reason(0, 0, nullptr);
+    // A message box of a reply handler runs an event loop in which the window may close.
+    const QPointer<UserGroupBrowserView> guard(this);
+    m_pending = Pending {opcode, payload, false, QString()};
+    emit deliverRequest(opcode, 1, payload);
+    if (!guard)
+        return QString();
+    // A request whose reply never came back (it broke off after its header) got no reply.
+    const Pending pending = m_pending.value_or(Pending {opcode, payload, false, QString()});
+    m_pending.reset();
+    return pending.answered ? pending.failure : replyreason::noReply();
 }
 
 void UserGroupBrowserView::newUserGroup()
@@ -333,7 +382,9 @@ void UserGroupBrowserView::newUserGroup()
     userGroup->set_user_group_name(name.toStdString());
     userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
     userGroup->set_user_group_creation_date(now());
-    sendRequest(common::opcode::InsertUserGroup, request);
+    const QString failure = sendRequest(common::opcode::InsertUserGroup, request);
+    if (!failure.isEmpty())
+        tellFailure(tr("UserGroupNotCreated").arg(name), failure);
 }
 
 void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
@@ -354,21 +405,33 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
     changed->set_user_group_group_id(userGroup.user_group_group_id());
     changed->set_user_group_name(name.toStdString());
     changed->set_user_group_description(dialog.getGroupDescription().toStdString());
-    sendRequest(common::opcode::UpdateUserGroup, request);
+    const QString failure = sendRequest(common::opcode::UpdateUserGroup, request);
+    if (!failure.isEmpty())
+        tellFailure(tr("UserGroupNotChanged").arg(utf8(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::deleteUserGroup(int userGroupId)
 {
+    QString name;
+    if (QTreeWidgetItem* const current = m_sidePane->currentItem()) {
+        const QVariant data = current->data(0, UserGroupRole);
+        if (data.metaType() == QMetaType::fromType<qelt::data::UserGroup>())
+            name = utf8(data.value<qelt::data::UserGroup>().user_group_name());
+    }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
-    sendRequest(common::opcode::DeleteUserGroup, request);
+    const QString failure = sendRequest(common::opcode::DeleteUserGroup, request);
+    if (!failure.isEmpty())
+        tellFailure(tr("UserGroupNotDeleted").arg(name), failure);
 }
 
 void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
 {
-    SelectUsersDialog dialog(this);
     // The picker offers neither the present members nor the group itself.
-    const qelt::data::Users members = usergroupbrowserview::GetGroupUsers(userGroup);
+    qelt::data::Users members;
+    if (!listMembers(userGroup, members))
+        return;
+    SelectUsersDialog dialog(this);
     for (const qelt::data::User& member : members.user())
         dialog.addExcludedUser(member.user_id());
     dialog.addExcludedUserGroup(userGroup.user_group_group_id());
@@ -378,8 +441,10 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
     const qelt::data::Users picked = dialog.selectedUsers();
     if (picked.user_size() == 0)
         return;
-    // Members added together share one creation time.
+    // Members added together share one creation time; what the server did not add is told once.
     const std::string creationDate = now();
+    const QPointer<UserGroupBrowserView> guard(this);
+    QString failure;
     for (const qelt::data::User& user : picked.user()) {
         qelt::data::InsertUserGroupUserRequest request;
         qelt::data::UserGroupUser* const member = request.mutable_user_group_user();
@@ -387,8 +452,14 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
         *member->mutable_user() = user;
         member->set_user_group_user_description(std::string());
         member->set_user_group_user_creation_date(creationDate);
-        sendRequest(common::opcode::InsertUserGroupUser, request);
+        const QString why = sendRequest(common::opcode::InsertUserGroupUser, request);
+        if (!guard)
+            return;
+        if (failure.isEmpty())
+            failure = why;
     }
+    if (!failure.isEmpty())
+        tellFailure(tr("UsersNotAdded").arg(utf8(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::deleteUser(int userId)
@@ -399,43 +470,79 @@ void UserGroupBrowserView::deleteUser(int userId)
     const QVariant data = current->data(0, UserGroupRole);
     if (data.metaType() != QMetaType::fromType<qelt::data::UserGroup>())
         return;
+    const qelt::data::UserGroup userGroup = data.value<qelt::data::UserGroup>();
     qelt::data::DeleteUserGroupUserRequest request;
-    request.set_user_group_user_user_group_group_id(
-        data.value<qelt::data::UserGroup>().user_group_group_id());
+    request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     request.set_user_group_user_user_id(userId);
-    sendRequest(common::opcode::DeleteUserGroupUser, request);
+    const QString failure = sendRequest(common::opcode::DeleteUserGroupUser, request);
+    if (!failure.isEmpty())
+        tellFailure(tr("UserNotRemoved").arg(utf8(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::processReply(
     common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
 {
-    switch (majorOpcode) {
-    case common::opcode::InsertUserGroup:
-        userGroupInserted(request, reply);
-        break;
-    case common::opcode::UpdateUserGroup:
-        userGroupUpdated(request, reply);
-        break;
-    case common::opcode::DeleteUserGroup:
-        userGroupDeleted(request, reply);
-        break;
-    case common::opcode::InsertUserGroupUser:
-        userGroupUserInserted(request, reply);
-        break;
-    case common::opcode::DeleteUserGroupUser:
-        userGroupUserDeleted(request, reply);
-        break;
-    default:
-        break;
+    handleReply(majorOpcode, request, 0, 0, reply);
+}
+
+void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    handleReply(majorOpcode, request, majorErcode, minorErcode, reply);
+}
+
+void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, const std::string& request,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    const bool asked = m_pending && !m_pending->answered && m_pending->opcode == majorOpcode
+        && m_pending->request == request;
+    QString failure;
+    if (majorErcode != 0 || minorErcode != 0) {
+        failure = replyreason::reason(majorErcode, minorErcode, nullptr,
+            majorOpcode == common::opcode::DeleteUserGroup
+                    || majorOpcode == common::opcode::DeleteUserGroupUser
+                ? replyreason::Action::Delete
+                : replyreason::Action::Write);
+    } else {
+        switch (majorOpcode) {
+        case common::opcode::InsertUserGroup:
+            userGroupInserted(request, reply, failure);
+            break;
+        case common::opcode::UpdateUserGroup:
+            userGroupUpdated(request, reply, failure);
+            break;
+        case common::opcode::DeleteUserGroup:
+            userGroupDeleted(request, reply, failure);
+            break;
+        case common::opcode::InsertUserGroupUser:
+            userGroupUserInserted(request, reply, failure);
+            break;
+        case common::opcode::DeleteUserGroupUser:
+            userGroupUserDeleted(request, reply, failure);
+            break;
+        default:
+            return;
+        }
+    }
+    if (asked) {
+        m_pending->answered = true;
+        m_pending->failure = failure;
     }
 }
 
 void UserGroupBrowserView::userGroupInserted(
-    const std::string& requestPayload, const std::string& replyPayload)
+    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
 {
     qelt::data::InsertUserGroupRequest request;
     qelt::data::InsertUserGroupReply reply;
-    if (!succeeded(requestPayload, replyPayload, request, reply))
+    if (!request.ParseFromString(requestPayload))
+        return;
+    failure = whyNotDone(
+        replyPayload, reply, replyreason::Action::Write, [](const qelt::data::InsertUserGroupReply& r) {
+            return r.has_user_group_group_id() && isId(r.user_group_group_id());
+        });
+    if (!failure.isEmpty())
         return;
     qelt::data::UserGroup userGroup = request.user_group();
     userGroup.set_user_group_group_id(reply.user_group_group_id());
@@ -443,20 +550,31 @@ void UserGroupBrowserView::userGroupInserted(
 }
 
 void UserGroupBrowserView::userGroupUpdated(
-    const std::string& requestPayload, const std::string& replyPayload)
+    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
 {
     qelt::data::UpdateUserGroupRequest request;
     qelt::data::UpdateUserGroupReply reply;
-    if (succeeded(requestPayload, replyPayload, request, reply))
+    if (!request.ParseFromString(requestPayload))
+        return;
+    failure = whyNotDone(replyPayload, reply, replyreason::Action::Write, [&request](const auto&) {
+        return request.user_group().has_user_group_group_id()
+            && isId(request.user_group().user_group_group_id());
+    });
+    if (failure.isEmpty())
         emit updateUserGroup(request.user_group());
 }
 
 void UserGroupBrowserView::userGroupDeleted(
-    const std::string& requestPayload, const std::string& replyPayload)
+    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
 {
     qelt::data::DeleteUserGroupRequest request;
     qelt::data::DeleteUserGroupReply reply;
-    if (!succeeded(requestPayload, replyPayload, request, reply))
+    if (!request.ParseFromString(requestPayload))
+        return;
+    failure = whyNotDone(replyPayload, reply, replyreason::Action::Delete, [&request](const auto&) {
+        return request.has_user_group_group_id() && isId(request.user_group_group_id());
+    });
+    if (!failure.isEmpty())
         return;
     const int userGroupId = request.user_group_group_id();
     // A window that lists the members of another group keeps them.
@@ -470,25 +588,35 @@ void UserGroupBrowserView::userGroupDeleted(
 }
 
 void UserGroupBrowserView::userGroupUserInserted(
-    const std::string& requestPayload, const std::string& replyPayload)
+    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
 {
     qelt::data::InsertUserGroupUserRequest request;
     qelt::data::InsertUserGroupUserReply reply;
-    if (!succeeded(requestPayload, replyPayload, request, reply))
+    if (!request.ParseFromString(requestPayload))
         return;
     const qelt::data::UserGroupUser& member = request.user_group_user();
-    if (m_listedUserGroupId == member.user_group().user_group_group_id())
+    failure = whyNotDone(replyPayload, reply, replyreason::Action::Write, [&member](const auto&) {
+        return member.user_group().has_user_group_group_id()
+            && isId(member.user_group().user_group_group_id()) && member.user().has_user_id()
+            && isId(member.user().user_id());
+    });
+    if (failure.isEmpty() && m_listedUserGroupId == member.user_group().user_group_group_id())
         emit addUserItem(member.user());
 }
 
 void UserGroupBrowserView::userGroupUserDeleted(
-    const std::string& requestPayload, const std::string& replyPayload)
+    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
 {
     qelt::data::DeleteUserGroupUserRequest request;
     qelt::data::DeleteUserGroupUserReply reply;
-    if (!succeeded(requestPayload, replyPayload, request, reply))
+    if (!request.ParseFromString(requestPayload))
         return;
-    if (m_listedUserGroupId != request.user_group_user_user_group_group_id())
+    failure = whyNotDone(replyPayload, reply, replyreason::Action::Delete, [&request](const auto&) {
+        return request.has_user_group_user_user_group_group_id()
+            && isId(request.user_group_user_user_group_group_id()) && request.has_user_group_user_user_id()
+            && isId(request.user_group_user_user_id());
+    });
+    if (!failure.isEmpty() || m_listedUserGroupId != request.user_group_user_user_group_group_id())
         return;
     emit removeUserItem(request.user_group_user_user_id());
     setMode(m_modeUserNotSelected);

@@ -9,6 +9,8 @@
 #include "usergroup3.pb.h"
 #include "users3.pb.h"
 
+#include <QString>
+
 #include <optional>
 #include <string>
 
@@ -19,8 +21,9 @@ class QMenu;
 namespace usergroupbrowserview {
 
 // The members of a user group other than the logged-on user, in the server's order, read with a
-// direct exchange; empty when the exchange fails or its reply does not parse.
-qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup);
+// direct exchange; empty when the exchange fails or the server refuses, and then why in failure
+// when one is given.
+qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup, QString* failure = nullptr);
 
 } // namespace usergroupbrowserview
 
@@ -29,8 +32,9 @@ qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup);
 // groups and adds and removes members. Every change goes over the bus as a server request, and
 // every open "My Groups" window applies the successful replies, whichever window sent the
 // request; member changes show in the windows that list the members of that group. Groups are
-// loaded once, when the window is built; members each time a group is selected. Failed requests
-// leave the window as it was, without a message.
+// loaded once, when the window is built; members each time a group is selected. A change is
+// applied only when the server did it; otherwise the windows stay as they were and the window
+// that asked says why, once per command, as it does for a list it could not read.
 class UserGroupBrowserView
     : public AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>
 {
@@ -69,6 +73,9 @@ public slots:
     void userSelected(QListWidgetItem* item);
     void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string(), const std::string& reply = std::string()) override;
+    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
 
 private:
     void initializeMode();
@@ -77,12 +84,22 @@ private:
     void initializeEditMenu();
     void initializeStandardToolBar();
 
-    void userGroupInserted(const std::string& request, const std::string& reply);
-    void userGroupUpdated(const std::string& request, const std::string& reply);
-    void userGroupDeleted(const std::string& request, const std::string& reply);
-    void userGroupUserInserted(const std::string& request, const std::string& reply);
-    void userGroupUserDeleted(const std::string& request, const std::string& reply);
-    void sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request);
+    // Every reply of a change, with its error pair: applied when the server did the change, and
+    // noted as the failure of the request when this window sent it.
+    void handleReply(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
+        common::Ercode minorErcode, const std::string& reply);
+    void userGroupInserted(const std::string& request, const std::string& reply, QString& failure);
+    void userGroupUpdated(const std::string& request, const std::string& reply, QString& failure);
+    void userGroupDeleted(const std::string& request, const std::string& reply, QString& failure);
+    void userGroupUserInserted(const std::string& request, const std::string& reply, QString& failure);
+    void userGroupUserDeleted(const std::string& request, const std::string& reply, QString& failure);
+    // Sends the request, whose reply every window has handled when this returns; gives why the
+    // server did not do it, or the empty string when it did.
+    QString sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request);
+    // Tells the user, over this window, what failed and why.
+    void tellFailure(const QString& text, const QString& reason);
+    // Lists the members of the group, telling the user when they cannot be read.
+    bool listMembers(const qelt::data::UserGroup& userGroup, qelt::data::Users& members);
 
     QMenu* m_newMenu;
     QAction* m_newUserGroupAction;
@@ -104,4 +121,13 @@ private:
 
     // The group whose members the main pane lists; none while it lists nobody's.
     std::optional<int> m_listedUserGroupId;
+    // While this window waits for the reply to its request: the request, and what became of it.
+    struct Pending
+    {
+        common::Opcode opcode;
+        std::string request;
+        bool answered = false;
+        QString failure;
+    };
+    std::optional<Pending> m_pending;
 };

@@ -1,8 +1,9 @@
 #include "usergroupsidepanetreewidget.h"
 
+#include "client/view/serverexchange_p.h"
+
 #include "core/lib/registry.h"
 #include "gui/itemdata.h"
-#include "network/messagedispatcher.h"
 
 #include "opcode.h"
 #include "selectusergroupreply3.pb.h"
@@ -57,14 +58,9 @@ void UserGroupSidePaneTreeWidget::loadUserGroups()
 {
     qelt::data::SelectUserGroupRequest request;
     request.set_user_group_user_id(Registry::instance()->getUser().user_id());
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return;
-    MessageDispatcher dispatcher(common::opcode::SelectUserGroup, 1, payload);
-    if (!dispatcher.dispatch())
-        return;
     qelt::data::SelectUserGroupReply reply;
-    if (!reply.ParseFromString(dispatcher.getReply()))
+    m_loadFailure = serverexchange::Select(common::opcode::SelectUserGroup, request, reply);
+    if (!m_loadFailure.isEmpty())
         return;
     for (const qelt::data::UserGroup& userGroup : reply.user_group())
         addUserGroupItem(userGroup);

@@ -5,6 +5,8 @@
 
 #include "usergroup3.pb.h"
 
+#include <QString>
+
 // The side pane of the "My Groups" window: the logged-on user's user groups, one flat item each,
 // in the server's order. It loads them once, when it is built, and reports which group is
 // selected. Its actions ask the window to edit, delete or add members to the selected group; the
@@ -18,6 +20,9 @@ class UserGroupSidePaneTreeWidget : public AbstractSidePaneTreeWidget
 public:
     explicit UserGroupSidePaneTreeWidget(QWidget* parent);
     ~UserGroupSidePaneTreeWidget() override;
+
+    // Why the groups could not be loaded; empty when they were.
+    QString loadFailure() const { return m_loadFailure; }
 
 signals:
     void editUserGroup(const qelt::data::UserGroup& userGroup);
@@ -46,4 +51,5 @@ private:
     void loadUserGroups();
 
     TreeItemIdIndex m_index; // the groups by group id
+    QString m_loadFailure;
 };

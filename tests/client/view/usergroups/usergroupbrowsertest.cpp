@@ -159,24 +159,29 @@ TEST_F(UserGroupsFixture, MenusAndToolBarHoldTheFiveActions)
 }
 
 // Without a group to show, only New Group is offered; the member action still warns when it is
-// called, and nothing is said about why the tree is empty.
+// called. Groups that could not be read are told when the window opens, with the reason.
 TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
 {
     const struct
     {
         const char* name;
         talvessa::test::TestServer::Handler answer;
+        QString reason; // of the groups that could not be read; none when there are none
     } cases[] = {
-        {"NoGroups", [](const ServerRequest&) { return ServerReply::ok(); }},
-        {"RefusedExchange", [](const ServerRequest&) { return ServerReply::error(7, 3); }},
+        {"NoGroups", [](const ServerRequest&) { return ServerReply::ok(); }, QString()},
+        {"RefusedExchange", [](const ServerRequest&) { return ServerReply::error(7, 3); },
+            QStringLiteral("The server refused the request (error 7, 3).")},
         {"UnparsableReply",
-            [](const ServerRequest&) { return ServerReply::ok(std::string("\xff\xff\xff", 3)); }},
+            [](const ServerRequest&) { return ServerReply::ok(std::string("\xff\xff\xff", 3)); },
+            QStringLiteral("The server's reply could not be read.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_server.setHandler(op::SelectUserGroup, c.answer);
         m_server.clearRequests();
         ModalDriver driver;
+        if (!c.reason.isEmpty())
+            driver.next().press(QDialogButtonBox::Ok);
         driver.next().press(QDialogButtonBox::Ok);
         UserGroupBrowserView* window = openWindow();
         ASSERT_NE(window, nullptr);
@@ -188,9 +193,14 @@ TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
 
         sidePane(window)->newUser();
         EXPECT_TRUE(driver.verify());
-        ASSERT_EQ(driver.seen().size(), 1u);
-        EXPECT_EQ(driver.seen()[0].title, QStringLiteral("There are no user groups!"));
-        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Please create a user group."));
+        ASSERT_EQ(driver.seen().size(), c.reason.isEmpty() ? 1u : 2u);
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(
+                driver.seen()[0].text, QStringLiteral("Your groups could not be read from the server."));
+            EXPECT_EQ(driver.seen()[0].informativeText, c.reason);
+        }
+        EXPECT_EQ(driver.seen().back().title, QStringLiteral("There are no user groups!"));
+        EXPECT_EQ(driver.seen().back().text, QStringLiteral("Please create a user group."));
         delete window;
     }
 }
@@ -237,10 +247,19 @@ TEST_F(UserGroupsFixture, SelectingAGroupListsItsMembersAgain)
     ASSERT_TRUE(request.ParseFromString(members[0].second));
     EXPECT_EQ(request.user_group_user_user_group_group_id(), m_team.user_group_group_id());
 
-    // A group whose members cannot be read is shown empty, without a message.
+    // A group whose members cannot be read is shown empty, and the window says why.
     m_server.setHandler(
-        op::SelectUserGroupUser, [](const ServerRequest&) { return ServerReply::error(1, 1); });
+        op::SelectUserGroupUser, [](const ServerRequest&) { return ServerReply::error(5, 2); });
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
     selectGroup(window, 1);
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].text,
+        QStringLiteral("The members of the group 'Team' could not be read from the server."));
+    EXPECT_EQ(
+        driver.seen()[0].informativeText, QStringLiteral("The server refused the request (error 5, 2)."));
+    EXPECT_EQ(driver.seen()[0].window, window);
     EXPECT_TRUE(memberTexts(window).isEmpty());
     EXPECT_EQ(modeName(window), "modeUserGroupSelected");
     EXPECT_EQ(enabledActions(window),

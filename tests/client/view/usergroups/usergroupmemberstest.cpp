@@ -185,8 +185,9 @@ TEST_F(UserGroupsFixture, MemberListAppendsOnlyUnlistedUsers)
     EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Dunn, Dee", ""}));
 }
 
-// A request that the server refuses, by its diagnostic record or by an error pair, changes neither
-// the server's records nor any window, and nothing is said.
+// A request that the server refuses, by its diagnostic record, its return code or an error pair,
+// changes neither the server's records nor any window; the window that asked says so once, with
+// the reason.
 TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
 {
     struct Case
@@ -196,6 +197,7 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
         std::function<void(ModalDriver&)> answer;
         const char* action;
         int memberRow;
+        QString told;
     };
     const Case cases[] = {
         {"Create", op::InsertUserGroup,
@@ -204,46 +206,71 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
                     .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Club"))
                     .press(QStringLiteral("OK"));
             },
-            "NewUserGroup", -1},
+            "NewUserGroup", -1, "The group 'Club' was not created."},
         {"Edit", op::UpdateUserGroup,
             [](ModalDriver& d) {
                 d.next()
                     .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Club"))
                     .press(QStringLiteral("OK"));
             },
-            "EditUserGroup", -1},
+            "EditUserGroup", -1, "The group 'Friends' was not changed."},
         {"DeleteGroup", op::DeleteUserGroup, [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); },
-            "DeleteUserGroup", -1},
+            "DeleteUserGroup", -1, "The group 'Friends' was not deleted."},
         {"RemoveMember", op::DeleteUserGroupUser,
-            [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); }, "DeleteUser", 0},
+            [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); }, "DeleteUser", 0,
+            "The member was not removed from the group 'Friends'."},
         {"AddMember", op::InsertUserGroupUser,
             [](ModalDriver& d) {
                 talvessa::test::ModalAnswer& answer = d.next();
                 pickEveryoneOf(answer, QStringLiteral("Team"));
                 answer.press(QDialogButtonBox::Ok);
             },
-            "NewUser", -1},
+            "NewUser", -1,
+            "Not every user picked was added to the group 'Friends'; the list shows its members."},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(talvessa::test::TestServer&, int opcode)> refuse;
+        QString reason;
+    } refusals[] = {
+        {"Sqlc",
+            [](talvessa::test::TestServer& server, int opcode) {
+                server.refuseNext(opcode, common::sqlstate::UniqueViolation);
+            },
+            "One of that name already exists."},
+        {"ReturnCode0",
+            [](talvessa::test::TestServer& server, int opcode) {
+                server.scriptNext(opcode, ServerReply::ok());
+            },
+            "The server did not carry it out."},
+        {"ErrorPair",
+            [](talvessa::test::TestServer& server, int opcode) {
+                server.setHandler(opcode, [](const ServerRequest&) { return ServerReply::error(5, 2); });
+            },
+            "The server refused the request (error 5, 2)."},
     };
     const std::vector<int> groupIds = storeGroupIds();
-    for (const bool byErrorPair : {false, true}) {
+    for (const auto& refusal : refusals) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (byErrorPair ? "/ErrorPair" : "/Sqlc"));
+            SCOPED_TRACE(std::string(c.name) + "/" + refusal.name);
             UserGroupBrowserView* sender = openWindow();
             UserGroupBrowserView* other = openWindow();
             ASSERT_TRUE(sender && other);
             if (c.memberRow >= 0)
                 selectMember(sender, c.memberRow);
-            if (byErrorPair)
-                m_server.setHandler(c.opcode, [](const ServerRequest&) { return ServerReply::error(5, 2); });
-            else
-                m_server.refuseNext(c.opcode, common::sqlstate::UniqueViolation);
+            refusal.refuse(m_server, c.opcode);
             const std::string modeBefore = modeName(sender);
 
             ModalDriver driver;
             c.answer(driver);
+            driver.next().press(QDialogButtonBox::Ok);
             action(sender, c.action)->trigger();
             EXPECT_TRUE(driver.verify());
-            EXPECT_EQ(driver.seen().size(), 1u);
+            ASSERT_EQ(driver.seen().size(), 2u);
+            EXPECT_EQ(driver.seen()[1].text, c.told);
+            EXPECT_EQ(driver.seen()[1].informativeText, refusal.reason);
+            EXPECT_EQ(driver.seen()[1].window, sender);
             EXPECT_EQ(received(c.opcode).size(), 1u);
 
             EXPECT_EQ(storeGroupIds(), groupIds);
