@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -330,6 +331,12 @@ bool UserGroupBrowserView::listMembers(const qelt::data::UserGroup& userGroup, q
 
 void UserGroupBrowserView::tellFailure(const QString& text, const QString& reason)
 {
+    // While the window is being built it is not on screen: a box would come before the window it
+    // speaks for and hold up whoever opens it, so its status bar says it instead.
+    if (!isVisible()) {
+        m_statusBar->showMessage(text + QLatin1Char(' ') + reason);
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);

@@ -96,7 +96,8 @@ private:
     // Sends the request, whose reply every window has handled when this returns; gives why the
     // server did not do it, or the empty string when it did.
     QString sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request);
-    // Tells the user, over this window, what failed and why.
+    // Tells the user, over this window, what failed and why; in its status bar while the window
+    // is not shown yet.
     void tellFailure(const QString& text, const QString& reason);
     // Lists the members of the group, telling the user when they cannot be read.
     bool listMembers(const qelt::data::UserGroup& userGroup, qelt::data::Users& members);

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -159,7 +160,8 @@ TEST_F(UserGroupsFixture, MenusAndToolBarHoldTheFiveActions)
 }
 
 // Without a group to show, only New Group is offered; the member action still warns when it is
-// called. Groups that could not be read are told when the window opens, with the reason.
+// called. Groups that could not be read are told in the status bar of the window that opens,
+// with the reason, and no box holds up the opening.
 TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
 {
     const struct
@@ -180,11 +182,12 @@ TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
         m_server.setHandler(op::SelectUserGroup, c.answer);
         m_server.clearRequests();
         ModalDriver driver;
-        if (!c.reason.isEmpty())
-            driver.next().press(QDialogButtonBox::Ok);
         driver.next().press(QDialogButtonBox::Ok);
         UserGroupBrowserView* window = openWindow();
         ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->statusBar()->currentMessage(),
+            c.reason.isEmpty() ? QString()
+                               : QStringLiteral("Your groups could not be read from the server. ") + c.reason);
         EXPECT_TRUE(groupTexts(window).isEmpty());
         EXPECT_TRUE(memberTexts(window).isEmpty());
         EXPECT_EQ(modeName(window), "modeStart");
@@ -193,12 +196,7 @@ TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
 
         sidePane(window)->newUser();
         EXPECT_TRUE(driver.verify());
-        ASSERT_EQ(driver.seen().size(), c.reason.isEmpty() ? 1u : 2u);
-        if (!c.reason.isEmpty()) {
-            EXPECT_EQ(
-                driver.seen()[0].text, QStringLiteral("Your groups could not be read from the server."));
-            EXPECT_EQ(driver.seen()[0].informativeText, c.reason);
-        }
+        ASSERT_EQ(driver.seen().size(), 1u);
         EXPECT_EQ(driver.seen().back().title, QStringLiteral("There are no user groups!"));
         EXPECT_EQ(driver.seen().back().text, QStringLiteral("Please create a user group."));
         delete window;
