@@ -740,6 +740,10 @@
         <translation>Discard your changes.</translation>
     </message>
     <message>
+        <source>SearchFailed</source>
+        <translation>The search could not be made.</translation>
+    </message>
+    <message>
         <source>NoReplyReason</source>
         <translation>No reply was received from the server.</translation>
     </message>

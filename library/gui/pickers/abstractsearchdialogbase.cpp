@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -115,4 +116,12 @@ void AbstractSearchDialogBase::endResults()
     m_resultTableWidget->setSortingEnabled(true);
     if (m_resultTableWidget->rowCount() > 0)
         m_resultTableWidget->resizeColumnsToContents();
+}
+
+void AbstractSearchDialogBase::tellSearchFailed(const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), Linguist::tr("SearchFailed"), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(reason);
+    box.exec();
 }

@@ -45,6 +45,8 @@ protected:
     void beginResults();
     // Sorts again and, when there are rows, sizes the columns to their contents.
     void endResults();
+    // Tells the user, over this dialog, that the search could not be made, and why.
+    void tellSearchFailed(const QString& reason);
 
     QRadioButton* m_allRadioButton;
     QRadioButton* m_anyRadioButton;

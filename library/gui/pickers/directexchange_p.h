@@ -1,5 +1,14 @@
 #pragma once
 
+#include "gui/replyreason.h"
+
+#include "opcode.h"
+#include "sqlstate.h"
+
+#include <QString>
+
+#include <string>
+
 namespace google::protobuf {
 class MessageLite;
 }
@@ -10,5 +19,29 @@ namespace directexchange {
 // exchanges it and parses the reply payload into reply. False when serializing, the exchange or
 // parsing fails. The reply header's error pair is not looked at: a payload that parses is used.
 bool exchange(int opcode, const google::protobuf::MessageLite& request, google::protobuf::MessageLite& reply);
+
+// The same exchange, giving the reply payload and the error pair: (0, 0) for a reply without
+// error, the server's pair for its refusal, (-1, 1) when no usable reply came back.
+void exchange(int opcode, const google::protobuf::MessageLite& request, std::string& replyPayload,
+    common::Ercode& majorErcode, common::Ercode& minorErcode);
+
+// A listing judged by the whole reply: the exchange gave a reply without error, it parses and its
+// diagnostic holds no SQLSTATE. The empty string then, else why not, in the words the user reads.
+template <typename Reply>
+QString select(int opcode, const google::protobuf::MessageLite& request, Reply& reply)
+{
+    using replyreason::Action;
+    std::string payload;
+    common::Ercode majorErcode = -1;
+    common::Ercode minorErcode = 1;
+    exchange(opcode, request, payload, majorErcode, minorErcode);
+    if (majorErcode != 0 || minorErcode != 0)
+        return replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read);
+    if (!reply.ParseFromString(payload))
+        return replyreason::reason(0, 0, nullptr, Action::Read);
+    if (reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
+        return replyreason::reason(0, 0, &reply.sql_diag_rec(), Action::Read);
+    return QString();
+}
 
 } // namespace directexchange

@@ -54,8 +54,12 @@ void FolderKeyDocumentSearchDialog::search()
     m_resultTableWidget->setFocus();
 
     qelt::data::SelectDocumentKeyReply reply;
-    if (!directexchange::exchange(common::opcode::SelectDocumentKey, getSelectDocumentKeyRequest(), reply))
+    const QString failure
+        = directexchange::select(common::opcode::SelectDocumentKey, getSelectDocumentKeyRequest(), reply);
+    if (!failure.isEmpty()) {
+        tellSearchFailed(failure);
         return;
+    }
 
     beginResults();
     m_resultTableWidget->setRowCount(0);

@@ -77,14 +77,21 @@ void MessageSearchDialog::search()
     m_resultTableWidget->setRowCount(0);
 
     beginResults();
+    // Each half lists what it found; a half that failed is told once, after the other ran.
     qelt::data::SelectMessageReply ownReply;
-    if (directexchange::exchange(common::opcode::SelectMessage, getSelectMessageRequest(), ownReply))
+    QString failure = directexchange::select(common::opcode::SelectMessage, getSelectMessageRequest(), ownReply);
+    if (failure.isEmpty())
         appendMessages(ownReply.message());
     qelt::data::SelectMessageUserReply receivedReply;
-    if (directexchange::exchange(
-            common::opcode::SelectMessageUser, getSelectMessageUserRequest(), receivedReply))
+    const QString receivedFailure = directexchange::select(
+        common::opcode::SelectMessageUser, getSelectMessageUserRequest(), receivedReply);
+    if (receivedFailure.isEmpty())
         appendMessages(receivedReply.message());
     endResults();
+    if (failure.isEmpty())
+        failure = receivedFailure;
+    if (!failure.isEmpty())
+        tellSearchFailed(failure);
 }
 
 void MessageSearchDialog::appendMessages(

@@ -1,6 +1,6 @@
 // The search of the documents a folder key lends: the request for the key's folder and the
 // logged-on user, the keys shown (a key never opened in bold), keys whose document lacks its
-// dates, and a failing search that keeps the earlier results.
+// dates, and a failing search that keeps the earlier results and says why.
 
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
 
@@ -203,19 +203,29 @@ TEST_F(FolderKeyDocumentSearchDialogTest, AFailingSearchKeepsTheEarlierResultsAn
     {
         const char* name;
         std::function<void()> breakIt;
+        QString reason;
     } cases[] = {
         {"unparsable reply",
             [this] {
                 m_server.setHandler(common::opcode::SelectDocumentKey,
                     [](const ServerRequest&) { return ServerReply::ok(std::string("\x0a\xff", 2)); });
-            }},
-        {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); }},
+            },
+            "The server's reply could not be read."},
+        {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); },
+            "No reply was received from the server."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.breakIt();
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
 
         m_dialog->search();
+
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The search could not be made."));
+        EXPECT_EQ(driver.seen()[0].informativeText, c.reason);
 
         EXPECT_EQ(results()->rowCount(), 2);
         EXPECT_TRUE(open()->isEnabled());

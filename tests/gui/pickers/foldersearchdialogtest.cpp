@@ -288,19 +288,29 @@ TEST_F(FolderDocumentSearchDialogTest, ResetLeavesOneFreshRowAndNoResultsButKeep
     EXPECT_TRUE(child<QCheckBox>(m_dialog.get(), "searchSubfoldersCheckBox")->isChecked());
 }
 
+// A search that fails leaves no results and says so once, over the dialog, with the reason.
 TEST_F(FolderDocumentSearchDialogTest, AFailedExchangeOrAnUnparsableReplyLeavesNoResults)
 {
     const struct
     {
         const char* name;
         std::function<void()> breakIt;
+        QString reason;
     } cases[] = {
         {"unparsable reply",
             [this] {
                 m_server.setHandler(common::opcode::SelectDocument,
                     [](const ServerRequest&) { return ServerReply::ok(std::string("\xff\xff\xff", 3)); });
-            }},
-        {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); }},
+            },
+            "The server's reply could not be read."},
+        {"refused by its error pair",
+            [this] {
+                m_server.setHandler(
+                    common::opcode::SelectDocument, [](const ServerRequest&) { return ServerReply::error(5, 2); });
+            },
+            "The server refused the request (error 5, 2)."},
+        {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); },
+            "No reply was received from the server."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,8 +320,15 @@ TEST_F(FolderDocumentSearchDialogTest, AFailedExchangeOrAnUnparsableReplyLeavesN
         ASSERT_EQ(results()->rowCount(), 3);
         c.breakIt();
 
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
         m_dialog->search();
 
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The search could not be made."));
+        EXPECT_EQ(driver.seen()[0].informativeText, c.reason);
+        EXPECT_EQ(driver.seen()[0].window, m_dialog.get());
         EXPECT_EQ(results()->rowCount(), 0);
         EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled());
     }

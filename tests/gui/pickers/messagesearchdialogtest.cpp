@@ -274,6 +274,7 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
         std::set<int> expected;
         std::vector<int> opcodes;
         QString logged; // a fragment of what the failed exchange logs
+        QString reason; // told once, of the first half that failed
     } cases[] = {
         {"own messages cut off after a few bytes",
             [this] {
@@ -282,15 +283,17 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
                         frame.cutAfter = 10;
                 });
             },
-            {3, 4, 5}, {common::opcode::SelectMessage, common::opcode::SelectMessageUser}, "receiveHeader"},
+            {3, 4, 5}, {common::opcode::SelectMessage, common::opcode::SelectMessageUser}, "receiveHeader",
+            "No reply was received from the server."},
         {"received messages unparsable",
             [this] {
                 m_server.setHandler(common::opcode::SelectMessageUser,
                     [](const ServerRequest&) { return ServerReply::ok(std::string("\x8a\x01", 2)); });
             },
-            {1, 2}, {common::opcode::SelectMessage, common::opcode::SelectMessageUser}, QString()},
+            {1, 2}, {common::opcode::SelectMessage, common::opcode::SelectMessageUser}, QString(),
+            "The server's reply could not be read."},
         {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); }, {}, {},
-            QString()},
+            QString(), "No reply was received from the server."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,8 +305,15 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
         c.breakIt();
         m_server.clearRequests();
         LogCapture log;
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
 
         m_dialog->search();
+
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The search could not be made."));
+        EXPECT_EQ(driver.seen()[0].informativeText, c.reason);
 
         if (!c.logged.isEmpty()) {
             EXPECT_TRUE(log.contains(c.logged)) << log.aceTexts().join('\n').toStdString();
