@@ -55,7 +55,8 @@ void FolderDocumentSearchDialog::search()
 
     beginResults();
     qelt::data::SelectDocumentReply reply;
-    const QString failure = directexchange::select(common::opcode::SelectDocument, getSelectDocumentRequest(), reply);
+    const QString failure
+        = directexchange::select(common::opcode::SelectDocument, getSelectDocumentRequest(), reply);
     if (failure.isEmpty()) {
         m_resultTableWidget->setRowCount(0);
         m_resultTableWidget->setRowCount(reply.document_size());

@@ -79,7 +79,8 @@ void MessageSearchDialog::search()
     beginResults();
     // Each half lists what it found; a half that failed is told once, after the other ran.
     qelt::data::SelectMessageReply ownReply;
-    QString failure = directexchange::select(common::opcode::SelectMessage, getSelectMessageRequest(), ownReply);
+    QString failure
+        = directexchange::select(common::opcode::SelectMessage, getSelectMessageRequest(), ownReply);
     if (failure.isEmpty())
         appendMessages(ownReply.message());
     qelt::data::SelectMessageUserReply receivedReply;

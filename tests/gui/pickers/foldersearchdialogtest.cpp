@@ -305,8 +305,8 @@ TEST_F(FolderDocumentSearchDialogTest, AFailedExchangeOrAnUnparsableReplyLeavesN
             "The server's reply could not be read."},
         {"refused by its error pair",
             [this] {
-                m_server.setHandler(
-                    common::opcode::SelectDocument, [](const ServerRequest&) { return ServerReply::error(5, 2); });
+                m_server.setHandler(common::opcode::SelectDocument,
+                    [](const ServerRequest&) { return ServerReply::error(5, 2); });
             },
             "The server refused the request (error 5, 2)."},
         {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); },

@@ -292,8 +292,8 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
             },
             {1, 2}, {common::opcode::SelectMessage, common::opcode::SelectMessageUser}, QString(),
             "The server's reply could not be read."},
-        {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); }, {}, {},
-            QString(), "No reply was received from the server."},
+        {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); }, {}, {}, QString(),
+            "No reply was received from the server."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

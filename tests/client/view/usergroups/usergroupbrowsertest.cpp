@@ -186,8 +186,9 @@ TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
         UserGroupBrowserView* window = openWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->statusBar()->currentMessage(),
-            c.reason.isEmpty() ? QString()
-                               : QStringLiteral("Your groups could not be read from the server. ") + c.reason);
+            c.reason.isEmpty()
+                ? QString()
+                : QStringLiteral("Your groups could not be read from the server. ") + c.reason);
         EXPECT_TRUE(groupTexts(window).isEmpty());
         EXPECT_TRUE(memberTexts(window).isEmpty());
         EXPECT_EQ(modeName(window), "modeStart");
