@@ -1487,6 +1487,10 @@
         <translation>Restore a document you have deleted.</translation>
     </message>
     <message>
+        <source>DocumentNotRestored</source>
+        <translation>The document '%1' was not restored.</translation>
+    </message>
+    <message>
         <source>ResetPasswordStatusTip</source>
         <translation>Reset your password.</translation>
     </message>

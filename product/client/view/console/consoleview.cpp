@@ -10,6 +10,7 @@
 #include "database/lib/dbid.h"
 #include "gui/dictionaryentry.h"
 #include "gui/linguist.h"
+#include "gui/replyreason.h"
 #include "gui/editor/picturedirectoriesdialog.h"
 #include "gui/settings.h"
 #include "gui/spellchecker.h"
@@ -23,10 +24,13 @@
 #include "authenticateuserrequest3.pb.h"
 #include "dictionary3.pb.h"
 #include "insertdictionaryrequest3.pb.h"
+#include "insertdocumentreply3.pb.h"
 #include "insertdocumentrequest3.pb.h"
 #include "opcode.h"
 #include "selectdictionaryreply3.pb.h"
 #include "selectdictionaryrequest3.pb.h"
+#include "sqldiagrec3.pb.h"
+#include "sqlstate.h"
 #include "user3.pb.h"
 
 #include <QAction>
@@ -255,6 +259,9 @@ void ConsoleView::receiveReply(common::Opcode majorOpcode, common::Opcode minorO
     const std::string& reply)
 {
     AbstractConsoleView::receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    if (majorOpcode == common::opcode::InsertDocument && minorOpcode == RestoreDocumentTag && m_restore
+        && !m_restore->answered && m_restore->request == request)
+        m_restore = PendingRestore {request, true, majorErcode, minorErcode, reply};
     if (majorOpcode == common::opcode::AuthenticateUser)
         authenticateUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
@@ -322,8 +329,47 @@ void ConsoleView::restoreDocument()
     document->set_document_user_id(Registry::instance()->getUser().user_id());
     document->set_document_folder_id(int(wizard.getDocumentFolderId()));
     std::string payload;
-    if (request.SerializeToString(&payload))
-        emit deliverRequest(common::opcode::InsertDocument, RestoreDocumentTag, payload);
+    if (!request.SerializeToString(&payload))
+        return;
+    // The reply has been handled by every window when the emit returns; a box of another window
+    // runs an event loop in which the console may go.
+    const QPointer<ConsoleView> guard(this);
+    m_restore = PendingRestore {payload, false, -1, 1, std::string()};
+    emit deliverRequest(common::opcode::InsertDocument, RestoreDocumentTag, payload);
+    if (guard)
+        tellRestoreOutcome(document->document_name());
+}
+
+void ConsoleView::tellRestoreOutcome(const std::string& documentName)
+{
+    const PendingRestore restore = m_restore.value_or(PendingRestore {});
+    m_restore.reset();
+    using replyreason::Action;
+    QString text;
+    QString reason;
+    const QString name = QString::fromStdString(documentName);
+    qelt::data::InsertDocumentReply inserted;
+    if (!restore.answered) {
+        // Its reply broke off after the header, or nothing carried the request.
+        reason = replyreason::noReply();
+    } else if (restore.majorErcode != 0 || restore.minorErcode != 0) {
+        reason = replyreason::reason(restore.majorErcode, restore.minorErcode, nullptr);
+    } else if (!inserted.ParseFromString(restore.reply)) {
+        reason = replyreason::reason(0, 0, nullptr);
+    } else if (inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
+        text = QCoreApplication::translate("DocumentBrowserView", "DocumentAlreadyExists").arg(name);
+    } else if (inserted.return_code() == 0 || inserted.sql_diag_rec().sqlc() != common::sqlstate::Success
+        || !inserted.has_document_id() || DbId(inserted.document_id()).null()) {
+        reason = replyreason::reason(0, 0, &inserted.sql_diag_rec());
+    } else {
+        return;
+    }
+    if (text.isEmpty())
+        text = tr("DocumentNotRestored").arg(name);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(reason);
+    box.exec();
 }
 
 void ConsoleView::resetPassword()

@@ -2,6 +2,9 @@
 
 #include "abstractconsoleview.h"
 
+#include <optional>
+#include <string>
+
 class QMenu;
 
 // The console, the client's first window, open from start to end of the program: from it the
@@ -68,6 +71,8 @@ private:
     // Closes every other window of the client; false when one of them refuses.
     bool closeOtherWindows();
     void saveGeometrySettings();
+    // Tells the user, over the console, when the server did not restore the document.
+    void tellRestoreOutcome(const std::string& documentName);
 
     QAction* m_userGroupBrowserAction;
     QAction* m_messageBrowserAction;
@@ -79,4 +84,15 @@ private:
     QAction* m_resetPasswordAction;
     QMenu* m_newMenu;
     bool m_loggingOff;
+    // While the console waits for the reply to its restore: the request, and the reply once it
+    // came (its error pair and payload).
+    struct PendingRestore
+    {
+        std::string request;
+        bool answered = false;
+        common::Ercode majorErcode = -1;
+        common::Ercode minorErcode = 1;
+        std::string reply;
+    };
+    std::optional<PendingRestore> m_restore;
 };

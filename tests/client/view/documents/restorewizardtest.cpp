@@ -15,6 +15,7 @@
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderreply3.pb.h"
 #include "selectfolderrequest3.pb.h"
+#include "sqlstate.h"
 #include "sysperiod3.pb.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QWizard>
+
+#include <functional>
 
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalAnswer;
@@ -231,6 +234,71 @@ TEST_F(RestoreWizard, HomeFolderIsTheTargetWhenNothingIsChosen)
     const auto documents = inserted();
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_EQ(documents[0].document_folder_id(), HomeFolderId);
+}
+
+// A restore the server did not do is told once, over the console that sent it, with the reason;
+// a taken name in the words a document browser uses for it.
+TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(talvessa::test::TestServer&)> fail;
+        QString text;
+        QString reason;
+    } cases[] = {
+        {"taken name",
+            [](talvessa::test::TestServer& server) {
+                server.refuseNext(22, common::sqlstate::UniqueViolation);
+            },
+            "A document named 'Memo' already exists.", QString()},
+        {"not permitted",
+            [](talvessa::test::TestServer& server) {
+                server.refuseNext(22, *common::sqlstate::pack("42501"));
+            },
+            "The document 'Memo' was not restored.", "You are not allowed to do this."},
+        {"return code 0",
+            [](talvessa::test::TestServer& server) { server.scriptNext(22, ServerReply::ok()); },
+            "The document 'Memo' was not restored.", "The server did not carry it out."},
+        {"refused by its error pair",
+            [](talvessa::test::TestServer& server) { server.scriptNext(22, ServerReply::error(5, 2)); },
+            "The document 'Memo' was not restored.", "The server refused the request (error 5, 2)."},
+        {"no reply",
+            [](talvessa::test::TestServer& server) {
+                server.setFrameHook([](talvessa::test::ReplyFrame& frame) {
+                    if (frame.header[5] == 22)
+                        frame.cutAfter = 10;
+                });
+            },
+            "The document 'Memo' was not restored.", "No reply was received from the server."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.clearRequests();
+        c.fail(m_server);
+        ModalDriver driver;
+        driver.next()
+            .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
+            .press(QWizard::NextButton)
+            .run([&](QWidget* wizard) { clickDocument(wizard, 0); })
+            .press(QWizard::NextButton)
+            .press(QWizard::NextButton)
+            .press(QWizard::FinishButton);
+        driver.next().press(QDialogButtonBox::Ok);
+        console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+        m_server.setFrameHook(nullptr);
+
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 2u);
+        EXPECT_EQ(driver.seen()[1].text, c.text);
+        EXPECT_EQ(driver.seen()[1].informativeText, c.reason);
+        EXPECT_EQ(driver.seen()[1].window, console());
+        EXPECT_EQ(inserted().size(), 1u);
+        // The reply that broke off came from a server that did restore it.
+        if (c.reason != QStringLiteral("No reply was received from the server.")) {
+            EXPECT_EQ(m_store.documentNamed("Memo"), 0);
+        }
+    }
 }
 
 TEST_F(RestoreWizard, ANameAlreadyInTheOriginalFolderIsRefused)
