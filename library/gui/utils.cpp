@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QTime>
 #include <QVariant>
@@ -114,6 +115,11 @@ QPair<QDateTime, QDateTime> DateToDurationUTC(const QDate& date)
     const QDateTime start = QDateTime(date, QTime(0, 0), Qt::LocalTime).toUTC();
     const QDateTime end = start.addDays(1).addMSecs(-1);
     return qMakePair(start, end);
+}
+
+QString PlainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 } // namespace utils

@@ -40,4 +40,9 @@ QDateTime GetDateTimeFromStringDateTime(const std::string& text, Qt::TimeSpec sp
 // the end is always 24 hours after the start less one millisecond.
 QPair<QDateTime, QDateTime> DateToDurationUTC(const QDate& date);
 
+// A text of the user's (a description) made fit for a tooltip, which Qt takes for rich text when
+// it looks like rich text: such a text is escaped into rich text of its own, so that it always
+// reads as typed; any other text is kept as it is.
+QString PlainToolTip(const QString& text);
+
 } // namespace utils

@@ -11,6 +11,7 @@
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/utils.h"
 
 #include "group3.pb.h"
 
@@ -135,7 +136,7 @@ void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
     auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
         utf8(folder.folder_name()), nullptr, FolderItemType);
     added->setData(FolderRole, QVariant::fromValue(folder));
-    added->setToolTip(utf8(folder.folder_description()));
+    added->setToolTip(utils::PlainToolTip(utf8(folder.folder_description())));
     ListItemIdIndex::setId(added, folder.folder_id());
     addItem(added);
 }
@@ -179,7 +180,7 @@ void MainPaneListWidget::redescribeFolderItem(const qelt::data::Folder& folder)
         auto stored = record<qelt::data::Folder>(listed, FolderRole);
         stored.set_folder_description(folder.folder_description());
         listed->setData(FolderRole, QVariant::fromValue(stored));
-        listed->setToolTip(utf8(folder.folder_description()));
+        listed->setToolTip(utils::PlainToolTip(utf8(folder.folder_description())));
     }
     emit redescribeFolderShortcutItem(folder);
 }
@@ -191,7 +192,7 @@ void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
     auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty.png")),
         utf8(document.document_name()), nullptr, DocumentItemType);
     added->setData(DocumentRole, QVariant::fromValue(document));
-    added->setToolTip(utf8(document.document_description()));
+    added->setToolTip(utils::PlainToolTip(utf8(document.document_description())));
     ListItemIdIndex::setId(added, document.document_id());
     addItem(added);
 }
@@ -211,7 +212,7 @@ void MainPaneListWidget::updateDocumentItem(const qelt::data::Document& document
     // ones and the rest is kept, so that a later whole-record update does not lose them.
     stored.MergeFrom(document);
     listed->setText(utf8(stored.document_name()));
-    listed->setToolTip(utf8(stored.document_description()));
+    listed->setToolTip(utils::PlainToolTip(utf8(stored.document_description())));
     listed->setData(DocumentRole, QVariant::fromValue(stored));
 }
 

@@ -9,6 +9,7 @@
 #include "database/lib/dbid.h"
 #include "database/lib/qeltassert.h"
 #include "gui/linguist.h"
+#include "gui/utils.h"
 
 #include "group3.pb.h"
 
@@ -131,7 +132,7 @@ void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
         shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
             utf8(folder.folder_name()), nullptr, FolderItemType);
         shortcut->setData(FolderRole, QVariant::fromValue(folder));
-        shortcut->setToolTip(utf8(folder.folder_description()));
+        shortcut->setToolTip(utils::PlainToolTip(utf8(folder.folder_description())));
         ListItemIdIndex::setId(shortcut, folder.folder_id());
         addItem(shortcut);
     }
@@ -217,7 +218,7 @@ void SidePaneListWidget::redescribeFolderShortcutItem(const qelt::data::Folder& 
         auto stored = record<qelt::data::Folder>(shortcut, FolderRole);
         stored.set_folder_description(folder.folder_description());
         shortcut->setData(FolderRole, QVariant::fromValue(stored));
-        shortcut->setToolTip(utf8(folder.folder_description()));
+        shortcut->setToolTip(utils::PlainToolTip(utf8(folder.folder_description())));
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -184,6 +185,42 @@ TEST_F(Panes, KeyItemsFollowTheirKeyState)
     EXPECT_FALSE(m_main.item(0)->font().bold());
     EXPECT_EQ(
         m_main.item(0)->data(DocumentKeyRole).value<qelt::data::DocumentKey>().document_key_properties(), 0);
+}
+
+// A description is shown in the item's tooltip as typed, also when it looks like markup: the
+// tooltip, which Qt may take for rich text, reads back as the description.
+TEST_F(Panes, DescriptionsShowInTooltipsAsTyped)
+{
+    const char* const descriptions[]
+        = {"quarterly", "a < b & c", "<b>Q1</b> & <i>more</i>", "<img src=\"x.png\">", "<p>two\nlines</p>"};
+    for (const char* description : descriptions) {
+        SCOPED_TRACE(description);
+        m_main.clear();
+        m_side.clear();
+        qelt::data::Folder described = folder(1, "Reports");
+        described.set_folder_description(description);
+        qelt::data::Document document = ::document(2, "Plan");
+        document.set_document_description(description);
+        m_main.addFolderItem(described);
+        m_main.addDocumentItem(document);
+        m_side.addFolderShortcutItem(described);
+        const QString typed = QString::fromUtf8(description);
+        QList<QListWidgetItem*> items {m_main.item(0), m_main.item(1), m_side.item(m_side.count() - 1)};
+        // A redescription shows the same way.
+        m_main.redescribeFolderItem(described);
+        m_side.redescribeFolderShortcutItem(described);
+        m_main.updateDocumentItem(document);
+        for (const QListWidgetItem* item : items) {
+            const QString tip = item->toolTip();
+            if (!Qt::mightBeRichText(tip)) {
+                EXPECT_EQ(tip, typed);
+                continue;
+            }
+            QTextDocument shown;
+            shown.setHtml(tip);
+            EXPECT_EQ(shown.toPlainText().simplified(), typed.simplified());
+        }
+    }
 }
 
 TEST_F(Panes, RemovingAFolderTakesItsChildrenAndItsShortcut)
