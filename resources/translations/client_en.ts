@@ -4218,6 +4218,14 @@
 <context>
     <name>MessageBrowserView</name>
     <message>
+        <source>MessageStillUnread</source>
+        <translation>The message '%1' is still marked unread. %2</translation>
+    </message>
+    <message>
+        <source>MessagesNotListed</source>
+        <translation>The messages could not be read from the server.</translation>
+    </message>
+    <message>
         <source>MessageBrowserWindowTitle</source>
         <translation>Message Browser</translation>
     </message>

@@ -12,6 +12,7 @@
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/pickers/messagesearchdialog.h"
+#include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
@@ -51,7 +52,9 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QTreeWidgetItem>
@@ -815,8 +818,37 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
     read->set_message_user_message_id(message.message_id());
     read->set_message_user_user_id(sessionUserId());
     read->set_message_user_properties(message.message_user_properties() & ~1);
-    send(common::opcode::UpdateMessageUser, 1, request, false);
-    m_mainPane->handleOpenMessage(message);
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return;
+    // Every window has handled the reply when the emit returns; a box of another window runs an
+    // event loop in which this one may go.
+    const QPointer<MessageBrowserView> guard(this);
+    m_markRead = PendingMarkRead {payload, replyreason::noReply()};
+    emit deliverRequest(common::opcode::UpdateMessageUser, 1, payload);
+    if (!guard)
+        return;
+    const QString failure = m_markRead ? m_markRead->failure : QString();
+    m_markRead.reset();
+    if (failure.isEmpty()) {
+        m_mainPane->handleOpenMessage(message);
+        return;
+    }
+    // The message opened; only its mark of an unread message stays. Said where it does not stop
+    // the user.
+    m_statusBar->showMessage(
+        tr("MessageStillUnread").arg(QString::fromStdString(message.message_subject()), failure));
+}
+
+void MessageBrowserView::noteMarkReadReply(const std::string& request, const QString& failure)
+{
+    if (m_markRead && m_markRead->request == request)
+        m_markRead->failure = failure;
+}
+
+void MessageBrowserView::tellListingFailed(const QString& reason)
+{
+    m_statusBar->showMessage(tr("MessagesNotListed") + QLatin1Char(' ') + reason);
 }
 
 void MessageBrowserView::timerEvent(QTimerEvent* event)
@@ -873,8 +905,16 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
             handleUpdateMessage(request, reply);
         break;
     case common::opcode::UpdateMessageUser:
-        if (minorOpcode == -25)
+        if (minorOpcode == -25) {
             handleMoveMessageUser(request, reply);
+        } else if (minorOpcode == 1) {
+            qelt::data::UpdateMessageUserReply updated;
+            if (!parse(updated, reply))
+                noteMarkReadReply(request, replyreason::reason(0, 0, nullptr));
+            else
+                noteMarkReadReply(request,
+                    CarriedOut(updated) ? QString() : replyreason::reason(0, 0, &updated.sql_diag_rec()));
+        }
         break;
     case common::opcode::DeleteMessage:
         handleDeleteMessage(request, reply);
@@ -890,12 +930,21 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
 }
 
 void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
+    using replyreason::Action;
+    const bool listing = majorOpcode == common::opcode::SelectMessageFolder
+        || majorOpcode == common::opcode::SelectMessage || majorOpcode == common::opcode::SelectMessageUser;
     qelt::data::DeleteMessageRequest deleted;
     qelt::data::DeleteMessageReply refusal;
-    if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request) && parse(refusal, reply)
-        && refusal.return_code() == 0
+    if (listing) {
+        if (m_activeView == this)
+            tellListingFailed(replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read));
+    } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == 1) {
+        noteMarkReadReply(request, replyreason::reason(majorErcode, minorErcode, nullptr));
+    } else if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request)
+        && parse(refusal, reply) && refusal.return_code() == 0
         && refusal.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     else
@@ -926,11 +975,27 @@ void MessageBrowserView::showInformation(const char* text)
         this, QCoreApplication::applicationName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
 }
 
+namespace {
+
+// Why a listing that came back without an error pair holds nothing to show; empty when it does.
+template <typename Reply> QString whyNotListed(const Reply& reply, bool parsed)
+{
+    if (!parsed)
+        return replyreason::reason(0, 0, nullptr, replyreason::Action::Read);
+    if (reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
+        return replyreason::reason(0, 0, &reply.sql_diag_rec(), replyreason::Action::Read);
+    return QString();
+}
+
+} // namespace
+
 void MessageBrowserView::handleSelectMessageFolder(const std::string& reply)
 {
     qelt::data::SelectMessageFolderReply folders;
-    if (!parse(folders, reply))
+    if (const QString why = whyNotListed(folders, parse(folders, reply)); !why.isEmpty()) {
+        tellListingFailed(why);
         return;
+    }
     utils::WaitCursor waitCursor(true);
     for (const qelt::data::MessageFolder& folder : folders.message_folder())
         emit addMessageFolderItem(folder);
@@ -940,8 +1005,12 @@ void MessageBrowserView::handleSelectMessage(const std::string& request, const s
 {
     qelt::data::SelectMessageRequest select;
     qelt::data::SelectMessageReply messages;
-    if (!parse(select, request) || !parse(messages, reply))
+    if (!parse(select, request))
         return;
+    if (const QString why = whyNotListed(messages, parse(messages, reply)); !why.isEmpty()) {
+        tellListingFailed(why);
+        return;
+    }
     utils::WaitCursor waitCursor(true);
     {
         const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
@@ -955,8 +1024,12 @@ void MessageBrowserView::handleSelectMessageUser(const std::string& request, con
 {
     qelt::data::SelectMessageUserRequest select;
     qelt::data::SelectMessageUserReply messages;
-    if (!parse(select, request) || !parse(messages, reply))
+    if (!parse(select, request))
         return;
+    if (const QString why = whyNotListed(messages, parse(messages, reply)); !why.isEmpty()) {
+        tellListingFailed(why);
+        return;
+    }
     utils::WaitCursor waitCursor(true);
     const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
     for (const qelt::data::Message& message : messages.message())

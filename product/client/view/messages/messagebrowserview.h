@@ -119,6 +119,12 @@ private:
     // A message moved to another folder: the list follows it, unless it lists every message.
     void showMovedMessage(const qelt::data::Message& message);
 
+    // A list this window asked for could not be read: said in its status bar, where the
+    // listings of one command say it once.
+    void tellListingFailed(const QString& reason);
+    // Why the server did not mark the message read, from its reply to this window's request.
+    void noteMarkReadReply(const std::string& request, const QString& failure);
+
     void handleSelectMessageFolder(const std::string& reply);
     void handleSelectMessage(const std::string& request, const std::string& reply);
     void handleSelectMessageUser(const std::string& request, const std::string& reply);
@@ -133,6 +139,15 @@ private:
     void handleDeleteMessageUser(const std::string& request, const std::string& reply);
 
     static MessageBrowserView* m_activeView;
+
+    // While this window waits for the reply to its marking of a message read: the request, and
+    // why the server did not do it (no reply until one comes).
+    struct PendingMarkRead
+    {
+        std::string request;
+        QString failure;
+    };
+    std::optional<PendingMarkRead> m_markRead;
 
     QMenu* m_newMenu;
     QAction* m_newMessageFolderAction;

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QFont>
 #include <QHeaderView>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -352,6 +353,78 @@ TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)
         EXPECT_EQ(editedMessage(lunch).message_user_properties() & 1, 0);
     }
     EXPECT_EQ(m_store->recipient(Lunch, Self)->properties, 0);
+}
+
+// A message the server did not mark read stays marked unread in the browser that asked, whose
+// status bar says why; the reader opens all the same.
+TEST_F(BrowserTest, AMarkReadTheServerDidNotDoLeavesTheMessageUnread)
+{
+    using talvessa::test::ServerReply;
+    const struct
+    {
+        const char* name;
+        std::function<void(talvessa::test::TestServer&)> fail;
+        QString reason;
+    } cases[] = {
+        {"return code 0",
+            [](talvessa::test::TestServer& server) {
+                server.scriptNext(common::opcode::UpdateMessageUser, ServerReply::ok());
+            },
+            "The server did not carry it out."},
+        {"refused by its error pair",
+            [](talvessa::test::TestServer& server) {
+                server.scriptNext(common::opcode::UpdateMessageUser, ServerReply::error(5, 2));
+            },
+            "The server refused the request (error 5, 2)."},
+        {"diagnostic",
+            [](talvessa::test::TestServer& server) {
+                server.refuseNext(common::opcode::UpdateMessageUser, common::sqlstate::ForeignKeyViolation);
+            },
+            "The folder, group or message it belongs to no longer exists."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBrowserView* browser = openBrowserOnRoot();
+        c.fail(m_server);
+        click(mainPane(browser), row(browser, QStringLiteral("Lunch")));
+        click(mainPane(browser), row(browser, QStringLiteral("Lunch")));
+
+        EXPECT_EQ(windows<MessageReaderView>().size(), 1);
+        QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
+        EXPECT_EQ(lunch->font(Pane::SubjectColumn).weight(), QFont::Bold);
+        EXPECT_EQ(editedMessage(lunch).message_user_properties() & 1, 1);
+        EXPECT_EQ(browser->statusBar()->currentMessage(),
+            QStringLiteral("The message 'Lunch' is still marked unread. ") + c.reason);
+        EXPECT_EQ(m_store->recipient(Lunch, Self)->properties & 1, 1);
+        for (MessageReaderView* reader : windows<MessageReaderView>())
+            delete reader;
+        delete browser;
+        m_server.clearRequests();
+    }
+}
+
+// Folders or messages the browser cannot read are said in its status bar, with the reason.
+TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
+{
+    using talvessa::test::ServerReply;
+    const int listings[] = {common::opcode::SelectMessageFolder, common::opcode::SelectMessage,
+        common::opcode::SelectMessageUser};
+    for (const int opcode : listings) {
+        for (const bool byErrorPair : {false, true}) {
+            SCOPED_TRACE(std::to_string(opcode) + (byErrorPair ? " error pair" : " unreadable"));
+            const ServerReply failure
+                = byErrorPair ? ServerReply::error(5, 2) : ServerReply::ok(std::string("\xff\xff\xff", 3));
+            m_server.setHandler(opcode, [failure](const talvessa::test::ServerRequest&) { return failure; });
+            MessageBrowserView* browser = openBrowserOnRoot();
+            m_server.clearHandlers();
+            ASSERT_NE(browser, nullptr);
+            EXPECT_EQ(browser->statusBar()->currentMessage(),
+                QStringLiteral("The messages could not be read from the server. ")
+                    + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
+                                   : QStringLiteral("The server's reply could not be read.")));
+            delete browser;
+        }
+    }
 }
 
 TEST_F(BrowserTest, OpeningAnOwnMessageThroughTheReaderRequestChangesNothing)
