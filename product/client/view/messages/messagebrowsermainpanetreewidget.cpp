@@ -152,6 +152,31 @@ void setWeight(QTreeWidgetItem* item, int column, QFont::Weight weight)
     item->setFont(column, font);
 }
 
+// A row of a message's permissions, which keeps its place under its parent whatever column the
+// list is sorted by and in which order: only the message rows themselves are sorted.
+class FixedOrderItem : public QTreeWidgetItem
+{
+public:
+    explicit FixedOrderItem(int order)
+        : m_order(order)
+    { }
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const auto* fixed = dynamic_cast<const FixedOrderItem*>(&other);
+        if (!fixed)
+            return QTreeWidgetItem::operator<(other);
+        // A descending sort puts the greater first: the comparison turns with it, so that the
+        // order stays.
+        const QTreeWidget* tree = treeWidget();
+        const bool descending = tree && tree->header()->sortIndicatorOrder() == Qt::DescendingOrder;
+        return descending ? m_order > fixed->m_order : m_order < fixed->m_order;
+    }
+
+private:
+    int m_order;
+};
+
 } // namespace
 
 MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* parent)
@@ -356,7 +381,7 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
     // Only the author may change what the recipients are allowed to do.
     const bool own = MessageReader(message).userId() == Registry::instance()->getUser().user_id();
     const MessageReader reader(message);
-    auto* node = new QTreeWidgetItem;
+    auto* node = new FixedOrderItem(0);
     node->setText(0, Linguist::tr("Permissions"));
     node->setData(0, MessageItemKindRole, static_cast<int>(PermissionsItemKind));
     if (!own)
@@ -364,7 +389,7 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
     // The node joins the row with its entries: one insertion into the list instead of ten.
     for (int index = 0; index < PermissionEntryCount; ++index) {
         const PermissionEntry& entry = PermissionEntries[index];
-        auto* item = new QTreeWidgetItem;
+        auto* item = new FixedOrderItem(index);
         item->setText(0, Linguist::tr(entry.text));
         item->setData(0, MessageItemKindRole, static_cast<int>(entry.kind));
         item->setCheckState(0, reader.permission(entry.bit) ? Qt::Checked : Qt::Unchecked);

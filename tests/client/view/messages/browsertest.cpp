@@ -182,6 +182,33 @@ TEST_F(BrowserTest, RowsShowRecipientsSenderAndUnreadStateAndLetOnlyTheAuthorCha
     EXPECT_FALSE(lunch->child(0)->flags() & Qt::ItemIsEnabled);
 }
 
+// Sorting sorts the messages only: a message's permission entries keep their order under it,
+// whatever column the list is sorted by and in which order.
+TEST_F(BrowserTest, SortingKeepsThePermissionEntriesInTheirOrder)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    ASSERT_TRUE(plans);
+    const auto entryTexts = [plans] {
+        QStringList texts;
+        QTreeWidgetItem* node = plans->child(0);
+        for (int index = 0; node && index < node->childCount(); ++index)
+            texts << node->child(index)->text(0);
+        return texts;
+    };
+    const QStringList before = entryTexts();
+    ASSERT_EQ(before.size(), 9);
+    for (const int column : {int(Pane::ToColumn), int(Pane::SubjectColumn)}) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            SCOPED_TRACE(
+                std::to_string(column) + (order == Qt::AscendingOrder ? " ascending" : " descending"));
+            mainPane(browser)->sortByColumn(column, order);
+            EXPECT_EQ(plans->child(0)->text(0), QStringLiteral("Permissions"));
+            EXPECT_EQ(entryTexts(), before);
+        }
+    }
+}
+
 TEST_F(BrowserTest, TheMostRecentlyModifiedMessageIsOnTop)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
