@@ -7,6 +7,7 @@
 #include "network/messagedispatcher.h"
 
 #include "deletefolderreply3.pb.h"
+#include "deletedocumentwebpagerequest3.pb.h"
 #include "deletefolderrequest3.pb.h"
 #include "insertdocumentreply3.pb.h"
 #include "insertdocumentrequest3.pb.h"
@@ -111,6 +112,14 @@ TEST_F(StoreTest, WritesAreRefusedByTheRulesOfTheSchemaAndOfOwnership)
         const google::protobuf::MessageLite* request;
         const char* state;
     };
+    // A page the document does not have: nothing is deleted, and the server says so.
+    qelt::data::InsertDocumentRequest notes = document;
+    notes.mutable_document()->set_document_name("Notes");
+    qelt::data::DeleteDocumentWebpageRequest removeMissingPage;
+    removeMissingPage.set_document_webpage_document_id(
+        answer<qelt::data::InsertDocumentReply>(22, notes).document_id());
+    removeMissingPage.set_document_webpage_user_id(m_me.user_id());
+    removeMissingPage.set_document_webpage_url_hash(std::string(40, 'a'));
     const auto again = newFolder(7, "Reports");
     const auto inOthers = newFolder(8, "Sneaky");
     const Case cases[] = {
@@ -119,6 +128,7 @@ TEST_F(StoreTest, WritesAreRefusedByTheRulesOfTheSchemaAndOfOwnership)
         {"a folder that is not empty", 10, &removeReports, "23503"},
         {"a folder in another user's folder", 25, &inOthers, "42501"},
         {"another user's folder renamed", 56, &renameOthers, "42501"},
+        {"a web page the document does not have", 8, &removeMissingPage, "02000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1255,6 +1255,9 @@ struct Store::Impl
             Statement write(db, "DELETE FROM webpages WHERE document_id = ? AND url_hash = ?");
             write.bind(remove.document_webpage_document_id()).bindBlob(remove.document_webpage_url_hash());
             outcome = transaction([&] { return run(write); });
+            // Like the real server, a delete that found no such page did not delete anything.
+            if (outcome.ok() && changes() == 0)
+                outcome = Outcome::notFound();
         }
         return replyOf<DeleteDocumentWebpageReply>(outcome);
     }
