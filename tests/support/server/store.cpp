@@ -3,6 +3,8 @@
 #include "support/server/criteria.h"
 #include "support/server/testserver.h"
 
+#include "security/crypto.h"
+
 #include "deletedocumentkeyreply3.pb.h"
 #include "deletedocumentkeyrequest3.pb.h"
 #include "deletedocumentreply3.pb.h"
@@ -2547,7 +2549,7 @@ void Store::addWebpage(const qelt::data::DocumentWebpage& webpage)
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Statement write(d->db, "INSERT OR REPLACE INTO webpages(document_id, url_hash, record) VALUES(?, ?, ?)");
     write.bind(webpage.document_webpage_document_id())
-        .bindBlob(webpage.document_webpage_url_hash().empty() ? webpage.document_webpage_url()
+        .bindBlob(webpage.document_webpage_url_hash().empty() ? HashUrl(webpage.document_webpage_url())
                                                               : webpage.document_webpage_url_hash())
         .bindRecord(webpage);
     d->seed([&] { return write.run(); });

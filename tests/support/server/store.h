@@ -119,6 +119,7 @@ public:
     // A revision of a deleted document, deleted at the end of its period, of the owner (by
     // default the record's document_user_id).
     void addDeletedRevision(const qelt::data::Document& revision, int ownerId = 0);
+    // A web page of a document, named by its URL hash (that of its URL when it has none).
     void addWebpage(const qelt::data::DocumentWebpage& webpage);
 
     std::map<int, qelt::data::Folder> folders() const;

@@ -490,6 +490,7 @@ TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
         qelt::data::DocumentWebpage webpage;
         webpage.set_document_webpage_document_id(m_planId);
         webpage.set_document_webpage_url(address);
+        webpage.set_document_webpage_url_hash(HashUrl(address));
         webpage.set_document_webpage_description("about a");
         m_store.addWebpage(webpage);
     }
@@ -545,10 +546,12 @@ TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
     ASSERT_TRUE(remove.ParseFromString(deletes[0].second));
     EXPECT_EQ(remove.document_webpage_user_id(), m_user.user_id());
 
-    // Hiding and showing again brings back what the server still holds.
+    // Hiding and showing again brings back what the server still holds: the page added, not the
+    // one removed.
     dock->hide();
     dock->show();
-    EXPECT_EQ(list->count(), 2);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("https://example.org/c"));
 }
 
 namespace {
