@@ -13,6 +13,14 @@
 //                           another and deleted
 //   DocumentSearch/<n>      a folder search dialog showing <n> result rows
 //   BareTableWidget/<n>     a shown QTableWidget given the same <n> rows of three texts
+//   DocumentKeyring/<n>     a document keyring opened on the real bus as the document browser
+//                           opens it; the loopback server lists <n> keys; ends when it is shown
+//                           with its columns fitted and the last key in view
+//   DocumentKeys/<n>        Refresh in the list of the user's document keys; the server lists
+//                           <n> keys
+//   BareKeyTree/<n>         a shown QTreeWidget with the keyring's seven columns given the same
+//                           <n> rows, each with its three groups of 8, 7 and 12 check boxes;
+//                           the columns sized once and the last row scrolled to
 // Each pair is held to the targets in the README; 10000 against 1000 shows whether the cost
 // grows in proportion to the rows.
 
@@ -20,6 +28,8 @@
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/sidepanelistwidget.h"
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/documentkeysview.h"
 #include "client/view/mainpanelistwidget.h"
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
@@ -35,6 +45,8 @@
 #include "support/server/testserver.h"
 
 #include "opcode.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectfolderreply3.pb.h"
 #include "selectmessagefolderreply3.pb.h"
@@ -42,6 +54,7 @@
 #include "selectmessageuserreply3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -530,6 +543,144 @@ void BareTableWidget(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BareTableWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The keys given out on one document, one per holder, as the server lists them (holders' names
+// not in id order), each switched on for view and search every day and month.
+qelt::data::SelectDocumentKeyReply documentKeysReply(int count)
+{
+    qelt::data::SelectDocumentKeyReply reply;
+    for (int index = 0; index < count; ++index) {
+        qelt::data::DocumentKey* key = reply.add_document_key();
+        key->mutable_document_key_document()->set_document_id(1000);
+        key->mutable_document_key_document()->set_document_name("Plans");
+        qelt::data::User* holder = key->mutable_document_key_user();
+        holder->set_user_id(2000 + index);
+        holder->set_user_last_name(numbered("Holder", (index * 7919) % count));
+        holder->set_user_first_name("Ann");
+        key->mutable_document_key_owner()->set_user_last_name("Last");
+        key->mutable_document_key_owner()->set_user_first_name("First");
+        key->set_document_key_document_revision("9999-12-31 00:00:00");
+        key->set_document_key_creation_date("2026-01-05 10:00:00");
+        qelt::data::SecurityDescriptor* descriptor = key->mutable_document_key_security_descriptor();
+        descriptor->set_active((1 << 20) - 1);
+        descriptor->set_active_from("09:00:00");
+        descriptor->set_active_to("17:00:00");
+        descriptor->set_active_region("America/New_York");
+        descriptor->set_permissions((1 << 0) | (1 << 6));
+        descriptor->set_session_duration(3600);
+        descriptor->set_expiration_date("2027-12-31 00:00:00");
+    }
+    return reply;
+}
+
+void DocumentKeyring(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    LoggedOnBus bus;
+    const std::string keys = serialized(documentKeysReply(count));
+    bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
+    if (!bus.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    qelt::data::SelectDocumentKeyRequest select;
+    select.set_document_key_document_id(1000);
+    select.set_document_key_document_name("Plans");
+    const std::string request = serialized(select);
+    for (auto _ : state) {
+        // The tag with which the document browser asks for a keyring.
+        emit bus.console->deliverRequest(op::SelectDocumentKey, -34, request);
+        QCoreApplication::processEvents();
+        DocumentKeyringView* keyring = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<DocumentKeyringView*>(widget); window && window->isVisible())
+                keyring = window;
+        }
+        auto* tree = keyring ? keyring->findChild<QTreeWidget*>() : nullptr;
+        if (!tree || tree->topLevelItemCount() != count) {
+            state.SkipWithError("the keyring was not listed");
+            break;
+        }
+        state.PauseTiming();
+        delete keyring;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(DocumentKeyring)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DocumentKeys(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    LoggedOnBus bus;
+    const std::string keys = serialized(documentKeysReply(count));
+    bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
+    auto* list = bus.loggedOn ? bus.open<DocumentKeysView>(-27) : nullptr;
+    auto* refresh = list ? list->findChild<QAction*>(QStringLiteral("Refresh")) : nullptr;
+    auto* tree = list ? list->findChild<QTreeWidget*>() : nullptr;
+    if (!refresh || !tree) {
+        state.SkipWithError("no list");
+        return;
+    }
+    for (auto _ : state) {
+        refresh->trigger();
+        QCoreApplication::processEvents();
+        if (tree->topLevelItemCount() != count) {
+            state.SkipWithError("the keys were not listed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(DocumentKeys)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BareKeyTree(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const qelt::data::SelectDocumentKeyReply reply = documentKeysReply(count);
+    QTreeWidget tree;
+    tree.setHeaderLabels({"User", "Active", "Revision", "Hours", "Region", "Duration", "Expiration"});
+    tree.setAlternatingRowColors(true);
+    tree.resize(640, 480);
+    tree.show();
+    QCoreApplication::processEvents();
+    const QIcon icon(QStringLiteral(":icons/32x32/key.png"));
+    const struct
+    {
+        const char* name;
+        int column;
+        int boxes;
+    } groups[] = {{"Permissions", 0, 8}, {"Days", 1, 7}, {"Months", 1, 12}};
+    for (auto _ : state) {
+        tree.clear();
+        QTreeWidgetItem* row = nullptr;
+        for (const qelt::data::DocumentKey& key : reply.document_key()) {
+            row = new QTreeWidgetItem(&tree);
+            row->setText(0, QString::fromStdString(key.document_key_user().user_last_name()) + QStringLiteral(", Ann"));
+            row->setIcon(0, icon);
+            row->setCheckState(1, Qt::Checked);
+            row->setText(3, QStringLiteral("9:00 AM - 5:00 PM"));
+            row->setText(4, QString::fromStdString(key.document_key_security_descriptor().active_region()));
+            row->setText(5, QStringLiteral("1 hour"));
+            row->setText(6, QString::fromStdString(key.document_key_security_descriptor().expiration_date()));
+            for (const auto& group : groups) {
+                auto* node = new QTreeWidgetItem(row);
+                node->setText(group.column, QLatin1String(group.name));
+                for (int box = 0; box < group.boxes; ++box) {
+                    auto* item = new QTreeWidgetItem(node);
+                    item->setText(group.column, QStringLiteral("Entry"));
+                    item->setCheckState(group.column, Qt::Checked);
+                }
+            }
+        }
+        for (int column = 0; column < tree.columnCount(); ++column)
+            tree.resizeColumnToContents(column);
+        tree.scrollToItem(row);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BareKeyTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
