@@ -55,12 +55,16 @@ using Tree = DocumentKeyringTraits;
 
 DocumentKeyringPaneTreeWidget::DocumentKeyringPaneTreeWidget(QWidget* parent)
     : AbstractPaneTreeWidget(parent)
+    , m_index(this)
+    , m_fit(std::make_unique<KeyTreeFit>(this))
 {
     setHeaderLabels({Linguist::tr("User"), Linguist::tr("Active"), Linguist::tr("Revision"),
         Linguist::tr("Hours"), Linguist::tr("Region"), Linguist::tr("Duration"), Linguist::tr("Expiration")});
     setAlternatingRowColors(true);
-    connect(this, &QTreeWidget::itemExpanded, this, &DocumentKeyringPaneTreeWidget::resizeColumnsToContents);
-    connect(this, &QTreeWidget::itemCollapsed, this, &DocumentKeyringPaneTreeWidget::resizeColumnsToContents);
+    // View Permissions, Days and Months open or close a group in every key: the columns are
+    // fitted once for them all.
+    connect(this, &QTreeWidget::itemExpanded, this, [this] { m_fit->request(); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this] { m_fit->request(); });
     // Every toggle of a box counts, by the mouse or from the keyboard; the tree's own writes of the
     // boxes do not reach here.
     connect(this, &QTreeWidget::itemChanged, this, &DocumentKeyringPaneTreeWidget::documentKeyChanged);
@@ -70,22 +74,22 @@ DocumentKeyringPaneTreeWidget::~DocumentKeyringPaneTreeWidget() = default;
 
 void DocumentKeyringPaneTreeWidget::addDocumentKey(const qelt::data::DocumentKey& documentKey)
 {
-    keyringtree::add<Tree>(this, documentKey);
+    keyringtree::add<Tree>(this, *m_fit, documentKey);
 }
 
 void DocumentKeyringPaneTreeWidget::updateDocumentKey(const qelt::data::DocumentKey& documentKey)
 {
-    keyringtree::update<Tree>(this, documentKey);
+    keyringtree::update<Tree>(this, m_index, *m_fit, documentKey);
 }
 
 void DocumentKeyringPaneTreeWidget::revertDocumentKey(const qelt::data::DocumentKey& documentKeyBase)
 {
-    keyringtree::update<Tree>(this, documentKeyBase);
+    keyringtree::update<Tree>(this, m_index, *m_fit, documentKeyBase);
 }
 
 void DocumentKeyringPaneTreeWidget::deleteDocumentKey(int userId)
 {
-    keyringtree::remove<Tree>(this, userId);
+    keyringtree::remove(m_index, userId);
 }
 
 void DocumentKeyringPaneTreeWidget::resizeColumnsToContents()
@@ -95,7 +99,7 @@ void DocumentKeyringPaneTreeWidget::resizeColumnsToContents()
 
 void DocumentKeyringPaneTreeWidget::documentKeyChanged(QTreeWidgetItem* item, int column)
 {
-    keyringtree::changed<Tree>(this, item, column);
+    keyringtree::changed<Tree>(*m_fit, item, column);
 }
 
 void DocumentKeyringPaneTreeWidget::viewPermissionsToggled(bool view)

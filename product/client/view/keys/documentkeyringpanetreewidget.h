@@ -1,9 +1,13 @@
 #pragma once
 
+#include "gui/itemidindex.h"
 #include "gui/window/abstractpanetreewidget.h"
 
 #include "documentkey3.pb.h"
 
+#include <memory>
+
+class KeyTreeFit;
 class QTreeWidgetItem;
 
 // The key tree of a document keyring: one top-level item per key given out on the document,
@@ -33,6 +37,10 @@ public slots:
     void viewPermissionsToggled(bool view);
     void viewDaysToggled(bool view);
     void viewMonthsToggled(bool view);
+
+private:
+    TreeItemIdIndex m_index; // the key items by their holder's user id
+    std::unique_ptr<KeyTreeFit> m_fit;
 };
 
 // The edited key (EditedKeyRole) and the stored key (StoredKeyRole) of an item; an empty key

@@ -54,12 +54,16 @@ using Tree = FolderKeyringTraits;
 
 FolderKeyringPaneTreeWidget::FolderKeyringPaneTreeWidget(QWidget* parent)
     : AbstractPaneTreeWidget(parent)
+    , m_index(this)
+    , m_fit(std::make_unique<KeyTreeFit>(this))
 {
     setHeaderLabels({Linguist::tr("User"), Linguist::tr("Active"), Linguist::tr("Hours"),
         Linguist::tr("Region"), Linguist::tr("Duration"), Linguist::tr("Expiration")});
     setAlternatingRowColors(true);
-    connect(this, &QTreeWidget::itemExpanded, this, &FolderKeyringPaneTreeWidget::resizeColumnsToContents);
-    connect(this, &QTreeWidget::itemCollapsed, this, &FolderKeyringPaneTreeWidget::resizeColumnsToContents);
+    // View Permissions, Days and Months open or close a group in every key: the columns are
+    // fitted once for them all.
+    connect(this, &QTreeWidget::itemExpanded, this, [this] { m_fit->request(); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this] { m_fit->request(); });
     // Every toggle of a box counts, by the mouse or from the keyboard; the tree's own writes of the
     // boxes do not reach here.
     connect(this, &QTreeWidget::itemChanged, this, &FolderKeyringPaneTreeWidget::folderKeyChanged);
@@ -69,22 +73,22 @@ FolderKeyringPaneTreeWidget::~FolderKeyringPaneTreeWidget() = default;
 
 void FolderKeyringPaneTreeWidget::addFolderKey(const qelt::data::FolderKey& folderKey)
 {
-    keyringtree::add<Tree>(this, folderKey);
+    keyringtree::add<Tree>(this, *m_fit, folderKey);
 }
 
 void FolderKeyringPaneTreeWidget::updateFolderKey(const qelt::data::FolderKey& folderKey)
 {
-    keyringtree::update<Tree>(this, folderKey);
+    keyringtree::update<Tree>(this, m_index, *m_fit, folderKey);
 }
 
 void FolderKeyringPaneTreeWidget::revertFolderKey(const qelt::data::FolderKey& folderKeyBase)
 {
-    keyringtree::update<Tree>(this, folderKeyBase);
+    keyringtree::update<Tree>(this, m_index, *m_fit, folderKeyBase);
 }
 
 void FolderKeyringPaneTreeWidget::deleteFolderKey(int userId)
 {
-    keyringtree::remove<Tree>(this, userId);
+    keyringtree::remove(m_index, userId);
 }
 
 void FolderKeyringPaneTreeWidget::resizeColumnsToContents()
@@ -94,7 +98,7 @@ void FolderKeyringPaneTreeWidget::resizeColumnsToContents()
 
 void FolderKeyringPaneTreeWidget::folderKeyChanged(QTreeWidgetItem* item, int column)
 {
-    keyringtree::changed<Tree>(this, item, column);
+    keyringtree::changed<Tree>(*m_fit, item, column);
 }
 
 void FolderKeyringPaneTreeWidget::viewPermissionsToggled(bool view)

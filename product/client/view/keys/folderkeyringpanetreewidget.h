@@ -1,9 +1,13 @@
 #pragma once
 
+#include "gui/itemidindex.h"
 #include "gui/window/abstractpanetreewidget.h"
 
 #include "folderkey3.pb.h"
 
+#include <memory>
+
+class KeyTreeFit;
 class QTreeWidgetItem;
 
 // The key tree of a folder keyring, the twin of the document keyring's tree: one top-level item
@@ -28,6 +32,10 @@ public slots:
     void viewPermissionsToggled(bool view);
     void viewDaysToggled(bool view);
     void viewMonthsToggled(bool view);
+
+private:
+    TreeItemIdIndex m_index; // the key items by their holder's user id
+    std::unique_ptr<KeyTreeFit> m_fit;
 };
 
 qelt::data::FolderKey GetFolderKey(QTreeWidgetItem* item);

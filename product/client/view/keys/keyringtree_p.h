@@ -2,12 +2,18 @@
 
 // The behaviour shared by the document and folder keyring trees, over a traits class that names
 // the key record, its reader, how a bit is written, the key's holder and the column texts.
+// Each tree finds its key items through an index by holder user id and fits its columns through
+// a KeyTreeFit, so that neither a listing nor a Save All goes over the rows once per key.
 // Private to the two trees.
 
+#include "keytreefit_p.h"
 #include "keytreeitemdata.h"
 #include "keytreeitems_p.h"
 
 #include "core/proxy/securitydescriptorproxy.h"
+#include "gui/itemdata.h"
+#include "gui/itemicons.h"
+#include "gui/itemidindex.h"
 
 #include "securitydescriptor3.pb.h"
 
@@ -21,14 +27,15 @@
 
 namespace keyringtree {
 
+// Shared by every item: an icon of its own would decode the image again for each key.
 inline QIcon keyIcon()
 {
-    return QIcon(QStringLiteral(":icons/32x32/key.png"));
+    return itemicons::icon(QStringLiteral(":icons/32x32/key.png"));
 }
 
 inline QIcon modifiedKeyIcon()
 {
-    return QIcon(QStringLiteral(":icons/32x32/key_edit.png"));
+    return itemicons::icon(QStringLiteral(":icons/32x32/key_edit.png"));
 }
 
 template <typename Key> Key keyAt(QTreeWidgetItem* item, int role)
@@ -73,6 +80,8 @@ template <typename Traits> void build(const typename Traits::Key& key, QTreeWidg
     item->setData(0, EditedKeyRole, value);
     item->setData(0, StoredKeyRole, value);
     item->setData(1, KeyringItemKindRole, 1);
+    // The holder does not change while the item lives: an edit, a save and a revert keep him.
+    TreeItemIdIndex::setId(item, Traits::userId(key));
     setColumns<Traits>(key, item);
     keytreeitems::buildGroups(item, reader, Traits::kinds(), KeyringItemKindRole, 1,
         Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
@@ -84,31 +93,29 @@ template <typename Traits> void resizeColumns(QTreeWidget* tree)
         tree->resizeColumnToContents(column);
 }
 
-template <typename Traits> void add(QTreeWidget* tree, const typename Traits::Key& key)
+// Appends the item of a key; the columns are fitted and the item shown once the tree is back in
+// the event loop.
+template <typename Traits> void add(QTreeWidget* tree, KeyTreeFit& fit, const typename Traits::Key& key)
 {
-    // The boxes are set from the key: no edit of the owner's.
-    const QSignalBlocker quiet(tree);
-    auto* item = new QTreeWidgetItem(tree);
+    // Built before it joins the tree, the item's boxes are set from the key without the tree
+    // taking them for an edit of the owner's, and the tree sees one new row instead of thirty.
+    auto* item = new QTreeWidgetItem();
     build<Traits>(key, item);
     setFont<Traits>(key, item);
-    resizeColumns<Traits>(tree);
-    tree->scrollToItem(item);
+    tree->addTopLevelItem(item);
+    fit.request(tree->model()->index(tree->topLevelItemCount() - 1, 0));
 }
 
 // The first top-level item whose edited key's holder has the user id.
-template <typename Traits> QTreeWidgetItem* findItem(QTreeWidget* tree, int userId)
+inline QTreeWidgetItem* findItem(const TreeItemIdIndex& index, int userId)
 {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (Traits::userId(keyAt<typename Traits::Key>(item, EditedKeyRole)) == userId)
-            return item;
-    }
-    return nullptr;
+    return index.find(QTreeWidgetItem::Type, userId);
 }
 
-template <typename Traits> void update(QTreeWidget* tree, const typename Traits::Key& key)
+template <typename Traits>
+void update(QTreeWidget* tree, const TreeItemIdIndex& index, KeyTreeFit& fit, const typename Traits::Key& key)
 {
-    QTreeWidgetItem* item = findItem<Traits>(tree, Traits::userId(key));
+    QTreeWidgetItem* item = findItem(index, Traits::userId(key));
     if (!item)
         return;
     const QSignalBlocker quiet(tree);
@@ -119,12 +126,12 @@ template <typename Traits> void update(QTreeWidget* tree, const typename Traits:
     setColumns<Traits>(key, item);
     keytreeitems::updateGroups(item, typename Traits::Reader(key), Traits::kinds(), KeyringItemKindRole, 1);
     setFont<Traits>(key, item);
-    resizeColumns<Traits>(tree);
+    fit.request();
 }
 
-template <typename Traits> void remove(QTreeWidget* tree, int userId)
+inline void remove(const TreeItemIdIndex& index, int userId)
 {
-    delete findItem<Traits>(tree, userId);
+    delete findItem(index, userId);
 }
 
 inline QTreeWidgetItem* topLevelItem(QTreeWidgetItem* item)
@@ -142,15 +149,19 @@ inline bool isKeyItem(const QTreeWidgetItem* item)
 }
 
 // The edited key of a key item differs from its stored key in the security descriptor.
+// Both keys are read in place.
 template <typename Traits> bool modified(QTreeWidgetItem* item)
 {
     using Key = typename Traits::Key;
-    return Traits::descriptor(keyAt<Key>(item, EditedKeyRole))
-        != Traits::descriptor(keyAt<Key>(item, StoredKeyRole));
+    if (!item)
+        return false;
+    const QVariant edited = item->data(0, EditedKeyRole);
+    const QVariant stored = item->data(0, StoredKeyRole);
+    return Traits::descriptor(recordIn<Key>(edited)) != Traits::descriptor(recordIn<Key>(stored));
 }
 
 // Applies a toggled check box to the edited key of its key item.
-template <typename Traits> void changed(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+template <typename Traits> void changed(KeyTreeFit& fit, QTreeWidgetItem* item, int column)
 {
     if (!item || (column != 0 && column != 1))
         return;
@@ -175,7 +186,7 @@ template <typename Traits> void changed(QTreeWidget* tree, QTreeWidgetItem* item
     const bool modified = Traits::descriptor(edited) != Traits::descriptor(stored);
     keyItem->setIcon(0, modified ? modifiedKeyIcon() : keyIcon());
     setFont<Traits>(edited, keyItem);
-    resizeColumns<Traits>(tree);
+    fit.request();
 }
 
 } // namespace keyringtree

@@ -394,6 +394,65 @@ TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSent
     EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Baker, Bea", "Newman, Nina"}));
 }
 
+TEST_F(KeyringFixture, AListedOrAddedKeyIsShownWithTheColumnsFitted)
+{
+    // More keys than the window shows, the longest name far from the last row.
+    std::vector<qelt::data::DocumentKey> keys;
+    for (int i = 0; i < 80; ++i) {
+        const std::string last = i == 7 ? "Featherstonehaugh-Cholmondeley" : "Holder " + std::to_string(i);
+        keys.push_back(documentKey(5, user(100 + i, last, "Ann")));
+    }
+    setDocumentKeys(keys);
+    openDocumentKeyring(5, "Plans");
+    ASSERT_NE(documentKeyring(), nullptr);
+    QTreeWidget* list = tree(documentKeyring());
+    ASSERT_EQ(list->topLevelItemCount(), 80);
+    QCoreApplication::processEvents();
+    keystest::expectFittedAndShown(list, list->topLevelItem(79));
+
+    // A key created later, with a name wider than all, while the top of the list is shown.
+    list->scrollToTop();
+    qelt::data::InsertDocumentKeyRequest insert;
+    *insert.mutable_document_key() = documentKey(5, user(300, "Wolfeschlegelsteinhausenbergerdorff", "Ann"));
+    send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+    ASSERT_EQ(list->topLevelItemCount(), 81);
+    QCoreApplication::processEvents();
+    keystest::expectFittedAndShown(list, list->topLevelItem(80));
+}
+
+TEST_F(KeyringFixture, SavesAndDeletesFindTheKeyOfTheirHolderAmongMany)
+{
+    std::vector<qelt::data::DocumentKey> keys;
+    for (int i = 0; i < 50; ++i)
+        keys.push_back(documentKey(5, user(100 + i, "Holder " + std::to_string(i), "Ann")));
+    setDocumentKeys(keys);
+    openDocumentKeyring(5, "Plans");
+    ASSERT_NE(documentKeyring(), nullptr);
+    QTreeWidget* list = tree(documentKeyring());
+
+    qelt::data::DeleteDocumentKeyRequest remove;
+    remove.set_document_key_document_id(5);
+    remove.set_document_key_user_id(120);
+    send(common::opcode::DeleteDocumentKey, 1, remove.SerializeAsString());
+    ASSERT_EQ(list->topLevelItemCount(), 49);
+    EXPECT_EQ(list->topLevelItem(20)->text(0), QStringLiteral("Holder 21, Ann"));
+
+    // Rows that moved up after the delete are still found by their holder.
+    for (int userId : {121, 149, 100}) {
+        SCOPED_TRACE(userId);
+        qelt::data::UpdateDocumentKeyRequest update;
+        *update.mutable_document_key() = keys.at(userId - 100);
+        update.mutable_document_key()->mutable_document_key_security_descriptor()->set_session_duration(3600);
+        send(common::opcode::UpdateDocumentKey, 1, update.SerializeAsString());
+        const int row = userId - 100 - (userId > 120 ? 1 : 0);
+        EXPECT_EQ(list->topLevelItem(row)->text(5), QStringLiteral("1 hour"));
+    }
+    int changed = 0;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        changed += list->topLevelItem(row)->text(5).isEmpty() ? 0 : 1;
+    EXPECT_EQ(changed, 3);
+}
+
 namespace {
 
 // Answers a create-key wizard: Next up to the user page, the users chosen there, Finish.

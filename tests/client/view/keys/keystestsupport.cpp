@@ -267,6 +267,18 @@ QStringList topLevelTexts(const QTreeWidget* tree, int column)
     return texts;
 }
 
+void expectFittedAndShown(QTreeWidget* tree, QTreeWidgetItem* row)
+{
+    for (int column = 0; column < tree->columnCount(); ++column) {
+        SCOPED_TRACE(column);
+        const int width = tree->columnWidth(column);
+        tree->resizeColumnToContents(column);
+        EXPECT_EQ(tree->columnWidth(column), width);
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualItemRect(row)));
+}
+
 namespace {
 
 QModelIndex indexOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)

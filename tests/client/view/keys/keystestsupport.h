@@ -146,6 +146,10 @@ QStringList visibleTexts(const QList<QAction*>& actions);
 // The number of top-level items and a short description of each column-0 text.
 QStringList topLevelTexts(const QTreeWidget* tree, int column = 0);
 
+// Whether every column is as wide as its contents and the whole row is on the page, as a
+// user sees the tree once it is back in the event loop.
+void expectFittedAndShown(QTreeWidget* tree, QTreeWidgetItem* row);
+
 // The ways a user toggles the check box of a tree item: a left click on the box, or Space while
 // the item's cell is the current one.
 enum class Toggle { Click, Space };

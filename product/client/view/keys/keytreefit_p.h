@@ -1,0 +1,51 @@
+#pragma once
+
+// Fits the columns of a key tree to their contents and brings its newest row into view once the
+// tree is back in the event loop. Measuring the columns lays out every row of the tree, so doing
+// it after each key of a listing costs the square of the keys; asked for many times before the
+// event loop runs, the fit is done once, which leaves the tree as a fit after every key would
+// have left it. Private to the keyring trees and the held-key lists, each of which owns one.
+
+#include <QMetaObject>
+#include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QTreeWidget>
+
+class KeyTreeFit
+{
+public:
+    explicit KeyTreeFit(QTreeWidget* tree)
+        : m_tree(tree)
+    { }
+    KeyTreeFit(const KeyTreeFit&) = delete;
+    KeyTreeFit& operator=(const KeyTreeFit&) = delete;
+
+    // Fits the columns soon; with a row, also scrolls to it then. Of several rows the last one
+    // asked for is shown; a row removed in the meantime is not looked for.
+    void request(const QModelIndex& row = QModelIndex())
+    {
+        if (row.isValid())
+            m_row = row;
+        if (m_pending)
+            return;
+        m_pending = true;
+        // Dropped with the tree when it goes first.
+        QMetaObject::invokeMethod(
+            m_tree, [this] { fit(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void fit()
+    {
+        m_pending = false;
+        for (int column = 0; column < m_tree->columnCount(); ++column)
+            m_tree->resizeColumnToContents(column);
+        if (m_row.isValid())
+            m_tree->scrollTo(m_row);
+        m_row = QPersistentModelIndex();
+    }
+
+    QTreeWidget* m_tree; // the owner
+    QPersistentModelIndex m_row;
+    bool m_pending = false;
+};
