@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keytreefit_p.h"
 #include "keytreeitemdata.h"
 #include "keytreeitems_p.h"
 
@@ -53,22 +54,27 @@ protected:
         : AbstractPaneTreeWidget(parent)
         , m_activeColumn(activeColumn)
         , m_kinds(kinds)
+        , m_fit(this)
     {
         QStringList labels;
         for (const char* header : headers)
             labels << Linguist::tr(header);
         setHeaderLabels(labels);
         setAlternatingRowColors(true);
-        connect(this, &QTreeWidget::itemExpanded, this, &HeldKeysPaneTreeWidget::resizeColumnsToContents);
-        connect(this, &QTreeWidget::itemCollapsed, this, &HeldKeysPaneTreeWidget::resizeColumnsToContents);
+        // The View actions open or close a group in every key: the columns are fitted once for
+        // them all.
+        connect(this, &QTreeWidget::itemExpanded, this, [this] { m_fit.request(); });
+        connect(this, &QTreeWidget::itemCollapsed, this, [this] { m_fit.request(); });
     }
 
-    // Appends a row for the key and shows it. objectTexts fill the columns between the owner and
-    // the Active box; hours, region, duration and expiration follow it. Defined in
+    // Appends a row for the key; the columns are fitted and the row shown once the list is back
+    // in the event loop, once for a whole listing. objectTexts fill the columns between the owner
+    // and the Active box; hours, region, duration and expiration follow it. Defined in
     // heldkeytree_p.h.
     template <typename Reader, typename Key> void addKey(const Key& key, const QStringList& objectTexts);
 
 private:
     const int m_activeColumn;
     const keytreeitems::Kinds& m_kinds;
+    KeyTreeFit m_fit;
 };

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeWidgetItem>
@@ -114,6 +115,10 @@ void HeldKeysView::refresh()
 {
     for (QAction* action : {m_viewMonthsAction, m_viewDaysAction, m_viewPermissionsAction})
         action->setChecked(false);
+    // The list is emptied and repainted whole. Giving up its current row first, as clear() does,
+    // would have the view measure every row between that row and the top of the page, all of
+    // them when a long list was scrolled to its end; the selection is dropped without a word.
+    m_tree->selectionModel()->reset();
     m_tree->clear();
     listKeys();
     heldkeysview::setItemFlags(m_tree);

@@ -8,6 +8,8 @@
 #include "keytreeitemdata.h"
 #include "keytreeitems_p.h"
 
+#include "gui/itemicons.h"
+
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -20,9 +22,11 @@ template <typename Reader, typename Key>
 void HeldKeysPaneTreeWidget::addKey(const Key& key, const QStringList& objectTexts)
 {
     const Reader reader(key);
-    auto* item = new QTreeWidgetItem(this);
+    // Built before it joins the list, so that the list sees one new row instead of thirty.
+    auto* item = new QTreeWidgetItem();
     item->setText(0, QString::fromStdString(reader.ownerDisplayNameAlphabetical()));
-    item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/key.png")));
+    // Shared by every row: an icon of its own would decode the image again for each key.
+    item->setIcon(0, itemicons::icon(QStringLiteral(":icons/32x32/key.png")));
     item->setData(0, HeldKeyItemKindRole, 0);
     item->setData(0, HeldKeyRole, QVariant::fromValue(key));
     for (int i = 0; i < objectTexts.size(); ++i)
@@ -34,6 +38,6 @@ void HeldKeysPaneTreeWidget::addKey(const Key& key, const QStringList& objectTex
     item->setData(m_activeColumn, HeldKeyItemKindRole, 1);
     item->setCheckState(m_activeColumn, keytreeitems::checkState(reader.active(typename Reader::Active(0))));
     keytreeitems::buildGroups(item, reader, m_kinds, HeldKeyItemKindRole, m_activeColumn, Qt::NoItemFlags);
-    resizeColumnsToContents();
-    scrollToItem(item);
+    addTopLevelItem(item);
+    m_fit.request(indexFromItem(item));
 }

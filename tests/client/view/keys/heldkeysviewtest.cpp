@@ -135,6 +135,34 @@ TEST_F(HeldKeysFixture, OnlyKeyRowsCanBeSelectedAndRefreshClosesTheGroups)
     EXPECT_FALSE(tree(list)->topLevelItem(0)->isExpanded());
 }
 
+TEST_F(HeldKeysFixture, ARefreshedListShowsItsLastKeyWithTheColumnsFitted)
+{
+    // More keys than the window shows, the longest document name far from the last row.
+    std::vector<qelt::data::DocumentKey> keys;
+    for (int i = 0; i < 80; ++i) {
+        const std::string name
+            = i == 7 ? "Minutes of the annual general meeting" : "Document " + std::to_string(i);
+        keys.push_back(documentKey(100 + i, m_owner, name));
+    }
+    setDocumentKeys(keys);
+    DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(list, nullptr);
+    QTreeWidget* rows = tree(list);
+    ASSERT_EQ(rows->topLevelItemCount(), 80);
+    QCoreApplication::processEvents();
+    keystest::expectFittedAndShown(rows, rows->topLevelItem(79));
+
+    // Refresh drops the selection and shows the last key again.
+    rows->setCurrentItem(rows->topLevelItem(3));
+    rows->scrollToTop();
+    action(list, "Refresh")->trigger();
+    EXPECT_EQ(rows->currentItem(), nullptr);
+    EXPECT_TRUE(rows->selectedItems().isEmpty());
+    ASSERT_EQ(rows->topLevelItemCount(), 80);
+    QCoreApplication::processEvents();
+    keystest::expectFittedAndShown(rows, rows->topLevelItem(79));
+}
+
 TEST_F(HeldKeysFixture, AnUnreachableServerLeavesTheListEmptyWithoutAMessage)
 {
     talvessa::test::TimeoutScope timeouts(std::chrono::milliseconds(500), std::chrono::milliseconds(500));
