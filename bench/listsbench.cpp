@@ -656,7 +656,8 @@ void BareKeyTree(benchmark::State& state)
         QTreeWidgetItem* row = nullptr;
         for (const qelt::data::DocumentKey& key : reply.document_key()) {
             row = new QTreeWidgetItem(&tree);
-            row->setText(0, QString::fromStdString(key.document_key_user().user_last_name()) + QStringLiteral(", Ann"));
+            row->setText(0,
+                QString::fromStdString(key.document_key_user().user_last_name()) + QStringLiteral(", Ann"));
             row->setIcon(0, icon);
             row->setCheckState(1, Qt::Checked);
             row->setText(3, QStringLiteral("9:00 AM - 5:00 PM"));
