@@ -180,11 +180,9 @@ template <typename Traits> void changed(KeyTreeFit& fit, QTreeWidgetItem* item, 
 
     QTreeWidgetItem* keyItem = topLevelItem(item);
     typename Traits::Key edited = keyAt<typename Traits::Key>(keyItem, EditedKeyRole);
-    const typename Traits::Key stored = keyAt<typename Traits::Key>(keyItem, StoredKeyRole);
     Traits::write(edited, *check, item->checkState(column) == Qt::Checked);
     keyItem->setData(0, EditedKeyRole, QVariant::fromValue(edited));
-    const bool modified = Traits::descriptor(edited) != Traits::descriptor(stored);
-    keyItem->setIcon(0, modified ? modifiedKeyIcon() : keyIcon());
+    keyItem->setIcon(0, modified<Traits>(keyItem) ? modifiedKeyIcon() : keyIcon());
     setFont<Traits>(edited, keyItem);
     fit.request();
 }
