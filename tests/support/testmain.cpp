@@ -3,6 +3,8 @@
 
 #ifdef TALVESSA_TEST_GUI
 #include <QApplication>
+#include <QTest>
+#include <QWidget>
 #else
 #include <QCoreApplication>
 #endif
@@ -12,6 +14,27 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+
+#ifdef TALVESSA_TEST_GUI
+namespace {
+
+// The application keeps the keyboard modifiers of the last key event it delivered. A simulated
+// Ctrl+key ends with a release that still carries Ctrl, so without this the next test would
+// select and click as if Ctrl were held: each test starts with no modifier down.
+class ReleaseModifiers : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+            return;
+        // Only an event that comes as from the keyboard sets them, as QTest's does.
+        QWidget receiver;
+        QTest::keyRelease(&receiver, Qt::Key_Control, Qt::NoModifier);
+    }
+};
+
+} // namespace
+#endif
 
 int main(int argc, char** argv)
 {
@@ -38,5 +61,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientTests"));
+#ifdef TALVESSA_TEST_GUI
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseModifiers);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "viewtestsupport.h"
 
 #include "core/lib/timezonedatabase.h"
+#include "gui/settings.h"
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
 
@@ -144,6 +145,11 @@ ConsoleFixture::~ConsoleFixture()
     if (spellChecker->getSpellChecker())
         spellChecker->reset();
     QDir::setSearchPaths(QStringLiteral("pictures"), QStringList());
+    // Windows closed during the test go now, while their settings may still be written, and the
+    // program's settings object, which keeps what it was given until it syncs, writes it now:
+    // both before the store is emptied, not into the next test's store.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settings::instance()->sync();
 }
 
 QAction* ConsoleFixture::action(const char* name) const
