@@ -6,6 +6,7 @@
 #include <ace/Log_Msg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/uio.h>
 
 namespace {
@@ -37,7 +38,7 @@ long Message::send()
     for (ACE_CDR::Long field : fields)
         cdr.write_long(field);
     if (!cdr.good_bit() || cdr.total_length() != static_cast<size_t>(m_HeaderLength)) {
-        ACE_ERROR((LM_ERROR, ACE_TEXT("(%P|%t) %p\n"), ACE_TEXT("Message::send()")));
+        reportFailure(Failure::Send);
         return -1;
     }
 
@@ -60,7 +61,7 @@ long Message::send()
 
     const long written = sendAll(buffers, 6);
     if (written == -1 || static_cast<size_t>(written) != total) {
-        ACE_ERROR((LM_ERROR, ACE_TEXT("(%P|%t) %p\n"), ACE_TEXT("Message::send()")));
+        reportFailure(Failure::Send);
         return -1;
     }
     return written;
@@ -121,8 +122,7 @@ int Message::receiveHeader()
 {
     alignas(ACE_CDR::MAX_ALIGNMENT) char buffer[m_HeaderLength];
     if (receiveExactly(buffer, sizeof(buffer)) != m_HeaderLength) {
-        ACE_DEBUG((LM_NOTICE, ACE_TEXT("(%P|%t) %p\n"),
-            ACE_TEXT("Message::receiveHeader(): headerCount != m_HeaderLength")));
+        reportFailure(Failure::ReceiveHeader);
         return -1;
     }
 
@@ -258,4 +258,41 @@ int Message::decrypt(const unsigned char* key)
     m_code.clear();
     m_codeLength = 0;
     return length;
+}
+
+void Message::logFailure()
+{
+    if (m_failure == Failure::None)
+        return;
+    const int saved = errno;
+    errno = m_failureErrno;
+    writeFailure(m_failure);
+    errno = saved;
+    m_failure = Failure::None;
+}
+
+void Message::reportFailure(Failure failure)
+{
+    if (!m_logLater) {
+        writeFailure(failure);
+        return;
+    }
+    m_failure = failure;
+    m_failureErrno = errno;
+}
+
+void Message::writeFailure(Failure failure)
+{
+    // The lines end in the text of errno ("%p").
+    switch (failure) {
+    case Failure::None:
+        break;
+    case Failure::Send:
+        ACE_ERROR((LM_ERROR, ACE_TEXT("(%P|%t) %p\n"), ACE_TEXT("Message::send()")));
+        break;
+    case Failure::ReceiveHeader:
+        ACE_DEBUG((LM_NOTICE, ACE_TEXT("(%P|%t) %p\n"),
+            ACE_TEXT("Message::receiveHeader(): headerCount != m_HeaderLength")));
+        break;
+    }
 }

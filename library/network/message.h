@@ -57,6 +57,21 @@ public:
     // success, -1 when the tag does not verify (then nothing changes).
     int decrypt(const unsigned char* key);
 
+    // A failed send or reply header is written to the ACE log of the thread that ran it, at
+    // once. With logLater set it is kept instead, and logFailure() writes it, with the error it
+    // failed with, on whichever thread calls it: the thread that dispatched an exchange that ran
+    // elsewhere.
+    void setLogLater(bool logLater) { m_logLater = logLater; }
+    void logFailure();
+
 private:
+    enum class Failure { None, Send, ReceiveHeader };
+
     bool sectionLengthsValid() const;
+    void reportFailure(Failure failure);
+    static void writeFailure(Failure failure);
+
+    bool m_logLater = false;
+    Failure m_failure = Failure::None;
+    int m_failureErrno = 0;
 };

@@ -10,14 +10,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-std::chrono::milliseconds connectTimeout = MessageChannel::m_DefaultConnectTimeout;
-std::chrono::milliseconds receiveTimeout = MessageChannel::m_DefaultReceiveTimeout;
+// Read by whichever thread runs the exchange, set by the GUI thread (or a test) at any time.
+std::atomic<std::chrono::milliseconds> connectTimeout {MessageChannel::m_DefaultConnectTimeout};
+std::atomic<std::chrono::milliseconds> receiveTimeout {MessageChannel::m_DefaultReceiveTimeout};
 
 // Large enough for a whole reply of a few records, which then arrives in one read.
 constexpr size_t ReadAheadLength = 64 * 1024;
@@ -92,9 +94,40 @@ MessageChannel::MessageChannel(unsigned short port, const char* host)
 MessageChannel::~MessageChannel()
 {
     if (m_stream.get_handle() != ACE_INVALID_HANDLE) {
-        ::close(m_stream.get_handle());
+        unpublishAndClose(m_stream.get_handle());
         m_stream.set_handle(ACE_INVALID_HANDLE);
     }
+}
+
+void MessageChannel::abort()
+{
+    std::lock_guard<std::mutex> lock(m_abortMutex);
+    m_aborted = true;
+    // Wakes a blocked connect, send or receive; the descriptor stays open until the thread that
+    // owns it closes it.
+    if (m_abortableFd != -1)
+        ::shutdown(m_abortableFd, SHUT_RDWR);
+}
+
+bool MessageChannel::publish(int fd)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_abortMutex);
+        if (!m_aborted) {
+            m_abortableFd = fd;
+            return true;
+        }
+    }
+    ::close(fd);
+    return false;
+}
+
+void MessageChannel::unpublishAndClose(int fd)
+{
+    std::lock_guard<std::mutex> lock(m_abortMutex);
+    if (m_abortableFd == fd)
+        m_abortableFd = -1;
+    ::close(fd);
 }
 
 int MessageChannel::connect()
@@ -105,12 +138,13 @@ int MessageChannel::connect()
     if (!resolve(m_host, m_port, address, length))
         return -1;
     const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd == -1)
+    if (fd == -1 || !publish(fd))
         return -1;
+    const std::chrono::milliseconds connectLimit = connectTimeout;
     // A blocking connect gives up when the send time-out runs out; the receive time-out then
     // bounds every read of the reply.
-    if (!setTimeout(fd, SO_SNDTIMEO, connectTimeout) || !setTimeout(fd, SO_RCVTIMEO, receiveTimeout)) {
-        ::close(fd);
+    if (!setTimeout(fd, SO_SNDTIMEO, connectLimit) || !setTimeout(fd, SO_RCVTIMEO, receiveTimeout)) {
+        unpublishAndClose(fd);
         return -1;
     }
     m_receiveTimeoutApplied = true;
@@ -121,7 +155,7 @@ int MessageChannel::connect()
         pollfd wait {fd, POLLOUT, 0};
         int ready = 0;
         do
-            ready = ::poll(&wait, 1, pollTimeout(connectTimeout));
+            ready = ::poll(&wait, 1, pollTimeout(connectLimit));
         while (ready == -1 && errno == EINTR);
         int error = 0;
         socklen_t size = sizeof(error);
@@ -132,7 +166,7 @@ int MessageChannel::connect()
     }
     if (result == -1) {
         m_timedOut = errno == EINPROGRESS || errno == EAGAIN || errno == ETIMEDOUT;
-        ::close(fd);
+        unpublishAndClose(fd);
         return -1;
     }
     m_stream.set_handle(fd);

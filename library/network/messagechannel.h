@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct iovec;
@@ -17,6 +18,9 @@ struct iovec;
 // An exchange costs few system calls: the socket blocks in connect and receive under the
 // kernel's own socket time-outs, a request that fits the send buffer goes out in one write, and
 // every read also fills a read-ahead buffer, so a small reply arrives in one read.
+//
+// The channel is used by one thread at a time, except abort(), which any thread may call while
+// another one connects, sends or receives.
 class MessageChannel
 {
 public:
@@ -39,6 +43,11 @@ public:
     // True when the last failure of this channel was a time-out.
     bool timedOut() const { return m_timedOut; }
 
+    // Gives up on the connection from any thread: a connect, send or receive blocked in another
+    // thread returns -1 at once (the socket is shut down, so the server sees the client leave),
+    // and every later one fails without trying.
+    void abort();
+
     // Process-wide time-outs of every later exchange; zero waits without limit.
     static void setConnectTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds getConnectTimeout();
@@ -59,6 +68,11 @@ private:
     long readInto(iovec* buffers, int count, size_t length);
     // Puts the receive time-out on a socket that connect() did not open.
     void applyReceiveTimeout();
+    // Makes a new socket reachable for abort(); false (the socket is then closed) when the channel
+    // was aborted already.
+    bool publish(int fd);
+    // Closes the socket once abort() can no longer reach it.
+    void unpublishAndClose(int fd);
 
     unsigned short m_port;
     std::string m_host;
@@ -66,6 +80,11 @@ private:
     ACE_SOCK_Stream m_stream;
     bool m_timedOut = false;
     bool m_receiveTimeoutApplied = false;
+    // The socket that abort() shuts down, and whether it was called; a socket is closed only
+    // under the mutex, so abort() never reaches a descriptor that was reused meanwhile.
+    std::mutex m_abortMutex;
+    int m_abortableFd = -1;
+    bool m_aborted = false;
     // Bytes that arrived ahead of the section that asked for them: m_readAhead[m_aheadBegin,
     // m_aheadEnd).
     std::unique_ptr<char[]> m_readAhead;
