@@ -1,5 +1,8 @@
 // Costs of the secure transport, each beside the baseline it is held against:
 //   Exchange/1KiB        one MessageDispatcher exchange with the loopback server
+//   ExchangeHandedOff/1KiB  the same exchange made as the client's GUI thread makes it: the
+//                        connection runs on the transport thread while the dispatching thread
+//                        waits for it (a waiter is installed)
 //   PlainTcp/1KiB        connect, send and receive the same number of bytes, echoed, no crypto
 //   Seal/<size>          a new message taking a payload and sealing it
 //   Open/<size>          a message opening a received payload
@@ -11,6 +14,7 @@
 //                        against the server of this process); steady_ms is the median logon of
 //                        the same process afterwards
 
+#include "network/exchangewaiter.h"
 #include "network/message.h"
 #include "network/messagedispatcher.h"
 #include "security/crypto.h"
@@ -34,9 +38,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,6 +83,38 @@ void Exchange(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
 }
 BENCHMARK(Exchange)->Arg(1 * KiB)->Name("Exchange/1KiB")->UseRealTime();
+
+// Waits for the exchange without an event loop; an exchange that ends within the dispatcher's
+// own short wait never reaches it.
+class BlockingWaiter final : public ExchangeWaiter
+{
+public:
+    void wait(Exchange& exchange) override
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool woken = false;
+        exchange.setWake([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            woken = true;
+            ended.notify_one();
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ended.wait(lock, [&] { return woken; });
+        }
+        exchange.setWake({});
+    }
+};
+
+void ExchangeHandedOff(benchmark::State& state)
+{
+    BlockingWaiter waiter;
+    ExchangeWaiter* const previous = MessageDispatcher::setWaiter(&waiter);
+    Exchange(state);
+    MessageDispatcher::setWaiter(previous);
+}
+BENCHMARK(ExchangeHandedOff)->Arg(1 * KiB)->Name("ExchangeHandedOff/1KiB")->UseRealTime();
 
 // An echo server on 127.0.0.1: reads a fixed number of bytes, writes them back, closes.
 class EchoServer

@@ -1,11 +1,83 @@
 #include "network/messagedispatcher.h"
 
+#include "network/exchangewaiter.h"
 #include "network/message.h"
+#include "network/transportthread.h"
 
 #include "core/lib/network.h"
 #include "database/lib/dbid.h"
 #include "database/lib/qeltassert.h"
 #include "security/cryptographer.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct IdleTask
+{
+    QPointer<QObject> context;
+    std::function<void()> task;
+};
+
+thread_local ExchangeWaiter* t_waiter = nullptr;
+// Exchanges of this thread that have not returned: more than one when one was dispatched from
+// inside the wait of another.
+thread_local int t_exchanges = 0;
+thread_local std::vector<IdleTask> t_idleTasks;
+
+void post(const IdleTask& idle)
+{
+    if (idle.context)
+        QMetaObject::invokeMethod(idle.context.data(), idle.task, Qt::QueuedConnection);
+}
+
+// Counts the exchange for as long as dispatch() runs, and posts the tasks that waited for the
+// thread's last exchange to return.
+class ExchangeScope
+{
+public:
+    ExchangeScope() { ++t_exchanges; }
+    ~ExchangeScope()
+    {
+        if (--t_exchanges > 0 || t_idleTasks.empty())
+            return;
+        std::vector<IdleTask> tasks;
+        tasks.swap(t_idleTasks);
+        for (const IdleTask& idle : tasks)
+            post(idle);
+    }
+    ExchangeScope(const ExchangeScope&) = delete;
+    ExchangeScope& operator=(const ExchangeScope&) = delete;
+};
+
+// Gives up the exchange when the wait leaves by an exception.
+class CancelUnlessDone
+{
+public:
+    explicit CancelUnlessDone(TransportJob& job)
+        : m_job(job)
+    { }
+    ~CancelUnlessDone()
+    {
+        if (!m_done)
+            m_job.cancel();
+    }
+    CancelUnlessDone(const CancelUnlessDone&) = delete;
+    CancelUnlessDone& operator=(const CancelUnlessDone&) = delete;
+    void done() { m_done = true; }
+
+private:
+    TransportJob& m_job;
+    bool m_done = false;
+};
+
+} // namespace
 
 std::string MessageDispatcher::m_serverName;
 int MessageDispatcher::m_serverPort = 0;
@@ -20,34 +92,62 @@ MessageDispatcher::MessageDispatcher(int majorOpcode, int minorOpcode, const std
 
 bool MessageDispatcher::dispatch()
 {
-    Message message(static_cast<unsigned short>(m_serverPort), m_serverName.c_str());
-    message.setMajorOpcode(m_majorOpcode);
-    message.setMinorOpcode(m_minorOpcode);
-    message.setSessionId(m_sessionId);
-    message.setBody(m_request);
+    auto message = std::make_unique<Message>(static_cast<unsigned short>(m_serverPort), m_serverName.c_str());
+    message->setMajorOpcode(m_majorOpcode);
+    message->setMinorOpcode(m_minorOpcode);
+    message->setSessionId(m_sessionId);
+    message->setBody(m_request);
 
     unsigned char* const key = Cryptographer::instance()->getEkey();
-    message.encrypt(key);
+    message->encrypt(key);
 
-    if (message.connect() == -1 || message.send() == -1 || message.receive() == -1) {
+    const ExchangeScope scope;
+    int transferred = -1;
+    TransportThread* const transport = t_waiter ? TransportThread::instance() : nullptr;
+    if (transport) {
+        // The transport thread writes nothing to the log: a failure is logged here, on the thread
+        // that dispatched, as when it blocks.
+        message->setLogLater(true);
+        const auto job = std::make_shared<TransportJob>(std::move(message), m_serverName);
+        transport->start(job);
+        if (!job->waitFor(m_WaitAfter)) {
+            CancelUnlessDone guard(*job);
+            t_waiter->wait(*job);
+            guard.done();
+            // A waiter that returned before the end gave up the exchange.
+            if (!job->isFinished() && !job->isCancelled())
+                job->cancel();
+        }
+        // Cancelled: no reply, whatever had arrived; the transport thread drops the connection.
+        if (job->isCancelled())
+            return false;
+        message = job->takeMessage();
+        message->logFailure();
+        transferred = job->result();
+    } else {
+        if (message->connect() != -1 && message->send() != -1 && message->receive() != -1)
+            transferred = 0;
+    }
+
+    if (transferred == -1) {
         // A stalled server leaves no usable reply, whatever header arrived before it stalled.
-        if (!message.timedOut()) {
-            m_majorErcode = message.getMajorErcode();
-            m_minorErcode = message.getMinorErcode();
+        if (!message->timedOut()) {
+            m_majorErcode = message->getMajorErcode();
+            m_minorErcode = message->getMinorErcode();
         }
         return false;
     }
 
     // The payload travels only sealed; bytes in the clear body section are refused.
-    if (message.getBodyLength() > 0)
+    if (message->getBodyLength() > 0)
         return false;
-    if (message.decrypt(key) == -1)
+    if (message->decrypt(key) == -1)
         return false;
 
-    m_majorErcode = message.getMajorErcode();
-    m_minorErcode = message.getMinorErcode();
-    m_sessionId = message.getSessionId();
-    m_reply = message.takeBody();
+    m_majorErcode = message->getMajorErcode();
+    m_minorErcode = message->getMinorErcode();
+    m_sessionId = message->getSessionId();
+    m_reply = message->takeBody();
     return true;
 }
 
@@ -94,4 +194,23 @@ void MessageDispatcher::setSessionCreationDate(const std::string& date)
 std::string MessageDispatcher::getSessionCreationDate()
 {
     return m_sessionCreationDate;
+}
+
+ExchangeWaiter* MessageDispatcher::setWaiter(ExchangeWaiter* waiter)
+{
+    return std::exchange(t_waiter, waiter);
+}
+
+bool MessageDispatcher::exchanging()
+{
+    return t_exchanges > 0;
+}
+
+void MessageDispatcher::whenIdle(QObject* context, std::function<void()> task)
+{
+    IdleTask idle {context, std::move(task)};
+    if (t_exchanges > 0)
+        t_idleTasks.push_back(std::move(idle));
+    else
+        post(idle);
 }

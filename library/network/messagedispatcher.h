@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 class DbId;
+class ExchangeWaiter;
+class QObject;
 
 // One blocking request/reply exchange with the server: a new TCP connection, the request
 // encrypted under the session key of Cryptographer, send, receive, decrypt, close. Its static
@@ -16,9 +20,19 @@ class DbId;
 //                         never came, a tag that does not verify, or a clear-text body section;
 //   false, another pair   the reply header arrived but the rest of the reply did not.
 // The session id is replaced by the reply header's after every decrypted reply.
+//
+// A thread with a waiter (setWaiter) has the connection made on the transport thread and waits
+// for it through the waiter, which keeps the client's windows painting and lets the user cancel
+// (the pair then stays (1, 1)). The exchanges still run one at a time: one dispatched from inside
+// such a wait runs after the one being waited for. Without a waiter, dispatch() blocks its
+// thread for the whole exchange.
 class MessageDispatcher
 {
 public:
+    // How long the dispatching thread blocks before it hands the wait to its waiter: most
+    // exchanges end sooner, and cost neither a turn of the event loop nor a repaint.
+    static constexpr std::chrono::milliseconds m_WaitAfter {10};
+
     // Keeps a reference to request: the caller keeps it alive until the dispatcher is gone.
     MessageDispatcher(int majorOpcode, int minorOpcode, const std::string& request);
     // A temporary would be gone before dispatch() reads it.
@@ -45,6 +59,16 @@ public:
     static int getSessionId();
     static void setSessionCreationDate(const std::string& date);
     static std::string getSessionCreationDate();
+
+    // Installs the waiter of the exchanges dispatched on the calling thread (nullptr: they block)
+    // and returns the one it replaces. The waiter must outlive its installation.
+    static ExchangeWaiter* setWaiter(ExchangeWaiter* waiter);
+    // True while an exchange dispatched on the calling thread has not returned: code that runs
+    // inside its wait (a timer, a posted event) learns here that it must not start another one.
+    static bool exchanging();
+    // Has task run on context's thread, through its event loop, once no exchange of the calling
+    // thread is running any more; posted at once when none is. Dropped when context is gone.
+    static void whenIdle(QObject* context, std::function<void()> task);
 
 private:
     int m_majorOpcode;

@@ -1,0 +1,330 @@
+// Exchanges made by a thread that has a waiter: the connection runs on the transport thread
+// while the dispatching thread waits, and the exchange keeps every outcome it has when it blocks.
+// Cancelling ends it at once as no reply, and exchanges stay one at a time.
+
+#include "network/exchangewaiter.h"
+#include "network/messagedispatcher.h"
+
+#include "support/logcapture.h"
+#include "support/server/clientsession.h"
+#include "support/server/testserver.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <ace/Log_Msg.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using talvessa::test::Fault;
+using talvessa::test::LogCapture;
+using talvessa::test::ReplyFrame;
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
+using talvessa::test::TestServer;
+using talvessa::test::TimeoutScope;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int SessionBefore = 1234;
+
+// Blocks until the exchange ends by itself, unless a step given for this depth of nesting
+// decides otherwise; installed for the test thread while it lives.
+class TestWaiter final : public ExchangeWaiter
+{
+public:
+    using Step = std::function<void(Exchange&)>;
+
+    TestWaiter()
+        : m_previous(MessageDispatcher::setWaiter(this))
+    { }
+    ~TestWaiter() override { MessageDispatcher::setWaiter(m_previous); }
+
+    void wait(Exchange& exchange) override
+    {
+        const std::size_t depth = m_depth++;
+        ++m_waits;
+        if (depth < m_steps.size() && m_steps[depth])
+            m_steps[depth](exchange);
+        if (!exchange.isFinished() && !m_cancelled.count(&exchange))
+            waitUntilFinished(exchange);
+        --m_depth;
+    }
+
+    // Waits for the end of the exchange on this thread, or for the given time at most; true when
+    // it ended.
+    static bool waitUntilFinished(Exchange& exchange, std::chrono::milliseconds limit = 1h)
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool woken = false;
+        exchange.setWake([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            woken = true;
+            ended.notify_one();
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ended.wait_for(lock, limit, [&] { return woken; });
+        }
+        exchange.setWake({});
+        return exchange.isFinished();
+    }
+
+    bool cancel(Exchange& exchange)
+    {
+        const bool cancelled = exchange.cancel();
+        if (cancelled)
+            m_cancelled.insert(&exchange);
+        return cancelled;
+    }
+
+    std::vector<Step> m_steps;
+    int m_waits = 0;
+
+private:
+    ExchangeWaiter* m_previous;
+    std::size_t m_depth = 0;
+    std::set<Exchange*> m_cancelled;
+};
+
+class HandedOff : public testing::Test
+{
+protected:
+    HandedOff()
+    {
+        talvessa::test::resetClientSession();
+        server.useForDispatcher();
+        MessageDispatcher::setSessionId(SessionBefore);
+    }
+    ~HandedOff() override { talvessa::test::resetClientSession(); }
+
+    // A server that answers 37 with the request's own payload and session id 77.
+    void answerWithEcho()
+    {
+        server.setHandler(37, [](const ServerRequest& request) {
+            ServerReply reply = ServerReply::ok("echo " + request.payload);
+            reply.sessionId = 77;
+            return reply;
+        });
+    }
+
+    TestServer server;
+    TestWaiter waiter;
+};
+
+struct Outcome
+{
+    const char* name;
+    std::function<void(TestServer&)> arrange;
+    bool result;
+    int major;
+    int minor;
+    std::string reply;
+    std::string logged; // a line of the dispatching thread's ACE log, or nothing
+};
+
+const Outcome Outcomes[] = {
+    {"Reply", [](TestServer&) {}, true, 0, 0, "echo request", ""},
+    {"Refusal",
+        [](TestServer& server) {
+            server.setHandler(37, [](const ServerRequest&) { return ServerReply::error(3, 4, "why"); });
+        },
+        true, 3, 4, "why", ""},
+    {"ConnectionRefused", [](TestServer&) { MessageDispatcher::setServerPort(TestServer::unusedPort()); },
+        false, 1, 1, "", ""},
+    {"SilentServer", [](TestServer& server) { server.setFault(Fault::Silence); }, false, 1, 1, "",
+        "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
+    {"ShortHeader", [](TestServer& server) { server.setFault(Fault::CloseAfterReplyBytes, 40); }, false, 1, 1,
+        "", "Message::receiveHeader(): headerCount != m_HeaderLength"},
+    {"BrokenAfterHeader",
+        [](TestServer& server) {
+            server.setHandler(37, [](const ServerRequest&) { return ServerReply::error(5, 2, "x"); });
+            server.setFault(Fault::IvecLength17);
+        },
+        false, 5, 2, "", ""},
+    {"TagDoesNotVerify", [](TestServer& server) { server.setFault(Fault::FlipTagBit); }, false, 1, 1, "", ""},
+};
+
+// The failures are logged by the thread that dispatched, as when it blocks, and the session id
+// follows the reply as always.
+TEST_F(HandedOff, KeepsEveryOutcomeOfTheExchange)
+{
+    TimeoutScope timeouts(2000ms, 300ms);
+    for (const Outcome& outcome : Outcomes) {
+        SCOPED_TRACE(outcome.name);
+        server.useForDispatcher();
+        server.clearFault();
+        server.clearHandlers();
+        MessageDispatcher::setSessionId(SessionBefore);
+        answerWithEcho();
+        outcome.arrange(server);
+        LogCapture capture;
+
+        const std::string request = "request";
+        MessageDispatcher dispatcher(37, 1, request);
+        EXPECT_EQ(dispatcher.dispatch(), outcome.result);
+        EXPECT_EQ(dispatcher.getMajorErcode(), outcome.major);
+        EXPECT_EQ(dispatcher.getMinorErcode(), outcome.minor);
+        EXPECT_EQ(dispatcher.getReply(), outcome.reply);
+        EXPECT_EQ(
+            MessageDispatcher::getSessionId(), outcome.result && outcome.major == 0 ? 77 : SessionBefore);
+        QStringList logged = capture.aceTexts();
+        if (outcome.logged.empty()) {
+            EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(logged.size(), 1);
+            EXPECT_THAT(logged[0].toStdString(), HasSubstr(outcome.logged));
+        }
+    }
+}
+
+// The reply time-out is far beyond the test's own: only the cancel can end the exchange.
+TEST_F(HandedOff, CancelEndsTheExchangeAtOnceAsNoReply)
+{
+    TimeoutScope timeouts(2000ms, 24h);
+    server.setFault(Fault::Silence);
+    bool cancelled = false;
+    waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) {
+        // The request has reached the server, which stays silent.
+        EXPECT_FALSE(TestWaiter::waitUntilFinished(exchange, 200ms));
+        EXPECT_EQ(exchange.serverName(), TestServer::host());
+        cancelled = waiter.cancel(exchange);
+    }};
+    LogCapture capture;
+
+    const std::string request = "request";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_FALSE(dispatcher.dispatch());
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
+    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    EXPECT_EQ(dispatcher.getReply(), "");
+    EXPECT_EQ(MessageDispatcher::getSessionId(), SessionBefore);
+    // Giving up is not a failure of the transport.
+    EXPECT_TRUE(capture.aceTexts().isEmpty()) << capture.aceTexts().join('\n').toStdString();
+    ASSERT_EQ(server.requests().size(), 1u);
+
+    // The connection is closed: the silent server takes the next one, and answers it.
+    server.clearFault();
+    answerWithEcho();
+    MessageDispatcher next(37, 2, request);
+    EXPECT_TRUE(next.dispatch());
+    EXPECT_EQ(next.getReply(), "echo request");
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// A cancel that comes after the exchange ended by itself changes nothing.
+TEST_F(HandedOff, CancelAfterTheEndKeepsTheReply)
+{
+    answerWithEcho();
+    bool cancelled = true;
+    waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) {
+        EXPECT_TRUE(TestWaiter::waitUntilFinished(exchange));
+        cancelled = waiter.cancel(exchange);
+    }};
+    // Slow enough that the dispatcher hands the wait to its waiter.
+    server.setFrameHook([](ReplyFrame&) { std::this_thread::sleep_for(MessageDispatcher::m_WaitAfter * 5); });
+
+    const std::string request = "request";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_TRUE(dispatcher.dispatch());
+    EXPECT_EQ(waiter.m_waits, 1);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(dispatcher.getReply(), "echo request");
+    EXPECT_EQ(MessageDispatcher::getSessionId(), 77);
+}
+
+// An exchange dispatched from inside the wait of another (by a timer, say) reaches the server
+// only once the first has ended; here the first ends when it is cancelled.
+TEST_F(HandedOff, ExchangeDispatchedDuringTheWaitRunsAfterTheRunningOne)
+{
+    TimeoutScope timeouts(2000ms, 24h);
+    answerWithEcho();
+    // The first request (tag 1) is never answered; the second is.
+    server.setFrameHook([](ReplyFrame& frame) {
+        if (frame.header[6] == 1) {
+            frame.cutAfter = 0;
+            frame.stall = true;
+        }
+    });
+    bool secondEndedWhileTheFirstRan = true;
+    bool secondDispatched = false;
+    std::string secondReply;
+    std::size_t requestsBeforeCancel = 0;
+    ExchangeWaiter::Exchange* first = nullptr;
+    waiter.m_steps = {
+        [&](ExchangeWaiter::Exchange& exchange) {
+            first = &exchange;
+            EXPECT_TRUE(MessageDispatcher::exchanging());
+            const std::string request = "second";
+            MessageDispatcher second(37, 2, request);
+            secondDispatched = second.dispatch();
+            secondReply = second.getReply();
+        },
+        [&](ExchangeWaiter::Exchange& exchange) {
+            secondEndedWhileTheFirstRan = TestWaiter::waitUntilFinished(exchange, 300ms);
+            requestsBeforeCancel = server.requests().size();
+            waiter.cancel(*first);
+        },
+    };
+
+    const std::string request = "first";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_FALSE(dispatcher.dispatch());
+    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
+    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    EXPECT_FALSE(MessageDispatcher::exchanging());
+
+    EXPECT_FALSE(secondEndedWhileTheFirstRan);
+    EXPECT_EQ(requestsBeforeCancel, 1u);
+    EXPECT_TRUE(secondDispatched);
+    EXPECT_EQ(secondReply, "echo second");
+    const std::vector<ServerRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].minorOpcode, 1);
+    EXPECT_EQ(requests[1].minorOpcode, 2);
+}
+
+// Code that must not run inside an exchange asks to run once the thread's exchanges are over.
+TEST_F(HandedOff, TaskAskedForDuringTheWaitRunsOnceTheExchangeHasReturned)
+{
+    TimeoutScope timeouts(2000ms, 300ms);
+    server.setFault(Fault::Silence);
+    QObject context;
+    std::vector<std::string> ran;
+    waiter.m_steps = {[&](ExchangeWaiter::Exchange&) {
+        MessageDispatcher::whenIdle(&context, [&] { ran.push_back("task"); });
+    }};
+    const LogCapture quiet;
+
+    const std::string request = "request";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_FALSE(dispatcher.dispatch());
+    EXPECT_TRUE(ran.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, std::vector<std::string> {"task"});
+
+    // Without an exchange it is posted at once; a task whose context is gone is dropped.
+    MessageDispatcher::whenIdle(&context, [&] { ran.push_back("idle"); });
+    {
+        QObject gone;
+        MessageDispatcher::whenIdle(&gone, [&] { ran.push_back("gone"); });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<std::string> {"task", "idle"}));
+}
+
+} // namespace
