@@ -1251,6 +1251,17 @@
     </message>
 </context>
 <context>
+    <name>ExchangeProgressDialog</name>
+    <message>
+        <source>WindowTitle</source>
+        <translation>Please Wait</translation>
+    </message>
+    <message>
+        <source>WaitingForServer</source>
+        <translation>Waiting for %1 …</translation>
+    </message>
+</context>
+<context>
     <name>PasscodeDialog</name>
     <message>
         <source>PasscodeDialog</source>

@@ -3,6 +3,7 @@
 #include "client/component/abstractviewmanager.h"
 #include "client/component/buscodes.h"
 #include "client/component/clockcomponent.h"
+#include "client/component/exchangeprogress.h"
 
 #include "client/view/console/consolemanager.h"
 #include "client/view/documents/documentbrowsermanager.h"
@@ -18,6 +19,7 @@
 
 ApplicationComponent::ApplicationComponent(QObject* parent)
     : ApplicationComponentBase(parent)
+    , m_exchangeProgress(std::make_unique<ExchangeProgress>())
     , m_clockComponent(new ClockComponent(this))
     , m_consoleManager(new ConsoleManager(this))
     , m_userGroupBrowserManager(new UserGroupBrowserManager(this))

@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class AbstractViewManager;
 class ClockComponent;
 class ConsoleManager;
@@ -17,6 +19,7 @@ class DocumentBrowserManager;
 class DocumentEditorManager;
 class DocumentKeyringManager;
 class DocumentKeysManager;
+class ExchangeProgress;
 class FolderKeyringManager;
 class FolderKeysManager;
 class MessageBrowserManager;
@@ -31,6 +34,8 @@ using ApplicationComponentBase = AbstractApplicationComponent<SystemConnector, S
 // segments, the routers, the server gateway, the clock and the eleven view managers, wires them
 // in that order (which fixes the order in which listeners hear everything), announces the
 // start-up event (-1, 1) and starts the clock (-53, 1). Its destructor stops the clock (-54, 1).
+// While it lives, the exchanges of its thread wait without freezing the windows, behind a
+// progress dialog that lets the user cancel them (ExchangeProgress).
 //
 // View managers attach the windows they open with connectView, which the bus base defines: the
 // managers live in a library below this component, and their code must not need this class's
@@ -48,6 +53,7 @@ public:
     bool connectViewManager(AbstractViewManager* manager);
 
 private:
+    std::unique_ptr<ExchangeProgress> m_exchangeProgress;
     ClockComponent* m_clockComponent;
     ConsoleManager* m_consoleManager;
     UserGroupBrowserManager* m_userGroupBrowserManager;
