@@ -7,6 +7,10 @@ class QTimer;
 // The client's one-minute heartbeat. It sits above the system bus: the request -53 starts it,
 // -54 stops it, and while it runs it sends the tick event (-3, 1) into the system bus every
 // 60000 ms, from where it reaches the windows and then the view managers.
+//
+// A tick never reaches the windows inside the wait for an exchange with the server: one that
+// falls due then is sent once the exchange has returned (if the clock still runs), and ticks
+// missed meanwhile are not made up.
 class ClockComponent : public Component
 {
     Q_OBJECT
@@ -28,4 +32,5 @@ public slots:
 
 private:
     QTimer* m_timer;
+    bool m_tickDeferred = false;
 };

@@ -1,8 +1,10 @@
 // Waiting for the server without freezing, on the client's real bus against the loopback test
 // server: the event loop runs while an exchange waits, a progress dialog offers Cancel, and
-// nothing that runs meanwhile sees a window go.
+// nothing that runs meanwhile (a timer, the clock) starts a second exchange or sees a window go.
 
 #include "busfixture.h"
+
+#include "client/component/clockcomponent.h"
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
@@ -94,6 +96,62 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     EXPECT_EQ(heard("first"),
         std::vector<BusEntry> {BusEntry::heardReply("first", 37, 2, "again", 0, 0, "rows for again")});
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
+}
+
+// A clock tick and a request made by a timer while an exchange waits are not served inside it:
+// they come, in their order, once it has returned, and the request is exchanged only then.
+TEST_F(WaitingForTheServer, TickAndRequestMadeDuringTheWaitComeAfterTheExchange)
+{
+    auto* clock = node<ClockComponent>();
+    ASSERT_NE(clock, nullptr);
+    m_server.setFault(Fault::Silence);
+    std::vector<BusEntry> heardInside {BusEntry::heardEvent("nothing yet", 0, 0, "")};
+    std::size_t requestsInside = 0;
+    QTimer::singleShot(0, [&] {
+        clock->handleTimeout();
+        emit m_second->deliverRequest(37, 2, "from a timer");
+        heardInside = heard("first");
+        requestsInside = m_server.requests().size();
+    });
+    ModalDriver driver;
+    driver.next().run([&](QWidget*) { m_server.clearFault(); }).press(QStringLiteral("Cancel"));
+
+    emit m_first->deliverRequest(37, 1, "select");
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(heardInside.empty());
+    EXPECT_EQ(requestsInside, 1u);
+    const BusEntry noReply = BusEntry::heardError("first", 37, 1, "select", -1, 1, "");
+    EXPECT_EQ(heard("first"), std::vector<BusEntry> {noReply});
+
+    // Their turn comes through the event loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard("first"),
+        (std::vector<BusEntry> {noReply, BusEntry::heardEvent("first", -3, 1, ""),
+            BusEntry::heardReply("first", 37, 2, "from a timer", 0, 0, "rows for from a timer")}));
+    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
+}
+
+// A request made after the queued ones, but before their turn came, waits behind them.
+TEST_F(WaitingForTheServer, RequestMadeWhileOthersWaitTheirTurnComesAfterThem)
+{
+    m_server.setFault(Fault::Silence);
+    QTimer::singleShot(0, [&] {
+        emit m_second->deliverRequest(37, 2, "queued");
+        emit m_second->deliverRequest(37, 3, "queued too");
+    });
+    ModalDriver driver;
+    driver.next().run([&](QWidget*) { m_server.clearFault(); }).press(QStringLiteral("Cancel"));
+    emit m_first->deliverRequest(37, 1, "select");
+    EXPECT_TRUE(driver.verify());
+
+    emit m_first->deliverRequest(37, 4, "later");
+    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3, 4}));
+    const std::vector<BusEntry> replies = heard("first");
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(replies[1].minor, 2);
+    EXPECT_EQ(replies[2].minor, 3);
+    EXPECT_EQ(replies[3], BusEntry::heardReply("first", 37, 4, "later", 0, 0, "rows for later"));
 }
 
 // The window that asked is closed (and its deletion asked for) while its exchange waits: it
