@@ -12,8 +12,7 @@ AbstractServerComponent::~AbstractServerComponent() = default;
 void AbstractServerComponent::receiveRequest(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    if (!deferred(majorOpcode, minorOpcode, request))
-        defaultRequestHandler(majorOpcode, minorOpcode, request);
+    defaultRequestHandler(majorOpcode, minorOpcode, request);
 }
 
 void AbstractServerComponent::defaultRequestHandler(
@@ -31,57 +30,4 @@ void AbstractServerComponent::defaultRequestHandler(
         emit deliverReply(majorOpcode, minorOpcode, request, -1, 1, std::string());
     }
     // Otherwise the reply broke off after its header: nothing is delivered.
-}
-
-bool AbstractServerComponent::deferred(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
-{
-    if (MessageDispatcher::exchanging()) {
-        m_deferred.push_back({majorOpcode, minorOpcode, request});
-        scheduleDeferredRequests();
-        return true;
-    }
-    // Not inside a wait: the requests queued earlier go first, unless this one is served from
-    // the queue already, or is nested in the delivery of one of its replies.
-    if (!m_runningDeferred)
-        runDeferredRequests();
-    return false;
-}
-
-void AbstractServerComponent::runDeferredRequests()
-{
-    if (m_runningDeferred || m_deferred.empty())
-        return;
-    if (MessageDispatcher::exchanging()) {
-        scheduleDeferredRequests();
-        return;
-    }
-    struct Running
-    {
-        AbstractServerComponent* gateway;
-        ~Running()
-        {
-            gateway->m_runningDeferred = false;
-            // Left by an exception: the rest still gets its turn.
-            if (!gateway->m_deferred.empty())
-                gateway->scheduleDeferredRequests();
-        }
-    } running {this};
-    m_runningDeferred = true;
-    while (!m_deferred.empty()) {
-        DeferredRequest next = std::move(m_deferred.front());
-        m_deferred.pop_front();
-        receiveRequest(next.majorOpcode, next.minorOpcode, next.request);
-    }
-}
-
-void AbstractServerComponent::scheduleDeferredRequests()
-{
-    if (m_deferredScheduled)
-        return;
-    m_deferredScheduled = true;
-    MessageDispatcher::whenIdle(this, [this] {
-        m_deferredScheduled = false;
-        runDeferredRequests();
-    });
 }

@@ -77,39 +77,59 @@ void ExchangeProgress::wait(Exchange& exchange)
     const auto nothing = [] {};
     exchange.setWake([&waker, nothing] { QMetaObject::invokeMethod(&waker, nothing, Qt::QueuedConnection); });
 
-    QTimer delay;
-    delay.setSingleShot(true);
-    delay.start(m_DialogDelay);
+    if (m_waiting.empty())
+        m_dialogDue.setRemainingTime(m_DialogDelay);
+    m_waiting.push_back(&exchange);
+    // Wakes the loop when the dialog is due.
+    QTimer due;
+    due.setSingleShot(true);
+    due.start(std::chrono::milliseconds(m_dialogDue.remainingTime()));
 
-    const QString serverName = QString::fromStdString(exchange.serverName());
-    QPointer<ExchangeProgressDialog> dialog;
-    bool shown = false;
-    bool rejected = false;
-    while (!exchange.isFinished()) {
-        if (!shown && !delay.isActive()) {
-            shown = true;
-            dialog = new ExchangeProgressDialog(serverName, dialogParent());
-            QObject::connect(dialog, &QDialog::rejected, dialog, [&rejected] { rejected = true; });
-            dialog->setWindowModality(Qt::ApplicationModal);
-            // The busy cursor of the exchange would hide that Cancel can be pressed.
-            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-            dialog->show();
-        }
-        if (shown && (rejected || !dialog || !dialog->isVisible())) {
-            // Cancel, Escape or a dialog closed otherwise: the exchange ends as no reply, unless
-            // it ended by itself first.
-            exchange.cancel();
-            break;
-        }
+    while (!exchange.isFinished() && !m_cancelled) {
+        if (!m_shown && m_dialogDue.hasExpired())
+            showDialog(QString::fromStdString(exchange.serverName()));
+        if (m_shown && (!m_dialog || !m_dialog->isVisible()))
+            // Escape, or a dialog closed otherwise, gives up as Cancel does.
+            cancelAll();
         // Until the dialog shows, no input is taken at all: a click meant for a window must not
-        // start something else while the exchange runs.
-        QCoreApplication::processEvents(shown
+        // start something else while the exchange runs. The dialog then blocks the input to
+        // every other window.
+        QCoreApplication::processEvents(m_shown
                 ? QEventLoop::WaitForMoreEvents
                 : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     }
+    // An exchange that was given up is already cancelled; one that ended first keeps its outcome.
+    if (m_cancelled)
+        exchange.cancel();
     exchange.setWake({});
+    m_waiting.pop_back();
 
-    if (shown)
+    if (!m_waiting.empty())
+        return;
+    m_cancelled = false;
+    if (m_shown) {
+        m_shown = false;
         QGuiApplication::restoreOverrideCursor();
-    delete dialog.data();
+        delete m_dialog.data();
+    }
+}
+
+void ExchangeProgress::showDialog(const QString& serverName)
+{
+    m_shown = true;
+    m_dialog = new ExchangeProgressDialog(serverName, dialogParent());
+    // Acts at once, even while a nested wait runs: the exchange on the wire is aborted, so
+    // those queued behind it need not wait for it.
+    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { cancelAll(); });
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    // The busy cursor of the exchange would hide that Cancel can be pressed.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    m_dialog->show();
+}
+
+void ExchangeProgress::cancelAll()
+{
+    m_cancelled = true;
+    for (Exchange* waiting : m_waiting)
+        waiting->cancel();
 }

@@ -138,16 +138,12 @@ void ServerComponent::receiveRequest(
     const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
     if (n > 61u)
         return;
-    if ((m_ForwardingMask >> n) & 1u) {
+    if ((m_ForwardingMask >> n) & 1u)
         AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, request);
-    } else if (majorOpcode == common::opcode::AuthenticateUser) {
-        if (!deferred(majorOpcode, minorOpcode, request))
-            authenticateUserRequestHandler(majorOpcode, minorOpcode, request);
-    } else if (majorOpcode == common::opcode::UpdateMessage) {
-        // Queued before it is stamped: the stamp is the time it is sent.
-        if (!deferred(majorOpcode, minorOpcode, request))
-            updateMessageRequestHandler(majorOpcode, minorOpcode, request);
-    }
+    else if (majorOpcode == common::opcode::AuthenticateUser)
+        authenticateUserRequestHandler(majorOpcode, minorOpcode, request);
+    else if (majorOpcode == common::opcode::UpdateMessage)
+        updateMessageRequestHandler(majorOpcode, minorOpcode, request);
 }
 
 void ServerComponent::authenticateUserRequestHandler(

@@ -8,6 +8,7 @@
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
+#include "support/server/replygate.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,6 +26,8 @@
 using namespace std::chrono_literals;
 using talvessa::test::Fault;
 using talvessa::test::ModalDriver;
+using talvessa::test::ReplyFrame;
+using talvessa::test::ReplyGate;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
 
@@ -98,60 +101,80 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
 }
 
-// A clock tick and a request made by a timer while an exchange waits are not served inside it:
-// they come, in their order, once it has returned, and the request is exchanged only then.
-TEST_F(WaitingForTheServer, TickAndRequestMadeDuringTheWaitComeAfterTheExchange)
+// A request made by a timer while an exchange waits reaches the server only once that exchange
+// has ended, and its caller hears its reply before its request returns, as always. A clock tick
+// that falls due meanwhile comes once the exchange has returned.
+TEST_F(WaitingForTheServer, RequestMadeDuringTheWaitRunsAfterTheExchangeAndTickComesLast)
 {
     auto* clock = node<ClockComponent>();
     ASSERT_NE(clock, nullptr);
-    m_server.setFault(Fault::Silence);
-    std::vector<BusEntry> heardInside {BusEntry::heardEvent("nothing yet", 0, 0, "")};
-    std::size_t requestsInside = 0;
+    // The reply to the first request is held until the dialog shows.
+    ReplyGate gate;
+    m_server.setFrameHook([&gate](ReplyFrame& frame) {
+        if (frame.header[6] == 1)
+            gate.hold();
+    });
+    std::vector<BusEntry> heardOnReturn;
+    std::size_t requestsWhileWaiting = 0;
     QTimer::singleShot(0, [&] {
         clock->handleTimeout();
         emit m_second->deliverRequest(37, 2, "from a timer");
-        heardInside = heard("first");
-        requestsInside = m_server.requests().size();
+        heardOnReturn = heard("first");
     });
     ModalDriver driver;
-    driver.next().run([&](QWidget*) { m_server.clearFault(); }).press(QStringLiteral("Cancel"));
+    // No button: the dialog goes by itself once both exchanges have ended.
+    driver.next().run([&](QWidget*) {
+        requestsWhileWaiting = m_server.requests().size();
+        gate.open();
+    });
 
     emit m_first->deliverRequest(37, 1, "select");
+    gate.open();
 
     EXPECT_TRUE(driver.verify());
-    EXPECT_TRUE(heardInside.empty());
-    EXPECT_EQ(requestsInside, 1u);
-    const BusEntry noReply = BusEntry::heardError("first", 37, 1, "select", -1, 1, "");
-    EXPECT_EQ(heard("first"), std::vector<BusEntry> {noReply});
-
-    // Their turn comes through the event loop.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(heard("first"),
-        (std::vector<BusEntry> {noReply, BusEntry::heardEvent("first", -3, 1, ""),
-            BusEntry::heardReply("first", 37, 2, "from a timer", 0, 0, "rows for from a timer")}));
+    EXPECT_EQ(requestsWhileWaiting, 1u);
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
+    const BusEntry second
+        = BusEntry::heardReply("first", 37, 2, "from a timer", 0, 0, "rows for from a timer");
+    const BusEntry first = BusEntry::heardReply("first", 37, 1, "select", 0, 0, "rows for select");
+    EXPECT_EQ(heardOnReturn, std::vector<BusEntry> {second});
+    EXPECT_EQ(heard("first"), (std::vector<BusEntry> {second, first}));
+
+    // The tick's turn comes through the event loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        heard("first"), (std::vector<BusEntry> {second, first, BusEntry::heardEvent("first", -3, 1, "")}));
 }
 
-// A request made after the queued ones, but before their turn came, waits behind them.
-TEST_F(WaitingForTheServer, RequestMadeWhileOthersWaitTheirTurnComesAfterThem)
+// Cancel gives up every exchange waited for: the one the server does not answer, and the one a
+// timer made meanwhile, which never reaches the server. Each caller hears "no reply".
+TEST_F(WaitingForTheServer, CancelGivesUpTheExchangesQueuedBehindTheSilentOne)
 {
     m_server.setFault(Fault::Silence);
+    std::vector<BusEntry> heardOnReturn;
     QTimer::singleShot(0, [&] {
-        emit m_second->deliverRequest(37, 2, "queued");
-        emit m_second->deliverRequest(37, 3, "queued too");
+        emit m_second->deliverRequest(37, 2, "from a timer");
+        heardOnReturn = heard("first");
     });
     ModalDriver driver;
-    driver.next().run([&](QWidget*) { m_server.clearFault(); }).press(QStringLiteral("Cancel"));
-    emit m_first->deliverRequest(37, 1, "select");
-    EXPECT_TRUE(driver.verify());
+    driver.next().press(QStringLiteral("Cancel"));
 
-    emit m_first->deliverRequest(37, 4, "later");
-    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3, 4}));
-    const std::vector<BusEntry> replies = heard("first");
-    ASSERT_EQ(replies.size(), 4u);
-    EXPECT_EQ(replies[1].minor, 2);
-    EXPECT_EQ(replies[2].minor, 3);
-    EXPECT_EQ(replies[3], BusEntry::heardReply("first", 37, 4, "later", 0, 0, "rows for later"));
+    emit m_first->deliverRequest(37, 1, "select");
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
+    const BusEntry second = BusEntry::heardError("first", 37, 2, "from a timer", -1, 1, "");
+    EXPECT_EQ(heardOnReturn, std::vector<BusEntry> {second});
+    EXPECT_EQ(heard("first"),
+        (std::vector<BusEntry> {second, BusEntry::heardError("first", 37, 1, "select", -1, 1, "")}));
+    EXPECT_EQ(requestTags(), std::vector<int> {1});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    m_server.clearFault();
+    m_log.entries.clear();
+    emit m_first->deliverRequest(37, 3, "again");
+    EXPECT_EQ(heard("first"),
+        std::vector<BusEntry> {BusEntry::heardReply("first", 37, 3, "again", 0, 0, "rows for again")});
 }
 
 // The window that asked is closed (and its deletion asked for) while its exchange waits: it

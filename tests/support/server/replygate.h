@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace talvessa::test {
+
+// Holds the server thread (in a frame hook or a handler) until the test opens the gate, so a test
+// decides when a reply goes out. The hold is bounded: a test that fails before it opens the gate
+// cannot hang the server.
+class ReplyGate
+{
+public:
+    void hold()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+} // namespace talvessa::test
