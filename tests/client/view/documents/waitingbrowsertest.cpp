@@ -1,0 +1,332 @@
+// The document browser waiting for a server that does not answer: the windows keep painting and
+// timers keep firing while the exchange runs, a progress dialog names the server and blocks the
+// input to every other window, Cancel ends the action as no reply, and whatever the clock or a
+// timer asks for meanwhile comes after the exchange. The reply time-out is far beyond the test's
+// own, so nothing but Cancel, or the server, ends an exchange in time.
+
+#include "browserfixture.h"
+
+#include "client/component/clockcomponent.h"
+#include "client/view/documents/sessionduration.h"
+
+#include "support/logcapture.h"
+#include "support/modaldriver.h"
+#include "support/server/clientsession.h"
+#include "support/server/replygate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using talvessa::test::BrowserFixture;
+using talvessa::test::Fault;
+using talvessa::test::ModalDriver;
+using talvessa::test::ReplyFrame;
+using talvessa::test::ReplyGate;
+
+namespace {
+
+const QString Waiting = QStringLiteral("Waiting for 127.0.0.1 …");
+const QString NotCreated = QStringLiteral("The folder 'Projects' was not created.");
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+qelt::data::FolderKey briefFolderKey()
+{
+    // Thirty seconds: the next tick ends the session and closes the browser.
+    qelt::data::FolderKey key;
+    key.mutable_folder_key_folder()->set_folder_id(500);
+    key.mutable_folder_key_folder()->set_folder_name("Brief");
+    qelt::data::SecurityDescriptor* descriptor = key.mutable_folder_key_security_descriptor();
+    descriptor->set_active(0xFFFFF);
+    descriptor->set_active_from("00:00:00");
+    descriptor->set_active_to("00:00:00");
+    descriptor->set_permissions(0x01);
+    descriptor->set_session_duration(30);
+    descriptor->set_expiration_date("9999-12-31 00:00:00");
+    return key;
+}
+
+class WaitingBrowser : public BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        m_browser = openBrowser();
+        ASSERT_TRUE(m_browser);
+        clickHomeFolder(m_browser);
+        m_server.clearRequests();
+    }
+
+    // Queues the create-folder dialog's answer for a folder of that name.
+    static void answerCreateFolder(ModalDriver& driver, const char* name)
+    {
+        driver.next().fill("nameLineEdit", QString::fromLatin1(name)).press("okButton");
+    }
+
+    std::size_t requestCount() const { return m_server.requests().size(); }
+
+    talvessa::test::TimeoutScope m_timeouts {2000ms, 24h};
+    DocumentBrowserView* m_browser = nullptr;
+};
+
+TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsNoReply)
+{
+    m_server.setFault(Fault::Silence);
+    // A timer started before the request fires while the exchange waits, and the browser it
+    // repaints is painted then.
+    auto* paints = new PaintCounter(m_browser->mainPane()->viewport());
+    bool timerFired = false;
+    QTimer::singleShot(50, m_browser, [&] {
+        timerFired = true;
+        m_browser->mainPane()->viewport()->update();
+    });
+    bool firedBeforeTheDialog = false;
+    int paintsBeforeTheDialog = 0;
+    QWidget* toolButton = m_browser->findChild<QToolBar*>()->widgetForAction(action(m_browser, "NewFolder"));
+    ASSERT_TRUE(toolButton);
+    bool modalOverEverything = false;
+    std::size_t requestsDuringTheWait = 0;
+
+    talvessa::test::LogCapture log;
+    {
+        ModalDriver driver;
+        answerCreateFolder(driver, "Projects");
+        driver.next()
+            .run(
+                [&](QWidget* dialog) {
+                    firedBeforeTheDialog = timerFired;
+                    paintsBeforeTheDialog = paints->paints;
+                    modalOverEverything = QApplication::activeModalWidget() == dialog
+                        && dialog->windowModality() == Qt::ApplicationModal;
+                    // A click on another window does nothing while the dialog shows: no second
+                    // create-folder dialog opens. It goes through the window, as the platform's does.
+                    QWindow* window = m_browser->windowHandle();
+                    const QPoint at
+                        = window->mapFromGlobal(toolButton->mapToGlobal(toolButton->rect().center()));
+                    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+                    requestsDuringTheWait = requestCount();
+                },
+                QStringLiteral("look around and click the browser"))
+            .press(QStringLiteral("Cancel"));
+        driver.next().press(QDialogButtonBox::Ok);
+
+        action(m_browser, "NewFolder")->trigger();
+
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 3u);
+        const talvessa::test::SeenDialog& progress = driver.seen()[1];
+        EXPECT_EQ(progress.className, QStringLiteral("ExchangeProgressDialog"));
+        EXPECT_EQ(progress.title, QStringLiteral("Please Wait"));
+        EXPECT_EQ(progress.text, Waiting);
+        EXPECT_TRUE(firedBeforeTheDialog);
+        EXPECT_GT(paintsBeforeTheDialog, 0);
+        EXPECT_TRUE(modalOverEverything);
+        EXPECT_EQ(requestsDuringTheWait, 1u);
+        // Told once, in the window that asked, and not shown as done.
+        EXPECT_EQ(driver.texts()[2], NotCreated);
+        EXPECT_EQ(driver.seen()[2].window, m_browser);
+        EXPECT_FALSE(mainItem(m_browser, "Projects"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // The audit of the failed creation, which has no folder id.
+        EXPECT_TRUE(log.contains(QStringLiteral("Bad folder id!")));
+    }
+
+    // The cancelled connection is gone: the next action reaches the server and is answered.
+    m_server.clearFault();
+    ModalDriver next;
+    answerCreateFolder(next, "Plans");
+    action(m_browser, "NewFolder")->trigger();
+    EXPECT_TRUE(next.verify());
+    EXPECT_EQ(next.titles(), (QStringList {"Create Folder"}));
+    EXPECT_TRUE(mainItem(m_browser, "Plans"));
+    EXPECT_NE(m_store.folderNamed("Plans"), 0);
+}
+
+// The clock's tick and a listing asked for by a timer while an exchange waits are not served
+// inside it: the listing reaches the server once the exchange has ended, and is shown as ever;
+// the tick that ends another browser's session closes that browser once the exchange has
+// returned.
+TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange)
+{
+    DocumentBrowserView* other = openBrowser();
+    ASSERT_TRUE(other);
+    DocumentBrowserView* keyBrowser = openBrowser();
+    ASSERT_TRUE(keyBrowser);
+    const QPointer<DocumentBrowserView> keyGuard(keyBrowser);
+    keyBrowser->openFolderKey(briefFolderKey());
+    ASSERT_TRUE(keyBrowser->sessionDuration()->running());
+    activate(m_browser);
+    m_server.clearRequests();
+
+    // The clock's own timer, made to fall due within the wait.
+    auto* clock = m_component->findChild<ClockComponent*>();
+    ASSERT_TRUE(clock);
+    auto* clockTimer = clock->findChild<QTimer*>();
+    ASSERT_TRUE(clockTimer && clockTimer->isActive());
+    clockTimer->start(20);
+    QTimer::singleShot(30, other, [&] { clickHomeFolder(other); });
+
+    // The server holds the folder's creation until the dialog shows.
+    ReplyGate gate;
+    m_server.setFrameHook([&gate](ReplyFrame& frame) {
+        if (frame.header[5] == 25)
+            gate.hold();
+    });
+    bool keyBrowserOpenDuringTheWait = false;
+    std::vector<int> opcodesDuringTheWait;
+    ModalDriver driver;
+    answerCreateFolder(driver, "Projects");
+    // No button: the dialog goes by itself once the exchanges have ended.
+    driver.next().run([&](QWidget*) {
+        keyBrowserOpenDuringTheWait = keyGuard && keyGuard->isVisible();
+        opcodesDuringTheWait = receivedOpcodes();
+        gate.open();
+    });
+
+    action(m_browser, "NewFolder")->trigger();
+    gate.open();
+    clockTimer->start(ClockComponent::m_TickInterval);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 2u);
+    EXPECT_TRUE(keyBrowserOpenDuringTheWait);
+    EXPECT_EQ(opcodesDuringTheWait, std::vector<int> {25});
+    // The listing went out after the creation had been answered, and lists the new folder once.
+    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {25, 40, 37}));
+    EXPECT_EQ(texts(other->mainPane()), QStringList {"Projects"});
+    EXPECT_EQ(texts(m_browser->mainPane()), QStringList {"Projects"});
+    // The tick came once the exchange had returned and closed the browser whose session was over.
+    EXPECT_TRUE(keyGuard.isNull());
+}
+
+// The server closes the connection early, while the dialog shows: the dialog goes by itself and
+// the action ends as no reply, told once.
+TEST_F(WaitingBrowser, ServerClosingWhileTheDialogShowsEndsTheActionAsNoReply)
+{
+    ReplyGate gate;
+    m_server.setFault(Fault::CloseAfterReplyBytes, 40);
+    m_server.setFrameHook([&gate](ReplyFrame&) { gate.hold(); });
+    talvessa::test::LogCapture log;
+    QPointer<QWidget> progress;
+    ModalDriver driver;
+    answerCreateFolder(driver, "Projects");
+    // No button is pressed: the dialog has to go by itself.
+    driver.next().run(
+        [&](QWidget* dialog) {
+            progress = dialog;
+            gate.open();
+        },
+        QStringLiteral("let the server close"));
+    driver.next().press(QDialogButtonBox::Ok);
+
+    action(m_browser, "NewFolder")->trigger();
+    gate.open();
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 3u);
+    EXPECT_EQ(driver.seen()[1].text, Waiting);
+    EXPECT_TRUE(progress.isNull());
+    EXPECT_EQ(driver.seen()[2].text, NotCreated);
+    EXPECT_FALSE(mainItem(m_browser, "Projects"));
+    const QStringList logged = log.aceTexts();
+    ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(
+        logged[0].contains(QStringLiteral("Message::receiveHeader(): headerCount != m_HeaderLength")));
+}
+
+// The browser is closed while its action waits (by a timer: the user's own input is held back):
+// nothing crashes, the browser goes once the exchange has returned, and the console goes on.
+TEST_F(WaitingBrowser, ClosingTheWindowWhoseActionWaitsDoesNotCrash)
+{
+    const QPointer<DocumentBrowserView> guard(m_browser);
+    m_server.setFault(Fault::Silence);
+    QTimer::singleShot(30, m_browser, [this] { m_browser->close(); });
+    bool stillThereDuringTheWait = false;
+    ModalDriver driver;
+    answerCreateFolder(driver, "Projects");
+    driver.next()
+        .run([&](QWidget*) { stillThereDuringTheWait = !guard.isNull() && !guard->isVisible(); })
+        .press(QStringLiteral("Cancel"));
+    // The action still tells its outcome, once.
+    driver.next().press(QDialogButtonBox::Ok);
+
+    // Inside the event loop, as the program runs its actions: the window's deletion waits for
+    // the loop that the action came from, and so for the message box its refusal shows.
+    talvessa::test::runInEventLoop([this] { action(m_browser, "NewFolder")->trigger(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(stillThereDuringTheWait);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts().value(2), NotCreated);
+
+    // The bus still works for the windows that are left.
+    m_server.clearFault();
+    DocumentBrowserView* browser = openBrowser();
+    ASSERT_TRUE(browser);
+    clickHomeFolder(browser);
+    EXPECT_EQ(texts(browser->sidePane()).value(0), QStringLiteral("Home Folder"));
+}
+
+// Logging off while the server hangs: the terminate request waits behind the dialog, Cancel lets
+// the logoff end, and the open browser closes with the session.
+TEST_F(WaitingBrowser, LogoffWhileTheServerHangsEndsTheSessionOnCancel)
+{
+    const QPointer<DocumentBrowserView> guard(m_browser);
+    m_server.setFault(Fault::Silence);
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    driver.next().press(QStringLiteral("Cancel"));
+
+    bool loggedOff = false;
+    // The logoff ends the program's event loop, as it always does.
+    EXPECT_EQ(talvessa::test::runInEventLoop([&] { loggedOff = console()->logOff(); }), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[1].text, Waiting);
+    EXPECT_TRUE(loggedOff);
+    EXPECT_FALSE(loggedOn());
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
+
+    // Logging on again works against the server that answers again.
+    m_server.clearFault();
+    EXPECT_TRUE(logOn());
+    EXPECT_TRUE(loggedOn());
+}
+
+} // namespace
