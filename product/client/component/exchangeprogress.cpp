@@ -88,9 +88,12 @@ void ExchangeProgress::wait(Exchange& exchange)
     while (!exchange.isFinished() && !m_cancelled) {
         if (!m_shown && m_dialogDue.hasExpired())
             showDialog(QString::fromStdString(exchange.serverName()));
-        if (m_shown && (!m_dialog || !m_dialog->isVisible()))
-            // Escape, or a dialog closed otherwise, gives up as Cancel does.
+        if (m_shown && (!m_dialog || !m_dialog->isVisible())) {
+            // A dialog closed otherwise than by Cancel or Escape gives up as they do. Nothing
+            // wakes the loop for a cancelled exchange, so it must not wait again.
             cancelAll();
+            break;
+        }
         // Until the dialog shows, no input is taken at all: a click meant for a window must not
         // start something else while the exchange runs. The dialog then blocks the input to
         // every other window.

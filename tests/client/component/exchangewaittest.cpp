@@ -14,12 +14,14 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,38 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     EXPECT_EQ(heard("first"),
         std::vector<BusEntry> {BusEntry::heardReply("first", 37, 2, "again", 0, 0, "rows for again")});
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
+}
+
+// Escape and closing the dialog give up as Cancel does, and so does a dialog that went otherwise.
+TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QWidget*)> close;
+    } cases[] = {
+        {"Escape", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+        {"closed", [](QWidget* dialog) { dialog->close(); }},
+        {"hidden", [](QWidget* dialog) { dialog->hide(); }},
+    };
+    m_server.setFault(Fault::Silence);
+    int tag = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log.entries.clear();
+        ++tag;
+        ModalDriver driver;
+        driver.next().run(c.close, QString::fromLatin1(c.name));
+
+        emit m_first->deliverRequest(37, tag, "select");
+
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(heard("first"),
+            std::vector<BusEntry> {BusEntry::heardError("first", 37, tag, "select", -1, 1, "")});
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3}));
 }
 
 // A request made by a timer while an exchange waits reaches the server only once that exchange
