@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace std::chrono_literals;
 using talvessa::test::BrowserFixture;
@@ -87,10 +88,19 @@ protected:
         m_server.clearRequests();
     }
 
-    // Queues the create-folder dialog's answer for a folder of that name.
-    static void answerCreateFolder(ModalDriver& driver, const char* name)
+    // Queues the create-folder dialog's answer for a folder of that name. The timers a test
+    // wants to fall due within the exchange are started when the dialog is answered, right before
+    // the request goes out, so that none falls due while the dialog is open.
+    static void answerCreateFolder(
+        ModalDriver& driver, const char* name, const std::function<void()>& startTimers = {})
     {
-        driver.next().fill("nameLineEdit", QString::fromLatin1(name)).press("okButton");
+        driver.next()
+            .fill("nameLineEdit", QString::fromLatin1(name))
+            .run([startTimers](QWidget*) {
+                if (startTimers)
+                    startTimers();
+            })
+            .press("okButton");
     }
 
     std::size_t requestCount() const { return m_server.requests().size(); }
@@ -106,10 +116,12 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
     // repaints is painted then.
     auto* paints = new PaintCounter(m_browser->mainPane()->viewport());
     bool timerFired = false;
-    QTimer::singleShot(50, m_browser, [&] {
-        timerFired = true;
-        m_browser->mainPane()->viewport()->update();
-    });
+    const auto startTimer = [&] {
+        QTimer::singleShot(50, m_browser, [&] {
+            timerFired = true;
+            m_browser->mainPane()->viewport()->update();
+        });
+    };
     bool firedBeforeTheDialog = false;
     int paintsBeforeTheDialog = 0;
     QWidget* toolButton = m_browser->findChild<QToolBar*>()->widgetForAction(action(m_browser, "NewFolder"));
@@ -120,7 +132,7 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
     talvessa::test::LogCapture log;
     {
         ModalDriver driver;
-        answerCreateFolder(driver, "Projects");
+        answerCreateFolder(driver, "Projects", startTimer);
         driver.next()
             .run(
                 [&](QWidget* dialog) {
@@ -193,8 +205,10 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
     ASSERT_TRUE(clock);
     auto* clockTimer = clock->findChild<QTimer*>();
     ASSERT_TRUE(clockTimer && clockTimer->isActive());
-    clockTimer->start(20);
-    QTimer::singleShot(30, other, [&] { clickHomeFolder(other); });
+    const auto startTimers = [&] {
+        clockTimer->start(20);
+        QTimer::singleShot(30, other, [&] { clickHomeFolder(other); });
+    };
 
     // The server holds the folder's creation until the dialog shows.
     ReplyGate gate;
@@ -205,7 +219,7 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
     bool keyBrowserOpenDuringTheWait = false;
     std::vector<int> opcodesDuringTheWait;
     ModalDriver driver;
-    answerCreateFolder(driver, "Projects");
+    answerCreateFolder(driver, "Projects", startTimers);
     // No button: the dialog goes by itself once the exchanges have ended.
     driver.next().run([&](QWidget*) {
         keyBrowserOpenDuringTheWait = keyGuard && keyGuard->isVisible();
@@ -264,6 +278,7 @@ TEST_F(WaitingBrowser, ServerClosingWhileTheDialogShowsEndsTheActionAsNoReply)
     ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
     EXPECT_TRUE(
         logged[0].contains(QStringLiteral("Message::receiveHeader(): headerCount != m_HeaderLength")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Bad folder id!")));
 }
 
 // The browser is closed while its action waits (by a timer: the user's own input is held back):
@@ -272,10 +287,11 @@ TEST_F(WaitingBrowser, ClosingTheWindowWhoseActionWaitsDoesNotCrash)
 {
     const QPointer<DocumentBrowserView> guard(m_browser);
     m_server.setFault(Fault::Silence);
-    QTimer::singleShot(30, m_browser, [this] { m_browser->close(); });
+    talvessa::test::LogCapture log;
     bool stillThereDuringTheWait = false;
     ModalDriver driver;
-    answerCreateFolder(driver, "Projects");
+    answerCreateFolder(
+        driver, "Projects", [this] { QTimer::singleShot(30, m_browser, [this] { m_browser->close(); }); });
     driver.next()
         .run([&](QWidget*) { stillThereDuringTheWait = !guard.isNull() && !guard->isVisible(); })
         .press(QStringLiteral("Cancel"));
@@ -291,6 +307,7 @@ TEST_F(WaitingBrowser, ClosingTheWindowWhoseActionWaitsDoesNotCrash)
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts().value(2), NotCreated);
+    EXPECT_TRUE(log.contains(QStringLiteral("Bad folder id!")));
 
     // The bus still works for the windows that are left.
     m_server.clearFault();
