@@ -133,6 +133,8 @@ void ExchangeProgress::showDialog(const QString& serverName)
 void ExchangeProgress::cancelAll()
 {
     m_cancelled = true;
-    for (Exchange* waiting : m_waiting)
-        waiting->cancel();
+    // Those queued behind first: once the one on the wire is aborted, the transport thread
+    // takes the next at once, and it must find it cancelled.
+    for (auto waiting = m_waiting.rbegin(); waiting != m_waiting.rend(); ++waiting)
+        (*waiting)->cancel();
 }
