@@ -1,5 +1,6 @@
 #include "support/settingsscope.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace talvessa::test {
@@ -23,6 +24,23 @@ SettingsScope::SettingsScope()
 SettingsScope::~SettingsScope()
 {
     clearStore();
+}
+
+ProgramIdentity::ProgramIdentity()
+    : m_applicationName(QCoreApplication::applicationName())
+    , m_applicationVersion(QCoreApplication::applicationVersion())
+    , m_organizationName(QCoreApplication::organizationName())
+{
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvessa"));
+}
+
+ProgramIdentity::~ProgramIdentity()
+{
+    QCoreApplication::setApplicationName(m_applicationName);
+    QCoreApplication::setApplicationVersion(m_applicationVersion);
+    QCoreApplication::setOrganizationName(m_organizationName);
 }
 
 } // namespace talvessa::test

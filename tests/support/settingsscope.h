@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace talvessa::test {
 
 // Empties the process's settings store when a test begins and again when it ends, so every
@@ -12,6 +14,22 @@ public:
     ~SettingsScope();
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
+};
+
+// Gives the application the program's names for its lifetime, as the program does at start-up;
+// audit records name them, and the settings store follows them.
+class ProgramIdentity
+{
+public:
+    ProgramIdentity();
+    ~ProgramIdentity();
+    ProgramIdentity(const ProgramIdentity&) = delete;
+    ProgramIdentity& operator=(const ProgramIdentity&) = delete;
+
+private:
+    QString m_applicationName;
+    QString m_applicationVersion;
+    QString m_organizationName;
 };
 
 } // namespace talvessa::test

@@ -98,23 +98,6 @@ int messageBoxIcon(QWidget* dialog)
     return box ? int(box->icon()) : -1;
 }
 
-ProgramIdentity::ProgramIdentity()
-    : m_applicationName(QCoreApplication::applicationName())
-    , m_applicationVersion(QCoreApplication::applicationVersion())
-    , m_organizationName(QCoreApplication::organizationName())
-{
-    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Talvessa"));
-}
-
-ProgramIdentity::~ProgramIdentity()
-{
-    QCoreApplication::setApplicationName(m_applicationName);
-    QCoreApplication::setApplicationVersion(m_applicationVersion);
-    QCoreApplication::setOrganizationName(m_organizationName);
-}
-
 ConsoleFixture::ConsoleFixture()
 {
     resetClientSession();

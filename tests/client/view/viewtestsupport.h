@@ -54,22 +54,6 @@ QStringList clientLogLines(const LogCapture& log);
 // The QMessageBox::Icon of a message box the driver is answering.
 int messageBoxIcon(QWidget* dialog);
 
-// Gives the application the program's names for its lifetime, as the program does at start-up;
-// audit records name them, and the settings store follows them.
-class ProgramIdentity
-{
-public:
-    ProgramIdentity();
-    ~ProgramIdentity();
-    ProgramIdentity(const ProgramIdentity&) = delete;
-    ProgramIdentity& operator=(const ProgramIdentity&) = delete;
-
-private:
-    QString m_applicationName;
-    QString m_applicationVersion;
-    QString m_organizationName;
-};
-
 // The client's real bus, pointed at a loopback test server that knows the user "jdoe" (password
 // "Secret#1", First Middle Last, every audit recorded). The console the bus opened at start-up
 // is the window under test.

@@ -124,9 +124,7 @@ qelt::data::FolderKey folderKey(int folderId, const qelt::data::User& holder, co
 KeysFixture::KeysFixture()
     : m_store(&m_server.store())
     , m_before(QApplication::topLevelWidgets())
-    , m_applicationName(QCoreApplication::applicationName())
 {
-    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     talvessa::test::resetClientSession();
     m_owner = m_server.addUser("owner", "Secret#1", user(0, "Owner", "Olga"));
     const talvessa::test::LogonOutcome logon = talvessa::test::logOn(m_server, "owner", "Secret#1");
@@ -164,7 +162,6 @@ KeysFixture::~KeysFixture()
         delete window.data();
     m_component.reset();
     talvessa::test::resetClientSession();
-    QCoreApplication::setApplicationName(m_applicationName);
 }
 
 void KeysFixture::setDocumentKeys(const std::vector<qelt::data::DocumentKey>& keys)

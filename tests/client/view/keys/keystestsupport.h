@@ -96,6 +96,8 @@ protected:
     int receivedCount(int majorOpcode) const;
     std::vector<BusTraffic> requestsOnBus(int majorOpcode) const;
 
+    // First, so that the settings emptied are those of the program's store.
+    talvessa::test::ProgramIdentity m_identity;
     talvessa::test::SettingsScope m_settings;
     talvessa::test::TestServer m_server;
     // Replaces the keys the store holds.
@@ -112,7 +114,6 @@ protected:
 private:
     QWidgetList m_opened; // the top-level widgets before the bus was built
     QWidgetList m_before; // and those the bus opened at start-up
-    QString m_applicationName;
 };
 
 template <typename Window> QList<Window*> KeysFixture::windows() const

@@ -78,9 +78,7 @@ qelt::data::Message message(int id, int authorId, int folderId, const std::strin
 MessagesFixture::MessagesFixture()
     : m_store(&m_server.store())
     , m_before(QApplication::topLevelWidgets())
-    , m_applicationName(QCoreApplication::applicationName())
 {
-    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     talvessa::test::resetClientSession();
 
     qelt::data::User self = m_store->addUser(Self, "First", "Middle", "Last", Root);
@@ -146,7 +144,6 @@ MessagesFixture::~MessagesFixture()
         delete window.data();
     m_component.reset();
     talvessa::test::resetClientSession();
-    QCoreApplication::setApplicationName(m_applicationName);
 }
 
 void MessagesFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)

@@ -107,6 +107,8 @@ protected:
     // Ends the five seconds in which a second click opens the shown message.
     static void fireClickTimer(MessageBrowserView* browser);
 
+    // First, so that the settings emptied are those of the program's store.
+    talvessa::test::ProgramIdentity m_identity;
     talvessa::test::SettingsScope m_settings;
     talvessa::test::TestServer m_server;
     talvessa::test::Store* m_store; // the one record store of m_server
@@ -116,7 +118,6 @@ protected:
 
 private:
     QWidgetList m_before; // the top-level widgets before the test, and those the bus opened at start-up
-    QString m_applicationName;
 };
 
 template <typename Window> QList<Window*> MessagesFixture::windows() const
