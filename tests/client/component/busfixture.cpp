@@ -35,13 +35,7 @@ void NewWindowsSweeper::sweep()
 }
 
 BusFixture::BusFixture()
-    : m_applicationName(QCoreApplication::applicationName())
-    , m_applicationVersion(QCoreApplication::applicationVersion())
-    , m_organizationName(QCoreApplication::organizationName())
 {
-    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Talvessa"));
     talvessa::test::resetClientSession();
     m_server.useForDispatcher();
     m_component = std::make_unique<ApplicationComponent>(nullptr);
@@ -60,9 +54,6 @@ BusFixture::~BusFixture()
     m_first.reset();
     m_component.reset();
     talvessa::test::resetClientSession();
-    QCoreApplication::setApplicationName(m_applicationName);
-    QCoreApplication::setApplicationVersion(m_applicationVersion);
-    QCoreApplication::setOrganizationName(m_organizationName);
 }
 
 void BusFixture::auditEverything()

@@ -5,6 +5,7 @@
 #include "client/component/applicationcomponent.h"
 
 #include "support/server/testserver.h"
+#include "support/settingsscope.h"
 
 #include <QWidgetList>
 
@@ -50,6 +51,7 @@ protected:
     // A user record whose audit mask records every event with its details.
     static void auditEverything();
 
+    talvessa::test::ProgramIdentity m_identity; // the program's names, as audit records give them
     NewWindowsSweeper m_sweeper;
     talvessa::test::TestServer m_server;
     BusLog m_log;
@@ -57,9 +59,4 @@ protected:
     RecordingManager* m_manager = nullptr; // a child of the component
     std::unique_ptr<RecordingWindow> m_first;
     std::unique_ptr<RecordingWindow> m_second;
-
-private:
-    QString m_applicationName;
-    QString m_applicationVersion;
-    QString m_organizationName;
 };
