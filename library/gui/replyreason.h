@@ -1,6 +1,7 @@
 #pragma once
 
 #include "opcode.h"
+#include "sqlstate.h"
 
 #include <QString>
 
@@ -37,6 +38,22 @@ QString ofReply(common::Ercode majorErcode, common::Ercode minorErcode, const st
         return reason(majorErcode, minorErcode, nullptr, action);
     Reply reply;
     return reason(0, 0, reply.ParseFromString(payload) ? &reply.sql_diag_rec() : nullptr, action);
+}
+
+// Why a listing did not come, parsing the reply payload into `reply`: a failed exchange or a
+// refusing error pair, a reply that does not parse, or an SQLSTATE in its diagnostic. Empty when
+// `reply` holds what was asked for.
+template <typename Reply>
+QString whyNotRead(
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload, Reply& reply)
+{
+    if (majorErcode != 0 || minorErcode != 0)
+        return reason(majorErcode, minorErcode, nullptr, Action::Read);
+    if (!reply.ParseFromString(payload))
+        return reason(0, 0, nullptr, Action::Read);
+    if (reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
+        return reason(0, 0, &reply.sql_diag_rec(), Action::Read);
+    return QString();
 }
 
 // That no usable reply came back.

@@ -30,18 +30,11 @@ void exchange(int opcode, const google::protobuf::MessageLite& request, std::str
 template <typename Reply>
 QString select(int opcode, const google::protobuf::MessageLite& request, Reply& reply)
 {
-    using replyreason::Action;
     std::string payload;
     common::Ercode majorErcode = -1;
     common::Ercode minorErcode = 1;
     exchange(opcode, request, payload, majorErcode, minorErcode);
-    if (majorErcode != 0 || minorErcode != 0)
-        return replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read);
-    if (!reply.ParseFromString(payload))
-        return replyreason::reason(0, 0, nullptr, Action::Read);
-    if (reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
-        return replyreason::reason(0, 0, &reply.sql_diag_rec(), Action::Read);
-    return QString();
+    return replyreason::whyNotRead(majorErcode, minorErcode, payload, reply);
 }
 
 } // namespace directexchange

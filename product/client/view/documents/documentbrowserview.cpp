@@ -133,22 +133,6 @@ bool carriesId(bool hasId, int id)
     return hasId && !DbId(id).null();
 }
 
-// Why a listing did not come: a failed exchange or refusing error pair, a reply that does not
-// parse, or an SQLSTATE in its diagnostic; empty when the reply holds what was asked for.
-template <typename Reply>
-QString whyNotListed(
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload, Reply& reply)
-{
-    using replyreason::Action;
-    if (!succeeded(majorErcode, minorErcode))
-        return replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read);
-    if (!reply.ParseFromString(payload))
-        return replyreason::reason(0, 0, nullptr, Action::Read);
-    if (reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
-        return replyreason::reason(0, 0, &reply.sql_diag_rec(), Action::Read);
-    return QString();
-}
-
 // Why a change was not made, from the reply as far as it parsed.
 template <typename Reply>
 QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, bool parsed, const Reply& reply,
@@ -643,7 +627,8 @@ void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, c
     if (majorOpcode != op::SelectFolder || minorOpcode != OpenFolderTag)
         return;
     qelt::data::SelectFolderReply folders;
-    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, folders); !why.isEmpty()) {
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, folders);
+        !why.isEmpty()) {
         tellListingFailed(why);
         return;
     }
@@ -658,7 +643,8 @@ void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode,
     if (majorOpcode != op::SelectDocument || minorOpcode != OpenFolderTag)
         return;
     qelt::data::SelectDocumentReply documents;
-    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, documents); !why.isEmpty()) {
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
+        !why.isEmpty()) {
         tellListingFailed(why);
         return;
     }
@@ -680,7 +666,7 @@ void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode,
     if (majorOpcode != op::SelectGroupKey || minorOpcode != PlainTag)
         return;
     qelt::data::SelectGroupKeyReply keys;
-    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
         tellListingFailed(why);
         return;
     }
@@ -694,7 +680,7 @@ void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, com
     if (majorOpcode != op::SelectUser || minorOpcode != PlainTag)
         return;
     qelt::data::SelectUserReply users;
-    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, users); !why.isEmpty()) {
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, users); !why.isEmpty()) {
         tellListingFailed(why);
         return;
     }
@@ -708,7 +694,7 @@ void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode
     if (majorOpcode != op::SelectFolderKey || minorOpcode != FolderKeyListTag)
         return;
     qelt::data::SelectFolderKeyReply keys;
-    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
         tellListingFailed(why);
         return;
     }
@@ -725,7 +711,7 @@ void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpco
     if (majorOpcode != op::SelectDocumentKey || minorOpcode != KeyListTag)
         return;
     qelt::data::SelectDocumentKeyReply keys;
-    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
         tellListingFailed(why);
         return;
     }
@@ -971,12 +957,12 @@ void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, c
     QString why;
     if (majorOpcode == op::SelectDocument) {
         qelt::data::SelectDocumentReply documents;
-        why = whyNotListed(majorErcode, minorErcode, reply, documents);
+        why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
         if (why.isEmpty() && documents.document_size() == 0)
             why = replyreason::notFound();
     } else {
         qelt::data::SelectDocumentKeyReply keys;
-        why = whyNotListed(majorErcode, minorErcode, reply, keys);
+        why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys);
         if (why.isEmpty() && keys.document_key_size() != 1)
             why = replyreason::notFound();
     }
@@ -1005,7 +991,8 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     qelt::data::SelectDocumentReply documents;
     if (!select.ParseFromString(request))
         return;
-    if (const QString why = whyNotListed(majorErcode, minorErcode, reply, documents); !why.isEmpty()) {
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
+        !why.isEmpty()) {
         tellRefusal(tr("DocumentNotPastedBecause").arg(askedName()), why);
         return;
     }
