@@ -408,8 +408,11 @@ void Tour::keys()
     if (auto* held = open<FolderKeysView>(bus::OpenFolderKeysRequest, 1, std::string()))
         m_book.save(QStringLiteral("folder-keys"), held);
 
-    const auto secondChoices = [this](const QString& name) {
-        return [this, name](QWizard* w, int page) { m_book.secondChoice(name, w, page); };
+    // Each page of a wizard, and the second choice of the pages that offer one.
+    const auto pictureWizard = [this](const QString& name, QWizard&& wizard) {
+        wizard.show();
+        m_book.wizardPages(
+            name, &wizard, [this, name](QWizard* w, int page) { m_book.secondChoice(name, w, page); });
     };
     const QString budget = QStringLiteral("Budget 2026");
     const QString holder = QStringLiteral("Bob Baker");
@@ -439,36 +442,14 @@ void Tour::keys()
             }
         });
     }
-    {
-        SetActiveHoursWizard wizard(budget, holder, browser);
-        wizard.show();
-        m_book.wizardPages(QStringLiteral("set-active-hours-wizard"), &wizard,
-            secondChoices(QStringLiteral("set-active-hours-wizard")));
-    }
-    {
-        SetSessionDurationWizard wizard(budget, holder, browser);
-        wizard.show();
-        m_book.wizardPages(QStringLiteral("set-session-duration-wizard"), &wizard,
-            secondChoices(QStringLiteral("set-session-duration-wizard")));
-    }
-    {
-        SetExpirationDateWizard wizard(budget, holder, browser);
-        wizard.show();
-        m_book.wizardPages(QStringLiteral("set-expiration-date-wizard"), &wizard,
-            secondChoices(QStringLiteral("set-expiration-date-wizard")));
-    }
-    {
-        SetPasscodeWizard wizard(budget, holder, browser);
-        wizard.show();
-        m_book.wizardPages(QStringLiteral("set-passcode-wizard"), &wizard,
-            secondChoices(QStringLiteral("set-passcode-wizard")));
-    }
-    {
-        SetRevisionWizard wizard(budget, holder, browser, m_records.budgetDocumentId);
-        wizard.show();
-        m_book.wizardPages(QStringLiteral("set-revision-wizard"), &wizard,
-            secondChoices(QStringLiteral("set-revision-wizard")));
-    }
+    pictureWizard(QStringLiteral("set-active-hours-wizard"), SetActiveHoursWizard(budget, holder, browser));
+    pictureWizard(
+        QStringLiteral("set-session-duration-wizard"), SetSessionDurationWizard(budget, holder, browser));
+    pictureWizard(
+        QStringLiteral("set-expiration-date-wizard"), SetExpirationDateWizard(budget, holder, browser));
+    pictureWizard(QStringLiteral("set-passcode-wizard"), SetPasscodeWizard(budget, holder, browser));
+    pictureWizard(QStringLiteral("set-revision-wizard"),
+        SetRevisionWizard(budget, holder, browser, m_records.budgetDocumentId));
 }
 
 void Tour::messages()
