@@ -152,6 +152,18 @@ protected:
         return sent;
     }
 
+    // Stores a web page of the plan, named on the server by the hash of `hashed` (of the URL
+    // itself when not given).
+    void addWebpage(const std::string& url, const std::string& description, const std::string& hashed = {})
+    {
+        qelt::data::DocumentWebpage webpage;
+        webpage.set_document_webpage_document_id(m_planId);
+        webpage.set_document_webpage_url(url);
+        webpage.set_document_webpage_url_hash(HashUrl(hashed.empty() ? url : hashed));
+        webpage.set_document_webpage_description(description);
+        m_store.addWebpage(webpage);
+    }
+
     int m_planId = 0;
 };
 
@@ -486,14 +498,8 @@ TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
 
 TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
 {
-    for (const char* address : {"https://example.org/a", "http://example.org/b", "https://example.org/a"}) {
-        qelt::data::DocumentWebpage webpage;
-        webpage.set_document_webpage_document_id(m_planId);
-        webpage.set_document_webpage_url(address);
-        webpage.set_document_webpage_url_hash(HashUrl(address));
-        webpage.set_document_webpage_description("about a");
-        m_store.addWebpage(webpage);
-    }
+    for (const char* address : {"https://example.org/a", "http://example.org/b", "https://example.org/a"})
+        addWebpage(address, "about a");
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
@@ -696,12 +702,7 @@ TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
 {
     using talvessa::test::ServerReply;
     const int refused = *common::sqlstate::pack("42501");
-    qelt::data::DocumentWebpage webpage;
-    webpage.set_document_webpage_document_id(m_planId);
-    webpage.set_document_webpage_url("https://example.org/a");
-    webpage.set_document_webpage_url_hash(HashUrl("https://example.org/a"));
-    webpage.set_document_webpage_description("about a");
-    m_store.addWebpage(webpage);
+    addWebpage("https://example.org/a", "about a");
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
@@ -759,12 +760,7 @@ TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
 // still described and removed on the server.
 TEST_F(Editor, UrlThatQtNormalisesIsDescribedAndRemovedOnTheServer)
 {
-    qelt::data::DocumentWebpage webpage;
-    webpage.set_document_webpage_document_id(m_planId);
-    webpage.set_document_webpage_url("https://EXAMPLE.org/a%20b");
-    webpage.set_document_webpage_url_hash(HashUrl("https://example.org/a%20b"));
-    webpage.set_document_webpage_description("spaced");
-    m_store.addWebpage(webpage);
+    addWebpage("https://EXAMPLE.org/a%20b", "spaced", "https://example.org/a%20b");
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
