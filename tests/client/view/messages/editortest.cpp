@@ -345,9 +345,7 @@ TEST_F(EditorTest, ARefusedDeleteKeepsTheEditorAndItsEdits)
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u);
         QWidget* asking = fromEditor ? static_cast<QWidget*>(editor) : browser;
-        EXPECT_EQ(driver.seen()[1].window, asking);
-        EXPECT_EQ(driver.seen()[1].icon, QMessageBox::Warning);
-        EXPECT_EQ(driver.seen()[1].text, QStringLiteral("The message was not deleted."));
+        expectWarning(driver.seen()[1], asking, QStringLiteral("The message was not deleted."));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(windows<MessageEditorView>().size(), 1);
         EXPECT_TRUE(body(editor)->document()->isModified());
@@ -534,9 +532,7 @@ TEST_F(EditorTest, ARefusedSaveKeepsTheEditsUnsavedAndSaysSo)
         testCase.act(driver, editor);
         EXPECT_TRUE(driver.verify());
         ASSERT_FALSE(driver.seen().empty());
-        EXPECT_EQ(driver.seen().back().window, editor);
-        EXPECT_EQ(driver.seen().back().icon, QMessageBox::Warning);
-        EXPECT_EQ(driver.seen().back().text, QStringLiteral("The message was not saved."));
+        expectWarning(driver.seen().back(), editor, QStringLiteral("The message was not saved."));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(windows<MessageEditorView>().size(), 1);
         EXPECT_TRUE(body(editor)->document()->isModified());
@@ -662,9 +658,7 @@ TEST_F(EditorTest, RefusedRecipientsAndAttachmentsDoNotAppear)
         button(editor, "To")->click();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u);
-        EXPECT_EQ(driver.seen()[1].window, editor);
-        EXPECT_EQ(driver.seen()[1].icon, QMessageBox::Warning);
-        EXPECT_EQ(driver.seen()[1].text,
+        expectWarning(driver.seen()[1], editor,
             QStringLiteral("Not every change of the recipients was saved; the lines show the recipients the "
                            "message has."));
     }
@@ -788,9 +782,7 @@ TEST_F(EditorTest, AFailedRecipientReadVerifiesNothing)
         action(editor, "VerifyDocumentKeys")->trigger();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
-        EXPECT_EQ(driver.seen()[0].window, editor);
-        EXPECT_EQ(driver.seen()[0].icon, QMessageBox::Warning);
-        EXPECT_EQ(driver.seen()[0].text,
+        expectWarning(driver.seen()[0], editor,
             QStringLiteral("The recipients of the message could not be read, so their document keys were not "
                            "verified."));
         delete editor;

@@ -16,6 +16,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimerEvent>
@@ -253,6 +254,13 @@ QTreeWidgetItem* MessagesFixture::row(MessageBrowserView* browser, const QString
     }
     ADD_FAILURE() << "no row " << subject.toStdString();
     return nullptr;
+}
+
+void MessagesFixture::expectWarning(const talvessa::test::SeenDialog& seen, QWidget* window, const QString& text)
+{
+    EXPECT_EQ(seen.window, window);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.text, text);
 }
 
 QString MessagesFixture::viewerText(MessageBrowserView* browser)

@@ -3,6 +3,7 @@
 #include "client/component/applicationcomponent.h"
 #include "client/view/messages/messagebrowserview.h"
 
+#include "support/modaldriver.h"
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"
 
@@ -106,6 +107,8 @@ protected:
     static void clickFolder(MessageBrowserView* browser, const QString& name);
     // Ends the five seconds in which a second click opens the shown message.
     static void fireClickTimer(MessageBrowserView* browser);
+    // That a dialog the driver answered was a warning with this text over this window.
+    static void expectWarning(const talvessa::test::SeenDialog& seen, QWidget* window, const QString& text);
 
     // First, so that the settings emptied are those of the program's store.
     talvessa::test::ProgramIdentity m_identity;

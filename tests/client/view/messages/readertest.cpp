@@ -344,9 +344,7 @@ TEST_F(ReaderTest, ARefusedAnswerKeepsTheReaderOpenAndOpensNoEditor)
         button(reader, "ReplyTo")->click();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
-        EXPECT_EQ(driver.seen()[0].window, reader);
-        EXPECT_EQ(driver.seen()[0].icon, QMessageBox::Warning);
-        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The answer was not created."));
+        expectWarning(driver.seen()[0], reader, QStringLiteral("The answer was not created."));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(reader->isVisible());
         EXPECT_TRUE(requestsOnBus(common::opcode::OpenMessageEditor).empty());
