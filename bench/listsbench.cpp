@@ -73,6 +73,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <functional>
 #include <string>
 
 using talvessa::test::ServerReply;
@@ -194,6 +195,22 @@ struct LoggedOnBus
     bool loggedOn = false;
 };
 
+// Times `list`, a listing with the events it posts, each run until `listed()` counts every row;
+// a run that lists fewer stops the benchmark with `failure`.
+void timeListing(benchmark::State& state, int count, const std::function<void()>& list,
+    const std::function<int()>& listed, const char* failure)
+{
+    for (auto _ : state) {
+        list();
+        QCoreApplication::processEvents();
+        if (listed() != count) {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 void DocumentBrowser(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -209,16 +226,13 @@ void DocumentBrowser(benchmark::State& state)
     }
     QListWidget* side = browser->sidePane();
     QListWidgetItem* home = side->item(0);
-    for (auto _ : state) {
-        side->setCurrentItem(home);
-        emit side->itemClicked(home);
-        QCoreApplication::processEvents();
-        if (browser->mainPane()->count() != count) {
-            state.SkipWithError("the folder was not listed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    timeListing(
+        state, count,
+        [&] {
+            side->setCurrentItem(home);
+            emit side->itemClicked(home);
+        },
+        [&] { return browser->mainPane()->count(); }, "the folder was not listed");
 }
 BENCHMARK(DocumentBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -292,15 +306,9 @@ void MessageBrowser(benchmark::State& state)
         state.SkipWithError("no browser");
         return;
     }
-    for (auto _ : state) {
-        emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
-        QCoreApplication::processEvents();
-        if (main->topLevelItemCount() != count) {
-            state.SkipWithError("the messages were not listed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    timeListing(
+        state, count, [&] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); },
+        [&] { return main->topLevelItemCount(); }, "the messages were not listed");
 }
 BENCHMARK(MessageBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -501,15 +509,9 @@ void DocumentSearch(benchmark::State& state)
     dialog.show();
     QCoreApplication::processEvents();
     auto* results = dialog.findChild<QTableWidget*>(QStringLiteral("resultTableWidget"));
-    for (auto _ : state) {
-        dialog.search();
-        QCoreApplication::processEvents();
-        if (results->rowCount() != count) {
-            state.SkipWithError("the results were not listed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    timeListing(
+        state, count, [&] { dialog.search(); }, [&] { return results->rowCount(); },
+        "the results were not listed");
 }
 BENCHMARK(DocumentSearch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -622,15 +624,9 @@ void DocumentKeys(benchmark::State& state)
         state.SkipWithError("no list");
         return;
     }
-    for (auto _ : state) {
-        refresh->trigger();
-        QCoreApplication::processEvents();
-        if (tree->topLevelItemCount() != count) {
-            state.SkipWithError("the keys were not listed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    timeListing(
+        state, count, [&] { refresh->trigger(); }, [&] { return tree->topLevelItemCount(); },
+        "the keys were not listed");
 }
 BENCHMARK(DocumentKeys)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
