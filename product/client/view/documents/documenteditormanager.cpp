@@ -3,6 +3,7 @@
 #include "documenteditorview.h"
 
 #include "client/component/buscodes.h"
+#include "client/view/serverreply_p.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -44,7 +45,7 @@ void DocumentEditorManager::processReply(common::Opcode majorOpcode, common::Opc
         qelt::data::DeleteDocumentRequest remove;
         qelt::data::DeleteDocumentReply removed;
         if (remove.ParseFromString(request) && remove.has_document_id() && removed.ParseFromString(reply)
-            && removed.return_code() != 0)
+            && serverreply::CarriedOut(removed))
             documenteditormanager::DocumentEditorViewExists(
                 remove.document_id(), documenteditormanager::Close);
     } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == OpenDocumentTag) {

@@ -17,6 +17,7 @@
 
 #include "support/modaldriver.h"
 
+#include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
 #include "deletedocumentwebpagerequest3.pb.h"
 #include "documentkey3.pb.h"
@@ -385,19 +386,25 @@ TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
     remove.set_document_id(m_planId);
 
     // A delete the server refused leaves the editor open; only the one it carried out closes it.
+    // A return code that comes with an SQLSTATE is a refusal too.
+    qelt::data::DeleteDocumentReply contradicted;
+    contradicted.set_return_code(1);
+    contradicted.mutable_sql_diag_rec()->set_sqlc(*common::sqlstate::pack("42501"));
     const struct
     {
         const char* name;
-        bool refused;
+        std::function<void()> prepare;
         bool open;
     } cases[] = {
-        {"refused", true, true},
-        {"done", false, false},
+        {"refused", [this] { m_server.refuseNext(7, *common::sqlstate::pack("42501")); }, true},
+        {"return code with an SQLSTATE",
+            [&] { m_server.scriptNext(7, talvessa::test::ServerReply::ok(bytes(contradicted))); }, true},
+        {"done", {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.refused)
-            m_server.refuseNext(7, *common::sqlstate::pack("42501"));
+        if (c.prepare)
+            c.prepare();
         emit console()->deliverRequest(7, 1, bytes(remove));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(editorOf(m_planId) != nullptr, c.open);
