@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -210,16 +211,22 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
         QTimer::singleShot(30, other, [&] { clickHomeFolder(other); });
     };
 
-    // The server holds the folder's creation until the dialog shows.
+    // The server holds the folder's creation until the dialog shows. The timers start once the
+    // request has reached the server, so that they fall due inside the wait however long the way
+    // there took on a busy machine.
     ReplyGate gate;
-    m_server.setFrameHook([&gate](ReplyFrame& frame) {
-        if (frame.header[5] == 25)
-            gate.hold();
+    std::atomic<bool> timersStarted {false};
+    m_server.setFrameHook([&gate, &timersStarted, &startTimers](ReplyFrame& frame) {
+        if (frame.header[5] != 25)
+            return;
+        if (!timersStarted.exchange(true))
+            QMetaObject::invokeMethod(qApp, startTimers, Qt::QueuedConnection);
+        gate.hold();
     });
     bool keyBrowserOpenDuringTheWait = false;
     std::vector<int> opcodesDuringTheWait;
     ModalDriver driver;
-    answerCreateFolder(driver, "Projects", startTimers);
+    answerCreateFolder(driver, "Projects");
     // No button: the dialog goes by itself once the exchanges have ended.
     driver.next().run([&](QWidget*) {
         keyBrowserOpenDuringTheWait = keyGuard && keyGuard->isVisible();
