@@ -12,7 +12,6 @@
 
 #include "opcode.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -32,7 +31,6 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
 {
     if (!keyopener::CheckKeyFor<DocumentKeyValidator>(reader, window))
         return false;
-    const QPointer<AbstractMainWindow> guard(window);
 
     // A copy: the reply delivered inside the first request may replace the caller's record.
     const qelt::data::DocumentKey key = reader;
@@ -44,7 +42,7 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
         return false;
 
     // Only a document key loses its "new" mark on the server when it is opened.
-    if ((key.document_key_properties() & (1 << DocumentKeyProxy::PropertyNew)) && guard) {
+    if ((key.document_key_properties() & (1 << DocumentKeyProxy::PropertyNew)) && !window->isClosing()) {
         qelt::data::UpdateDocumentKeyRequest update;
         qelt::data::DocumentKey* opened = update.mutable_document_key();
         opened->CopyFrom(key);

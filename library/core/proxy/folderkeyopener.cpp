@@ -12,7 +12,6 @@
 
 #include "opcode.h"
 
-#include <QPointer>
 
 namespace {
 

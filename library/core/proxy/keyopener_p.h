@@ -7,13 +7,13 @@
 
 #include "core/lib/timezonedatabase.h"
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/modalrun.h"
 #include "security/cryptographer.h"
 
 #include <google/protobuf/message_lite.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
@@ -33,7 +33,7 @@ inline QString linguist(const char* key)
 
 inline void warn(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    modal::warning(parent, title, text, QMessageBox::Ok);
 }
 
 // The text naming the first failing condition of a validator's word, in the order in which the
@@ -93,16 +93,13 @@ bool CheckKey(const Reader& reader, QWidget* window)
         return false;
     }
 
-    // The window may close while the dialog runs (its session may end on a clock tick), taking
-    // the dialog with it; both are watched rather than assumed.
-    const QPointer<QWidget> guard(window);
-    const QPointer<PasscodeDialog> dialog = new PasscodeDialog(window);
-    const int result = dialog->exec();
-    if (!dialog || !guard)
+    PasscodeDialog dialog(window);
+    const int result = modal::exec(dialog);
+    // The window may have closed while the dialog ran (its session may end on a clock tick).
+    if (modal::closing(window))
         return false;
-    const QString passcode = dialog->getPasscode();
-    delete dialog.data();
-    if (result != 1) {
+    const QString passcode = dialog.getPasscode();
+    if (result != QDialog::Accepted) {
         warn(window, linguist("PasscodeDialog"), linguist("IncorrectPassword"));
         return false;
     }
@@ -125,14 +122,11 @@ bool CheckKey(const Reader& reader, QWidget* window)
 }
 
 // CheckKey before a request goes through the window: false for no window, for a refused key and
-// when the window closed while the check ran (the passcode dialog has an event loop of its own).
+// when the window is closing after the check (the passcode dialog runs an event loop).
 template <typename Validator, typename Reader>
 bool CheckKeyFor(const Reader& reader, AbstractMainWindow* window)
 {
-    if (!window)
-        return false;
-    const QPointer<AbstractMainWindow> guard(window);
-    return CheckKey<Validator>(reader, window) && guard;
+    return window && CheckKey<Validator>(reader, window) && !window->isClosing();
 }
 
 // Serializes the request and emits it through the window; false, sending nothing, when it

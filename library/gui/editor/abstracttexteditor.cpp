@@ -2,6 +2,8 @@
 
 #include "abstracttexteditorview.h"
 
+#include "gui/window/modalrun.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
@@ -372,7 +374,7 @@ void AbstractTextEditor::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(m_view->getCutAction());
     menu.addAction(m_view->getCopyAction());
     menu.addAction(m_view->getPasteAction());
-    menu.exec(event->globalPos());
+    modal::exec(menu, event->globalPos());
 }
 
 void AbstractTextEditor::mergeFormatOnWordOrSelection(const QTextCharFormat& format)

@@ -2,6 +2,8 @@
 
 #include "finddialog.h"
 
+#include "gui/window/modalrun.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -34,12 +36,12 @@ bool AbstractTextReader::getCopyAvailable() const
 void AbstractTextReader::findText()
 {
     FindDialog dialog(*this, this);
-    dialog.exec();
+    modal::exec(dialog);
 }
 
 void AbstractTextReader::exportToTextFile(const QString& pathName)
 {
-    const QString fileName = QFileDialog::getSaveFileName(
+    const QString fileName = modal::getSaveFileName(
         this, tr("ExportToTextFile"), pathName, QStringLiteral("Text Files (*.txt)"));
     if (fileName.isEmpty())
         return;
@@ -54,7 +56,7 @@ void AbstractTextReader::exportToTextFile(const QString& pathName)
 
 void AbstractTextReader::exportToPdfFile(const QString& pathName)
 {
-    const QString fileName = QFileDialog::getSaveFileName(
+    const QString fileName = modal::getSaveFileName(
         this, tr("ExportToPdfFile"), pathName, QStringLiteral("PDF Files (*.pdf)"));
     if (fileName.isEmpty())
         return;
@@ -80,7 +82,7 @@ void AbstractTextReader::print(const QString&)
     if (textCursor().hasSelection())
         dialog.setOption(QAbstractPrintDialog::PrintSelection);
     dialog.setWindowTitle(tr("PrintDialog"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     // Honours a chosen selection range; the count is the whole document's all the same.
     QTextEdit::print(&printer);
@@ -90,11 +92,11 @@ void AbstractTextReader::print(const QString&)
 void AbstractTextReader::printPreview(const QString&)
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer);
+    QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
         [this](QPrinter* target) { QTextEdit::print(target); });
     // Accepted only when the user printed from the preview.
-    if (dialog.exec() == QDialog::Accepted)
+    if (modal::exec(dialog) == QDialog::Accepted)
         emit printBytes(plainTextLength());
 }
 
@@ -183,5 +185,5 @@ unsigned int AbstractTextReader::plainTextLength() const
 
 void AbstractTextReader::warnExportFailed(const QString& fileName)
 {
-    QMessageBox::warning(this, tr("ExportFailedTitle"), tr("ExportFailed").arg(fileName));
+    modal::warning(this, tr("ExportFailedTitle"), tr("ExportFailed").arg(fileName));
 }

@@ -1,6 +1,7 @@
 #include "picturedirectoriesdialog.h"
 
 #include "gui/linguist.h"
+#include "gui/window/modalrun.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ void PictureDirectoriesDialog::addDirectory()
     QFileDialog dialog(this, tr("SelectPictureDirectory"), QStringLiteral("."));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const QStringList selected = dialog.selectedFiles();
     if (selected.size() != 1 || contains(selected.first()))
@@ -81,7 +82,7 @@ void PictureDirectoriesDialog::editDirectory()
     dialog.setWindowTitle(tr("EditDirectoryDialogTitle"));
     dialog.setLabelText(tr("EditDirectoryDialogLabel"));
     dialog.setTextValue(oldText);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const QString newText = dialog.textValue();
     if (newText.isEmpty() || newText == oldText)
@@ -100,7 +101,7 @@ void PictureDirectoriesDialog::editDirectory()
     QMessageBox box(QMessageBox::Warning, tr("DirectoryDoesNotExistDialogTitle"), tr("DirectoryDoesNotExist"),
         QMessageBox::Ok, this);
     box.setInformativeText(newText);
-    box.exec();
+    modal::exec(box);
 }
 
 void PictureDirectoriesDialog::removeDirectory()

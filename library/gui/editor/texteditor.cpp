@@ -3,6 +3,7 @@
 #include "inserttabledialog.h"
 #include "replacedialog.h"
 #include "gui/settings.h"
+#include "gui/window/modalrun.h"
 #include "spellcheckerdialog.h"
 
 #include <QComboBox>
@@ -71,7 +72,7 @@ TextEditor::~TextEditor() = default;
 
 void TextEditor::insertPicture()
 {
-    const QString fileName = QFileDialog::getOpenFileName(
+    const QString fileName = modal::getOpenFileName(
         this, tr("SelectPicture"), startingPictureDirectory(), tr("PictureFiles"));
     const QFileInfo file(fileName);
     if (fileName.isEmpty() || !file.exists())
@@ -101,7 +102,7 @@ void TextEditor::insertTable()
 {
     QTextCursor cursor = textCursor();
     InsertTableDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
 
     QTextTableFormat tableFormat;
@@ -159,7 +160,7 @@ void TextEditor::setColumnWidth()
     dialog.setInputMode(QInputDialog::IntInput);
     dialog.setWindowTitle(QCoreApplication::translate("AbstractTextEditor", "SetColumnWidthDialogTitle"));
     dialog.setIntRange(20, 9999);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
 
     // A table that came from elsewhere may constrain fewer columns than it has; the others
@@ -176,7 +177,7 @@ void TextEditor::setColumnWidth()
 void TextEditor::replaceText()
 {
     ReplaceDialog dialog(*this, this);
-    dialog.exec();
+    modal::exec(dialog);
 }
 
 void TextEditor::checkSpelling()
@@ -184,7 +185,7 @@ void TextEditor::checkSpelling()
     const QTextCursor kept = textCursor();
     {
         SpellCheckerDialog dialog(*this, this);
-        dialog.exec();
+        modal::exec(dialog);
     }
     setTextCursor(kept);
     ensureCursorVisible();

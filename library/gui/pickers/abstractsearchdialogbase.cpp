@@ -1,6 +1,7 @@
 #include "abstractsearchdialogbase.h"
 
 #include "gui/linguist.h"
+#include "gui/window/modalrun.h"
 #include "searchtableview.h"
 
 #include <QDialogButtonBox>
@@ -123,5 +124,5 @@ void AbstractSearchDialogBase::tellSearchFailed(const QString& reason)
     QMessageBox box(QMessageBox::Warning, windowTitle(), Linguist::tr("SearchFailed"), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
-    box.exec();
+    modal::exec(box);
 }

@@ -1,6 +1,11 @@
 #include "abstractmainwindow.h"
 
+#include "modalrun.h"
+
 #include "gui/windowlayout.h"
+
+#include <QEvent>
+#include <QMetaObject>
 
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -10,6 +15,57 @@ AbstractMainWindow::AbstractMainWindow(QWidget* parent)
 }
 
 AbstractMainWindow::~AbstractMainWindow() = default;
+
+bool AbstractMainWindow::isClosing() const
+{
+    return m_closeAsked || m_closed;
+}
+
+bool AbstractMainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        m_closed = false;
+    if (event->type() != QEvent::Close)
+        return QMainWindow::event(event);
+
+    if (m_closed) {
+        event->accept();
+        return true;
+    }
+    if (m_inClose) {
+        // The close handler is asking the user; its answer decides.
+        event->ignore();
+        return true;
+    }
+    if (ModalRun::endRunsOf(this)) {
+        // The calls that ran the dialogs are still on the stack: they return first.
+        m_closeAsked = true;
+        event->ignore();
+        return true;
+    }
+    m_closeAsked = false;
+    m_inClose = true;
+    const bool handled = QMainWindow::event(event);
+    m_inClose = false;
+    m_closed = event->isAccepted();
+    return handled;
+}
+
+void AbstractMainWindow::runsEnded()
+{
+    if (!m_closeAsked)
+        return;
+    // Queued, so that it runs from the event loop once the calls that opened the runs returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_closeAsked)
+                return;
+            m_closeAsked = false;
+            close();
+        },
+        Qt::QueuedConnection);
+}
 
 void AbstractMainWindow::receiveRequest(common::Opcode, common::Opcode, const std::string&)
 { }

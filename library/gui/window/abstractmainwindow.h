@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+class QEvent;
+
 #include <string>
 
 // The base of every window of the client: a main window that is a node of the component bus.
@@ -11,6 +13,9 @@
 // of that bus and sends its own requests into it through deliverRequest. Replies whose error
 // pair is not (0, 0) go to processError, all others to processReply; a window overrides those
 // and receiveEvent for what concerns it. Windows never hear requests.
+//
+// A close asked while the window's own dialogs or menus run (ModalRun) ends them and is carried
+// out once they have returned; a window that is closing starts no new dialog.
 class AbstractMainWindow : public QMainWindow, public IComponent
 {
     Q_OBJECT
@@ -19,6 +24,10 @@ class AbstractMainWindow : public QMainWindow, public IComponent
 public:
     explicit AbstractMainWindow(QWidget* parent = nullptr);
     ~AbstractMainWindow() override;
+
+    // True from the moment the window was asked to close while its dialogs ran until it closed,
+    // and once it has closed: it shows nothing more and waits to be deleted.
+    bool isClosing() const;
 
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
@@ -42,4 +51,16 @@ public slots:
     virtual void processError(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string(), common::Ercode majorErcode = 0,
         common::Ercode minorErcode = 0, const std::string& reply = std::string());
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    friend class ModalRun;
+    // Called when the last of the window's modal runs has returned.
+    void runsEnded();
+
+    bool m_closeAsked = false; // a close waits for the window's runs to end
+    bool m_inClose = false; // the close handler runs (it may ask the user)
+    bool m_closed = false;
 };

@@ -1,6 +1,7 @@
 #include "abstractviewwindow.h"
 
 #include "textdialog.h"
+#include "modalrun.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -168,5 +169,5 @@ void AbstractViewWindow::helpAbout()
         return;
     TextDialog dialog(
         this, linguist("AboutQELT"), linguist("QeltCopyrightNotice"), QString::fromUtf8(license.readAll()));
-    dialog.exec();
+    modal::exec(dialog);
 }

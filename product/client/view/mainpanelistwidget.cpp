@@ -12,6 +12,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
+#include "gui/window/modalrun.h"
 
 #include "group3.pb.h"
 
@@ -509,7 +510,7 @@ void MainPaneListWidget::performDrag()
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(QPixmap(pixmap));
-    drag->exec(Qt::MoveAction);
+    modal::exec(*drag, Qt::MoveAction);
 }
 
 void MainPaneListWidget::contextMenuEvent(QContextMenuEvent* event)
@@ -570,9 +571,16 @@ void MainPaneListWidget::contextMenuEvent(QContextMenuEvent* event)
         }
         if (menu.isEmpty())
             return;
-        QAction* chosen = menu.exec(event->globalPos());
+        const int itemType = item->type();
+        QAction* chosen = modal::exec(menu, event->globalPos());
         if (!chosen)
             return;
+        // A reply handled while the menu was open may have refreshed the list: the command goes
+        // to the item still selected, if it is the same kind of item.
+        const QList<QListWidgetItem*> stillSelected = selectedItems();
+        if (stillSelected.size() != 1 || stillSelected.first()->type() != itemType)
+            return;
+        item = stillSelected.first();
         switch (chosen->data().toInt()) {
         case DeleteDocumentMarker:
         case DeleteFolderMarker:
@@ -626,7 +634,7 @@ void MainPaneListWidget::contextMenuEvent(QContextMenuEvent* event)
         menu.addAction(newFolder);
     if (newDocumentOn)
         menu.addAction(newDocument);
-    menu.exec(event->globalPos());
+    modal::exec(menu, event->globalPos());
 }
 
 void MainPaneListWidget::dragEnterEvent(QDragEnterEvent* event)

@@ -5,6 +5,8 @@
 
 #include "sqlstate.h"
 
+#include "gui/window/modalrun.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
@@ -32,7 +34,7 @@ inline void ShowRefusal(QWidget* window, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    modal::exec(box);
 }
 
 } // namespace serverreply

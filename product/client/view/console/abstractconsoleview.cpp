@@ -2,6 +2,7 @@
 
 #include "networksettingsdialog.h"
 #include "gui/linguist.h"
+#include "gui/window/modalrun.h"
 #include "network/networksettings.h"
 
 #include <QAction>
@@ -133,7 +134,7 @@ void AbstractConsoleView::receiveEvent(
 void AbstractConsoleView::networkSettings()
 {
     NetworkSettingsDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     NetworkSettings settings;
     settings.setServerPort(static_cast<unsigned int>(dialog.getServerPort()));
@@ -156,9 +157,9 @@ void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::O
 {
     const QString title = tr("AuthenticateUser");
     const auto critical
-        = [this, &title](const QString& text) { QMessageBox::critical(this, title, text, QMessageBox::Ok); };
+        = [this, &title](const QString& text) { modal::critical(this, title, text, QMessageBox::Ok); };
     const auto warning
-        = [this, &title](const QString& text) { QMessageBox::warning(this, title, text, QMessageBox::Ok); };
+        = [this, &title](const QString& text) { modal::warning(this, title, text, QMessageBox::Ok); };
     switch (majorErcode) {
     case 0:
         m_statusBar->showMessage(tr("AuthenticateUserNoEr"), StatusTimeout);

@@ -15,6 +15,7 @@
 #include "gui/settings.h"
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 #include "security/authcode.h"
 #include "security/clientauthenticationcontext.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
 #include <QListWidget>
 #include <QMenu>
@@ -305,7 +307,7 @@ void ConsoleView::pictureDirectories()
     for (const QString& directory : settings.getPictureDirectories())
         list->addItem(directory);
 
-    if (dialog.exec() == QDialog::Accepted) {
+    if (modal::exec(dialog) == QDialog::Accepted) {
         QList<QString> directories;
         for (int row = 0; row < list->count(); ++row) {
             const QString text = list->item(row)->text();
@@ -320,7 +322,7 @@ void ConsoleView::pictureDirectories()
 void ConsoleView::restoreDocument()
 {
     RestoreDocumentWizard wizard(this);
-    if (wizard.exec() != QDialog::Accepted)
+    if (modal::exec(wizard) != QDialog::Accepted)
         return;
     qelt::data::InsertDocumentRequest request;
     qelt::data::Document* document = request.mutable_document();
@@ -369,13 +371,13 @@ void ConsoleView::tellRestoreOutcome(const std::string& documentName)
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
-    box.exec();
+    modal::exec(box);
 }
 
 void ConsoleView::resetPassword()
 {
     ResetPasswordWizard wizard(this);
-    wizard.exec();
+    modal::exec(wizard);
 }
 
 bool ConsoleView::logOn()
@@ -387,7 +389,7 @@ bool ConsoleView::logOn()
     SpellChecker::instance()->prepare();
     LogonDialog dialog(this);
     bool sent = false;
-    while (dialog.exec() == QDialog::Accepted) {
+    while (modal::exec(dialog) == QDialog::Accepted) {
         const QString userName = dialog.getUserName();
         const QString userPassword = dialog.getUserPassword();
         dialog.clearUserPassword();
@@ -544,6 +546,17 @@ bool ConsoleView::closeOtherWindows()
     return true;
 }
 
+bool ConsoleView::event(QEvent* event)
+{
+    // A close while the logoff asks its question belongs to that logoff: it is refused, and the
+    // question is not ended.
+    if (event->type() == QEvent::Close && m_loggingOff) {
+        event->ignore();
+        return true;
+    }
+    return AbstractConsoleView::event(event);
+}
+
 bool ConsoleView::logOff()
 {
     // Closing the console while a logoff is under way must not start a second one.
@@ -565,7 +578,7 @@ bool ConsoleView::logOff()
     QMessageBox box(QMessageBox::Question, windowTitle(), tr("LogOffConfirmation"),
         QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes)
+    if (modal::exec(box) != QMessageBox::Yes)
         return false;
 
     // Editors with unsaved changes ask now, while the session can still save them.

@@ -3,6 +3,7 @@
 #include "core/lib/network.h"
 #include "core/lib/timezonedatabase.h"
 #include "gui/linguist.h"
+#include "gui/window/modalrun.h"
 #include "network/networksettings.h"
 
 #include <QComboBox>
@@ -101,7 +102,7 @@ void NetworkDialog::accept()
         return;
     }
     revealNetworkFields();
-    QMessageBox::warning(this, windowTitle(), warning, QMessageBox::Ok);
+    modal::warning(this, windowTitle(), warning, QMessageBox::Ok);
     refused->setFocus();
 }
 

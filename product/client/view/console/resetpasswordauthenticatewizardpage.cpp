@@ -1,6 +1,7 @@
 #include "resetpasswordauthenticatewizardpage.h"
 
 #include "core/lib/registry.h"
+#include "gui/window/modalrun.h"
 #include "security/cryptographer.h"
 
 #include <QFormLayout>
@@ -97,5 +98,5 @@ bool ResetPasswordAuthenticateWizardPage::validatePage()
 
 void ResetPasswordAuthenticateWizardPage::warn(const QString& text)
 {
-    QMessageBox::warning(this, title(), text, QMessageBox::Ok);
+    modal::warning(this, title(), text, QMessageBox::Ok);
 }

@@ -1,6 +1,7 @@
 #include "resetpasswordreinitializewizardpage.h"
 
 #include "core/lib/registry.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
@@ -319,5 +320,5 @@ void ResetPasswordReinitializeWizardPage::disableConfirmation()
 
 void ResetPasswordReinitializeWizardPage::warn(const QString& text)
 {
-    QMessageBox::warning(this, tr("ResetPasswordReinitializeWizardPageTitle"), text, QMessageBox::Ok);
+    modal::warning(this, tr("ResetPasswordReinitializeWizardPageTitle"), text, QMessageBox::Ok);
 }

@@ -21,6 +21,7 @@
 #include "gui/linguist.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
 #include "deletedocumentreply3.pb.h"
@@ -489,7 +490,7 @@ void DocumentBrowserView::tellRefusal(const QString& text, const QString& detail
     box.setTextFormat(Qt::PlainText);
     if (!details.isEmpty())
         box.setInformativeText(Qt::mightBeRichText(details) ? richName(details) : details);
-    box.exec();
+    modal::exec(box);
 }
 
 void DocumentBrowserView::tellListingFailed(const QString& reason)
@@ -1181,14 +1182,11 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
 {
-    // The opener sends through the browser: its requests concern the key's document. A passcode
-    // prompt runs an event loop in which the browser may close.
-    const QPointer<DocumentBrowserView> guard(this);
+    // The opener sends through the browser: its requests concern the key's document.
     m_subject = utf8(documentKey.document_key_document().document_name());
     const DocumentKeyOpener opener(documentKey);
     opener.open(this);
-    if (guard)
-        m_subject.clear();
+    m_subject.clear();
 }
 
 // Key requests.
@@ -1257,11 +1255,11 @@ void DocumentBrowserView::newFolder()
     if (!currentFolderId(current))
         return;
     CreateFolderDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.getFolderName();
     if (name.isEmpty()) {
-        QMessageBox::warning(this, tr("NewFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, tr("NewFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
     qelt::data::InsertFolderRequest request;
@@ -1292,11 +1290,11 @@ void DocumentBrowserView::newDocument()
     if (!currentFolderId(current))
         return;
     CreateDocumentDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.getDocumentName();
     if (name.isEmpty()) {
-        QMessageBox::warning(this, tr("NewDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, tr("NewDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
     qelt::data::InsertDocumentRequest request;
@@ -1324,7 +1322,7 @@ bool askText(QWidget* parent, const QString& title, const QString& label, const 
     dialog.setWindowIcon(QIcon(QStringLiteral(":icons/32x32/edit.png")));
     dialog.setTextEchoMode(QLineEdit::Normal);
     dialog.setTextValue(value);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return false;
     text = dialog.textValue().trimmed();
     return true;
@@ -1339,7 +1337,7 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
             name))
         return;
     if (name.isEmpty()) {
-        QMessageBox::warning(this, tr("RenameFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, tr("RenameFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
     qelt::data::UpdateFolderRequest request;
@@ -1355,7 +1353,7 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
             utf8(folder.folder_description()), description))
         return;
     if (description.isEmpty()) {
-        QMessageBox::warning(
+        modal::warning(
             this, tr("RedescribeFolder"), tr("FolderDescriptionIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
@@ -1372,7 +1370,7 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
             utf8(document.document_name()), name))
         return;
     if (name.isEmpty()) {
-        QMessageBox::warning(this, tr("RenameDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, tr("RenameDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
     qelt::data::UpdateDocumentRequest request;
@@ -1388,7 +1386,7 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
             utf8(document.document_description()), description))
         return;
     if (description.isEmpty()) {
-        QMessageBox::warning(
+        modal::warning(
             this, tr("RedescribeDocument"), tr("DocumentDescriptionIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
@@ -1441,7 +1439,7 @@ bool confirmDelete(
     box.setWindowIcon(icon(iconName));
     box.setInformativeText(richName(name));
     box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return modal::exec(box) == QMessageBox::Ok;
 }
 
 } // namespace
@@ -1486,7 +1484,7 @@ void DocumentBrowserView::pasteItem()
     if (!pasted) {
         QMessageBox box(
             QMessageBox::Warning, tr("PasteItem"), tr("ClipboardHoldsNoDocument"), QMessageBox::Ok, this);
-        box.exec();
+        modal::exec(box);
         return;
     }
     int current = 0;
@@ -1514,7 +1512,7 @@ void DocumentBrowserView::folderDocumentSearch()
 void DocumentBrowserView::folderDocumentSearch(const qelt::data::Folder& folder)
 {
     FolderDocumentSearchDialog dialog(folder, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const qelt::data::Documents documents = dialog.selectedDocuments();
     for (const qelt::data::Document& document : documents.document())
@@ -1524,13 +1522,12 @@ void DocumentBrowserView::folderDocumentSearch(const qelt::data::Folder& folder)
 void DocumentBrowserView::folderKeyDocumentSearch(const qelt::data::FolderKey& folderKey)
 {
     FolderKeyDocumentSearchDialog dialog(folderKey, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const qelt::data::DocumentKeys keys = dialog.selectedDocumentKeys();
     // A passcode prompt runs an event loop in which the window may close (its session may end).
-    const QPointer<DocumentBrowserView> guard(this);
     for (const qelt::data::DocumentKey& key : keys.document_key()) {
-        if (!guard)
+        if (isClosing())
             return;
         openDocumentKey(key);
     }

@@ -16,6 +16,7 @@
 #include "gui/settings.h"
 #include "gui/editor/textdocument.h"
 #include "gui/waitcursor.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 #include "security/crypto.h"
 
@@ -244,7 +245,7 @@ void DocumentEditorView::warn(const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    modal::exec(box);
 }
 
 template <typename Request>
@@ -455,10 +456,10 @@ void DocumentEditorView::updateOptions()
 
 void DocumentEditorView::options()
 {
-    DocumentEditorOptionsDialog dialog(nullptr);
-    if (dialog.exec() != QDialog::Accepted)
+    DocumentEditorOptionsDialog dialog(this);
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
-    if (QMessageBox::question(this, windowTitle(), tr("ApplyUpdatedOptions?"),
+    if (modal::question(this, windowTitle(), tr("ApplyUpdatedOptions?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes)
         emit deliverRequest(bus::EditorOptionsChangedRequest, 1, std::string());
@@ -653,9 +654,9 @@ void DocumentEditorView::saveDocument(int tag)
         return;
     const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
-        QMessageBox box;
+        QMessageBox box(this);
         box.setText(tr("DocumentContainsExcessCharacters").arg(html.size() - MaximumBodySize));
-        box.exec();
+        modal::exec(box);
         return;
     }
     qelt::data::UpdateDocumentRequest request;
@@ -690,7 +691,7 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         buttons, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(maySave ? QMessageBox::Save : QMessageBox::Discard);
-    const int answer = box.exec();
+    const int answer = modal::exec(box);
     if (answer == QMessageBox::Save)
         saveDocument(CloseSaveTag);
     else if (answer != QMessageBox::Discard && !sessionEnded) {
@@ -957,7 +958,7 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
         QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setInformativeText(tr("DeleteWebpageConfirmation").arg(url.toDisplayString()));
     box.setDefaultButton(QMessageBox::Cancel);
-    if (box.exec() != QMessageBox::Ok)
+    if (modal::exec(box) != QMessageBox::Ok)
         return;
     qelt::data::DeleteDocumentWebpageRequest request;
     request.set_document_webpage_document_id(m_document.document_id());

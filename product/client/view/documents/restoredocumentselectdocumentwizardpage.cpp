@@ -6,6 +6,7 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/window/documentrevisiondialog.h"
 #include "gui/waitcursor.h"
+#include "gui/window/modalrun.h"
 
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -251,7 +252,7 @@ void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClick
     DocumentRevisionDialog dialog(QString::fromStdString(revision.document_name()),
         QString::fromStdString(revision.sys_period().to()), QString::fromStdString(revision.document_body()),
         this);
-    dialog.exec();
+    modal::exec(dialog);
 }
 
 bool RestoreDocumentSelectDocumentWizardPage::isComplete() const
@@ -278,7 +279,7 @@ bool RestoreDocumentSelectDocumentWizardPage::isComplete() const
 
 void RestoreDocumentSelectDocumentWizardPage::warn(const QString& text)
 {
-    QMessageBox::warning(this, tr("RestoreDocumentSelectFolderWizardPageTitle"), text, QMessageBox::Ok);
+    modal::warning(this, tr("RestoreDocumentSelectFolderWizardPageTitle"), text, QMessageBox::Ok);
 }
 
 bool RestoreDocumentSelectDocumentWizardPage::validatePage()

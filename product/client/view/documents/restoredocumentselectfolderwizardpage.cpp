@@ -4,6 +4,7 @@
 #include "client/view/serverexchange_p.h"
 
 #include "gui/itemdata.h"
+#include "gui/window/modalrun.h"
 
 #include "selectfolderreply3.pb.h"
 #include "selectfolderrequest3.pb.h"
@@ -164,7 +165,7 @@ bool RestoreDocumentSelectFolderWizardPage::validatePage()
     }
     const std::string name = owner->property("document").value<qelt::data::Document>().document_name();
     if (RestoreDocumentWizard::IsFolderParentOfDocumentName(target, name)) {
-        QMessageBox::warning(this, tr("RestoreDocumentSelectFolderWizardPageTitle"),
+        modal::warning(this, tr("RestoreDocumentSelectFolderWizardPageTitle"),
             tr("FolderIsParentOfDocumentWithNameOfDocumentToBeRestored"), QMessageBox::Ok);
         return false;
     }

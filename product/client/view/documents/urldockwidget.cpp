@@ -3,6 +3,8 @@
 #include "addurldialog.h"
 #include "urllistwidget.h"
 
+#include "gui/window/modalrun.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -143,8 +145,8 @@ void UrlDockWidget::loadUrl()
 
 void UrlDockWidget::addUrl()
 {
-    AddUrlDialog dialog(nullptr);
-    if (dialog.exec() != QDialog::Accepted)
+    AddUrlDialog dialog(this);
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     Url url(dialog.getUrl());
     if (!url.isSecure())
@@ -158,14 +160,14 @@ void UrlDockWidget::editUrl()
     for (QListWidgetItem* item : m_urlListWidget->selectedItems()) {
         Url url(item->text());
         url.setDescription(item->data(Qt::StatusTipRole).toString());
-        QInputDialog dialog(nullptr);
+        QInputDialog dialog(this);
         dialog.setInputMode(QInputDialog::TextInput);
         const QString title = QStringLiteral("%1 [%2]").arg(tr("EditUrlDescription"), url.toString());
         dialog.setWindowTitle(title);
         dialog.setLabelText(tr("UrlDescription"));
         dialog.setTextValue(url.getDescription());
         dialog.resize(QFontMetrics(dialog.font()).horizontalAdvance(title) + 200, dialog.height());
-        if (dialog.exec() != QDialog::Accepted)
+        if (modal::exec(dialog) != QDialog::Accepted)
             continue;
         const QString description = dialog.textValue();
         if (description.isEmpty() || description.size() > MaximumDescriptionLength)

@@ -10,6 +10,7 @@
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
 #include "database/lib/dbtimestamp.h"
+#include "gui/window/modalrun.h"
 
 #include "deletedocumentkeyreply3.pb.h"
 #include "deletedocumentkeyrequest3.pb.h"
@@ -127,7 +128,7 @@ void DocumentKeyringView::initializeDocumentKeyringPaneTreeWidget()
 void DocumentKeyringView::newKey()
 {
     CreateDocumentKeyWizard wizard(m_objectId, m_objectName, this);
-    if (wizard.exec() == QDialog::Accepted)
+    if (modal::exec(wizard) == QDialog::Accepted)
         insertKeys(wizard.documentKeys());
 }
 

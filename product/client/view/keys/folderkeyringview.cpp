@@ -6,6 +6,7 @@
 
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/folderkeywriter.h"
+#include "gui/window/modalrun.h"
 
 #include "deletefolderkeyrequest3.pb.h"
 #include "insertfolderkeyreply3.pb.h"
@@ -91,6 +92,6 @@ void FolderKeyringView::initializeFolderKeyringPaneTreeWidget()
 void FolderKeyringView::newKey()
 {
     CreateFolderKeyWizard wizard(m_objectId, m_objectName, this);
-    if (wizard.exec() == QDialog::Accepted)
+    if (modal::exec(wizard) == QDialog::Accepted)
         insertKeys(wizard.folderKeys());
 }

@@ -1,6 +1,7 @@
 #include "keyringview.h"
 
 #include "gui/linguist.h"
+#include "gui/window/modalrun.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -166,7 +167,7 @@ void KeyringView::closeEvent(QCloseEvent* event)
         QStringLiteral("%1%2").arg(Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
+    switch (modal::exec(box)) {
     case QMessageBox::Save:
         // Every reply arrives before saveAllKeys returns; keys the server did not take stay
         // modified and keep the window open.

@@ -15,6 +15,7 @@
 
 #include "client/view/serverreply_p.h"
 #include "gui/settings.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
 #include <google/protobuf/message_lite.h>
@@ -325,7 +326,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
             .arg(QString::fromStdString(typename Traits::Reader(key).userDisplayName()))));
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
-    if (box.exec() != QMessageBox::Ok)
+    if (modal::exec(box) != QMessageBox::Ok)
         return;
     send(Traits::DeleteOpcode, Traits::deleteRequest(key), holderOf(key));
 }
@@ -358,7 +359,7 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write
         return;
     Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
     auto wizard = makeWizard(key);
-    if (wizard.exec() != QDialog::Accepted)
+    if (modal::exec(wizard) != QDialog::Accepted)
         return;
     auto writer = KeyringViewTraits<Key>::writer(key);
     if (!write(wizard, writer))

@@ -8,6 +8,7 @@
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/window/modalrun.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -658,5 +659,5 @@ void MessageBrowserMainPaneTreeWidget::performDrag()
     auto* drag = new QDrag(this);
     drag->setMimeData(mimeData);
     drag->setPixmap(QPixmap(QStringLiteral(":icons/32x32/mail.png")));
-    drag->exec(Qt::MoveAction);
+    modal::exec(*drag, Qt::MoveAction);
 }

@@ -17,6 +17,7 @@
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 #include "gui/waitcursor.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
 #include "deletemessagefolderreply3.pb.h"
@@ -526,7 +527,7 @@ void MessageBrowserView::viewPermissionsToggled(bool checked)
 void MessageBrowserView::toolsOptions()
 {
     MessageBrowserOptionsDialog dialog(this);
-    dialog.exec();
+    modal::exec(dialog);
 }
 
 // Folders.
@@ -534,7 +535,7 @@ void MessageBrowserView::toolsOptions()
 void MessageBrowserView::newMessageFolder(int messageFolderParentId)
 {
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr("NewMessageFolderInputDialog"),
+    const QString name = modal::getText(this, tr("NewMessageFolderInputDialog"),
         tr("MessageFolderName"), QLineEdit::Normal, QString(), &accepted);
     if (!accepted || name.isEmpty())
         return;
@@ -568,7 +569,7 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
 {
     bool accepted = false;
     const QString name
-        = QInputDialog::getText(this, tr("EditMessageFolderInputDialog"), tr("MessageFolderName"),
+        = modal::getText(this, tr("EditMessageFolderInputDialog"), tr("MessageFolderName"),
             QLineEdit::Normal, QString::fromStdString(messageFolder.message_folder_name()), &accepted);
     if (!accepted || name.isEmpty())
         return;
@@ -590,7 +591,7 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
-    if (box.exec() != QMessageBox::Ok)
+    if (modal::exec(box) != QMessageBox::Ok)
         return;
     qelt::data::DeleteMessageFolderRequest request;
     request.set_message_folder_id(messageFolder.message_folder_id());
@@ -607,7 +608,7 @@ void MessageBrowserView::newMessage(int messageFolderId)
     MessageWriter writer(*message, Registry::instance()->getUser());
     writer.setFolderId(messageFolderId);
     CreateMessageDialog dialog(message, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     utils::WaitCursor waitCursor(true);
     send(common::opcode::InsertMessage, 1, request, true);
@@ -652,7 +653,7 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
-    if (box.exec() != QMessageBox::Ok)
+    if (modal::exec(box) != QMessageBox::Ok)
         return;
     utils::WaitCursor waitCursor(true);
     m_activeView = this;
@@ -700,7 +701,7 @@ void MessageBrowserView::saveAllMessages()
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes) {
+    if (modal::exec(box) != QMessageBox::Yes) {
         setMode(modeMessageReverted);
         return;
     }
@@ -733,7 +734,7 @@ void MessageBrowserView::searchMessages()
         return;
     MessageSearchDialog dialog(
         value.value<qelt::data::MessageFolder>().message_folder_id(), sessionUserId(), this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const qelt::data::Messages found = dialog.selectedMessages();
     for (const qelt::data::Message& message : found.message())
@@ -971,7 +972,7 @@ void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode mino
 
 void MessageBrowserView::showInformation(const char* text)
 {
-    QMessageBox::information(
+    modal::information(
         this, QCoreApplication::applicationName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
 }
 

@@ -17,6 +17,7 @@
 #include "gui/editor/textreader.h"
 #include "gui/utils.h"
 #include "gui/waitcursor.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
 #include "deletemessagedocumentreply3.pb.h"
@@ -635,7 +636,7 @@ void MessageEditorView::messageReaderContextMenuEvent(const QPoint& point)
     menu.addAction(m_selectAllAction);
     menu.addSeparator();
     menu.addAction(m_findAction);
-    menu.exec(m_textReader->viewport()->mapToGlobal(point));
+    modal::exec(menu, m_textReader->viewport()->mapToGlobal(point));
 }
 
 // Content leaving or entering the window.
@@ -759,7 +760,7 @@ bool MessageEditorView::addUsers(
             dialog.addExcludedUser(user.user_id());
     }
     dialog.init();
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return false;
 
     const qelt::data::Users selected = dialog.selectedUsers();
@@ -818,9 +819,9 @@ bool MessageEditorView::serializeBody(std::string& body)
 {
     const QByteArray html = m_editor->document()->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
-        QMessageBox box;
+        QMessageBox box(this);
         box.setText(tr("MessageContainsExcessCharacters"));
-        box.exec();
+        modal::exec(box);
         return false;
     }
     body = html.toStdString();
@@ -830,7 +831,7 @@ bool MessageEditorView::serializeBody(std::string& body)
 void MessageEditorView::editSubject()
 {
     bool accepted = false;
-    const QString text = QInputDialog::getText(this, tr("EditMessageInputDialog"), tr("MessageSubject:"),
+    const QString text = modal::getText(this, tr("EditMessageInputDialog"), tr("MessageSubject:"),
         QLineEdit::Normal, m_subjectLineEdit->text(), &accepted);
     const QString subject = text.trimmed();
     if (!accepted || subject.isEmpty())
@@ -891,7 +892,7 @@ void MessageEditorView::discard()
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
-        if (box.exec() != QMessageBox::Ok)
+        if (modal::exec(box) != QMessageBox::Ok)
             return;
     }
     // Cleared first, so that the close that follows a done delete asks nothing; a refused delete
@@ -925,7 +926,7 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
         QString::fromStdString(m_message.message_subject()), Linguist::tr("QuestionMark")));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
+    switch (modal::exec(box)) {
     case QMessageBox::Save:
         if (save() && !m_editor->document()->isModified())
             event->accept();
@@ -1080,7 +1081,7 @@ void MessageEditorView::attachDocument()
         m_documentsListWidget->findItems(QStringLiteral("*"), Qt::MatchWildcard))
         dialog.addExcludedDocument(messagewindow::AttachedDocument(item).document_id());
     dialog.init();
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const qelt::data::Documents documents = dialog.selectedDocuments();
     utils::WaitCursor waitCursor(true);
@@ -1145,10 +1146,9 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
 {
     if (m_documentsListWidget->count() == 0)
         return;
-    const QPointer<MessageEditorView> guard(this);
     bool allVerified = true;
     bool recipientsUnread = false;
-    for (int row = 0; guard && row < m_documentsListWidget->count(); ++row) {
+    for (int row = 0; !isClosing() && row < m_documentsListWidget->count(); ++row) {
         const qelt::data::Document document
             = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
         bool recipientsRead = true;
@@ -1171,15 +1171,15 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
-        const int answer = box.exec();
+        const int answer = modal::exec(box);
         allVerified = false;
-        if (answer != QMessageBox::Yes || !guard)
+        if (answer != QMessageBox::Yes)
             continue;
         CreateDocumentKeyWizard wizard(document.document_id(), name, this);
         SelectUsersWidget* picker = wizard.getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget();
         for (const qelt::data::User& user : missing.user())
             picker->addUser(user);
-        if (wizard.exec() != QDialog::Accepted || !guard)
+        if (modal::exec(wizard) != QDialog::Accepted)
             continue;
         for (const qelt::data::DocumentKey& key : wizard.documentKeys()) {
             qelt::data::InsertDocumentKeyRequest request;
@@ -1187,11 +1187,11 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
             sendRequest(common::opcode::InsertDocumentKey, 1, request);
         }
     }
-    if (!guard)
+    if (isClosing())
         return;
     if (recipientsUnread)
         messagewindow::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
     else if (confirmation == 0 && allVerified)
-        QMessageBox::information(
+        modal::information(
             this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
 }

@@ -12,6 +12,7 @@
 #include "gui/linguist.h"
 #include "gui/settings.h"
 #include "gui/editor/textreader.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
@@ -304,7 +305,7 @@ void MessageReaderView::messageReaderContextMenuEvent(const QPoint& point)
     menu.addAction(m_selectAllAction);
     menu.addSeparator();
     menu.addAction(m_findAction);
-    menu.exec(m_textReader->viewport()->mapToGlobal(point));
+    modal::exec(menu, m_textReader->viewport()->mapToGlobal(point));
 }
 
 // Content leaving the window.
@@ -501,7 +502,7 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     box.setText(tr("HandleSelectDocumentKeyFailureText").arg(name));
     box.setInformativeText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name));
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    modal::exec(box);
 }
 
 bool DocumentKeyOpener::open(MessageReaderView* reader) const

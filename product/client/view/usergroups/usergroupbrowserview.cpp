@@ -13,6 +13,7 @@
 #include "gui/pickers/selectusersdialog.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
+#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
 #include "deleteusergroupreply3.pb.h"
@@ -340,7 +341,7 @@ void UserGroupBrowserView::tellFailure(const QString& text, const QString& reaso
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
-    box.exec();
+    modal::exec(box);
 }
 
 void UserGroupBrowserView::userNotInserted()
@@ -378,7 +379,7 @@ QString UserGroupBrowserView::sendRequest(common::Opcode opcode, const google::p
 void UserGroupBrowserView::newUserGroup()
 {
     CreateGroupDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.getGroupName();
     if (name.isEmpty())
@@ -402,7 +403,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
     EditGroupDialog dialog(this);
     dialog.setGroupName(QString::fromStdString(userGroup.user_group_name()));
     dialog.setGroupDescription(QString::fromStdString(userGroup.user_group_description()));
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.getGroupName();
     if (name.isEmpty())
@@ -443,7 +444,7 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
         dialog.addExcludedUser(member.user_id());
     dialog.addExcludedUserGroup(userGroup.user_group_group_id());
     dialog.init();
-    if (dialog.exec() != QDialog::Accepted)
+    if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const qelt::data::Users picked = dialog.selectedUsers();
     if (picked.user_size() == 0)

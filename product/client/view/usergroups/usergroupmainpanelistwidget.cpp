@@ -3,6 +3,7 @@
 #include "core/proxy/userreader.h"
 #include "gui/itemdata.h"
 #include "gui/utils.h"
+#include "gui/window/modalrun.h"
 
 #include <QIcon>
 #include <QListWidgetItem>
@@ -71,6 +72,6 @@ void UserGroupMainPaneListWidget::deleteUser()
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(QIcon(QStringLiteral(":icons/32x32/user_delete.png")));
     box.setDefaultButton(QMessageBox::Cancel);
-    if (box.exec() == QMessageBox::Ok)
+    if (modal::exec(box) == QMessageBox::Ok)
         emit deleteUser(user->user_id());
 }

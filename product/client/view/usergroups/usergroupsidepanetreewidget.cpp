@@ -4,6 +4,7 @@
 
 #include "core/lib/registry.h"
 #include "gui/itemdata.h"
+#include "gui/window/modalrun.h"
 
 #include "opcode.h"
 #include "selectusergroupreply3.pb.h"
@@ -98,7 +99,7 @@ void UserGroupSidePaneTreeWidget::deleteUserGroup()
     const QString name = QString::fromStdString(userGroup->user_group_name());
     box.setInformativeText(Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name) : name);
     box.setDefaultButton(QMessageBox::Cancel);
-    if (box.exec() == QMessageBox::Ok)
+    if (modal::exec(box) == QMessageBox::Ok)
         emit deleteUserGroup(userGroup->user_group_group_id());
 }
 
@@ -106,7 +107,7 @@ void UserGroupSidePaneTreeWidget::newUser()
 {
     QTreeWidgetItem* const item = getSelectedTreeWidgetItem();
     if (!item) {
-        QMessageBox::warning(this, tr("NoUserGroupWarning"), tr("CreateUserGroupRequest"), QMessageBox::Ok);
+        modal::warning(this, tr("NoUserGroupWarning"), tr("CreateUserGroupRequest"), QMessageBox::Ok);
         return;
     }
     if (const auto userGroup = selectedUserGroupOf(item))

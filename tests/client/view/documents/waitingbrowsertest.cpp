@@ -289,7 +289,8 @@ TEST_F(WaitingBrowser, ServerClosingWhileTheDialogShowsEndsTheActionAsNoReply)
 }
 
 // The browser is closed while its action waits (by a timer: the user's own input is held back):
-// nothing crashes, the browser goes once the exchange has returned, and the console goes on.
+// nothing crashes, the browser goes once the exchange has returned, a closed window shows no box,
+// and the console goes on.
 TEST_F(WaitingBrowser, ClosingTheWindowWhoseActionWaitsDoesNotCrash)
 {
     const QPointer<DocumentBrowserView> guard(m_browser);
@@ -302,18 +303,16 @@ TEST_F(WaitingBrowser, ClosingTheWindowWhoseActionWaitsDoesNotCrash)
     driver.next()
         .run([&](QWidget*) { stillThereDuringTheWait = !guard.isNull() && !guard->isVisible(); })
         .press(QStringLiteral("Cancel"));
-    // The action still tells its outcome, once.
-    driver.next().press(QDialogButtonBox::Ok);
 
     // Inside the event loop, as the program runs its actions: the window's deletion waits for
-    // the loop that the action came from, and so for the message box its refusal shows.
+    // the loop that the action came from.
     talvessa::test::runInEventLoop([this] { action(m_browser, "NewFolder")->trigger(); });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(stillThereDuringTheWait);
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.texts().value(2), NotCreated);
+    EXPECT_EQ(driver.seen().size(), 2u);
     EXPECT_TRUE(log.contains(QStringLiteral("Bad folder id!")));
 
     // The bus still works for the windows that are left.

@@ -1,6 +1,7 @@
 #include "selectpasscodewizardpage.h"
 
 #include "gui/linguist.h"
+#include "gui/window/modalrun.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -271,7 +272,7 @@ void SelectPasscodeWizardPage::passcode12ButtonClicked(bool)
 
 void SelectPasscodeWizardPage::warn(const QString& text)
 {
-    QMessageBox::warning(this, Linguist::tr("Warning"), text, QMessageBox::Ok);
+    modal::warning(this, Linguist::tr("Warning"), text, QMessageBox::Ok);
 }
 
 void SelectPasscodeWizardPage::validatingEnteredPasscode()

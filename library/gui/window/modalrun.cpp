@@ -1,0 +1,263 @@
+#include "modalrun.h"
+
+#include "abstractmainwindow.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDrag>
+#include <QEvent>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QObject>
+#include <QPoint>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Keeps every deferred deletion that falls due while it lives and asks for them again when it
+// goes, so that they happen once control is back in the event loop below every run.
+class DeferredDeletionHold : public QObject
+{
+public:
+    DeferredDeletionHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeferredDeletionHold() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QObject>& object : m_held)
+            if (object)
+                object->deleteLater();
+    }
+    DeferredDeletionHold(const DeferredDeletionHold&) = delete;
+    DeferredDeletionHold& operator=(const DeferredDeletionHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return false;
+        m_held.emplace_back(watched);
+        return true;
+    }
+
+private:
+    std::vector<QPointer<QObject>> m_held;
+};
+
+// The runs on the stack, outermost first, and the hold that lives as long as any of them.
+struct Runs
+{
+    std::vector<ModalRun*> stack;
+    std::unique_ptr<DeferredDeletionHold> hold;
+};
+
+Runs& runs()
+{
+    static Runs instance;
+    return instance;
+}
+
+} // namespace
+
+ModalRun::ModalRun(QObject* modal, AbstractMainWindow* window)
+    : m_modal(modal)
+    , m_window(window ? window : windowOf(modal))
+    , m_hasWindow(!m_window.isNull())
+{
+    if (!mayStart())
+        return;
+    Runs& all = runs();
+    if (all.stack.empty() && QCoreApplication::instance())
+        all.hold = std::make_unique<DeferredDeletionHold>();
+    all.stack.push_back(this);
+}
+
+ModalRun::~ModalRun()
+{
+    Runs& all = runs();
+    const auto self = std::find(all.stack.begin(), all.stack.end(), this);
+    if (self == all.stack.end())
+        return;
+    all.stack.erase(self);
+    if (all.stack.empty())
+        all.hold.reset();
+    if (!m_window)
+        return;
+    const bool windowHasMore = std::any_of(
+        all.stack.begin(), all.stack.end(), [this](const ModalRun* run) { return run->m_window == m_window; });
+    if (!windowHasMore)
+        m_window->runsEnded();
+}
+
+bool ModalRun::mayStart() const
+{
+    return !windowClosing();
+}
+
+bool ModalRun::windowClosing() const
+{
+    return m_hasWindow && (!m_window || m_window->isClosing());
+}
+
+AbstractMainWindow* ModalRun::windowOf(const QObject* object)
+{
+    for (const QObject* link = object; link; link = link->parent()) {
+        if (auto* window = qobject_cast<AbstractMainWindow*>(const_cast<QObject*>(link)))
+            return window;
+    }
+    return nullptr;
+}
+
+bool ModalRun::running()
+{
+    return !runs().stack.empty();
+}
+
+bool ModalRun::endRunsOf(const AbstractMainWindow* window)
+{
+    // A copy: ending a run lets its loop go, but nothing returns before this does.
+    const std::vector<ModalRun*> stack = runs().stack;
+    bool any = false;
+    for (auto run = stack.rbegin(); run != stack.rend(); ++run) {
+        if ((*run)->m_window == window) {
+            (*run)->end();
+            any = true;
+        }
+    }
+    return any;
+}
+
+void ModalRun::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (auto* dialog = qobject_cast<QDialog*>(m_modal))
+        dialog->done(QDialog::Rejected);
+    else if (auto* menu = qobject_cast<QMenu*>(m_modal))
+        menu->close();
+    else if (qobject_cast<QDrag*>(m_modal))
+        QDrag::cancel();
+}
+
+namespace modal {
+
+namespace {
+
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+    const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    exec(box);
+    if (closing(parent))
+        return QMessageBox::NoButton;
+    return box.standardButton(box.clickedButton());
+}
+
+QString fileName(QFileDialog& dialog)
+{
+    if (exec(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+bool closing(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    const AbstractMainWindow* window = ModalRun::windowOf(widget);
+    return window && window->isClosing();
+}
+
+int exec(QDialog& dialog)
+{
+    const ModalRun run(&dialog);
+    if (!run.mayStart())
+        return QDialog::Rejected;
+    const int result = dialog.exec();
+    return run.windowClosing() ? int(QDialog::Rejected) : result;
+}
+
+QAction* exec(QMenu& menu, const QPoint& at)
+{
+    const ModalRun run(&menu);
+    if (!run.mayStart())
+        return nullptr;
+    QAction* chosen = menu.exec(at);
+    return run.windowClosing() ? nullptr : chosen;
+}
+
+Qt::DropAction exec(QDrag& drag, Qt::DropActions supported, Qt::DropAction defaultAction)
+{
+    const ModalRun run(&drag);
+    if (!run.mayStart())
+        return Qt::IgnoreAction;
+    const Qt::DropAction done = drag.exec(supported, defaultAction);
+    return run.windowClosing() ? Qt::IgnoreAction : done;
+}
+
+QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(QMessageBox::Information, parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(QMessageBox::Question, parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(QMessageBox::Warning, parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(QMessageBox::Critical, parent, title, text, buttons, defaultButton);
+}
+
+QString getText(QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode mode,
+    const QString& text, bool* ok)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(mode);
+    dialog.setTextValue(text);
+    const bool accepted = exec(dialog) == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.textValue() : QString();
+}
+
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    QFileDialog dialog(parent, caption, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return fileName(dialog);
+}
+
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    QFileDialog dialog(parent, caption, directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return fileName(dialog);
+}
+
+} // namespace modal
