@@ -46,12 +46,18 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include <hunspell/hunspell.hxx>
 #include <openssl/crypto.h>
 
+#include <chrono>
+
 namespace {
+
+// How often a logoff looks again for windows that close once their dialogs have returned.
+constexpr std::chrono::milliseconds WaitForClosingWindows {20};
 
 constexpr int StatusTimeout = 10000;
 // The outcomes whose boxes explain a refused logon flag.
@@ -532,24 +538,39 @@ void ConsoleView::uploadDictionary()
     }
 }
 
-bool ConsoleView::closeOtherWindows()
+ConsoleView::WindowsClosed ConsoleView::closeOtherWindows()
 {
-    QList<QPointer<QWidget>> windows;
+    QList<QPointer<AbstractMainWindow>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != this && qobject_cast<AbstractMainWindow*>(widget) && widget->isVisible())
-            windows.append(widget);
+        auto* window = qobject_cast<AbstractMainWindow*>(widget);
+        if (window && window != this && window->isVisible())
+            windows.append(window);
     }
-    for (const QPointer<QWidget>& window : windows) {
-        if (window && window->isVisible() && !window->close())
-            return false;
+    bool waiting = false;
+    for (const QPointer<AbstractMainWindow>& window : windows) {
+        if (!window || !window->isVisible())
+            continue;
+        if (window->isClosing()) {
+            waiting = true;
+            continue;
+        }
+        // Asked once during this logoff and still open: its user kept it.
+        if (m_closeWaited.contains(window))
+            return WindowsClosed::Refused;
+        if (window->close() || !window)
+            continue;
+        if (!window->isClosing())
+            return WindowsClosed::Refused;
+        m_closeWaited.append(window);
+        waiting = true;
     }
-    return true;
+    return waiting ? WindowsClosed::Waiting : WindowsClosed::All;
 }
 
 bool ConsoleView::event(QEvent* event)
 {
-    // A close while the logoff asks its question belongs to that logoff: it is refused, and the
-    // question is not ended.
+    // A close while the logoff runs belongs to that logoff: it is refused, and the question is
+    // not ended.
     if (event->type() == QEvent::Close && m_loggingOff) {
         event->ignore();
         return true;
@@ -562,12 +583,6 @@ bool ConsoleView::logOff()
     // Closing the console while a logoff is under way must not start a second one.
     if (m_loggingOff)
         return false;
-    m_loggingOff = true;
-    const struct Reset
-    {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset {m_loggingOff};
 
     if (getMode() != m_loggedOnMode) {
         saveGeometrySettings();
@@ -575,15 +590,34 @@ bool ConsoleView::logOff()
         return true;
     }
 
+    m_loggingOff = true;
     QMessageBox box(QMessageBox::Question, windowTitle(), tr("LogOffConfirmation"),
         QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
-    if (modal::exec(box) != QMessageBox::Yes)
+    if (modal::exec(box) != QMessageBox::Yes) {
+        m_loggingOff = false;
         return false;
+    }
+    m_closeWaited.clear();
+    return endSession();
+}
 
+bool ConsoleView::endSession()
+{
     // Editors with unsaved changes ask now, while the session can still save them.
-    if (!closeOtherWindows())
+    switch (closeOtherWindows()) {
+    case WindowsClosed::Refused:
+        m_loggingOff = false;
         return false;
+    case WindowsClosed::Waiting:
+        // A window whose dialogs were open closes once the calls that ran them have returned,
+        // which is after this one returns.
+        QTimer::singleShot(WaitForClosingWindows, this, [this] { endSession(); });
+        return false;
+    case WindowsClosed::All:
+        break;
+    }
+    m_closeWaited.clear();
 
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
@@ -598,6 +632,7 @@ bool ConsoleView::logOff()
     MessageDispatcher::setSessionCreationDate(std::string());
 
     saveGeometrySettings();
+    m_loggingOff = false;
     QCoreApplication::exit(0);
     return true;
 }

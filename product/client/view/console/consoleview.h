@@ -2,6 +2,9 @@
 
 #include "abstractconsoleview.h"
 
+#include <QList>
+#include <QPointer>
+
 #include <optional>
 #include <string>
 
@@ -69,8 +72,19 @@ private:
     void enterLoggedOnMode();
     void downloadDictionary();
     void uploadDictionary();
-    // Closes every other window of the client; false when one of them refuses.
-    bool closeOtherWindows();
+    // What became of the other windows when the logoff closed them: all closed, one kept open
+    // (its user cancelled), or some close only once the dialogs they had open have returned.
+    enum class WindowsClosed
+    {
+        All,
+        Refused,
+        Waiting,
+    };
+    WindowsClosed closeOtherWindows();
+    // The logoff after its question: closes the other windows, then ends the session and quits;
+    // when windows wait for their dialogs, it comes back once they have closed. False when a
+    // window was kept open or the logoff goes on later.
+    bool endSession();
     void saveGeometrySettings();
     // Tells the user, over the console, when the server did not restore the document.
     void tellRestoreOutcome(const std::string& documentName);
@@ -85,6 +99,8 @@ private:
     QAction* m_resetPasswordAction;
     QMenu* m_newMenu;
     bool m_loggingOff;
+    // The windows whose close during this logoff waited for their dialogs to return.
+    QList<QPointer<AbstractMainWindow>> m_closeWaited;
     // While the console waits for the reply to its restore: the request, and the reply once it
     // came (its error pair and payload).
     struct PendingRestore
