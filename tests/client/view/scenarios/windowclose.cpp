@@ -1,0 +1,325 @@
+#include "windowclose.h"
+
+#include "client/component/clockcomponent.h"
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/keys/documentkeysview.h"
+#include "gui/window/abstractmainwindow.h"
+
+#include "documentkey3.pb.h"
+#include "documentwebpage3.pb.h"
+#include "folder3.pb.h"
+#include "folderkey3.pb.h"
+#include "opcode.h"
+#include "openfolderkeyrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace talvessa::test {
+
+namespace {
+
+// The writes of the protocol: deletes 6 to 18, inserts 20 to 33, updates 52 to 65.
+bool isWrite(int opcode)
+{
+    return (opcode >= 6 && opcode <= 18) || (opcode >= 20 && opcode <= 33) || (opcode >= 52 && opcode <= 65);
+}
+
+QString name(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+WindowCloseFixture::WindowCloseFixture()
+{
+    m_clock.m_now = boost::posix_time::time_from_string("2026-03-04 10:00:00");
+    KeyClock::install(&m_clock);
+}
+
+WindowCloseFixture::~WindowCloseFixture()
+{
+    KeyClock::install(nullptr);
+}
+
+qelt::data::SecurityDescriptor WindowCloseFixture::openTerms(int permissions, int sessionSeconds)
+{
+    qelt::data::SecurityDescriptor terms;
+    terms.set_active(0xFFFFF); // switched on, every month and weekday
+    terms.set_active_from("00:00:00");
+    terms.set_active_to("00:00:00");
+    terms.set_permissions(permissions);
+    terms.set_session_duration(sessionSeconds);
+    terms.set_expiration_date("9999-12-31 00:00:00");
+    return terms;
+}
+
+int WindowCloseFixture::ownDocument(const std::string& name, const qelt::data::SecurityDescriptor& terms)
+{
+    qelt::data::Document document;
+    document.set_document_folder_id(m_user.user_folder_id());
+    document.set_document_name(name);
+    document.set_document_body("<p>Figures and forecasts</p>");
+    *document.mutable_document_security_descriptor() = terms;
+    const int id = store().addDocument(document);
+    qelt::data::DocumentWebpage page;
+    page.set_document_webpage_document_id(id);
+    page.set_document_webpage_url("https://example.com/plan");
+    page.set_document_webpage_description("The plan");
+    store().addWebpage(page);
+    return id;
+}
+
+int WindowCloseFixture::lentDocument(const std::string& name, const qelt::data::SecurityDescriptor& terms)
+{
+    qelt::data::Document document;
+    document.set_document_folder_id(m_other.user_folder_id());
+    document.set_document_name(name);
+    document.set_document_body("<p>Figures and forecasts</p>");
+    *document.mutable_document_security_descriptor() = openTerms();
+    const int id = store().addDocument(document);
+    qelt::data::DocumentKey key;
+    *key.mutable_document_key_document() = store().document(id);
+    *key.mutable_document_key_user() = m_user;
+    *key.mutable_document_key_security_descriptor() = terms;
+    store().addDocumentKey(key);
+    return id;
+}
+
+qelt::data::FolderKey WindowCloseFixture::lentFolder(
+    const std::string& name, const qelt::data::SecurityDescriptor& terms)
+{
+    const int folder = store().addFolder(m_other.user_folder_id(), name);
+    const int inside = store().addDocument(folder, "Inside " + name);
+    // What the holder sees in a lent folder are the keys he holds to its documents.
+    qelt::data::DocumentKey documentKey;
+    *documentKey.mutable_document_key_document() = store().document(inside);
+    *documentKey.mutable_document_key_user() = m_user;
+    *documentKey.mutable_document_key_security_descriptor() = terms;
+    store().addDocumentKey(documentKey);
+    qelt::data::FolderKey key;
+    *key.mutable_folder_key_folder() = store().folder(folder);
+    *key.mutable_folder_key_user() = m_user;
+    *key.mutable_folder_key_security_descriptor() = terms;
+    store().addFolderKey(key);
+    return key;
+}
+
+DocumentBrowserView* WindowCloseFixture::openBrowser()
+{
+    const QList<DocumentBrowserView*> opened = request<DocumentBrowserView>(-26, 1, std::string());
+    if (opened.size() != 1)
+        return nullptr;
+    DocumentBrowserView* browser = opened.first();
+    QListWidget* side = browser->sidePane();
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    return browser;
+}
+
+DocumentBrowserView* WindowCloseFixture::openBrowserThrough(const qelt::data::FolderKey& key)
+{
+    qelt::data::OpenFolderKeyRequest request;
+    *request.add_folder_key() = key;
+    const QList<DocumentBrowserView*> opened
+        = this->request<DocumentBrowserView>(-26, -36, request.SerializeAsString());
+    return opened.size() == 1 ? opened.first() : nullptr;
+}
+
+DocumentEditorView* WindowCloseFixture::openEditor(int documentId)
+{
+    qelt::data::SelectDocumentRequest select;
+    select.set_document_id(documentId);
+    const QList<DocumentEditorView*> opened
+        = request<DocumentEditorView>(common::opcode::SelectDocument, -35, select.SerializeAsString());
+    return opened.size() == 1 ? opened.first() : nullptr;
+}
+
+DocumentEditorView* WindowCloseFixture::openEditorThroughKey(int documentId)
+{
+    const QList<DocumentKeysView*> lists = request<DocumentKeysView>(-27, 1, std::string());
+    if (lists.size() != 1)
+        return nullptr;
+    DocumentKeysView* held = lists.first();
+    auto* keys = held->findChild<QTreeWidget*>();
+    const QString wanted = name(store().document(documentId).document_name());
+    for (int row = 0; keys && row < keys->topLevelItemCount(); ++row) {
+        if (keys->topLevelItem(row)->text(1) == wanted)
+            keys->setCurrentItem(keys->topLevelItem(row));
+    }
+    const QList<DocumentEditorView*> before = windows<DocumentEditorView>();
+    action(held, "OpenDocument")->trigger();
+    held->close();
+    for (DocumentEditorView* editor : windows<DocumentEditorView>()) {
+        if (!before.contains(editor)) {
+            activate(editor);
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
+QAction* WindowCloseFixture::findAction(QWidget* window, const char* key)
+{
+    if (QAction* named = action(window, key))
+        return named;
+    const QStringList texts = {QCoreApplication::translate("Linguist", key),
+        QCoreApplication::translate(window->metaObject()->className(), key)};
+    for (QAction* candidate : window->findChildren<QAction*>()) {
+        if (texts.contains(candidate->text().remove(QLatin1Char('&'))))
+            return candidate;
+    }
+    return nullptr;
+}
+
+void WindowCloseFixture::triggerAction(QWidget* window, const char* key)
+{
+    QAction* found = findAction(window, key);
+    EXPECT_TRUE(found) << "no action " << key;
+    if (!found)
+        return;
+    EXPECT_TRUE(found->isEnabled()) << key << " is disabled";
+    if (found->isEnabled())
+        found->trigger();
+}
+
+void WindowCloseFixture::rightClick(QWidget* widget, const QPoint& at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void WindowCloseFixture::close(const ModalSite& site, AbstractMainWindow* window)
+{
+    switch (site.closeBy) {
+    case CloseBy::Countdown: {
+        m_clock.m_now += boost::posix_time::seconds(SessionSeconds);
+        ClockComponent* clock = m_component->findChild<ClockComponent*>();
+        if (clock)
+            clock->handleTimeout();
+        break;
+    }
+    case CloseBy::Logoff:
+        console()->logOff();
+        break;
+    case CloseBy::Deleted:
+        if (site.deleteRecord)
+            site.deleteRecord(*this, window);
+        break;
+    }
+}
+
+void WindowCloseFixture::settle(const QPointer<AbstractMainWindow>& window, bool loggingOff)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto done = [&] {
+        return !window && !(loggingOff && console()->getMode() == console()->getLoggedOnMode());
+    };
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (!done() && clock.elapsed() < 3000);
+}
+
+std::vector<int> WindowCloseFixture::writesFrom(std::size_t first) const
+{
+    std::vector<int> writes;
+    const std::vector<ServerRequest> requests = m_server.requests();
+    for (std::size_t index = first; index < requests.size(); ++index) {
+        if (isWrite(requests[index].majorOpcode))
+            writes.push_back(requests[index].majorOpcode);
+    }
+    return writes;
+}
+
+std::size_t WindowCloseFixture::requestCount() const
+{
+    return m_server.requests().size();
+}
+
+namespace {
+
+std::vector<ModalSite> allSites()
+{
+    std::vector<ModalSite> sites;
+    for (auto area : {consoleSites, documentSites, keySites, messageSites, userGroupSites}) {
+        std::vector<ModalSite> rows = area();
+        sites.insert(sites.end(), rows.begin(), rows.end());
+    }
+    return sites;
+}
+
+class WindowClose
+    : public WindowCloseFixture
+    , public ::testing::WithParamInterface<ModalSite>
+{ };
+
+TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
+{
+    const ModalSite& site = GetParam();
+    const QPointer<AbstractMainWindow> window = site.openWindow(*this);
+    ASSERT_TRUE(window);
+    activate(window);
+
+    ModalDriver driver(10000);
+    if (site.answerBefore)
+        site.answerBefore(driver);
+    bool closed = false;
+    QString closedIn;
+    std::size_t sentBeforeClose = 0;
+    const auto closeNow = [&](QWidget* modal) {
+        closedIn = QString::fromLatin1(modal->metaObject()->className());
+        sentBeforeClose = requestCount();
+        closed = true;
+        close(site, window);
+    };
+    QTimer popupWatch;
+    if (site.menu) {
+        popupWatch.setInterval(5);
+        QObject::connect(&popupWatch, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popupWatch.stop();
+                closeNow(popup);
+            }
+        });
+        popupWatch.start();
+    } else {
+        driver.next().run(closeNow, QStringLiteral("close the window"));
+    }
+    // The logoff asks first, over the console, inside the dialog.
+    if (site.closeBy == CloseBy::Logoff)
+        driver.next().press(QDialogButtonBox::Yes);
+
+    runInEventLoop([&] { site.openModal(*this, window); });
+    settle(window, site.closeBy == CloseBy::Logoff);
+
+    EXPECT_TRUE(closed) << "no dialog or menu was open to close the window in";
+    EXPECT_TRUE(window.isNull()) << "closed in " << closedIn.toStdString();
+    EXPECT_TRUE(driver.verify());
+    std::vector<int> writes = writesFrom(sentBeforeClose);
+    if (site.closeBy == CloseBy::Deleted && !writes.empty())
+        writes.erase(writes.begin()); // the delete that closed the window
+    EXPECT_EQ(writes, std::vector<int> {}) << "closed in " << closedIn.toStdString();
+    if (site.closeBy == CloseBy::Logoff)
+        EXPECT_NE(console()->getMode(), console()->getLoggedOnMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModalSite, WindowClose, ::testing::ValuesIn(allSites()),
+    [](const ::testing::TestParamInfo<ModalSite>& info) { return info.param.name; });
+
+} // namespace
+
+} // namespace talvessa::test

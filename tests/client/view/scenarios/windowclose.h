@@ -1,0 +1,155 @@
+#pragma once
+
+// Every modal site of the client in one table: a window of the client runs a dialog, a message
+// box, a wizard or a menu, opened through the window the way the user opens it, and while it is
+// open the window is closed the way it is closed in real use (its session runs out on a clock
+// tick, the user logs off, the record it shows is deleted). The process must live on, the window
+// must be gone, and nothing the user did not confirm may reach the server.
+
+#include "scenariofixture.h"
+
+#include "core/proxy/keyclock.h"
+
+#include "support/modaldriver.h"
+
+#include "document3.pb.h"
+#include "securitydescriptor3.pb.h"
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include <QPoint>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class AbstractMainWindow;
+class QAction;
+class DocumentBrowserView;
+class DocumentEditorView;
+class QWidget;
+
+namespace talvessa::test {
+
+// How a row closes its window while the dialog or menu is open.
+enum class CloseBy
+{
+    // The session of the key the window was opened under runs out: the key clock passes its end
+    // and the clock ticks.
+    Countdown,
+    // The user logs off from the console and confirms.
+    Logoff,
+    // The record the window shows is deleted on the server, and the reply goes round the bus.
+    Deleted,
+};
+
+class WindowCloseFixture;
+
+// One modal site: a dialog, box, wizard or menu that a window runs.
+struct ModalSite
+{
+    // The row's name: letters and digits only.
+    std::string name;
+    CloseBy closeBy;
+    // Seeds the records the row needs and opens the window, logged on as the fixture's user.
+    std::function<AbstractMainWindow*(WindowCloseFixture&)> openWindow;
+    // Does what the user does to open the dialog or menu: an action, a key, a click. It returns
+    // once that call has returned.
+    std::function<void(WindowCloseFixture&, AbstractMainWindow*)> openModal;
+    // Answers the dialogs that open before the one the window is closed in (the wizard under a
+    // warning, the dialog under a file dialog). Empty when the first dialog is the one.
+    std::function<void(ModalDriver&)> answerBefore = nullptr;
+    // A menu: the window is closed while the popup is open rather than in a dialog.
+    bool menu = false;
+    // For CloseBy::Deleted: sends the delete of the window's record, as another window would.
+    std::function<void(WindowCloseFixture&, AbstractMainWindow*)> deleteRecord = nullptr;
+};
+
+inline void PrintTo(const ModalSite& site, std::ostream* os)
+{
+    *os << site.name;
+}
+
+// The rows, by the area of the windows they open.
+std::vector<ModalSite> consoleSites();
+std::vector<ModalSite> documentSites();
+std::vector<ModalSite> keySites();
+std::vector<ModalSite> messageSites();
+std::vector<ModalSite> userGroupSites();
+
+// The key clock the session countdowns read: pinned, moved on by the rows.
+class PinnedKeyClock : public KeyClock
+{
+public:
+    boost::posix_time::ptime universalTime() const override { return m_now; }
+
+    boost::posix_time::ptime m_now;
+};
+
+// The scenario fixture with what the rows share: a pinned key clock, the windows they open and
+// the ways to close them.
+class WindowCloseFixture : public ScenarioFixture
+{
+public:
+    // Session length of the keys and documents the countdown rows open windows under.
+    static constexpr int SessionSeconds = 3600;
+
+    WindowCloseFixture();
+    ~WindowCloseFixture() override;
+
+    // What the rows reach of the fixtures beneath.
+    using ConsoleFixture::console;
+    using ConsoleFixture::m_server;
+    using ConsoleFixture::m_user;
+    using ScenarioFixture::action;
+    using ScenarioFixture::activate;
+    using ScenarioFixture::item;
+    using ScenarioFixture::m_other;
+    using ScenarioFixture::store;
+    using ScenarioFixture::texts;
+    using ScenarioFixture::windows;
+
+    // A descriptor that lets everything, with a session of SessionSeconds (0: no session).
+    static qelt::data::SecurityDescriptor openTerms(int permissions = 0xFFFF, int sessionSeconds = 0);
+
+    // A document of the logged-on user in his home folder, with its own terms, body and a web
+    // page; its id.
+    int ownDocument(const std::string& name, const qelt::data::SecurityDescriptor& terms = openTerms());
+    // A document of the other user lent to the logged-on user with a document key; its id.
+    int lentDocument(const std::string& name, const qelt::data::SecurityDescriptor& terms);
+    // A folder of the other user, with one document in it, lent to the logged-on user.
+    qelt::data::FolderKey lentFolder(const std::string& name, const qelt::data::SecurityDescriptor& terms);
+
+    // The document browser, its home folder listed.
+    DocumentBrowserView* openBrowser();
+    // A document browser opened through the folder key, as the console's folder-key list opens it.
+    DocumentBrowserView* openBrowserThrough(const qelt::data::FolderKey& key);
+    // The editor of a document, opened as a browser opens it (own documents) or through the
+    // holder's document-key list (lent documents).
+    DocumentEditorView* openEditor(int documentId);
+    DocumentEditorView* openEditorThroughKey(int documentId);
+
+    // The window's action with that object name, or else whose text is the key's translation
+    // (in the context Linguist or the window's class); null when there is none.
+    static QAction* findAction(QWidget* window, const char* key);
+    // Triggers it when it is enabled, as the menu does.
+    static void triggerAction(QWidget* window, const char* key);
+
+    // Sends a context-menu event to the widget, as a right click at the point does.
+    static void rightClick(QWidget* widget, const QPoint& at = QPoint(5, 5));
+
+    // Closes the window the way the row says; called inside the dialog's or menu's event loop.
+    void close(const ModalSite& site, AbstractMainWindow* window);
+    // Runs the event loop until the window is gone (and the logoff ended) and every queued close
+    // and deferred delete was carried out.
+    void settle(const QPointer<AbstractMainWindow>& window, bool loggingOff);
+
+    // The writes (inserts, updates, deletes) the server received from the n-th request on.
+    std::vector<int> writesFrom(std::size_t first) const;
+    std::size_t requestCount() const;
+
+    PinnedKeyClock m_clock;
+};
+
+} // namespace talvessa::test

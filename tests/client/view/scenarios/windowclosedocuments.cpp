@@ -1,0 +1,210 @@
+// The modal sites of the document windows: the browser and the editor.
+
+#include "windowclose.h"
+
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+
+#include "deletedocumentrequest3.pb.h"
+#include "opcode.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace talvessa::test {
+
+namespace {
+
+constexpr int ViewOnly = 0x1;
+constexpr int Everything = 0xFFFF;
+
+DocumentEditorView* editorOf(AbstractMainWindow* window)
+{
+    return qobject_cast<DocumentEditorView*>(window);
+}
+
+DocumentBrowserView* browserOf(AbstractMainWindow* window)
+{
+    return qobject_cast<DocumentBrowserView*>(window);
+}
+
+// Openers of the windows the rows run in.
+
+// A lent document opened by its holder through his key, under a session that runs out.
+std::function<AbstractMainWindow*(WindowCloseFixture&)> lentEditor(int permissions)
+{
+    return [permissions](WindowCloseFixture& f) -> AbstractMainWindow* {
+        const int id = f.lentDocument(
+            "Plan", WindowCloseFixture::openTerms(permissions, WindowCloseFixture::SessionSeconds));
+        return f.openEditorThroughKey(id);
+    };
+}
+
+// The owner's own document, with no session.
+AbstractMainWindow* ownEditor(WindowCloseFixture& f)
+{
+    return f.openEditor(f.ownDocument("Plan"));
+}
+
+// The owner's own document whose terms give it a session that runs out.
+AbstractMainWindow* ownEditorWithSession(WindowCloseFixture& f)
+{
+    return f.openEditor(
+        f.ownDocument("Plan", WindowCloseFixture::openTerms(Everything, WindowCloseFixture::SessionSeconds)));
+}
+
+// A lent folder opened through its key, under a session that runs out, its key selected.
+AbstractMainWindow* lentFolderBrowser(WindowCloseFixture& f)
+{
+    const qelt::data::FolderKey key = f.lentFolder(
+        "Shared", WindowCloseFixture::openTerms(Everything, WindowCloseFixture::SessionSeconds));
+    return f.openBrowserThrough(key);
+}
+
+// The owner's browser with his home folder listed.
+AbstractMainWindow* ownBrowser(WindowCloseFixture& f)
+{
+    f.store().addFolder(f.m_user.user_folder_id(), "Reports");
+    f.ownDocument("Plan");
+    DocumentBrowserView* browser = f.openBrowser();
+    return browser;
+}
+
+// What the user does.
+
+std::function<void(WindowCloseFixture&, AbstractMainWindow*)> trigger(const char* name)
+{
+    return [name](WindowCloseFixture&, AbstractMainWindow* window) { WindowCloseFixture::triggerAction(window, name); };
+}
+
+std::function<void(WindowCloseFixture&, AbstractMainWindow*)> clickUrlButton(const char* button)
+{
+    return [button](WindowCloseFixture&, AbstractMainWindow* window) {
+        // Shown from the View menu, the dock lists the document's web pages.
+        auto* dock = window->findChild<QDockWidget*>(QStringLiteral("UrlAttachmentsDockWidget"));
+        if (dock && !dock->isVisible())
+            dock->toggleViewAction()->trigger();
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("urlListWidget"));
+        if (list && list->count() > 0)
+            list->setCurrentItem(list->item(0));
+        if (auto* pressed = window->findChild<QToolButton*>(QLatin1String(button)))
+            pressed->click();
+    };
+}
+
+void rightClickText(WindowCloseFixture&, AbstractMainWindow* window)
+{
+    if (DocumentEditorView* editor = editorOf(window))
+        WindowCloseFixture::rightClick(editor->getEditor()->viewport());
+}
+
+// Selects the main pane's item and right-clicks it.
+std::function<void(WindowCloseFixture&, AbstractMainWindow*)> rightClickItem(const char* text)
+{
+    return [text](WindowCloseFixture&, AbstractMainWindow* window) {
+        DocumentBrowserView* browser = browserOf(window);
+        if (!browser)
+            return;
+        QListWidget* main = browser->mainPane();
+        QListWidgetItem* item = WindowCloseFixture::item(main, QLatin1String(text));
+        if (!item)
+            return;
+        main->setCurrentItem(item);
+        WindowCloseFixture::rightClick(main->viewport(), main->visualItemRect(item).center());
+    };
+}
+
+// Selects the side pane's entry of the lent folder and triggers the action.
+std::function<void(WindowCloseFixture&, AbstractMainWindow*)> onLentFolder(const char* name)
+{
+    return [name](WindowCloseFixture& f, AbstractMainWindow* window) {
+        DocumentBrowserView* browser = browserOf(window);
+        if (!browser)
+            return;
+        QListWidget* side = browser->sidePane();
+        side->setCurrentItem(WindowCloseFixture::item(side, QStringLiteral("Shared")));
+        trigger(name)(f, window);
+    };
+}
+
+// The owner's document deleted, as his browser deletes it.
+void deleteDocument(WindowCloseFixture& f, AbstractMainWindow* window)
+{
+    DocumentEditorView* editor = editorOf(window);
+    if (!editor)
+        return;
+    qelt::data::DeleteDocumentRequest remove;
+    remove.set_document_id(f.store().documentNamed("Plan"));
+    emit f.console()->deliverRequest(common::opcode::DeleteDocument, 1, remove.SerializeAsString());
+}
+
+} // namespace
+
+std::vector<ModalSite> documentSites()
+{
+    const auto countdown = [](const char* name, int permissions, auto open) {
+        return ModalSite {name, CloseBy::Countdown, lentEditor(permissions), open};
+    };
+    std::vector<ModalSite> sites = {
+        // Reproduced: the editor of a lent document whose session runs out.
+        countdown("EditorFindOfAViewOnlyHolder", ViewOnly, trigger("Find")),
+        ModalSite {"EditorContextMenu", CloseBy::Countdown, lentEditor(Everything), rightClickText, nullptr, true},
+        // Reproduced: the owner's editor of a document whose own terms give it a session.
+        ModalSite {"EditorAddUrl", CloseBy::Countdown, ownEditorWithSession, clickUrlButton("addButton")},
+        ModalSite {"EditorEditUrlDescription", CloseBy::Countdown, ownEditorWithSession,
+            clickUrlButton("editButton")},
+        ModalSite {"EditorRemoveUrlQuestion", CloseBy::Countdown, ownEditorWithSession,
+            clickUrlButton("removeButton")},
+        ModalSite {"EditorOptions", CloseBy::Countdown, ownEditorWithSession, trigger("Options")},
+        // Reproduced: the browser of a lent folder whose session runs out.
+        ModalSite {"BrowserFolderKeySearch", CloseBy::Countdown, lentFolderBrowser,
+            onLentFolder("FolderDocumentSearchItem")},
+        ModalSite {"BrowserContextMenu", CloseBy::Countdown, lentFolderBrowser, rightClickItem("Inside Shared"),
+            nullptr, true},
+
+        // The editor's other dialogs.
+        countdown("EditorReplace", Everything, trigger("Replace")),
+        countdown("EditorCheckSpelling", Everything, trigger("CheckSpelling")),
+        countdown("EditorInsertTable", Everything, trigger("InsertTable")),
+        countdown("EditorInsertPicture", Everything, trigger("InsertPicture")),
+        countdown("EditorPrint", Everything, trigger("Print")),
+        countdown("EditorPrintPreview", Everything, trigger("PrintPreview")),
+        countdown("EditorExportToTextFile", Everything, trigger("ExportToTextFile")),
+        countdown("EditorExportToPdfFile", Everything, trigger("ExportToPdfFile")),
+        countdown("EditorAbout", Everything, trigger("AboutQELT")),
+        ModalSite {"OwnEditorFindDeleted", CloseBy::Deleted, ownEditor, trigger("Find"), nullptr, false,
+            deleteDocument},
+        ModalSite {"OwnEditorOptionsLogoff", CloseBy::Logoff, ownEditor, trigger("Options")},
+
+        // The owner's browser.
+        ModalSite {"BrowserNewFolder", CloseBy::Logoff, ownBrowser, trigger("NewFolder")},
+        ModalSite {"BrowserNewDocument", CloseBy::Logoff, ownBrowser, trigger("NewDocument")},
+        ModalSite {"BrowserItemContextMenu", CloseBy::Logoff, ownBrowser, rightClickItem("Plan"), nullptr, true},
+    };
+    return sites;
+}
+
+std::vector<ModalSite> consoleSites()
+{
+    return {};
+}
+
+std::vector<ModalSite> keySites()
+{
+    return {};
+}
+
+std::vector<ModalSite> messageSites()
+{
+    return {};
+}
+
+std::vector<ModalSite> userGroupSites()
+{
+    return {};
+}
+
+} // namespace talvessa::test
