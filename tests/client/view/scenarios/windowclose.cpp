@@ -18,9 +18,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -221,17 +222,27 @@ void WindowCloseFixture::close(const ModalSite& site, AbstractMainWindow* window
     }
 }
 
-void WindowCloseFixture::settle(const QPointer<AbstractMainWindow>& window, bool loggingOff)
+void WindowCloseFixture::runUntilClosed(
+    const std::function<void()>& act, const QPointer<AbstractMainWindow>& window, bool loggingOff)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto done = [&] {
-        return !window && !(loggingOff && console()->getMode() == console()->getLoggedOnMode());
-    };
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (!done() && clock.elapsed() < 3000);
+    // The program's own event loop (a logoff ends it): the act runs from it, and it ends once the
+    // window is gone (and the logoff over), or at the latest after ten seconds.
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, act);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!window && !(loggingOff && console()->getMode() == console()->getLoggedOnMode()))
+            QCoreApplication::exit(0);
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(LoopNotEnded); });
+    start.start(0);
+    watch.start(10);
+    limit.start(10000);
+    QCoreApplication::exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 std::vector<int> WindowCloseFixture::writesFrom(std::size_t first) const
@@ -303,8 +314,7 @@ TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
     if (site.closeBy == CloseBy::Logoff)
         driver.next().press(QDialogButtonBox::Yes);
 
-    runInEventLoop([&] { site.openModal(*this, window); });
-    settle(window, site.closeBy == CloseBy::Logoff);
+    runUntilClosed([&] { site.openModal(*this, window); }, window, site.closeBy == CloseBy::Logoff);
 
     EXPECT_TRUE(closed) << "no dialog or menu was open to close the window in";
     EXPECT_TRUE(window.isNull()) << "closed in " << closedIn.toStdString();
@@ -315,6 +325,65 @@ TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
     EXPECT_EQ(writes, std::vector<int> {}) << "closed in " << closedIn.toStdString();
     if (site.closeBy == CloseBy::Logoff)
         EXPECT_NE(console()->getMode(), console()->getLoggedOnMode());
+}
+
+// A session that runs out while the Find dialog of a modified editor is open: the dialog ends
+// first, then the editor asks to save or discard, with no way to stay, and closes after the answer.
+TEST_F(WindowCloseFixture, ASessionEndingInADialogOfAModifiedEditorAsksToSaveOnceTheDialogEnded)
+{
+    for (const auto answer : {QDialogButtonBox::Save, QDialogButtonBox::Discard}) {
+        const bool save = answer == QDialogButtonBox::Save;
+        SCOPED_TRACE(save ? "save" : "discard");
+        const int id = lentDocument(save ? "Saved" : "Discarded", openTerms(0xFFFF, SessionSeconds));
+        const QPointer<DocumentEditorView> editor = openEditorThroughKey(id);
+        ASSERT_TRUE(editor);
+        editor->getEditor()->textCursor().insertText(QStringLiteral("Risks "));
+        ASSERT_TRUE(editor->getEditor()->document()->isModified());
+
+        ModalDriver driver;
+        ModalSite countdown {"", CloseBy::Countdown, nullptr, nullptr};
+        bool findOpenAtQuestion = true;
+        driver.next().run([&](QWidget*) { close(countdown, editor); }, QStringLiteral("run the session out"));
+        driver.next()
+            .run([&](QWidget*) {
+                findOpenAtQuestion = false;
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    findOpenAtQuestion |= widget->inherits("FindDialog") && widget->isVisible();
+            })
+            .press(answer);
+        runUntilClosed([&] { triggerAction(editor, "Find"); }, editor.data(), false);
+
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 2u);
+        EXPECT_EQ(driver.seen()[0].className, QStringLiteral("FindDialog"));
+        EXPECT_EQ(driver.seen()[1].className, QStringLiteral("QMessageBox"));
+        EXPECT_FALSE(findOpenAtQuestion);
+        EXPECT_TRUE(editor.isNull());
+        const std::string body = store().document(id).document_body();
+        EXPECT_EQ(body.find("Risks") != std::string::npos, save);
+    }
+}
+
+TEST_F(WindowCloseFixture, TheSaveOrDiscardQuestionOfAnEndedSessionOffersNoCancel)
+{
+    const int id = lentDocument("Plan", openTerms(0xFFFF, SessionSeconds));
+    const QPointer<DocumentEditorView> editor = openEditorThroughKey(id);
+    ASSERT_TRUE(editor);
+    editor->getEditor()->textCursor().insertText(QStringLiteral("Risks "));
+    ModalDriver driver;
+    ModalSite countdown {"", CloseBy::Countdown, nullptr, nullptr};
+    driver.next().run([&](QWidget*) { close(countdown, editor); }, QStringLiteral("run the session out"));
+    driver.next()
+        .run([](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Save | QMessageBox::Discard);
+        })
+        .reject();
+    runUntilClosed([&] { triggerAction(editor, "Replace"); }, editor.data(), false);
+    EXPECT_TRUE(driver.verify());
+    // Escape is no way to stay either.
+    EXPECT_TRUE(editor.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModalSite, WindowClose, ::testing::ValuesIn(allSites()),

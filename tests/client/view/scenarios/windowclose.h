@@ -18,6 +18,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 #include <ostream>
@@ -141,9 +142,10 @@ public:
 
     // Closes the window the way the row says; called inside the dialog's or menu's event loop.
     void close(const ModalSite& site, AbstractMainWindow* window);
-    // Runs the event loop until the window is gone (and the logoff ended) and every queued close
-    // and deferred delete was carried out.
-    void settle(const QPointer<AbstractMainWindow>& window, bool loggingOff);
+    // Does the act from an event loop that runs until the window is gone (and the logoff
+    // ended), every queued close and deferred delete carried out.
+    void runUntilClosed(
+        const std::function<void()>& act, const QPointer<AbstractMainWindow>& window, bool loggingOff);
 
     // The writes (inserts, updates, deletes) the server received from the n-th request on.
     std::vector<int> writesFrom(std::size_t first) const;

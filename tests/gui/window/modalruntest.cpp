@@ -1,0 +1,232 @@
+// A window closed while its own dialogs, message boxes and menus run: the runs end first (nothing
+// the user did not confirm is done), the calls that opened them return to a window that still
+// stands, the close is carried out after them, and no window is deleted while any run lasts.
+
+#include "gui/window/modalrun.h"
+
+#include "gui/window/abstractmainwindow.h"
+
+#include "support/modaldriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using talvessa::test::ModalDriver;
+
+// A window that deletes itself on close and notes each close it handled.
+class Window : public AbstractMainWindow
+{
+public:
+    Window()
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        show();
+    }
+
+    std::function<void(QCloseEvent*)> onClose;
+    int closesHandled = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closesHandled;
+        if (onClose)
+            onClose(event);
+    }
+};
+
+void settle()
+{
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Every shape of run: what the caller is given back when its window was closed inside the run,
+// and that the window stood until the caller had returned.
+TEST(ModalRun, AWindowClosedInsideItsRunEndsTheRunAndIsDeletedOnlyAfterTheCallerReturned)
+{
+    struct Case
+    {
+        const char* name;
+        // Runs the dialog or menu over the window; true when the caller was told "nothing".
+        std::function<bool(Window*)> run;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"dialog",
+            [](Window* window) {
+                QDialog dialog(window);
+                return modal::exec(dialog) == QDialog::Rejected;
+            },
+            false},
+        {"question",
+            [](Window* window) {
+                return modal::question(window, QStringLiteral("Title"), QStringLiteral("Sure?"))
+                    == QMessageBox::NoButton;
+            },
+            false},
+        {"text input",
+            [](Window* window) {
+                bool ok = true;
+                const QString text = modal::getText(window, QStringLiteral("Name"), QStringLiteral("Name:"),
+                    QLineEdit::Normal, QStringLiteral("typed"), &ok);
+                return !ok && text.isEmpty();
+            },
+            false},
+        {"menu",
+            [](Window* window) {
+                QMenu menu(window);
+                menu.addAction(QStringLiteral("Delete"));
+                return modal::exec(menu, QPoint(10, 10)) == nullptr;
+            },
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* window = new Window;
+        QPointer<Window> guard(window);
+        ModalDriver driver;
+        QTimer popupWatch;
+        const auto closeInside = [&] { window->close(); };
+        if (c.menu) {
+            QObject::connect(&popupWatch, &QTimer::timeout, [&] {
+                if (QApplication::activePopupWidget()) {
+                    popupWatch.stop();
+                    closeInside();
+                }
+            });
+            popupWatch.start(5);
+        } else {
+            driver.next().run([&](QWidget*) { closeInside(); }, QStringLiteral("close the window"));
+        }
+        bool toldNothing = false;
+        bool stoodAfterTheRun = false;
+        bool closingAfterTheRun = false;
+        toldNothing = c.run(window);
+        stoodAfterTheRun = !guard.isNull();
+        closingAfterTheRun = guard && guard->isClosing();
+        // The close has not been handled yet: it waits for the event loop.
+        EXPECT_EQ(window->closesHandled, 0);
+        settle();
+
+        EXPECT_TRUE(driver.verify());
+        EXPECT_TRUE(toldNothing);
+        EXPECT_TRUE(stoodAfterTheRun);
+        EXPECT_TRUE(closingAfterTheRun);
+        EXPECT_TRUE(guard.isNull());
+    }
+}
+
+// The close handler asks its question once the run it came in has ended, and only then; a
+// second close while it asks is the first one's.
+TEST(ModalRun, TheCloseHandlerRunsAfterTheDialogAndARepeatedCloseWaitsForItsAnswer)
+{
+    auto* window = new Window;
+    QPointer<Window> guard(window);
+    QStringList order;
+    window->onClose = [&](QCloseEvent* event) {
+        order << QStringLiteral("close handler");
+        QDialog question(window);
+        order << (modal::exec(question) == QDialog::Accepted ? QStringLiteral("answered") : QStringLiteral("ended"));
+        event->accept();
+    };
+    ModalDriver driver;
+    driver.next().run([&](QWidget*) { window->close(); }, QStringLiteral("close the window"));
+    driver.next()
+        .run(
+            [&](QWidget*) {
+                order << QStringLiteral("question shown");
+                window->close();
+            },
+            QStringLiteral("close again"))
+        .accept();
+    {
+        QDialog find(window);
+        order << (modal::exec(find) == QDialog::Rejected ? QStringLiteral("find ended") : QStringLiteral("find"));
+    }
+    settle();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(order,
+        (QStringList {"find ended", "close handler", "question shown", "answered"}));
+    EXPECT_TRUE(guard.isNull());
+}
+
+// A window that is closing opens nothing more, and the runs of other windows go on.
+TEST(ModalRun, AClosingWindowStartsNoRunAndOtherWindowsKeepTheirs)
+{
+    auto* closing = new Window;
+    QPointer<Window> closingGuard(closing);
+    Window other;
+    other.setAttribute(Qt::WA_DeleteOnClose, false);
+    int innerResult = -1;
+    int lateResult = -1;
+    ModalDriver driver;
+    // The other window's dialog, and inside it a dialog of the window that closes.
+    driver.next()
+        .run(
+            [&](QWidget*) {
+                QDialog inner(closing);
+                innerResult = modal::exec(inner);
+            },
+            QStringLiteral("open a dialog of the other window"))
+        .accept();
+    driver.next().run(
+        [&](QWidget*) {
+            closing->close();
+            QDialog late(closing);
+            lateResult = modal::exec(late);
+        },
+        QStringLiteral("close its window, then open another dialog over it"));
+    QDialog outer(&other);
+    const int outerResult = modal::exec(outer);
+    settle();
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(innerResult, QDialog::Rejected);
+    EXPECT_EQ(lateResult, QDialog::Rejected);
+    EXPECT_EQ(outerResult, QDialog::Accepted);
+    EXPECT_TRUE(closingGuard.isNull());
+    EXPECT_FALSE(other.isClosing());
+}
+
+// A dialog with no window of the client (the waiting exchange's) holds deletions all the same.
+TEST(ModalRun, NoDeletionHappensWhileAnyRunLasts)
+{
+    auto* window = new Window;
+    QPointer<Window> guard(window);
+    bool stoodInside = false;
+    ModalDriver driver;
+    driver.next()
+        .run(
+            [&](QWidget*) {
+                window->deleteLater();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QCoreApplication::processEvents();
+                stoodInside = !guard.isNull();
+            },
+            QStringLiteral("delete the window later"))
+        .reject();
+    QDialog unowned;
+    EXPECT_EQ(modal::exec(unowned), QDialog::Rejected);
+    EXPECT_TRUE(stoodInside);
+    settle();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(guard.isNull());
+}
+
+} // namespace
