@@ -4,6 +4,7 @@
 
 #include "client/component/buscodes.h"
 #include "client/view/serverreply_p.h"
+#include "gui/window/openwindows.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -16,8 +17,6 @@
 
 #include "opcode.h"
 
-#include <QApplication>
-#include <QPointer>
 
 namespace {
 
@@ -92,21 +91,7 @@ void DocumentEditorManager::openOrRaise(
 
 bool documenteditormanager::DocumentEditorViewExists(int documentId, int action)
 {
-    QList<QPointer<DocumentEditorView>> matches;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* editor = qobject_cast<DocumentEditorView*>(widget);
-        if (editor && editor->getDocument().document_id() == documentId)
-            matches << editor;
-    }
-    for (const QPointer<DocumentEditorView>& editor : matches) {
-        if (!editor)
-            continue;
-        if (action == Raise) {
-            editor->activateWindow();
-            editor->raise();
-        } else if (action == Close) {
-            editor->close();
-        }
-    }
-    return !matches.isEmpty();
+    return openwindows::actOn<DocumentEditorView>(
+        [documentId](const DocumentEditorView& editor) { return editor.getDocument().document_id() == documentId; },
+        static_cast<openwindows::Act>(action));
 }

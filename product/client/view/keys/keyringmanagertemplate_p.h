@@ -7,10 +7,8 @@
 
 #include "client/view/serverreply_p.h"
 #include "database/lib/dbid.h"
+#include "gui/window/openwindows.h"
 
-#include <QApplication>
-#include <QList>
-#include <QPointer>
 #include <QString>
 
 namespace keyringmanager {
@@ -19,26 +17,9 @@ namespace keyringmanager {
 // windows by its class and its object id; true when there is one.
 template <typename View> bool actOnKeyrings(int (View::*objectIdOf)() const, int objectId, int action)
 {
-    bool found = false;
-    // Guarded: closing one keyring may destroy it while the list is being walked.
-    QList<QPointer<View>> keyrings;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* keyring = qobject_cast<View*>(widget);
-        if (keyring && (keyring->*objectIdOf)() == objectId)
-            keyrings << keyring;
-    }
-    for (const QPointer<View>& keyring : keyrings) {
-        if (!keyring)
-            continue;
-        found = true;
-        if (action == RaiseKeyring) {
-            keyring->activateWindow();
-            keyring->raise();
-        } else if (action == CloseKeyring) {
-            keyring->close();
-        }
-    }
-    return found;
+    return openwindows::actOn<View>(
+        [objectIdOf, objectId](const View& keyring) { return (keyring.*objectIdOf)() == objectId; },
+        static_cast<openwindows::Act>(action));
 }
 
 } // namespace keyringmanager

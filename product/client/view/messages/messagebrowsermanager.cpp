@@ -3,11 +3,11 @@
 #include "messagebrowserview.h"
 
 #include "client/component/buscodes.h"
+#include "gui/window/openwindows.h"
 
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
 
-#include <QApplication>
 #include <QPointer>
 
 MessageBrowserManager::MessageBrowserManager(ApplicationComponent* applicationComponent)
@@ -42,11 +42,8 @@ void MessageBrowserManager::handleOpenMessage(const std::string& request)
         return;
     // Each browser sends its own request, whose reply reaches every window; a window may go
     // meanwhile.
-    QList<QPointer<MessageBrowserView>> browsers;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* browser = qobject_cast<MessageBrowserView*>(widget))
-            browsers << browser;
-    }
+    const QList<QPointer<MessageBrowserView>> browsers
+        = openwindows::find<MessageBrowserView>([](const MessageBrowserView&) { return true; });
     for (const QPointer<MessageBrowserView>& browser : browsers) {
         if (browser)
             browser->handleOpenMessage(message);

@@ -3,13 +3,13 @@
 #include "messageeditorview.h"
 #include "messagewindow_p.h"
 
+#include "gui/window/openwindows.h"
+
 #include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
 
-#include <QApplication>
-#include <QPointer>
 
 MessageEditorManager::MessageEditorManager(ApplicationComponent* applicationComponent)
     : AbstractViewManager(applicationComponent)
@@ -67,21 +67,7 @@ void MessageEditorManager::handleDeleteMessage(const std::string& request, const
 
 bool messageeditormanager::MessageEditorViewExists(int messageId, MessageAction action)
 {
-    QList<QPointer<MessageEditorView>> found;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* view = qobject_cast<MessageEditorView*>(widget);
-        if (view && view->getMessage().message_id() == messageId)
-            found << view;
-    }
-    for (const QPointer<MessageEditorView>& view : found) {
-        if (!view)
-            continue;
-        if (action == CloseMessageView) {
-            view->close();
-        } else if (action == ActivateMessageView) {
-            view->activateWindow();
-            view->raise();
-        }
-    }
-    return !found.isEmpty();
+    return openwindows::actOn<MessageEditorView>(
+        [messageId](const MessageEditorView& view) { return view.getMessage().message_id() == messageId; },
+        static_cast<openwindows::Act>(action));
 }

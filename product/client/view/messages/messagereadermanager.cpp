@@ -3,13 +3,13 @@
 #include "messagereaderview.h"
 #include "messagewindow_p.h"
 
+#include "gui/window/openwindows.h"
+
 #include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
 
-#include <QApplication>
-#include <QPointer>
 
 MessageReaderManager::MessageReaderManager(ApplicationComponent* applicationComponent)
     : AbstractViewManager(applicationComponent)
@@ -64,21 +64,7 @@ void MessageReaderManager::handleDeleteMessage(const std::string& request, const
 
 bool messagereadermanager::MessageReaderViewExists(int messageId, MessageAction action)
 {
-    QList<QPointer<MessageReaderView>> found;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* view = qobject_cast<MessageReaderView*>(widget);
-        if (view && view->getMessage().message_id() == messageId)
-            found << view;
-    }
-    for (const QPointer<MessageReaderView>& view : found) {
-        if (!view)
-            continue;
-        if (action == CloseMessageView) {
-            view->close();
-        } else if (action == ActivateMessageView) {
-            view->activateWindow();
-            view->raise();
-        }
-    }
-    return !found.isEmpty();
+    return openwindows::actOn<MessageReaderView>(
+        [messageId](const MessageReaderView& view) { return view.getMessage().message_id() == messageId; },
+        static_cast<openwindows::Act>(action));
 }
