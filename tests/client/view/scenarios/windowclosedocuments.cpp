@@ -192,11 +192,6 @@ std::vector<ModalSite> consoleSites()
     return {};
 }
 
-std::vector<ModalSite> keySites()
-{
-    return {};
-}
-
 std::vector<ModalSite> messageSites()
 {
     return {};
