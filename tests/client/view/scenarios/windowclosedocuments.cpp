@@ -197,9 +197,4 @@ std::vector<ModalSite> messageSites()
     return {};
 }
 
-std::vector<ModalSite> userGroupSites()
-{
-    return {};
-}
-
 } // namespace talvessa::test
