@@ -308,7 +308,12 @@ TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
         });
         popupWatch.start();
     } else {
-        driver.next().run(closeNow, QStringLiteral("close the window"));
+        ModalAnswer& answer = driver.next();
+        if (site.reach)
+            site.reach(answer);
+        answer.run(closeNow, QStringLiteral("close the window"));
+        if (site.answerAfter)
+            site.answerAfter(answer);
     }
     // The logoff asks first, over the console, inside the dialog.
     if (site.closeBy == CloseBy::Logoff)

@@ -65,6 +65,11 @@ struct ModalSite
     bool menu = false;
     // For CloseBy::Deleted: sends the delete of the window's record, as another window would.
     std::function<void(WindowCloseFixture&, AbstractMainWindow*)> deleteRecord = nullptr;
+    // Steps on the dialog the window is closed in, before the close: the wizard page to reach.
+    std::function<void(ModalAnswer&)> reach = nullptr;
+    // Steps on that dialog after the close, for the one dialog a close does not end: the
+    // window's own question on closing, where the answer to the user's close decides.
+    std::function<void(ModalAnswer&)> answerAfter = nullptr;
 };
 
 inline void PrintTo(const ModalSite& site, std::ostream* os)
@@ -107,6 +112,7 @@ public:
     using ScenarioFixture::activate;
     using ScenarioFixture::item;
     using ScenarioFixture::m_other;
+    using ScenarioFixture::request;
     using ScenarioFixture::store;
     using ScenarioFixture::texts;
     using ScenarioFixture::windows;

@@ -192,17 +192,7 @@ std::vector<ModalSite> consoleSites()
     return {};
 }
 
-std::vector<ModalSite> keySites()
-{
-    return {};
-}
-
 std::vector<ModalSite> messageSites()
-{
-    return {};
-}
-
-std::vector<ModalSite> userGroupSites()
 {
     return {};
 }
