@@ -9,7 +9,7 @@ class QSpinBox;
 
 // Collects the shape of a new table: alignment, cell padding and spacing, rows, columns and one
 // width per column. It only collects; the editor reads the widgets through the accessors after
-// exec() returned accepted and builds the table itself.
+// modal::exec() returned accepted and builds the table itself.
 class InsertTableDialog : public QDialog
 {
     Q_OBJECT

@@ -6,7 +6,7 @@ class QListWidget;
 class QPushButton;
 
 // Edits a list of the folders in which pictures referred to as "pictures:<file name>" are
-// looked up. It works on its list widget alone: the opener fills the list before exec() and
+// looked up. It works on its list widget alone: the opener fills the list before modal::exec() and
 // reads it back afterwards. Adding and editing never leave two entries with the same text.
 class PictureDirectoriesDialog : public QDialog
 {

@@ -10,7 +10,7 @@ class QCheckBox;
 
 // Searches the documents of one folder, optionally with its subfolders, by a table of criteria
 // in one blocking exchange with the server (select document, tag 1). Each result row carries its
-// Document under DocumentRole; the caller reads selectedDocuments() after an accepted exec().
+// Document under DocumentRole; the caller reads selectedDocuments() after an accepted modal::exec().
 class FolderDocumentSearchDialog : public DocumentSearchDialog
 {
     Q_OBJECT

@@ -12,7 +12,7 @@ class QCheckBox;
 // subfolders, by a table of criteria in one blocking exchange with the server (select document
 // key, tag 1). Each result row carries the user's DocumentKey under DocumentKeyRole and shows
 // its document; a key the user has not opened yet is shown in bold. The caller reads
-// selectedDocumentKeys() after an accepted exec() and opens each key through its opener.
+// selectedDocumentKeys() after an accepted modal::exec() and opens each key through its opener.
 class FolderKeyDocumentSearchDialog : public DocumentSearchDialog
 {
     Q_OBJECT

@@ -11,7 +11,7 @@
 // the user owns there (select message) and those he received and filed there (select message
 // user), two blocking exchanges with tag 1 whose results are listed one after the other. Each
 // result row carries its Message under MessageRole; the caller reads selectedMessages() after
-// an accepted exec().
+// an accepted modal::exec().
 class MessageSearchDialog : public AbstractSearchDialog<MessageSearchTableView>
 {
     Q_OBJECT

@@ -9,7 +9,7 @@ class SelectDocumentsWidget;
 
 // The document picker as a dialog: a SelectDocumentsWidget with Ok, Cancel and Reset (which
 // starts over at the home folder). Ok is enabled while at least one document is selected. The
-// host sets the user and the excluded documents, calls init(), runs exec() and, when accepted,
+// host sets the user and the excluded documents, calls init(), runs modal::exec() and, when accepted,
 // reads selectedDocuments().
 class SelectDocumentsDialog : public QDialog
 {

@@ -10,7 +10,7 @@ class SelectUsersWidget;
 
 // The user picker as a dialog: a SelectUsersWidget with Ok, Cancel and Reset (which lists the
 // home groups again). Ok is always enabled; accepted with nothing selected, selectedUsers() is
-// empty. The host preselects users, sets the exclusions, calls init(), runs exec() and, when
+// empty. The host preselects users, sets the exclusions, calls init(), runs modal::exec() and, when
 // accepted, reads selectedUsers().
 class SelectUsersDialog : public QDialog
 {

@@ -9,7 +9,7 @@ class QTextEdit;
 
 // Shows one stored revision of a document, read-only, with the document's name and the
 // revision's time (on the machine's local clock) in the title. Nothing can be selected or
-// copied from the content. Run it with exec().
+// copied from the content. Run it with modal::exec().
 class DocumentRevisionDialog : public QDialog
 {
     Q_OBJECT

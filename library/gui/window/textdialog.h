@@ -7,7 +7,7 @@ class QLabel;
 class QTextEdit;
 
 // A read-only viewer of a block of plain text under a heading, with one OK button; the About
-// box shows the licence text in it. Run it with exec().
+// box shows the licence text in it. Run it with modal::exec().
 class TextDialog : public QDialog
 {
     Q_OBJECT

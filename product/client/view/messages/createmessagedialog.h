@@ -16,7 +16,7 @@ class Message;
 // The dialog in which the user starts a new message: its subject and what its recipients may do
 // with it. It edits the caller's message in place — the subject, trimmed, and the permission bits
 // (view, search, reply and reply to all unless the user changes them) — and has no result of its
-// own: after an accepted exec() the caller sends the message, after a rejected one it drops it.
+// own: after an accepted modal::exec() the caller sends the message, after a rejected one it drops it.
 // OK is enabled while the subject holds more than blanks. The message must outlive the dialog.
 class CreateMessageDialog : public QDialog
 {

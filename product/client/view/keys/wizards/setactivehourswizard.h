@@ -10,7 +10,7 @@ class SetActiveHoursConfirmationWizardPage;
 
 // The wizard in which an owner changes the daily hours of a key and their time-zone region from a keyring
 // window: an introduction, the property page and a confirmation. It hands the choice out through its
-// accessors, read after exec() returned Accepted; the keyring window writes and saves the key.
+// accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
 class SetActiveHoursWizard : public QWizard
 {
     Q_OBJECT

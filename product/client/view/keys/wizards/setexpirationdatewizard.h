@@ -10,7 +10,7 @@ class SetExpirationDateConfirmationWizardPage;
 
 // The wizard in which an owner changes the expiration date of a key from a keyring window:
 // an introduction, the property page and a confirmation. It hands the choice out through its
-// accessors, read after exec() returned Accepted; the keyring window writes and saves the key.
+// accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
 class SetExpirationDateWizard : public QWizard
 {
     Q_OBJECT

@@ -10,7 +10,7 @@ class SetPasscodeConfirmationWizardPage;
 
 // The wizard in which an owner sets or clears the passcode of a key from a keyring window:
 // an introduction, the property page and a confirmation. It hands the choice out through its
-// accessors, read after exec() returned Accepted; the keyring window writes and saves the key.
+// accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
 class SetPasscodeWizard : public QWizard
 {
     Q_OBJECT

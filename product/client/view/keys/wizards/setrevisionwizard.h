@@ -10,7 +10,7 @@ class SetRevisionConfirmationWizardPage;
 
 // The wizard in which an owner binds a document key to a revision of its document from a keyring window:
 // an introduction, the property page and a confirmation. It hands the choice out through its
-// accessors, read after exec() returned Accepted; the keyring window writes and saves the key.
+// accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
 class SetRevisionWizard : public QWizard
 {
     Q_OBJECT

@@ -9,7 +9,7 @@ class SetSessionDurationConfirmationWizardPage;
 
 // The wizard in which an owner changes the session duration of a key from a keyring window:
 // an introduction, the property page and a confirmation. It hands the choice out through its
-// accessors, read after exec() returned Accepted; the keyring window writes and saves the key.
+// accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
 class SetSessionDurationWizard : public QWizard
 {
     Q_OBJECT
