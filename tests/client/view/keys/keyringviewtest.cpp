@@ -54,6 +54,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <map>
 
 using keystest::documentKey;
 using keystest::folderKey;
@@ -224,11 +225,15 @@ TEST_F(KeyringFixture, SaveAllSendsEveryDocumentKeyButOnlyTheChangedFolderKeys)
     EXPECT_EQ(m_store->documentKeys()[1].document_key_security_descriptor().permissions(), 1 << 6);
 }
 
-// A box toggled with Space is a change like a clicked one: Save stores it.
+// A box toggled with Space, on a row the keyboard reached, is a change like a clicked one: Save
+// sends the same request and the server stores the same key.
 TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
 {
     constexpr int Update = 1 << 1;
     constexpr int Monday = 1 << 14;
+    constexpr int Sunday = 1 << 13;
+    constexpr int January = 1 << 1;
+    constexpr int December = 1 << 12;
     constexpr int View = 1 << 0;
     const struct
     {
@@ -244,8 +249,14 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
         {"document, update", false, 1, 0, 1, 0, View | (1 << 6) | Update, (1 << 20) - 1},
         {"document, monday", false, 2, 1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~Monday},
         {"document, active", false, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
+        {"document, january", false, 1, 2, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~January},
         {"folder, view", true, 2, 0, 0, 0, 1 << 6, (1 << 20) - 1},
+        {"folder, active", true, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
+        {"folder, sunday", true, 1, 1, 6, 1, View | (1 << 6), ((1 << 20) - 1) & ~Sunday},
+        {"folder, december", true, 2, 2, 11, 1, View | (1 << 6), ((1 << 20) - 1) & ~December},
     };
+    // The update each box's save sent, by the way it was toggled.
+    std::map<std::string, std::string> sent[2];
     for (const keystest::Toggle how : {keystest::Toggle::Space, keystest::Toggle::Click}) {
         for (const auto& box : boxes) {
             SCOPED_TRACE(std::string(box.name) + ", " + keystest::toggleName(how));
@@ -267,8 +278,15 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
             keystest::toggle(keys, item, box.column, how);
             EXPECT_TRUE(keyring->isModified());
             keys->setCurrentItem(keyItem);
+            m_server.clearRequests();
             action(keyring, "Save")->trigger();
             EXPECT_FALSE(keyring->isModified());
+            const int update = box.folder ? common::opcode::UpdateFolderKey : common::opcode::UpdateDocumentKey;
+            ASSERT_EQ(receivedCount(update), 1);
+            for (const talvessa::test::ServerRequest& request : m_server.requests()) {
+                if (request.majorOpcode == update)
+                    sent[how == keystest::Toggle::Click][box.name] = request.payload;
+            }
 
             // The stored terms of the holder of the row.
             const std::string holder = keyItem->text(0).toStdString();
@@ -286,6 +304,11 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
             EXPECT_EQ(stored[0].active(), box.active);
             delete keyring;
         }
+    }
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.name);
+        ASSERT_EQ(sent[0].count(box.name), 1u);
+        EXPECT_EQ(sent[0][box.name], sent[1][box.name]);
     }
 }
 
