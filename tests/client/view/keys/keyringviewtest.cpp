@@ -6,6 +6,7 @@
 
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/keypropertyvalues.h"
 #include "client/view/keys/keytreeitemdata.h"
 #include "client/view/keys/documentkeyringpanetreewidget.h"
 #include "client/view/keys/folderkeyringpanetreewidget.h"
@@ -1128,6 +1129,171 @@ TEST_F(KeyringFixture, ThePasscodeTypedTwiceIsTheOneTheKeyGets)
         EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword("420"), verifier));
         EXPECT_FALSE(documentKeyring()->isModified());
         delete documentKeyring();
+    }
+}
+
+namespace {
+
+// Presses the mouse on a radio button's indicator and lets it go away from the button: Qt takes
+// that as no click, so the button keeps its checked state.
+void pressRadioButtonAndReleaseOffIt(QRadioButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect box = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+    const QPoint away(-40, button->height() + 40);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, box.center());
+    QTest::mouseMove(button, away);
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, away);
+    QCoreApplication::processEvents();
+}
+
+// Types on the keyboard where the wizard has its focus; '\r' is Return.
+void typeOnKeyboard(QWidget* wizard, const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        QCoreApplication::processEvents();
+        QWidget* focus = wizard->focusWidget() ? wizard->focusWidget() : wizard;
+        if (*c == '\r')
+            QTest::keyClick(focus, Qt::Key_Return);
+        else
+            QTest::keyClick(focus, *c);
+    }
+    QCoreApplication::processEvents();
+}
+
+bool keypadShown(QWidget* wizard)
+{
+    return wizard->findChild<QLineEdit*>(QStringLiteral("passcodeLineEdit"))->isVisible()
+        && wizard->findChild<QAbstractButton*>(QStringLiteral("passcode10Button"))->isVisible();
+}
+
+} // namespace
+
+// The passcode page does what its radio buttons show, however the mouse went, and takes the
+// passcode from the keyboard as from the keypad; the key, new or changed, gets what the page
+// shows.
+TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QWidget*)> onPasscodePage;
+        const char* passcode; // the key's passcode afterwards; empty for none
+    } choices[] = {
+        {"typed on the keyboard",
+            [](QWidget* wizard) {
+                // The choice by the arrow keys, the passcode by the digit keys, each entry ended
+                // by Return, which does not leave the page.
+                auto* none = wizard->findChild<QRadioButton*>(QStringLiteral("noPasscodeRadioButton"));
+                none->setFocus();
+                QTest::keyClick(none, Qt::Key_Down);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton"))->isChecked());
+                typeOnKeyboard(wizard, "2x4 68\r");
+                EXPECT_EQ(wizard->findChild<QLabel*>(QStringLiteral("promptLabel"))->text(),
+                    QStringLiteral("Please re-enter the passcode."));
+                typeOnKeyboard(wizard, "2468\r");
+                expectConfirmedPasscode(wizard);
+            },
+            "2468"},
+        {"keypad and keyboard mixed",
+            [](QWidget* wizard) {
+                clickRadioButton(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                QCoreApplication::processEvents();
+                typePasscode(wizard, QStringLiteral("13"), false);
+                typeOnKeyboard(wizard, "57\r");
+                typeOnKeyboard(wizard, "13");
+                typePasscode(wizard, QStringLiteral("57"), true);
+                expectConfirmedPasscode(wizard);
+            },
+            "1357"},
+        {"a press on I want a passcode released off it",
+            [](QWidget* wizard) {
+                pressRadioButtonAndReleaseOffIt(
+                    wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("noPasscodeRadioButton"))->isChecked());
+                EXPECT_FALSE(keypadShown(wizard));
+                // Had the keypad come up, the owner would have typed a passcode on it.
+                if (keypadShown(wizard)) {
+                    typePasscode(wizard, QStringLiteral("99"), true);
+                    typePasscode(wizard, QStringLiteral("99"), true);
+                }
+            },
+            ""},
+        {"a press on I do not want a passcode released off it",
+            [](QWidget* wizard) {
+                clickRadioButton(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                QCoreApplication::processEvents();
+                typePasscode(wizard, QStringLiteral("802"), true);
+                typePasscode(wizard, QStringLiteral("802"), true);
+                pressRadioButtonAndReleaseOffIt(
+                    wizard->findChild<QRadioButton*>(QStringLiteral("noPasscodeRadioButton")));
+                expectConfirmedPasscode(wizard);
+            },
+            "802"},
+    };
+    const struct
+    {
+        const char* name;
+        const char* action;
+        int pagesBeforePasscode;
+        int pagesAfterPasscode; // up to the last page
+        bool createsKey;
+    } wizards[] = {
+        {"a new key", "New", 9, 2, true},
+        {"a passcode set on a key", "SetPasscode", 1, 1, false},
+    };
+    for (const auto& choice : choices) {
+        for (const auto& testCase : wizards) {
+            SCOPED_TRACE(std::string(choice.name) + ", " + testCase.name);
+            qelt::data::DocumentKey held = documentKey(5, user(21, "Stone", "Sam"));
+            // A key that had a passcode before, so that one set to none is seen to be cleared.
+            held.mutable_document_key_security_descriptor()->set_password(keypropertyvalues::passcodeVerifier(QStringLiteral("111")));
+            setDocumentKeys({held});
+            openDocumentKeyring(5, "Plans");
+            QTreeWidget* keys = tree(documentKeyring());
+            keys->setCurrentItem(keys->topLevelItem(0));
+
+            ModalDriver driver(10000);
+            auto& answer = driver.next();
+            for (int page = 0; page < testCase.pagesBeforePasscode; ++page)
+                answer.press(QWizard::NextButton);
+            answer.run(choice.onPasscodePage, QStringLiteral("the passcode page")).press(QWizard::NextButton);
+            if (testCase.createsKey) {
+                answer.run(
+                    [](QWidget* dialog) {
+                        auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
+                        page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
+                        emit page->completeChanged();
+                    },
+                    QStringLiteral("choose the holder"));
+            }
+            for (int page = 1; page < testCase.pagesAfterPasscode; ++page)
+                answer.press(QWizard::NextButton);
+            answer.press(QWizard::FinishButton);
+            action(documentKeyring(), testCase.action)->trigger();
+            ASSERT_TRUE(driver.verify());
+
+            const int holder = testCase.createsKey ? 31 : 21;
+            std::string verifier = "(no key)";
+            for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+                if (key.document_key_user().user_id() == holder)
+                    verifier = key.document_key_security_descriptor().password();
+            }
+            const Cryptographer* cryptographer = Cryptographer::instance();
+            if (*choice.passcode == '\0') {
+                // Set Passcode with the choice left at none clears the passcode.
+                EXPECT_EQ(verifier, "");
+            } else {
+                ASSERT_EQ(verifier.size(), 64u);
+                EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword(choice.passcode), verifier));
+            }
+            EXPECT_FALSE(documentKeyring()->isModified());
+            delete documentKeyring();
+        }
     }
 }
 
