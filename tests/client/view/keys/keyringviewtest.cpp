@@ -25,6 +25,7 @@
 #include "deletefolderreply3.pb.h"
 #include "deletefolderrequest3.pb.h"
 #include "insertdocumentkeyrequest3.pb.h"
+#include "insertfolderkeyrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
 #include "updatefolderkeyrequest3.pb.h"
@@ -1293,6 +1294,119 @@ TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
             }
             EXPECT_FALSE(documentKeyring()->isModified());
             delete documentKeyring();
+        }
+    }
+}
+
+namespace {
+
+// Types a time into an hour field as a user does: a click on its hours, then the digits.
+void typeTime(QWidget* page, const char* field, const char* digits)
+{
+    auto* edit = page->findChild<QTimeEdit*>(QLatin1String(field));
+    ASSERT_TRUE(edit && edit->isVisible()) << field;
+    auto* text = edit->findChild<QLineEdit*>();
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(text, QLatin1String(digits));
+    QCoreApplication::processEvents();
+}
+
+QString confirmationText(QWidget* wizard)
+{
+    return qobject_cast<QWizard*>(wizard)->currentPage()->findChild<QTextEdit*>(QStringLiteral("textEdit"))->toPlainText();
+}
+
+} // namespace
+
+// Restricted hours that form no window (equal ends, an end at midnight, an overnight window that
+// the page turns into equal ends) keep Finish disabled in the create-key wizards, with the
+// sentence Set Active Hours has for them; hours typed into the fields are taken, and the summary
+// names their zone.
+TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
+{
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* sentence; // in the summary; hours that form no window when it begins "cannot"
+        const char* storedFrom;
+        const char* storedTo;
+    } cases[] = {
+        {"equal ends", "0800", "0800", "cannot be active from 8:00 AM to 8:00 AM: the hours must start before they end.", nullptr, nullptr},
+        {"an end at midnight", "0900", "0000", "cannot be active from 12:00 AM to 12:00 AM", nullptr, nullptr},
+        {"an overnight window", "2200", "0600", "cannot be active from ", nullptr, nullptr},
+        {"a window", "0930", "1745", "will be active during the time interval from 9:30 AM to 5:45 PM in the time zone Europe/Berlin.", "09:30:00", "17:45:00"},
+    };
+    const struct
+    {
+        const char* name;
+        bool folder;
+        int pagesBeforeHours;
+    } wizards[] = {{"document key", false, 6}, {"folder key", true, 5}};
+    for (const auto& kind : wizards) {
+        for (const auto& testCase : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + testCase.name);
+            if (kind.folder)
+                openFolderKeyring(8, "Projects");
+            else
+                openDocumentKeyring(5, "Plans");
+            KeyringView* keyring = kind.folder ? static_cast<KeyringView*>(folderKeyring())
+                                               : static_cast<KeyringView*>(documentKeyring());
+            ASSERT_NE(keyring, nullptr);
+            m_server.clearRequests();
+            const bool window = testCase.storedFrom != nullptr;
+
+            ModalDriver driver(10000);
+            auto& answer = driver.next();
+            for (int page = 0; page < kind.pagesBeforeHours; ++page)
+                answer.press(QWizard::NextButton);
+            answer.run(
+                [&testCase](QWidget* wizard) {
+                    QWidget* page = qobject_cast<QWizard*>(wizard)->currentPage();
+                    clickRadioButton(page->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton")));
+                    page->findChild<QComboBox*>(QStringLiteral("regionComboBox"))
+                        ->setCurrentText(QStringLiteral("Europe/Berlin"));
+                    typeTime(page, "fromTimeEdit", testCase.from);
+                    typeTime(page, "toTimeEdit", testCase.to);
+                },
+                QStringLiteral("type the hours"));
+            for (int page = 0; page < 4; ++page)
+                answer.press(QWizard::NextButton);
+            answer.run(
+                [](QWidget* dialog) {
+                    auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
+                    page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
+                    emit page->completeChanged();
+                },
+                QStringLiteral("choose the holder"));
+            answer.press(QWizard::NextButton)
+                .run(
+                    [&testCase, window](QWidget* wizard) {
+                        EXPECT_EQ(qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled(), window);
+                        const QString text = confirmationText(wizard);
+                        EXPECT_TRUE(text.contains(QLatin1String(testCase.sentence))) << text.toStdString();
+                    },
+                    QStringLiteral("confirmation page"));
+            if (window)
+                answer.press(QWizard::FinishButton);
+            else
+                answer.press(QWizard::CancelButton);
+            action(keyring, "New")->trigger();
+            ASSERT_TRUE(driver.verify());
+
+            const int insert = kind.folder ? common::opcode::InsertFolderKey : common::opcode::InsertDocumentKey;
+            ASSERT_EQ(receivedCount(insert), window ? 1 : 0);
+            if (window) {
+                const qelt::data::SecurityDescriptor descriptor = kind.folder
+                    ? received<qelt::data::InsertFolderKeyRequest>(insert)[0].folder_key().folder_key_security_descriptor()
+                    : received<qelt::data::InsertDocumentKeyRequest>(insert)[0].document_key().document_key_security_descriptor();
+                EXPECT_EQ(descriptor.active_from(), testCase.storedFrom);
+                EXPECT_EQ(descriptor.active_to(), testCase.storedTo);
+                EXPECT_EQ(descriptor.active_region(), "Europe/Berlin");
+            }
+            delete keyring;
         }
     }
 }

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -112,6 +114,15 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
     m_tableView->setObjectName(QStringLiteral("activeHoursTableView"));
     m_fromLabel->setBuddy(m_fromTimeEdit);
     m_toLabel->setBuddy(m_toTimeEdit);
+    for (QTimeEdit* edit : {m_fromTimeEdit, m_toTimeEdit}) {
+        // An hour is taken once it is typed, not digit by digit: "1", "17" would otherwise move the
+        // other end to 01:00 on the way.
+        edit->setKeyboardTracking(false);
+        // A click selects the hour or minute under it, so that typed digits replace it rather
+        // than being refused next to the digits already there.
+        if (auto* text = edit->findChild<QLineEdit*>())
+            text->installEventFilter(this);
+    }
     m_regionLabel->setBuddy(m_regionComboBox);
     m_unrestrictedHoursRadioButton->setChecked(true);
 
@@ -221,6 +232,33 @@ SelectActiveHoursWizardPage::~SelectActiveHoursWizardPage() = default;
 
 void SelectActiveHoursWizardPage::cleanupPage()
 { }
+
+bool SelectActiveHoursWizardPage::validatePage()
+{
+    m_fromTimeEdit->interpretText();
+    m_toTimeEdit->interpretText();
+    return true;
+}
+
+bool SelectActiveHoursWizardPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (QTimeEdit* edit : {m_fromTimeEdit, m_toTimeEdit}) {
+            if (watched->parent() != edit)
+                continue;
+            // After the line edit has placed its cursor, which names the section clicked.
+            QMetaObject::invokeMethod(
+                edit,
+                [edit] {
+                    if (!edit->findChild<QLineEdit*>()->hasSelectedText())
+                        edit->setSelectedSection(edit->currentSection());
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWizardPage::eventFilter(watched, event);
+}
 
 void SelectActiveHoursWizardPage::toggleRestrictedHours(bool on)
 {

@@ -26,9 +26,15 @@ public:
     ~SelectActiveHoursWizardPage() override;
 
     void cleanupPage() override;
+    // Takes what is typed in the hour fields, also when Next or Finish comes from the keyboard
+    // while a field still has the focus.
+    bool validatePage() override;
 
 signals:
     void invalidateTableFilter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void toggleRestrictedHours(bool on);
