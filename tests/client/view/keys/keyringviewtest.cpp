@@ -1411,6 +1411,114 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
     }
 }
 
+// Set Active Hours and Set Session Duration open on what the key has now, and finished at once
+// they keep it.
+TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
+{
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* region;
+        int seconds;
+        bool restrictedHours; // as the hours page opens
+        QTime pageFrom;
+        QTime pageTo;
+        const char* hoursSentence;
+        bool restrictedDuration; // as the duration page opens
+        int amount;
+        int unit;
+        const char* durationSentence;
+    } cases[] = {
+        {"hours in Sydney, 90 minutes", "09:00:00", "17:30:00", "Australia/Sydney", 5400, true, QTime(9, 0),
+            QTime(17, 30),
+            "The key that grants Sam Stone access to 'Plans' will be active from 9:00 AM to 5:30 PM in the "
+            "time zone Australia/Sydney.",
+            true, 90, 0, "will be set to 90 minutes."},
+        {"hours in Kathmandu, 2 hours", "00:15:00", "23:45:00", "Asia/Kathmandu", 7200, true, QTime(0, 15),
+            QTime(23, 45),
+            "The key that grants Sam Stone access to 'Plans' will be active from 12:15 AM to 11:45 PM in the "
+            "time zone Asia/Kathmandu.",
+            true, 2, 1, "will be set to 2 hours."},
+        {"no hours, no limit", "00:00:00", "00:00:00", "", 0, false, QTime(8, 0), QTime(17, 0),
+            "The key that grants Sam Stone access to 'Plans' will not have restricted hours.", false, 60, 0,
+            "will not be set."},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        qelt::data::DocumentKey held = documentKey(5, user(21, "Stone", "Sam"));
+        auto* descriptor = held.mutable_document_key_security_descriptor();
+        descriptor->set_active_from(testCase.from);
+        descriptor->set_active_to(testCase.to);
+        descriptor->set_active_region(testCase.region);
+        descriptor->set_session_duration(testCase.seconds);
+        setDocumentKeys({held});
+        openDocumentKeyring(5, "Plans");
+        QTreeWidget* keys = tree(documentKeyring());
+        keys->setCurrentItem(keys->topLevelItem(0));
+        m_server.clearRequests();
+
+        ModalDriver driver;
+        driver.next()
+            .press(QWizard::NextButton)
+            .run(
+                [&testCase](QWidget* wizard) {
+                    auto* restricted = wizard->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"));
+                    EXPECT_EQ(restricted->isChecked(), testCase.restrictedHours);
+                    EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->isVisible(),
+                        testCase.restrictedHours);
+                    if (testCase.restrictedHours) {
+                        EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->time(), testCase.pageFrom);
+                        EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->time(), testCase.pageTo);
+                        EXPECT_EQ(wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"))->currentText(),
+                            QLatin1String(testCase.region));
+                    }
+                },
+                QStringLiteral("hours page"))
+            .press(QWizard::NextButton)
+            .run(
+                [&testCase](QWidget* wizard) {
+                    EXPECT_EQ(confirmationText(wizard), QLatin1String(testCase.hoursSentence));
+                },
+                QStringLiteral("hours confirmation"))
+            .press(QWizard::FinishButton);
+        action(documentKeyring(), "SetActiveHours")->trigger();
+        ASSERT_TRUE(driver.verify());
+
+        driver.next()
+            .press(QWizard::NextButton)
+            .run(
+                [&testCase](QWidget* wizard) {
+                    EXPECT_EQ(wizard->findChild<QRadioButton*>(QStringLiteral("restrictedDurationRadioButton"))->isChecked(),
+                        testCase.restrictedDuration);
+                    EXPECT_EQ(wizard->findChild<QSpinBox*>(QStringLiteral("durationSpinBox"))->value(), testCase.amount);
+                    EXPECT_EQ(wizard->findChild<QComboBox*>(QStringLiteral("durationComboBox"))->currentIndex(),
+                        testCase.unit);
+                },
+                QStringLiteral("duration page"))
+            .press(QWizard::NextButton)
+            .run(
+                [&testCase](QWidget* wizard) {
+                    const QString text = confirmationText(wizard);
+                    EXPECT_TRUE(text.contains(QLatin1String(testCase.durationSentence))) << text.toStdString();
+                },
+                QStringLiteral("duration confirmation"))
+            .press(QWizard::FinishButton);
+        action(documentKeyring(), "SetSessionDuration")->trigger();
+        ASSERT_TRUE(driver.verify());
+
+        // The key is as it was.
+        ASSERT_EQ(m_store->documentKeys().size(), 1u);
+        const auto& stored = m_store->documentKeys()[0].document_key_security_descriptor();
+        EXPECT_EQ(stored.active_from(), testCase.from);
+        EXPECT_EQ(stored.active_to(), testCase.to);
+        EXPECT_EQ(stored.active_region(), testCase.region);
+        EXPECT_EQ(stored.session_duration(), testCase.seconds);
+        delete documentKeyring();
+    }
+}
+
 // Names of holders and objects are text: a name that looks like markup is shown as typed in every
 // sentence of the key wizards and in the delete question, never rendered.
 TEST_F(KeyringFixture, NamesInTheKeyWizardsAreShownAsTyped)

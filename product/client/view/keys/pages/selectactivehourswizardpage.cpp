@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -258,6 +259,31 @@ bool SelectActiveHoursWizardPage::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWizardPage::eventFilter(watched, event);
+}
+
+void SelectActiveHoursWizardPage::setActiveHours(
+    bool restricted, const QTime& from, const QTime& to, const QString& region)
+{
+    if (!restricted || !from.isValid() || !to.isValid() || region.isEmpty()) {
+        m_unrestrictedHoursRadioButton->setChecked(true);
+        return;
+    }
+    int index = m_regionComboBox->findText(region);
+    if (index < 0) {
+        m_regionComboBox->addItem(region);
+        index = m_regionComboBox->count() - 1;
+    }
+    {
+        // Both ends as the key has them, without the start pushing the end or back.
+        const QSignalBlocker blockFrom(m_fromTimeEdit);
+        const QSignalBlocker blockTo(m_toTimeEdit);
+        const QSignalBlocker blockRegion(m_regionComboBox);
+        m_fromTimeEdit->setTime(from);
+        m_toTimeEdit->setTime(to);
+        m_regionComboBox->setCurrentIndex(index);
+    }
+    updateActiveHoursTable(m_model, m_tableView, from, to, region);
+    m_restrictedHoursRadioButton->setChecked(true);
 }
 
 void SelectActiveHoursWizardPage::toggleRestrictedHours(bool on)

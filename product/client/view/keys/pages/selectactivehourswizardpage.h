@@ -30,6 +30,11 @@ public:
     // while a field still has the focus.
     bool validatePage() override;
 
+    // Starts the page from a key's hours: restricted from `from` to `to` in the region when
+    // `restricted`, else unrestricted with the page's defaults. A region the time-zone database
+    // does not list is offered as it stands, so that a key is not moved to another zone unasked.
+    void setActiveHours(bool restricted, const QTime& from, const QTime& to, const QString& region);
+
 signals:
     void invalidateTableFilter();
 
