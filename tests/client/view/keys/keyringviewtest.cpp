@@ -1162,7 +1162,9 @@ void typeOnKeyboard(QWidget* wizard, const char* text)
         else
             QTest::keyClick(focus, *c);
     }
-    QCoreApplication::processEvents();
+    // The page's state machine moves through the event loop, a step at a time.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 bool keypadShown(QWidget* wizard)
@@ -1308,7 +1310,8 @@ void typeTime(QWidget* page, const char* field, const char* digits)
     auto* text = edit->findChild<QLineEdit*>();
     QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
     QCoreApplication::processEvents();
-    QTest::keyClicks(text, QLatin1String(digits));
+    // The keys go where the keyboard is: the time edit, which edits its text section by section.
+    QTest::keyClicks(edit, QLatin1String(digits));
     QCoreApplication::processEvents();
 }
 
@@ -1486,7 +1489,8 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
         action(documentKeyring(), "SetActiveHours")->trigger();
         ASSERT_TRUE(driver.verify());
 
-        driver.next()
+        ModalDriver durationDriver;
+        durationDriver.next()
             .press(QWizard::NextButton)
             .run(
                 [&testCase](QWidget* wizard) {
@@ -1506,7 +1510,7 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
                 QStringLiteral("duration confirmation"))
             .press(QWizard::FinishButton);
         action(documentKeyring(), "SetSessionDuration")->trigger();
-        ASSERT_TRUE(driver.verify());
+        ASSERT_TRUE(durationDriver.verify());
 
         // The key is as it was.
         ASSERT_EQ(m_store->documentKeys().size(), 1u);
