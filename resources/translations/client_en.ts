@@ -3279,7 +3279,7 @@
     </message>
     <message>
         <source>TranslationK</source>
-        <translation>The document key will be active during the time interval from %1 to %2.&lt;br /&gt;</translation>
+        <translation>The document key will be active during the time interval from %1 to %2 in the time zone %3.&lt;br /&gt;</translation>
     </message>
     <message>
         <source>TranslationN</source>
@@ -3328,6 +3328,10 @@
     <message>
         <source>TranslationY</source>
         <translation>The document key will access the current revision of the document.&lt;br /&gt;&lt;br/&gt;</translation>
+    </message>
+    <message>
+        <source>NoActiveHoursWindow</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key cannot be active from %1 to %2: the hours must start before they end. Go back and choose other hours, or unrestricted hours.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
 </context>
 <context>
@@ -3382,7 +3386,7 @@
     </message>
     <message>
         <source>TranslationK</source>
-        <translation>The folder key will be active during the time interval from %1 to %2.&lt;br /&gt;</translation>
+        <translation>The folder key will be active during the time interval from %1 to %2 in the time zone %3.&lt;br /&gt;</translation>
     </message>
     <message>
         <source>TranslationN</source>
@@ -3427,6 +3431,10 @@
     <message>
         <source>TranslationX</source>
         <translation>&lt;li&gt;Allow the contents of the folder to be searched&lt;/li&gt;</translation>
+    </message>
+    <message>
+        <source>NoActiveHoursWindow</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key cannot be active from %1 to %2: the hours must start before they end. Go back and choose other hours, or unrestricted hours.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
 </context>
 <context>
@@ -3787,7 +3795,7 @@
     </message>
     <message>
         <source>RestrictedHours</source>
-        <translation>The key that grants %2 access to '%1' will be active from %3 to %4.</translation>
+        <translation>The key that grants %2 access to '%1' will be active from %3 to %4 in the time zone %5.</translation>
     </message>
     <message>
         <source>NoRestrictedHours</source>

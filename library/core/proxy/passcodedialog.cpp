@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 PasscodeDialog::PasscodeDialog(QWidget* parent)
@@ -77,15 +79,20 @@ void PasscodeDialog::initializeLayout()
         key.button->setText(tr(key.label));
         key.button->setFont(font);
         connect(key.button, &QPushButton::clicked, this, key.slot);
+        // A click on the keypad leaves the keyboard with the display, where typing goes on.
+        key.button->setFocusPolicy(Qt::NoFocus);
         grid->addWidget(key.button, key.row, key.column);
     }
+    // Return does what Enter on the keypad does.
+    m_passcode10Button->setDefault(true);
 
-    // Digits come from the keypad only: the display can be neither typed into nor focused, and
-    // it never shows them in clear.
-    m_display->setReadOnly(true);
+    // Digits come from the keypad or the keyboard, and only digits: the display takes typed
+    // digits and Backspace, and it never shows them in clear.
     m_display->setAlignment(Qt::AlignHCenter);
     m_display->setEchoMode(QLineEdit::Password);
-    m_display->setFocusPolicy(Qt::NoFocus);
+    m_display->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_display));
+    m_display->setFocus();
 
     auto* keypad = new QVBoxLayout;
     keypad->addWidget(m_display);

@@ -6,9 +6,10 @@
 class QLineEdit;
 class QPushButton;
 
-// Asks for a key's passcode on a telephone-style keypad over a masked, read-only display, so a
-// passcode consists of digits only. Enter ends the dialog with 1 when at least one digit was
-// entered and 0 otherwise; getPasscode() then gives the digits.
+// Asks for a key's passcode on a telephone-style keypad over a masked display, which takes the
+// same digits from the keyboard; a passcode consists of digits only. Enter (or Return) ends the
+// dialog with 1 when at least one digit was entered and 0 otherwise; getPasscode() then gives
+// the digits.
 class PasscodeDialog : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,5 @@
-// The passcode keypad: digits only from its buttons, a display that never shows them, and the
-// result of Enter.
+// The passcode keypad: digits only, from its buttons or the keyboard, a display that never shows
+// them, and the result of Enter.
 
 #include "core/proxy/passcodedialog.h"
 
@@ -24,10 +24,30 @@ QString key(const char* id)
     return QCoreApplication::translate("PasscodeDialog", id).trimmed();
 }
 
+// One thing the user does: a key of the keypad pressed, keys typed on the keyboard where the
+// focus is, or Escape.
+struct Step
+{
+    enum Kind { Keypad, Keyboard, Escape } kind;
+    const char* text; // the keypad key's id, or what is typed ('\r' is Return, '\b' Backspace)
+};
+
+Step pad(const char* id)
+{
+    return {Step::Keypad, id};
+}
+
+Step typed(const char* text)
+{
+    return {Step::Keyboard, text};
+}
+
+const Step escape {Step::Escape, nullptr};
+
 struct KeypadCase
 {
     const char* name;
-    std::vector<const char*> keys; // pressed in order; nullptr stands for Escape
+    std::vector<Step> steps;
     int result;
     const char* passcode;
 };
@@ -43,17 +63,41 @@ protected:
     talvessa::test::ShippedTranslation english;
 };
 
+// Types on the keyboard into whatever has the focus in the dialog, as a user's keys go.
+void typeOnKeyboard(QWidget* dialog, const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        if (*c == '\r')
+            QTest::keyClick(focus, Qt::Key_Return);
+        else if (*c == '\b')
+            QTest::keyClick(focus, Qt::Key_Backspace);
+        else
+            QTest::keyClick(focus, *c);
+    }
+}
+
 TEST_P(PasscodeKeypad, EnterEndsWithTheDigitsTyped)
 {
     const KeypadCase& c = GetParam();
     ModalDriver driver;
     auto& answer = driver.next();
-    for (const char* id : c.keys) {
-        if (id)
-            answer.press(key(id));
-        else
+    for (const Step& step : c.steps) {
+        switch (step.kind) {
+        case Step::Keypad:
+            answer.press(key(step.text));
+            break;
+        case Step::Keyboard: {
+            const char* text = step.text;
+            answer.run([text](QWidget* dialog) { typeOnKeyboard(dialog, text); },
+                QStringLiteral("type %1").arg(QString::fromLatin1(text).toHtmlEscaped()));
+            break;
+        }
+        case Step::Escape:
             answer.run(
                 [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, QStringLiteral("Escape"));
+            break;
+        }
     }
     PasscodeDialog dialog;
     EXPECT_EQ(dialog.exec(), c.result);
@@ -62,15 +106,25 @@ TEST_P(PasscodeKeypad, EnterEndsWithTheDigitsTyped)
 }
 
 const KeypadCase keypadCases[] = {
-    {"OneTwoThree", {"P01BL", "P02BL", "P03BL", "P10BL"}, 1, "123"},
+    {"OneTwoThree", {pad("P01BL"), pad("P02BL"), pad("P03BL"), pad("P10BL")}, 1, "123"},
     {"AllDigits",
-        {"P01BL", "P02BL", "P03BL", "P04BL", "P05BL", "P06BL", "P07BL", "P08BL", "P09BL", "P11BL", "P10BL"},
+        {pad("P01BL"), pad("P02BL"), pad("P03BL"), pad("P04BL"), pad("P05BL"), pad("P06BL"), pad("P07BL"),
+            pad("P08BL"), pad("P09BL"), pad("P11BL"), pad("P10BL")},
         1, "1234567890"},
-    {"DeleteTheLastDigit", {"P04BL", "P05BL", "P12BL", "P06BL", "P10BL"}, 1, "46"},
-    {"DeleteOnEmptyStaysEmpty", {"P12BL", "P10BL"}, 0, ""},
-    {"EnterOnEmpty", {"P10BL"}, 0, ""},
-    {"DeletedBackToEmpty", {"P07BL", "P12BL", "P10BL"}, 0, ""},
-    {"Escape", {"P01BL", nullptr}, 0, ""},
+    {"DeleteTheLastDigit", {pad("P04BL"), pad("P05BL"), pad("P12BL"), pad("P06BL"), pad("P10BL")}, 1, "46"},
+    {"DeleteOnEmptyStaysEmpty", {pad("P12BL"), pad("P10BL")}, 0, ""},
+    {"EnterOnEmpty", {pad("P10BL")}, 0, ""},
+    {"DeletedBackToEmpty", {pad("P07BL"), pad("P12BL"), pad("P10BL")}, 0, ""},
+    {"Escape", {pad("P01BL"), escape}, 0, ""},
+    // The keyboard does what the keypad does, and takes nothing but digits.
+    {"TypedDigitsAndReturn", {typed("2468\r")}, 1, "2468"},
+    {"TypedDigitsAndTheEnterKey", {typed("1357"), pad("P10BL")}, 1, "1357"},
+    {"KeypadThenKeyboard", {pad("P09BL"), typed("87\r")}, 1, "987"},
+    {"KeyboardThenKeypad", {typed("12"), pad("P03BL"), typed("4"), pad("P10BL")}, 1, "1234"},
+    {"BackspaceDeletesTheLastDigit", {typed("45\b6\r")}, 1, "46"},
+    {"LettersAndSignsAreRefused", {typed("a1 b-2.\r")}, 1, "12"},
+    {"ReturnOnEmpty", {typed("\r")}, 0, ""},
+    {"TypedThenEscape", {typed("55"), escape}, 0, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(PasscodeDialog, PasscodeKeypad, ::testing::ValuesIn(keypadCases),
@@ -119,24 +173,26 @@ TEST(PasscodeDialog, KeypadLayoutLabelsAndFont)
     EXPECT_EQ(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 1)->widget())->text(), "0     ");
 }
 
-TEST(PasscodeDialog, DisplayIsMaskedAndTakesNoTyping)
+TEST(PasscodeDialog, DisplayIsMaskedAndHasTheKeyboard)
 {
     PasscodeDialog dialog;
     auto* display = dialog.findChild<QLineEdit*>();
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(display->isReadOnly());
-    EXPECT_EQ(display->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(display->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
     dialog.show();
-    QTest::keyClicks(&dialog, "123");
-    QTest::keyClicks(display, "456");
-    EXPECT_EQ(display->text(), "");
-
+    // The keyboard is with the display from the start, and stays there when a key is clicked.
+    EXPECT_EQ(dialog.focusWidget(), display);
+    auto* grid = dialog.findChild<QGridLayout*>();
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(grid->itemAtPosition(0, 0)->widget(), Qt::LeftButton); // "1"
+    EXPECT_EQ(dialog.focusWidget(), display);
+    QTest::keyClicks(display, "45x6");
     dialog.enterPasscodeDigit('7');
-    EXPECT_EQ(display->text(), "7");
-    EXPECT_NE(display->displayText(), "7");
+    EXPECT_EQ(display->text(), "14567");
+    EXPECT_EQ(display->displayText().size(), 5);
+    EXPECT_FALSE(display->displayText().contains(QLatin1Char('4')));
     dialog.hide();
 }
 

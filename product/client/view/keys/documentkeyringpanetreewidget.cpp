@@ -102,6 +102,13 @@ void DocumentKeyringPaneTreeWidget::documentKeyChanged(QTreeWidgetItem* item, in
     keyringtree::changed<Tree>(*m_fit, item, column);
 }
 
+void DocumentKeyringPaneTreeWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (keyringtree::toggleFromKeyboard(this, event))
+        return;
+    AbstractPaneTreeWidget::keyPressEvent(event);
+}
+
 void DocumentKeyringPaneTreeWidget::viewPermissionsToggled(bool view)
 {
     keytreeitems::toggleGroups(this, view, 0, DocumentKeyPermissionsItem, KeyringItemKindRole);

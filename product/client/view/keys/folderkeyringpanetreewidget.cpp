@@ -101,6 +101,13 @@ void FolderKeyringPaneTreeWidget::folderKeyChanged(QTreeWidgetItem* item, int co
     keyringtree::changed<Tree>(*m_fit, item, column);
 }
 
+void FolderKeyringPaneTreeWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (keyringtree::toggleFromKeyboard(this, event))
+        return;
+    AbstractPaneTreeWidget::keyPressEvent(event);
+}
+
 void FolderKeyringPaneTreeWidget::viewPermissionsToggled(bool view)
 {
     keytreeitems::toggleGroups(this, view, 0, FolderKeyPermissionsItem, KeyringItemKindRole);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class KeyTreeFit;
+class QKeyEvent;
 class QTreeWidgetItem;
 
 // The key tree of a folder keyring, the twin of the document keyring's tree: one top-level item
@@ -32,6 +33,10 @@ public slots:
     void viewPermissionsToggled(bool view);
     void viewDaysToggled(bool view);
     void viewMonthsToggled(bool view);
+
+protected:
+    // Space toggles the box of the current row, which the keyboard reaches in any column.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TreeItemIdIndex m_index; // the key items by their holder's user id

@@ -19,6 +19,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTreeWidget>
@@ -185,6 +186,35 @@ template <typename Traits> void changed(KeyTreeFit& fit, QTreeWidgetItem* item, 
     keyItem->setIcon(0, modified<Traits>(keyItem) ? modifiedKeyIcon() : keyIcon());
     setFont<Traits>(edited, keyItem);
     fit.request();
+}
+
+// Space (or Select) toggles the box of the current row. Every row shows at most one box, the
+// permissions in column 0 and the Active, day and month boxes in column 1, while the keyboard
+// moves from row to row in whatever column the current cell has; so the row's box is taken in
+// either column. The box changes as a click changes it, through itemChanged.
+inline bool toggleFromKeyboard(QTreeWidget* tree, QKeyEvent* event)
+{
+    if ((event->key() != Qt::Key_Space && event->key() != Qt::Key_Select)
+        || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item)
+        return false;
+    for (const int column : {tree->currentColumn(), 0, 1}) {
+        if (column < 0 || column > 1)
+            continue;
+        const QVariant state = item->data(column, Qt::CheckStateRole);
+        if (!state.isValid())
+            continue;
+        const Qt::ItemFlags flags = item->flags();
+        if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
+            return false;
+        item->setCheckState(
+            column, state.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 } // namespace keyringtree

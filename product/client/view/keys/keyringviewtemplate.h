@@ -65,11 +65,19 @@ protected:
     // Tells the user, in one warning over this window, of the changes it asked for that the
     // server refused since the last time.
     void tellRefusals();
-    // Runs the wizard that makeWizard builds for a copy of the current key's edited key; when it
-    // is accepted and write(wizard, writer) takes its result, stores the copy and saves it.
-    template <typename MakeWizard, typename Write> void editCurrentKey(MakeWizard makeWizard, Write write);
+    // A wizard that opens on its pages' own defaults.
+    struct KeepDefaults
+    {
+        template <typename Wizard> void operator()(Wizard&, const Key&) const { }
+    };
+    // Runs the wizard that makeWizard builds for a copy of the current key's edited key, after
+    // start(wizard, key) has set its page to what the key holds now; when it is accepted and
+    // write(wizard, writer) takes its result, stores the copy and saves it.
+    template <typename MakeWizard, typename Write, typename Start = KeepDefaults>
+    void editCurrentKey(MakeWizard makeWizard, Write write, Start start = Start());
     // The same with a set-property wizard built from the object's name and the key's holder.
-    template <typename Wizard, typename Write> void setProperty(Write write);
+    template <typename Wizard, typename Write, typename Start = KeepDefaults>
+    void setProperty(Write write, Start start = Start());
 
     const int m_objectId;
     const QString m_objectName;

@@ -5,6 +5,8 @@
 
 #include "keyringviewtemplate.h"
 
+#include "client/view/keys/pages/selectactivehourswizardpage.h"
+#include "client/view/keys/pages/selectsessiondurationwizardpage.h"
 #include "client/view/keys/wizards/setactivehourswizard.h"
 #include "client/view/keys/wizards/setexpirationdatewizard.h"
 #include "client/view/keys/wizards/setpasscodewizard.h"
@@ -22,6 +24,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QTime>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
@@ -351,14 +354,15 @@ void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const K
 }
 
 template <typename Key, typename Tree>
-template <typename MakeWizard, typename Write>
-void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write write)
+template <typename MakeWizard, typename Write, typename Start>
+void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write write, Start start)
 {
     QTreeWidgetItem* item = currentKeyItem();
     if (!item)
         return;
     Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
     auto wizard = makeWizard(key);
+    start(wizard, key);
     if (modal::exec(wizard) != QDialog::Accepted)
         return;
     auto writer = KeyringViewTraits<Key>::writer(key);
@@ -369,15 +373,15 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write
 }
 
 template <typename Key, typename Tree>
-template <typename Wizard, typename Write>
-void KeyringViewTemplate<Key, Tree>::setProperty(Write write)
+template <typename Wizard, typename Write, typename Start>
+void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start)
 {
     editCurrentKey(
         [this](const Key& key) {
             return Wizard(m_objectName,
                 QString::fromStdString(typename KeyringViewTraits<Key>::Reader(key).userDisplayName()), this);
         },
-        write);
+        write, start);
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setActiveHours()
@@ -392,7 +396,16 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setA
         writer.setActiveTo(hours.to);
         writer.setActiveRegion(hours.region);
         return true;
-    });
+    },
+        [](SetActiveHoursWizard& wizard, const Key& key) {
+            // The hours the key has now: a window when its ends differ and it names a region, as
+            // the key's validator reads them.
+            const typename KeyringViewTraits<Key>::Reader reader(key);
+            const QTime from = QTime::fromString(QString::fromStdString(reader.activeFrom()), QStringLiteral("hh:mm:ss"));
+            const QTime to = QTime::fromString(QString::fromStdString(reader.activeTo()), QStringLiteral("hh:mm:ss"));
+            const QString region = QString::fromStdString(reader.activeRegion());
+            wizard.getSelectActiveHoursWizardPage()->setActiveHours(from != to && !region.isEmpty(), from, to, region);
+        });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setSessionDuration()
@@ -402,7 +415,11 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setS
             static_cast<unsigned int>(qMax(0, wizard.durationSpinBox())),
             static_cast<unsigned int>(wizard.durationComboBox())));
         return true;
-    });
+    },
+        [](SetSessionDurationWizard& wizard, const Key& key) {
+            wizard.getSelectSessionDurationWizardPage()->setSessionDuration(
+                typename KeyringViewTraits<Key>::Reader(key).sessionDuration());
+        });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setExpirationDate()

@@ -74,14 +74,17 @@ QString rows(
     }
 
     // The key has an hours window only when its two ends differ; then the times are shown as
-    // entered.
-    if (page.field(QStringLiteral("restrictedHours")).toBool() && !reader.activeFrom().empty()
-        && !reader.activeTo().empty() && reader.activeFrom() != reader.activeTo()) {
-        html += tr("TranslationK")
-                    .arg(page.field(QStringLiteral("fromTime")).toTime().toString(QStringLiteral("h:mm AP")),
-                        page.field(QStringLiteral("toTime")).toTime().toString(QStringLiteral("h:mm AP")));
-    } else {
+    // entered, with the zone they are read in. Restricted hours that form no window are said to
+    // be wrong, in red, and the page keeps Finish disabled until they are mended.
+    const QString from = page.field(QStringLiteral("fromTime")).toTime().toString(QStringLiteral("h:mm AP"));
+    const QString to = page.field(QStringLiteral("toTime")).toTime().toString(QStringLiteral("h:mm AP"));
+    if (!page.field(QStringLiteral("restrictedHours")).toBool()) {
         html += tr("TranslationJ");
+    } else if (!reader.activeFrom().empty() && !reader.activeTo().empty()
+        && reader.activeFrom() != reader.activeTo()) {
+        html += tr("TranslationK").arg(from, to, QString::fromStdString(reader.activeRegion()).toHtmlEscaped());
+    } else {
+        html += tr("NoActiveHoursWindow").arg(from, to);
     }
 
     if (reader.sessionDuration() != 0) {

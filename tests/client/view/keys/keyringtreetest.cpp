@@ -169,32 +169,31 @@ TEST(KeyringTree, ColumnTextsOfAKey)
     }
 }
 
-// However the owner toggles a box, with the mouse or with Space, the key takes the change.
+// However the owner toggles a box, with the mouse or with Space on a row the keyboard reached, the
+// key takes the change: every box, the Active box, each permission, each day and each month.
 TEST(KeyringTree, TickingABoxEditsTheKeyAndMarksItModified)
 {
     // Group, child and column of a box, and the bit it shows.
-    const struct
+    struct Box
     {
-        const char* name;
+        std::string name;
         int group; // -1: the key item's Active box
         int child;
         int column;
         bool permission;
         int bit;
-    } boxes[] = {
-        {"active", -1, 0, 1, false, 0},
-        {"view", 0, 0, 0, true, 0},
-        {"update", 0, 1, 0, true, 1},
-        {"print", 0, 6, 0, true, 11},
-        {"search", 0, 7, 0, true, 6},
-        {"monday", 1, 0, 1, false, 14},
-        {"sunday", 1, 6, 1, false, 13},
-        {"january", 2, 0, 1, false, 1},
-        {"december", 2, 11, 1, false, 12},
     };
+    std::vector<Box> boxes {{"active", -1, 0, 1, false, 0}};
+    const int permissionBits[] = {0, 1, 7, 8, 9, 10, 11, 6};
+    for (int i = 0; i < 8; ++i)
+        boxes.push_back({"permission " + std::to_string(i), 0, i, 0, true, permissionBits[i]});
+    for (int i = 0; i < 7; ++i) // Monday to Saturday, then Sunday
+        boxes.push_back({"day " + std::to_string(i), 1, i, 1, false, i < 6 ? 14 + i : 13});
+    for (int i = 0; i < 12; ++i)
+        boxes.push_back({"month " + std::to_string(i + 1), 2, i, 1, false, i + 1});
     for (const keystest::Toggle how : {keystest::Toggle::Click, keystest::Toggle::Space}) {
         for (const auto& box : boxes) {
-            SCOPED_TRACE(std::string(box.name) + ", " + keystest::toggleName(how));
+            SCOPED_TRACE(box.name + ", " + keystest::toggleName(how));
             DocumentKeyringPaneTreeWidget tree(nullptr);
             tree.addDocumentKey(documentKey(5, user(11, "Doe", "Jane")));
             QTreeWidgetItem* keyItem = tree.topLevelItem(0);
@@ -250,9 +249,13 @@ TEST(KeyringTree, ClicksOutsideTheBoxesChangeNothing)
     keystest::clickCell(&tree, keyItem->child(0), 0);
     keystest::clickCell(&tree, keyItem->child(1), 1);
     keystest::clickCell(&tree, keyItem->child(1)->child(0), 2);
-    // Space on a cell without a box.
-    tree.setCurrentItem(keyItem->child(1)->child(0), 0);
-    QTest::keyClick(&tree, Qt::Key_Space);
+    // Space on rows without a box: the groups.
+    for (int group = 0; group < 3; ++group) {
+        for (int column = 0; column < 2; ++column) {
+            tree.setCurrentItem(keyItem->child(group), column);
+            QTest::keyClick(&tree, Qt::Key_Space);
+        }
+    }
     EXPECT_EQ(GetDocumentKey(keyItem).SerializeAsString(), before);
     EXPECT_TRUE(hasIcon(keyItem, "key.png"));
 }

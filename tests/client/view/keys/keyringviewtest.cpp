@@ -6,6 +6,7 @@
 
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/keypropertyvalues.h"
 #include "client/view/keys/keytreeitemdata.h"
 #include "client/view/keys/documentkeyringpanetreewidget.h"
 #include "client/view/keys/folderkeyringpanetreewidget.h"
@@ -24,6 +25,7 @@
 #include "deletefolderreply3.pb.h"
 #include "deletefolderrequest3.pb.h"
 #include "insertdocumentkeyrequest3.pb.h"
+#include "insertfolderkeyrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
 #include "updatefolderkeyrequest3.pb.h"
@@ -54,6 +56,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <map>
 
 using keystest::documentKey;
 using keystest::folderKey;
@@ -224,11 +227,15 @@ TEST_F(KeyringFixture, SaveAllSendsEveryDocumentKeyButOnlyTheChangedFolderKeys)
     EXPECT_EQ(m_store->documentKeys()[1].document_key_security_descriptor().permissions(), 1 << 6);
 }
 
-// A box toggled with Space is a change like a clicked one: Save stores it.
+// A box toggled with Space, on a row the keyboard reached, is a change like a clicked one: Save
+// sends the same request and the server stores the same key.
 TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
 {
     constexpr int Update = 1 << 1;
     constexpr int Monday = 1 << 14;
+    constexpr int Sunday = 1 << 13;
+    constexpr int January = 1 << 1;
+    constexpr int December = 1 << 12;
     constexpr int View = 1 << 0;
     const struct
     {
@@ -244,8 +251,14 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
         {"document, update", false, 1, 0, 1, 0, View | (1 << 6) | Update, (1 << 20) - 1},
         {"document, monday", false, 2, 1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~Monday},
         {"document, active", false, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
+        {"document, january", false, 1, 2, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~January},
         {"folder, view", true, 2, 0, 0, 0, 1 << 6, (1 << 20) - 1},
+        {"folder, active", true, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
+        {"folder, sunday", true, 1, 1, 6, 1, View | (1 << 6), ((1 << 20) - 1) & ~Sunday},
+        {"folder, december", true, 2, 2, 11, 1, View | (1 << 6), ((1 << 20) - 1) & ~December},
     };
+    // The update each box's save sent, by the way it was toggled.
+    std::map<std::string, std::string> sent[2];
     for (const keystest::Toggle how : {keystest::Toggle::Space, keystest::Toggle::Click}) {
         for (const auto& box : boxes) {
             SCOPED_TRACE(std::string(box.name) + ", " + keystest::toggleName(how));
@@ -267,8 +280,15 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
             keystest::toggle(keys, item, box.column, how);
             EXPECT_TRUE(keyring->isModified());
             keys->setCurrentItem(keyItem);
+            m_server.clearRequests();
             action(keyring, "Save")->trigger();
             EXPECT_FALSE(keyring->isModified());
+            const int update = box.folder ? common::opcode::UpdateFolderKey : common::opcode::UpdateDocumentKey;
+            ASSERT_EQ(receivedCount(update), 1);
+            for (const talvessa::test::ServerRequest& request : m_server.requests()) {
+                if (request.majorOpcode == update)
+                    sent[how == keystest::Toggle::Click][box.name] = request.payload;
+            }
 
             // The stored terms of the holder of the row.
             const std::string holder = keyItem->text(0).toStdString();
@@ -286,6 +306,11 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
             EXPECT_EQ(stored[0].active(), box.active);
             delete keyring;
         }
+    }
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.name);
+        ASSERT_EQ(sent[0].count(box.name), 1u);
+        EXPECT_EQ(sent[0][box.name], sent[1][box.name]);
     }
 }
 
@@ -1104,6 +1129,396 @@ TEST_F(KeyringFixture, ThePasscodeTypedTwiceIsTheOneTheKeyGets)
         const Cryptographer* cryptographer = Cryptographer::instance();
         EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword("420"), verifier));
         EXPECT_FALSE(documentKeyring()->isModified());
+        delete documentKeyring();
+    }
+}
+
+namespace {
+
+// Presses the mouse on a radio button's indicator and lets it go away from the button: Qt takes
+// that as no click, so the button keeps its checked state.
+void pressRadioButtonAndReleaseOffIt(QRadioButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect box = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+    const QPoint away(-40, button->height() + 40);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, box.center());
+    QTest::mouseMove(button, away);
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, away);
+    QCoreApplication::processEvents();
+}
+
+// Types on the keyboard where the wizard has its focus; '\r' is Return.
+void typeOnKeyboard(QWidget* wizard, const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        QCoreApplication::processEvents();
+        QWidget* focus = wizard->focusWidget() ? wizard->focusWidget() : wizard;
+        if (*c == '\r')
+            QTest::keyClick(focus, Qt::Key_Return);
+        else
+            QTest::keyClick(focus, *c);
+    }
+    // The page's state machine moves through the event loop, a step at a time.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool keypadShown(QWidget* wizard)
+{
+    return wizard->findChild<QLineEdit*>(QStringLiteral("passcodeLineEdit"))->isVisible()
+        && wizard->findChild<QAbstractButton*>(QStringLiteral("passcode10Button"))->isVisible();
+}
+
+} // namespace
+
+// The passcode page does what its radio buttons show, however the mouse went, and takes the
+// passcode from the keyboard as from the keypad; the key, new or changed, gets what the page
+// shows.
+TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QWidget*)> onPasscodePage;
+        const char* passcode; // the key's passcode afterwards; empty for none
+    } choices[] = {
+        {"typed on the keyboard",
+            [](QWidget* wizard) {
+                // The choice by the arrow keys, the passcode by the digit keys, each entry ended
+                // by Return, which does not leave the page.
+                auto* none = wizard->findChild<QRadioButton*>(QStringLiteral("noPasscodeRadioButton"));
+                none->setFocus();
+                QTest::keyClick(none, Qt::Key_Down);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton"))->isChecked());
+                typeOnKeyboard(wizard, "2x4 68\r");
+                EXPECT_EQ(wizard->findChild<QLabel*>(QStringLiteral("promptLabel"))->text(),
+                    QStringLiteral("Please re-enter the passcode."));
+                typeOnKeyboard(wizard, "2468\r");
+                expectConfirmedPasscode(wizard);
+            },
+            "2468"},
+        {"keypad and keyboard mixed",
+            [](QWidget* wizard) {
+                clickRadioButton(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                QCoreApplication::processEvents();
+                typePasscode(wizard, QStringLiteral("13"), false);
+                typeOnKeyboard(wizard, "57\r");
+                typeOnKeyboard(wizard, "13");
+                typePasscode(wizard, QStringLiteral("57"), true);
+                expectConfirmedPasscode(wizard);
+            },
+            "1357"},
+        {"a press on I want a passcode released off it",
+            [](QWidget* wizard) {
+                pressRadioButtonAndReleaseOffIt(
+                    wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("noPasscodeRadioButton"))->isChecked());
+                EXPECT_FALSE(keypadShown(wizard));
+                // Had the keypad come up, the owner would have typed a passcode on it.
+                if (keypadShown(wizard)) {
+                    typePasscode(wizard, QStringLiteral("99"), true);
+                    typePasscode(wizard, QStringLiteral("99"), true);
+                }
+            },
+            ""},
+        {"a press on I do not want a passcode released off it",
+            [](QWidget* wizard) {
+                clickRadioButton(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                QCoreApplication::processEvents();
+                typePasscode(wizard, QStringLiteral("802"), true);
+                typePasscode(wizard, QStringLiteral("802"), true);
+                pressRadioButtonAndReleaseOffIt(
+                    wizard->findChild<QRadioButton*>(QStringLiteral("noPasscodeRadioButton")));
+                expectConfirmedPasscode(wizard);
+            },
+            "802"},
+    };
+    const struct
+    {
+        const char* name;
+        const char* action;
+        int pagesBeforePasscode;
+        int pagesAfterPasscode; // up to the last page
+        bool createsKey;
+    } wizards[] = {
+        {"a new key", "New", 9, 2, true},
+        {"a passcode set on a key", "SetPasscode", 1, 1, false},
+    };
+    for (const auto& choice : choices) {
+        for (const auto& testCase : wizards) {
+            SCOPED_TRACE(std::string(choice.name) + ", " + testCase.name);
+            qelt::data::DocumentKey held = documentKey(5, user(21, "Stone", "Sam"));
+            // A key that had a passcode before, so that one set to none is seen to be cleared.
+            held.mutable_document_key_security_descriptor()->set_password(keypropertyvalues::passcodeVerifier(QStringLiteral("111")));
+            setDocumentKeys({held});
+            openDocumentKeyring(5, "Plans");
+            QTreeWidget* keys = tree(documentKeyring());
+            keys->setCurrentItem(keys->topLevelItem(0));
+
+            ModalDriver driver(10000);
+            auto& answer = driver.next();
+            for (int page = 0; page < testCase.pagesBeforePasscode; ++page)
+                answer.press(QWizard::NextButton);
+            answer.run(choice.onPasscodePage, QStringLiteral("the passcode page")).press(QWizard::NextButton);
+            if (testCase.createsKey) {
+                answer.run(
+                    [](QWidget* dialog) {
+                        auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
+                        page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
+                        emit page->completeChanged();
+                    },
+                    QStringLiteral("choose the holder"));
+            }
+            for (int page = 1; page < testCase.pagesAfterPasscode; ++page)
+                answer.press(QWizard::NextButton);
+            answer.press(QWizard::FinishButton);
+            action(documentKeyring(), testCase.action)->trigger();
+            ASSERT_TRUE(driver.verify());
+
+            const int holder = testCase.createsKey ? 31 : 21;
+            std::string verifier = "(no key)";
+            for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+                if (key.document_key_user().user_id() == holder)
+                    verifier = key.document_key_security_descriptor().password();
+            }
+            const Cryptographer* cryptographer = Cryptographer::instance();
+            if (*choice.passcode == '\0') {
+                // Set Passcode with the choice left at none clears the passcode.
+                EXPECT_EQ(verifier, "");
+            } else {
+                ASSERT_EQ(verifier.size(), 64u);
+                EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword(choice.passcode), verifier));
+            }
+            EXPECT_FALSE(documentKeyring()->isModified());
+            delete documentKeyring();
+        }
+    }
+}
+
+namespace {
+
+// Types a time into an hour field as a user does: a click on its hours, then the digits.
+void typeTime(QWidget* page, const char* field, const char* digits)
+{
+    auto* edit = page->findChild<QTimeEdit*>(QLatin1String(field));
+    ASSERT_TRUE(edit && edit->isVisible()) << field;
+    auto* text = edit->findChild<QLineEdit*>();
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
+    QCoreApplication::processEvents();
+    // The keys go where the keyboard is: the time edit, which edits its text section by section.
+    QTest::keyClicks(edit, QLatin1String(digits));
+    QCoreApplication::processEvents();
+}
+
+QString confirmationText(QWidget* wizard)
+{
+    return qobject_cast<QWizard*>(wizard)->currentPage()->findChild<QTextEdit*>(QStringLiteral("textEdit"))->toPlainText();
+}
+
+} // namespace
+
+// Restricted hours that form no window (equal ends, an end at midnight, an overnight window that
+// the page turns into equal ends) keep Finish disabled in the create-key wizards, with the
+// sentence Set Active Hours has for them; hours typed into the fields are taken, and the summary
+// names their zone.
+TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
+{
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* sentence; // in the summary; hours that form no window when it begins "cannot"
+        const char* storedFrom;
+        const char* storedTo;
+    } cases[] = {
+        {"equal ends", "0800", "0800", "cannot be active from 8:00 AM to 8:00 AM: the hours must start before they end.", nullptr, nullptr},
+        {"an end at midnight", "0900", "0000", "cannot be active from 12:00 AM to 12:00 AM", nullptr, nullptr},
+        {"an overnight window", "2200", "0600", "cannot be active from ", nullptr, nullptr},
+        {"a window", "0930", "1745", "will be active during the time interval from 9:30 AM to 5:45 PM in the time zone Europe/Berlin.", "09:30:00", "17:45:00"},
+    };
+    const struct
+    {
+        const char* name;
+        bool folder;
+        int pagesBeforeHours;
+    } wizards[] = {{"document key", false, 6}, {"folder key", true, 5}};
+    for (const auto& kind : wizards) {
+        for (const auto& testCase : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + testCase.name);
+            if (kind.folder)
+                openFolderKeyring(8, "Projects");
+            else
+                openDocumentKeyring(5, "Plans");
+            KeyringView* keyring = kind.folder ? static_cast<KeyringView*>(folderKeyring())
+                                               : static_cast<KeyringView*>(documentKeyring());
+            ASSERT_NE(keyring, nullptr);
+            m_server.clearRequests();
+            const bool window = testCase.storedFrom != nullptr;
+
+            ModalDriver driver(10000);
+            auto& answer = driver.next();
+            for (int page = 0; page < kind.pagesBeforeHours; ++page)
+                answer.press(QWizard::NextButton);
+            answer.run(
+                [&testCase](QWidget* wizard) {
+                    QWidget* page = qobject_cast<QWizard*>(wizard)->currentPage();
+                    clickRadioButton(page->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton")));
+                    page->findChild<QComboBox*>(QStringLiteral("regionComboBox"))
+                        ->setCurrentText(QStringLiteral("Europe/Berlin"));
+                    typeTime(page, "fromTimeEdit", testCase.from);
+                    typeTime(page, "toTimeEdit", testCase.to);
+                },
+                QStringLiteral("type the hours"));
+            for (int page = 0; page < 4; ++page)
+                answer.press(QWizard::NextButton);
+            answer.run(
+                [](QWidget* dialog) {
+                    auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
+                    page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
+                    emit page->completeChanged();
+                },
+                QStringLiteral("choose the holder"));
+            answer.press(QWizard::NextButton)
+                .run(
+                    [&testCase, window](QWidget* wizard) {
+                        EXPECT_EQ(qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled(), window);
+                        const QString text = confirmationText(wizard);
+                        EXPECT_TRUE(text.contains(QLatin1String(testCase.sentence))) << text.toStdString();
+                    },
+                    QStringLiteral("confirmation page"));
+            if (window)
+                answer.press(QWizard::FinishButton);
+            else
+                answer.press(QWizard::CancelButton);
+            action(keyring, "New")->trigger();
+            ASSERT_TRUE(driver.verify());
+
+            const int insert = kind.folder ? common::opcode::InsertFolderKey : common::opcode::InsertDocumentKey;
+            ASSERT_EQ(receivedCount(insert), window ? 1 : 0);
+            if (window) {
+                const qelt::data::SecurityDescriptor descriptor = kind.folder
+                    ? received<qelt::data::InsertFolderKeyRequest>(insert)[0].folder_key().folder_key_security_descriptor()
+                    : received<qelt::data::InsertDocumentKeyRequest>(insert)[0].document_key().document_key_security_descriptor();
+                EXPECT_EQ(descriptor.active_from(), testCase.storedFrom);
+                EXPECT_EQ(descriptor.active_to(), testCase.storedTo);
+                EXPECT_EQ(descriptor.active_region(), "Europe/Berlin");
+            }
+            delete keyring;
+        }
+    }
+}
+
+// Set Active Hours and Set Session Duration open on what the key has now, and finished at once
+// they keep it.
+TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
+{
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* region;
+        int seconds;
+        bool restrictedHours; // as the hours page opens
+        QTime pageFrom;
+        QTime pageTo;
+        const char* hoursSentence;
+        bool restrictedDuration; // as the duration page opens
+        int amount;
+        int unit;
+        const char* durationSentence;
+    } cases[] = {
+        {"hours in Sydney, 90 minutes", "09:00:00", "17:30:00", "Australia/Sydney", 5400, true, QTime(9, 0),
+            QTime(17, 30),
+            "The key that grants Sam Stone access to 'Plans' will be active from 9:00 AM to 5:30 PM in the "
+            "time zone Australia/Sydney.",
+            true, 90, 0, "will be set to 90 minutes."},
+        {"hours in Kathmandu, 2 hours", "00:15:00", "23:45:00", "Asia/Kathmandu", 7200, true, QTime(0, 15),
+            QTime(23, 45),
+            "The key that grants Sam Stone access to 'Plans' will be active from 12:15 AM to 11:45 PM in the "
+            "time zone Asia/Kathmandu.",
+            true, 2, 1, "will be set to 2 hours."},
+        {"no hours, no limit", "00:00:00", "00:00:00", "", 0, false, QTime(8, 0), QTime(17, 0),
+            "The key that grants Sam Stone access to 'Plans' will not have restricted hours.", false, 60, 0,
+            "will not be set."},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        qelt::data::DocumentKey held = documentKey(5, user(21, "Stone", "Sam"));
+        auto* descriptor = held.mutable_document_key_security_descriptor();
+        descriptor->set_active_from(testCase.from);
+        descriptor->set_active_to(testCase.to);
+        descriptor->set_active_region(testCase.region);
+        descriptor->set_session_duration(testCase.seconds);
+        setDocumentKeys({held});
+        openDocumentKeyring(5, "Plans");
+        QTreeWidget* keys = tree(documentKeyring());
+        keys->setCurrentItem(keys->topLevelItem(0));
+        m_server.clearRequests();
+
+        ModalDriver driver;
+        driver.next()
+            .press(QWizard::NextButton)
+            .run(
+                [&testCase](QWidget* wizard) {
+                    auto* restricted = wizard->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"));
+                    EXPECT_EQ(restricted->isChecked(), testCase.restrictedHours);
+                    EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->isVisible(),
+                        testCase.restrictedHours);
+                    if (testCase.restrictedHours) {
+                        EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->time(), testCase.pageFrom);
+                        EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->time(), testCase.pageTo);
+                        EXPECT_EQ(wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"))->currentText(),
+                            QLatin1String(testCase.region));
+                    }
+                },
+                QStringLiteral("hours page"))
+            .press(QWizard::NextButton)
+            .run(
+                [&testCase](QWidget* wizard) {
+                    EXPECT_EQ(confirmationText(wizard), QLatin1String(testCase.hoursSentence));
+                },
+                QStringLiteral("hours confirmation"))
+            .press(QWizard::FinishButton);
+        action(documentKeyring(), "SetActiveHours")->trigger();
+        ASSERT_TRUE(driver.verify());
+
+        ModalDriver durationDriver;
+        durationDriver.next()
+            .press(QWizard::NextButton)
+            .run(
+                [&testCase](QWidget* wizard) {
+                    EXPECT_EQ(wizard->findChild<QRadioButton*>(QStringLiteral("restrictedDurationRadioButton"))->isChecked(),
+                        testCase.restrictedDuration);
+                    EXPECT_EQ(wizard->findChild<QSpinBox*>(QStringLiteral("durationSpinBox"))->value(), testCase.amount);
+                    EXPECT_EQ(wizard->findChild<QComboBox*>(QStringLiteral("durationComboBox"))->currentIndex(),
+                        testCase.unit);
+                },
+                QStringLiteral("duration page"))
+            .press(QWizard::NextButton)
+            .run(
+                [&testCase](QWidget* wizard) {
+                    const QString text = confirmationText(wizard);
+                    EXPECT_TRUE(text.contains(QLatin1String(testCase.durationSentence))) << text.toStdString();
+                },
+                QStringLiteral("duration confirmation"))
+            .press(QWizard::FinishButton);
+        action(documentKeyring(), "SetSessionDuration")->trigger();
+        ASSERT_TRUE(durationDriver.verify());
+
+        // The key is as it was.
+        ASSERT_EQ(m_store->documentKeys().size(), 1u);
+        const auto& stored = m_store->documentKeys()[0].document_key_security_descriptor();
+        EXPECT_EQ(stored.active_from(), testCase.from);
+        EXPECT_EQ(stored.active_to(), testCase.to);
+        EXPECT_EQ(stored.active_region(), testCase.region);
+        EXPECT_EQ(stored.session_duration(), testCase.seconds);
         delete documentKeyring();
     }
 }

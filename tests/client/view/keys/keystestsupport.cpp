@@ -304,15 +304,24 @@ QRect cellOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
 
 const char* toggleName(Toggle how)
 {
-    return how == Toggle::Click ? "a click on the box" : "Space on the cell";
+    return how == Toggle::Click ? "a click on the box" : "Space on the row reached with the keys";
 }
 
 void toggle(QTreeWidget* tree, QTreeWidgetItem* item, int column, Toggle how)
 {
     const QRect cell = cellOf(tree, item, column);
     if (how == Toggle::Space) {
-        tree->setCurrentItem(item, column);
+        // As a user without a mouse gets there: Home goes to the first row and Down walks the
+        // open rows, each in whatever column the keyboard keeps, until the item's row is current.
         tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Home);
+        while (tree->currentItem() != item) {
+            QTreeWidgetItem* before = tree->currentItem();
+            QTest::keyClick(tree, Qt::Key_Down);
+            if (tree->currentItem() == before)
+                break;
+        }
+        EXPECT_EQ(tree->currentItem(), item) << "the keys did not reach the row";
         QTest::keyClick(tree, Qt::Key_Space);
         return;
     }

@@ -151,8 +151,8 @@ QStringList topLevelTexts(const QTreeWidget* tree, int column = 0);
 // user sees the tree once it is back in the event loop.
 void expectFittedAndShown(QTreeWidget* tree, QTreeWidgetItem* row);
 
-// The ways a user toggles the check box of a tree item: a left click on the box, or Space while
-// the item's cell is the current one.
+// The ways a user toggles the check box of a tree item: a left click on the box, or Space once
+// the keyboard (Home, then Down) has made the item's row the current one.
 enum class Toggle { Click, Space };
 const char* toggleName(Toggle how);
 

@@ -290,15 +290,24 @@ TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
     text = summary(page);
     EXPECT_TRUE(text.contains(QStringLiteral("will not be active during any months")));
     EXPECT_LT(text.indexOf(QStringLiteral("Monday")), text.indexOf(QStringLiteral("Sunday")));
-    EXPECT_TRUE(text.contains(QStringLiteral("from 9:00 AM to 5:00 PM")));
+    EXPECT_TRUE(text.contains(QStringLiteral("from 9:00 AM to 5:00 PM in the time zone America/New_York.")));
+    EXPECT_TRUE(page->isComplete());
     EXPECT_TRUE(text.contains(QStringLiteral("session duration of 1 hours")));
     EXPECT_TRUE(text.contains(QStringLiteral(", tommorrow.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Beta, Bo ")));
 
-    // Hours that form no window are described as none.
+    // Hours that form no window are said to be wrong, and Finish waits until they are mended.
     wizard.setField("toTime", QTime(9, 0));
     text = summary(page);
-    EXPECT_TRUE(text.contains(QStringLiteral("not be restricted to a time interval")));
+    EXPECT_TRUE(text.contains(QStringLiteral("The document key cannot be active from 9:00 AM to 9:00 AM: the "
+                                             "hours must start before they end.")))
+        << text.toStdString();
+    EXPECT_FALSE(page->isComplete());
+    wizard.getSelectActiveHoursWizardPage()
+        ->findChild<QRadioButton*>(QStringLiteral("unrestrictedHoursRadioButton"))
+        ->setChecked(true);
+    EXPECT_TRUE(summary(page).contains(QStringLiteral("not be restricted to a time interval")));
+    EXPECT_TRUE(page->isComplete());
 }
 
 TEST_F(WizardFixture, NewKeysFromTheKeyringAreInsertedAndAppear)

@@ -9,9 +9,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -112,6 +115,15 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
     m_tableView->setObjectName(QStringLiteral("activeHoursTableView"));
     m_fromLabel->setBuddy(m_fromTimeEdit);
     m_toLabel->setBuddy(m_toTimeEdit);
+    for (QTimeEdit* edit : {m_fromTimeEdit, m_toTimeEdit}) {
+        // An hour is taken once it is typed, not digit by digit: "1", "17" would otherwise move the
+        // other end to 01:00 on the way.
+        edit->setKeyboardTracking(false);
+        // A click selects the hour or minute under it, so that typed digits replace it rather
+        // than being refused next to the digits already there.
+        if (auto* text = edit->findChild<QLineEdit*>())
+            text->installEventFilter(this);
+    }
     m_regionLabel->setBuddy(m_regionComboBox);
     m_unrestrictedHoursRadioButton->setChecked(true);
 
@@ -221,6 +233,58 @@ SelectActiveHoursWizardPage::~SelectActiveHoursWizardPage() = default;
 
 void SelectActiveHoursWizardPage::cleanupPage()
 { }
+
+bool SelectActiveHoursWizardPage::validatePage()
+{
+    m_fromTimeEdit->interpretText();
+    m_toTimeEdit->interpretText();
+    return true;
+}
+
+bool SelectActiveHoursWizardPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (QTimeEdit* edit : {m_fromTimeEdit, m_toTimeEdit}) {
+            if (watched->parent() != edit)
+                continue;
+            // After the line edit has placed its cursor, which names the section clicked.
+            QMetaObject::invokeMethod(
+                edit,
+                [edit] {
+                    if (!edit->findChild<QLineEdit*>()->hasSelectedText())
+                        edit->setSelectedSection(edit->currentSection());
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWizardPage::eventFilter(watched, event);
+}
+
+void SelectActiveHoursWizardPage::setActiveHours(
+    bool restricted, const QTime& from, const QTime& to, const QString& region)
+{
+    if (!restricted || !from.isValid() || !to.isValid() || region.isEmpty()) {
+        m_unrestrictedHoursRadioButton->setChecked(true);
+        return;
+    }
+    int index = m_regionComboBox->findText(region);
+    if (index < 0) {
+        m_regionComboBox->addItem(region);
+        index = m_regionComboBox->count() - 1;
+    }
+    {
+        // Both ends as the key has them, without the start pushing the end or back.
+        const QSignalBlocker blockFrom(m_fromTimeEdit);
+        const QSignalBlocker blockTo(m_toTimeEdit);
+        const QSignalBlocker blockRegion(m_regionComboBox);
+        m_fromTimeEdit->setTime(from);
+        m_toTimeEdit->setTime(to);
+        m_regionComboBox->setCurrentIndex(index);
+    }
+    updateActiveHoursTable(m_model, m_tableView, from, to, region);
+    m_restrictedHoursRadioButton->setChecked(true);
+}
 
 void SelectActiveHoursWizardPage::toggleRestrictedHours(bool on)
 {

@@ -26,9 +26,20 @@ public:
     ~SelectActiveHoursWizardPage() override;
 
     void cleanupPage() override;
+    // Takes what is typed in the hour fields, also when Next or Finish comes from the keyboard
+    // while a field still has the focus.
+    bool validatePage() override;
+
+    // Starts the page from a key's hours: restricted from `from` to `to` in the region when
+    // `restricted`, else unrestricted with the page's defaults. A region the time-zone database
+    // does not list is offered as it stands, so that a key is not moved to another zone unasked.
+    void setActiveHours(bool restricted, const QTime& from, const QTime& to, const QString& region);
 
 signals:
     void invalidateTableFilter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void toggleRestrictedHours(bool on);

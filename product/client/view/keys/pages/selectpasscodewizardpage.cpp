@@ -6,12 +6,15 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSignalTransition>
 #include <QState>
 #include <QStateMachine>
@@ -21,6 +24,30 @@ namespace {
 
 const QString BlackPrompt = QStringLiteral("QLabel {color : black; }");
 const QString RedPrompt = QStringLiteral("QLabel {color : red; }");
+
+// Taken when a radio button's toggled(bool) carries the given checked state: the machine follows
+// what the button shows, however it came to be checked (a click, the keyboard, or a press that
+// was released off the button and so changed nothing).
+class CheckedTransition : public QSignalTransition
+{
+public:
+    CheckedTransition(QRadioButton* button, bool checked, QState* source)
+        : QSignalTransition(button, &QRadioButton::toggled, source)
+        , m_checked(checked)
+    { }
+
+protected:
+    bool eventTest(QEvent* event) override
+    {
+        if (!QSignalTransition::eventTest(event))
+            return false;
+        const auto* signal = static_cast<QStateMachine::SignalEvent*>(event);
+        return !signal->arguments().isEmpty() && signal->arguments().at(0).toBool() == m_checked;
+    }
+
+private:
+    const bool m_checked;
+};
 
 } // namespace
 
@@ -82,10 +109,13 @@ void SelectPasscodeWizardPage::initializeLayout()
     m_promptLabel->setObjectName(QStringLiteral("promptLabel"));
     m_passcodeLineEdit->setObjectName(QStringLiteral("passcodeLineEdit"));
     m_line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    m_passcodeLineEdit->setReadOnly(true);
+    // The entry takes digits from the keypad or typed on the keyboard, never shows them, and
+    // Return in it is the keypad's Enter rather than the wizard's Next.
     m_passcodeLineEdit->setAlignment(Qt::AlignHCenter);
     m_passcodeLineEdit->setEchoMode(QLineEdit::Password);
-    m_passcodeLineEdit->setFocusPolicy(Qt::NoFocus);
+    m_passcodeLineEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_passcodeLineEdit));
+    m_passcodeLineEdit->installEventFilter(this);
 
     struct Key
     {
@@ -182,8 +212,8 @@ void SelectPasscodeWizardPage::initializeStateMachine()
         m_enteredState->assignProperty(key, "visible", false);
 
     QPushButton* enterKey = m_keys[9];
-    m_noPasscodeState->addTransition(m_passcodeRadioButton, &QRadioButton::pressed, m_passcodeState);
-    m_passcodeState->addTransition(m_noPasscodeRadioButton, &QRadioButton::pressed, m_noPasscodeState);
+    (new CheckedTransition(m_passcodeRadioButton, true, m_noPasscodeState))->setTargetState(m_passcodeState);
+    (new CheckedTransition(m_passcodeRadioButton, false, m_passcodeState))->setTargetState(m_noPasscodeState);
     m_enterState->addTransition(enterKey, &QPushButton::clicked, m_validatingEnteredState);
     m_validatingEnteredState->addTransition(
         this, &SelectPasscodeWizardPage::validPasscodeEntered, m_reenterState);
@@ -200,6 +230,17 @@ void SelectPasscodeWizardPage::initializeStateMachine()
         &SelectPasscodeWizardPage::validatingEnteredPasscode);
     connect(m_validatingReenteredState, &QState::entered, this,
         &SelectPasscodeWizardPage::validatingReenteredPasscode);
+    // Whenever an entry is asked for, the keyboard goes to it; queued, because the state shows
+    // the entry only once it has been entered.
+    for (QState* asking : {m_enterState, m_reenterState}) {
+        connect(
+            asking, &QState::entered, m_passcodeLineEdit,
+            [this] {
+                if (m_passcodeLineEdit->isVisible())
+                    m_passcodeLineEdit->setFocus();
+            },
+            Qt::QueuedConnection);
+    }
 
     m_passcodeState->setInitialState(m_enterState);
     m_stateMachine->setInitialState(m_noPasscodeState);
@@ -323,3 +364,15 @@ bool SelectPasscodeWizardPage::validatePage()
 
 void SelectPasscodeWizardPage::cleanupPage()
 { }
+
+bool SelectPasscodeWizardPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_passcodeLineEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_keys[9]->click();
+            return true;
+        }
+    }
+    return QWizardPage::eventFilter(watched, event);
+}

@@ -11,8 +11,8 @@ class QState;
 class QStateMachine;
 
 // The key wizards' page on which the owner gives a key an optional numeric passcode, typed
-// twice on an on-screen keypad; a state machine drives the prompt, the keypad and the check
-// that both entries agree. Fields: "noPasscode", "passcode" (in clear: the wizard turns it into
+// twice on an on-screen keypad or the keyboard; a state machine, which follows the checked radio
+// button, drives the prompt, the keypad and the check that both entries agree. Fields: "noPasscode", "passcode" (in clear: the wizard turns it into
 // the stored verifier) and "passcodeIsValid".
 class SelectPasscodeWizardPage : public QWizardPage
 {
@@ -38,6 +38,9 @@ public:
     // Back keeps the page as it is: the choice, the passcode, the keypad and its prompt stay in
     // agreement when the owner comes forward again.
     void cleanupPage() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void validPasscodeEntered();

@@ -60,6 +60,20 @@ SelectSessionDurationWizardPage::~SelectSessionDurationWizardPage() = default;
 void SelectSessionDurationWizardPage::cleanupPage()
 { }
 
+void SelectSessionDurationWizardPage::setSessionDuration(int seconds)
+{
+    if (seconds <= 0) {
+        m_unrestrictedDurationRadioButton->setChecked(true);
+        return;
+    }
+    constexpr int Hour = 3600;
+    const int minutes = seconds / 60 + (seconds % 60 != 0 ? 1 : 0);
+    const bool hours = seconds % Hour == 0 || minutes > m_durationSpinBox->maximum();
+    m_durationComboBox->setCurrentIndex(hours ? 1 : 0);
+    m_durationSpinBox->setValue(hours ? seconds / Hour + (seconds % Hour != 0 ? 1 : 0) : minutes);
+    m_restrictedDurationRadioButton->setChecked(true);
+}
+
 void SelectSessionDurationWizardPage::toggleRestrictedDuration(bool on)
 {
     for (QWidget* widget : {static_cast<QWidget*>(m_durationLabel), static_cast<QWidget*>(m_durationSpinBox),

@@ -21,6 +21,10 @@ public:
 
     void cleanupPage() override;
 
+    // Starts the page from a key's session duration in seconds: unrestricted for 0, else whole
+    // hours when it is a multiple of an hour and minutes (rounded up) otherwise.
+    void setSessionDuration(int seconds);
+
 public slots:
     void toggleRestrictedDuration(bool on);
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "client/view/keys/keypropertyvalues.h"
+
 #include <QPixmap>
 #include <QTextEdit>
+#include <QTime>
 #include <QVBoxLayout>
 #include <QWizard>
 #include <QWizardPage>
@@ -9,7 +12,8 @@
 // The base of the last pages of the create-key wizards: a read-only summary, which the
 // concrete page writes each time it is entered, of the key exactly as its wizard will build it
 // and of the users who will receive it. The summary can be neither selected nor copied; the page
-// never blocks Finish, and going back leaves it as it was. Small enough to live in its header,
+// blocks Finish only for restricted hours that form no window, and going back leaves it as it
+// was. Small enough to live in its header,
 // which saves the build a translation unit.
 class CreateKeyConfirmationWizardPage : public QWizardPage
 {
@@ -20,6 +24,17 @@ public:
     ~CreateKeyConfirmationWizardPage() override = default;
 
     void cleanupPage() override { }
+
+    // Finish stays disabled while restricted hours form no window: the key would otherwise be
+    // created open at every hour.
+    bool isComplete() const override
+    {
+        const bool restricted = field(QStringLiteral("restrictedHours")).toBool();
+        return !restricted
+            || keypropertyvalues::activeHours(restricted, field(QStringLiteral("fromTime")).toTime(),
+                field(QStringLiteral("toTime")).toTime(), field(QStringLiteral("region")).toString())
+                   .restricted;
+    }
 
 protected:
     // Title and subtitle are the concrete page's own texts.

@@ -37,9 +37,17 @@ void SetActiveHoursConfirmationWizardPage::initializePage()
     if (restricted && from.isValid() && to.isValid()) {
         // Equal or reversed ends leave no hour in which the key could be used: the page says so
         // instead of promising hours that would not be saved.
-        const char* sentence = from < to ? "RestrictedHours" : "NoActiveHoursWindow";
-        m_textEdit->setHtml(tr(sentence).arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped(),
-            from.toString(QStringLiteral("h:mm AP")), to.toString(QStringLiteral("h:mm AP"))));
+        const QString object = m_objectName.toHtmlEscaped();
+        const QString user = m_userName.toHtmlEscaped();
+        const QString start = from.toString(QStringLiteral("h:mm AP"));
+        const QString end = to.toString(QStringLiteral("h:mm AP"));
+        if (from < to) {
+            // The hours are named with the zone they are read in.
+            m_textEdit->setHtml(tr("RestrictedHours").arg(
+                object, user, start, end, field(QStringLiteral("region")).toString().toHtmlEscaped()));
+        } else {
+            m_textEdit->setHtml(tr("NoActiveHoursWindow").arg(object, user, start, end));
+        }
     } else {
         m_textEdit->setHtml(
             tr("NoRestrictedHours").arg(m_objectName.toHtmlEscaped(), m_userName.toHtmlEscaped()));
