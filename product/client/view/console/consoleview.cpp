@@ -589,7 +589,8 @@ bool ConsoleView::closeWindowsOfEndedSession()
 void ConsoleView::logOnOnceWindowsClosed()
 {
     if (!closeWindowsOfEndedSession()) {
-        QTimer::singleShot(WaitForClosingWindows, this, [this] { logOnOnceWindowsClosed(); });
+        QTimer::singleShot(WaitForClosingWindows, this,
+            [this] { MessageDispatcher::whenIdle(this, [this] { logOnOnceWindowsClosed(); }); });
         return;
     }
     m_closeWaited.clear();
@@ -671,7 +672,9 @@ bool ConsoleView::endSession()
     case WindowsClosed::Waiting:
         // A window whose dialogs were open closes once the calls that ran them have returned,
         // which is after this one returns.
-        QTimer::singleShot(WaitForClosingWindows, this, [this] { endSession(); });
+        // Never inside the wait for an exchange: the session must outlive it.
+        QTimer::singleShot(WaitForClosingWindows, this,
+            [this] { MessageDispatcher::whenIdle(this, [this] { endSession(); }); });
         return false;
     case WindowsClosed::All:
         break;
