@@ -3,6 +3,8 @@
 //   ExchangeHandedOff/1KiB  the same exchange made as the client's GUI thread makes it: the
 //                        connection runs on the transport thread while the dispatching thread
 //                        waits for it (a waiter is installed)
+//   ClientExchange/1KiB  the same exchange with the client's own waiter installed (the one its
+//                        application object installs on the GUI thread), in an application
 //   PlainTcp/1KiB        connect, send and receive the same number of bytes, echoed, no crypto
 //   Seal/<size>          a new message taking a payload and sealing it
 //   Open/<size>          a message opening a received payload
@@ -14,6 +16,8 @@
 //                        against the server of this process); steady_ms is the median logon of
 //                        the same process afterwards
 
+#include "client/component/exchangeprogress.h"
+
 #include "network/exchangewaiter.h"
 #include "network/message.h"
 #include "network/messagedispatcher.h"
@@ -21,6 +25,9 @@
 
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
+
+#include <QApplication>
+#include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -115,6 +122,26 @@ void ExchangeHandedOff(benchmark::State& state)
     MessageDispatcher::setWaiter(previous);
 }
 BENCHMARK(ExchangeHandedOff)->Arg(1 * KiB)->Name("ExchangeHandedOff/1KiB")->UseRealTime();
+
+// The application the client's waiter runs its event loop in, made once, without a display.
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "transport_bench";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+void ClientExchange(benchmark::State& state)
+{
+    application();
+    const ExchangeProgress waiter;
+    Exchange(state);
+}
+BENCHMARK(ClientExchange)->Arg(1 * KiB)->Name("ClientExchange/1KiB")->UseRealTime();
 
 // An echo server on 127.0.0.1: reads a fixed number of bytes, writes them back, closes.
 class EchoServer

@@ -13,6 +13,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <openssl/crypto.h>
+
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +57,16 @@ public:
     }
     ExchangeScope(const ExchangeScope&) = delete;
     ExchangeScope& operator=(const ExchangeScope&) = delete;
+};
+
+// A copy of the session key for one exchange, wiped when the exchange is over.
+struct SessionKey
+{
+    unsigned char bytes[Cryptographer::KeyLength] {};
+    SessionKey() = default;
+    ~SessionKey() { OPENSSL_cleanse(bytes, sizeof(bytes)); }
+    SessionKey(const SessionKey&) = delete;
+    SessionKey& operator=(const SessionKey&) = delete;
 };
 
 // Gives up the exchange when the wait leaves by an exception.
@@ -98,8 +111,13 @@ bool MessageDispatcher::dispatch()
     message->setSessionId(m_sessionId);
     message->setBody(m_request);
 
-    unsigned char* const key = Cryptographer::instance()->getEkey();
-    message->encrypt(key);
+    // The reply is opened with the key the request was sealed with, and the session it names
+    // is taken only while the session it was sent in lasts: a logoff inside the wait clears
+    // both, and a late reply must not bring them back.
+    SessionKey key;
+    std::memcpy(key.bytes, Cryptographer::instance()->getEkey(), sizeof(key.bytes));
+    const int sealedSessionId = m_sessionId;
+    message->encrypt(key.bytes);
 
     const ExchangeScope scope;
     int transferred = -1;
@@ -141,12 +159,13 @@ bool MessageDispatcher::dispatch()
     // The payload travels only sealed; bytes in the clear body section are refused.
     if (message->getBodyLength() > 0)
         return false;
-    if (message->decrypt(key) == -1)
+    if (message->decrypt(key.bytes) == -1)
         return false;
 
     m_majorErcode = message->getMajorErcode();
     m_minorErcode = message->getMinorErcode();
-    m_sessionId = message->getSessionId();
+    if (m_sessionId == sealedSessionId)
+        m_sessionId = message->getSessionId();
     m_reply = message->takeBody();
     return true;
 }

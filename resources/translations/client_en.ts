@@ -1557,6 +1557,14 @@
         <source>LogOffConfirmation</source>
         <translation>Do you want to log off and exit the application?</translation>
     </message>
+    <message>
+        <source>SessionEndedWindowTitle</source>
+        <translation>Session Ended</translation>
+    </message>
+    <message>
+        <source>SessionEnded</source>
+        <translation>The server has ended your session. Please log on again.</translation>
+    </message>
 </context>
 <context>
     <name>NetworkDialog</name>

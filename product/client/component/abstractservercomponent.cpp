@@ -1,5 +1,7 @@
 #include "client/component/abstractservercomponent.h"
 
+#include "client/component/buscodes.h"
+
 #include "gui/utils.h"
 #include "network/messagedispatcher.h"
 
@@ -22,6 +24,13 @@ void AbstractServerComponent::defaultRequestHandler(
     utils::WaitCursor waitCursor(true);
     if (dispatcher.dispatch()) {
         waitCursor.restore();
+        if (dispatcher.getMajorErcode() == bus::BadSessionErcode) {
+            // The server no longer knows the session (it restarted, or ended it): no window can
+            // do anything with such a reply. The console ends the session in the client.
+            m_sessionOver = true;
+            emit deliverEvent(bus::SessionEndedEvent, majorOpcode, std::string());
+            return;
+        }
         emit deliverReply(majorOpcode, minorOpcode, request, dispatcher.getMajorErcode(),
             dispatcher.getMinorErcode(), dispatcher.getReply());
     } else if (dispatcher.getMajorErcode() == 1 && dispatcher.getMinorErcode() == 1) {

@@ -12,6 +12,11 @@ constexpr common::Evcode StartUpEvent = -1; // after wiring; the console's manag
 constexpr common::Evcode ClockTickEvent = -3; // every minute while the clock runs
 constexpr common::Evcode AuditTextEvent = -32; // minor: the audit code; payload: the record, maybe ""
 constexpr common::Evcode EditorOptionsEvent = -47; // the document editors reapply their options
+// The server no longer knows the session (minor: the opcode it refused); the console ends it.
+constexpr common::Evcode SessionEndedEvent = -66;
+
+// The error pair's major code with which the server refuses a session it does not know.
+constexpr common::Ercode BadSessionErcode = 66;
 
 // Window-opening requests without a payload, sent by the console.
 constexpr common::Opcode OpenDocumentKeysRequest = -27;

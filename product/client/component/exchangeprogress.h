@@ -16,16 +16,17 @@ class QString;
 // runs its event loop while an exchange lasts, so the windows keep painting and timers fire,
 // but user input waits. After m_DialogDelay a modal dialog names the server and offers Cancel,
 // which ends the exchange as no reply; the dialog blocks the input to every other window.
+// Escape and closing the dialog count as Cancel; a key typed before the dialog showed does not.
 //
 // An exchange dispatched from inside the wait (by a timer) waits in a wait nested in this one:
-// it reaches the server once the exchange before it has ended, and its reply is delivered before
-// its dispatch returns, so every caller keeps its contract. Nested waits share one dialog, due
-// m_DialogDelay after the outermost wait began, and its Cancel gives up every exchange waited
-// for: the server has not answered, and those queued behind would wait for it.
+// it reaches the server once the exchange before it has ended. Nested waits share one dialog,
+// due m_DialogDelay after the outermost wait began. Its Cancel gives up exactly the exchanges
+// waited for when it was pressed; one dispatched afterwards, while those waits unwind, is waited
+// for as any other, with a dialog of its own when it lasts.
 //
-// Nothing is deleted while an exchange waits: an object whose deferred deletion falls inside the
-// wait (a window closed by a timer) is deleted once the exchange has returned, so the code that
-// dispatched it never runs on a deleted window.
+// The wait is a modal run that belongs to no window (ModalRun): an object whose deferred
+// deletion falls inside it (a window closed by a timer) is deleted once the exchange has
+// returned, so the code that dispatched it never runs on a deleted window.
 class ExchangeProgress final : public ExchangeWaiter
 {
 public:
@@ -39,14 +40,19 @@ public:
     void wait(Exchange& exchange) override;
 
 private:
+    struct Waiting
+    {
+        Exchange* exchange;
+        bool cancelled;
+    };
+
     void showDialog(const QString& serverName);
-    void cancelAll();
+    void dismissDialog();
+    void cancelWaiting();
 
     ExchangeWaiter* m_previous;
     // The exchanges waited for, outermost first; they run on the wire in this order.
-    std::vector<Exchange*> m_waiting;
+    std::vector<Waiting*> m_waiting;
     QDeadlineTimer m_dialogDue;
     QPointer<ExchangeProgressDialog> m_dialog;
-    bool m_shown = false;
-    bool m_cancelled = false;
 };

@@ -8,6 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The close, minimize and maximize buttons of a title bar, and its margins.
+constexpr int TitleBarButtonsWidth = 160;
+
+} // namespace
+
 ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidget* parent)
     : QDialog(parent)
     , m_label(new QLabel(this))
@@ -23,13 +30,23 @@ ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidge
     // No end is known: the bar only shows that the client is alive.
     m_progressBar->setRange(0, 0);
     m_progressBar->setTextVisible(false);
-    m_buttonBox->button(QDialogButtonBox::Cancel)->setText(Linguist::tr("Cancel"));
+    QPushButton* const cancel = m_buttonBox->button(QDialogButtonBox::Cancel);
+    cancel->setText(Linguist::tr("Cancel"));
+    // Keys typed for a window before the dialog popped up reach the dialog once it shows: Return,
+    // Enter and Space must not press Cancel then. Escape and a click still cancel.
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
+    cancel->setFocusPolicy(Qt::NoFocus);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
     layout->addWidget(m_progressBar);
     layout->addWidget(m_buttonBox);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window's title bar is as wide as the dialog: room for the whole title beside the
+    // buttons a title bar carries.
+    const int titleWidth = fontMetrics().horizontalAdvance(windowTitle());
+    m_label->setMinimumWidth(titleWidth + TitleBarButtonsWidth);
 
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

@@ -138,12 +138,57 @@ void ServerComponent::receiveRequest(
     const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
     if (n > 61u)
         return;
+    if (MessageDispatcher::exchanging()) {
+        m_deferred.push_back({majorOpcode, minorOpcode, request});
+        runDeferredWhenIdle();
+        return;
+    }
+    forward(majorOpcode, minorOpcode, request);
+}
+
+void ServerComponent::forward(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
+    // A window that closes after the logoff, or once the server no longer knew the session, has
+    // nothing left to ask for.
+    if (majorOpcode == common::opcode::AuthenticateUser)
+        m_sessionOver = false;
+    else if (m_sessionOver)
+        return;
+    else if (majorOpcode == common::opcode::TerminateSession)
+        m_sessionOver = true;
     if ((m_ForwardingMask >> n) & 1u)
         AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, request);
     else if (majorOpcode == common::opcode::AuthenticateUser)
         authenticateUserRequestHandler(majorOpcode, minorOpcode, request);
     else if (majorOpcode == common::opcode::UpdateMessage)
         updateMessageRequestHandler(majorOpcode, minorOpcode, request);
+}
+
+void ServerComponent::runDeferredWhenIdle()
+{
+    if (m_deferredScheduled)
+        return;
+    m_deferredScheduled = true;
+    MessageDispatcher::whenIdle(this, [this] {
+        m_deferredScheduled = false;
+        runDeferred();
+    });
+}
+
+void ServerComponent::runDeferred()
+{
+    while (!m_deferred.empty()) {
+        // Posted once the exchange had returned, but run inside the wait of a later one.
+        if (MessageDispatcher::exchanging()) {
+            runDeferredWhenIdle();
+            return;
+        }
+        const Deferred next = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        // Its reply has been delivered when this returns: the next one may go.
+        forward(next.majorOpcode, next.minorOpcode, next.request);
+    }
 }
 
 void ServerComponent::authenticateUserRequestHandler(

@@ -3,11 +3,19 @@
 #include "client/component/abstractservercomponent.h"
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 // The server gateway, the only bus node that talks to the server. It hears every request that
 // climbs the service bus and forwards the fixed set of server operations to the server, one
 // blocking exchange each, delivering the reply down the service bus. The logon (3) and the
 // message update (61) have handlers of their own; every other code is ignored.
+//
+// A request made while an exchange waits (by a timer, the clock, or a window that a nested
+// event loop let run) is not exchanged inside that wait: it waits until the running exchange has
+// returned and its reply has been delivered, then runs, after those deferred before it. Windows
+// thus hear the replies in the order in which the server carried the requests out. Once the
+// session was terminated (4), or the server no longer knew it, nothing but a logon is sent.
 class ServerComponent : public AbstractServerComponent
 {
     Q_OBJECT
@@ -37,4 +45,19 @@ public:
     // request that does not parse is dropped without a reply.
     void updateMessageRequestHandler(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+
+private:
+    struct Deferred
+    {
+        common::Opcode majorOpcode;
+        common::Opcode minorOpcode;
+        std::string request;
+    };
+
+    void forward(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    void runDeferredWhenIdle();
+    void runDeferred();
+
+    std::deque<Deferred> m_deferred;
+    bool m_deferredScheduled = false;
 };

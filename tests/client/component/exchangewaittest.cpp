@@ -10,7 +10,10 @@
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
 
+#include "network/messagedispatcher.h"
+
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -23,6 +26,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -76,9 +80,17 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     bool timerFired = false;
     QTimer::singleShot(0, [&] { timerFired = true; });
     bool firedBeforeTheDialog = false;
+    bool titleFits = false;
     ModalDriver driver;
     driver.next()
-        .run([&](QWidget*) { firedBeforeTheDialog = timerFired; }, QStringLiteral("look at the timer"))
+        .run(
+            [&](QWidget* dialog) {
+                firedBeforeTheDialog = timerFired;
+                // The title bar is as wide as the dialog: the whole title shows in it.
+                titleFits = dialog->width()
+                    > dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100;
+            },
+            QStringLiteral("look at the timer and the title"))
         .press(QStringLiteral("Cancel"));
 
     emit m_first->deliverRequest(37, 1, "select");
@@ -88,6 +100,7 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     EXPECT_EQ(driver.seen()[0].className, QStringLiteral("ExchangeProgressDialog"));
     EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Please Wait"));
     EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Waiting for 127.0.0.1 …"));
+    EXPECT_TRUE(titleFits);
     EXPECT_TRUE(firedBeforeTheDialog);
     EXPECT_EQ(
         heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 1, "")});
@@ -135,10 +148,11 @@ TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3}));
 }
 
-// A request made by a timer while an exchange waits reaches the server only once that exchange
-// has ended, and its caller hears its reply before its request returns, as always. A clock tick
-// that falls due meanwhile comes once the exchange has returned.
-TEST_F(WaitingForTheServer, RequestMadeDuringTheWaitRunsAfterTheExchangeAndTickComesLast)
+// A request made by a timer while an exchange waits reaches the server once that exchange has
+// returned and its reply has been heard: the windows hear the replies in the order in which the
+// server carried the requests out. A clock tick that falls due meanwhile comes once the exchange
+// has returned too.
+TEST_F(WaitingForTheServer, RequestMadeDuringTheWaitRunsOnceTheReplyItWaitedBehindWasHeard)
 {
     auto* clock = node<ClockComponent>();
     ASSERT_NE(clock, nullptr);
@@ -148,15 +162,15 @@ TEST_F(WaitingForTheServer, RequestMadeDuringTheWaitRunsAfterTheExchangeAndTickC
         if (frame.header[6] == 1)
             gate.hold();
     });
-    std::vector<BusEntry> heardOnReturn;
-    std::size_t requestsWhileWaiting = 0;
+    std::vector<BusEntry> heardOnReturn {BusEntry::heardEvent("none yet", 0, 0, "")};
     QTimer::singleShot(0, [&] {
         clock->handleTimeout();
         emit m_second->deliverRequest(37, 2, "from a timer");
         heardOnReturn = heard("first");
     });
+    std::size_t requestsWhileWaiting = 0;
     ModalDriver driver;
-    // No button: the dialog goes by itself once both exchanges have ended.
+    // No button: the dialog goes by itself once the exchange has ended.
     driver.next().run([&](QWidget*) {
         requestsWhileWaiting = m_server.requests().size();
         gate.open();
@@ -167,41 +181,68 @@ TEST_F(WaitingForTheServer, RequestMadeDuringTheWaitRunsAfterTheExchangeAndTickC
 
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(requestsWhileWaiting, 1u);
+    EXPECT_TRUE(heardOnReturn.empty());
+    const BusEntry first = BusEntry::heardReply("first", 37, 1, "select", 0, 0, "rows for select");
+    EXPECT_EQ(heard("first"), std::vector<BusEntry> {first});
+
+    // The tick and the request made by the timer take their turns through the event loop.
+    QCoreApplication::processEvents();
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
+    const BusEntry tick = BusEntry::heardEvent("first", -3, 1, "");
     const BusEntry second
         = BusEntry::heardReply("first", 37, 2, "from a timer", 0, 0, "rows for from a timer");
-    const BusEntry first = BusEntry::heardReply("first", 37, 1, "select", 0, 0, "rows for select");
-    EXPECT_EQ(heardOnReturn, std::vector<BusEntry> {second});
-    EXPECT_EQ(heard("first"), (std::vector<BusEntry> {second, first}));
-
-    // The tick's turn comes through the event loop.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(
-        heard("first"), (std::vector<BusEntry> {second, first, BusEntry::heardEvent("first", -3, 1, "")}));
+    EXPECT_EQ(heard("first"), (std::vector<BusEntry> {first, tick, second}));
 }
 
-// Cancel gives up every exchange waited for: the one the server does not answer, and the one a
-// timer made meanwhile, which never reaches the server. Each caller hears "no reply".
-TEST_F(WaitingForTheServer, CancelGivesUpTheExchangesQueuedBehindTheSilentOne)
+// Requests made by timers while an exchange waits go out one after the other, each once the
+// reply before it was heard, in the order they were made.
+TEST_F(WaitingForTheServer, RequestsMadeDuringTheWaitKeepTheirOrder)
 {
-    m_server.setFault(Fault::Silence);
-    std::vector<BusEntry> heardOnReturn;
+    ReplyGate gate;
+    m_server.setFrameHook([&gate](ReplyFrame& frame) {
+        if (frame.header[6] == 1)
+            gate.hold();
+    });
     QTimer::singleShot(0, [&] {
-        emit m_second->deliverRequest(37, 2, "from a timer");
-        heardOnReturn = heard("first");
+        emit m_second->deliverRequest(37, 2, "second");
+        emit m_first->deliverRequest(37, 3, "third");
     });
     ModalDriver driver;
+    driver.next().run([&](QWidget*) { gate.open(); });
+
+    emit m_first->deliverRequest(37, 1, "first");
+    gate.open();
+    for (int turn = 0; turn < 100 && heard("second").size() < 3; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3}));
+    EXPECT_EQ(heard("second"),
+        (std::vector<BusEntry> {BusEntry::heardReply("second", 37, 1, "first", 0, 0, "rows for first"),
+            BusEntry::heardReply("second", 37, 2, "second", 0, 0, "rows for second"),
+            BusEntry::heardReply("second", 37, 3, "third", 0, 0, "rows for third")}));
+}
+
+// Cancel gives up the exchange that was waited for when it was pressed; the request a timer
+// made meanwhile goes out after it, and waits for a Cancel of its own.
+TEST_F(WaitingForTheServer, CancelGivesUpTheWaitingExchangeAndTheDeferredRequestWaitsOnItsOwn)
+{
+    m_server.setFault(Fault::Silence);
+    QTimer::singleShot(0, [&] { emit m_second->deliverRequest(37, 2, "from a timer"); });
+    ModalDriver driver;
+    driver.next().press(QStringLiteral("Cancel"));
     driver.next().press(QStringLiteral("Cancel"));
 
     emit m_first->deliverRequest(37, 1, "select");
+    for (int turn = 0; turn < 100 && heard("first").size() < 2; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.seen().size(), 1u);
-    const BusEntry second = BusEntry::heardError("first", 37, 2, "from a timer", -1, 1, "");
-    EXPECT_EQ(heardOnReturn, std::vector<BusEntry> {second});
+    EXPECT_EQ(driver.seen().size(), 2u);
     EXPECT_EQ(heard("first"),
-        (std::vector<BusEntry> {second, BusEntry::heardError("first", 37, 1, "select", -1, 1, "")}));
-    EXPECT_EQ(requestTags(), std::vector<int> {1});
+        (std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 1, ""),
+            BusEntry::heardError("first", 37, 2, "from a timer", -1, 1, "")}));
+    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     m_server.clearFault();
@@ -209,6 +250,76 @@ TEST_F(WaitingForTheServer, CancelGivesUpTheExchangesQueuedBehindTheSilentOne)
     emit m_first->deliverRequest(37, 3, "again");
     EXPECT_EQ(heard("first"),
         std::vector<BusEntry> {BusEntry::heardReply("first", 37, 3, "again", 0, 0, "rows for again")});
+}
+
+// A direct exchange made while the waits that one Cancel gave up unwind is not given up with
+// them: the server answers it a little late, and its caller gets the reply.
+TEST_F(WaitingForTheServer, ExchangeStartedAfterCancelWhileTheWaitsUnwindGetsItsReply)
+{
+    m_server.setFrameHook([](ReplyFrame& frame) {
+        if (frame.header[6] == 1) {
+            frame.cutAfter = 0;
+            frame.stall = true;
+        } else if (frame.header[6] == 3) {
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    bool directAnswered = true;
+    bool laterAnswered = false;
+    std::string laterReply;
+    QTimer::singleShot(0, [&] {
+        const std::string direct = "direct";
+        MessageDispatcher first(37, 2, direct);
+        directAnswered = first.dispatch();
+        const std::string later = "after cancel";
+        MessageDispatcher second(37, 3, later);
+        laterAnswered = second.dispatch();
+        laterReply = second.getReply();
+    });
+    ModalDriver driver;
+    driver.next().press(QStringLiteral("Cancel"));
+
+    emit m_first->deliverRequest(37, 1, "select");
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_FALSE(directAnswered);
+    EXPECT_TRUE(laterAnswered);
+    EXPECT_EQ(laterReply, "rows for after cancel");
+    EXPECT_EQ(heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 1, "")});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Return, Enter and Space typed as the dialog pops up (meant for the window the user was typing
+// in) do not cancel: the exchange goes on and ends with its reply.
+TEST_F(WaitingForTheServer, KeysTypedAsTheDialogPopsUpDoNotCancel)
+{
+    const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+    int tag = 0;
+    for (const Qt::Key key : keys) {
+        SCOPED_TRACE(QTest::toString(key));
+        m_log.entries.clear();
+        ++tag;
+        ReplyGate gate;
+        m_server.setFrameHook([&gate](ReplyFrame&) { gate.hold(); });
+        bool visibleAfterTheKey = false;
+        ModalDriver driver;
+        driver.next().run([&](QWidget* dialog) {
+            QWidget* focus = dialog->focusWidget();
+            QTest::keyClick(focus ? focus : dialog, key);
+            QCoreApplication::processEvents();
+            visibleAfterTheKey = dialog->isVisible();
+            gate.open();
+        });
+
+        emit m_first->deliverRequest(37, tag, "select");
+        gate.open();
+
+        EXPECT_TRUE(driver.verify());
+        EXPECT_TRUE(visibleAfterTheKey);
+        EXPECT_EQ(heard("first"),
+            std::vector<BusEntry> {BusEntry::heardReply("first", 37, tag, "select", 0, 0, "rows for select")});
+        m_server.setFrameHook({});
+    }
 }
 
 // The window that asked is closed (and its deletion asked for) while its exchange waits: it

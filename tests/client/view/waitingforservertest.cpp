@@ -4,16 +4,29 @@
 
 #include "viewtestsupport.h"
 
+#include "client/view/documents/documentbrowserview.h"
+#include "database/lib/dbid.h"
+#include "gui/dictionaryentry.h"
+#include "gui/spellchecker.h"
+#include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QPointer>
+
+#include <hunspell/hunspell.hxx>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -73,6 +86,79 @@ TEST_F(SilentServer, LogoffWaitsBehindTheDialogAndCancelLetsItEnd)
     EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
     EXPECT_FALSE(loggedOn());
     EXPECT_TRUE(Cryptographer::instance()->isClear());
+}
+
+// Against a hung server the logoff takes one Cancel, however many words the session added: the
+// first upload that gets no reply ends the uploads, nothing more is sent, and the session ends
+// in the client.
+TEST_F(SilentServer, LogoffWithThreeNewWordsTakesOneCancel)
+{
+    ASSERT_TRUE(logOn());
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    for (const std::string word : {"Alpharqa", "Betruvian", "Gammoxel"}) {
+        if (spellChecker->getSpellChecker())
+            spellChecker->getSpellChecker()->add(word);
+        spellChecker->addDictionaryEntry(DictionaryEntry(word, "", "", DictionaryEntry::UserAccess));
+    }
+    m_server.clearRequests();
+    m_server.setFault(Fault::Silence);
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    driver.next().press(QStringLiteral("Cancel"));
+
+    bool result = false;
+    EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(result);
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("ExchangeProgressDialog"));
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {20});
+    EXPECT_FALSE(loggedOn());
+    EXPECT_TRUE(Cryptographer::instance()->isClear());
+    EXPECT_EQ(MessageDispatcher::getSessionId(), DbId::m_NullId);
+    EXPECT_TRUE(spellChecker->getDictionaryEntries().isEmpty());
+}
+
+// A server that no longer knows the session (it restarted): the request of a real window is
+// refused with the error pair 66. The user is told once that the session has ended, the console
+// is logged off with the browser closed as at logoff, nothing more is sent under the dead
+// session, and the logon dialog opens.
+TEST_F(SilentServer, SessionTheServerNoLongerKnowsEndsAndTheLogonDialogOpens)
+{
+    ASSERT_TRUE(logOn());
+    const QWidgetList before = QApplication::topLevelWidgets();
+    emit console()->deliverRequest(-26, 1, std::string());
+    QPointer<DocumentBrowserView> browser;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* opened = qobject_cast<DocumentBrowserView*>(widget); opened && !before.contains(widget))
+            browser = opened;
+    }
+    ASSERT_TRUE(browser);
+    // The session the client holds is one this server never issued, as after its restart.
+    MessageDispatcher::setSessionId(MessageDispatcher::getSessionId() + 1000);
+    m_server.clearRequests();
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().reject();
+
+    QListWidget* side = browser->sidePane();
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Session Ended"));
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server has ended your session. Please log on again."));
+    EXPECT_EQ(driver.seen()[0].window, console());
+    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+    EXPECT_FALSE(loggedOn());
+    EXPECT_TRUE(browser.isNull());
+    EXPECT_TRUE(Cryptographer::instance()->isClear());
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {40});
 }
 
 } // namespace

@@ -523,7 +523,7 @@ void ConsoleView::downloadDictionary()
         hunspell->add(entry.dictionary_word());
 }
 
-void ConsoleView::uploadDictionary()
+bool ConsoleView::uploadDictionary()
 {
     const int userId = loggedOnUserId();
     for (const DictionaryEntry& entry : SpellChecker::instance()->getDictionaryEntries()) {
@@ -534,8 +534,68 @@ void ConsoleView::uploadDictionary()
         if (!request.SerializeToString(&payload))
             continue;
         MessageDispatcher dispatcher(common::opcode::InsertDictionary, 1, payload);
-        dispatcher.dispatch();
+        if (!dispatcher.dispatch() && dispatcher.getMajorErcode() == 1 && dispatcher.getMinorErcode() == 1)
+            return false;
     }
+    return true;
+}
+
+void ConsoleView::clearSession()
+{
+    setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
+    setMode(m_loggedOffMode);
+    SpellChecker::instance()->reset();
+    Registry::instance()->clear();
+    Cryptographer::instance()->clear();
+    ClientAuthenticationContext::instance()->clearSecrets();
+    ClientAuthenticationContext::instance()->clearLogonValues();
+    MessageDispatcher::setSessionId(DbId::m_NullId);
+    MessageDispatcher::setSessionCreationDate(std::string());
+}
+
+void ConsoleView::receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
+{
+    AbstractConsoleView::receiveEvent(majorEvcode, minorEvcode, event);
+    if (majorEvcode == bus::SessionEndedEvent)
+        sessionEnded();
+}
+
+void ConsoleView::sessionEnded()
+{
+    if (m_sessionEnding || m_loggingOff || getMode() != m_loggedOnMode)
+        return;
+    m_sessionEnding = true;
+    // Nothing more goes out under the dead session; the words added during it are lost with it.
+    clearSession();
+    // The windows close at once, so that the one whose request brought the news tells nothing
+    // more; the box and the logon come from the event loop, once that request has returned.
+    m_closeWaited.clear();
+    closeWindowsOfEndedSession();
+    QTimer::singleShot(0, this, [this] {
+        modal::information(this, tr("SessionEndedWindowTitle"), tr("SessionEnded"));
+        if (modal::closing(this))
+            return;
+        logOnOnceWindowsClosed();
+    });
+}
+
+bool ConsoleView::closeWindowsOfEndedSession()
+{
+    // A window that waits for its dialogs closes once they have returned; one that its user
+    // kept open stays, without a session.
+    return closeOtherWindows() != WindowsClosed::Waiting;
+}
+
+void ConsoleView::logOnOnceWindowsClosed()
+{
+    if (!closeWindowsOfEndedSession()) {
+        QTimer::singleShot(WaitForClosingWindows, this,
+            [this] { MessageDispatcher::whenIdle(this, [this] { logOnOnceWindowsClosed(); }); });
+        return;
+    }
+    m_closeWaited.clear();
+    m_sessionEnding = false;
+    logOn();
 }
 
 ConsoleView::WindowsClosed ConsoleView::closeOtherWindows()
@@ -612,7 +672,9 @@ bool ConsoleView::endSession()
     case WindowsClosed::Waiting:
         // A window whose dialogs were open closes once the calls that ran them have returned,
         // which is after this one returns.
-        QTimer::singleShot(WaitForClosingWindows, this, [this] { endSession(); });
+        // Never inside the wait for an exchange: the session must outlive it.
+        QTimer::singleShot(WaitForClosingWindows, this,
+            [this] { MessageDispatcher::whenIdle(this, [this] { endSession(); }); });
         return false;
     case WindowsClosed::All:
         break;
@@ -621,15 +683,10 @@ bool ConsoleView::endSession()
 
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
-    uploadDictionary();
-    emit deliverRequest(common::opcode::TerminateSession, 1, std::string());
-    SpellChecker::instance()->reset();
-    Registry::instance()->clear();
-    Cryptographer::instance()->clear();
-    ClientAuthenticationContext::instance()->clearSecrets();
-    ClientAuthenticationContext::instance()->clearLogonValues();
-    MessageDispatcher::setSessionId(DbId::m_NullId);
-    MessageDispatcher::setSessionCreationDate(std::string());
+    // A server that does not answer takes one Cancel: the session then ends here alone.
+    if (uploadDictionary())
+        emit deliverRequest(common::opcode::TerminateSession, 1, std::string());
+    clearSession();
 
     saveGeometrySettings();
     m_loggingOff = false;

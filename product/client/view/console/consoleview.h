@@ -20,7 +20,9 @@ class QMenu;
 // console enters its logged-on mode only when a session was installed, and then loads the
 // user's own dictionary words into the spell checker. The logoff closes the other windows, sends
 // the words added during the session and the terminate request, clears the session and ends the
-// program.
+// program; against a server that does not answer, one Cancel ends it locally. When the server
+// no longer knows the session (it restarted), the console says so, closes the other windows as
+// the logoff does and opens the logon dialog.
 class ConsoleView : public AbstractConsoleView
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
         const QString& serverName, int serverPort, const QString& defaultTimeZone);
 
 public slots:
+    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
+        const std::string& event = std::string()) override;
     void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string(), common::Ercode majorErcode = 0,
         common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
@@ -71,7 +75,17 @@ private:
     // The steps of a granted logon and of a confirmed logoff.
     void enterLoggedOnMode();
     void downloadDictionary();
-    void uploadDictionary();
+    // False when an upload got no reply (the user gave it up, or the server never answered):
+    // the rest would only wait the same way.
+    bool uploadDictionary();
+    // Forgets the session in the client: caption, mode, spell checker, registry, keys.
+    void clearSession();
+    // The server no longer knows the session: the user is told once, the other windows close as
+    // at logoff, and the logon dialog opens.
+    void sessionEnded();
+    // False while a window waits for its dialogs before it closes.
+    bool closeWindowsOfEndedSession();
+    void logOnOnceWindowsClosed();
     // What became of the other windows when the logoff closed them: all closed, one kept open
     // (its user cancelled), or some close only once the dialogs they had open have returned.
     enum class WindowsClosed
@@ -99,6 +113,8 @@ private:
     QAction* m_resetPasswordAction;
     QMenu* m_newMenu;
     bool m_loggingOff;
+    // From the news that the server ended the session until the logon dialog opens.
+    bool m_sessionEnding = false;
     // The windows whose close during this logoff waited for their dialogs to return.
     QList<QPointer<AbstractMainWindow>> m_closeWaited;
     // While the console waits for the reply to its restore: the request, and the reply once it

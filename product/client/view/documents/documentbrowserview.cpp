@@ -447,10 +447,13 @@ void DocumentBrowserView::send(common::Opcode majorOpcode, common::Opcode minorO
     if (!request.SerializeToString(&payload))
         return;
     const QScopedValueRollback<QString> naming(m_subject, subject);
+    // A request made while an exchange waits (by a timer) is answered once that exchange has
+    // returned; any other has its reply delivered by the time the emission returns.
+    const bool deferred = MessageDispatcher::exchanging();
     emit deliverRequest(majorOpcode, minorOpcode, payload);
-    // The reply has been delivered by now. A request that got none (its reply broke off after
-    // the header) failed as one without any reply does.
-    if (takeAsked(majorOpcode, minorOpcode, payload)) {
+    // A request that got no reply (it broke off after the header) failed as one without any
+    // reply does.
+    if (!deferred && takeAsked(majorOpcode, minorOpcode, payload)) {
         m_asked.push_back({majorOpcode, minorOpcode, payload, subject});
         receiveReply(majorOpcode, minorOpcode, payload, -1, 1, std::string());
     }
@@ -1131,6 +1134,10 @@ void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
     qelt::data::SelectFolderRequest folders;
     folders.set_folder_parent_id(folderId);
     send(op::SelectFolder, OpenFolderTag, folders);
+    // The folders could not be read (the user gave up waiting, say): the documents would only
+    // fail the same way, and the user has been told once.
+    if (m_listingFailureTold)
+        return;
     qelt::data::SelectDocumentRequest documents;
     documents.set_document_folder_id(folderId);
     send(op::SelectDocument, OpenFolderTag, documents);

@@ -54,6 +54,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimerEvent>
@@ -63,6 +64,7 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -122,7 +124,6 @@ const char* refusalText(common::Opcode majorOpcode)
 
 } // namespace
 
-MessageBrowserView* MessageBrowserView::m_activeView = nullptr;
 
 MessageBrowserView::MessageBrowserView(QWidget* parent)
     : AbstractBrowserView<MessageBrowserMainPaneTreeWidget, MessageBrowserSidePaneTreeWidget>(parent)
@@ -200,9 +201,6 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
 MessageBrowserView::~MessageBrowserView()
 {
     m_clickTimer.stop();
-    // No later reply may take a new window at this address for the one that asked.
-    if (m_activeView == this)
-        m_activeView = nullptr;
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
@@ -434,7 +432,7 @@ bool MessageBrowserView::send(
     if (!request.SerializeToString(&payload))
         return false;
     if (activate)
-        m_activeView = this;
+        m_asked.push_back({majorOpcode, minorOpcode, payload});
     emit deliverRequest(majorOpcode, minorOpcode, payload);
     return true;
 }
@@ -447,7 +445,12 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     own.set_message_user_id(sessionUserId());
     if (restrictToFolder)
         own.set_message_folder_id(messageFolderId);
+    const int failures = m_listingFailures;
     send(common::opcode::SelectMessage, 1, own, true);
+    // A list that could not be read (the user gave up waiting) ends the loading: the next one
+    // would only wait the same way, and the user has been told.
+    if (m_listingFailures != failures)
+        return;
 
     qelt::data::SelectMessageUserRequest received;
     received.set_message_user_user_id(sessionUserId());
@@ -482,9 +485,11 @@ void MessageBrowserView::messagesSelected()
     qelt::data::SelectMessageFolderRequest folders;
     folders.set_message_folder_user_id(sessionUserId());
     folders.set_message_folder_parent_id(root);
+    const int failures = m_listingFailures;
     send(common::opcode::SelectMessageFolder, 1, folders, true);
     m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
-    selectMessages(root, !m_listsEveryMessage);
+    if (m_listingFailures == failures)
+        selectMessages(root, !m_listsEveryMessage);
     finishListLoad();
     setMode(modeMessagesSelected);
 }
@@ -656,7 +661,6 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
     if (modal::exec(box) != QMessageBox::Ok)
         return;
     utils::WaitCursor waitCursor(true);
-    m_activeView = this;
     if (isReceived(message)) {
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_user_id(sessionUserId());
@@ -716,7 +720,6 @@ void MessageBrowserView::saveAllMessages()
             modified.push_back(edited);
     }
     utils::WaitCursor waitCursor(true);
-    m_activeView = this;
     for (const qelt::data::Message& message : modified) {
         qelt::data::UpdateMessageRequest request;
         *request.mutable_message() = message;
@@ -849,6 +852,7 @@ void MessageBrowserView::noteMarkReadReply(const std::string& request, const QSt
 
 void MessageBrowserView::tellListingFailed(const QString& reason)
 {
+    ++m_listingFailures;
     m_statusBar->showMessage(tr("MessagesNotListed") + QLatin1Char(' ') + reason);
 }
 
@@ -873,7 +877,8 @@ void MessageBrowserView::closeEvent(QCloseEvent* event)
 void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const bool active = m_activeView == this;
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAsked(majorOpcode, minorOpcode, request));
+    const bool active = m_replyAsked;
     switch (majorOpcode) {
     case common::opcode::SelectMessageFolder:
         if (active)
@@ -926,8 +931,22 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
     default:
         break;
     }
-    if (m_activeView == this)
-        m_activeView = nullptr;
+}
+
+bool MessageBrowserView::takeAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    // The gateway stamps a message update anew before it sends it: its reply carries the
+    // stamped request, and is known by its opcodes alone.
+    const bool restamped = majorOpcode == common::opcode::UpdateMessage;
+    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode
+            && (restamped || sent.request == request);
+    });
+    if (asked == m_asked.end())
+        return false;
+    m_asked.erase(asked);
+    return true;
 }
 
 void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -939,8 +958,9 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
         || majorOpcode == common::opcode::SelectMessage || majorOpcode == common::opcode::SelectMessageUser;
     qelt::data::DeleteMessageRequest deleted;
     qelt::data::DeleteMessageReply refusal;
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAsked(majorOpcode, minorOpcode, request));
     if (listing) {
-        if (m_activeView == this)
+        if (m_replyAsked)
             tellListingFailed(replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read));
     } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == 1) {
         noteMarkReadReply(request, replyreason::reason(majorErcode, minorErcode, nullptr));
@@ -950,14 +970,12 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     else
         refused(majorOpcode, minorOpcode);
-    if (m_activeView == this)
-        m_activeView = nullptr;
 }
 
 void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode minorOpcode)
 {
     // Only the window that asked says so; the others had nothing to do.
-    if (m_activeView != this)
+    if (!m_replyAsked)
         return;
     const char* text = refusalText(majorOpcode);
     if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
@@ -1100,7 +1118,7 @@ void MessageBrowserView::handleInsertMessage(const std::string& request, const s
     qelt::data::Message message = insert.message();
     message.set_message_id(inserted.message_id());
     emit addMessageItem(message);
-    if (m_activeView != this)
+    if (!m_replyAsked)
         return;
     qelt::data::OpenMessageRequest open;
     *open.mutable_message() = message;

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -24,7 +25,7 @@ class QTreeWidgetItem;
 // messages, edits the permissions of his own messages and saves them, and searches a folder.
 //
 // Every server operation goes over the bus. The replies to the list requests are applied by the
-// window that asked (the static m_activeView); the replies that change records are applied by
+// window that asked, which keeps the requests it sent; the replies that change records are applied by
 // every open browser, whichever window sent them, so all stay current. A second click on the
 // shown message within five seconds opens it: one's own in the message editor (-41), a received
 // one in the reader (-43).
@@ -138,7 +139,21 @@ private:
     void handleDeleteMessage(const std::string& request, const std::string& reply);
     void handleDeleteMessageUser(const std::string& request, const std::string& reply);
 
-    static MessageBrowserView* m_activeView;
+    // Takes the request from those this window sent and waits for; true when it was one.
+    bool takeAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+
+    // The requests this window sent whose replies it applies itself, in the order sent.
+    struct AskedRequest
+    {
+        common::Opcode majorOpcode;
+        common::Opcode minorOpcode;
+        std::string request;
+    };
+    std::vector<AskedRequest> m_asked;
+    // While a reply is handled: whether this window asked for it.
+    bool m_replyAsked = false;
+    // How many lists could not be read since the window opened.
+    int m_listingFailures = 0;
 
     // While this window waits for the reply to its marking of a message read: the request, and
     // why the server did not do it (no reply until one comes).

@@ -64,6 +64,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -197,7 +198,6 @@ qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocumen
     return missing;
 }
 
-MessageEditorView* MessageEditorView::m_activeView = nullptr;
 
 MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget* parent)
     : TextEditorView<MessageEditor>(parent)
@@ -263,22 +263,20 @@ MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget
 
 MessageEditorView::~MessageEditorView()
 {
-    if (m_activeView == this)
-        m_activeView = nullptr;
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
 bool MessageEditorView::isActiveView() const
 {
-    return m_activeView == this;
+    return m_replyAsked;
 }
 
-void MessageEditorView::setActiveView(bool active)
+bool MessageEditorView::takeDeleteAsked(common::Opcode majorOpcode, const std::string& request)
 {
-    if (active)
-        m_activeView = this;
-    else if (m_activeView == this)
-        m_activeView = nullptr;
+    if (majorOpcode != common::opcode::DeleteMessage || m_deleteAsked.empty() || m_deleteAsked != request)
+        return false;
+    m_deleteAsked.clear();
+    return true;
 }
 
 template <typename Request>
@@ -903,7 +901,8 @@ void MessageEditorView::discard()
     qelt::data::DeleteMessageRequest request;
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
-    setActiveView(true);
+    if (!request.SerializeToString(&m_deleteAsked))
+        m_deleteAsked.clear();
     sendRequest(common::opcode::DeleteMessage, 1, request);
     if (!m_messageDeleted)
         document->setModified(modified);
@@ -954,6 +953,7 @@ void MessageEditorView::modificationChanged(bool changed)
 void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
@@ -969,13 +969,13 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
         handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessage(request, reply);
-    setActiveView(false);
 }
 
 void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessageError(request, majorErcode, minorErcode, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)

@@ -62,8 +62,8 @@ public:
 
     const qelt::data::Message& getMessage() const { return m_message; }
 
+    // True while the reply to the delete this window sent is handled.
     bool isActiveView() const;
-    void setActiveView(bool active);
 
 signals:
     void exportToTextFile(const QString& pathName);
@@ -162,7 +162,11 @@ private:
     template <typename Request>
     void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
 
-    static MessageEditorView* m_activeView;
+    // The delete this window sent and waits for, empty when none; and while a reply is handled,
+    // whether it is the reply to that delete.
+    std::string m_deleteAsked;
+    bool m_replyAsked = false;
+    bool takeDeleteAsked(common::Opcode majorOpcode, const std::string& request);
 
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -64,7 +65,6 @@ void addRecipient(qelt::data::InsertMessageRequest& request, int userId, int mes
 
 } // namespace
 
-MessageReaderView* MessageReaderView::m_activeView = nullptr;
 
 MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget* parent)
     : AbstractViewWindow(parent)
@@ -135,8 +135,6 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
 
 MessageReaderView::~MessageReaderView()
 {
-    if (m_activeView == this)
-        m_activeView = nullptr;
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
@@ -418,7 +416,7 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     std::string payload;
     if (request.SerializeToString(&payload)) {
         m_answerCreated = false;
-        m_activeView = this;
+        m_answerAsked = payload;
         emit deliverRequest(common::opcode::InsertMessage, 1, payload);
         // A refused answer leaves the message open, so the user can try again.
         if (!m_answerCreated)
@@ -427,33 +425,39 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     close();
 }
 
+bool MessageReaderView::takeAnswerAsked(common::Opcode majorOpcode, const std::string& request)
+{
+    if (majorOpcode != common::opcode::InsertMessage || m_answerAsked.empty() || m_answerAsked != request)
+        return false;
+    m_answerAsked.clear();
+    return true;
+}
+
 void MessageReaderView::processReply(
     common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
 {
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, request));
     if (majorOpcode == common::opcode::InsertMessage)
         handleInsertMessage(request, reply);
-    if (m_activeView == this)
-        m_activeView = nullptr;
 }
 
-void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode, const std::string&,
+void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
     common::Ercode, common::Ercode, const std::string&)
 {
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, request));
     if (majorOpcode == common::opcode::InsertMessage)
         answerRefused();
-    if (m_activeView == this)
-        m_activeView = nullptr;
 }
 
 void MessageReaderView::answerRefused()
 {
-    if (m_activeView == this)
+    if (m_replyAsked)
         messagewindow::ShowRefusal(this, tr("MessageNotCreatedWarning"));
 }
 
 void MessageReaderView::handleInsertMessage(const std::string& request, const std::string& reply)
 {
-    if (m_activeView != this)
+    if (!m_replyAsked)
         return;
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;

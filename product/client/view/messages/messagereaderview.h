@@ -78,10 +78,15 @@ private:
     void openDocument(const qelt::data::Document& document);
     void answer(qelt::data::Message_rfield relation);
     void handleInsertMessage(const std::string& request, const std::string& reply);
+    // True, once, for the reply to the answer this window sent.
+    bool takeAnswerAsked(common::Opcode majorOpcode, const std::string& request);
     // The answer this window sent was not created: it says so, once.
     void answerRefused();
 
-    static MessageReaderView* m_activeView;
+    // The answer this window sent and waits for, empty when none; and while a reply is handled,
+    // whether it is the reply to that answer.
+    std::string m_answerAsked;
+    bool m_replyAsked = false;
 
     qelt::data::Message m_message;
     // Set when the server created the answer this window sent; it then closes.

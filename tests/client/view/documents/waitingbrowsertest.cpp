@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 using talvessa::test::BrowserFixture;
@@ -250,6 +252,48 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
     EXPECT_EQ(texts(m_browser->mainPane()), QStringList {"Projects"});
     // The tick came once the exchange had returned and closed the browser whose session was over.
     EXPECT_TRUE(keyGuard.isNull());
+}
+
+// One browser deletes a folder (from a timer) while another browser's listing waits: the server
+// lists the folder, then deletes it, and both browsers hear it in that order, so the deleted
+// folder stays gone from the list.
+TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
+{
+    m_store.addFolder(HomeFolderId, "Old");
+    DocumentBrowserView* other = openBrowser();
+    ASSERT_TRUE(other);
+    clickHomeFolder(other);
+    ASSERT_TRUE(mainItem(other, "Old"));
+    activate(m_browser);
+    m_server.clearRequests();
+
+    // The listing is held, once the server has made it, until the dialog shows.
+    ReplyGate gate;
+    std::atomic<bool> held {false};
+    m_server.setFrameHook([&gate, &held](ReplyFrame& frame) {
+        if (frame.header[5] == 40 && !held.exchange(true))
+            gate.hold();
+    });
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    // No button: the dialog goes by itself once the listing has ended.
+    driver.next().run([&](QWidget*) { gate.open(); });
+    QTimer::singleShot(30, other, [&] {
+        selectMain(other, "Old");
+        action(other, "DeleteItem")->trigger();
+    });
+
+    clickHomeFolder(m_browser);
+    gate.open();
+    for (int turn = 0; turn < 100 && m_store.folderNamed("Old") != 0; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(m_store.folderNamed("Old"), 0);
+    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {40, 37, 10}));
+    EXPECT_FALSE(mainItem(m_browser, "Old"));
+    EXPECT_FALSE(mainItem(other, "Old"));
 }
 
 // The server closes the connection early, while the dialog shows: the dialog goes by itself and
