@@ -192,9 +192,4 @@ std::vector<ModalSite> consoleSites()
     return {};
 }
 
-std::vector<ModalSite> messageSites()
-{
-    return {};
-}
-
 } // namespace talvessa::test
