@@ -306,12 +306,3 @@ std::vector<ModalSite> documentSites()
 }
 
 } // namespace talvessa::test
-
-namespace talvessa::test {
-
-std::vector<ModalSite> consoleSites()
-{
-    return {};
-}
-
-} // namespace talvessa::test

@@ -1,0 +1,72 @@
+// The modal sites of the console: its picture directories, its wizards and their warnings, the
+// logoff question and the About box.
+//
+// The console itself closes only by a logoff (or the end of the program), which the user cannot
+// start while one of its own dialogs holds the application. What can happen under them is that
+// another window goes: here the session of a lent document runs out on a clock tick while the
+// console's dialog is open, and its editor closes. The editor must be gone, the console's dialog
+// must end with the program's loop and act on nothing, and nothing may reach the server.
+
+#include "windowclose.h"
+
+#include "client/view/console/consoleview.h"
+#include "client/view/documents/documenteditorview.h"
+
+#include <QWizard>
+
+#include <string>
+#include <vector>
+
+namespace talvessa::test {
+
+namespace {
+
+using OpenModal = std::function<void(WindowCloseFixture&, AbstractMainWindow*)>;
+
+// The editor of a document lent to the user, opened through his key, under a session that runs out.
+AbstractMainWindow* lentEditor(WindowCloseFixture& f)
+{
+    const int id
+        = f.lentDocument("Plan", WindowCloseFixture::openTerms(0xFFFF, WindowCloseFixture::SessionSeconds));
+    return f.openEditorThroughKey(id);
+}
+
+// The user turns to the console and triggers its action.
+OpenModal onConsole(const char* name)
+{
+    return [name](WindowCloseFixture& f, AbstractMainWindow*) {
+        f.activate(f.console());
+        WindowCloseFixture::triggerAction(f.console(), name);
+    };
+}
+
+ModalSite site(const std::string& name, const char* action)
+{
+    return ModalSite {name, CloseBy::Countdown, lentEditor, onConsole(action)};
+}
+
+} // namespace
+
+std::vector<ModalSite> consoleSites()
+{
+    std::vector<ModalSite> sites = {
+        site("ConsolePictureDirectories", "PictureDirectories"),
+        site("ConsoleRestoreDocumentWizard", "RestoreDocument"),
+        site("ConsoleResetPasswordWizard", "ResetPassword"),
+        site("ConsoleLogOffQuestion", "LogOff"),
+        site("ConsoleAbout", "AboutQELT"),
+    };
+
+    // The reset-password wizard's warning of a wrong current password.
+    ModalSite wrongPassword = site("ConsoleResetPasswordInvalidPasswordWarning", "ResetPassword");
+    wrongPassword.answerBefore = [](ModalDriver& driver) {
+        driver.next()
+            .press(QWizard::NextButton)
+            .fill(QStringLiteral("currentPasswordLineEdit"), QStringLiteral("Wrong#9"))
+            .press(QWizard::NextButton);
+    };
+    sites.push_back(wrongPassword);
+    return sites;
+}
+
+} // namespace talvessa::test
