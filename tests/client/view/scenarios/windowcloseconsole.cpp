@@ -4,8 +4,9 @@
 // The console itself closes only by a logoff (or the end of the program), which the user cannot
 // start while one of its own dialogs holds the application. What can happen under them is that
 // another window goes: here the session of a lent document runs out on a clock tick while the
-// console's dialog is open, and its editor closes. The editor must be gone, the console's dialog
-// must end with the program's loop and act on nothing, and nothing may reach the server.
+// console's dialog is open, and its editor closes; the user then cancels the console's dialog. The
+// closed editor is deleted only once that dialog has ended; then it must be gone, and nothing may
+// have reached the server.
 
 #include "windowclose.h"
 
@@ -42,7 +43,9 @@ OpenModal onConsole(const char* name)
 
 ModalSite site(const std::string& name, const char* action)
 {
-    return ModalSite {name, CloseBy::Countdown, lentEditor, onConsole(action)};
+    ModalSite row {name, CloseBy::Countdown, lentEditor, onConsole(action)};
+    row.answerAfter = [](ModalAnswer& answer) { answer.reject(); };
+    return row;
 }
 
 } // namespace
@@ -57,13 +60,20 @@ std::vector<ModalSite> consoleSites()
         site("ConsoleAbout", "AboutQELT"),
     };
 
+    // The file dialog that adds a picture directory, over the directories dialog.
+    ModalSite addDirectory = site("ConsolePictureDirectoryFileDialog", "PictureDirectories");
+    addDirectory.answerBefore
+        = [](ModalDriver& driver) { driver.next().press(QStringLiteral("addPushButton")).reject(); };
+    sites.push_back(addDirectory);
+
     // The reset-password wizard's warning of a wrong current password.
     ModalSite wrongPassword = site("ConsoleResetPasswordInvalidPasswordWarning", "ResetPassword");
     wrongPassword.answerBefore = [](ModalDriver& driver) {
         driver.next()
             .press(QWizard::NextButton)
             .fill(QStringLiteral("currentPasswordLineEdit"), QStringLiteral("Wrong#9"))
-            .press(QWizard::NextButton);
+            .press(QWizard::NextButton)
+            .reject();
     };
     sites.push_back(wrongPassword);
     return sites;
