@@ -318,6 +318,8 @@ TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
     // The logoff asks first, over the console, inside the dialog.
     if (site.closeBy == CloseBy::Logoff)
         driver.next().press(QDialogButtonBox::Yes);
+    if (site.answerLast)
+        site.answerLast(driver);
 
     runUntilClosed([&] { site.openModal(*this, window); }, window, site.closeBy == CloseBy::Logoff);
 

@@ -70,6 +70,9 @@ struct ModalSite
     // Steps on that dialog after the close, for the one dialog a close does not end: the
     // window's own question on closing, where the answer to the user's close decides.
     std::function<void(ModalAnswer&)> answerAfter = nullptr;
+    // Answers the question the window asks once its dialog ended and its close goes on (a
+    // change not saved), after the logoff's own question.
+    std::function<void(ModalDriver&)> answerLast = nullptr;
 };
 
 inline void PrintTo(const ModalSite& site, std::ostream* os)

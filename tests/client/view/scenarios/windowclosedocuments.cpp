@@ -5,14 +5,23 @@
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 
+#include "client/view/mainpanelistwidget.h"
+
 #include "deletedocumentrequest3.pb.h"
 #include "opcode.h"
+#include "sqlstate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QTextEdit>
+#include <QTextCursor>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace talvessa::test {
 
@@ -130,6 +139,61 @@ std::function<void(WindowCloseFixture&, AbstractMainWindow*)> onLentFolder(const
     };
 }
 
+// Selects the main pane's item, as a click does, and triggers the action.
+std::function<void(WindowCloseFixture&, AbstractMainWindow*)> onItem(const char* text, const char* name)
+{
+    return [text, name](WindowCloseFixture& f, AbstractMainWindow* window) {
+        DocumentBrowserView* browser = browserOf(window);
+        if (!browser)
+            return;
+        QListWidget* main = browser->mainPane();
+        main->setCurrentItem(WindowCloseFixture::item(main, QLatin1String(text)));
+        trigger(name)(f, window);
+    };
+}
+
+// Right-clicks the main pane where it lists nothing, nothing selected.
+void rightClickEmptyArea(WindowCloseFixture&, AbstractMainWindow* window)
+{
+    DocumentBrowserView* browser = browserOf(window);
+    if (!browser)
+        return;
+    QListWidget* main = browser->mainPane();
+    main->clearSelection();
+    const QRect area = main->viewport()->rect();
+    WindowCloseFixture::rightClick(main->viewport(), area.bottomRight() - QPoint(5, 5));
+}
+
+// Another program's data under the browser's clipboard format, then Paste.
+void pasteForeignData(WindowCloseFixture& f, AbstractMainWindow* window)
+{
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(MainPaneListWidget::DocumentMimeType), QByteArray("not a document"));
+    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    trigger("PasteItem")(f, window);
+}
+
+// The server refuses the next write of that kind, then the user acts.
+std::function<void(WindowCloseFixture&, AbstractMainWindow*)> refusing(
+    int opcode, std::function<void(WindowCloseFixture&, AbstractMainWindow*)> act)
+{
+    return [opcode, act](WindowCloseFixture& f, AbstractMainWindow* window) {
+        f.m_server.refuseNext(opcode, *common::sqlstate::pack("42501"));
+        act(f, window);
+    };
+}
+
+// Changes the editor's text, then acts.
+std::function<void(WindowCloseFixture&, AbstractMainWindow*)> edited(
+    std::function<void(WindowCloseFixture&, AbstractMainWindow*)> act)
+{
+    return [act](WindowCloseFixture& f, AbstractMainWindow* window) {
+        if (DocumentEditorView* editor = editorOf(window))
+            editor->getEditor()->textCursor().insertText(QStringLiteral("Risks "));
+        act(f, window);
+    };
+}
+
 // The owner's document deleted, as his browser deletes it.
 void deleteDocument(WindowCloseFixture& f, AbstractMainWindow* window)
 {
@@ -183,18 +247,62 @@ std::vector<ModalSite> documentSites()
         ModalSite {"BrowserNewFolder", CloseBy::Logoff, ownBrowser, trigger("NewFolder")},
         ModalSite {"BrowserNewDocument", CloseBy::Logoff, ownBrowser, trigger("NewDocument")},
         ModalSite {"BrowserItemContextMenu", CloseBy::Logoff, ownBrowser, rightClickItem("Plan"), nullptr, true},
+        ModalSite {"BrowserEmptyAreaContextMenu", CloseBy::Logoff, ownBrowser, rightClickEmptyArea, nullptr, true},
+        ModalSite {"BrowserDeleteDocumentQuestion", CloseBy::Logoff, ownBrowser, onItem("Plan", "DeleteItem")},
+        ModalSite {"BrowserDeleteFolderQuestion", CloseBy::Logoff, ownBrowser, onItem("Reports", "DeleteItem")},
+        ModalSite {"BrowserRenameDocument", CloseBy::Logoff, ownBrowser, onItem("Plan", "RenameItem")},
+        ModalSite {"BrowserRenameFolder", CloseBy::Logoff, ownBrowser, onItem("Reports", "RenameItem")},
+        ModalSite {"BrowserRedescribeDocument", CloseBy::Logoff, ownBrowser, onItem("Plan", "RedescribeItem")},
+        ModalSite {"BrowserRedescribeFolder", CloseBy::Logoff, ownBrowser, onItem("Reports", "RedescribeItem")},
+        ModalSite {"BrowserFolderSearch", CloseBy::Logoff, ownBrowser, trigger("FolderDocumentSearchItem")},
+        ModalSite {"BrowserClipboardHoldsNoDocumentBox", CloseBy::Logoff, ownBrowser, pasteForeignData},
+        ModalSite {"BrowserAbout", CloseBy::Logoff, ownBrowser, trigger("AboutQELT")},
     };
+
+    // The warning of a name or description left empty, over the dialog that asked for it.
+    const auto emptied = [](ModalDriver& driver) {
+        driver.next().fill(QString(), QString()).press(QDialogButtonBox::Ok);
+    };
+    for (const auto& [name, item, act] :
+        {std::tuple {"BrowserRenameDocumentEmptyNameWarning", "Plan", "RenameItem"},
+            std::tuple {"BrowserRenameFolderEmptyNameWarning", "Reports", "RenameItem"},
+            std::tuple {"BrowserRedescribeDocumentEmptyWarning", "Plan", "RedescribeItem"},
+            std::tuple {"BrowserRedescribeFolderEmptyWarning", "Reports", "RedescribeItem"}}) {
+        ModalSite site {name, CloseBy::Logoff, ownBrowser, onItem(item, act)};
+        site.answerBefore = emptied;
+        sites.push_back(site);
+    }
+
+    // The refusal box of a delete the server does not carry out, after the question.
+    {
+        ModalSite site {"BrowserDocumentNotDeletedBox", CloseBy::Logoff, ownBrowser,
+            refusing(common::opcode::DeleteDocument, onItem("Plan", "DeleteItem"))};
+        site.answerBefore = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); };
+        sites.push_back(site);
+    }
+
+    // The editor's warnings and questions.
+    {
+        // Its session ended, the editor whose save was refused asks to save or discard.
+        ModalSite site {"EditorNotSavedBox", CloseBy::Countdown, ownEditorWithSession,
+            edited(refusing(common::opcode::UpdateDocument, trigger("Save")))};
+        site.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Discard); };
+        sites.push_back(site);
+    }
+    {
+        ModalSite site {"EditorApplyOptionsQuestion", CloseBy::Countdown, ownEditorWithSession, trigger("Options")};
+        site.answerBefore = [](ModalDriver& driver) { driver.next().accept(); };
+        sites.push_back(site);
+    }
+    {
+        // The editor's own question when the user closes it modified: the delete's close comes
+        // while it asks; the answer to the user's close decides.
+        ModalSite site {"OwnEditorSaveOrDiscardQuestionDeleted", CloseBy::Deleted, ownEditor,
+            edited(trigger("Close")), nullptr, false, deleteDocument};
+        site.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Discard); };
+        sites.push_back(site);
+    }
     return sites;
-}
-
-std::vector<ModalSite> consoleSites()
-{
-    return {};
-}
-
-std::vector<ModalSite> messageSites()
-{
-    return {};
 }
 
 } // namespace talvessa::test
