@@ -81,29 +81,69 @@ TEST_F(TimeTest, TextsInItsOwnZoneAnotherZoneAndUtc)
     EXPECT_EQ(Time(12, 0, 0, m_utc, m_july).getLocalTime(TimeZone("Australia/Sydney")), "10:00 PM");
 }
 
-TEST_F(TimeTest, SkippedOrRepeatedWallClockTimeHasNoInstant)
+// On the change days of 2025 New York skips 02:00-03:00 EST on 9 March (07:00 UTC) and lives
+// 01:00-02:00 twice on 2 November (EDT from 05:00 UTC, EST from 06:00 UTC). Every Time has a real
+// instant, so the tables never read "not-a-date-time" and their durations are the real ones.
+TEST_F(TimeTest, ClockChangeDaysGiveRealTimesAndDurations)
 {
     const struct
     {
         const char* name;
-        gr::date day;
-        int hours, minutes;
+        Time time;
+        const char* local;
+        const char* universal;
     } cases[] = {
-        {"SpringForward", m_springForward, 2, 30},
-        {"FallBack", m_fallBack, 1, 30},
+        {"SkippedStartsAfterTheGap", Time(2, 30, 0, m_newYork, m_springForward), "03:00 AM", "07:00:00"},
+        {"SkippedEndIsTheGap", Time(2, 30, 0, m_newYork, m_springForward, Time::LastOccurrence), "03:00 AM",
+         "07:00:00"},
+        {"JustBeforeTheGap", Time(1, 59, 59, m_newYork, m_springForward), "01:59 AM", "06:59:59"},
+        {"AfterTheGap", Time(3, 30, 0, m_newYork, m_springForward), "03:30 AM", "07:30:00"},
+        {"RepeatedFirstOccurrence", Time(1, 30, 0, m_newYork, m_fallBack), "01:30 AM", "05:30:00"},
+        {"RepeatedLastOccurrence", Time(1, 30, 0, m_newYork, m_fallBack, Time::LastOccurrence), "01:30 AM",
+         "06:30:00"},
+        {"AfterTheRepeatedHour", Time(2, 30, 0, m_newYork, m_fallBack, Time::LastOccurrence), "02:30 AM",
+         "07:30:00"},
+        {"SydneyGap", Time(2, 15, 0, TimeZone(std::string("Australia/Sydney")), gr::date(2025, 10, 5)),
+         "03:00 AM", "16:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Time time(c.hours, c.minutes, 0, m_newYork, c.day);
-        EXPECT_EQ(time.getLocalTime(), "not-a-date-time");
-        EXPECT_EQ(time.getLocalTime(m_utc), "not-a-date-time");
-        EXPECT_EQ(time.getUniversalTime(), "not-a-date-time");
-        // The time of day, the distance and the comparisons do not depend on the instant.
-        EXPECT_EQ(time.getTimeDuration(), pt::hours(c.hours) + pt::minutes(c.minutes));
-        EXPECT_EQ(time - Time(c.hours + 1, c.minutes, 0, m_newYork, c.day), "01:00");
-        EXPECT_TRUE(time == Time(c.hours, c.minutes, 0, m_utc));
+        EXPECT_EQ(c.time.getLocalTime(), c.local);
+        EXPECT_EQ(c.time.getUniversalTime(), c.universal);
+        EXPECT_NE(c.time.getLocalTime(m_utc), "not-a-date-time");
     }
-    EXPECT_EQ(Time(3, 30, 0, m_newYork, m_springForward).getUniversalTime(), "07:30:00");
+    EXPECT_EQ(Time(2, 30, 0, m_newYork, m_springForward).getLocalTime(m_utc), "07:00 AM");
+    // The time of day and the comparisons keep the wall-clock time as given.
+    EXPECT_EQ(Time(2, 30, 0, m_newYork, m_springForward).getTimeDuration(), pt::hours(2) + pt::minutes(30));
+    EXPECT_TRUE(Time(2, 30, 0, m_newYork, m_springForward) == Time(2, 30, 0, m_utc));
+
+    const struct
+    {
+        const char* name;
+        Time from;
+        Time to;
+        const char* duration;
+    } windows[] = {
+        {"StartInTheGap", Time(2, 30, 0, m_newYork, m_springForward),
+         Time(5, 0, 0, m_newYork, m_springForward, Time::LastOccurrence), "02:00"},
+        {"EndInTheGap", Time(1, 0, 0, m_newYork, m_springForward),
+         Time(2, 30, 0, m_newYork, m_springForward, Time::LastOccurrence), "01:00"},
+        {"AcrossTheGap", Time(1, 0, 0, m_newYork, m_springForward),
+         Time(4, 0, 0, m_newYork, m_springForward, Time::LastOccurrence), "02:00"},
+        {"StartInTheRepeatedHour", Time(1, 30, 0, m_newYork, m_fallBack),
+         Time(3, 0, 0, m_newYork, m_fallBack, Time::LastOccurrence), "02:30"},
+        {"InsideTheRepeatedHour", Time(1, 15, 0, m_newYork, m_fallBack),
+         Time(1, 45, 0, m_newYork, m_fallBack, Time::LastOccurrence), "01:30"},
+        {"AcrossTheRepeatedHour", Time(0, 0, 0, m_newYork, m_fallBack),
+         Time(3, 0, 0, m_newYork, m_fallBack, Time::LastOccurrence), "04:00"},
+        {"OrdinaryDay", Time(9, 0, 0, m_newYork, m_july), Time(17, 0, 0, m_newYork, m_july, Time::LastOccurrence),
+         "08:00"},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(w.to - w.from, w.duration);
+        EXPECT_EQ(w.from - w.to, w.duration);
+    }
 }
 
 TEST_F(TimeTest, DistanceBetweenTwoTimesHasNoSign)

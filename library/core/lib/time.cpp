@@ -47,16 +47,16 @@ pt::ptime wallClock(const lt::local_date_time& zoned)
 
 } // namespace
 
-Time::Time(int hours, int minutes, int seconds, const TimeZone& zone)
-    : Time(hours, minutes, seconds, zone, gr::day_clock::local_day())
+Time::Time(int hours, int minutes, int seconds, const TimeZone& zone, Occurrence occurrence)
+    : Time(hours, minutes, seconds, zone, gr::day_clock::local_day(), occurrence)
 { }
 
-Time::Time(int hours, int minutes, int seconds, const TimeZone& zone, const gr::date& day)
+Time::Time(int hours, int minutes, int seconds, const TimeZone& zone, const gr::date& day, Occurrence occurrence)
     : m_timeDuration(hours, minutes, seconds)
     , m_timeZone(zone)
     , m_zonedTime(pt::not_a_date_time)
 {
-    build(day);
+    build(day, occurrence);
 }
 
 Time::Time(const std::string& text, const TimeZone& zone)
@@ -68,16 +68,37 @@ Time::Time(const std::string& text, const TimeZone& zone, const gr::date& day)
     , m_timeZone(zone)
     , m_zonedTime(pt::not_a_date_time)
 {
-    build(day);
+    build(day, FirstOccurrence);
 }
 
-void Time::build(const gr::date& day)
+void Time::build(const gr::date& day, Occurrence occurrence)
 {
     m_date = day;
     m_localTime = pt::ptime(m_date, m_timeDuration);
-    // A skipped or repeated wall-clock time becomes not-a-date-time instead of an exception.
-    m_zonedTime = lt::local_date_time(
-        m_date, m_timeDuration, m_timeZone.getTimeZone(), lt::local_date_time::NOT_DATE_TIME_ON_ERROR);
+    const lt::time_zone_ptr& zone = m_timeZone.getTimeZone();
+    if (!zone || m_localTime.is_special()) {
+        m_zonedTime = lt::local_date_time(m_localTime, zone);
+        return;
+    }
+    switch (lt::local_date_time::check_dst(m_date, m_timeDuration, zone)) {
+    case boost::date_time::is_not_in_dst:
+        m_zonedTime = lt::local_date_time(m_date, m_timeDuration, zone, false);
+        break;
+    case boost::date_time::is_in_dst:
+        m_zonedTime = lt::local_date_time(m_date, m_timeDuration, zone, true);
+        break;
+    case boost::date_time::ambiguous:
+        // The repeated hour is first lived in daylight-saving time, then again in standard time.
+        m_zonedTime = lt::local_date_time(m_date, m_timeDuration, zone, occurrence == FirstOccurrence);
+        break;
+    case boost::date_time::invalid_time_label: {
+        // Skipped by the change to daylight-saving time: the first local time after the gap is
+        // the instant of the change itself.
+        const pt::ptime changeUtc = zone->dst_local_start_time(m_date.year()) - zone->base_utc_offset();
+        m_zonedTime = lt::local_date_time(changeUtc, zone);
+        break;
+    }
+    }
 }
 
 const pt::time_duration& Time::getTimeDuration() const
@@ -109,7 +130,10 @@ std::string Time::getUniversalTime() const
 
 std::string Time::operator-(const Time& other) const
 {
-    return formatDuration(other.m_localTime - m_localTime, "%H:%M");
+    pt::time_duration distance = other.m_zonedTime.is_special() || m_zonedTime.is_special()
+        ? other.m_localTime - m_localTime
+        : other.m_zonedTime.utc_time() - m_zonedTime.utc_time();
+    return formatDuration(distance.is_negative() ? distance.invert_sign() : distance, "%H:%M");
 }
 
 bool Time::operator==(const Time& other) const

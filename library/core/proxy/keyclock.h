@@ -16,9 +16,10 @@ public:
     KeyClock& operator=(const KeyClock&) = delete;
     virtual ~KeyClock();
 
-    // Today's date on the machine's local clock (months and weekdays are judged by it).
+    // Today's date on the machine's local clock (months and weekdays of a key without a region
+    // are judged by it).
     virtual boost::gregorian::date localDay() const;
-    // The current UTC time to the second (hours and expiry are judged by it).
+    // The current UTC time to the second (a key's region and expiry are judged by it).
     virtual boost::posix_time::ptime universalTime() const;
 
     // The installed clock, or the system clock when none is installed.

@@ -3,6 +3,8 @@
 #include "documentkeyreader.h"
 #include "folderkeyreader.h"
 
+#include "database/lib/dbtimestamp.h"
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/local_time/local_time.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -15,32 +17,18 @@ using boost::local_time::local_date_time;
 using boost::posix_time::ptime;
 using boost::posix_time::time_duration;
 
-// Whether `now` lies within the daily hours [from, to] on the UTC date of `utcNow`, both ends
-// included. The bounds are wall-clock times of the zone (UTC when the zone is null); a bound that
-// does not exist or is ambiguous on that date (a daylight-saving change) counts as later than
-// any time, so an impossible start is never reached and an impossible end never passed.
-// Throws when a bound is not a readable duration.
-bool OutsideHours(const std::string& from, const std::string& to,
-                  const boost::local_time::time_zone_ptr& zone, const ptime& utcNow)
+// Whether the local time of day `now` lies outside the daily hours [from, to], both ends
+// included. The window is judged on the local wall clock of the day `now` falls on, so on a
+// clock-change day it holds every local time within [from, to] that the day has: a start in the
+// skipped hour opens at the first local time after the gap, and the repeated hour counts twice.
+// An end earlier than the start forms no window. Throws when a bound is not a readable duration.
+bool OutsideHours(const std::string& from, const std::string& to, const time_duration& now)
 {
     const time_duration start = boost::posix_time::duration_from_string(from);
     const time_duration end = boost::posix_time::duration_from_string(to);
     if (start.is_special() || end.is_special())
         throw std::invalid_argument("active hours are not times of day");
-
-    const auto date = utcNow.date();
-    ptime now = utcNow;
-    ptime startTime(date, start);
-    ptime endTime(date, end);
-    if (zone) {
-        now = local_date_time(utcNow, zone).local_time();
-        startTime = local_date_time(date, start, zone, local_date_time::NOT_DATE_TIME_ON_ERROR).local_time();
-        endTime = local_date_time(date, end, zone, local_date_time::NOT_DATE_TIME_ON_ERROR).local_time();
-    }
-
-    if (startTime.is_not_a_date_time() || now < startTime)
-        return true;
-    return !endTime.is_not_a_date_time() && endTime < now;
+    return now < start || end < now;
 }
 
 } // namespace
@@ -55,8 +43,18 @@ KeyValidator<R>::KeyValidator(const R& reader, const boost::local_time::tz_datab
     if (!reader.active(R::ActiveEnabled))
         m_flags |= NotActive;
 
-    const boost::gregorian::date localDay = clock.localDay();
     const ptime utcNow = clock.universalTime();
+
+    // Every calendar condition of a key is judged on one local clock: that of the key's region,
+    // else the machine's. A region the database does not hold is read as UTC.
+    // Without a region the key has no hours, so only the machine's date is needed.
+    const std::string region = reader.activeRegion();
+    ptime localNow(clock.localDay());
+    if (!region.empty()) {
+        const boost::local_time::time_zone_ptr zone = m_timeZoneDatabase->time_zone_from_region(region);
+        localNow = zone ? local_date_time(utcNow, zone).local_time() : utcNow;
+    }
+    const boost::gregorian::date localDay = localNow.date();
 
     using Test = bool (R::*)() const;
     static const Test months[] = {
@@ -76,10 +74,9 @@ KeyValidator<R>::KeyValidator(const R& reader, const boost::local_time::tz_datab
 
     const std::string from = reader.activeFrom();
     const std::string to = reader.activeTo();
-    const std::string region = reader.activeRegion();
     if (from != to && !region.empty()) {
         try {
-            if (OutsideHours(from, to, m_timeZoneDatabase->time_zone_from_region(region), utcNow))
+            if (OutsideHours(from, to, localNow.time_of_day()))
                 m_flags |= NotActiveNow;
         } catch (const std::exception&) {
             m_malformed = true;
@@ -87,16 +84,14 @@ KeyValidator<R>::KeyValidator(const R& reader, const boost::local_time::tz_datab
         }
     }
 
-    // Only the date part of the expiration date counts; the key expires at the start of that
-    // UTC day. The maximum marker 9999-12-31 never comes.
-    try {
-        const boost::gregorian::date expiry = boost::gregorian::from_simple_string(reader.expirationDate());
-        if (expiry.is_special())
-            throw std::invalid_argument("expiration date is not a date");
-        if (utcNow.date() >= expiry)
-            m_flags |= Expired;
-    } catch (const std::exception&) {
+    // The expiration date is an instant: the UTC time of the local midnight that starts the
+    // chosen day. A key stored as a bare date (00:00:00) thus expires at the start of that UTC
+    // day, as such keys always did. The maximum marker 9999-12-31 never comes.
+    const DbTimestamp expiry(reader.expirationDate());
+    if (!expiry.isValid()) {
         m_malformed = true;
+        m_flags |= Expired;
+    } else if (!expiry.isMaxTimestamp() && utcNow >= expiry.toPosixTime()) {
         m_flags |= Expired;
     }
 }

@@ -5,9 +5,12 @@
 #include <boost/date_time/local_time/tz_database.hpp>
 
 // Decides whether a key may be used now, on the client alone. The condition word holds one bit
-// per condition that fails at this moment; 0 means the key may be used. Months and weekdays are
-// judged by the machine's local date, the daily hours in the key's region on the UTC date, the
-// expiry by the UTC date. R is the key's reader (DocumentKeyReader or FolderKeyReader).
+// per condition that fails at this moment; 0 means the key may be used. Months, weekdays and
+// the daily hours are judged on one local clock: the key's region where it has one (UTC for a
+// region the database does not hold), else the machine's. The hours hold every local time of
+// day within [from, to] that the day has, on clock-change days too. The expiry is an instant,
+// the same for every holder wherever he is. R is the key's reader (DocumentKeyReader or
+// FolderKeyReader).
 //
 // A key whose expiration date or hours cannot be read fails closed: it counts as expired, or as
 // outside its hours, and malformed() tells so. Nothing is thrown.

@@ -185,31 +185,31 @@ INSTANTIATE_TEST_SUITE_P(
                       "2024-07-15 08:00:00", nullptr, 0, false},
         ValidatorCase{"LondonSummerAfterEnd", Hours("Europe/London", "09:00:00", "17:00:00"),
                       "2024-07-15 16:00:01", nullptr, 0x08, false},
-        // The window stands on the UTC date: 23:30 UTC on 14 July is 09:30 on 15 July in Sydney,
-        // after the window of 14 July; half an hour later the UTC date has moved on.
+        // The window stands on the local date: 23:30 UTC on 14 July is 09:30 on 15 July in
+        // Sydney, inside the hours although the UTC date has not moved on yet.
         ValidatorCase{"SydneyEarlyHoursBeforeTheUtcDateMoves",
                       Hours("Australia/Sydney", "09:00:00", "17:00:00"), "2024-07-14 23:30:00",
-                      "2024-07-15", 0x08, false},
+                      "2024-07-15", 0, false},
         ValidatorCase{"SydneyAfterTheUtcDateMoved", Hours("Australia/Sydney", "09:00:00", "17:00:00"),
                       "2024-07-15 00:30:00", nullptr, 0, false},
-        // 16:30 PST on 15 January is 00:30 UTC on 16 January: the window of 16 January lies ahead.
+        // 16:30 PST on 15 January is 00:30 UTC on 16 January: still the afternoon of 15 January.
         ValidatorCase{"LosAngelesAfternoonAfterTheUtcDateMoved",
                       Hours("America/Los_Angeles", "09:00:00", "17:00:00"), "2024-01-16 00:30:00",
-                      "2024-01-15", 0x08, false},
+                      "2024-01-15", 0, false},
         ValidatorCase{"LosAngelesAfternoonOnTheSameUtcDate",
                       Hours("America/Los_Angeles", "09:00:00", "17:00:00"), "2024-01-15 23:30:00",
                       nullptr, 0, false},
         ValidatorCase{"OvernightWindowContainsNoTime", Hours("Europe/London", "22:00:00", "06:00:00"),
                       "2024-01-15 23:00:00", nullptr, 0x08, false},
-        // On 10 March 2024 New York skips from 02:00 to 03:00: a start at 02:30 never comes, an
-        // end at 02:30 is never passed.
+        // On 10 March 2024 New York skips from 02:00 to 03:00: a window starting at 02:30 opens
+        // at 03:00 (04:00 EDT is 08:00 UTC); one ending at 02:30 closes at the gap (03:30 EDT).
         ValidatorCase{"NewYorkGapStart", Hours("America/New_York", "02:30:00", "05:00:00"),
-                      "2024-03-10 08:00:00", nullptr, 0x08, false},
+                      "2024-03-10 08:00:00", nullptr, 0, false},
         ValidatorCase{"NewYorkGapEnd", Hours("America/New_York", "01:00:00", "02:30:00"),
-                      "2024-03-10 07:30:00", nullptr, 0, false},
-        // On 31 March 2024 London skips from 01:00 to 02:00.
+                      "2024-03-10 07:30:00", nullptr, 0x08, false},
+        // On 31 March 2024 London skips from 01:00 to 02:00: 01:15 UTC is 02:15 BST.
         ValidatorCase{"LondonGapStart", Hours("Europe/London", "01:30:00", "03:00:00"),
-                      "2024-03-31 01:15:00", nullptr, 0x08, false},
+                      "2024-03-31 01:15:00", nullptr, 0, false},
         ValidatorCase{"LondonDayAfterTheGap", Hours("Europe/London", "01:30:00", "03:00:00"),
                       "2024-04-01 00:45:00", nullptr, 0, false}),
     [](const ::testing::TestParamInfo<ValidatorCase>& info) { return std::string(info.param.name); });
@@ -221,13 +221,16 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr, 0x20, false},
         ValidatorCase{"TheSecondBefore", Expiring("2024-07-15 00:00:00"), "2024-07-14 23:59:59",
                       nullptr, 0, false},
-        ValidatorCase{"TimeOfDayIsIgnored", Expiring("2030-06-15 23:59:59"), "2030-06-15 00:00:01",
+        // The stored instant counts to the second, time of day included.
+        ValidatorCase{"TimeOfDayCounts", Expiring("2030-06-15 23:59:59"), "2030-06-15 00:00:01",
+                      nullptr, 0, false},
+        ValidatorCase{"AtTheInstant", Expiring("2030-06-15 23:59:59"), "2030-06-15 23:59:59",
                       nullptr, 0x20, false},
         ValidatorCase{"DayBeforeWithTimeOfDay", Expiring("2030-06-15 23:59:59"), "2030-06-14 23:59:59",
                       nullptr, 0, false},
         ValidatorCase{"AfterTheDay", Expiring("2024-07-15 00:00:00"), "2025-01-01 00:00:00", nullptr,
                       0x20, false},
-        // The machine is already on 16 July; the UTC date decides.
+        // The machine is already on 16 July; the stored instant decides.
         ValidatorCase{"UtcDateDecides", Expiring("2024-07-16 00:00:00"), "2024-07-15 20:00:00",
                       "2024-07-16", 0, false},
         ValidatorCase{"MaximumMarkerNeverComes", Expiring("9999-12-31 00:00:00"), "2099-12-31 23:59:59",
@@ -253,6 +256,201 @@ INSTANTIATE_TEST_SUITE_P(
         ValidatorCase{"UnreadableHoursWithoutRegionAreNotRead", Hours("", "nine", "17:00:00"),
                       "2024-07-15 12:00:00", nullptr, 0, false}),
     [](const ::testing::TestParamInfo<ValidatorCase>& info) { return std::string(info.param.name); });
+
+// One key judged at one instant in one zone: every calendar condition on the local clock of the
+// key's region, clock-change days included, and the expiry as the instant the owner's local
+// midnight fell on.
+struct ZoneCase
+{
+    const char* name;
+    const char* region;     // "" for a key without hours
+    const char* from;
+    const char* to;
+    int active;             // the active word
+    const char* expiration; // as stored
+    const char* universalTime;
+    bool opens;
+    int refusedBy;          // the condition word when the key does not open
+};
+
+constexpr int AllMonthsAndDays = 0xFFFFF;
+constexpr int January = 1 | (1 << 1) | 0xFE000;
+constexpr int December = 1 | (1 << 12) | 0xFE000;
+constexpr int JanuaryOnWednesday = 1 | (1 << 1) | (1 << (13 + 3));
+constexpr int MondayOnly = 1 | 0x1FFE | (1 << (13 + 1));
+constexpr const char* Never = "9999-12-31 00:00:00";
+
+class KeyValidatorZones : public ::testing::TestWithParam<ZoneCase>
+{
+};
+
+TEST_P(KeyValidatorZones, OpensOnTheLocalClockOfTheKey)
+{
+    const ZoneCase& c = GetParam();
+    SecurityDescriptor descriptor = UsableDescriptor();
+    descriptor.set_active(c.active);
+    descriptor.set_active_region(c.region);
+    descriptor.set_active_from(c.from);
+    descriptor.set_active_to(c.to);
+    descriptor.set_expiration_date(c.expiration);
+    const ptime universal = time_from_string(c.universalTime);
+    // A machine far off in month and weekday from every local date near the instant: only a key
+    // without a region may follow it.
+    const PinnedClock clock(universal, universal.date() + boost::gregorian::days(*c.region ? 100 : 0));
+
+    const Verdict verdict = Validate(descriptor, clock);
+
+    EXPECT_EQ(verdict.documentFlags == 0, c.opens);
+    EXPECT_EQ(verdict.documentFlags, c.opens ? 0 : c.refusedBy);
+    EXPECT_EQ(verdict.folderFlags, verdict.documentFlags);
+    EXPECT_FALSE(verdict.documentMalformed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, KeyValidatorZones,
+    ::testing::Values(
+        // Sydney: AEST +10 in July, AEDT +11 in January.
+        ZoneCase{"SydneyWinterMorningOnTheEarlierUtcDate", "Australia/Sydney", "09:00:00", "17:00:00",
+                 AllMonthsAndDays, Never, "2024-07-14 23:30:00", true, 0},
+        ZoneCase{"SydneyWinterBeforeStart", "Australia/Sydney", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-07-14 22:59:59", false, 0x08},
+        ZoneCase{"SydneyNewYearsMorningInJanuary", "Australia/Sydney", "09:00:00", "17:00:00", January,
+                 Never, "2024-12-31 22:30:00", true, 0},
+        // Auckland: NZST +12 in winter, NZDT +13 in summer and on New Year's Day.
+        ZoneCase{"AucklandWinterTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-07-14 22:00:00", true, 0},
+        ZoneCase{"AucklandSummerTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-01-14 21:00:00", true, 0},
+        ZoneCase{"AucklandNewYearsDayTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00",
+                 JanuaryOnWednesday, Never, "2024-12-31 21:00:00", true, 0},
+        ZoneCase{"AucklandNewYearsDayAfterEnd", "Pacific/Auckland", "09:00:00", "17:00:00",
+                 JanuaryOnWednesday, Never, "2025-01-01 04:00:01", false, 0x08},
+        ZoneCase{"AucklandNewYearsEveIsNotJanuary", "Pacific/Auckland", "09:00:00", "17:00:00",
+                 JanuaryOnWednesday, Never, "2024-12-30 21:00:00", false, 0x06},
+        // Los Angeles: PST -8.
+        ZoneCase{"LosAngelesLateAfternoon", "America/Los_Angeles", "09:00:00", "17:00:00",
+                 AllMonthsAndDays, Never, "2024-01-16 00:30:00", true, 0},
+        ZoneCase{"LosAngelesAfterEnd", "America/Los_Angeles", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-01-16 01:00:01", false, 0x08},
+        // Santiago keeps daylight saving (-03) over New Year: 02:30 UTC on 1 January is 23:30 on
+        // New Year's Eve.
+        ZoneCase{"SantiagoNewYearsEveInDecember", "America/Santiago", "22:00:00", "23:59:59", December,
+                 Never, "2025-01-01 02:30:00", true, 0},
+        ZoneCase{"SantiagoNewYearsEveIsNotJanuary", "America/Santiago", "22:00:00", "23:59:59", January,
+                 Never, "2025-01-01 02:30:00", false, 0x02},
+        // London: BST +1 in summer, GMT in winter.
+        ZoneCase{"LondonSummerAtStart", "Europe/London", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+                 "2024-07-15 08:00:00", true, 0},
+        ZoneCase{"LondonWinterBeforeStart", "Europe/London", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-01-15 08:59:59", false, 0x08},
+        // New York skips 02:00-03:00 EST on 10 March 2024 (07:00 UTC): a start inside the gap
+        // opens at 03:00 EDT, an end inside it closes at the gap.
+        ZoneCase{"NewYorkGapStartBeforeTheGap", "America/New_York", "02:30:00", "05:00:00",
+                 AllMonthsAndDays, Never, "2024-03-10 06:59:59", false, 0x08},
+        ZoneCase{"NewYorkGapStartRightAfterTheGap", "America/New_York", "02:30:00", "05:00:00",
+                 AllMonthsAndDays, Never, "2024-03-10 07:00:00", true, 0},
+        ZoneCase{"NewYorkGapStartAtFourOClock", "America/New_York", "02:30:00", "05:00:00",
+                 AllMonthsAndDays, Never, "2024-03-10 08:00:00", true, 0},
+        ZoneCase{"NewYorkGapStartAtEnd", "America/New_York", "02:30:00", "05:00:00", AllMonthsAndDays,
+                 Never, "2024-03-10 09:00:00", true, 0},
+        ZoneCase{"NewYorkGapStartAfterEnd", "America/New_York", "02:30:00", "05:00:00",
+                 AllMonthsAndDays, Never, "2024-03-10 09:00:01", false, 0x08},
+        ZoneCase{"NewYorkGapEndJustBeforeTheGap", "America/New_York", "01:00:00", "02:30:00",
+                 AllMonthsAndDays, Never, "2024-03-10 06:59:59", true, 0},
+        ZoneCase{"NewYorkGapEndRightAfterTheGap", "America/New_York", "01:00:00", "02:30:00",
+                 AllMonthsAndDays, Never, "2024-03-10 07:00:00", false, 0x08},
+        // New York repeats 01:00-02:00 on 3 November 2024: 01:xx EDT is 05:xx UTC, 01:xx EST is
+        // 06:xx UTC. A window takes both occurrences.
+        ZoneCase{"NewYorkOverlapStartBeforeStart", "America/New_York", "01:30:00", "03:00:00",
+                 AllMonthsAndDays, Never, "2024-11-03 05:29:59", false, 0x08},
+        ZoneCase{"NewYorkOverlapStartFirstOccurrence", "America/New_York", "01:30:00", "03:00:00",
+                 AllMonthsAndDays, Never, "2024-11-03 05:30:00", true, 0},
+        ZoneCase{"NewYorkOverlapStartRepeatedBeforeStart", "America/New_York", "01:30:00", "03:00:00",
+                 AllMonthsAndDays, Never, "2024-11-03 06:15:00", false, 0x08},
+        ZoneCase{"NewYorkOverlapStartSecondOccurrence", "America/New_York", "01:30:00", "03:00:00",
+                 AllMonthsAndDays, Never, "2024-11-03 06:45:00", true, 0},
+        ZoneCase{"NewYorkOverlapStartAtEnd", "America/New_York", "01:30:00", "03:00:00",
+                 AllMonthsAndDays, Never, "2024-11-03 08:00:00", true, 0},
+        ZoneCase{"NewYorkOverlapStartAfterEnd", "America/New_York", "01:30:00", "03:00:00",
+                 AllMonthsAndDays, Never, "2024-11-03 08:00:01", false, 0x08},
+        ZoneCase{"NewYorkOverlapEndFirstOccurrence", "America/New_York", "00:30:00", "01:30:00",
+                 AllMonthsAndDays, Never, "2024-11-03 05:15:00", true, 0},
+        ZoneCase{"NewYorkOverlapEndFirstOccurrencePassed", "America/New_York", "00:30:00", "01:30:00",
+                 AllMonthsAndDays, Never, "2024-11-03 05:45:00", false, 0x08},
+        ZoneCase{"NewYorkOverlapEndSecondOccurrence", "America/New_York", "00:30:00", "01:30:00",
+                 AllMonthsAndDays, Never, "2024-11-03 06:30:00", true, 0},
+        ZoneCase{"NewYorkOverlapEndSecondOccurrencePassed", "America/New_York", "00:30:00", "01:30:00",
+                 AllMonthsAndDays, Never, "2024-11-03 06:30:01", false, 0x08},
+        // Half- and quarter-hour zones.
+        ZoneCase{"KolkataAtStart", "Asia/Kolkata", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+                 "2024-07-15 03:30:00", true, 0},
+        ZoneCase{"KolkataBeforeStart", "Asia/Kolkata", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+                 "2024-07-15 03:29:59", false, 0x08},
+        // 18:45 UTC on Sunday 14 July is 00:15 on Monday in Kolkata.
+        ZoneCase{"KolkataMondayWhileUtcIsSunday", "Asia/Kolkata", "00:00:00", "06:00:00", MondayOnly,
+                 Never, "2024-07-14 18:45:00", true, 0},
+        ZoneCase{"KathmanduAtStart", "Asia/Kathmandu", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+                 "2024-07-15 03:15:00", true, 0},
+        ZoneCase{"KathmanduBeforeStart", "Asia/Kathmandu", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-07-15 03:14:59", false, 0x08},
+        // Chatham: +12:45 in winter, +13:45 in summer.
+        ZoneCase{"ChathamWinterAtStart", "Pacific/Chatham", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-07-14 20:15:00", true, 0},
+        ZoneCase{"ChathamWinterBeforeStart", "Pacific/Chatham", "09:00:00", "17:00:00",
+                 AllMonthsAndDays, Never, "2024-07-14 20:14:59", false, 0x08},
+        ZoneCase{"ChathamSummerAtStart", "Pacific/Chatham", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-01-14 19:15:00", true, 0},
+        ZoneCase{"ChathamSummerBeforeStart", "Pacific/Chatham", "09:00:00", "17:00:00",
+                 AllMonthsAndDays, Never, "2024-01-14 19:14:59", false, 0x08},
+        // Apia +13, Kiritimati +14, Etc/GMT+12 at -12: the local date is a day off the UTC date
+        // for half the day or more.
+        ZoneCase{"ApiaMorning", "Pacific/Apia", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+                 "2024-07-14 20:30:00", true, 0},
+        ZoneCase{"KiritimatiNewYearsMorning", "Pacific/Kiritimati", "09:00:00", "17:00:00",
+                 JanuaryOnWednesday, Never, "2024-12-31 19:00:00", true, 0},
+        ZoneCase{"KiritimatiBeforeStart", "Pacific/Kiritimati", "09:00:00", "17:00:00",
+                 JanuaryOnWednesday, Never, "2024-12-31 18:59:59", false, 0x08},
+        ZoneCase{"GmtMinusTwelveLateAfternoon", "Etc/GMT+12", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-07-16 04:30:00", true, 0},
+        ZoneCase{"GmtMinusTwelveAfterEnd", "Etc/GMT+12", "09:00:00", "17:00:00", AllMonthsAndDays,
+                 Never, "2024-07-16 05:00:01", false, 0x08},
+        // Windows that end at midnight: the last second of the day and the midnight that ends it
+        // are inside; a window that ends at the 00:00 starting the day is none.
+        ZoneCase{"EndingAtTheLastSecond", "Europe/London", "18:00:00", "23:59:59", AllMonthsAndDays,
+                 Never, "2024-07-15 22:59:59", true, 0},
+        ZoneCase{"EndingAtTwentyFourHundred", "Europe/London", "18:00:00", "24:00:00", AllMonthsAndDays,
+                 Never, "2024-07-15 22:59:59", true, 0},
+        ZoneCase{"EndingAtMidnightNextDayBeforeStart", "Europe/London", "18:00:00", "24:00:00",
+                 AllMonthsAndDays, Never, "2024-07-15 23:00:00", false, 0x08},
+        ZoneCase{"EndingAtZeroHundredFormsNoWindow", "Europe/London", "18:00:00", "00:00:00",
+                 AllMonthsAndDays, Never, "2024-07-15 20:00:00", false, 0x08},
+        // A key chosen to expire on 2 January 2027 stores the UTC instant of that day's local
+        // midnight on the owner's machine; it opens until then and is refused from then on.
+        ZoneCase{"ExpiryAtUtcMinusTenLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-02 10:00:00", "2027-01-02 09:59:59", true, 0},
+        ZoneCase{"ExpiryAtUtcMinusTenReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-02 10:00:00", "2027-01-02 10:00:00", false, 0x20},
+        ZoneCase{"ExpiryAtUtcLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-02 00:00:00", "2027-01-01 23:59:59", true, 0},
+        ZoneCase{"ExpiryAtUtcReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-02 00:00:00", "2027-01-02 00:00:00", false, 0x20},
+        ZoneCase{"ExpiryAtUtcPlusTwoNoonTheDayBefore", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-01 22:00:00", "2027-01-01 10:00:00", true, 0},
+        ZoneCase{"ExpiryAtUtcPlusTwoReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-01 22:00:00", "2027-01-01 22:00:00", false, 0x20},
+        ZoneCase{"ExpiryAtUtcPlusFourteenLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-01 10:00:00", "2027-01-01 09:59:59", true, 0},
+        ZoneCase{"ExpiryAtUtcPlusFourteenReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-01 10:00:00", "2027-01-01 10:00:00", false, 0x20},
+        // A key stored as a bare date is judged as before: it expires at the start of that UTC day.
+        ZoneCase{"DateOnlyExpiryBeforeTheUtcDay", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-02", "2027-01-01 23:59:59", true, 0},
+        ZoneCase{"DateOnlyExpiryOnTheUtcDay", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+                 "2027-01-02", "2027-01-02 00:00:00", false, 0x20},
+        // The expiry holds for a key with hours too, wherever its region is.
+        ZoneCase{"ExpiryOfAKeyWithHoursInAnotherZone", "Asia/Kolkata", "00:00:00", "23:59:59",
+                 AllMonthsAndDays, "2027-01-01 22:00:00", "2027-01-01 22:00:00", false, 0x20}),
+    [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyValidatorMonthsAndWeekdays, EachMonthBitAllowsOnlyItsMonth)
 {
@@ -341,7 +539,10 @@ TEST(KeyValidatorClock, SystemClockJudgesAKeyThatNeverExpires)
 TEST(ShippedTimeZones, HoldTheRegionsTheseTestsUse)
 {
     const auto& database = talvessa::test::ShippedTimeZones();
-    for (const char* region : {"America/New_York", "America/Los_Angeles", "Europe/London", "Australia/Sydney"}) {
+    for (const char* region :
+         {"America/New_York", "America/Los_Angeles", "Europe/London", "Australia/Sydney", "Pacific/Auckland",
+          "America/Santiago", "Asia/Kolkata", "Asia/Kathmandu", "Pacific/Chatham", "Pacific/Apia",
+          "Pacific/Kiritimati", "Etc/GMT+12"}) {
         SCOPED_TRACE(region);
         EXPECT_TRUE(database.time_zone_from_region(region));
     }

@@ -286,7 +286,8 @@ const ConditionRefusal conditionRefusals[] = {
             d.set_active_to("17:00:00");
         },
         "ConditionKeyNotActiveNow"},
-    {"ExpiresToday", [](qelt::data::SecurityDescriptor& d) { d.set_expiration_date("2024-03-13 23:59:59"); },
+    {"ExpiredAtTheStoredInstant",
+        [](qelt::data::SecurityDescriptor& d) { d.set_expiration_date("2024-03-13 10:00:00"); },
         "ConditionKeyHasExpiredDate"},
     {"WithoutViewPermission", [](qelt::data::SecurityDescriptor& d) { d.set_permissions(0xFFF & ~0x1); },
         "ConditionKeyViewPermissionDenied"},

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
 namespace keypropertyvalues {
 
 ActiveHours activeHours(bool restricted, const QTime& from, const QTime& to, const QString& region)
@@ -35,12 +37,28 @@ int sessionDurationSeconds(bool restricted, unsigned int amount, unsigned int un
 
 std::string expirationDate(const QDate& day)
 {
+    // Where a clock change skips midnight, Qt moves it forward to the first local time after it.
     const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
     if (!midnight.isValid())
         return std::string();
-    const QString date = midnight.toUTC().toString(QStringLiteral("yyyy-MM-dd"));
-    const DbTimestamp timestamp(date.toStdString());
+    const QString instant = midnight.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const DbTimestamp timestamp(instant.toStdString());
     return timestamp.isValid() ? timestamp.toDbString() : std::string();
+}
+
+QDate expirationDay(const std::string& stored)
+{
+    if (stored.empty())
+        return QDate();
+    const DbTimestamp timestamp(stored);
+    if (!timestamp.isValid() || timestamp.isMaxTimestamp() || timestamp.isMinTimestamp())
+        return QDate();
+    const boost::posix_time::ptime instant = timestamp.toPosixTime();
+    const boost::gregorian::date day = instant.date();
+    const boost::posix_time::time_duration time = instant.time_of_day();
+    const QDateTime utc(QDate(day.year(), day.month(), day.day()),
+        QTime(time.hours(), time.minutes(), time.seconds()), Qt::UTC);
+    return utc.toLocalTime().date();
 }
 
 std::string passcodeVerifier(const QString& passcode)

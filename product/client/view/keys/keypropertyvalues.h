@@ -27,9 +27,16 @@ ActiveHours activeHours(bool restricted, const QTime& from, const QTime& to, con
 // unit) when restricted and the amount is above 0, else 0 (no limit).
 int sessionDurationSeconds(bool restricted, unsigned int amount, unsigned int unit);
 
-// The stored expiration date of a chosen day: the UTC date of the day's local midnight, in the
-// database text form ("yyyy-MM-dd 00:00:00"); empty when that moment or date cannot be formed.
+// The stored expiration date of a chosen day: the instant of the local midnight that starts the
+// day on this machine, as UTC in the database text form ("2027-01-01 22:00:00" for 2 January at
+// UTC+2), so that every holder's client refuses the key from that instant on; empty when that
+// moment cannot be formed.
 std::string expirationDate(const QDate& day);
+
+// The day a stored expiration date stands for on this machine: the local date of the stored
+// instant, which is the chosen day itself for a key set up in this machine's zone. Invalid for
+// an empty or unreadable text and for either marker, which no day of the pages stands for.
+QDate expirationDay(const std::string& stored);
 
 // The passcode verifier to store for a passcode typed in clear.
 std::string passcodeVerifier(const QString& passcode);

@@ -424,13 +424,22 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setS
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setExpirationDate()
 {
-    setProperty<SetExpirationDateWizard>([](const SetExpirationDateWizard& wizard, auto& writer) {
-        const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate());
-        if (date.empty())
-            return false;
-        writer.setExpirationDate(date);
-        return true;
-    });
+    // The wizard opens on the day the key expires now; finishing on that same day changes nothing.
+    std::string stored;
+    editCurrentKey(
+        [this, &stored](const Key& key) {
+            const typename KeyringViewTraits<Key>::Reader reader(key);
+            stored = reader.expirationDate();
+            return SetExpirationDateWizard(m_objectName, QString::fromStdString(reader.userDisplayName()), this,
+                keypropertyvalues::expirationDay(stored));
+        },
+        [&stored](const SetExpirationDateWizard& wizard, auto& writer) {
+            const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate());
+            if (date.empty() || date == stored)
+                return false;
+            writer.setExpirationDate(date);
+            return true;
+        });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setPasscode()

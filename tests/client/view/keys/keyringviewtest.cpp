@@ -35,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -1782,21 +1783,63 @@ TEST_F(KeyringFixture, SetRevisionToAPreviousRevisionStoresItsStart)
     EXPECT_EQ(updates[0].document_key().document_key_document_revision(), "2026-02-20 17:45:00");
 }
 
-TEST_F(KeyringFixture, LocalClockSetExpirationDateStoresTheUtcDateOfLocalMidnight)
+TEST_F(KeyringFixture, LocalClockSetExpirationDateStoresTheInstantOfLocalMidnight)
 {
     openDocumentKeyring(5, "Plans");
     QTreeWidget* keys = tree(documentKeyring());
     keys->setCurrentItem(keys->topLevelItem(0));
     ModalDriver driver;
+    // A key that never expires opens the page on its preset, a year from today.
     const QDate chosen = QDate::currentDate().addYears(1);
     finishWizard(driver);
     action(documentKeyring(), "SetExpirationDate")->trigger();
     ASSERT_TRUE(driver.verify());
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
-    const QDate expected = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).toUTC().date();
+    const QDateTime expected = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).toUTC();
     EXPECT_EQ(updates[0].document_key().document_key_security_descriptor().expiration_date(),
-        expected.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + " 00:00:00");
-    // East of UTC the stored day is the one before the chosen day, elsewhere the chosen day.
-    EXPECT_EQ(expected.daysTo(chosen), QDateTime::currentDateTime().offsetFromUtc() > 0 ? 1 : 0);
+        expected.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+}
+
+// The owner picks a day; the keyring shows that day's midnight in his own time, and the wizard
+// opens on that day again, where finishing unchanged sends nothing.
+TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
+{
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(0));
+    const QDate chosen = QDate::currentDate().addDays(40);
+    {
+        ModalDriver driver;
+        finishWizard(driver, [chosen](QWidget* wizard) {
+            auto* select = wizard->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"));
+            ASSERT_NE(select, nullptr);
+            QTest::mouseClick(select, Qt::LeftButton);
+            wizard->findChild<QCalendarWidget*>()->setSelectedDate(chosen);
+        });
+        action(documentKeyring(), "SetExpirationDate")->trigger();
+        ASSERT_TRUE(driver.verify());
+    }
+    ASSERT_EQ(received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey).size(), 1u);
+
+    int expirationColumn = -1;
+    for (int column = 0; column < keys->columnCount(); ++column) {
+        if (keys->headerItem()->text(column) == QStringLiteral("Expiration"))
+            expirationColumn = column;
+    }
+    ASSERT_GE(expirationColumn, 0);
+    keys = tree(documentKeyring());
+    EXPECT_EQ(keys->topLevelItem(0)->text(expirationColumn),
+        chosen.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+
+    m_server.clearRequests();
+    keys->setCurrentItem(keys->topLevelItem(0));
+    ModalDriver driver;
+    finishWizard(driver, [chosen](QWidget* wizard) {
+        EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))->isChecked());
+        EXPECT_EQ(wizard->findChild<QCalendarWidget*>()->selectedDate(), chosen);
+    });
+    action(documentKeyring(), "SetExpirationDate")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
 }

@@ -180,16 +180,23 @@ TEST_F(WizardFixture, TheDocumentKeyTemplateFollowsTheFields)
     }
 }
 
-TEST_F(WizardFixture, LocalClockTheExpirationDateIsTheUtcDateOfLocalMidnight)
+// The key stores the instant its day begins on the owner's machine, time of day included:
+// 2027-03-09 22:00:00 at UTC+2, 2027-03-10 05:00:00 at UTC-5.
+TEST_F(WizardFixture, LocalClockTheExpirationDateIsTheInstantOfLocalMidnight)
 {
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
     const QDate chosen(2027, 3, 10);
     wizard.setField("expirationDateCalendar", chosen);
-    const QDate expected = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).toUTC().date();
-    EXPECT_EQ(wizard.documentKey().document_key_security_descriptor().expiration_date(),
-        expected.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + " 00:00:00");
-    EXPECT_EQ(
-        expected == QDate(2027, 3, 9), QDateTime(chosen, QTime(0, 0), Qt::LocalTime).offsetFromUtc() > 0);
+    const int offset = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).offsetFromUtc();
+    const QDateTime expected = QDateTime(chosen, QTime(0, 0), Qt::UTC).addSecs(-offset);
+    const std::string stored = wizard.documentKey().document_key_security_descriptor().expiration_date();
+    EXPECT_EQ(stored, expected.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+    // Read back on the same machine it is the chosen day's midnight.
+    const QDateTime readBack
+        = QDateTime::fromString(QString::fromStdString(stored), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(readBack.isValid());
+    EXPECT_EQ(QDateTime(readBack.date(), readBack.time(), Qt::UTC).toLocalTime(),
+        QDateTime(chosen, QTime(0, 0), Qt::LocalTime));
 }
 
 TEST_F(WizardFixture, OneKeyPerChosenUserSharingOneTemplate)

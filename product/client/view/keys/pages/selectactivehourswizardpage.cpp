@@ -51,8 +51,8 @@ QStandardItem* cell(const QString& text)
     return item;
 }
 
-// Columns 3 and 4 of every row, hidden rows included: the interval in the row's zone and its
-// length.
+// Columns 3 and 4 of every row, hidden rows included: the interval in the row's zone and the
+// real time it lasts today.
 void updateActiveHoursTable(
     QStandardItemModel* model, QTableView* view, const QTime& from, const QTime& to, const QString& region)
 {
@@ -62,7 +62,8 @@ void updateActiveHoursTable(
     if (!zone.getTimeZone())
         return;
     const Time start(from.hour(), from.minute(), from.second(), zone);
-    const Time end(to.hour(), to.minute(), to.second(), zone);
+    // On a clock-change day the window ends at the last occurrence of a repeated end time.
+    const Time end(to.hour(), to.minute(), to.second(), zone, Time::LastOccurrence);
     const QString duration = QString::fromStdString(end - start);
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString rowRegion = model->item(row, RegionColumn)->data(Qt::UserRole).toString();

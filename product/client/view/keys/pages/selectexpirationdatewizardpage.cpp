@@ -84,6 +84,17 @@ SelectExpirationDateWizardPage::~SelectExpirationDateWizardPage() = default;
 void SelectExpirationDateWizardPage::cleanupPage()
 { }
 
+void SelectExpirationDateWizardPage::setExpirationDate(const QDate& day)
+{
+    if (!day.isValid() || day < m_calendar->minimumDate() || day > m_calendar->maximumDate())
+        return;
+    auto* select = findChild<QRadioButton*>(QStringLiteral("selectRadioButton"));
+    if (!select)
+        return;
+    select->setChecked(true);
+    m_calendar->setSelectedDate(day);
+}
+
 void SelectExpirationDateWizardPage::selectPreset(bool on, const QDate& date)
 {
     if (!on)

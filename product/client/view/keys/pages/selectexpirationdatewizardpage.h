@@ -20,6 +20,10 @@ public:
 
     void cleanupPage() override;
 
+    // Opens the page on a day the key already has: the Select choice with that day picked, when
+    // the calendar offers it (from tomorrow on); otherwise the page keeps its preset.
+    void setExpirationDate(const QDate& day);
+
 public slots:
     void toggleOneWeekExpirationDate(bool on);
     void toggleTwoWeeksExpirationDate(bool on);

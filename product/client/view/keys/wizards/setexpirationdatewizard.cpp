@@ -7,7 +7,7 @@
 #include <QIcon>
 
 SetExpirationDateWizard::SetExpirationDateWizard(
-    const QString& objectName, const QString& userName, QWidget* parent)
+    const QString& objectName, const QString& userName, QWidget* parent, const QDate& current)
     : QWizard(parent)
     , m_objectName(objectName)
     , m_userName(userName)
@@ -23,6 +23,7 @@ SetExpirationDateWizard::SetExpirationDateWizard(
     addPage(m_introductionPage);
     addPage(m_propertyPage);
     addPage(m_confirmationPage);
+    m_propertyPage->setExpirationDate(current);
 }
 
 SetExpirationDateWizard::~SetExpirationDateWizard() = default;

@@ -17,7 +17,9 @@ class SetExpirationDateWizard : public QWizard
     Q_DISABLE_COPY_MOVE(SetExpirationDateWizard)
 
 public:
-    SetExpirationDateWizard(const QString& objectName, const QString& userName, QWidget* parent);
+    // The property page opens on the current day when it is given and the calendar offers it.
+    SetExpirationDateWizard(
+        const QString& objectName, const QString& userName, QWidget* parent, const QDate& current = QDate());
     ~SetExpirationDateWizard() override;
 
     QDate expirationDate() const;
