@@ -1349,11 +1349,13 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
         bool folder;
         int pagesBeforeHours;
     } wizards[] = {{"document key", false, 6}, {"folder key", true, 5}};
+    // The owner's folder, so that keys to it can be created.
+    const int folder = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
     for (const auto& kind : wizards) {
         for (const auto& testCase : cases) {
             SCOPED_TRACE(std::string(kind.name) + ", " + testCase.name);
             if (kind.folder)
-                openFolderKeyring(8, "Projects");
+                openFolderKeyring(folder, "Projects");
             else
                 openDocumentKeyring(5, "Plans");
             KeyringView* keyring = kind.folder ? static_cast<KeyringView*>(folderKeyring())
@@ -1463,6 +1465,7 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
         keys->setCurrentItem(keys->topLevelItem(0));
         m_server.clearRequests();
 
+        {
         ModalDriver driver;
         driver.next()
             .press(QWizard::NextButton)
@@ -1489,6 +1492,7 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
             .press(QWizard::FinishButton);
         action(documentKeyring(), "SetActiveHours")->trigger();
         ASSERT_TRUE(driver.verify());
+        }
 
         ModalDriver durationDriver;
         durationDriver.next()
@@ -1515,7 +1519,7 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
 
         // The key is as it was.
         ASSERT_EQ(m_store->documentKeys().size(), 1u);
-        const auto& stored = m_store->documentKeys()[0].document_key_security_descriptor();
+        const qelt::data::SecurityDescriptor stored = m_store->documentKeys()[0].document_key_security_descriptor();
         EXPECT_EQ(stored.active_from(), testCase.from);
         EXPECT_EQ(stored.active_to(), testCase.to);
         EXPECT_EQ(stored.active_region(), testCase.region);
