@@ -860,7 +860,7 @@ void DocumentBrowserView::moveFolderHandler(const std::string& request)
     if (current == folder.folder_id())
         return;
     if (current == folder.folder_parent_id())
-        emit addFolderItem(folder);
+        listMoved(op::SelectFolder, folder.folder_id());
     else
         emit removeFolderItem(folder.folder_id());
 }
@@ -905,9 +905,28 @@ void DocumentBrowserView::moveDocumentHandler(const std::string& request)
         return;
     const qelt::data::Document& document = update.document();
     if (current == document.document_folder_id())
-        emit addDocumentItem(document);
+        listMoved(op::SelectDocument, document.document_id());
     else
         emit removeDocumentItem(document.document_id());
+}
+
+void DocumentBrowserView::listMoved(common::Opcode selectOpcode, int id)
+{
+    // A move names only the record and where it went: the record that arrived in the open
+    // folder is read from the server, as a listing of that folder would, and added when it comes.
+    if (selectOpcode == op::SelectFolder) {
+        if (m_mainPane->hasItem(FolderItemType, id))
+            return;
+        qelt::data::SelectFolderRequest request;
+        request.set_folder_id(id);
+        send(op::SelectFolder, OpenFolderTag, request);
+    } else {
+        if (m_mainPane->hasItem(DocumentItemType, id))
+            return;
+        qelt::data::SelectDocumentRequest request;
+        request.set_document_id(id);
+        send(op::SelectDocument, OpenFolderTag, request);
+    }
 }
 
 void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
@@ -1390,8 +1409,10 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
             this, tr("RedescribeDocument"), tr("DocumentDescriptionIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
+    // Only the id and the new description: what else the item holds is the listing's, and a
+    // save made since by the owner's other session or a key holder must stay.
     qelt::data::UpdateDocumentRequest request;
-    *request.mutable_document() = document;
+    request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description.toStdString());
     send(op::UpdateDocument, RedescribeDocumentTag, request, utf8(document.document_name()));
 }
@@ -1407,8 +1428,10 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder)
 
 void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folderId)
 {
+    // A move carries the id and the new parent alone, so that nothing listed earlier is written
+    // back.
     qelt::data::UpdateFolderRequest request;
-    *request.mutable_folder() = folder;
+    request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
     send(op::UpdateFolder, MoveFolderTag, request, utf8(folder.folder_name()));
 }
@@ -1422,8 +1445,10 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int folderId)
 {
+    // A move carries the id and the new folder alone, so that nothing listed earlier is written
+    // back.
     qelt::data::UpdateDocumentRequest request;
-    *request.mutable_document() = document;
+    request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
     send(op::UpdateDocument, MoveDocumentTag, request, utf8(document.document_name()));
 }

@@ -659,8 +659,11 @@ void DocumentEditorView::saveDocument(int tag)
         modal::exec(box);
         return;
     }
+    // The id and the text alone: the name, description, folder and descriptor the editor holds
+    // are those of when it opened, and a rename, move or new description made since, in this
+    // session or another, must stay.
     qelt::data::UpdateDocumentRequest request;
-    *request.mutable_document() = m_document;
+    request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
     if (!sendOwnRequest(op::UpdateDocument, tag, request))
         warn(tr("DocumentNotSaved").arg(QString::fromStdString(m_document.document_name())));

@@ -377,6 +377,40 @@ TEST_F(Editor, AnotherWindowsUpdateKeepsUnsavedEditsAndIsNotUndoneBySaving)
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
 }
 
+// The owner's other session (a second session on the same store) renames, redescribes and moves
+// the document while this editor has it open: saving the text keeps all of it, as the save
+// carries the id and the text alone.
+TEST_F(Editor, SaveKeepsWhatAnotherSessionChangedSinceTheEditorOpened)
+{
+    const int archive = m_store.addFolder(HomeFolderId, "Archive");
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    qelt::data::UpdateDocumentRequest elsewhere;
+    elsewhere.mutable_document()->set_document_id(m_planId);
+    elsewhere.mutable_document()->set_document_name("Roadmap");
+    elsewhere.mutable_document()->set_document_description("changed elsewhere");
+    elsewhere.mutable_document()->set_document_folder_id(archive);
+    ASSERT_TRUE(otherSession(m_user.user_id(), 53, elsewhere));
+
+    type(editor, QStringLiteral("Edited here"));
+    m_server.clearRequests();
+    editorAction(editor, "Save")->trigger();
+    const auto saves = received(53);
+    ASSERT_EQ(saves.size(), 1u);
+    qelt::data::UpdateDocumentRequest sent;
+    ASSERT_TRUE(sent.ParseFromString(saves[0].second));
+    EXPECT_FALSE(sent.document().has_document_name());
+    EXPECT_FALSE(sent.document().has_document_description());
+    EXPECT_FALSE(sent.document().has_document_folder_id());
+    EXPECT_FALSE(sent.document().has_document_security_descriptor());
+    const qelt::data::Document stored = m_store.document(m_planId);
+    EXPECT_NE(stored.document_body().find("Edited here"), std::string::npos);
+    EXPECT_EQ(stored.document_name(), "Roadmap");
+    EXPECT_EQ(stored.document_description(), "changed elsewhere");
+    EXPECT_EQ(stored.document_folder_id(), archive);
+    EXPECT_FALSE(editor->getEditor()->document()->isModified());
+}
+
 TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
 {
     const int memo = m_store.addDocument(HomeFolderId, "Memo");
