@@ -114,12 +114,13 @@ bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std
     return majorErcode == 0 && minorErcode == 0 && parsed.ParseFromString(reply) && parsed.return_code() != 0;
 }
 
-// The hash that names a web page of the document on the server, taken over one canonical text of
-// the URL, its fully encoded form: every text that reads as the same URL (the list's display
-// form, the text the server returned, a dropped URL) names the same web page.
+// The hash that names a web page of the document on the server: the one every client takes,
+// over the URL's text form (QUrl::toString() in UTF-8, blanks and letters such as "é" as they
+// read), the same text the insert sends as the URL. Every text that reads as the same URL (the
+// list's display form, the text the server returned, a dropped URL) names the same web page.
 std::string urlHash(const QUrl& url)
 {
-    return HashUrl(url.toString(QUrl::FullyEncoded).toStdString());
+    return HashUrl(url.toString().toUtf8().toStdString());
 }
 
 } // namespace

@@ -796,43 +796,53 @@ TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
     }
 }
 
-// The list shows a URL in Qt's text form, which need not be the text the server holds; insert,
-// update and delete all name the web page by the hash of one canonical form, so such a URL is
-// still described and removed on the server.
-TEST_F(Editor, UrlThatQtNormalisesIsDescribedAndRemovedOnTheServer)
+// Every client names a web page by the hash of the URL's text form (QUrl::toString()), which for
+// a URL with a blank or a letter such as "é" is not its encoded form. Pages stored that way by
+// another client are described and removed here, and a page added here is named the same way,
+// whatever text of the URL the server holds.
+TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
 {
-    addWebpage("https://EXAMPLE.org/a%20b", "spaced", "https://example.org/a%20b");
+    addWebpage("https://EXAMPLE.org/a%20b", "spaced", "https://example.org/a b");
+    addWebpage("https://example.org/caf%C3%A9", "accented", "https://example.org/caf\xC3\xA9");
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
     dock->show();
     UrlListWidget* list = dock->urlListWidget();
-    ASSERT_EQ(texts(list), QStringList {"https://example.org/a b"});
+    ASSERT_EQ(texts(list),
+        (QStringList {"https://example.org/a b", QStringLiteral("https://example.org/caf\u00e9")}));
 
     ModalDriver driver;
-    driver.next().fill(QString(), QStringLiteral("renamed")).accept();
-    list->item(0)->setSelected(true);
-    dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
-    ASSERT_TRUE(driver.verify());
-    ASSERT_EQ(m_store.webpages(m_planId).size(), 1u);
-    EXPECT_EQ(m_store.webpages(m_planId)[0].document_webpage_description(), "renamed");
-    EXPECT_EQ(list->item(0)->data(Qt::StatusTipRole).toString(), QStringLiteral("renamed"));
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QString description = QStringLiteral("renamed %1").arg(row);
+        driver.next().fill(QString(), description).accept();
+        list->clearSelection();
+        list->item(row)->setSelected(true);
+        dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(m_store.webpages(m_planId).size(), 2u);
+        EXPECT_EQ(m_store.webpages(m_planId)[row].document_webpage_description(), description.toStdString());
+        EXPECT_EQ(list->item(row)->data(Qt::StatusTipRole).toString(), description);
+    }
 
     // A URL added here is named the same way.
     driver.next()
         .run([](QWidget* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("urlLineEdit"));
-            edit->setText(QStringLiteral("https://example.org/caf\u00e9"));
+            edit->setText(QStringLiteral("https://example.org/na\u00efve page"));
             emit edit->textEdited(edit->text());
         })
         .press("okButton");
     dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
     ASSERT_TRUE(driver.verify());
-    ASSERT_EQ(m_store.webpages(m_planId).size(), 2u);
-    EXPECT_EQ(m_store.webpages(m_planId)[1].document_webpage_url_hash(), HashUrl("https://example.org/caf%C3%A9"));
+    ASSERT_EQ(m_store.webpages(m_planId).size(), 3u);
+    EXPECT_EQ(m_store.webpages(m_planId)[2].document_webpage_url_hash(),
+        HashUrl("https://example.org/na\xC3\xAFve page"));
 
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         driver.next().press(QDialogButtonBox::Ok);
+        list->clearSelection();
         list->item(0)->setSelected(true);
         dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
     }
