@@ -1033,7 +1033,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
                              .arg(utf8(pasted->document_name()),
                                  QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
     if (name.size() > MaximumPastedNameLength) {
-        tellRefusal(tr("PastedNameTooLong").arg(askedName()).arg(MaximumPastedNameLength));
+        tellRefusal(tr("PastedNameTooLong").arg(askedName(), QString::number(MaximumPastedNameLength)));
         return;
     }
 

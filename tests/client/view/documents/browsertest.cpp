@@ -949,26 +949,35 @@ TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
 {
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
-    for (const int length : {41, 42}) {
-        SCOPED_TRACE(length);
-        const std::string name(std::size_t(length), 'n');
-        const int id = m_store.addDocument(HomeFolderId, name);
+    // A name that holds a placeholder of the notice is told as typed, not filled in.
+    const std::string placeholders = "Budget %1 and %2 " + std::string(25, 'n');
+    const struct
+    {
+        std::string name;
+        bool pasted;
+    } cases[] = {
+        {std::string(41, 'n'), true},
+        {std::string(42, 'n'), false},
+        {placeholders, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = m_store.addDocument(HomeFolderId, c.name);
         m_server.clearRequests();
         browser->copyDocument(m_store.document(id));
         // A copy whose name would be too long is not made, and the user is told.
         ModalDriver driver;
-        if (length == 42)
+        if (!c.pasted)
             driver.next().press(QDialogButtonBox::Ok);
         action(browser, "PasteItem")->trigger();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(),
-            length == 41
-                ? QStringList()
-                : QStringList {QStringLiteral("The document '%1' was not pasted: the name of its copy "
-                                              "would be longer than 63 characters.")
-                                   .arg(QString::fromStdString(name))});
+            c.pasted ? QStringList()
+                     : QStringList {QStringLiteral("The document '") + QString::fromStdString(c.name)
+                         + QStringLiteral("' was not pasted: the name of its copy would be longer than 63 "
+                                          "characters.")});
         const auto sent = received(22);
-        ASSERT_EQ(sent.size(), length == 41 ? 1u : 0u);
+        ASSERT_EQ(sent.size(), c.pasted ? 1u : 0u);
         if (!sent.empty()) {
             const auto copy = parsed<qelt::data::InsertDocumentRequest>(sent[0].second).document();
             EXPECT_EQ(copy.document_name().size(), 63u);
