@@ -32,6 +32,7 @@
 #include "insertdocumentrequest3.pb.h"
 #include "insertfolderreply3.pb.h"
 #include "insertfolderrequest3.pb.h"
+#include "logeventpastedocumentfromclipboardrequest3.pb.h"
 #include "securitydescriptor3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentreply3.pb.h"
@@ -774,7 +775,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         tellRefusal(tr("FolderNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
 }
 
-void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode,
+void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
@@ -785,12 +786,13 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
     const bool parsed = inserted.ParseFromString(reply);
     if (parsed && done(majorErcode, minorErcode, inserted.return_code())
         && carriesId(inserted.has_document_id(), inserted.document_id())) {
+        qelt::data::Document document = insert.document();
+        document.set_document_id(inserted.document_id());
+        if (m_askedFor && minorOpcode == PasteDocumentTag)
+            auditPaste(document);
         int current = 0;
-        if (currentFolderId(current) && current == insert.document().document_folder_id()) {
-            qelt::data::Document document = insert.document();
-            document.set_document_id(inserted.document_id());
+        if (currentFolderId(current) && current == document.document_folder_id())
             emit addDocumentItem(document);
-        }
         return;
     }
     const QString name = utf8(insert.document().document_name());
@@ -1025,6 +1027,14 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
         tellRefusal(tr("DocumentNotPasted").arg(askedName()));
         return;
     }
+    // The browser copies only the user's own documents, so a paste copies nothing else: a
+    // document lent to him, even one he may read, is not his to duplicate, whatever the
+    // clipboard names.
+    if (!pasted->has_document_user_id()
+        || pasted->document_user_id() != Registry::instance()->getUser().user_id()) {
+        tellRefusal(tr("DocumentNotPastedNotOwned").arg(askedName()));
+        return;
+    }
 
     int current = 0;
     if (!currentFolderId(current) || DbId(current).null())
@@ -1062,7 +1072,23 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     to->set_session_duration(from.session_duration());
     to->set_expiration_date(from.expiration_date());
     to->set_expiration_action(from.expiration_action());
-    send(op::InsertDocument, PlainTag, insert, name);
+    // Sent under the paste's code, so that the reply tells this browser to record the paste.
+    send(op::InsertDocument, PasteDocumentTag, insert, name);
+}
+
+void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
+{
+    // The paste's record, as the editor writes one for a paste: the document the clipboard's
+    // content went into (the copy, with the id the server gave it) and how many bytes went in.
+    qelt::data::LogEventPasteDocumentFromClipboardRequest audit;
+    qelt::data::Document* document = audit.mutable_document();
+    document->set_document_id(copy.document_id());
+    document->set_document_folder_id(copy.document_folder_id());
+    document->set_document_name(copy.document_name());
+    audit.set_size(int(copy.document_body().size()));
+    std::string payload;
+    if (audit.SerializeToString(&payload))
+        emit deliverRequest(op::LogEventPasteDocumentFromClipboard, PlainTag, payload);
 }
 
 // Enabling rules.

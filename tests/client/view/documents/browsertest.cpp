@@ -795,9 +795,48 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
     ASSERT_NE(pasted, 0);
     EXPECT_EQ(m_store.document(pasted).document_folder_id(), target);
     EXPECT_EQ(texts(browser->mainPane()), QStringList {QString::fromStdString(copy.document_name())});
-    // The paste stays on the audit trail: the document read and the copy inserted.
+    // The paste stays on the audit trail: the document read, the copy inserted, and the paste
+    // itself, recorded for the copy with the bytes that went into it.
     EXPECT_EQ(audits.texts(-37).size(), 1);
     EXPECT_EQ(audits.texts(-22).size(), 1);
+    const QStringList pastes = audits.texts(-33);
+    ASSERT_EQ(pastes.size(), 1);
+    EXPECT_TRUE(pastes[0].contains(QStringLiteral("cn1=%1 ").arg(pasted))) << pastes[0].toStdString();
+    EXPECT_TRUE(pastes[0].contains(QString::fromStdString(copy.document_name()))) << pastes[0].toStdString();
+}
+
+// A second user lends the logged-on user a folder through a view-only key. Whatever the clipboard
+// names, only a document of the user's own is copied: a crafted clipboard naming the lent
+// document, which the server lets him read, is refused and told, and nothing is inserted.
+TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
+{
+    constexpr int Lender = 4242;
+    const int lent = m_store.addFolder(0, "Lent", std::string(), Lender);
+    lendFolder(0, folderKey(lent, "Lent", 0x1)); // view only
+    const int secret = m_store.addDocument(lent, "Secret", "theirs", "<p>their body</p>", Lender);
+    m_store.addFolder(HomeFolderId, "Target");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    const auto documentsBefore = m_store.documents().size();
+
+    qelt::data::Document named;
+    named.set_document_id(secret);
+    named.set_document_folder_id(lent);
+    named.set_document_name("Secret");
+    putOnClipboard(QByteArray::fromStdString(named.SerializeAsString()));
+    m_server.clearRequests();
+    AuditTrail audits(m_component.get());
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    action(browser, "PasteItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts(),
+        QStringList {"The document 'Secret' was not pasted: only a document of your own can be copied."});
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {37});
+    EXPECT_EQ(m_store.documents().size(), documentsBefore);
+    EXPECT_EQ(browser->mainPane()->count(), 0);
+    EXPECT_TRUE(audits.texts(-33).isEmpty());
 }
 
 TEST_F(BrowserFixture, PasteRefusesWhatItCannotReadAndSaysSo)
