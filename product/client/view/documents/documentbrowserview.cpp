@@ -740,10 +740,11 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
         return;
     }
     // The document opened; only the key's mark of a new key stays. Said where it does not stop
-    // the user.
+    // the user. The update names the key by its ids: its document's name is the one listed.
+    const int documentId = key.document_key_document().document_id();
     if (m_askedFor)
         statusBar()->showMessage(tr("KeyStillNew")
-                                     .arg(askedName(utf8(key.document_key_document().document_name())),
+                                     .arg(askedName(m_mainPane->itemText(DocumentKeyItemType, documentId)),
                                          whyNotDone(majorErcode, minorErcode, parsed, updated)));
 }
 
