@@ -2643,6 +2643,10 @@
         <translation>The keyring of '%1' could not be opened.</translation>
     </message>
     <message>
+        <source>DocumentNotPastedNotOwned</source>
+        <translation>The document '%1' was not pasted: only a document of your own can be copied.</translation>
+    </message>
+    <message>
         <source>DocumentNotPastedBecause</source>
         <translation>The document '%1' could not be pasted.</translation>
     </message>

@@ -43,9 +43,12 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
 
     // Only a document key loses its "new" mark on the server when it is opened.
     if ((key.document_key_properties() & (1 << DocumentKeyProxy::PropertyNew)) && !window->isClosing()) {
+        // The key's ids and its properties alone: the terms and records the listing held are
+        // the owner's, and may have changed since.
         qelt::data::UpdateDocumentKeyRequest update;
         qelt::data::DocumentKey* opened = update.mutable_document_key();
-        opened->CopyFrom(key);
+        opened->mutable_document_key_document()->set_document_id(key.document_key_document().document_id());
+        opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
         opened->set_document_key_properties(
             key.document_key_properties() & ~(1 << DocumentKeyProxy::PropertyNew));
         keyopener::Send(window, common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update);

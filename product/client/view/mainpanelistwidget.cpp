@@ -130,6 +130,17 @@ MainPaneListWidget::MainPaneListWidget(QWidget* parent)
 
 MainPaneListWidget::~MainPaneListWidget() = default;
 
+bool MainPaneListWidget::hasItem(int itemType, int id) const
+{
+    return m_index.find(itemType, id) != nullptr;
+}
+
+QString MainPaneListWidget::itemText(int itemType, int id) const
+{
+    const QListWidgetItem* listed = m_index.find(itemType, id);
+    return listed ? listed->text() : QString();
+}
+
 void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
 {
     if (m_index.find(FolderItemType, folder.folder_id()))
@@ -317,10 +328,13 @@ void MainPaneListWidget::updateDocumentKeyItem(const qelt::data::DocumentKey& do
         = m_index.find(DocumentKeyItemType, documentKey.document_key_document().document_id());
     if (!listed)
         return;
+    // An update carries the key's ids and what changed: it is put over the key the item holds.
+    auto stored = record<qelt::data::DocumentKey>(listed, DocumentKeyRole);
+    stored.MergeFrom(documentKey);
     QFont font = listed->font();
-    font.setWeight((documentKey.document_key_properties() & 1) ? QFont::Bold : QFont::Normal);
+    font.setWeight((stored.document_key_properties() & 1) ? QFont::Bold : QFont::Normal);
     listed->setFont(font);
-    listed->setData(DocumentKeyRole, QVariant::fromValue(documentKey));
+    listed->setData(DocumentKeyRole, QVariant::fromValue(stored));
 }
 
 void MainPaneListWidget::openItem(QListWidgetItem* item)

@@ -33,6 +33,11 @@ public:
     static const char* const DocumentMimeType;
     static const char* const FolderMimeType;
 
+    // Whether the pane lists an item of that type (FolderItemType, DocumentItemType, ...) and id.
+    bool hasItem(int itemType, int id) const;
+    // The text the item of that type and id shows, empty without one.
+    QString itemText(int itemType, int id) const;
+
 signals:
     void noItemSelected();
     void folderItemSelected(const qelt::data::Folder& folder);

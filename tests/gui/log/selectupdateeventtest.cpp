@@ -209,13 +209,12 @@ std::vector<KeysCase> updateCases()
         recorded("Message_Subject", msg, All, message(8, "a=b"), "", with(msgId, "a\\=b", "messageSubject")),
         recorded("Message_EmptySubject", msg, All, message(8, ""), "", msgId),
         recorded("Message_WithoutDetails", msg, Plain, message(8, "Hello"), "", msgId),
-        refused(
-            "Message_MoveWithoutSubject", msg, Plain, message(8, std::nullopt), "", "Bad message subject!"),
+        recorded("Message_MoveWithoutSubject", msg, All, message(8, std::nullopt), "", msgId),
         refused("Message_MessageAbsent", msg, All, message(8, "x", false), "", "Bad message!"),
         refused("Message_IdAbsent", msg, All, message(std::nullopt, "x"), "", "Bad message id!"),
         refused("Message_NullId", msg, All, message(INT_MIN, "x"), "", "Invalid message id!"),
         refused("Message_NullIdWithoutSubject", msg, All, message(INT_MIN, std::nullopt), "",
-            "Bad message subject!"),
+            "Invalid message id!"),
         refused("Message_Unparsable", msg, All, Unparsable, "", "ParseFromString failed!"),
     };
 }

@@ -178,7 +178,10 @@ TEST_F(KeyOpener, NewDocumentKeyAsksForItsDocumentThenClearsTheNewMark)
     EXPECT_EQ(window.sent[1].minor, -33);
     qelt::data::UpdateDocumentKeyRequest update;
     ASSERT_TRUE(update.ParseFromString(window.sent[1].payload));
-    qelt::data::DocumentKey expected = key;
+    // The key's ids and its properties alone: nothing else of the listed key is written back.
+    qelt::data::DocumentKey expected;
+    expected.mutable_document_key_document()->set_document_id(DocumentId);
+    expected.mutable_document_key_user()->set_user_id(UserId);
     expected.set_document_key_properties(0x4);
     EXPECT_EQ(update.document_key().SerializeAsString(), expected.SerializeAsString());
 }

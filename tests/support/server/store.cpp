@@ -1234,15 +1234,28 @@ struct Store::Impl
         const DocumentWebpage& record = update.document_webpage();
         Outcome outcome = Outcome::notOwner();
         if (ownsDocument(me, record.document_webpage_document_id())) {
-            Statement write(db, "UPDATE webpages SET record = ? WHERE document_id = ? AND url_hash = ?");
-            DocumentWebpage stored = record;
-            stored.clear_document_webpage_document();
-            write.bindRecord(stored)
-                .bind(record.document_webpage_document_id())
-                .bindBlob(record.document_webpage_url_hash());
-            outcome = transaction([&] { return run(write); });
-            if (outcome.ok() && changes() == 0)
+            // The page the document and the hash name, with the fields the request carries put
+            // over the stored ones; what it leaves out (the URL itself) stays as it was.
+            std::optional<DocumentWebpage> current;
+            {
+                Statement query(db, "SELECT record FROM webpages WHERE document_id = ? AND url_hash = ?");
+                query.bind(record.document_webpage_document_id())
+                    .bindBlob(record.document_webpage_url_hash());
+                if (query.next())
+                    current = query.record<DocumentWebpage>(0);
+            }
+            if (!current) {
                 outcome = Outcome::notFound();
+            } else {
+                DocumentWebpage stored = *current;
+                stored.MergeFrom(record);
+                stored.clear_document_webpage_document();
+                Statement write(db, "UPDATE webpages SET record = ? WHERE document_id = ? AND url_hash = ?");
+                write.bindRecord(stored)
+                    .bind(record.document_webpage_document_id())
+                    .bindBlob(record.document_webpage_url_hash());
+                outcome = transaction([&] { return run(write); });
+            }
         }
         return replyOf<UpdateDocumentWebpageReply>(outcome);
     }
@@ -1417,6 +1430,15 @@ struct Store::Impl
         {
             to.set_document_key_properties(from.document_key_properties());
         }
+        static void keepRecords(Key& to, const Key& from)
+        {
+            *to.mutable_document_key_document() = from.document_key_document();
+            *to.mutable_document_key_user() = from.document_key_user();
+            if (from.has_document_key_owner())
+                *to.mutable_document_key_owner() = from.document_key_owner();
+            else
+                to.clear_document_key_owner();
+        }
         static bool exists(Impl& store, int id) { return store.document(id).has_value(); }
         // 0 for an unowned document or one the store does not have (any more).
         static int owner(Impl& store, int id)
@@ -1448,6 +1470,15 @@ struct Store::Impl
         static void copyProperties(Key& to, const Key& from)
         {
             to.set_folder_key_properties(from.folder_key_properties());
+        }
+        static void keepRecords(Key& to, const Key& from)
+        {
+            *to.mutable_folder_key_folder() = from.folder_key_folder();
+            *to.mutable_folder_key_user() = from.folder_key_user();
+            if (from.has_folder_key_owner())
+                *to.mutable_folder_key_owner() = from.folder_key_owner();
+            else
+                to.clear_folder_key_owner();
         }
         static bool exists(Impl& store, int id) { return store.folder(id).has_value(); }
         static int owner(Impl& store, int id) { return store.folderOwner(id); }
@@ -1491,7 +1522,13 @@ struct Store::Impl
         if (!stored) {
             outcome = Outcome::notFound();
         } else if (owner == 0 || owner == me) {
-            outcome = transaction([&] { return Kind::put(*this, key); });
+            // The fields the request carries are put over the stored key; what it leaves out
+            // stays, and the records the key embeds (its object, holder and owner) are the
+            // store's own, whatever the request holds of them.
+            typename Kind::Key changed = *stored;
+            changed.MergeFrom(key);
+            Kind::keepRecords(changed, *stored);
+            outcome = transaction([&] { return Kind::put(*this, changed); });
         } else if (Kind::holderId(key) == me) {
             // The holder marks his key as opened; the terms stay the owner's.
             typename Kind::Key marked = *stored;

@@ -31,14 +31,14 @@ bool UpdateMessageLogEvent::handleEvent()
     const qelt::data::Message& message = request.message();
     if (!message.has_message_id())
         return logevent::reject("Bad message id!");
-    if (!message.has_message_subject())
-        return logevent::reject("Bad message subject!");
     if (DbId(message.message_id()).null())
         return logevent::reject("Invalid message id!");
 
     addKeyValuePair("cn1Label", logevent::label("messageId"));
     addKeyValuePair("cn1", message.message_id());
-    if (addEventDetails())
+    // An update carries only what changed: a move or new permissions name the message by its id
+    // alone, and are recorded all the same; a new subject is named.
+    if (addEventDetails() && message.has_message_subject())
         logevent::addName(*this, "messageSubject", message.message_subject());
     return true;
 }

@@ -32,6 +32,7 @@
 #include "insertdocumentrequest3.pb.h"
 #include "insertfolderreply3.pb.h"
 #include "insertfolderrequest3.pb.h"
+#include "logeventpastedocumentfromclipboardrequest3.pb.h"
 #include "securitydescriptor3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentreply3.pb.h"
@@ -742,10 +743,11 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
         return;
     }
     // The document opened; only the key's mark of a new key stays. Said where it does not stop
-    // the user.
+    // the user. The update names the key by its ids: its document's name is the one listed.
+    const int documentId = key.document_key_document().document_id();
     if (m_askedFor)
         statusBar()->showMessage(tr("KeyStillNew")
-                                     .arg(askedName(utf8(key.document_key_document().document_name())),
+                                     .arg(askedName(m_mainPane->itemText(DocumentKeyItemType, documentId)),
                                          whyNotDone(majorErcode, minorErcode, parsed, updated)));
 }
 
@@ -777,7 +779,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         tellRefusal(tr("FolderNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
 }
 
-void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode,
+void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
@@ -788,12 +790,13 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
     const bool parsed = inserted.ParseFromString(reply);
     if (parsed && done(majorErcode, minorErcode, inserted.return_code())
         && carriesId(inserted.has_document_id(), inserted.document_id())) {
+        qelt::data::Document document = insert.document();
+        document.set_document_id(inserted.document_id());
+        if (m_askedFor && minorOpcode == PasteDocumentTag)
+            auditPaste(document);
         int current = 0;
-        if (currentFolderId(current) && current == insert.document().document_folder_id()) {
-            qelt::data::Document document = insert.document();
-            document.set_document_id(inserted.document_id());
+        if (currentFolderId(current) && current == document.document_folder_id())
             emit addDocumentItem(document);
-        }
         return;
     }
     const QString name = utf8(insert.document().document_name());
@@ -863,7 +866,7 @@ void DocumentBrowserView::moveFolderHandler(const std::string& request)
     if (current == folder.folder_id())
         return;
     if (current == folder.folder_parent_id())
-        emit addFolderItem(folder);
+        listMoved(op::SelectFolder, folder.folder_id());
     else
         emit removeFolderItem(folder.folder_id());
 }
@@ -908,9 +911,28 @@ void DocumentBrowserView::moveDocumentHandler(const std::string& request)
         return;
     const qelt::data::Document& document = update.document();
     if (current == document.document_folder_id())
-        emit addDocumentItem(document);
+        listMoved(op::SelectDocument, document.document_id());
     else
         emit removeDocumentItem(document.document_id());
+}
+
+void DocumentBrowserView::listMoved(common::Opcode selectOpcode, int id)
+{
+    // A move names only the record and where it went: the record that arrived in the open
+    // folder is read from the server, as a listing of that folder would, and added when it comes.
+    if (selectOpcode == op::SelectFolder) {
+        if (m_mainPane->hasItem(FolderItemType, id))
+            return;
+        qelt::data::SelectFolderRequest request;
+        request.set_folder_id(id);
+        send(op::SelectFolder, OpenFolderTag, request);
+    } else {
+        if (m_mainPane->hasItem(DocumentItemType, id))
+            return;
+        qelt::data::SelectDocumentRequest request;
+        request.set_document_id(id);
+        send(op::SelectDocument, OpenFolderTag, request);
+    }
 }
 
 void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
@@ -1009,6 +1031,14 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
         tellRefusal(tr("DocumentNotPasted").arg(askedName()));
         return;
     }
+    // The browser copies only the user's own documents, so a paste copies nothing else: a
+    // document lent to him, even one he may read, is not his to duplicate, whatever the
+    // clipboard names.
+    if (!pasted->has_document_user_id()
+        || pasted->document_user_id() != Registry::instance()->getUser().user_id()) {
+        tellRefusal(tr("DocumentNotPastedNotOwned").arg(askedName()));
+        return;
+    }
 
     int current = 0;
     if (!currentFolderId(current) || DbId(current).null())
@@ -1017,7 +1047,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
                              .arg(utf8(pasted->document_name()),
                                  QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
     if (name.size() > MaximumPastedNameLength) {
-        tellRefusal(tr("PastedNameTooLong").arg(askedName()).arg(MaximumPastedNameLength));
+        tellRefusal(tr("PastedNameTooLong").arg(askedName(), QString::number(MaximumPastedNameLength)));
         return;
     }
 
@@ -1046,7 +1076,23 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     to->set_session_duration(from.session_duration());
     to->set_expiration_date(from.expiration_date());
     to->set_expiration_action(from.expiration_action());
-    send(op::InsertDocument, PlainTag, insert, name);
+    // Sent under the paste's code, so that the reply tells this browser to record the paste.
+    send(op::InsertDocument, PasteDocumentTag, insert, name);
+}
+
+void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
+{
+    // The paste's record, as the editor writes one for a paste: the document the clipboard's
+    // content went into (the copy, with the id the server gave it) and how many bytes went in.
+    qelt::data::LogEventPasteDocumentFromClipboardRequest audit;
+    qelt::data::Document* document = audit.mutable_document();
+    document->set_document_id(copy.document_id());
+    document->set_document_folder_id(copy.document_folder_id());
+    document->set_document_name(copy.document_name());
+    audit.set_size(int(copy.document_body().size()));
+    std::string payload;
+    if (audit.SerializeToString(&payload))
+        emit deliverRequest(op::LogEventPasteDocumentFromClipboard, PlainTag, payload);
 }
 
 // Enabling rules.
@@ -1397,8 +1443,10 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
             this, tr("RedescribeDocument"), tr("DocumentDescriptionIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
+    // Only the id and the new description: what else the item holds is the listing's, and a
+    // save made since by the owner's other session or a key holder must stay.
     qelt::data::UpdateDocumentRequest request;
-    *request.mutable_document() = document;
+    request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description.toStdString());
     send(op::UpdateDocument, RedescribeDocumentTag, request, utf8(document.document_name()));
 }
@@ -1414,8 +1462,10 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder)
 
 void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folderId)
 {
+    // A move carries the id and the new parent alone, so that nothing listed earlier is written
+    // back.
     qelt::data::UpdateFolderRequest request;
-    *request.mutable_folder() = folder;
+    request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
     send(op::UpdateFolder, MoveFolderTag, request, utf8(folder.folder_name()));
 }
@@ -1429,8 +1479,10 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int folderId)
 {
+    // A move carries the id and the new folder alone, so that nothing listed earlier is written
+    // back.
     qelt::data::UpdateDocumentRequest request;
-    *request.mutable_document() = document;
+    request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
     send(op::UpdateDocument, MoveDocumentTag, request, utf8(document.document_name()));
 }

@@ -185,7 +185,12 @@ protected:
     void moveFolderHandler(const std::string& request);
     void updateDocumentHandler(const std::string& request);
     void moveDocumentHandler(const std::string& request);
+    // Reads a folder (SelectFolder) or document (SelectDocument) that a move put into the open
+    // folder, unless the main pane lists it already.
+    void listMoved(common::Opcode selectOpcode, int id);
     void openFolderHandler(const std::string& request, const std::string& reply);
+    // Records the paste that made the copy, once the server inserted it.
+    void auditPaste(const qelt::data::Document& copy);
 
 private:
     // Tri-state of one action in the enabling rules.

@@ -114,12 +114,13 @@ bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std
     return majorErcode == 0 && minorErcode == 0 && parsed.ParseFromString(reply) && parsed.return_code() != 0;
 }
 
-// The hash that names a web page of the document on the server, taken over one canonical text of
-// the URL, its fully encoded form: every text that reads as the same URL (the list's display
-// form, the text the server returned, a dropped URL) names the same web page.
+// The hash that names a web page of the document on the server: the one every client takes,
+// over the URL's text form (QUrl::toString() in UTF-8, blanks and letters such as "é" as they
+// read), the same text the insert sends as the URL. Every text that reads as the same URL (the
+// list's display form, the text the server returned, a dropped URL) names the same web page.
 std::string urlHash(const QUrl& url)
 {
-    return HashUrl(url.toString(QUrl::FullyEncoded).toStdString());
+    return HashUrl(url.toString().toUtf8().toStdString());
 }
 
 } // namespace
@@ -659,8 +660,11 @@ void DocumentEditorView::saveDocument(int tag)
         modal::exec(box);
         return;
     }
+    // The id and the text alone: the name, description, folder and descriptor the editor holds
+    // are those of when it opened, and a rename, move or new description made since, in this
+    // session or another, must stay.
     qelt::data::UpdateDocumentRequest request;
-    *request.mutable_document() = m_document;
+    request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
     if (!sendOwnRequest(op::UpdateDocument, tag, request))
         warn(tr("DocumentNotSaved").arg(QString::fromStdString(m_document.document_name())));

@@ -66,6 +66,12 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     {
         return request.mutable_document_key();
     }
+    // The ids that name the key's row: its document and its holder.
+    static void identify(Key& to, const Key& from)
+    {
+        to.mutable_document_key_document()->set_document_id(from.document_key_document().document_id());
+        to.mutable_document_key_user()->set_user_id(from.document_key_user().user_id());
+    }
 
     static DeleteRequest deleteRequest(const Key& key)
     {

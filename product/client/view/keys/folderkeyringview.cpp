@@ -55,6 +55,12 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     {
         return request.mutable_folder_key();
     }
+    // The ids that name the key's row: its folder and its holder.
+    static void identify(Key& to, const Key& from)
+    {
+        to.mutable_folder_key_folder()->set_folder_id(from.folder_key_folder().folder_id());
+        to.mutable_folder_key_user()->set_user_id(from.folder_key_user().user_id());
+    }
 
     static DeleteRequest deleteRequest(const Key& key)
     {

@@ -120,13 +120,17 @@ void update(QTreeWidget* tree, const TreeItemIdIndex& index, KeyTreeFit& fit, co
     if (!item)
         return;
     const QSignalBlocker quiet(tree);
-    const QVariant value = QVariant::fromValue(key);
+    // An update carries the key's ids and what changed: it is put over the key the item holds.
+    typename Traits::Key merged = keyAt<typename Traits::Key>(item, StoredKeyRole);
+    merged.MergeFrom(key);
+    const QVariant value = QVariant::fromValue(merged);
     item->setIcon(0, keyIcon());
     item->setData(0, EditedKeyRole, value);
     item->setData(0, StoredKeyRole, value);
-    setColumns<Traits>(key, item);
-    keytreeitems::updateGroups(item, typename Traits::Reader(key), Traits::kinds(), KeyringItemKindRole, 1);
-    setFont<Traits>(key, item);
+    setColumns<Traits>(merged, item);
+    keytreeitems::updateGroups(
+        item, typename Traits::Reader(merged), Traits::kinds(), KeyringItemKindRole, 1);
+    setFont<Traits>(merged, item);
     fit.request();
 }
 

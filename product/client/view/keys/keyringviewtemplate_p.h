@@ -15,6 +15,7 @@
 #include "keyringtree_p.h"
 #include "keytreeitemdata.h"
 
+#include "client/view/recordchanges_p.h"
 #include "client/view/serverreply_p.h"
 #include "gui/settings.h"
 #include "gui/window/modalrun.h"
@@ -277,9 +278,14 @@ template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::save
     if (Traits::SavesUnchangedKeys ? !keyringtree::isKeyItem(item)
                                    : !item || !keyringtree::modified<Traits>(item))
         return true;
+    // The key's ids and what the owner changed in it since it was listed: the rest of the listed
+    // key (its document or folder, its holder's and owner's records) is not written back.
+    const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
     typename Traits::UpdateRequest request;
-    *Traits::mutableKey(request) = keyringtree::keyAt<Key>(item, EditedKeyRole);
-    return send(Traits::UpdateOpcode, request, holderOf(Traits::key(request)));
+    Key* changes = Traits::mutableKey(request);
+    *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited);
+    Traits::identify(*changes, edited);
+    return send(Traits::UpdateOpcode, request, holderOf(edited));
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()

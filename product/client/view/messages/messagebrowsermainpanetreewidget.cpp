@@ -419,11 +419,15 @@ void MessageBrowserMainPaneTreeWidget::addMessageItem(const qelt::data::Message&
     scrollToItem(row);
 }
 
-void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Message& message)
+void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Message& change)
 {
-    QTreeWidgetItem* row = findMessageItem(message.message_id());
+    QTreeWidgetItem* row = findMessageItem(change.message_id());
     if (!row)
         return;
+    // An update carries the message's id and what changed: it is put over the row's message.
+    const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
+    qelt::data::Message message = stored ? *stored : qelt::data::Message();
+    message.MergeFrom(change);
     const RowTexts texts = rowTexts(message);
     // In a batch the list sorts only when the batch ends. A row whose sort text changes moves
     // now instead, so that it lands where sorting row by row would have put it: the rows added

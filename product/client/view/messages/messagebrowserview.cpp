@@ -683,10 +683,22 @@ void MessageBrowserView::saveMessage()
     qelt::data::Message stored;
     if (!m_mainPane->isMessageModified(item, edited, stored) || isReceived(edited))
         return;
-    qelt::data::UpdateMessageRequest request;
-    *request.mutable_message() = edited;
+    const qelt::data::UpdateMessageRequest request = permissionsChange(edited);
     utils::WaitCursor waitCursor(true);
     send(common::opcode::UpdateMessage, 1, request, true);
+}
+
+qelt::data::UpdateMessageRequest MessageBrowserView::permissionsChange(const qelt::data::Message& edited)
+{
+    // The message's id and the permissions the user set in the list, nothing else of the row:
+    // its subject, body and recipients are the listing's, and a save made since in an editor
+    // must stay.
+    qelt::data::UpdateMessageRequest request;
+    qelt::data::Message* change = request.mutable_message();
+    change->set_message_id(edited.message_id());
+    change->mutable_message_security_descriptor()->set_permissions(
+        edited.message_security_descriptor().permissions());
+    return request;
 }
 
 void MessageBrowserView::saveAllMessages()
@@ -720,11 +732,8 @@ void MessageBrowserView::saveAllMessages()
             modified.push_back(edited);
     }
     utils::WaitCursor waitCursor(true);
-    for (const qelt::data::Message& message : modified) {
-        qelt::data::UpdateMessageRequest request;
-        *request.mutable_message() = message;
-        send(common::opcode::UpdateMessage, 1, request, true);
-    }
+    for (const qelt::data::Message& message : modified)
+        send(common::opcode::UpdateMessage, 1, permissionsChange(message), true);
 }
 
 void MessageBrowserView::searchMessages()
@@ -1245,8 +1254,15 @@ void MessageBrowserView::handleUpdateMessage(const std::string& request, const s
     }
     utils::WaitCursor waitCursor(true);
     emit updateMessageItem(update.message());
+    // The update names only what changed: the reader shows the message as the row now holds it.
+    qelt::data::Message shown = update.message();
+    if (const QTreeWidgetItem* row = m_mainPane->findMessageItem(shown.message_id())) {
+        const QVariant stored = row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole);
+        if (stored.canConvert<qelt::data::Message>())
+            shown = stored.value<qelt::data::Message>();
+    }
     m_textReader->clear();
-    m_textReader->setHtml(getMessageChain(update.message(), false, false, false, false).first);
+    m_textReader->setHtml(getMessageChain(shown, false, false, false, false).first);
     if (m_mainPane->isMessageModified()) {
         setMode(modeMessageModified);
         QTreeWidgetItem* current = m_mainPane->currentItem();

@@ -8,6 +8,7 @@
 
 #include "message3.pb.h"
 #include "messagefolder3.pb.h"
+#include "updatemessagerequest3.pb.h"
 
 #include <QBasicTimer>
 
@@ -95,6 +96,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The update that saves the permissions the user set in a row of his own message.
+    static qelt::data::UpdateMessageRequest permissionsChange(const qelt::data::Message& edited);
     void connectSignals();
     void initializeMode();
     void initializeWindow();

@@ -408,11 +408,17 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
     const QString name = dialog.getGroupName();
     if (name.isEmpty())
         return;
+    // The id and what the user changed in the dialog: a name or description left as listed is
+    // not written back over one that another session may have changed since.
     qelt::data::UpdateUserGroupRequest request;
     qelt::data::UserGroup* const changed = request.mutable_user_group();
     changed->set_user_group_group_id(userGroup.user_group_group_id());
-    changed->set_user_group_name(name.toStdString());
-    changed->set_user_group_description(dialog.getGroupDescription().toStdString());
+    const std::string newName = name.toStdString();
+    const std::string newDescription = dialog.getGroupDescription().toStdString();
+    if (newName != userGroup.user_group_name())
+        changed->set_user_group_name(newName);
+    if (newDescription != userGroup.user_group_description())
+        changed->set_user_group_description(newDescription);
     const QString failure = sendRequest(common::opcode::UpdateUserGroup, request);
     if (!failure.isEmpty())
         tellFailure(tr("UserGroupNotChanged").arg(utf8(userGroup.user_group_name())), failure);

@@ -132,4 +132,15 @@ std::vector<std::pair<int, std::string>> BrowserFixture::received(int opcode) co
     return result;
 }
 
+bool BrowserFixture::otherSession(int userId, int opcode, const google::protobuf::MessageLite& request)
+{
+    ServerRequest sent;
+    sent.majorOpcode = opcode;
+    sent.minorOpcode = 1;
+    sent.payload = request.SerializeAsString();
+    sent.decrypted = true;
+    const std::optional<ServerReply> reply = m_store.answer(userId, sent);
+    return reply && reply->majorErcode == 1 && reply->minorErcode == 1;
+}
+
 } // namespace talvessa::test

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <google/protobuf/message_lite.h>
+
 class QAction;
 class QListWidget;
 class QListWidgetItem;
@@ -42,6 +44,11 @@ protected:
     static QAction* action(DocumentBrowserView* browser, const char* name);
     // The names of the enabled actions among the browser's ten switchable ones.
     static QStringList enabledActions(DocumentBrowserView* browser);
+
+    // Serves the request as the server serves a second session of the user with that id on the
+    // same store, beside the client's own (another client of the owner, or a key holder):
+    // whether the exchange went without an error pair.
+    bool otherSession(int userId, int opcode, const google::protobuf::MessageLite& request);
 
     // The requests the server received with that opcode, as (tag, payload).
     std::vector<std::pair<int, std::string>> received(int opcode) const;

@@ -385,7 +385,7 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         int tag;
         QString shownText;
         QString shownTip;
-        // The fields of the record sent; empty for the whole record as the item holds it.
+        // The fields of the record sent.
         QStringList fields;
     };
     const Case cases[] = {
@@ -396,7 +396,7 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         {"Plan", "RenameItem", "Roadmap", "Rename Document", 53, -48, "Roadmap", "old plan",
             {"document_id", "document_name"}},
         {"Roadmap", "RedescribeItem", "next year", "Redescribe Document", 53, -45, "Roadmap", "next year",
-            {}},
+            {"document_id", "document_description"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action + std::string(" ") + c.item);
@@ -410,18 +410,11 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         const auto sent = received(c.opcode);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].first, c.tag);
-        if (c.opcode == 56) {
+        if (c.opcode == 56)
             EXPECT_EQ(fieldsOf(parsed<qelt::data::UpdateFolderRequest>(sent[0].second).folder()), c.fields);
-        } else if (!c.fields.isEmpty()) {
+        else
             EXPECT_EQ(
                 fieldsOf(parsed<qelt::data::UpdateDocumentRequest>(sent[0].second).document()), c.fields);
-        } else {
-            // A document redescription sends the whole record, with the name the rename gave it.
-            const auto whole = parsed<qelt::data::UpdateDocumentRequest>(sent[0].second).document();
-            EXPECT_EQ(whole.document_body(), "<p>body</p>");
-            EXPECT_EQ(whole.document_name(), "Roadmap");
-            EXPECT_EQ(whole.document_description(), "next year");
-        }
         QListWidgetItem* item = mainItem(browser, c.shownText);
         ASSERT_TRUE(item);
         EXPECT_EQ(item->toolTip(), c.shownTip);
@@ -430,6 +423,74 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
     EXPECT_EQ(m_store.folder(folderId).folder_description(), "closed books");
     EXPECT_EQ(m_store.document(documentId).document_name(), "Roadmap");
     EXPECT_EQ(m_store.document(documentId).document_description(), "next year");
+    EXPECT_EQ(m_store.document(documentId).document_body(), "<p>body</p>");
+}
+
+// The browser lists a folder, then the owner's other session (a second session on the same
+// store) saves the document and renames and redescribes the folders. Redescribing and moving
+// what the browser listed before keeps every change of the other session: each write carries
+// only what this user changed, and the moved items are shown as the server now holds them.
+TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
+{
+    const int plan = m_store.addDocument(HomeFolderId, "Plan", "old plan", "<p>listed body</p>");
+    const int target = m_store.addFolder(HomeFolderId, "Target");
+    const int reports = m_store.addFolder(HomeFolderId, "Reports", "old reports");
+    DocumentBrowserView* watcher = openBrowser();
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    clickHomeFolder(watcher);
+    emit watcher->mainPane()->itemActivated(mainItem(watcher, "Target"));
+    ASSERT_TRUE(texts(watcher->mainPane()).isEmpty());
+
+    qelt::data::UpdateDocumentRequest save;
+    save.mutable_document()->set_document_id(plan);
+    save.mutable_document()->set_document_name("Plan v2");
+    save.mutable_document()->set_document_body("<p>saved elsewhere</p>");
+    ASSERT_TRUE(otherSession(m_user.user_id(), 53, save));
+    qelt::data::UpdateFolderRequest rename;
+    rename.mutable_folder()->set_folder_id(reports);
+    rename.mutable_folder()->set_folder_name("Reports 2025");
+    rename.mutable_folder()->set_folder_description("renamed elsewhere");
+    ASSERT_TRUE(otherSession(m_user.user_id(), 56, rename));
+    ASSERT_EQ(m_store.document(plan).document_body(), "<p>saved elsewhere</p>");
+
+    // The items still hold the listing: the old names and bodies.
+    selectMain(browser, QStringLiteral("Plan"));
+    ModalDriver driver;
+    driver.next().fill(QString(), QStringLiteral("new plan")).accept();
+    action(browser, "RedescribeItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+    emit browser->mainPane()->moveDocument(
+        mainItem(browser, "Plan")->data(DocumentRole).value<qelt::data::Document>(), target);
+    emit browser->mainPane()->moveFolder(
+        mainItem(browser, "Reports")->data(FolderRole).value<qelt::data::Folder>(), target);
+
+    const qelt::data::Document document = m_store.document(plan);
+    EXPECT_EQ(document.document_body(), "<p>saved elsewhere</p>");
+    EXPECT_EQ(document.document_name(), "Plan v2");
+    EXPECT_EQ(document.document_description(), "new plan");
+    EXPECT_EQ(document.document_folder_id(), target);
+    const qelt::data::Folder folder = m_store.folder(reports);
+    EXPECT_EQ(folder.folder_name(), "Reports 2025");
+    EXPECT_EQ(folder.folder_description(), "renamed elsewhere");
+    EXPECT_EQ(folder.folder_parent_id(), target);
+
+    const auto moves = received(53);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(fieldsOf(parsed<qelt::data::UpdateDocumentRequest>(moves.back().second).document()),
+        (QStringList {"document_id", "document_folder_id"}));
+    const auto folderMoves = received(56);
+    ASSERT_FALSE(folderMoves.empty());
+    EXPECT_EQ(fieldsOf(parsed<qelt::data::UpdateFolderRequest>(folderMoves.back().second).folder()),
+        (QStringList {"folder_id", "folder_parent_id"}));
+
+    // Both left the browser's home folder; the browser that shows the target lists them as the
+    // server holds them now.
+    EXPECT_EQ(texts(browser->mainPane()), QStringList {"Target"});
+    EXPECT_EQ(texts(watcher->mainPane()), (QStringList {"Plan v2", "Reports 2025"}));
+    const auto listed = mainItem(watcher, "Plan v2")->data(DocumentRole).value<qelt::data::Document>();
+    EXPECT_EQ(listed.document_description(), "new plan");
+    EXPECT_EQ(mainItem(watcher, "Reports 2025")->toolTip(), QStringLiteral("renamed elsewhere"));
 }
 
 TEST_F(BrowserFixture, BlankRenameIsRefusedAndAnUnchangedNameIsSentAnyway)
@@ -734,9 +795,48 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
     ASSERT_NE(pasted, 0);
     EXPECT_EQ(m_store.document(pasted).document_folder_id(), target);
     EXPECT_EQ(texts(browser->mainPane()), QStringList {QString::fromStdString(copy.document_name())});
-    // The paste stays on the audit trail: the document read and the copy inserted.
+    // The paste stays on the audit trail: the document read, the copy inserted, and the paste
+    // itself, recorded for the copy with the bytes that went into it.
     EXPECT_EQ(audits.texts(-37).size(), 1);
     EXPECT_EQ(audits.texts(-22).size(), 1);
+    const QStringList pastes = audits.texts(-33);
+    ASSERT_EQ(pastes.size(), 1);
+    EXPECT_TRUE(pastes[0].contains(QStringLiteral("cn1=%1 ").arg(pasted))) << pastes[0].toStdString();
+    EXPECT_TRUE(pastes[0].contains(QString::fromStdString(copy.document_name()))) << pastes[0].toStdString();
+}
+
+// A second user lends the logged-on user a folder through a view-only key. Whatever the clipboard
+// names, only a document of the user's own is copied: a crafted clipboard naming the lent
+// document, which the server lets him read, is refused and told, and nothing is inserted.
+TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
+{
+    constexpr int Lender = 4242;
+    const int lent = m_store.addFolder(0, "Lent", std::string(), Lender);
+    lendFolder(0, folderKey(lent, "Lent", 0x1)); // view only
+    const int secret = m_store.addDocument(lent, "Secret", "theirs", "<p>their body</p>", Lender);
+    m_store.addFolder(HomeFolderId, "Target");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    const auto documentsBefore = m_store.documents().size();
+
+    qelt::data::Document named;
+    named.set_document_id(secret);
+    named.set_document_folder_id(lent);
+    named.set_document_name("Secret");
+    putOnClipboard(QByteArray::fromStdString(named.SerializeAsString()));
+    m_server.clearRequests();
+    AuditTrail audits(m_component.get());
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    action(browser, "PasteItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts(),
+        QStringList {"The document 'Secret' was not pasted: only a document of your own can be copied."});
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {37});
+    EXPECT_EQ(m_store.documents().size(), documentsBefore);
+    EXPECT_EQ(browser->mainPane()->count(), 0);
+    EXPECT_TRUE(audits.texts(-33).isEmpty());
 }
 
 TEST_F(BrowserFixture, PasteRefusesWhatItCannotReadAndSaysSo)
@@ -888,26 +988,35 @@ TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
 {
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
-    for (const int length : {41, 42}) {
-        SCOPED_TRACE(length);
-        const std::string name(std::size_t(length), 'n');
-        const int id = m_store.addDocument(HomeFolderId, name);
+    // A name that holds a placeholder of the notice is told as typed, not filled in.
+    const std::string placeholders = "Budget %1 and %2 " + std::string(25, 'n');
+    const struct
+    {
+        std::string name;
+        bool pasted;
+    } cases[] = {
+        {std::string(41, 'n'), true},
+        {std::string(42, 'n'), false},
+        {placeholders, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = m_store.addDocument(HomeFolderId, c.name);
         m_server.clearRequests();
         browser->copyDocument(m_store.document(id));
         // A copy whose name would be too long is not made, and the user is told.
         ModalDriver driver;
-        if (length == 42)
+        if (!c.pasted)
             driver.next().press(QDialogButtonBox::Ok);
         action(browser, "PasteItem")->trigger();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(),
-            length == 41
-                ? QStringList()
-                : QStringList {QStringLiteral("The document '%1' was not pasted: the name of its copy "
-                                              "would be longer than 63 characters.")
-                                   .arg(QString::fromStdString(name))});
+            c.pasted ? QStringList()
+                     : QStringList {QStringLiteral("The document '") + QString::fromStdString(c.name)
+                         + QStringLiteral("' was not pasted: the name of its copy would be longer than 63 "
+                                          "characters.")});
         const auto sent = received(22);
-        ASSERT_EQ(sent.size(), length == 41 ? 1u : 0u);
+        ASSERT_EQ(sent.size(), c.pasted ? 1u : 0u);
         if (!sent.empty()) {
             const auto copy = parsed<qelt::data::InsertDocumentRequest>(sent[0].second).document();
             EXPECT_EQ(copy.document_name().size(), 63u);

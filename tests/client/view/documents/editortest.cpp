@@ -377,6 +377,40 @@ TEST_F(Editor, AnotherWindowsUpdateKeepsUnsavedEditsAndIsNotUndoneBySaving)
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
 }
 
+// The owner's other session (a second session on the same store) renames, redescribes and moves
+// the document while this editor has it open: saving the text keeps all of it, as the save
+// carries the id and the text alone.
+TEST_F(Editor, SaveKeepsWhatAnotherSessionChangedSinceTheEditorOpened)
+{
+    const int archive = m_store.addFolder(HomeFolderId, "Archive");
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    qelt::data::UpdateDocumentRequest elsewhere;
+    elsewhere.mutable_document()->set_document_id(m_planId);
+    elsewhere.mutable_document()->set_document_name("Roadmap");
+    elsewhere.mutable_document()->set_document_description("changed elsewhere");
+    elsewhere.mutable_document()->set_document_folder_id(archive);
+    ASSERT_TRUE(otherSession(m_user.user_id(), 53, elsewhere));
+
+    type(editor, QStringLiteral("Edited here"));
+    m_server.clearRequests();
+    editorAction(editor, "Save")->trigger();
+    const auto saves = received(53);
+    ASSERT_EQ(saves.size(), 1u);
+    qelt::data::UpdateDocumentRequest sent;
+    ASSERT_TRUE(sent.ParseFromString(saves[0].second));
+    EXPECT_FALSE(sent.document().has_document_name());
+    EXPECT_FALSE(sent.document().has_document_description());
+    EXPECT_FALSE(sent.document().has_document_folder_id());
+    EXPECT_FALSE(sent.document().has_document_security_descriptor());
+    const qelt::data::Document stored = m_store.document(m_planId);
+    EXPECT_NE(stored.document_body().find("Edited here"), std::string::npos);
+    EXPECT_EQ(stored.document_name(), "Roadmap");
+    EXPECT_EQ(stored.document_description(), "changed elsewhere");
+    EXPECT_EQ(stored.document_folder_id(), archive);
+    EXPECT_FALSE(editor->getEditor()->document()->isModified());
+}
+
 TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
 {
     const int memo = m_store.addDocument(HomeFolderId, "Memo");
@@ -762,43 +796,53 @@ TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
     }
 }
 
-// The list shows a URL in Qt's text form, which need not be the text the server holds; insert,
-// update and delete all name the web page by the hash of one canonical form, so such a URL is
-// still described and removed on the server.
-TEST_F(Editor, UrlThatQtNormalisesIsDescribedAndRemovedOnTheServer)
+// Every client names a web page by the hash of the URL's text form (QUrl::toString()), which for
+// a URL with a blank or a letter such as "é" is not its encoded form. Pages stored that way by
+// another client are described and removed here, and a page added here is named the same way,
+// whatever text of the URL the server holds.
+TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
 {
-    addWebpage("https://EXAMPLE.org/a%20b", "spaced", "https://example.org/a%20b");
+    addWebpage("https://EXAMPLE.org/a%20b", "spaced", "https://example.org/a b");
+    addWebpage("https://example.org/caf%C3%A9", "accented", "https://example.org/caf\xC3\xA9");
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
     dock->show();
     UrlListWidget* list = dock->urlListWidget();
-    ASSERT_EQ(texts(list), QStringList {"https://example.org/a b"});
+    ASSERT_EQ(texts(list),
+        (QStringList {"https://example.org/a b", QStringLiteral("https://example.org/caf\u00e9")}));
 
     ModalDriver driver;
-    driver.next().fill(QString(), QStringLiteral("renamed")).accept();
-    list->item(0)->setSelected(true);
-    dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
-    ASSERT_TRUE(driver.verify());
-    ASSERT_EQ(m_store.webpages(m_planId).size(), 1u);
-    EXPECT_EQ(m_store.webpages(m_planId)[0].document_webpage_description(), "renamed");
-    EXPECT_EQ(list->item(0)->data(Qt::StatusTipRole).toString(), QStringLiteral("renamed"));
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QString description = QStringLiteral("renamed %1").arg(row);
+        driver.next().fill(QString(), description).accept();
+        list->clearSelection();
+        list->item(row)->setSelected(true);
+        dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(m_store.webpages(m_planId).size(), 2u);
+        EXPECT_EQ(m_store.webpages(m_planId)[row].document_webpage_description(), description.toStdString());
+        EXPECT_EQ(list->item(row)->data(Qt::StatusTipRole).toString(), description);
+    }
 
     // A URL added here is named the same way.
     driver.next()
         .run([](QWidget* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("urlLineEdit"));
-            edit->setText(QStringLiteral("https://example.org/caf\u00e9"));
+            edit->setText(QStringLiteral("https://example.org/na\u00efve page"));
             emit edit->textEdited(edit->text());
         })
         .press("okButton");
     dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
     ASSERT_TRUE(driver.verify());
-    ASSERT_EQ(m_store.webpages(m_planId).size(), 2u);
-    EXPECT_EQ(m_store.webpages(m_planId)[1].document_webpage_url_hash(), HashUrl("https://example.org/caf%C3%A9"));
+    ASSERT_EQ(m_store.webpages(m_planId).size(), 3u);
+    EXPECT_EQ(m_store.webpages(m_planId)[2].document_webpage_url_hash(),
+        HashUrl("https://example.org/na\xC3\xAFve page"));
 
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         driver.next().press(QDialogButtonBox::Ok);
+        list->clearSelection();
         list->item(0)->setSelected(true);
         dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
     }

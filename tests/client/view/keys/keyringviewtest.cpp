@@ -315,6 +315,100 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
     }
 }
 
+// The owner's other session (a second session on the same store) changes the terms of a key
+// while this keyring shows the key as it was listed. A box toggled and saved here sends the key's
+// ids and that change alone, and the terms the other session set stay.
+TEST_F(KeyringFixture, SavingAKeyKeepsTermsAnotherSessionChangedSinceItWasListed)
+{
+    constexpr int Bea = 22;
+    const auto elsewhere = [this](int opcode, const google::protobuf::Message& request) {
+        talvessa::test::ServerRequest sent;
+        sent.majorOpcode = opcode;
+        sent.minorOpcode = 1;
+        sent.payload = request.SerializeAsString();
+        sent.decrypted = true;
+        const std::optional<ServerReply> reply = m_store->answer(m_owner.user_id(), sent);
+        return reply && reply->majorErcode == 1 && reply->minorErcode == 1;
+    };
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder key" : "document key");
+        qelt::data::SecurityDescriptor terms;
+        terms.set_session_duration(3600);
+        terms.set_expiration_date("2031-01-01 00:00:00");
+        if (folder) {
+            openFolderKeyring(8, "Projects");
+            qelt::data::UpdateFolderKeyRequest update;
+            update.mutable_folder_key()->mutable_folder_key_folder()->set_folder_id(8);
+            update.mutable_folder_key()->mutable_folder_key_user()->set_user_id(Bea);
+            *update.mutable_folder_key()->mutable_folder_key_security_descriptor() = terms;
+            ASSERT_TRUE(elsewhere(common::opcode::UpdateFolderKey, update));
+        } else {
+            openDocumentKeyring(5, "Plans");
+            qelt::data::UpdateDocumentKeyRequest update;
+            update.mutable_document_key()->mutable_document_key_document()->set_document_id(5);
+            update.mutable_document_key()->mutable_document_key_user()->set_user_id(Bea);
+            *update.mutable_document_key()->mutable_document_key_security_descriptor() = terms;
+            ASSERT_TRUE(elsewhere(common::opcode::UpdateDocumentKey, update));
+        }
+        KeyringView* keyring = folder ? static_cast<KeyringView*>(folderKeyring())
+                                      : static_cast<KeyringView*>(documentKeyring());
+        ASSERT_NE(keyring, nullptr);
+        QTreeWidget* keys = tree(keyring);
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < keys->topLevelItemCount(); ++i) {
+            if (keys->topLevelItem(i)->text(0).startsWith(QStringLiteral("Baker")))
+                row = keys->topLevelItem(i);
+        }
+        ASSERT_NE(row, nullptr);
+        tick(keys, row->child(0)->child(0), 0); // View off
+        keys->setCurrentItem(row);
+        m_server.clearRequests();
+        action(keyring, "Save")->trigger();
+
+        qelt::data::SecurityDescriptor sent;
+        qelt::data::SecurityDescriptor stored;
+        if (folder) {
+            const auto updates
+                = received<qelt::data::UpdateFolderKeyRequest>(common::opcode::UpdateFolderKey);
+            ASSERT_EQ(updates.size(), 1u);
+            const qelt::data::FolderKey& key = updates[0].folder_key();
+            EXPECT_EQ(key.folder_key_folder().folder_id(), 8);
+            EXPECT_FALSE(key.folder_key_folder().has_folder_name());
+            EXPECT_EQ(key.folder_key_user().user_id(), Bea);
+            EXPECT_FALSE(key.folder_key_user().has_user_last_name());
+            sent = key.folder_key_security_descriptor();
+            for (const qelt::data::FolderKey& held : m_store->folderKeys()) {
+                if (held.folder_key_user().user_id() == Bea)
+                    stored = held.folder_key_security_descriptor();
+            }
+        } else {
+            const auto updates
+                = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+            ASSERT_EQ(updates.size(), 1u);
+            const qelt::data::DocumentKey& key = updates[0].document_key();
+            EXPECT_EQ(key.document_key_document().document_id(), 5);
+            EXPECT_FALSE(key.document_key_document().has_document_name());
+            EXPECT_EQ(key.document_key_user().user_id(), Bea);
+            EXPECT_FALSE(key.document_key_user().has_user_last_name());
+            sent = key.document_key_security_descriptor();
+            for (const qelt::data::DocumentKey& held : m_store->documentKeys()) {
+                if (held.document_key_document().document_id() == 5
+                    && held.document_key_user().user_id() == Bea)
+                    stored = held.document_key_security_descriptor();
+            }
+        }
+        EXPECT_TRUE(sent.has_permissions());
+        EXPECT_FALSE(sent.has_session_duration());
+        EXPECT_FALSE(sent.has_expiration_date());
+        EXPECT_FALSE(sent.has_active());
+        EXPECT_EQ(stored.permissions(), 1 << 6);
+        EXPECT_EQ(stored.session_duration(), 3600);
+        EXPECT_EQ(stored.expiration_date(), "2031-01-01 00:00:00");
+        EXPECT_FALSE(keyring->isModified());
+        delete keyring;
+    }
+}
+
 TEST_F(KeyringFixture, SaveActsOnTheKeyOfTheCurrentRowAndNothingWithoutOne)
 {
     openDocumentKeyring(5, "Plans");
@@ -1749,10 +1843,18 @@ TEST_F(KeyringFixture, WizardsFinishedAtOnceWriteTheirDefaults)
         action(documentKeyring(), operation)->trigger();
         ASSERT_TRUE(driver.verify()) << operation;
     }
+    // Each wizard saves; a save carries what changed, so the key the server holds has the
+    // defaults.
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 4u);
-    EXPECT_EQ(updates[0].document_key().document_key_document_revision(), "9999-12-31 00:00:00");
-    const auto& descriptor = updates[3].document_key().document_key_security_descriptor();
+    const int holder = updates[3].document_key().document_key_user().user_id();
+    qelt::data::DocumentKey stored;
+    for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+        if (key.document_key_document().document_id() == 5 && key.document_key_user().user_id() == holder)
+            stored = key;
+    }
+    EXPECT_EQ(stored.document_key_document_revision(), "9999-12-31 00:00:00");
+    const auto& descriptor = stored.document_key_security_descriptor();
     EXPECT_EQ(descriptor.password(), "");
     EXPECT_EQ(descriptor.session_duration(), 0);
     EXPECT_EQ(descriptor.active_from(), "00:00:00");

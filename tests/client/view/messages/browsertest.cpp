@@ -489,6 +489,46 @@ TEST_F(BrowserTest, EditedPermissionsAreSavedAndTheRowIsNoLongerModified)
     EXPECT_TRUE(viewerText(browser).contains(QStringLiteral("Plan body")));
 }
 
+// The user's other session (a second session on the same store) saves the message in an editor
+// after this browser listed it. Saving the permissions edited in the list sends the message's id
+// and the permissions alone, and the subject and text saved elsewhere stay.
+TEST_F(BrowserTest, SavedPermissionsKeepWhatAnotherSessionSavedSinceTheListing)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    qelt::data::UpdateMessageRequest elsewhere;
+    elsewhere.mutable_message()->set_message_id(Plans);
+    elsewhere.mutable_message()->set_message_subject("Plans, revised");
+    elsewhere.mutable_message()->set_message_body("<p>Revised body</p>");
+    talvessa::test::ServerRequest sent;
+    sent.majorOpcode = common::opcode::UpdateMessage;
+    sent.minorOpcode = 1;
+    sent.payload = elsewhere.SerializeAsString();
+    sent.decrypted = true;
+    ASSERT_TRUE(m_store->answer(m_self.user_id(), sent));
+
+    action(browser, "ViewPermissions")->trigger();
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    QTreeWidgetItem* print = permissionEntry(plans, 4);
+    print->setCheckState(0, Qt::Checked);
+    click(mainPane(browser), print);
+    mainPane(browser)->setCurrentItem(plans);
+    action(browser, "Save")->trigger();
+
+    const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
+    ASSERT_EQ(updates.size(), 1u);
+    const qelt::data::Message& change = updates[0].message();
+    EXPECT_EQ(change.message_id(), Plans);
+    EXPECT_FALSE(change.has_message_subject());
+    EXPECT_FALSE(change.has_message_body());
+    EXPECT_FALSE(change.has_message_folder_id());
+    EXPECT_EQ(change.message_security_descriptor().permissions(), 0x381 | (1 << 6));
+    const qelt::data::Message stored = *m_store->message(Plans);
+    EXPECT_EQ(stored.message_subject(), "Plans, revised");
+    EXPECT_EQ(stored.message_body(), "<p>Revised body</p>");
+    EXPECT_EQ(stored.message_security_descriptor().permissions(), 0x381 | (1 << 6));
+    EXPECT_FALSE(mainPane(browser)->isMessageModified());
+}
+
 // However the user toggles a permission, the row takes it and Save stores it.
 TEST_F(BrowserTest, AToggledCheckMarkIsAppliedAndSavedAsAClickedOne)
 {

@@ -208,7 +208,8 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     m_server.clearRequests();
     action(editor, "Save")->trigger();
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
-    // What the holder's editor sent: the document with its own descriptor as the server sent it.
+    // What the holder's editor sent: the document's id and its text, nothing of the record the
+    // server sent when it opened (neither the owner nor the owner's descriptor).
     std::vector<qelt::data::UpdateDocumentRequest> sent;
     for (const ServerRequest& request : m_server.requests()) {
         if (request.majorOpcode == common::opcode::UpdateDocument) {
@@ -218,9 +219,9 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     }
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].document().document_id(), budget);
-    EXPECT_EQ(sent[0].document().document_user_id(), m_user.user_id());
-    EXPECT_EQ(
-        sent[0].document().document_security_descriptor().SerializeAsString(), ownersTerms.SerializeAsString());
+    EXPECT_TRUE(sent[0].document().has_document_body());
+    EXPECT_FALSE(sent[0].document().has_document_user_id());
+    EXPECT_FALSE(sent[0].document().has_document_security_descriptor());
     const qelt::data::Document saved = store().document(budget);
     EXPECT_NE(saved.document_body().find("Figures and forecasts"), std::string::npos);
     EXPECT_EQ(saved.document_user_id(), m_user.user_id());

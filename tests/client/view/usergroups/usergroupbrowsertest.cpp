@@ -409,6 +409,44 @@ TEST_F(UserGroupsFixture, EditRenamesTheGroupInEveryWindow)
     }
 }
 
+// The owner's other session (a second session on the same store) redescribes the group after
+// this window listed it. An edit that changes the name alone sends the id and the name, and the
+// other session's description stays.
+TEST_F(UserGroupsFixture, EditSendsOnlyWhatTheUserChanged)
+{
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    qelt::data::UpdateUserGroupRequest elsewhere;
+    elsewhere.mutable_user_group()->set_user_group_group_id(m_friends.user_group_group_id());
+    elsewhere.mutable_user_group()->set_user_group_description("Changed elsewhere");
+    talvessa::test::ServerRequest sent;
+    sent.majorOpcode = op::UpdateUserGroup;
+    sent.minorOpcode = 1;
+    sent.payload = elsewhere.SerializeAsString();
+    sent.decrypted = true;
+    ASSERT_TRUE(m_store->answer(sessionUserId(), sent));
+    m_server.clearRequests();
+
+    ModalDriver driver;
+    driver.next()
+        .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Close friends"))
+        .press(QStringLiteral("OK"));
+    action(window, "EditUserGroup")->trigger();
+    EXPECT_TRUE(driver.verify());
+
+    const auto updates = received(op::UpdateUserGroup);
+    ASSERT_EQ(updates.size(), 1u);
+    qelt::data::UpdateUserGroupRequest request;
+    ASSERT_TRUE(request.ParseFromString(updates[0].second));
+    qelt::data::UserGroup expected;
+    expected.set_user_group_group_id(m_friends.user_group_group_id());
+    expected.set_user_group_name("Close friends");
+    EXPECT_EQ(request.user_group().SerializeAsString(), expected.SerializeAsString());
+    EXPECT_EQ(m_store->userGroups().front().user_group_name(), "Close friends");
+    EXPECT_EQ(m_store->userGroups().front().user_group_description(), "Changed elsewhere");
+    EXPECT_EQ(groupTexts(window), (QStringList {"Close friends", "Team"}));
+}
+
 TEST_F(UserGroupsFixture, DeleteAsksFirstAndCancelKeepsTheGroup)
 {
     UserGroupBrowserView* window = openWindow();
