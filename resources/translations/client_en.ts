@@ -744,6 +744,14 @@
         <translation>The search could not be made.</translation>
     </message>
     <message>
+        <source>KeysNotListed</source>
+        <translation>Your keys could not be read from the server.</translation>
+    </message>
+    <message>
+        <source>KeysNotRefreshed</source>
+        <translation>Your keys could not be read again from the server; the list shows them as they were last read.</translation>
+    </message>
+    <message>
         <source>NoReplyReason</source>
         <translation>No reply was received from the server.</translation>
     </message>
