@@ -4624,6 +4624,16 @@
         <source>DocumentKeysNotVerifiedWarning</source>
         <translation>The recipients of the message could not be read, so their document keys were not verified.</translation>
     </message>
+    <message>
+        <source>DocumentKeysNotReadWarning</source>
+        <translation>The document keys of these attached documents could not be read, so they were not verified:
+%1</translation>
+    </message>
+    <message>
+        <source>DocumentKeysNotCreatedWarning</source>
+        <translation>These document keys were not created:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>MessageReaderView</name>
