@@ -4674,6 +4674,10 @@
         <translation>You do not have a document key for this document ('%1'). In order for you to have access to this document, the owner of '%1' must create a document key for you.</translation>
     </message>
     <message>
+        <source>DocumentKeyNotReadWarning</source>
+        <translation>Your key to the document '%1' could not be read. %2</translation>
+    </message>
+    <message>
         <source>MessageNotCreatedWarning</source>
         <translation>The answer was not created.</translation>
     </message>
