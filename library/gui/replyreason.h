@@ -40,6 +40,37 @@ QString ofReply(common::Ercode majorErcode, common::Ercode minorErcode, const st
     return reason(0, 0, reply.ParseFromString(payload) ? &reply.sql_diag_rec() : nullptr, action);
 }
 
+// Whether the server carried out a write (an insert, update or delete): a return code other than
+// 0 and no SQLSTATE in the diagnostic record. Every window judges a write's reply by this one
+// rule, so that two windows that see the same reply never disagree about it.
+template <typename Reply> bool carriedOut(const Reply& reply)
+{
+    return reply.return_code() != 0 && reply.sql_diag_rec().sqlc() == common::sqlstate::Success;
+}
+
+// The same for an exchange: the error pair (0, 0) as well.
+template <typename Reply>
+bool carriedOut(common::Ercode majorErcode, common::Ercode minorErcode, const Reply& reply)
+{
+    return majorErcode == 0 && minorErcode == 0 && carriedOut(reply);
+}
+
+// Why a write was not carried out, parsing the reply payload into `reply`: a failed exchange or a
+// refusing error pair, a reply that does not parse, a return code of 0 or an SQLSTATE. Empty when
+// the server carried it out.
+template <typename Reply>
+QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload,
+    Reply& reply, Action action = Action::Write)
+{
+    if (majorErcode != 0 || minorErcode != 0)
+        return reason(majorErcode, minorErcode, nullptr, action);
+    if (!reply.ParseFromString(payload))
+        return reason(0, 0, nullptr, action);
+    if (!carriedOut(reply))
+        return reason(0, 0, &reply.sql_diag_rec(), action);
+    return QString();
+}
+
 // Why a listing did not come, parsing the reply payload into `reply`: a failed exchange or a
 // refusing error pair, a reply that does not parse, or an SQLSTATE in its diagnostic. Empty when
 // `reply` holds what was asked for.

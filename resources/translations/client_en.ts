@@ -744,6 +744,14 @@
         <translation>The search could not be made.</translation>
     </message>
     <message>
+        <source>KeysNotListed</source>
+        <translation>Your keys could not be read from the server.</translation>
+    </message>
+    <message>
+        <source>KeysNotRefreshed</source>
+        <translation>Your keys could not be read again from the server; the list shows them as they were last read.</translation>
+    </message>
+    <message>
         <source>NoReplyReason</source>
         <translation>No reply was received from the server.</translation>
     </message>
@@ -4636,6 +4644,16 @@
         <source>DocumentKeysNotVerifiedWarning</source>
         <translation>The recipients of the message could not be read, so their document keys were not verified.</translation>
     </message>
+    <message>
+        <source>DocumentKeysNotReadWarning</source>
+        <translation>The document keys of these attached documents could not be read, so they were not verified:
+%1</translation>
+    </message>
+    <message>
+        <source>DocumentKeysNotCreatedWarning</source>
+        <translation>These document keys were not created:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>MessageReaderView</name>
@@ -4674,6 +4692,10 @@
     <message>
         <source>HandleSelectDocumentKeyFailureInformativeText</source>
         <translation>You do not have a document key for this document ('%1'). In order for you to have access to this document, the owner of '%1' must create a document key for you.</translation>
+    </message>
+    <message>
+        <source>DocumentKeyNotReadWarning</source>
+        <translation>Your key to the document '%1' could not be read. %2</translation>
     </message>
     <message>
         <source>MessageNotCreatedWarning</source>

@@ -79,13 +79,6 @@ QString dialogText(QWidget* dialog)
 }
 
 // The label's text as the user reads it: rich text rendered, plain text as it stands.
-QString shownText(const QLabel* label)
-{
-    const bool rich = label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-    return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
-}
-
 bool fillWidget(QWidget* widget, const QVariant& value, QString* error)
 {
     if (!widget->isEnabled()) {
@@ -497,6 +490,13 @@ void ModalDriver::forceClose(QWidget* dialog)
 void ModalDriver::fail(const QString& message)
 {
     m_failures << message;
+}
+
+QString shownText(const QLabel* label)
+{
+    const bool rich = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
 }
 
 } // namespace talvessa::test

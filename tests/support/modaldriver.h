@@ -15,9 +15,14 @@
 #include <list>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace talvessa::test {
+
+// What a label displays, markup rendered: a text shown as typed keeps its '<' and '&' here, a
+// text taken for markup loses them.
+QString shownText(const QLabel* label);
 
 // What the driver saw of one modal dialog it answered (or closed because nothing was queued).
 struct SeenDialog

@@ -3,8 +3,7 @@
 // How the windows judge the server's answer to a write and tell the user of a refusal, and how
 // they put a name into a message box. Private to the client's view library.
 
-#include "sqlstate.h"
-
+#include "gui/replyreason.h"
 #include "gui/window/modalrun.h"
 
 #include <QCoreApplication>
@@ -14,11 +13,10 @@
 
 namespace serverreply {
 
-// Whether the server carried out a write: a return code other than 0 and no SQLSTATE in the
-// diagnostic record (an absent record has none). A refused write leaves the windows as they were.
+// The one rule by which every window judges a write's reply.
 template <typename Reply> bool CarriedOut(const Reply& reply)
 {
-    return reply.return_code() != 0 && reply.sql_diag_rec().sqlc() == common::sqlstate::Success;
+    return replyreason::carriedOut(reply);
 }
 
 // A subject or a name as a message box's informative text, which Qt renders as markup when the

@@ -1,6 +1,7 @@
 #include "resetpasswordreinitializewizardpage.h"
 
 #include "core/lib/registry.h"
+#include "gui/replyreason.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
@@ -295,7 +296,7 @@ bool ResetPasswordReinitializeWizardPage::updateUserPassword(const std::string& 
         MessageDispatcher dispatcher(common::opcode::UpdateUser, 1, payload);
         if (dispatcher.dispatch() && dispatcher.noEr()) {
             qelt::data::UpdateUserReply reply;
-            updated = reply.ParseFromString(dispatcher.getReply()) && reply.return_code() != 0;
+            updated = reply.ParseFromString(dispatcher.getReply()) && replyreason::carriedOut(reply);
         }
     }
     wipe(payload);

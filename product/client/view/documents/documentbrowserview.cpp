@@ -123,10 +123,12 @@ bool succeeded(common::Ercode majorErcode, common::Ercode minorErcode)
     return majorErcode == 0 && minorErcode == 0;
 }
 
-// A change the server carried out: the exchange succeeded and the return code says it was done.
-bool done(common::Ercode majorErcode, common::Ercode minorErcode, int returnCode)
+// A change the server carried out, judged by the rule every window shares: the exchange
+// succeeded, the return code says it was done and the diagnostic holds no SQLSTATE.
+template <typename Reply>
+bool done(common::Ercode majorErcode, common::Ercode minorErcode, const Reply& reply)
 {
-    return succeeded(majorErcode, minorErcode) && returnCode != 0;
+    return succeeded(majorErcode, minorErcode) && replyreason::carriedOut(reply);
 }
 
 // The id that a reply or request must carry for a change to be applied.
@@ -736,7 +738,7 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
     const qelt::data::DocumentKey& key = update.document_key();
     qelt::data::UpdateDocumentKeyReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, updated.return_code())
+    if (parsed && done(majorErcode, minorErcode, updated)
         && carriesId(
             key.document_key_document().has_document_id(), key.document_key_document().document_id())) {
         emit updateDocumentKeyItem(key);
@@ -762,7 +764,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         return;
     qelt::data::InsertFolderReply inserted;
     const bool parsed = inserted.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, inserted.return_code())
+    if (parsed && done(majorErcode, minorErcode, inserted)
         && carriesId(inserted.has_folder_id(), inserted.folder_id())) {
         int current = 0;
         if (currentFolderId(current) && current == insert.folder().folder_parent_id()) {
@@ -788,7 +790,7 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
         return;
     qelt::data::InsertDocumentReply inserted;
     const bool parsed = inserted.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, inserted.return_code())
+    if (parsed && done(majorErcode, minorErcode, inserted)
         && carriesId(inserted.has_document_id(), inserted.document_id())) {
         qelt::data::Document document = insert.document();
         document.set_document_id(inserted.document_id());
@@ -817,7 +819,7 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
     const qelt::data::Folder& folder = update.folder();
     qelt::data::UpdateFolderReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, updated.return_code())
+    if (parsed && done(majorErcode, minorErcode, updated)
         && carriesId(folder.has_folder_id(), folder.folder_id())) {
         switch (minorOpcode) {
         case RenameFolderTag:
@@ -881,7 +883,7 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
     const qelt::data::Document& document = update.document();
     qelt::data::UpdateDocumentReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, updated.return_code())
+    if (parsed && done(majorErcode, minorErcode, updated)
         && carriesId(document.has_document_id(), document.document_id())) {
         updateDocumentHandler(request);
         if (minorOpcode == MoveDocumentTag)
@@ -943,7 +945,7 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         return;
     qelt::data::DeleteFolderReply removed;
     const bool parsed = removed.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, removed.return_code())
+    if (parsed && done(majorErcode, minorErcode, removed)
         && carriesId(remove.has_folder_id(), remove.folder_id())) {
         emit removeFolderItem(remove.folder_id());
         return;
@@ -967,7 +969,7 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
         return;
     qelt::data::DeleteDocumentReply removed;
     const bool parsed = removed.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, removed.return_code())
+    if (parsed && done(majorErcode, minorErcode, removed)
         && carriesId(remove.has_document_id(), remove.document_id())) {
         emit removeDocumentItem(remove.document_id());
         return;
@@ -999,14 +1001,16 @@ void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, c
 void DocumentBrowserView::keyringReplyHandler(common::Opcode majorOpcode, common::Opcode, const std::string&,
     common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    // The keyring's manager opens a keyring for any reply that parses, with the keys it holds.
-    const bool parses = majorOpcode == op::SelectFolderKey
-        ? qelt::data::SelectFolderKeyReply().ParseFromString(reply)
-        : qelt::data::SelectDocumentKeyReply().ParseFromString(reply);
-    if (succeeded(majorErcode, minorErcode) && parses)
+    // The keyring's manager opens a keyring only for a listing the server gave, with the keys it
+    // holds; for any other reply this browser says why none opened.
+    qelt::data::SelectFolderKeyReply folderKeys;
+    qelt::data::SelectDocumentKeyReply documentKeys;
+    const QString why = majorOpcode == op::SelectFolderKey
+        ? replyreason::whyNotRead(majorErcode, minorErcode, reply, folderKeys)
+        : replyreason::whyNotRead(majorErcode, minorErcode, reply, documentKeys);
+    if (why.isEmpty())
         return;
-    tellRefusal(tr("KeyringNotOpened").arg(askedName()),
-        replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Read));
+    tellRefusal(tr("KeyringNotOpened").arg(askedName()), why);
 }
 
 void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opcode,

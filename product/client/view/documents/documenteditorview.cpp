@@ -105,13 +105,12 @@ template <typename Request> bool serialize(const Request& request, std::string& 
     return request.SerializeToString(&payload);
 }
 
-// Whether an update or delete reply says that the server did it: the error pair (0, 0) and a
-// return code other than 0.
+// Whether an update or delete reply says that the server did it, by the rule every window shares.
 template <typename Reply>
 bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
     Reply parsed;
-    return majorErcode == 0 && minorErcode == 0 && parsed.ParseFromString(reply) && parsed.return_code() != 0;
+    return replyreason::whyNotDone(majorErcode, minorErcode, reply, parsed).isEmpty();
 }
 
 // The hash that names a web page of the document on the server: the one every client takes,

@@ -57,6 +57,8 @@ UrlDockWidget::UrlDockWidget(QWidget* parent)
     m_urlListWidget->setObjectName(QStringLiteral("urlListWidget"));
     m_descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
     m_descriptionLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A description is the owner's text, shown to every key holder as typed, never as markup.
+    m_descriptionLabel->setTextFormat(Qt::PlainText);
 
     auto* widget = new QWidget(this);
     auto* listColumn = new QVBoxLayout;

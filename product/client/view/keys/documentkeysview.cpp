@@ -36,15 +36,19 @@ DocumentKeysView::~DocumentKeysView()
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
-void DocumentKeysView::listKeys()
+QString DocumentKeysView::listKeys()
 {
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_user_id(Registry::instance()->getUser().user_id());
     qelt::data::SelectDocumentKeyReply reply;
-    if (heldkeysview::select(common::opcode::SelectDocumentKey, DocumentKeysTag, request, reply)) {
-        for (const qelt::data::DocumentKey& key : reply.document_key())
-            emit addDocumentKey(key);
-    }
+    if (const QString why
+        = heldkeysview::select(common::opcode::SelectDocumentKey, DocumentKeysTag, request, reply);
+        !why.isEmpty())
+        return why;
+    clearList();
+    for (const qelt::data::DocumentKey& key : reply.document_key())
+        emit addDocumentKey(key);
+    return QString();
 }
 
 void DocumentKeysView::openDocument()

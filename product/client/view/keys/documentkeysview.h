@@ -26,7 +26,7 @@ public slots:
     void openDocument();
 
 private:
-    void listKeys() override;
+    QString listKeys() override;
 
     DocumentKeysPaneTreeWidget* m_tree;
 };

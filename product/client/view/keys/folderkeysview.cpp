@@ -36,15 +36,19 @@ FolderKeysView::~FolderKeysView()
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
-void FolderKeysView::listKeys()
+QString FolderKeysView::listKeys()
 {
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
     qelt::data::SelectFolderKeyReply reply;
-    if (heldkeysview::select(common::opcode::SelectFolderKey, FolderKeysTag, request, reply)) {
-        for (const qelt::data::FolderKey& key : reply.folder_key())
-            emit addFolderKey(key);
-    }
+    if (const QString why
+        = heldkeysview::select(common::opcode::SelectFolderKey, FolderKeysTag, request, reply);
+        !why.isEmpty())
+        return why;
+    clearList();
+    for (const qelt::data::FolderKey& key : reply.folder_key())
+        emit addFolderKey(key);
+    return QString();
 }
 
 // The opener asks the document browser's manager for a new browser on the folder.

@@ -26,7 +26,7 @@ public slots:
     void openFolder();
 
 private:
-    void listKeys() override;
+    QString listKeys() override;
 
     FolderKeysPaneTreeWidget* m_tree;
 };

@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
@@ -86,6 +88,10 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
     m_viewMenu->insertSeparator(m_viewPermissionsAction);
     m_viewPermissionsAction->setStatusTip(ownText("ViewPermissionsStatusTip"));
     m_toolsMenuAction->setVisible(false);
+    m_listState = new QLabel(this);
+    m_listState->setObjectName(QStringLiteral("listState"));
+    m_listState->setTextFormat(Qt::PlainText);
+    m_statusBar->addWidget(m_listState, 1);
 
     initializeStandardToolBar();
     m_openAction->setToolTip(ownText(m_names.openToolTip));
@@ -113,6 +119,21 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
 
 void HeldKeysView::refresh()
 {
+    const bool listedBefore = m_listed;
+    const QString why = listKeys();
+    heldkeysview::setItemFlags(m_tree);
+    if (why.isEmpty()) {
+        m_listed = true;
+        m_listState->clear();
+        return;
+    }
+    // A permanent widget of the status bar, which a status tip covers only while it shows.
+    m_listState->setText(QStringLiteral("%1 %2").arg(
+        listedBefore ? Linguist::tr("KeysNotRefreshed") : Linguist::tr("KeysNotListed"), why));
+}
+
+void HeldKeysView::clearList()
+{
     for (QAction* action : {m_viewMonthsAction, m_viewDaysAction, m_viewPermissionsAction})
         action->setChecked(false);
     // The list is emptied and repainted whole. Giving up its current row first, as clear() does,
@@ -120,8 +141,6 @@ void HeldKeysView::refresh()
     // them when a long list was scrolled to its end; the selection is dropped without a word.
     m_tree->selectionModel()->reset();
     m_tree->clear();
-    listKeys();
-    heldkeysview::setItemFlags(m_tree);
 }
 
 bool HeldKeysView::currentKeyValue(QVariant* value) const

@@ -8,12 +8,15 @@
 
 class HeldKeysPaneTreeWidget;
 class QAction;
+class QLabel;
 
 // The base of the windows that list the keys the user holds, "My Document Keyring" and "My
 // Folder Keyring": their actions, menus and tool bar, the View actions wired to the tree, and
-// Refresh, which empties the tree, has the concrete window list its keys and leaves only the key
-// rows selectable. The concrete window names its texts and icon, makes its tree, lists its keys
-// by its own exchange and opens the current key's document or folder through its key opener.
+// Refresh, which has the concrete window list its keys anew and leaves only the key rows
+// selectable. A list that could not be read keeps the rows it had and says so in its status bar,
+// so that no key looks given back that was only not read. The concrete window names its texts
+// and icon, makes its tree, lists its keys by its own exchange and opens the current key's
+// document or folder through its key opener.
 class HeldKeysView : public AbstractViewWindow
 {
     Q_OBJECT
@@ -54,8 +57,13 @@ protected:
     // can be connected by name. Ends by filling the list.
     void initialize(HeldKeysPaneTreeWidget* tree);
 
-    // Emits the concrete window's add signal for each key the user holds, in the server's order.
-    virtual void listKeys() = 0;
+    // Reads the keys the user holds by the window's own exchange; once they are read, empties the
+    // list with clearList() and emits the concrete window's add signal for each key, in the
+    // server's order. Returns why they could not be read, the list then as it was; empty when
+    // they were.
+    virtual QString listKeys() = 0;
+    // Empties the list for the keys just read.
+    void clearList();
 
     // The key of the current row's key row; none when no row is current, an empty key when the
     // row holds none.
@@ -80,4 +88,8 @@ private:
     QAction* m_viewPermissionsAction;
     QAction* m_aboutAction;
     HeldKeysPaneTreeWidget* m_tree = nullptr;
+    // Why the list is not what the server holds now; empty while it is.
+    QLabel* m_listState = nullptr;
+    // Whether the list has once been read: a later failure is a refresh that did not happen.
+    bool m_listed = false;
 };

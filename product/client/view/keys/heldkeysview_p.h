@@ -3,24 +3,20 @@
 // What the two held-key list windows share: the direct exchange that lists the keys and the
 // item flags that leave only the key rows selectable. Private to the two windows.
 
-#include "network/messagedispatcher.h"
+#include "client/view/serverexchange_p.h"
 
+#include <QString>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <string>
-
 namespace heldkeysview {
 
-// One blocking exchange; true when the reply came back and parsed, whatever its error pair.
+// One blocking exchange that lists keys, judged as every listing is: the empty string when the
+// reply holds the keys, else why not, in the words the user reads.
 template <typename Request, typename Reply>
-bool select(int majorOpcode, int minorOpcode, const Request& request, Reply& reply)
+QString select(int majorOpcode, int minorOpcode, const Request& request, Reply& reply)
 {
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
-    MessageDispatcher dispatcher(majorOpcode, minorOpcode, payload);
-    return dispatcher.dispatch() && reply.ParseFromString(dispatcher.getReply());
+    return serverexchange::Select(majorOpcode, request, reply, minorOpcode);
 }
 
 inline void setItemFlags(QTreeWidget* tree)

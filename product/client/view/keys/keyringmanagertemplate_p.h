@@ -44,8 +44,10 @@ void KeyringManagerTemplate<Traits>::handleSelectKeyReply(
     const DbId objectId(Traits::objectId(select));
     if (Traits::keyringExists(objectId, keyringmanager::RaiseKeyring))
         return;
+    // A refused select says nothing of the keys given out: no keyring opens as if none were, and
+    // the window that asked tells why.
     typename Traits::SelectReply keys;
-    if (!keys.ParseFromString(reply))
+    if (!replyreason::whyNotRead(0, 0, reply, keys).isEmpty())
         return;
     Traits::order(keys);
     auto* keyring

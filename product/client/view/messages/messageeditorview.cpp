@@ -27,6 +27,7 @@
 #include "deletemessageuserreply3.pb.h"
 #include "deletemessageuserrequest3.pb.h"
 #include "documentkey3.pb.h"
+#include "insertdocumentkeyreply3.pb.h"
 #include "insertdocumentkeyrequest3.pb.h"
 #include "insertmessagedocumentreply3.pb.h"
 #include "insertmessagedocumentrequest3.pb.h"
@@ -167,28 +168,41 @@ QLineEdit* newLineEdit(const char* name)
     return lineEdit;
 }
 
+// The holder of a key as a warning names him: his full name, else his user name.
+QString holderName(const qelt::data::DocumentKey& key)
+{
+    const qelt::data::User& holder = key.document_key_user();
+    const QString name
+        = utils::GetFullName(holder.user_first_name(), holder.user_middle_name(), holder.user_last_name());
+    return name.isEmpty() ? QString::fromStdString(holder.user_name()) : name;
+}
+
 } // namespace
 
 qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
-    int messageId, int documentId, bool* recipientsRead)
+    int messageId, int documentId, bool* recipientsRead, QString* keysNotRead)
 {
     std::vector<qelt::data::User> recipients;
     const bool read = readRecipients(messageId, recipients);
     if (recipientsRead)
         *recipientsRead = read;
+    if (keysNotRead)
+        keysNotRead->clear();
+    if (!read)
+        return qelt::data::Users();
     std::vector<int> holders;
     {
         qelt::data::SelectDocumentKeyRequest request;
         request.set_document_key_document_id(documentId);
-        std::string payload;
-        std::string replyPayload;
         qelt::data::SelectDocumentKeyReply reply;
-        if (request.SerializeToString(&payload)
-            && serverexchange::Exchange(common::opcode::SelectDocumentKey, 1, payload, replyPayload)
-            && reply.ParseFromString(replyPayload)) {
-            for (const qelt::data::DocumentKey& key : reply.document_key())
-                holders.push_back(key.document_key_user().user_id());
+        const QString why = serverexchange::Select(common::opcode::SelectDocumentKey, request, reply);
+        if (!why.isEmpty()) {
+            if (keysNotRead)
+                *keysNotRead = why;
+            return qelt::data::Users();
         }
+        for (const qelt::data::DocumentKey& key : reply.document_key())
+            holders.push_back(key.document_key_user().user_id());
     }
     qelt::data::Users missing;
     for (const qelt::data::User& recipient : recipients) {
@@ -286,6 +300,33 @@ void MessageEditorView::sendRequest(
     std::string payload;
     if (request.SerializeToString(&payload))
         emit deliverRequest(majorOpcode, minorOpcode, payload);
+}
+
+QString MessageEditorView::insertDocumentKey(const qelt::data::DocumentKey& key)
+{
+    qelt::data::InsertDocumentKeyRequest request;
+    *request.mutable_document_key() = key;
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return replyreason::reason(0, 0, nullptr);
+    // The bus delivers the reply before it returns; an insert still waiting then got none.
+    m_keyInsert = PendingKeyInsert {payload, replyreason::noReply()};
+    const QPointer<MessageEditorView> alive(this);
+    emit deliverRequest(common::opcode::InsertDocumentKey, 1, payload);
+    if (!alive)
+        return QString();
+    const QString failure = m_keyInsert ? m_keyInsert->failure : replyreason::noReply();
+    m_keyInsert.reset();
+    return failure;
+}
+
+void MessageEditorView::judgeDocumentKeyInsert(
+    const std::string& request, int majorErcode, int minorErcode, const std::string& reply)
+{
+    if (!m_keyInsert || m_keyInsert->request != request)
+        return;
+    qelt::data::InsertDocumentKeyReply inserted;
+    m_keyInsert->failure = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
 }
 
 void MessageEditorView::connectSignals()
@@ -956,6 +997,8 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
     const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
+    else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
+        judgeDocumentKeyInsert(request, 0, 0, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
             request, reply, true);
@@ -978,6 +1021,8 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
     const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessageError(request, majorErcode, minorErcode, reply);
+    else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
+        judgeDocumentKeyInsert(request, majorErcode, minorErcode, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
             request, reply, false);
@@ -1148,26 +1193,36 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
         return;
     bool allVerified = true;
     bool recipientsUnread = false;
+    QStringList keysUnread; // per document whose keys could not be read: its name and why
+    QStringList keysRefused; // per key the server did not create: document, holder and why
     for (int row = 0; !isClosing() && row < m_documentsListWidget->count(); ++row) {
         const qelt::data::Document document
             = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
+        const QString name = QString::fromStdString(document.document_name());
         bool recipientsRead = true;
+        QString keysNotRead;
         const qelt::data::Users missing = messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
-            m_message.message_id(), document.document_id(), &recipientsRead);
-        // Without its recipients nothing about the document is verified.
+            m_message.message_id(), document.document_id(), &recipientsRead, &keysNotRead);
+        // Without its recipients, or the keys given out, nothing about the document is verified,
+        // and no key is offered to a recipient who may hold one already.
         if (!recipientsRead) {
             allVerified = false;
             recipientsUnread = true;
             continue;
         }
+        if (!keysNotRead.isEmpty()) {
+            allVerified = false;
+            keysUnread << QStringLiteral("'%1': %2").arg(name, keysNotRead);
+            continue;
+        }
         if (missing.user_size() == 0)
             continue;
-        const QString name = QString::fromStdString(document.document_name());
         QMessageBox box(this);
         box.setWindowTitle(tr("CreateDocumentKeysForMessageUsersConfirmationWindowTitle"));
         box.setWindowIcon(icon("document_empty_keys_ok"));
         box.setText(tr("CreateDocumentKeysForMessageUsersConfirmation"));
-        box.setInformativeText(name);
+        // The document's name is shown as typed, never taken for markup.
+        box.setInformativeText(messagewindow::AsTypedText(name));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
@@ -1181,17 +1236,26 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
             picker->addUser(user);
         if (modal::exec(wizard) != QDialog::Accepted)
             continue;
+        const QPointer<MessageEditorView> alive(this);
         for (const qelt::data::DocumentKey& key : wizard.documentKeys()) {
-            qelt::data::InsertDocumentKeyRequest request;
-            *request.mutable_document_key() = key;
-            sendRequest(common::opcode::InsertDocumentKey, 1, request);
+            const QString failure = insertDocumentKey(key);
+            if (!alive)
+                return;
+            if (!failure.isEmpty())
+                keysRefused << QStringLiteral("'%1' for %2: %3").arg(name, holderName(key), failure);
         }
     }
     if (isClosing())
         return;
     if (recipientsUnread)
         messagewindow::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
-    else if (confirmation == 0 && allVerified)
+    if (!keysUnread.isEmpty())
+        messagewindow::ShowRefusal(
+            this, tr("DocumentKeysNotReadWarning").arg(keysUnread.join(QLatin1Char('\n'))));
+    if (!keysRefused.isEmpty())
+        messagewindow::ShowRefusal(
+            this, tr("DocumentKeysNotCreatedWarning").arg(keysRefused.join(QLatin1Char('\n'))));
+    if (confirmation == 0 && allVerified)
         modal::information(
             this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
 }

@@ -9,6 +9,9 @@
 #include "user3.pb.h"
 #include "users3.pb.h"
 
+#include <QString>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,15 +28,18 @@ class QToolButton;
 
 namespace qelt::data {
 class DeleteMessageReply;
+class DocumentKey;
 }
 
 namespace messageeditorview {
 
 // The recipients of the message (To, Cc and Bcc, in the server's order) who hold no document key
 // for the document, read with two blocking exchanges. When recipientsRead is given it tells
-// whether the recipients could be read at all; when they could not, nobody is returned.
+// whether the recipients could be read at all; when keysNotRead is given it gets why the keys of
+// the document could not be read (empty when they were). When either could not be read, nobody
+// is returned: a recipient is never taken to lack a key that was only not read.
 qelt::data::Users GetMessageUsersWithoutDocumentKeyForDocument(
-    int messageId, int documentId, bool* recipientsRead = nullptr);
+    int messageId, int documentId, bool* recipientsRead = nullptr, QString* keysNotRead = nullptr);
 
 } // namespace messageeditorview
 
@@ -161,6 +167,12 @@ private:
     bool storeMessage(const qelt::data::Message& message);
     template <typename Request>
     void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
+    // Lends the document through one key of the key check; why the server did not create it, or
+    // empty when it did.
+    QString insertDocumentKey(const qelt::data::DocumentKey& key);
+    // Takes the reply to the key check's insert on its way.
+    void judgeDocumentKeyInsert(
+        const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
 
     // The delete this window sent and waits for, empty when none; and while a reply is handled,
     // whether it is the reply to that delete.
@@ -177,6 +189,13 @@ private:
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice.
     int m_refusedChanges = 0;
+    // The key check's document-key insert on its way, and why it was not carried out.
+    struct PendingKeyInsert
+    {
+        std::string request;
+        QString failure;
+    };
+    std::optional<PendingKeyInsert> m_keyInsert;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;

@@ -489,22 +489,25 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_user_id(sessionUserId());
-    std::string payload;
-    std::string replyPayload;
     qelt::data::SelectDocumentKeyReply reply;
-    if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectDocumentKey, 1, payload, replyPayload)
-        || !reply.ParseFromString(replyPayload))
+    const QString name = QString::fromStdString(document.document_name());
+    // A key that could not be read is not a key the user lacks: the reader says why instead.
+    if (const QString why = serverexchange::Select(common::opcode::SelectDocumentKey, request, reply);
+        !why.isEmpty()) {
+        messagewindow::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, why));
         return;
+    }
     if (reply.document_key_size() == 1) {
         const DocumentKeyOpener opener(reply.document_key(0));
         opener.open(this);
         return;
     }
-    const QString name = QString::fromStdString(document.document_name());
+    // The document's name is shown as typed, never taken for markup.
     QMessageBox box(this);
+    box.setTextFormat(Qt::PlainText);
     box.setText(tr("HandleSelectDocumentKeyFailureText").arg(name));
-    box.setInformativeText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name));
+    box.setInformativeText(
+        messagewindow::AsTypedText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name)));
     box.setStandardButtons(QMessageBox::Ok);
     modal::exec(box);
 }

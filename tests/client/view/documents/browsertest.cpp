@@ -598,6 +598,7 @@ TEST_F(BrowserFixture, DeletedDocumentLeavesEveryBrowserOnlyForAPlainSuccessfulR
         {"another tag", -2, 0, 0, reply(1, "00000")},
         {"failed exchange", 1, -1, 1, std::string()},
         {"refused by the server", 1, 0, 0, reply(0, "42501")},
+        {"done with an SQLSTATE", 1, 0, 0, reply(1, "42501")},
         {"no reply record", 1, 0, 0, std::string()},
     };
     for (const auto& c : notDeleted) {
@@ -658,6 +659,16 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
         {"document delete failed", [&] { m_server.scriptNext(7, ServerReply::error(2, 1)); }, confirm,
             trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted.",
             "The server refused the request (error 2, 0)."},
+        // A return code that says done beside an SQLSTATE that says refused: the browser and the
+        // editor's manager judge it by one rule, so the document stays listed and its editor open.
+        {"document delete done with an SQLSTATE",
+            [&] {
+                qelt::data::DeleteDocumentReply answer;
+                answer.set_return_code(1);
+                answer.mutable_sql_diag_rec()->set_sqlc(denied);
+                m_server.scriptNext(7, ServerReply::ok(answer.SerializeAsString()));
+            },
+            confirm, trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted.", notAllowed},
         {"folder delete refused", [&] { m_server.refuseNext(10, denied); }, confirm,
             trigger("Reports", "DeleteItem"), "The folder 'Reports' was not deleted.", notAllowed},
         {"document renamed to a taken name",
@@ -1190,6 +1201,9 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
             "It no longer exists.", false},
         {"keyring without reply", [&] { m_server.setFault(Fault::Silence); }, none,
             trigger("Plan", "OpenItemKeyring"), "The keyring of 'Plan' could not be opened.", noReply, true},
+        {"keyring refused", [&] { m_server.refuseNext(36, *common::sqlstate::pack("42501")); }, none,
+            trigger("Plan", "OpenItemKeyring"), "The keyring of 'Plan' could not be opened.",
+            "You are not allowed to do this.", false},
         {"reply broken off after its header", [&] { m_server.setFault(Fault::CloseAfterReplyBytes, 80); },
             [](ModalDriver& driver) { driver.next().fill("nameLineEdit", "Projects").press("okButton"); },
             [browser] { action(browser, "NewFolder")->trigger(); }, "The folder 'Projects' was not created.",

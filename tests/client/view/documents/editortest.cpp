@@ -739,6 +739,26 @@ TEST_F(Editor, RevisionHistoryHidesNoEdits)
 
 // A URL joins, changes in or leaves the list only once the server did it; a refusal leaves the
 // list as it was and is told once, over the editor.
+// The owner's description of a web page reaches every key holder's dock: it reads as typed in the
+// description label when the URL is clicked, never as markup.
+TEST_F(Editor, UrlDescriptionIsShownAsTyped)
+{
+    const QString description = QStringLiteral("<b>Read</b> & <i>sign</i> <a href=\"x\">here</a>");
+    addWebpage("https://example.org/a", description.toStdString());
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    UrlDockWidget* dock = editor->urlDockWidget();
+    dock->show();
+    UrlListWidget* list = dock->urlListWidget();
+    ASSERT_EQ(list->count(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    const auto* label = dock->findChild<QLabel*>(QStringLiteral("descriptionLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(talvessa::test::shownText(label), description);
+}
+
 TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
 {
     using talvessa::test::ServerReply;

@@ -19,8 +19,10 @@
 #include "updatedocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -163,16 +165,58 @@ TEST_F(HeldKeysFixture, ARefreshedListShowsItsLastKeyWithTheColumnsFitted)
     keystest::expectFittedAndShown(rows, rows->topLevelItem(79));
 }
 
-TEST_F(HeldKeysFixture, AnUnreachableServerLeavesTheListEmptyWithoutAMessage)
+// A list that could not be read never passes for the truth: it says so in its status bar, where a
+// status tip does not wipe it out, and a Refresh that failed keeps the rows read before. Nothing
+// asks the user to answer a box.
+TEST_F(HeldKeysFixture, AListThatCouldNotBeReadSaysSoAndKeepsWhatItShowed)
 {
     talvessa::test::TimeoutScope timeouts(std::chrono::milliseconds(500), std::chrono::milliseconds(500));
-    MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+    const QString notListed = QStringLiteral("Your keys could not be read from the server.");
+    const QString notRefreshed = QStringLiteral(
+        "Your keys could not be read again from the server; the list shows them as they were last read.");
+    const QString noReply = QStringLiteral("No reply was received from the server.");
+    const QString notAllowed = QStringLiteral("You are not allowed to do this.");
+    const unsigned short port = m_server.port();
+    auto state = [](QWidget* list) {
+        auto* label = list->findChild<QLabel*>(QStringLiteral("listState"));
+        return label ? label->text() : QStringLiteral("(no state label)");
+    };
     ModalDriver driver;
-    DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(tree(list)->topLevelItemCount(), 0);
-    action(list, "Refresh")->trigger();
-    EXPECT_EQ(tree(list)->topLevelItemCount(), 0);
+
+    // Opened with the server gone, and opened while the server refuses the select.
+    MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+    DocumentKeysView* documents = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(documents, nullptr);
+    EXPECT_EQ(tree(documents)->topLevelItemCount(), 0);
+    EXPECT_EQ(state(documents), notListed + ' ' + noReply);
+    MessageDispatcher::setServerPort(port);
+    m_server.refuseNext(common::opcode::SelectFolderKey, *common::sqlstate::pack("42501"));
+    FolderKeysView* folders = openList<FolderKeysView>(bus::OpenFolderKeysRequest);
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(tree(folders)->topLevelItemCount(), 0);
+    EXPECT_EQ(state(folders), notListed + ' ' + notAllowed);
+
+    // Once read, the lists say nothing more.
+    action(documents, "Refresh")->trigger();
+    action(folders, "Refresh")->trigger();
+    EXPECT_EQ(keystest::topLevelTexts(tree(documents), 1), QStringList({"Budget", "Minutes"}));
+    EXPECT_EQ(keystest::topLevelTexts(tree(folders), 1), QStringList({"Archive"}));
+    EXPECT_EQ(state(documents), QString());
+    EXPECT_EQ(state(folders), QString());
+
+    // A Refresh with the server gone, or refused, keeps the keys shown and says they may be stale.
+    MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+    action(documents, "Refresh")->trigger();
+    EXPECT_EQ(keystest::topLevelTexts(tree(documents), 1), QStringList({"Budget", "Minutes"}));
+    EXPECT_EQ(state(documents), notRefreshed + ' ' + noReply);
+    MessageDispatcher::setServerPort(port);
+    m_server.refuseNext(common::opcode::SelectFolderKey, *common::sqlstate::pack("42501"));
+    action(folders, "Refresh")->trigger();
+    EXPECT_EQ(keystest::topLevelTexts(tree(folders), 1), QStringList({"Archive"}));
+    EXPECT_EQ(state(folders), notRefreshed + ' ' + notAllowed);
+
+    // The rows kept are still the keys' rows: only they can be selected.
+    EXPECT_EQ(tree(documents)->topLevelItem(0)->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     EXPECT_TRUE(driver.seen().empty());
 }
 

@@ -157,6 +157,15 @@ TEST_F(KeyringFixture, SelectsWithOtherTagsOpenNoKeyring)
         common::opcode::SelectDocumentKey, [](const auto&) { return ServerReply::error(3, 7); });
     openDocumentKeyring(5, "Plans");
     EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
+    m_server.clearHandlers();
+
+    // A select the server refused lists no keys: no keyring opens empty as if none were given out.
+    m_server.refuseNext(common::opcode::SelectDocumentKey, *common::sqlstate::pack("42501"));
+    openDocumentKeyring(5, "Plans");
+    EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
+    m_server.refuseNext(common::opcode::SelectFolderKey, *common::sqlstate::pack("42501"));
+    openFolderKeyring(8, "Projects");
+    EXPECT_TRUE(windows<FolderKeyringView>().isEmpty());
 }
 
 TEST_F(KeyringFixture, AFolderKeyringListsTheHoldersAlphabetically)

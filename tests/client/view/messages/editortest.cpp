@@ -11,10 +11,12 @@
 
 #include "support/modaldriver.h"
 
+#include "deletedocumentrequest3.pb.h"
 #include "deletemessagedocumentrequest3.pb.h"
 #include "deletemessagereply3.pb.h"
 #include "deletemessageuserrequest3.pb.h"
 #include "insertdocumentkeyrequest3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
 #include "insertmessagedocumentrequest3.pb.h"
 #include "insertmessageuserrequest3.pb.h"
 #include "logeventcopymessagetoclipboardrequest3.pb.h"
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -858,6 +861,96 @@ TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
     EXPECT_EQ(keys[0].document_key().document_key_document().document_id(), 80);
     editor->close();
     EXPECT_TRUE(driver.verify());
+}
+
+// The owner's other session deletes the attached document while the message is being written:
+// on Send the key check still offers keys (the question shows the name as typed), the server
+// refuses every one, and the editor says which keys were not created instead of nothing.
+TEST_F(EditorTest, KeysRefusedForADocumentDeletedBeforeSendAreToldByHolder)
+{
+    const QString name = QStringLiteral("<b>Secret</b> & Co");
+    m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+    m_store->addRecipient(60, Ann, qelt::data::Message::TO);
+    m_store->addRecipient(60, Bob, qelt::data::Message::CC);
+    qelt::data::Document secret;
+    secret.set_document_id(80);
+    secret.set_document_user_id(Self);
+    secret.set_document_folder_id(m_self.user_folder_id());
+    secret.set_document_name(name.toStdString());
+    m_store->addDocument(secret);
+    m_store->addAttachment(60, 80, name.toStdString());
+    MessageEditorView* editor = openEditor(60);
+    ASSERT_EQ(attachments(editor), QStringList({name}));
+
+    // The owner's other session: the store answers it as him, beside this client's session.
+    qelt::data::DeleteDocumentRequest remove;
+    remove.set_document_id(80);
+    talvessa::test::ServerRequest elsewhere;
+    elsewhere.majorOpcode = common::opcode::DeleteDocument;
+    elsewhere.minorOpcode = 1;
+    elsewhere.payload = remove.SerializeAsString();
+    const std::optional<ServerReply> deleted = m_store->answer(Self, elsewhere);
+    ASSERT_TRUE(deleted.has_value());
+    ASSERT_FALSE(m_store->hasDocument(80));
+
+    const QPointer<MessageEditorView> window(editor);
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    driver.next().accept();
+    driver.next().press(QDialogButtonBox::Ok);
+    button(editor, "Send")->click();
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 3u);
+    EXPECT_TRUE(driver.seen()[0].shownTexts.contains(name))
+        << driver.seen()[0].shownTexts.join(" | ").toStdString();
+    EXPECT_EQ(receivedCount(common::opcode::InsertDocumentKey), 2);
+    const QString why = QStringLiteral("The folder, group or message it belongs to no longer exists.");
+    expectWarning(driver.seen()[2], window,
+        QStringLiteral(
+            "These document keys were not created:\n'%1' for Ann Beth Archer: %2\n'%1' for Bob Baker: %2")
+            .arg(name, why));
+    EXPECT_TRUE(m_store->documentKeys().empty());
+}
+
+// Keys that could not be read are not keys nobody holds: the editor offers none and says the keys
+// of the document were not verified, never that they were.
+TEST_F(EditorTest, AFailedKeyReadOffersNoKeysAndSaysSo)
+{
+    qelt::data::SelectDocumentKeyReply refused;
+    refused.mutable_sql_diag_rec()->set_sqlc(*common::sqlstate::pack("42501"));
+    struct Case
+    {
+        const char* name;
+        ServerReply reply;
+        QString why;
+    };
+    const Case cases[] = {
+        {"error pair", ServerReply::error(2, 1), "The server refused the request (error 2, 0)."},
+        {"reply that does not parse", ServerReply::ok("\xff\xff\xff"),
+            "The server's reply could not be read."},
+        {"refused", ServerReply::ok(refused.SerializeAsString()), "You are not allowed to do this."},
+    };
+    m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+    m_store->addRecipient(60, Ann, qelt::data::Message::TO);
+    m_store->addAttachment(60, 80, "Secret");
+    m_store->addDocumentKey(80, Ann);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MessageEditorView* editor = openEditor(60);
+        m_server.scriptNext(common::opcode::SelectDocumentKey, testCase.reply);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        action(editor, "VerifyDocumentKeys")->trigger();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        expectWarning(driver.seen()[0], editor,
+            QStringLiteral(
+                "The document keys of these attached documents could not be read, so they were not "
+                "verified:\n'Secret': ")
+                + testCase.why);
+        EXPECT_EQ(receivedCount(common::opcode::InsertDocumentKey), 0);
+        delete editor;
+    }
 }
 
 } // namespace

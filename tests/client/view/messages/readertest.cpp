@@ -280,6 +280,66 @@ TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
     }
 }
 
+// A document's name in the "Access denied" box is shown as typed, in its text and beside it.
+TEST_F(ReaderTest, TheAccessDeniedBoxShowsTheDocumentsNameAsTyped)
+{
+    const QString name = QStringLiteral("<b>Secret</b> & <i>Co</i>");
+    m_store->addAttachment(Lunch, 80, name.toStdString());
+    m_server.scriptNext(common::opcode::SelectDocumentKey,
+        ServerReply::ok(qelt::data::SelectDocumentKeyReply().SerializeAsString()));
+    MessageReaderView* reader = openReader(Lunch);
+    auto* list = reader->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
+    ASSERT_EQ(list->count(), 1);
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    emit list->itemDoubleClicked(list->item(0));
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    const QStringList shown = driver.seen()[0].shownTexts;
+    EXPECT_TRUE(shown.contains(QStringLiteral("Access denied: ") + name)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("You do not have a document key for this document ('%1'). In order "
+                                      "for you to have access to this document, the owner of '%1' must "
+                                      "create a document key for you.")
+                           .arg(name)))
+        << shown.join(" | ").toStdString();
+    delete reader;
+}
+
+// A key that could not be read is not a key the user lacks: the reader says the read failed and
+// why, not "Access denied".
+TEST_F(ReaderTest, AFailedKeyReadIsToldAsSuch)
+{
+    m_store->addAttachment(Lunch, 80, "Secret");
+    qelt::data::SelectDocumentKeyReply refused;
+    refused.mutable_sql_diag_rec()->set_sqlc(*common::sqlstate::pack("42501"));
+    struct Case
+    {
+        const char* name;
+        ServerReply reply;
+        QString why;
+    };
+    const Case cases[] = {
+        {"error pair", ServerReply::error(2, 1), "The server refused the request (error 2, 0)."},
+        {"refused", ServerReply::ok(refused.SerializeAsString()), "You are not allowed to do this."},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MessageReaderView* reader = openReader(Lunch);
+        auto* list = reader->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
+        ASSERT_EQ(list->count(), 1);
+        m_server.scriptNext(common::opcode::SelectDocumentKey, testCase.reply);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        emit list->itemDoubleClicked(list->item(0));
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        expectWarning(driver.seen()[0], reader,
+            QStringLiteral("Your key to the document 'Secret' could not be read. ") + testCase.why);
+        delete reader;
+    }
+}
+
 // Only a delete the server carried out closes the readers of the message.
 TEST_F(ReaderTest, ADeletedMessageClosesItsReaders)
 {
