@@ -4,6 +4,7 @@
 
 #include "gui/utils.h"
 #include "network/messagedispatcher.h"
+#include "security/cryptographer.h"
 
 AbstractServerComponent::AbstractServerComponent(QObject* parent)
     : Component(parent)
@@ -24,9 +25,10 @@ void AbstractServerComponent::defaultRequestHandler(
     utils::WaitCursor waitCursor(true);
     if (dispatcher.dispatch()) {
         waitCursor.restore();
-        if (dispatcher.getMajorErcode() == bus::BadSessionErcode) {
-            // The server no longer knows the session (it restarted, or ended it): no window can
-            // do anything with such a reply. The console ends the session in the client.
+        if (dispatcher.getMajorErcode() == bus::BadSessionErcode && !Cryptographer::instance()->isClear()) {
+            // The server no longer knows the session the client holds (it restarted, or ended
+            // it): no window can do anything with such a reply. The console ends the session in
+            // the client.
             m_sessionOver = true;
             emit deliverEvent(bus::SessionEndedEvent, majorOpcode, std::string());
             return;

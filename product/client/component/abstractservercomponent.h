@@ -21,12 +21,13 @@ public:
     // error pair) is delivered with the request's opcodes and payload; when no reply header
     // arrived or the reply failed its authentication, the pair (-1, 1) with an empty payload is
     // delivered; when the reply broke off after its header, nothing is. A reply with the
-    // bad-session pair is not delivered: the event bus::SessionEndedEvent goes down the bus
-    // instead. The cursor is normal again before the delivery.
+    // bad-session pair to a client that holds a session is not delivered: the event
+    // bus::SessionEndedEvent goes down the bus instead. The cursor is normal again before the delivery.
     virtual void defaultRequestHandler(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
 
 protected:
-    // Set once the session was terminated or the server no longer knew it; a logon clears it.
+    // Set once the session the client held was terminated or the server no longer knew it; a
+    // logon clears it.
     bool m_sessionOver = false;
 };

@@ -155,7 +155,7 @@ void ServerComponent::forward(common::Opcode majorOpcode, common::Opcode minorOp
         m_sessionOver = false;
     else if (m_sessionOver)
         return;
-    else if (majorOpcode == common::opcode::TerminateSession)
+    else if (majorOpcode == common::opcode::TerminateSession && !Cryptographer::instance()->isClear())
         m_sessionOver = true;
     if ((m_ForwardingMask >> n) & 1u)
         AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, request);
