@@ -19,6 +19,7 @@
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
+#include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/window/modalrun.h"
@@ -34,6 +35,7 @@
 #include "insertfolderrequest3.pb.h"
 #include "securitydescriptor3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyreply3.pb.h"
@@ -115,6 +117,37 @@ QString utf8(const std::string& text)
 std::string nowUtcDbText()
 {
     return DbTimestamp(boost::posix_time::second_clock::universal_time()).toDbString();
+}
+
+// The ids by which the panes file the listed records.
+int folderIdOf(const qelt::data::Folder& folder)
+{
+    return folder.folder_id();
+}
+
+int documentIdOf(const qelt::data::Document& document)
+{
+    return document.document_id();
+}
+
+int userIdOf(const qelt::data::User& user)
+{
+    return user.user_id();
+}
+
+int groupKeyGroupIdOf(const qelt::data::GroupKey& key)
+{
+    return GroupKeyReader(key).groupId();
+}
+
+int folderKeyFolderIdOf(const qelt::data::FolderKey& key)
+{
+    return FolderKeyReader(key).folderId();
+}
+
+int documentKeyDocumentIdOf(const qelt::data::DocumentKey& key)
+{
+    return key.document_key_document().document_id();
 }
 
 bool succeeded(common::Ercode majorErcode, common::Ercode minorErcode)
@@ -633,8 +666,9 @@ void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, c
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::Folder& folder : folders.folder())
-        emit addFolderItem(folder);
+    for (const qelt::data::Folder* folder :
+        recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders"))
+        emit addFolderItem(*folder);
 }
 
 void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -657,8 +691,9 @@ void DocumentBrowserView::openFolderHandler(const std::string& /*request*/, cons
     qelt::data::SelectDocumentReply documents;
     if (!documents.ParseFromString(reply))
         return;
-    for (const qelt::data::Document& document : documents.document())
-        emit addDocumentItem(document);
+    for (const qelt::data::Document* document :
+        recordids::Listable(documents.document(), documentIdOf, "DocumentBrowserView: documents"))
+        emit addDocumentItem(*document);
 }
 
 void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -671,8 +706,9 @@ void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode,
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::GroupKey& key : keys.group_key())
-        emit addGroupKeyItem(key);
+    for (const qelt::data::GroupKey* key :
+        recordids::Listable(keys.group_key(), groupKeyGroupIdOf, "DocumentBrowserView: group keys"))
+        emit addGroupKeyItem(*key);
 }
 
 void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -685,8 +721,9 @@ void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, com
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::User& user : users.user())
-        emit addUserItem(user);
+    for (const qelt::data::User* user :
+        recordids::Listable(users.user(), userIdOf, "DocumentBrowserView: users"))
+        emit addUserItem(*user);
 }
 
 void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -699,9 +736,10 @@ void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::FolderKey& key : keys.folder_key()) {
-        emit addFolderKeyItem(key);
-        emit updateFolderKeyShortcutItem(key);
+    for (const qelt::data::FolderKey* key :
+        recordids::Listable(keys.folder_key(), folderKeyFolderIdOf, "DocumentBrowserView: folder keys")) {
+        emit addFolderKeyItem(*key);
+        emit updateFolderKeyShortcutItem(*key);
     }
 }
 
@@ -716,8 +754,9 @@ void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpco
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::DocumentKey& key : keys.document_key())
-        emit addDocumentKeyItem(key);
+    for (const qelt::data::DocumentKey* key : recordids::Listable(
+             keys.document_key(), documentKeyDocumentIdOf, "DocumentBrowserView: document keys"))
+        emit addDocumentKeyItem(*key);
 }
 
 void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpcode,
@@ -952,19 +991,28 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
 }
 
 void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
-    // The editor's manager opens the document of a select, or of exactly one key.
+    // The editor's manager opens the requested document of a select, or of exactly one key to
+    // it; a reply without it opened nothing.
     QString why;
     if (majorOpcode == op::SelectDocument) {
+        qelt::data::SelectDocumentRequest select;
         qelt::data::SelectDocumentReply documents;
         why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
-        if (why.isEmpty() && documents.document_size() == 0)
+        if (why.isEmpty()
+            && (!select.ParseFromString(request)
+                || !recordids::Requested(documents.document(), select.document_id(), documentIdOf)))
             why = replyreason::notFound();
     } else {
+        qelt::data::SelectDocumentKeyRequest select;
         qelt::data::SelectDocumentKeyReply keys;
         why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys);
-        if (why.isEmpty() && keys.document_key_size() != 1)
+        if (why.isEmpty()
+            && (!select.ParseFromString(request) || keys.document_key_size() != 1
+                || !recordids::Requested(
+                    keys.document_key(), select.document_key_document_id(), documentKeyDocumentIdOf)))
             why = replyreason::notFound();
     }
     if (!why.isEmpty())
