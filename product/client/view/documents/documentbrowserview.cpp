@@ -22,6 +22,7 @@
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
@@ -109,9 +110,11 @@ QIcon icon(const char* name)
     return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
-QString utf8(const std::string& text)
+// A name from a record as the window shows it (items, boxes, dialogs), cut when it is longer
+// than any the client sends.
+QString shown(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return utils::ShownText(text);
 }
 
 std::string nowUtcDbText()
@@ -277,7 +280,7 @@ DocumentBrowserView::~DocumentBrowserView()
 
 void DocumentBrowserView::initializeWindow()
 {
-    setWindowCaption(tr("DocumentBrowserWindowTitle"), utf8(MessageDispatcher::getServerName()), QString());
+    setWindowCaption(tr("DocumentBrowserWindowTitle"), shown(MessageDispatcher::getServerName()), QString());
     setWindowIcon(icon("folder_document.png"));
     connect(QApplication::clipboard(), &QClipboard::changed, this, &DocumentBrowserView::clipboardChanged);
 
@@ -781,7 +784,7 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
     // the user.
     if (m_askedFor)
         statusBar()->showMessage(tr("KeyStillNew")
-                                     .arg(askedName(utf8(key.document_key_document().document_name())),
+                                     .arg(askedName(shown(key.document_key_document().document_name())),
                                          whyNotDone(majorErcode, minorErcode, parsed, updated)));
 }
 
@@ -806,7 +809,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         }
         return;
     }
-    const QString name = utf8(insert.folder().folder_name());
+    const QString name = shown(insert.folder().folder_name());
     if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("FolderAlreadyExists").arg(name));
     else
@@ -832,7 +835,7 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
         }
         return;
     }
-    const QString name = utf8(insert.document().document_name());
+    const QString name = shown(insert.document().document_name());
     if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("DocumentAlreadyExists").arg(name));
     else
@@ -869,9 +872,9 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
     }
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("FolderAlreadyExists")
-                        .arg(folder.has_folder_name() ? utf8(folder.folder_name()) : askedName()));
+                        .arg(folder.has_folder_name() ? shown(folder.folder_name()) : askedName()));
     else
-        tellRefusal(tr("FolderNotChanged").arg(askedName(utf8(folder.folder_name()))),
+        tellRefusal(tr("FolderNotChanged").arg(askedName(shown(folder.folder_name()))),
             whyNotDone(majorErcode, minorErcode, parsed, updated));
 }
 
@@ -923,9 +926,9 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
     }
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("DocumentAlreadyExists")
-                        .arg(document.has_document_name() ? utf8(document.document_name()) : askedName()));
+                        .arg(document.has_document_name() ? shown(document.document_name()) : askedName()));
     else
-        tellRefusal(tr("DocumentNotChanged").arg(askedName(utf8(document.document_name()))),
+        tellRefusal(tr("DocumentNotChanged").arg(askedName(shown(document.document_name()))),
             whyNotDone(majorErcode, minorErcode, parsed, updated));
 }
 
@@ -962,7 +965,7 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         emit removeFolderItem(remove.folder_id());
         return;
     }
-    const QString name = askedName(utf8(remove.folder_name()));
+    const QString name = askedName(shown(remove.folder_name()));
     if (parsed && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
         tellRefusal(tr("CannotDeleteNonEmptyFolder"), name);
     else
@@ -986,7 +989,7 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
         emit removeDocumentItem(remove.document_id());
         return;
     }
-    tellRefusal(tr("DocumentNotDeleted").arg(askedName(utf8(remove.document_name()))),
+    tellRefusal(tr("DocumentNotDeleted").arg(askedName(shown(remove.document_name()))),
         whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
 }
 
@@ -1059,7 +1062,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     if (!currentFolderId(current) || DbId(current).null())
         return;
     const QString name = QStringLiteral("%1 - Copy (%2)")
-                             .arg(utf8(pasted->document_name()),
+                             .arg(shown(pasted->document_name()),
                                  QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
     if (name.size() > MaximumPastedNameLength) {
         tellRefusal(tr("PastedNameTooLong").arg(askedName()).arg(MaximumPastedNameLength));
@@ -1225,13 +1228,13 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 {
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(document.document_id());
-    send(op::SelectDocument, OpenDocumentTag, request, utf8(document.document_name()));
+    send(op::SelectDocument, OpenDocumentTag, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
 {
     // The opener sends through the browser: its requests concern the key's document.
-    m_subject = utf8(documentKey.document_key_document().document_name());
+    m_subject = shown(documentKey.document_key_document().document_name());
     const DocumentKeyOpener opener(documentKey);
     opener.open(this);
     m_subject.clear();
@@ -1254,7 +1257,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
-    send(op::SelectFolderKey, FolderKeyringTag, request, utf8(folder.folder_name()));
+    send(op::SelectFolderKey, FolderKeyringTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
@@ -1292,7 +1295,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderK
 void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
 {
     send(op::SelectDocumentKey, tag, request,
-        request.has_document_key_document_name() ? utf8(request.document_key_document_name()) : QString());
+        request.has_document_key_document_name() ? shown(request.document_key_document_name()) : QString());
 }
 
 // Creating.
@@ -1381,7 +1384,7 @@ bool askText(QWidget* parent, const QString& title, const QString& label, const 
 void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
 {
     QString name;
-    if (!askText(this, tr("RenameFolderDialogWindowTitle"), tr("NewFolderName:"), utf8(folder.folder_name()),
+    if (!askText(this, tr("RenameFolderDialogWindowTitle"), tr("NewFolderName:"), shown(folder.folder_name()),
             name))
         return;
     if (name.isEmpty()) {
@@ -1391,14 +1394,14 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name.toStdString());
-    send(op::UpdateFolder, RenameFolderTag, request, utf8(folder.folder_name()));
+    send(op::UpdateFolder, RenameFolderTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
 {
     QString description;
     if (!askText(this, tr("RedescribeFolderDialogWindowTitle"), tr("NewFolderDescription:"),
-            utf8(folder.folder_description()), description))
+            shown(folder.folder_description()), description))
         return;
     if (description.isEmpty()) {
         modal::warning(
@@ -1408,14 +1411,14 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description.toStdString());
-    send(op::UpdateFolder, RedescribeFolderTag, request, utf8(folder.folder_name()));
+    send(op::UpdateFolder, RedescribeFolderTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
 {
     QString name;
     if (!askText(this, tr("RenameDocumentDialogWindowTitle"), tr("NewDocumentName:"),
-            utf8(document.document_name()), name))
+            shown(document.document_name()), name))
         return;
     if (name.isEmpty()) {
         modal::warning(this, tr("RenameDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
@@ -1424,14 +1427,14 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name.toStdString());
-    send(op::UpdateDocument, RenameDocumentTag, request, utf8(document.document_name()));
+    send(op::UpdateDocument, RenameDocumentTag, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
 {
     QString description;
     if (!askText(this, tr("RedescribeDocumentDialogWindowTitle"), tr("NewDocumentDescription:"),
-            utf8(document.document_description()), description))
+            shown(document.document_description()), description))
         return;
     if (description.isEmpty()) {
         modal::warning(
@@ -1441,7 +1444,7 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     qelt::data::UpdateDocumentRequest request;
     *request.mutable_document() = document;
     request.mutable_document()->set_document_description(description.toStdString());
-    send(op::UpdateDocument, RedescribeDocumentTag, request, utf8(document.document_name()));
+    send(op::UpdateDocument, RedescribeDocumentTag, request, shown(document.document_name()));
 }
 
 // Moving.
@@ -1458,7 +1461,7 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     qelt::data::UpdateFolderRequest request;
     *request.mutable_folder() = folder;
     request.mutable_folder()->set_folder_parent_id(folderId);
-    send(op::UpdateFolder, MoveFolderTag, request, utf8(folder.folder_name()));
+    send(op::UpdateFolder, MoveFolderTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
@@ -1473,7 +1476,7 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     qelt::data::UpdateDocumentRequest request;
     *request.mutable_document() = document;
     request.mutable_document()->set_document_folder_id(folderId);
-    send(op::UpdateDocument, MoveDocumentTag, request, utf8(document.document_name()));
+    send(op::UpdateDocument, MoveDocumentTag, request, shown(document.document_name()));
 }
 
 // Deleting.
@@ -1495,24 +1498,24 @@ bool confirmDelete(
 void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
 {
     if (!confirmDelete(this, tr("DeleteFolderWindowTitle"), "folder3_delete.png",
-            tr("DeleteFolderConfirmation"), utf8(folder.folder_name())))
+            tr("DeleteFolderConfirmation"), shown(folder.folder_name())))
         return;
     qelt::data::DeleteFolderRequest request;
     request.set_folder_id(folder.folder_id());
     // The audit record of the delete names the folder.
     request.set_folder_name(folder.folder_name());
-    send(op::DeleteFolder, PlainTag, request, utf8(folder.folder_name()));
+    send(op::DeleteFolder, PlainTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
 {
     if (!confirmDelete(this, tr("DeleteDocumentWindowTitle"), "document_empty_delete.png",
-            tr("DeleteDocumentConfirmation"), utf8(document.document_name())))
+            tr("DeleteDocumentConfirmation"), shown(document.document_name())))
         return;
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(document.document_id());
     request.set_document_name(document.document_name());
-    send(op::DeleteDocument, PlainTag, request, utf8(document.document_name()));
+    send(op::DeleteDocument, PlainTag, request, shown(document.document_name()));
 }
 
 // Clipboard.
@@ -1541,7 +1544,7 @@ void DocumentBrowserView::pasteItem()
     // The clipboard only names the document: it is read again, as the logged-on user may read it.
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(pasted->document_id());
-    send(op::SelectDocument, PasteDocumentTag, request, utf8(pasted->document_name()));
+    send(op::SelectDocument, PasteDocumentTag, request, shown(pasted->document_name()));
 }
 
 // Searching.

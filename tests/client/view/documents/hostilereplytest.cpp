@@ -1,11 +1,14 @@
 // A server that answers the document browser with replies it may not send: a reply that names
-// another request, an open that carries many documents, records under ids no server issues. Each
-// goes through the real browser, bus and gateway against the loopback server, whose frame hook
-// and handlers make the reply hostile.
+// another request, an open that carries many documents, a name far longer than the client ever
+// sends, records under ids no server issues. Each goes through the real browser, bus and gateway
+// against the loopback server, whose frame hook and handlers make the reply hostile.
 
 #include "browserfixture.h"
 
 #include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/urldockwidget.h"
+#include "gui/itemdata.h"
+#include "gui/utils.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
@@ -15,6 +18,7 @@
 #include "selectfolderreply3.pb.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QListWidget>
 
 #include <chrono>
@@ -236,5 +240,36 @@ TEST_F(BrowserFixture, OpenReplyOpensOnlyTheRequestedDocument)
             1);
         for (DocumentEditorView* editor : opened)
             delete editor;
+    }
+}
+
+// A name of 10 MB reaches the list, the editor's caption and its dock titles cut to the longest
+// text the client sends, with an ellipsis; the record keeps it whole.
+TEST_F(BrowserFixture, NameLongerThanTheClientSendsIsShownElided)
+{
+    const std::string name(10 * 1024 * 1024, 'n');
+    const QString elided = QString(utils::MaxShownTextLength, QLatin1Char('n')) + QChar(0x2026);
+    const int id = m_store.addDocument(HomeFolderId, name, "a long one", "<p>body</p>");
+    DocumentBrowserView* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    clickHomeFolder(browser);
+
+    ASSERT_EQ(browser->mainPane()->count(), 1);
+    QListWidgetItem* item = browser->mainPane()->item(0);
+    EXPECT_EQ(item->text(), elided);
+    EXPECT_EQ(item->data(DocumentRole).value<qelt::data::Document>().document_name(), name);
+
+    browser->mainPane()->setCurrentItem(item);
+    action(browser, "OpenItem")->trigger();
+    const QList<DocumentEditorView*> opened = editors();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front()->getDocument().document_id(), id);
+    EXPECT_TRUE(opened.front()->windowTitle().contains(elided));
+    EXPECT_LT(opened.front()->windowTitle().size(), utils::MaxShownTextLength + 200);
+    const QDockWidget* docks[] = {opened.front()->urlDockWidget(), opened.front()->revisionDockWidget()};
+    for (const QDockWidget* dock : docks) {
+        ASSERT_NE(dock, nullptr);
+        EXPECT_TRUE(dock->windowTitle().contains(elided));
+        EXPECT_LT(dock->windowTitle().size(), utils::MaxShownTextLength + 200);
     }
 }
