@@ -1,6 +1,9 @@
 // Costs of filling the client's lists, each beside a bare Qt widget filled with the same rows:
 //   DocumentBrowser/<n>     Home Folder clicked in a document browser on the real bus; the
 //                           loopback server lists <n> documents; ends when they are laid out
+//   DocumentBrowserLongName/<m> the same with one document whose name is <m> MB long (0: a
+//                           short one), until it is painted; PeakGrowthKB is the growth of the
+//                           peak resident set over the runs
 //   BareListWidget/<n>      a shown QListWidget given the same <n> rows (icon, name, tool tip)
 //   MessageBrowser/<n>      "Messages" clicked in a message browser; the server lists <n> own
 //                           messages and answers the To recipients of each row
@@ -55,6 +58,7 @@
 #include "selectmessageuserrequest3.pb.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -234,7 +238,66 @@ void DocumentBrowser(benchmark::State& state)
         },
         [&] { return browser->mainPane()->count(); }, "the folder was not listed");
 }
-BENCHMARK(DocumentBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DocumentBrowser)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+long statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Starts the peak resident set over from the current one.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void DocumentBrowserLongName(benchmark::State& state)
+{
+    const std::size_t length = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
+    LoggedOnBus bus;
+    qelt::data::SelectDocumentReply reply = documentsReply(1);
+    if (length > 0)
+        reply.mutable_document(0)->set_document_name(std::string(length, 'n'));
+    const std::string documents = serialized(reply);
+    const std::string folders = serialized(qelt::data::SelectFolderReply());
+    bus.server.setHandler(
+        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    bus.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
+    if (!browser) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    QListWidget* side = browser->sidePane();
+    QListWidgetItem* home = side->item(0);
+    QListWidget* main = browser->mainPane();
+    resetPeak();
+    const long before = statusKb("VmRSS");
+    timeListing(
+        state, 1,
+        [&] {
+            main->clear();
+            side->setCurrentItem(home);
+            emit side->itemClicked(home);
+            // The first paint of the listed name, as the user sees it.
+            main->viewport()->grab();
+        },
+        [&] { return main->count(); }, "the folder was not listed");
+    state.counters["PeakGrowthKB"] = static_cast<double>(statusKb("VmHWM") - before);
+}
+// A listed document whose name is 0 (a short one) or 10 MB long: listed, laid out and painted.
+BENCHMARK(DocumentBrowserLongName)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareListWidget(benchmark::State& state)
 {

@@ -122,4 +122,25 @@ QString PlainToolTip(const QString& text)
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
+QString ShownText(const QString& text)
+{
+    if (text.size() <= MaxShownTextLength)
+        return text;
+    qsizetype cut = MaxShownTextLength;
+    // A character of two UTF-16 units is kept whole or left out whole.
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+QString ShownText(const std::string& utf8)
+{
+    // Each shown unit takes at most three bytes, or four for two units: one unit more than is
+    // shown, whole, is enough to know that the text goes on.
+    constexpr std::size_t Enough = 3 * (static_cast<std::size_t>(MaxShownTextLength) + 2);
+    if (utf8.size() <= Enough)
+        return ShownText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return ShownText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(Enough)));
+}
+
 } // namespace utils

@@ -45,4 +45,15 @@ QPair<QDateTime, QDateTime> DateToDurationUTC(const QDate& date);
 // reads as typed; any other text is kept as it is.
 QString PlainToolTip(const QString& text);
 
+// The longest text the client's line edits accept (Qt's own limit for a line edit), and so the
+// longest name, subject or description the client ever sends.
+constexpr int MaxShownTextLength = 32767;
+
+// A server's name, subject or description as a list item, a caption, a title or a box shows it:
+// whole up to MaxShownTextLength characters; a longer one cut there and ended with an ellipsis,
+// read from the UTF-8 only as far as the shown part reaches, so that no text, however long, holds
+// up the windows. The record keeps the whole text.
+QString ShownText(const std::string& utf8);
+QString ShownText(const QString& text);
+
 } // namespace utils

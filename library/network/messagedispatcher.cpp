@@ -10,6 +10,7 @@
 #include "security/cryptographer.h"
 
 #include <QMetaObject>
+#include <QtGlobal>
 #include <QObject>
 #include <QPointer>
 
@@ -156,6 +157,15 @@ bool MessageDispatcher::dispatch()
         return false;
     }
 
+    // A reply answers the request it names by operation and tag: one that names any other
+    // (another operation, another tag, a request this exchange never sent) is not this request's
+    // reply, whatever it carries, and nothing of it is taken.
+    if (message->getMajorOpcode() != m_majorOpcode || message->getMinorOpcode() != m_minorOpcode) {
+        qWarning("MessageDispatcher::dispatch(): a reply for (%d, %d) came to the request (%d, %d) and "
+                 "was refused",
+            message->getMajorOpcode(), message->getMinorOpcode(), m_majorOpcode, m_minorOpcode);
+        return false;
+    }
     // The payload travels only sealed; bytes in the clear body section are refused.
     if (message->getBodyLength() > 0)
         return false;

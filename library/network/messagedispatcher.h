@@ -17,7 +17,9 @@ class QObject;
 //   true, (0, 0)          the operation succeeded; getReply() is the decrypted payload;
 //   true, another pair    the server refused; the payload, if any, is in getReply();
 //   false, (1, 1)         no usable reply: connection, send, time-out, a reply header that
-//                         never came, a tag that does not verify, or a clear-text body section;
+//                         never came, a reply that names another opcode or tag than the
+//                         request's (logged), a tag that does not verify, or a clear-text body
+//                         section;
 //   false, another pair   the reply header arrived but the rest of the reply did not.
 // The session id is replaced by the reply header's after every decrypted reply.
 //

@@ -122,6 +122,18 @@ const ExchangeCase exchangeCases[] = {
     make("CiphertextAltered", Fault::FlipCiphertextBit, 0, 3, 4, false, 1, 1),
     make("PayloadInTheClearBody", Fault::BodyInClear, 0, 1, 1, false, 1, 1),
     make("StalledAfterTheHeader", Fault::StallAfterReplyBytes, 80, 3, 4, false, 1, 1),
+    // A reply that answers another request than the one sent (37, 1) is no reply to it.
+    withHook(make("ReplyUnderAnotherOpcode", Fault::None, 0, 1, 1, false, 1, 1),
+        [](ReplyFrame& frame) { frame.header[5] = 40; }),
+    withHook(make("ReplyUnderAnotherTag", Fault::None, 0, 1, 1, false, 1, 1),
+        [](ReplyFrame& frame) { frame.header[6] = -35; }),
+    withHook(make("ReplyForARequestNeverSent", Fault::None, 0, 1, 1, false, 1, 1),
+        [](ReplyFrame& frame) {
+            frame.header[5] = 41;
+            frame.header[6] = -77;
+        }),
+    withHook(make("BigEndianReplyUnderAnotherOpcode", Fault::BigEndianHeader, 0, 1, 1, false, 1, 1),
+        [](ReplyFrame& frame) { frame.header[5] = 36; }),
     // A header that announces a section over its bound is refused as soon as it is read: the
     // server then stays silent, and waiting would have ended in a time-out, (1, 1).
     withHook(make("OversizeCodeThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),

@@ -58,9 +58,10 @@ constexpr int UnusableFlags = 0x6F;
 constexpr int ViewDeniedFlag = 0x40;
 constexpr Qt::ItemFlags UsableKeyFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 
-QString utf8(const std::string& text)
+// A server's text as an item shows it, cut when it is longer than any the client sends.
+QString shown(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return utils::ShownText(text);
 }
 
 template <typename Record> Record record(const QListWidgetItem* item, int role)
@@ -70,7 +71,8 @@ template <typename Record> Record record(const QListWidgetItem* item, int role)
 
 QString userText(const qelt::data::User& user)
 {
-    return utf8(user.user_last_name()) + QStringLiteral(", ") + utf8(user.user_first_name());
+    return utils::ShownText(
+        shown(user.user_last_name()) + QStringLiteral(", ") + shown(user.user_first_name()));
 }
 
 bool isMove(const QDropEvent* event)
@@ -146,9 +148,9 @@ void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
     if (m_index.find(FolderItemType, folder.folder_id()))
         return;
     auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
-        utf8(folder.folder_name()), nullptr, FolderItemType);
+        shown(folder.folder_name()), nullptr, FolderItemType);
     added->setData(FolderRole, QVariant::fromValue(folder));
-    added->setToolTip(utils::PlainToolTip(utf8(folder.folder_description())));
+    added->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
     ListItemIdIndex::setId(added, folder.folder_id());
     addItem(added);
 }
@@ -181,7 +183,7 @@ void MainPaneListWidget::renameFolderItem(const qelt::data::Folder& folder)
         auto stored = record<qelt::data::Folder>(listed, FolderRole);
         stored.set_folder_name(folder.folder_name());
         listed->setData(FolderRole, QVariant::fromValue(stored));
-        listed->setText(utf8(folder.folder_name()));
+        listed->setText(shown(folder.folder_name()));
     }
     emit renameFolderShortcutItem(folder);
 }
@@ -192,7 +194,7 @@ void MainPaneListWidget::redescribeFolderItem(const qelt::data::Folder& folder)
         auto stored = record<qelt::data::Folder>(listed, FolderRole);
         stored.set_folder_description(folder.folder_description());
         listed->setData(FolderRole, QVariant::fromValue(stored));
-        listed->setToolTip(utils::PlainToolTip(utf8(folder.folder_description())));
+        listed->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
     }
     emit redescribeFolderShortcutItem(folder);
 }
@@ -202,9 +204,9 @@ void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
     if (m_index.find(DocumentItemType, document.document_id()))
         return;
     auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty.png")),
-        utf8(document.document_name()), nullptr, DocumentItemType);
+        shown(document.document_name()), nullptr, DocumentItemType);
     added->setData(DocumentRole, QVariant::fromValue(document));
-    added->setToolTip(utils::PlainToolTip(utf8(document.document_description())));
+    added->setToolTip(utils::PlainToolTip(shown(document.document_description())));
     ListItemIdIndex::setId(added, document.document_id());
     addItem(added);
 }
@@ -223,8 +225,8 @@ void MainPaneListWidget::updateDocumentItem(const qelt::data::Document& document
     // A rename carries only the id and the name: the fields it carries replace the stored
     // ones and the rest is kept, so that a later whole-record update does not lose them.
     stored.MergeFrom(document);
-    listed->setText(utf8(stored.document_name()));
-    listed->setToolTip(utils::PlainToolTip(utf8(stored.document_description())));
+    listed->setText(shown(stored.document_name()));
+    listed->setToolTip(utils::PlainToolTip(shown(stored.document_description())));
     listed->setData(DocumentRole, QVariant::fromValue(stored));
 }
 
@@ -234,7 +236,7 @@ void MainPaneListWidget::addGroupKeyItem(const qelt::data::GroupKey& groupKey)
     if (m_index.find(GroupKeyItemType, reader.groupId()))
         return;
     auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users.png")),
-        utf8(reader.groupName()), nullptr, GroupKeyItemType);
+        shown(reader.groupName()), nullptr, GroupKeyItemType);
     added->setData(GroupKeyRole, QVariant::fromValue(groupKey));
     ListItemIdIndex::setId(added, reader.groupId());
     addItem(added);
@@ -286,7 +288,7 @@ void MainPaneListWidget::addFolderKeyItem(const qelt::data::FolderKey& folderKey
     if (flags & ExpiredFlag)
         return;
     auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder_lock.png")),
-        utf8(reader.folderName()), nullptr, FolderKeyItemType);
+        shown(reader.folderName()), nullptr, FolderKeyItemType);
     added->setData(FolderKeyRole, QVariant::fromValue(folderKey));
     ListItemIdIndex::setId(added, reader.folderId());
     added->setFlags(Qt::NoItemFlags);
@@ -314,7 +316,7 @@ void MainPaneListWidget::addDocumentKeyItem(const qelt::data::DocumentKey& docum
     if (flags & ExpiredFlag)
         return;
     auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty_lock.png")),
-        utf8(documentKey.document_key_document().document_name()), nullptr, DocumentKeyItemType);
+        shown(documentKey.document_key_document().document_name()), nullptr, DocumentKeyItemType);
     added->setData(DocumentKeyRole, QVariant::fromValue(documentKey));
     ListItemIdIndex::setId(added, documentId);
     added->setFlags(Qt::NoItemFlags);

@@ -19,8 +19,10 @@
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
+#include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
@@ -35,6 +37,7 @@
 #include "logeventpastedocumentfromclipboardrequest3.pb.h"
 #include "securitydescriptor3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyreply3.pb.h"
@@ -108,14 +111,47 @@ QIcon icon(const char* name)
     return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
-QString utf8(const std::string& text)
+// A name from a record as the window shows it (items, boxes, dialogs), cut when it is longer
+// than any the client sends.
+QString shown(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return utils::ShownText(text);
 }
 
 std::string nowUtcDbText()
 {
     return DbTimestamp(boost::posix_time::second_clock::universal_time()).toDbString();
+}
+
+// The ids by which the panes file the listed records.
+int folderIdOf(const qelt::data::Folder& folder)
+{
+    return folder.folder_id();
+}
+
+int documentIdOf(const qelt::data::Document& document)
+{
+    return document.document_id();
+}
+
+int userIdOf(const qelt::data::User& user)
+{
+    return user.user_id();
+}
+
+int groupKeyGroupIdOf(const qelt::data::GroupKey& key)
+{
+    return GroupKeyReader(key).groupId();
+}
+
+int folderKeyFolderIdOf(const qelt::data::FolderKey& key)
+{
+    return FolderKeyReader(key).folderId();
+}
+
+int documentKeyDocumentIdOf(const qelt::data::DocumentKey& key)
+{
+    return key.document_key_document().document_id();
 }
 
 bool succeeded(common::Ercode majorErcode, common::Ercode minorErcode)
@@ -247,7 +283,7 @@ DocumentBrowserView::~DocumentBrowserView()
 
 void DocumentBrowserView::initializeWindow()
 {
-    setWindowCaption(tr("DocumentBrowserWindowTitle"), utf8(MessageDispatcher::getServerName()), QString());
+    setWindowCaption(tr("DocumentBrowserWindowTitle"), shown(MessageDispatcher::getServerName()), QString());
     setWindowIcon(icon("folder_document.png"));
     connect(QApplication::clipboard(), &QClipboard::changed, this, &DocumentBrowserView::clipboardChanged);
 
@@ -639,8 +675,9 @@ void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, c
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::Folder& folder : folders.folder())
-        emit addFolderItem(folder);
+    for (const qelt::data::Folder* folder :
+        recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders"))
+        emit addFolderItem(*folder);
 }
 
 void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -663,8 +700,9 @@ void DocumentBrowserView::openFolderHandler(const std::string& /*request*/, cons
     qelt::data::SelectDocumentReply documents;
     if (!documents.ParseFromString(reply))
         return;
-    for (const qelt::data::Document& document : documents.document())
-        emit addDocumentItem(document);
+    for (const qelt::data::Document* document :
+        recordids::Listable(documents.document(), documentIdOf, "DocumentBrowserView: documents"))
+        emit addDocumentItem(*document);
 }
 
 void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -677,8 +715,9 @@ void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode,
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::GroupKey& key : keys.group_key())
-        emit addGroupKeyItem(key);
+    for (const qelt::data::GroupKey* key :
+        recordids::Listable(keys.group_key(), groupKeyGroupIdOf, "DocumentBrowserView: group keys"))
+        emit addGroupKeyItem(*key);
 }
 
 void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -691,8 +730,9 @@ void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, com
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::User& user : users.user())
-        emit addUserItem(user);
+    for (const qelt::data::User* user :
+        recordids::Listable(users.user(), userIdOf, "DocumentBrowserView: users"))
+        emit addUserItem(*user);
 }
 
 void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -705,9 +745,10 @@ void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::FolderKey& key : keys.folder_key()) {
-        emit addFolderKeyItem(key);
-        emit updateFolderKeyShortcutItem(key);
+    for (const qelt::data::FolderKey* key :
+        recordids::Listable(keys.folder_key(), folderKeyFolderIdOf, "DocumentBrowserView: folder keys")) {
+        emit addFolderKeyItem(*key);
+        emit updateFolderKeyShortcutItem(*key);
     }
 }
 
@@ -722,8 +763,9 @@ void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpco
         tellListingFailed(why);
         return;
     }
-    for (const qelt::data::DocumentKey& key : keys.document_key())
-        emit addDocumentKeyItem(key);
+    for (const qelt::data::DocumentKey* key : recordids::Listable(
+             keys.document_key(), documentKeyDocumentIdOf, "DocumentBrowserView: document keys"))
+        emit addDocumentKeyItem(*key);
 }
 
 void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpcode,
@@ -774,7 +816,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         }
         return;
     }
-    const QString name = utf8(insert.folder().folder_name());
+    const QString name = shown(insert.folder().folder_name());
     if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("FolderAlreadyExists").arg(name));
     else
@@ -801,7 +843,7 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
             emit addDocumentItem(document);
         return;
     }
-    const QString name = utf8(insert.document().document_name());
+    const QString name = shown(insert.document().document_name());
     if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("DocumentAlreadyExists").arg(name));
     else
@@ -838,9 +880,9 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
     }
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("FolderAlreadyExists")
-                        .arg(folder.has_folder_name() ? utf8(folder.folder_name()) : askedName()));
+                        .arg(folder.has_folder_name() ? shown(folder.folder_name()) : askedName()));
     else
-        tellRefusal(tr("FolderNotChanged").arg(askedName(utf8(folder.folder_name()))),
+        tellRefusal(tr("FolderNotChanged").arg(askedName(shown(folder.folder_name()))),
             whyNotDone(majorErcode, minorErcode, parsed, updated));
 }
 
@@ -892,9 +934,9 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
     }
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(tr("DocumentAlreadyExists")
-                        .arg(document.has_document_name() ? utf8(document.document_name()) : askedName()));
+                        .arg(document.has_document_name() ? shown(document.document_name()) : askedName()));
     else
-        tellRefusal(tr("DocumentNotChanged").arg(askedName(utf8(document.document_name()))),
+        tellRefusal(tr("DocumentNotChanged").arg(askedName(shown(document.document_name()))),
             whyNotDone(majorErcode, minorErcode, parsed, updated));
 }
 
@@ -950,7 +992,7 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         emit removeFolderItem(remove.folder_id());
         return;
     }
-    const QString name = askedName(utf8(remove.folder_name()));
+    const QString name = askedName(shown(remove.folder_name()));
     if (parsed && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
         tellRefusal(tr("CannotDeleteNonEmptyFolder"), name);
     else
@@ -974,24 +1016,33 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
         emit removeDocumentItem(remove.document_id());
         return;
     }
-    tellRefusal(tr("DocumentNotDeleted").arg(askedName(utf8(remove.document_name()))),
+    tellRefusal(tr("DocumentNotDeleted").arg(askedName(shown(remove.document_name()))),
         whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
 }
 
 void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
-    // The editor's manager opens the document of a select, or of exactly one key.
+    // The editor's manager opens the requested document of a select, or of exactly one key to
+    // it; a reply without it opened nothing.
     QString why;
     if (majorOpcode == op::SelectDocument) {
+        qelt::data::SelectDocumentRequest select;
         qelt::data::SelectDocumentReply documents;
         why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
-        if (why.isEmpty() && documents.document_size() == 0)
+        if (why.isEmpty()
+            && (!select.ParseFromString(request)
+                || !recordids::Requested(documents.document(), select.document_id(), documentIdOf)))
             why = replyreason::notFound();
     } else {
+        qelt::data::SelectDocumentKeyRequest select;
         qelt::data::SelectDocumentKeyReply keys;
         why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys);
-        if (why.isEmpty() && keys.document_key_size() != 1)
+        if (why.isEmpty()
+            && (!select.ParseFromString(request) || keys.document_key_size() != 1
+                || !recordids::Requested(
+                    keys.document_key(), select.document_key_document_id(), documentKeyDocumentIdOf)))
             why = replyreason::notFound();
     }
     if (!why.isEmpty())
@@ -1048,7 +1099,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     if (!currentFolderId(current) || DbId(current).null())
         return;
     const QString name = QStringLiteral("%1 - Copy (%2)")
-                             .arg(utf8(pasted->document_name()),
+                             .arg(shown(pasted->document_name()),
                                  QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
     if (name.size() > MaximumPastedNameLength) {
         tellRefusal(tr("PastedNameTooLong").arg(askedName(), QString::number(MaximumPastedNameLength)));
@@ -1234,13 +1285,13 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 {
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(document.document_id());
-    send(op::SelectDocument, OpenDocumentTag, request, utf8(document.document_name()));
+    send(op::SelectDocument, OpenDocumentTag, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
 {
     // The opener sends through the browser: its requests concern the key's document.
-    m_subject = utf8(documentKey.document_key_document().document_name());
+    m_subject = shown(documentKey.document_key_document().document_name());
     const DocumentKeyOpener opener(documentKey);
     opener.open(this);
     m_subject.clear();
@@ -1263,7 +1314,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
-    send(op::SelectFolderKey, FolderKeyringTag, request, utf8(folder.folder_name()));
+    send(op::SelectFolderKey, FolderKeyringTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
@@ -1301,7 +1352,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderK
 void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
 {
     send(op::SelectDocumentKey, tag, request,
-        request.has_document_key_document_name() ? utf8(request.document_key_document_name()) : QString());
+        request.has_document_key_document_name() ? shown(request.document_key_document_name()) : QString());
 }
 
 // Creating.
@@ -1390,7 +1441,7 @@ bool askText(QWidget* parent, const QString& title, const QString& label, const 
 void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
 {
     QString name;
-    if (!askText(this, tr("RenameFolderDialogWindowTitle"), tr("NewFolderName:"), utf8(folder.folder_name()),
+    if (!askText(this, tr("RenameFolderDialogWindowTitle"), tr("NewFolderName:"), shown(folder.folder_name()),
             name))
         return;
     if (name.isEmpty()) {
@@ -1400,14 +1451,14 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name.toStdString());
-    send(op::UpdateFolder, RenameFolderTag, request, utf8(folder.folder_name()));
+    send(op::UpdateFolder, RenameFolderTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
 {
     QString description;
     if (!askText(this, tr("RedescribeFolderDialogWindowTitle"), tr("NewFolderDescription:"),
-            utf8(folder.folder_description()), description))
+            shown(folder.folder_description()), description))
         return;
     if (description.isEmpty()) {
         modal::warning(
@@ -1417,14 +1468,14 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description.toStdString());
-    send(op::UpdateFolder, RedescribeFolderTag, request, utf8(folder.folder_name()));
+    send(op::UpdateFolder, RedescribeFolderTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
 {
     QString name;
     if (!askText(this, tr("RenameDocumentDialogWindowTitle"), tr("NewDocumentName:"),
-            utf8(document.document_name()), name))
+            shown(document.document_name()), name))
         return;
     if (name.isEmpty()) {
         modal::warning(this, tr("RenameDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
@@ -1433,14 +1484,14 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name.toStdString());
-    send(op::UpdateDocument, RenameDocumentTag, request, utf8(document.document_name()));
+    send(op::UpdateDocument, RenameDocumentTag, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
 {
     QString description;
     if (!askText(this, tr("RedescribeDocumentDialogWindowTitle"), tr("NewDocumentDescription:"),
-            utf8(document.document_description()), description))
+            shown(document.document_description()), description))
         return;
     if (description.isEmpty()) {
         modal::warning(
@@ -1452,7 +1503,7 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description.toStdString());
-    send(op::UpdateDocument, RedescribeDocumentTag, request, utf8(document.document_name()));
+    send(op::UpdateDocument, RedescribeDocumentTag, request, shown(document.document_name()));
 }
 
 // Moving.
@@ -1471,7 +1522,7 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
-    send(op::UpdateFolder, MoveFolderTag, request, utf8(folder.folder_name()));
+    send(op::UpdateFolder, MoveFolderTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
@@ -1488,7 +1539,7 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
-    send(op::UpdateDocument, MoveDocumentTag, request, utf8(document.document_name()));
+    send(op::UpdateDocument, MoveDocumentTag, request, shown(document.document_name()));
 }
 
 // Deleting.
@@ -1510,24 +1561,24 @@ bool confirmDelete(
 void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
 {
     if (!confirmDelete(this, tr("DeleteFolderWindowTitle"), "folder3_delete.png",
-            tr("DeleteFolderConfirmation"), utf8(folder.folder_name())))
+            tr("DeleteFolderConfirmation"), shown(folder.folder_name())))
         return;
     qelt::data::DeleteFolderRequest request;
     request.set_folder_id(folder.folder_id());
     // The audit record of the delete names the folder.
     request.set_folder_name(folder.folder_name());
-    send(op::DeleteFolder, PlainTag, request, utf8(folder.folder_name()));
+    send(op::DeleteFolder, PlainTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
 {
     if (!confirmDelete(this, tr("DeleteDocumentWindowTitle"), "document_empty_delete.png",
-            tr("DeleteDocumentConfirmation"), utf8(document.document_name())))
+            tr("DeleteDocumentConfirmation"), shown(document.document_name())))
         return;
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(document.document_id());
     request.set_document_name(document.document_name());
-    send(op::DeleteDocument, PlainTag, request, utf8(document.document_name()));
+    send(op::DeleteDocument, PlainTag, request, shown(document.document_name()));
 }
 
 // Clipboard.
@@ -1556,7 +1607,7 @@ void DocumentBrowserView::pasteItem()
     // The clipboard only names the document: it is read again, as the logged-on user may read it.
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(pasted->document_id());
-    send(op::SelectDocument, PasteDocumentTag, request, utf8(pasted->document_name()));
+    send(op::SelectDocument, PasteDocumentTag, request, shown(pasted->document_name()));
 }
 
 // Searching.

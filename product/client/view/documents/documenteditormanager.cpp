@@ -4,6 +4,7 @@
 
 #include "client/component/buscodes.h"
 #include "client/view/serverreply_p.h"
+#include "gui/recordids.h"
 #include "gui/window/openwindows.h"
 
 #include "deletedocumentreply3.pb.h"
@@ -17,10 +18,19 @@
 
 #include "opcode.h"
 
-
 namespace {
 
 constexpr common::Opcode OpenDocumentTag = -35;
+
+int documentId(const qelt::data::Document& document)
+{
+    return document.document_id();
+}
+
+int keyDocumentId(const qelt::data::DocumentKey& key)
+{
+    return key.document_key_document().document_id();
+}
 
 } // namespace
 
@@ -60,10 +70,13 @@ void DocumentEditorManager::handleSelectDocumentReply(const std::string& request
     qelt::data::SelectDocumentReply documents;
     if (!select.ParseFromString(request) || !documents.ParseFromString(reply))
         return;
-    if (documents.sql_diag_rec().sqlc() != 0)
+    if (documents.sql_diag_rec().sqlc() != 0 || !select.has_document_id())
         return;
-    for (const qelt::data::Document& document : documents.document())
-        openOrRaise(document, document.document_security_descriptor());
+    // An open asks for one document: that one opens, and nothing else the reply carries.
+    const qelt::data::Document* document = recordids::Requested(
+        documents.document(), select.document_id(), documentId, "DocumentEditorManager: open-document reply");
+    if (document)
+        openOrRaise(*document, document->document_security_descriptor());
 }
 
 void DocumentEditorManager::handleSelectDocumentKeyReply(const std::string& request, const std::string& reply)
@@ -74,9 +87,12 @@ void DocumentEditorManager::handleSelectDocumentKeyReply(const std::string& requ
         return;
     if (keys.sql_diag_rec().sqlc() != 0 || keys.document_key_size() != 1)
         return;
-    // The key's descriptor decides what the holder may do; the document keeps its own.
-    const qelt::data::DocumentKey& key = keys.document_key(0);
-    openOrRaise(key.document_key_document(), key.document_key_security_descriptor());
+    // The key's descriptor decides what the holder may do; the document keeps its own. A key to
+    // another document than the one asked for opens nothing.
+    const qelt::data::DocumentKey* key = recordids::Requested(keys.document_key(),
+        select.document_key_document_id(), keyDocumentId, "DocumentEditorManager: open-key reply");
+    if (key)
+        openOrRaise(key->document_key_document(), key->document_key_security_descriptor());
 }
 
 void DocumentEditorManager::openOrRaise(

@@ -8,8 +8,9 @@ class SecurityDescriptor;
 }
 
 // The view manager of the document editors and of their shared editor options: a select reply
-// tagged -35 opens each document in an editor (or raises the one open), a select-document-key
-// reply tagged -35 with one key opens its document under the key's descriptor, a delete that
+// tagged -35 opens the requested document in an editor (or raises the one open), whatever else
+// it carries, a select-document-key reply tagged -35 with one key to the requested document
+// opens that document under the key's descriptor, a delete that
 // the server carried out closes the editors of the document, and the options request -57 becomes
 // the event -47. It keeps no list of windows.
 class DocumentEditorManager : public AbstractViewManager

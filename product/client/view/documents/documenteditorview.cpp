@@ -14,6 +14,7 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
+#include "gui/utils.h"
 #include "gui/editor/textdocument.h"
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
@@ -263,7 +264,7 @@ bool DocumentEditorView::sendOwnRequest(common::Opcode opcode, common::Opcode ta
 
 void DocumentEditorView::setCaption(bool modified)
 {
-    setWindowCaption(QStringLiteral("%1%2").arg(QString::fromStdString(m_document.document_name()),
+    setWindowCaption(QStringLiteral("%1%2").arg(utils::ShownText(m_document.document_name()),
                          modified ? QStringLiteral("*") : QString()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
 }
@@ -363,7 +364,7 @@ void DocumentEditorView::initializeUrlAttachmentsDockWidget()
 {
     m_urlDockWidget->setWindowTitle(
         QStringLiteral("%1 %2 %3")
-            .arg(tr("UrlAttachments"), tr("for"), QString::fromStdString(m_document.document_name())));
+            .arg(tr("UrlAttachments"), tr("for"), utils::ShownText(m_document.document_name())));
     m_urlDockWidget->setAllowedAreas(Qt::BottomDockWidgetArea);
     m_urlDockWidget->setFeatures(QDockWidget::DockWidgetClosable);
     addDockWidget(Qt::BottomDockWidgetArea, m_urlDockWidget);
@@ -384,7 +385,7 @@ void DocumentEditorView::initializeRevisionHistoryDockWidget()
 {
     m_revisionDockWidget->setWindowTitle(
         QStringLiteral("%1 %2 %3")
-            .arg(tr("RevisionHistory"), tr("for"), QString::fromStdString(m_document.document_name())));
+            .arg(tr("RevisionHistory"), tr("for"), utils::ShownText(m_document.document_name())));
     m_revisionDockWidget->setWidget(m_revisionListWidget);
     m_revisionDockWidget->setFeatures(QDockWidget::DockWidgetClosable);
     connect(m_revisionDockWidget->toggleViewAction(), &QAction::toggled, this,
@@ -666,7 +667,7 @@ void DocumentEditorView::saveDocument(int tag)
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
     if (!sendOwnRequest(op::UpdateDocument, tag, request))
-        warn(tr("DocumentNotSaved").arg(QString::fromStdString(m_document.document_name())));
+        warn(tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())));
 }
 
 void DocumentEditorView::modificationChanged(bool changed)
@@ -690,7 +691,7 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
         QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
-            QString::fromStdString(m_document.document_name()), Linguist::tr("QuestionMark")),
+            utils::ShownText(m_document.document_name()), Linguist::tr("QuestionMark")),
         buttons, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(maySave ? QMessageBox::Save : QMessageBox::Discard);
@@ -712,22 +713,22 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
 
 void DocumentEditorView::exportDocumentToTextFile()
 {
-    emit exportToTextFile(QString::fromStdString(m_document.document_name()));
+    emit exportToTextFile(utils::ShownText(m_document.document_name()));
 }
 
 void DocumentEditorView::exportDocumentToPdfFile()
 {
-    emit exportToPdfFile(QString::fromStdString(m_document.document_name()));
+    emit exportToPdfFile(utils::ShownText(m_document.document_name()));
 }
 
 void DocumentEditorView::printDocument()
 {
-    emit print(QString::fromStdString(m_document.document_name()));
+    emit print(utils::ShownText(m_document.document_name()));
 }
 
 void DocumentEditorView::printPreviewDocument()
 {
-    emit printPreview(QString::fromStdString(m_document.document_name()));
+    emit printPreview(utils::ShownText(m_document.document_name()));
 }
 
 void DocumentEditorView::cutDocumentToClipboard()
@@ -848,7 +849,7 @@ void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply
         if (!start.isValid())
             continue;
         const QString text = QStringLiteral("%1 %2 %3")
-                                 .arg(QString::fromStdString(revision.document_name()), tr("revised"),
+                                 .arg(utils::ShownText(revision.document_name()), tr("revised"),
                                      QString::fromStdString(start.toLocalStringOrEmpty(
                                          DbTimestamp::DbForm, DbTimestamp::TimeZonePtr())));
         auto* item
@@ -934,7 +935,7 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
     if (!sendOwnRequest(op::InsertDocumentWebpage, 1, request))
-        warn(tr("UrlNotAdded").arg(url.toDisplayString(), QString::fromStdString(m_document.document_name())));
+        warn(tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
 }
 
 void DocumentEditorView::editUrl(const Url& url)
@@ -969,7 +970,7 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
     if (!sendOwnRequest(op::DeleteDocumentWebpage, 1, request))
-        warn(tr("UrlNotRemoved").arg(url.toDisplayString(), QString::fromStdString(m_document.document_name())));
+        warn(tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
 }
 
 void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request,

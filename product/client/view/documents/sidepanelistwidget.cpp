@@ -24,9 +24,10 @@
 
 namespace {
 
-QString utf8(const std::string& text)
+// A server's text as an item shows it, cut when it is longer than any the client sends.
+QString shown(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return utils::ShownText(text);
 }
 
 template <typename Record> Record record(const QListWidgetItem* item, int role)
@@ -130,9 +131,9 @@ void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
     QListWidgetItem* shortcut = folderShortcut(folder.folder_id());
     if (!shortcut) {
         shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
-            utf8(folder.folder_name()), nullptr, FolderItemType);
+            shown(folder.folder_name()), nullptr, FolderItemType);
         shortcut->setData(FolderRole, QVariant::fromValue(folder));
-        shortcut->setToolTip(utils::PlainToolTip(utf8(folder.folder_description())));
+        shortcut->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
         ListItemIdIndex::setId(shortcut, folder.folder_id());
         addItem(shortcut);
     }
@@ -145,7 +146,7 @@ void SidePaneListWidget::addGroupKeyShortcutItem(const qelt::data::GroupKey& gro
     QListWidgetItem* shortcut = m_index.find(GroupKeyItemType, groupId);
     if (!shortcut) {
         shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/users.png")),
-            utf8(groupKey.group_key_group().group_name()), nullptr, GroupKeyItemType);
+            shown(groupKey.group_key_group().group_name()), nullptr, GroupKeyItemType);
         shortcut->setData(GroupKeyRole, QVariant::fromValue(groupKey));
         ListItemIdIndex::setId(shortcut, groupId);
         addItem(shortcut);
@@ -168,8 +169,9 @@ void SidePaneListWidget::addUserShortcutItem(const qelt::data::User& user)
     }
     if (!shortcut) {
         shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/user.png")),
-            utf8(user.user_last_name()) + QStringLiteral(", ") + utf8(user.user_first_name()), nullptr,
-            UserItemType);
+            utils::ShownText(
+                shown(user.user_last_name()) + QStringLiteral(", ") + shown(user.user_first_name())),
+            nullptr, UserItemType);
         shortcut->setData(UserRecordRole, QVariant::fromValue(user));
         ListItemIdIndex::setId(shortcut, user.user_id());
         addItem(shortcut);
@@ -185,7 +187,7 @@ void SidePaneListWidget::addFolderKeyShortcutItem(const qelt::data::FolderKey& f
     QListWidgetItem* shortcut = m_index.find(FolderKeyItemType, reader.folderId());
     if (!shortcut) {
         shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder_lock.png")),
-            utf8(folderKey.folder_key_folder().folder_name()), nullptr, FolderKeyItemType);
+            shown(folderKey.folder_key_folder().folder_name()), nullptr, FolderKeyItemType);
         shortcut->setData(FolderKeyRole, QVariant::fromValue(folderKey));
         ListItemIdIndex::setId(shortcut, folderKey.folder_key_folder().folder_id());
         addItem(shortcut);
@@ -208,7 +210,7 @@ void SidePaneListWidget::renameFolderShortcutItem(const qelt::data::Folder& fold
         auto stored = record<qelt::data::Folder>(shortcut, FolderRole);
         stored.set_folder_name(folder.folder_name());
         shortcut->setData(FolderRole, QVariant::fromValue(stored));
-        shortcut->setText(utf8(folder.folder_name()));
+        shortcut->setText(shown(folder.folder_name()));
     }
 }
 
@@ -218,7 +220,7 @@ void SidePaneListWidget::redescribeFolderShortcutItem(const qelt::data::Folder& 
         auto stored = record<qelt::data::Folder>(shortcut, FolderRole);
         stored.set_folder_description(folder.folder_description());
         shortcut->setData(FolderRole, QVariant::fromValue(stored));
-        shortcut->setToolTip(utils::PlainToolTip(utf8(folder.folder_description())));
+        shortcut->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
     }
 }
 

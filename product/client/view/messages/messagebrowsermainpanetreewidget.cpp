@@ -6,6 +6,7 @@
 #include "core/proxy/messagereader.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/utils.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/window/modalrun.h"
@@ -137,8 +138,8 @@ RowTexts rowTexts(const qelt::data::Message& message)
     texts[MessageBrowserMainPaneTreeWidget::ToColumn]
         = FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser));
     texts[MessageBrowserMainPaneTreeWidget::FromColumn]
-        = QString::fromStdString(reader.senderDisplayNameAlphabetical());
-    texts[MessageBrowserMainPaneTreeWidget::SubjectColumn] = QString::fromStdString(reader.subject());
+        = utils::ShownText(reader.senderDisplayNameAlphabetical());
+    texts[MessageBrowserMainPaneTreeWidget::SubjectColumn] = utils::ShownText(reader.subject());
     texts[MessageBrowserMainPaneTreeWidget::CreatedColumn]
         = localDate(message.has_message_creation_date(), message.message_creation_date());
     texts[MessageBrowserMainPaneTreeWidget::ModifiedColumn]
@@ -271,8 +272,7 @@ bool MessageBrowserMainPaneTreeWidget::isMessageModified(QList<QString>& subject
         const QTreeWidgetItem* item = topLevelItem(row);
         if (isMessageModified(item)) {
             const QVariant edited = item->data(0, EditedMessageRole);
-            subjects.append(
-                QString::fromStdString(MessageReader(recordIn<qelt::data::Message>(edited)).subject()));
+            subjects.append(utils::ShownText(MessageReader(recordIn<qelt::data::Message>(edited)).subject()));
             appended = true;
         }
     }

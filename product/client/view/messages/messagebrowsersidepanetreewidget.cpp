@@ -3,6 +3,7 @@
 #include "core/lib/registry.h"
 #include "core/proxy/messagereader.h"
 #include "gui/itemdata.h"
+#include "gui/utils.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -130,7 +131,7 @@ void MessageBrowserSidePaneTreeWidget::addMessageFolderItem(const qelt::data::Me
     auto* item = new QTreeWidgetItem(MessageFolderItemType);
     TreeItemIdIndex::setId(item, messageFolder.message_folder_id());
     m_rootItem->addChild(item);
-    item->setText(0, QString::fromStdString(messageFolder.message_folder_name()));
+    item->setText(0, utils::ShownText(messageFolder.message_folder_name()));
     item->setData(0, MessageFolderRole, QVariant::fromValue(messageFolder));
     item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/folder3.png")));
     scrollToItem(item);
@@ -139,7 +140,7 @@ void MessageBrowserSidePaneTreeWidget::addMessageFolderItem(const qelt::data::Me
 void MessageBrowserSidePaneTreeWidget::updateMessageFolderItem(const qelt::data::MessageFolder& messageFolder)
 {
     if (QTreeWidgetItem* item = m_index.find(MessageFolderItemType, messageFolder.message_folder_id())) {
-        item->setText(0, QString::fromStdString(messageFolder.message_folder_name()));
+        item->setText(0, utils::ShownText(messageFolder.message_folder_name()));
         item->setData(0, MessageFolderRole, QVariant::fromValue(messageFolder));
     }
 }

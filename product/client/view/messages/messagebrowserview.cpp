@@ -12,6 +12,7 @@
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/pickers/messagesearchdialog.h"
+#include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/editor/textdocument.h"
@@ -1017,6 +1018,21 @@ template <typename Reply> QString whyNotListed(const Reply& reply, bool parsed)
 
 } // namespace
 
+namespace {
+
+// The ids by which the panes file the listed records.
+int messageFolderIdOf(const qelt::data::MessageFolder& folder)
+{
+    return folder.message_folder_id();
+}
+
+int messageIdOf(const qelt::data::Message& message)
+{
+    return message.message_id();
+}
+
+} // namespace
+
 void MessageBrowserView::handleSelectMessageFolder(const std::string& reply)
 {
     qelt::data::SelectMessageFolderReply folders;
@@ -1025,8 +1041,9 @@ void MessageBrowserView::handleSelectMessageFolder(const std::string& reply)
         return;
     }
     utils::WaitCursor waitCursor(true);
-    for (const qelt::data::MessageFolder& folder : folders.message_folder())
-        emit addMessageFolderItem(folder);
+    for (const qelt::data::MessageFolder* folder : recordids::Listable(
+             folders.message_folder(), messageFolderIdOf, "MessageBrowserView: message folders"))
+        emit addMessageFolderItem(*folder);
 }
 
 void MessageBrowserView::handleSelectMessage(const std::string& request, const std::string& reply)
@@ -1042,8 +1059,9 @@ void MessageBrowserView::handleSelectMessage(const std::string& request, const s
     utils::WaitCursor waitCursor(true);
     {
         const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
-        for (const qelt::data::Message& message : messages.message())
-            emit addMessageItem(message);
+        for (const qelt::data::Message* message :
+            recordids::Listable(messages.message(), messageIdOf, "MessageBrowserView: messages"))
+            emit addMessageItem(*message);
     }
     viewPermissionsToggled(m_viewPermissionsAction->isChecked());
 }
@@ -1060,8 +1078,9 @@ void MessageBrowserView::handleSelectMessageUser(const std::string& request, con
     }
     utils::WaitCursor waitCursor(true);
     const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
-    for (const qelt::data::Message& message : messages.message())
-        emit addMessageItem(message);
+    for (const qelt::data::Message* message :
+        recordids::Listable(messages.message(), messageIdOf, "MessageBrowserView: received messages"))
+        emit addMessageItem(*message);
 }
 
 void MessageBrowserView::handleInsertMessageFolder(const std::string& request, const std::string& reply)

@@ -4,6 +4,7 @@
 
 #include "core/lib/registry.h"
 #include "gui/itemdata.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
 
 #include "opcode.h"
@@ -117,7 +118,7 @@ void UserGroupSidePaneTreeWidget::newUser()
 void UserGroupSidePaneTreeWidget::addUserGroupItem(const qelt::data::UserGroup& userGroup)
 {
     auto* item = new QTreeWidgetItem(UserGroupItemType);
-    item->setText(0, QString::fromStdString(userGroup.user_group_name()));
+    item->setText(0, utils::ShownText(userGroup.user_group_name()));
     item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/users_star.png")));
     item->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
     TreeItemIdIndex::setId(item, userGroup.user_group_group_id());
@@ -134,7 +135,7 @@ void UserGroupSidePaneTreeWidget::updateUserGroup(const qelt::data::UserGroup& u
         // date stay as the item holds them.
         qelt::data::UserGroup merged = *stored;
         merged.MergeFrom(userGroup);
-        item->setText(0, QString::fromStdString(merged.user_group_name()));
+        item->setText(0, utils::ShownText(merged.user_group_name()));
         item->setData(0, UserGroupRole, QVariant::fromValue(merged));
     }
 }

@@ -168,26 +168,38 @@ protected:
     int m_planId = 0;
 };
 
-TEST_F(Editor, SelectReplyOpensOneEditorPerDocumentAndRaisesAnOpenOne)
+TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
 {
     const int memo = m_store.addDocument(HomeFolderId, "Memo");
+    const int notes = m_store.addDocument(HomeFolderId, "Notes");
     DocumentEditorView* plan = open(m_planId);
     ASSERT_TRUE(plan);
     EXPECT_TRUE(plan->windowTitle().startsWith(QStringLiteral("Plan [")));
     EXPECT_EQ(plan->getEditor()->toPlainText(), QStringLiteral("Hello world"));
     EXPECT_FALSE(plan->getEditor()->document()->isModified());
 
-    qelt::data::SelectDocumentRequest both;
-    both.set_document_folder_id(HomeFolderId);
-    emit console()->deliverRequest(37, -35, bytes(both));
+    // A select of a whole folder asks for no one document: its reply opens none.
+    qelt::data::SelectDocumentRequest all;
+    all.set_document_folder_id(HomeFolderId);
+    emit console()->deliverRequest(37, -35, bytes(all));
+    EXPECT_EQ(editors().size(), 1);
+    EXPECT_FALSE(editorOf(memo));
+
+    // The requested document opens once; asked again, its editor is raised.
+    qelt::data::SelectDocumentRequest one;
+    one.set_document_id(memo);
+    emit console()->deliverRequest(37, -35, bytes(one));
     EXPECT_EQ(editors().size(), 2);
     EXPECT_TRUE(editorOf(memo));
+    emit console()->deliverRequest(37, -35, bytes(one));
+    EXPECT_EQ(editors().size(), 2);
 
     // Other tags open nothing.
     qelt::data::SelectDocumentRequest plain;
-    plain.set_document_id(memo);
+    plain.set_document_id(notes);
     emit console()->deliverRequest(37, 1, bytes(plain));
     EXPECT_EQ(editors().size(), 2);
+    EXPECT_FALSE(editorOf(notes));
 }
 
 TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
