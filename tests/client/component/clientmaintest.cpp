@@ -159,7 +159,8 @@ TEST_P(RunningClient, LeavesNoTemporaryFileBehind)
 
     EXPECT_EQ(m_client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_client.exitCode(), 1);
-    EXPECT_EQ(temporaryFiles(), QStringList()) << "left behind in " << m_temporary.toStdString();
+    EXPECT_TRUE(temporaryFiles().isEmpty())
+        << "left behind in " << m_temporary.toStdString() << ": " << temporaryFiles().join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RunningClient,
