@@ -1,9 +1,14 @@
 // Feeds the client's reply parsing with arbitrary bytes. The first byte picks what the rest is:
-//   0, 1  the raw byte stream of a reply: header, sections, opening under a fixed key;
+//   0, 1  the raw byte stream of a reply: header, sections, opening under a fixed key; an opened
+//         payload is parsed as the reply message of the operation its header names, and the
+//         logon reply is decoded;
 //   2     a payload that the harness seals correctly under the fixed key, in a frame whose header
 //         the next bytes may bend; an opened payload is decoded as a logon reply;
 //   3     up to 25 logon values, NUL-separated, each RSA-encrypted for the client, then decoded
 //         as a logon reply, whose accepted values must have the form the gateway relies on.
+
+#include "replycorpus.h"
+#include "replyfuzzer.h"
 
 #include "network/message.h"
 #include "network/messagechannel.h"
@@ -12,7 +17,10 @@
 #include "security/crypto.h"
 
 #include "authenticateuserreply3.pb.h"
+#include "operation.h"
 #include "user3.pb.h"
+
+#include <google/protobuf/message.h>
 
 #include <ace/Log_Msg.h>
 #include <openssl/bio.h>
@@ -28,14 +36,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-const unsigned char FixedKey[16]
-    = {0x2B, 0x7E, 0x15, 0x16, 0x28, 0xAE, 0xD2, 0xA6, 0xAB, 0xF7, 0x15, 0x88, 0x09, 0xCF, 0x4F, 0x3C};
+const unsigned char* const FixedKey = ReplyFuzzerKey;
 constexpr size_t MaxInput = 48 * 1024;
 
 std::string pem(EVP_PKEY* key, bool privateHalf)
@@ -101,12 +110,16 @@ FuzzContext& context()
     return instance;
 }
 
+ReplyFuzzerCounts g_counts;
+
 // A reply the client decoded successfully must be one the gateway can install without a throw.
 void decodeLogonReply(const qelt::data::AuthenticateUserReply& reply)
 {
     qelt::data::User user;
     if (context().decryptReply(reply, user) != AUTH_CODE_SUCCESS)
         return;
+    if (g_counts.logonsDecoded++ == 0)
+        g_counts.firstLogonRun = g_counts.runs;
     const std::string key = context().getDecryptedServerEncryptionKey();
     if (key.size() != ClientAuthenticationContext::SessionKeyTextLength)
         std::abort();
@@ -120,6 +133,28 @@ void decodeLogonReply(const qelt::data::AuthenticateUserReply& reply)
     if (end == sessionId.c_str() || value < INT32_MIN || value > INT32_MAX)
         std::abort();
     context().clearSecrets();
+}
+
+// Parses the payload as the reply message of the operation, as the client does with the reply
+// to its request; the logon reply is decoded as well.
+void parseReply(common::Opcode opcode, const std::string& payload)
+{
+    const common::Operation* operation = common::findOperation(opcode);
+    if (!operation || !operation->reply)
+        return;
+    bool parsed = false;
+    if (opcode == common::opcode::AuthenticateUser) {
+        qelt::data::AuthenticateUserReply reply;
+        parsed = reply.ParseFromString(payload);
+        if (parsed)
+            decodeLogonReply(reply);
+    } else {
+        const std::unique_ptr<google::protobuf::Message> reply(
+            google::protobuf::MessageFactory::generated_factory()->GetPrototype(operation->reply)->New());
+        parsed = reply->ParseFromString(payload);
+    }
+    if (parsed)
+        ++g_counts.repliesParsed[opcode];
 }
 
 // Hands the bytes to a message as if a server had sent them and closed the connection.
@@ -143,11 +178,15 @@ void receive(const std::string& stream, bool decodeLogon)
     message.getSockStream().set_handle(pair[1]);
     if (message.receive() != 0 || message.getBodyLength() > 0)
         return;
-    if (message.decrypt(FixedKey) < 0 || !decodeLogon)
+    if (message.decrypt(FixedKey) < 0)
         return;
-    qelt::data::AuthenticateUserReply reply;
-    if (reply.ParseFromString(message.getBody()))
-        decodeLogonReply(reply);
+    if (decodeLogon) {
+        qelt::data::AuthenticateUserReply reply;
+        if (reply.ParseFromString(message.getBody()))
+            decodeLogonReply(reply);
+        return;
+    }
+    parseReply(message.getMajorOpcode(), message.getBody());
 }
 
 void writeInt(std::string& out, uint32_t value, bool bigEndian)
@@ -257,7 +296,24 @@ qelt::data::AuthenticateUserReply valuesReply(const uint8_t* data, size_t size)
     return reply;
 }
 
+// With TALVESSA_FUZZ_COUNTS set, one line at exit says how far the run got: how many replies
+// of each operation parsed and at which run a logon reply was first decoded whole.
+void printCounts()
+{
+    std::fprintf(stderr, "replyfuzzer: %llu runs, %llu logon replies decoded, first at run %llu;",
+        g_counts.runs, g_counts.logonsDecoded, g_counts.firstLogonRun);
+    std::fprintf(stderr, " %zu operations' replies parsed:", g_counts.repliesParsed.size());
+    for (const auto& [opcode, count] : g_counts.repliesParsed)
+        std::fprintf(stderr, " %d:%llu", opcode, count);
+    std::fprintf(stderr, "\n");
+}
+
 } // namespace
+
+const ReplyFuzzerCounts& replyFuzzerCounts()
+{
+    return g_counts;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -265,11 +321,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ACE_LOG_MSG->priority_mask(0, ACE_Log_Msg::PROCESS);
     MessageChannel::setReceiveTimeout(std::chrono::milliseconds(1000));
     context();
+    if (std::getenv("TALVESSA_FUZZ_COUNTS"))
+        std::atexit(printCounts);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    ++g_counts.runs;
     if (size < 1 || size > MaxInput)
         return 0;
     switch (data[0] % 4) {

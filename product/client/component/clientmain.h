@@ -5,11 +5,13 @@
 // registers the record meta-types, builds the component bus on the application object and runs
 // the event loop. Returns the exit status: the event loop's result, or 1 when an exception
 // escaped the bus or the loop, or when the signal handling cannot be set up. SIGINT and SIGTERM
-// log one critical line and end the process at once with status 1.
+// log one critical line, remove the temporary copies of the resources (time zones, dictionary,
+// affixes) and end the process at once with status 1.
 int clientMain(int& argc, char** argv);
 
-// What the client does with a termination signal: SIGINT and SIGTERM log a critical line and
-// end the process with status 1 without returning; any other signal logs a warning and returns.
+// What the client does with a termination signal: SIGINT and SIGTERM log a critical line,
+// remove the temporary files the client made and end the process with status 1 without
+// returning; any other signal logs a warning and returns.
 // It runs on a thread of its own that waits for the signals, never inside a signal handler.
 void signal_handler(int signal);
 

@@ -1,5 +1,6 @@
-// The program itself: the record meta-types, the signal handling of the running binary, and the
-// handler's answer to a signal it does not handle.
+// The program itself: the record meta-types, the signal handling of the running binary (its exit
+// status, its log line and the temporary files it removes), and the handler's answer to a signal
+// it does not handle.
 
 #include "client/component/clientmain.h"
 
@@ -11,6 +12,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QMetaType>
 #include <QProcess>
@@ -49,8 +51,47 @@ struct SignalCase
     const char* line;
 };
 
+// The client executable started in an empty home folder with a temporary folder of its own.
 class RunningClient : public ::testing::TestWithParam<SignalCase>
 {
+protected:
+    void start()
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_temporary = m_home.filePath(QStringLiteral("tmp"));
+        ASSERT_TRUE(QDir().mkpath(m_temporary));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+        environment.insert(QStringLiteral("TMPDIR"), m_temporary);
+        // The client logs through Qt's default handler; keep it on standard error whatever stderr is.
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+
+        m_client.setProcessEnvironment(environment);
+        m_client.start(QStringLiteral(TALVESSA_CLIENT_PROGRAM), QStringList());
+        ASSERT_TRUE(m_client.waitForStarted(30000)) << m_client.errorString().toStdString();
+    }
+
+    // Polls until the condition holds, the client ends or a hard limit against a hang passes.
+    template <typename Condition> bool waitUntil(Condition condition)
+    {
+        const QDeadlineTimer limit(30000);
+        while (!condition() && !limit.hasExpired() && m_client.state() == QProcess::Running)
+            QThread::msleep(10);
+        return condition();
+    }
+
+    QStringList temporaryFiles() const
+    {
+        return QDir(m_temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_home;
+    QString m_temporary;
+    QProcess m_client;
 };
 
 } // namespace
@@ -89,38 +130,37 @@ TEST(ClientMain, OtherSignalsAreOnlyWarnedAbout)
 
 TEST_P(RunningClient, EndsWithStatusOneAndOneCriticalLine)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    // The client logs through Qt's default handler; keep it on standard error whatever stderr is.
-    environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-
-    QProcess client;
-    client.setProcessEnvironment(environment);
-    client.start(QStringLiteral(TALVESSA_CLIENT_PROGRAM), QStringList());
-    ASSERT_TRUE(client.waitForStarted(30000)) << client.errorString().toStdString();
-
+    start();
     // Wait (with a hard limit against a hang, not as a measurement) until the client has taken
     // the signal over, so the signal is not met by the default action.
-    const QDeadlineTimer limit(30000);
-    while (!blocks(client.processId(), GetParam().signal) && !limit.hasExpired()
-        && client.state() == QProcess::Running)
-        QThread::msleep(10);
-    ASSERT_TRUE(blocks(client.processId(), GetParam().signal));
+    ASSERT_TRUE(waitUntil([&] { return blocks(m_client.processId(), GetParam().signal); }));
 
-    ::kill(static_cast<pid_t>(client.processId()), GetParam().signal);
-    ASSERT_TRUE(client.waitForFinished(30000));
+    ::kill(static_cast<pid_t>(m_client.processId()), GetParam().signal);
+    ASSERT_TRUE(m_client.waitForFinished(30000));
 
-    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(client.exitCode(), 1);
-    const QStringList lines = QString::fromLocal8Bit(client.readAllStandardError()).split('\n');
+    EXPECT_EQ(m_client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_client.exitCode(), 1);
+    const QStringList lines = QString::fromLocal8Bit(m_client.readAllStandardError()).split('\n');
     EXPECT_EQ(lines.count(QString::fromLatin1(GetParam().line)), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("Talvessa Client")).size(), 1) << lines.join('\n').toStdString();
+}
+
+TEST_P(RunningClient, LeavesNoTemporaryFileBehind)
+{
+    start();
+    // The dictionary and its affixes are copied out of the resources into two temporary files
+    // that live as long as the client; the signal comes once both exist.
+    ASSERT_TRUE(waitUntil([&] {
+        return blocks(m_client.processId(), GetParam().signal) && temporaryFiles().size() == 2;
+    })) << temporaryFiles().join(' ').toStdString();
+
+    ::kill(static_cast<pid_t>(m_client.processId()), GetParam().signal);
+    ASSERT_TRUE(m_client.waitForFinished(30000));
+
+    EXPECT_EQ(m_client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_client.exitCode(), 1);
+    EXPECT_TRUE(temporaryFiles().isEmpty())
+        << "left behind in " << m_temporary.toStdString() << ": " << temporaryFiles().join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RunningClient,

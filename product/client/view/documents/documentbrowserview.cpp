@@ -18,6 +18,7 @@
 #include "gui/pickers/folderdocumentsearchdialog.h"
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
@@ -106,9 +107,11 @@ constexpr int MaximumPastedNameLength = 63;
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
 
+// Shared with every other browser: a QIcon made anew for each window would leave its scaled
+// pixmaps in Qt's pixmap cache under keys no later window uses again.
 QIcon icon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+    return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
 // A name from a record as the window shows it (items, boxes, dialogs), cut when it is longer
@@ -1461,8 +1464,7 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
             shown(folder.folder_description()), description))
         return;
     if (description.isEmpty()) {
-        modal::warning(
-            this, tr("RedescribeFolder"), tr("FolderDescriptionIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, tr("RedescribeFolder"), tr("FolderDescriptionIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
     qelt::data::UpdateFolderRequest request;

@@ -8,6 +8,7 @@
 #include "core/proxy/groupkeyreader.h"
 #include "database/lib/dbid.h"
 #include "database/lib/qeltassert.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
 
@@ -55,12 +56,12 @@ SidePaneListWidget::SidePaneListWidget(QWidget* parent)
 {
     qelt::data::Folder home;
     home.set_folder_id(Registry::instance()->getUser().user_folder_id());
-    auto* homeFolder = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/home.png")),
+    auto* homeFolder = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/home.png")),
         Linguist::tr("HomeFolder"), nullptr, HomeFolderItemType);
     homeFolder->setData(FolderRole, QVariant::fromValue(home));
     addItem(homeFolder);
-    addItem(new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/houses.png")), Linguist::tr("HomeGroups"),
-        nullptr, HomeGroupsItemType));
+    addItem(new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/houses.png")),
+        Linguist::tr("HomeGroups"), nullptr, HomeGroupsItemType));
 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(false);
@@ -130,7 +131,7 @@ void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
 {
     QListWidgetItem* shortcut = folderShortcut(folder.folder_id());
     if (!shortcut) {
-        shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
+        shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
             shown(folder.folder_name()), nullptr, FolderItemType);
         shortcut->setData(FolderRole, QVariant::fromValue(folder));
         shortcut->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
@@ -145,7 +146,7 @@ void SidePaneListWidget::addGroupKeyShortcutItem(const qelt::data::GroupKey& gro
     const int groupId = GroupKeyReader(groupKey).groupId();
     QListWidgetItem* shortcut = m_index.find(GroupKeyItemType, groupId);
     if (!shortcut) {
-        shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/users.png")),
+        shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users.png")),
             shown(groupKey.group_key_group().group_name()), nullptr, GroupKeyItemType);
         shortcut->setData(GroupKeyRole, QVariant::fromValue(groupKey));
         ListItemIdIndex::setId(shortcut, groupId);
@@ -168,7 +169,7 @@ void SidePaneListWidget::addUserShortcutItem(const qelt::data::User& user)
         // clang-format on
     }
     if (!shortcut) {
-        shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/user.png")),
+        shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/user.png")),
             utils::ShownText(
                 shown(user.user_last_name()) + QStringLiteral(", ") + shown(user.user_first_name())),
             nullptr, UserItemType);
@@ -186,7 +187,7 @@ void SidePaneListWidget::addFolderKeyShortcutItem(const qelt::data::FolderKey& f
     // new key's folder id is read as the reader gives it (the null id when unset).
     QListWidgetItem* shortcut = m_index.find(FolderKeyItemType, reader.folderId());
     if (!shortcut) {
-        shortcut = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder_lock.png")),
+        shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder_lock.png")),
             shown(folderKey.folder_key_folder().folder_name()), nullptr, FolderKeyItemType);
         shortcut->setData(FolderKeyRole, QVariant::fromValue(folderKey));
         ListItemIdIndex::setId(shortcut, folderKey.folder_key_folder().folder_id());

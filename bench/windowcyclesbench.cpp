@@ -1,0 +1,220 @@
+// Memory kept per open and close of each main window the console opens, beside a bare window:
+//   <Window>      the window opened through the real bus as the console opens it (against a
+//                 loopback server answering from its store), shown, its first requests answered,
+//                 then closed as the user closes it and deleted
+//   BareWindow    a shown QMainWindow deleted on close, opened and closed the same way
+// Each runs 50 warm-up cycles, then 500 measured ones. The counter bytes_per_cycle is the growth
+// of the heap in use (glibc's mallinfo2) over the measured cycles divided by their number: flat
+// means about the bare window's, a few bytes at most.
+//   taskset -c 1 build/bench/windowcycles_bench
+
+#include "client/component/applicationcomponent.h"
+#include "client/component/buscodes.h"
+#include "client/view/console/consoleview.h"
+
+#include "core/lib/timezonedatabase.h"
+#include "gui/utils.h"
+
+#include "support/server/clientsession.h"
+#include "support/server/testserver.h"
+
+#include "opcode.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTranslator>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using talvessa::test::TestServer;
+
+namespace {
+
+constexpr int HomeFolderId = 7;
+constexpr int RootMessageFolderId = 500;
+constexpr const char* UserName = "jdoe";
+constexpr const char* Password = "Secret#1";
+constexpr int WarmUpCycles = 50;
+constexpr int MeasuredCycles = 500;
+
+TestServer::Options quietServer()
+{
+    TestServer::Options options;
+    options.recordRequests = false;
+    return options;
+}
+
+qelt::data::User benchUser()
+{
+    qelt::data::User record;
+    record.set_user_first_name("First");
+    record.set_user_last_name("Last");
+    record.set_user_folder_id(HomeFolderId);
+    record.set_user_message_folder_id(RootMessageFolderId);
+    record.mutable_user_security_descriptor()->set_active(1);
+    record.mutable_user_security_descriptor()->set_permissions(-1);
+    return record;
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// Lets queued work (replies, layouts, deferred deletes) run to its end.
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The client's real bus, logged on through its console to a quiet loopback server.
+struct LoggedOnBus
+{
+    LoggedOnBus()
+        : server(quietServer())
+    {
+        talvessa::test::resetClientSession();
+        server.addUser(UserName, Password, benchUser());
+        const QWidgetList before = QApplication::topLevelWidgets();
+        component = std::make_unique<ApplicationComponent>(nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* view = qobject_cast<ConsoleView*>(widget); view && !before.contains(widget))
+                console = view;
+        }
+        loggedOn = console
+            && console->logOnWithNamePassword(QString::fromLatin1(UserName), QString::fromLatin1(Password),
+                QString::fromLatin1(TestServer::host()), server.port(), QStringLiteral("America/New_York"));
+    }
+
+    ~LoggedOnBus()
+    {
+        settle();
+        delete console.data();
+        component.reset();
+        talvessa::test::resetClientSession();
+    }
+
+    TestServer server;
+    std::unique_ptr<ApplicationComponent> component;
+    QPointer<ConsoleView> console;
+    bool loggedOn = false;
+};
+
+// Runs the cycle 50 times, then once per iteration, and reports the heap's growth per measured
+// cycle; a cycle that fails stops the benchmark with its message.
+void measureCycles(benchmark::State& state, const std::function<const char*()>& cycle)
+{
+    for (int index = 0; index < WarmUpCycles; ++index) {
+        if (const char* failure = cycle()) {
+            state.SkipWithError(failure);
+            return;
+        }
+    }
+    malloc_trim(0);
+    const size_t before = heapInUse();
+    for (auto _ : state) {
+        if (const char* failure = cycle()) {
+            state.SkipWithError(failure);
+            return;
+        }
+    }
+    malloc_trim(0);
+    const double growth = static_cast<double>(heapInUse()) - static_cast<double>(before);
+    state.counters["bytes_per_cycle"] = growth / static_cast<double>(state.iterations());
+}
+
+// One main window opened on the bus by its request, as the console's menu sends it.
+void MainWindow(benchmark::State& state, common::Opcode opcode)
+{
+    LoggedOnBus bus;
+    if (!bus.loggedOn) {
+        state.SkipWithError("no logon");
+        return;
+    }
+    measureCycles(state, [&]() -> const char* {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        emit bus.console->deliverRequest(opcode, 1, std::string());
+        settle();
+        QPointer<QWidget> window;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!before.contains(widget) && widget->inherits("AbstractMainWindow") && widget->isVisible())
+                window = widget;
+        }
+        if (!window)
+            return "the window did not open";
+        window->close();
+        settle();
+        return window ? "the window outlived its close" : nullptr;
+    });
+}
+BENCHMARK_CAPTURE(MainWindow, DocumentBrowser, common::opcode::OpenDocumentBrowser)
+    ->Iterations(MeasuredCycles);
+BENCHMARK_CAPTURE(MainWindow, MessageBrowser, bus::OpenMessageBrowserRequest)->Iterations(MeasuredCycles);
+BENCHMARK_CAPTURE(MainWindow, UserGroupBrowser, bus::OpenUserGroupBrowserRequest)->Iterations(MeasuredCycles);
+BENCHMARK_CAPTURE(MainWindow, DocumentKeys, bus::OpenDocumentKeysRequest)->Iterations(MeasuredCycles);
+BENCHMARK_CAPTURE(MainWindow, FolderKeys, bus::OpenFolderKeysRequest)->Iterations(MeasuredCycles);
+
+void BareWindow(benchmark::State& state)
+{
+    measureCycles(state, []() -> const char* {
+        QPointer<QMainWindow> window = new QMainWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(800, 600);
+        window->show();
+        settle();
+        window->close();
+        settle();
+        return window ? "the window outlived its close" : nullptr;
+    });
+}
+BENCHMARK(BareWindow)->Iterations(MeasuredCycles);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Settings and standard paths of the run live in a temporary folder, as in the tests.
+    QTemporaryDir home;
+    if (home.isValid()) {
+        const QByteArray root = home.path().toUtf8();
+        setenv("HOME", root.constData(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+        setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientBench"));
+
+    QTranslator translator;
+    if (translator.load(QStringLiteral(":build/client_en.qm")))
+        QCoreApplication::installTranslator(&translator);
+    QTemporaryFile zones;
+    const QString zonesPath
+        = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
+    TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
+    TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
