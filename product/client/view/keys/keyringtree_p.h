@@ -213,8 +213,7 @@ inline bool toggleFromKeyboard(QTreeWidget* tree, QKeyEvent* event)
         const Qt::ItemFlags flags = item->flags();
         if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
             return false;
-        item->setCheckState(
-            column, state.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        item->setCheckState(column, state.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         event->accept();
         return true;
     }

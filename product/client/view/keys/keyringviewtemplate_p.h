@@ -392,36 +392,41 @@ void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start)
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setActiveHours()
 {
-    setProperty<SetActiveHoursWizard>([](const SetActiveHoursWizard& wizard, auto& writer) {
-        const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
-            wizard.restrictedHours(), wizard.activeFrom(), wizard.activeTo(), wizard.activeRegion());
-        // Restricted hours that form no window change nothing.
-        if (wizard.restrictedHours() && !hours.restricted)
-            return false;
-        writer.setActiveFrom(hours.from);
-        writer.setActiveTo(hours.to);
-        writer.setActiveRegion(hours.region);
-        return true;
-    },
+    setProperty<SetActiveHoursWizard>(
+        [](const SetActiveHoursWizard& wizard, auto& writer) {
+            const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
+                wizard.restrictedHours(), wizard.activeFrom(), wizard.activeTo(), wizard.activeRegion());
+            // Restricted hours that form no window change nothing.
+            if (wizard.restrictedHours() && !hours.restricted)
+                return false;
+            writer.setActiveFrom(hours.from);
+            writer.setActiveTo(hours.to);
+            writer.setActiveRegion(hours.region);
+            return true;
+        },
         [](SetActiveHoursWizard& wizard, const Key& key) {
             // The hours the key has now: a window when its ends differ and it names a region, as
             // the key's validator reads them.
             const typename KeyringViewTraits<Key>::Reader reader(key);
-            const QTime from = QTime::fromString(QString::fromStdString(reader.activeFrom()), QStringLiteral("hh:mm:ss"));
-            const QTime to = QTime::fromString(QString::fromStdString(reader.activeTo()), QStringLiteral("hh:mm:ss"));
+            const QTime from
+                = QTime::fromString(QString::fromStdString(reader.activeFrom()), QStringLiteral("hh:mm:ss"));
+            const QTime to
+                = QTime::fromString(QString::fromStdString(reader.activeTo()), QStringLiteral("hh:mm:ss"));
             const QString region = QString::fromStdString(reader.activeRegion());
-            wizard.getSelectActiveHoursWizardPage()->setActiveHours(from != to && !region.isEmpty(), from, to, region);
+            wizard.getSelectActiveHoursWizardPage()->setActiveHours(
+                from != to && !region.isEmpty(), from, to, region);
         });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setSessionDuration()
 {
-    setProperty<SetSessionDurationWizard>([](const SetSessionDurationWizard& wizard, auto& writer) {
-        writer.setSessionDuration(keypropertyvalues::sessionDurationSeconds(wizard.restrictedDuration(),
-            static_cast<unsigned int>(qMax(0, wizard.durationSpinBox())),
-            static_cast<unsigned int>(wizard.durationComboBox())));
-        return true;
-    },
+    setProperty<SetSessionDurationWizard>(
+        [](const SetSessionDurationWizard& wizard, auto& writer) {
+            writer.setSessionDuration(keypropertyvalues::sessionDurationSeconds(wizard.restrictedDuration(),
+                static_cast<unsigned int>(qMax(0, wizard.durationSpinBox())),
+                static_cast<unsigned int>(wizard.durationComboBox())));
+            return true;
+        },
         [](SetSessionDurationWizard& wizard, const Key& key) {
             wizard.getSelectSessionDurationWizardPage()->setSessionDuration(
                 typename KeyringViewTraits<Key>::Reader(key).sessionDuration());

@@ -82,7 +82,8 @@ QString rows(
         html += tr("TranslationJ");
     } else if (!reader.activeFrom().empty() && !reader.activeTo().empty()
         && reader.activeFrom() != reader.activeTo()) {
-        html += tr("TranslationK").arg(from, to, QString::fromStdString(reader.activeRegion()).toHtmlEscaped());
+        html += tr("TranslationK")
+                    .arg(from, to, QString::fromStdString(reader.activeRegion()).toHtmlEscaped());
     } else {
         html += tr("NoActiveHoursWindow").arg(from, to);
     }

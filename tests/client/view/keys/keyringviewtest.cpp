@@ -293,7 +293,8 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
             m_server.clearRequests();
             action(keyring, "Save")->trigger();
             EXPECT_FALSE(keyring->isModified());
-            const int update = box.folder ? common::opcode::UpdateFolderKey : common::opcode::UpdateDocumentKey;
+            const int update
+                = box.folder ? common::opcode::UpdateFolderKey : common::opcode::UpdateDocumentKey;
             ASSERT_EQ(receivedCount(update), 1);
             for (const talvessa::test::ServerRequest& request : m_server.requests()) {
                 if (request.majorOpcode == update)
@@ -1298,7 +1299,8 @@ TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
                 none->setFocus();
                 QTest::keyClick(none, Qt::Key_Down);
                 QCoreApplication::processEvents();
-                EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton"))->isChecked());
+                EXPECT_TRUE(
+                    wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton"))->isChecked());
                 typeOnKeyboard(wizard, "2x4 68\r");
                 EXPECT_EQ(wizard->findChild<QLabel*>(QStringLiteral("promptLabel"))->text(),
                     QStringLiteral("Please re-enter the passcode."));
@@ -1321,7 +1323,8 @@ TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
             [](QWidget* wizard) {
                 pressRadioButtonAndReleaseOffIt(
                     wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
-                EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("noPasscodeRadioButton"))->isChecked());
+                EXPECT_TRUE(
+                    wizard->findChild<QRadioButton*>(QStringLiteral("noPasscodeRadioButton"))->isChecked());
                 EXPECT_FALSE(keypadShown(wizard));
                 // Had the keypad come up, the owner would have typed a passcode on it.
                 if (keypadShown(wizard)) {
@@ -1358,7 +1361,8 @@ TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
             SCOPED_TRACE(std::string(choice.name) + ", " + testCase.name);
             qelt::data::DocumentKey held = documentKey(5, user(21, "Stone", "Sam"));
             // A key that had a passcode before, so that one set to none is seen to be cleared.
-            held.mutable_document_key_security_descriptor()->set_password(keypropertyvalues::passcodeVerifier(QStringLiteral("111")));
+            held.mutable_document_key_security_descriptor()->set_password(
+                keypropertyvalues::passcodeVerifier(QStringLiteral("111")));
             setDocumentKeys({held});
             openDocumentKeyring(5, "Plans");
             QTreeWidget* keys = tree(documentKeyring());
@@ -1396,7 +1400,8 @@ TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
                 EXPECT_EQ(verifier, "");
             } else {
                 ASSERT_EQ(verifier.size(), 64u);
-                EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword(choice.passcode), verifier));
+                EXPECT_TRUE(
+                    cryptographer->decodePassword(cryptographer->hashPassword(choice.passcode), verifier));
             }
             EXPECT_FALSE(documentKeyring()->isModified());
             delete documentKeyring();
@@ -1421,7 +1426,10 @@ void typeTime(QWidget* page, const char* field, const char* digits)
 
 QString confirmationText(QWidget* wizard)
 {
-    return qobject_cast<QWizard*>(wizard)->currentPage()->findChild<QTextEdit*>(QStringLiteral("textEdit"))->toPlainText();
+    return qobject_cast<QWizard*>(wizard)
+        ->currentPage()
+        ->findChild<QTextEdit*>(QStringLiteral("textEdit"))
+        ->toPlainText();
 }
 
 } // namespace
@@ -1441,10 +1449,15 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
         const char* storedFrom;
         const char* storedTo;
     } cases[] = {
-        {"equal ends", "0800", "0800", "cannot be active from 8:00 AM to 8:00 AM: the hours must start before they end.", nullptr, nullptr},
-        {"an end at midnight", "0900", "0000", "cannot be active from 12:00 AM to 12:00 AM", nullptr, nullptr},
+        {"equal ends", "0800", "0800",
+            "cannot be active from 8:00 AM to 8:00 AM: the hours must start before they end.", nullptr,
+            nullptr},
+        {"an end at midnight", "0900", "0000", "cannot be active from 12:00 AM to 12:00 AM", nullptr,
+            nullptr},
         {"an overnight window", "2200", "0600", "cannot be active from ", nullptr, nullptr},
-        {"a window", "0930", "1745", "will be active during the time interval from 9:30 AM to 5:45 PM in the time zone Europe/Berlin.", "09:30:00", "17:45:00"},
+        {"a window", "0930", "1745",
+            "will be active during the time interval from 9:30 AM to 5:45 PM in the time zone Europe/Berlin.",
+            "09:30:00", "17:45:00"},
     };
     const struct
     {
@@ -1474,7 +1487,8 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
             answer.run(
                 [&testCase](QWidget* wizard) {
                     QWidget* page = qobject_cast<QWizard*>(wizard)->currentPage();
-                    clickRadioButton(page->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton")));
+                    clickRadioButton(
+                        page->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton")));
                     page->findChild<QComboBox*>(QStringLiteral("regionComboBox"))
                         ->setCurrentText(QStringLiteral("Europe/Berlin"));
                     typeTime(page, "fromTimeEdit", testCase.from);
@@ -1493,7 +1507,8 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
             answer.press(QWizard::NextButton)
                 .run(
                     [&testCase, window](QWidget* wizard) {
-                        EXPECT_EQ(qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled(), window);
+                        EXPECT_EQ(qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled(),
+                            window);
                         const QString text = confirmationText(wizard);
                         EXPECT_TRUE(text.contains(QLatin1String(testCase.sentence))) << text.toStdString();
                     },
@@ -1505,12 +1520,17 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
             action(keyring, "New")->trigger();
             ASSERT_TRUE(driver.verify());
 
-            const int insert = kind.folder ? common::opcode::InsertFolderKey : common::opcode::InsertDocumentKey;
+            const int insert
+                = kind.folder ? common::opcode::InsertFolderKey : common::opcode::InsertDocumentKey;
             ASSERT_EQ(receivedCount(insert), window ? 1 : 0);
             if (window) {
                 const qelt::data::SecurityDescriptor descriptor = kind.folder
-                    ? received<qelt::data::InsertFolderKeyRequest>(insert)[0].folder_key().folder_key_security_descriptor()
-                    : received<qelt::data::InsertDocumentKeyRequest>(insert)[0].document_key().document_key_security_descriptor();
+                    ? received<qelt::data::InsertFolderKeyRequest>(insert)[0]
+                          .folder_key()
+                          .folder_key_security_descriptor()
+                    : received<qelt::data::InsertDocumentKeyRequest>(insert)[0]
+                          .document_key()
+                          .document_key_security_descriptor();
                 EXPECT_EQ(descriptor.active_from(), testCase.storedFrom);
                 EXPECT_EQ(descriptor.active_to(), testCase.storedTo);
                 EXPECT_EQ(descriptor.active_region(), "Europe/Berlin");
@@ -1569,32 +1589,36 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
         m_server.clearRequests();
 
         {
-        ModalDriver driver;
-        driver.next()
-            .press(QWizard::NextButton)
-            .run(
-                [&testCase](QWidget* wizard) {
-                    auto* restricted = wizard->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"));
-                    EXPECT_EQ(restricted->isChecked(), testCase.restrictedHours);
-                    EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->isVisible(),
-                        testCase.restrictedHours);
-                    if (testCase.restrictedHours) {
-                        EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->time(), testCase.pageFrom);
-                        EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->time(), testCase.pageTo);
-                        EXPECT_EQ(wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"))->currentText(),
-                            QLatin1String(testCase.region));
-                    }
-                },
-                QStringLiteral("hours page"))
-            .press(QWizard::NextButton)
-            .run(
-                [&testCase](QWidget* wizard) {
-                    EXPECT_EQ(confirmationText(wizard), QLatin1String(testCase.hoursSentence));
-                },
-                QStringLiteral("hours confirmation"))
-            .press(QWizard::FinishButton);
-        action(documentKeyring(), "SetActiveHours")->trigger();
-        ASSERT_TRUE(driver.verify());
+            ModalDriver driver;
+            driver.next()
+                .press(QWizard::NextButton)
+                .run(
+                    [&testCase](QWidget* wizard) {
+                        auto* restricted
+                            = wizard->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"));
+                        EXPECT_EQ(restricted->isChecked(), testCase.restrictedHours);
+                        EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->isVisible(),
+                            testCase.restrictedHours);
+                        if (testCase.restrictedHours) {
+                            EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->time(),
+                                testCase.pageFrom);
+                            EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->time(),
+                                testCase.pageTo);
+                            EXPECT_EQ(wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"))
+                                          ->currentText(),
+                                QLatin1String(testCase.region));
+                        }
+                    },
+                    QStringLiteral("hours page"))
+                .press(QWizard::NextButton)
+                .run(
+                    [&testCase](QWidget* wizard) {
+                        EXPECT_EQ(confirmationText(wizard), QLatin1String(testCase.hoursSentence));
+                    },
+                    QStringLiteral("hours confirmation"))
+                .press(QWizard::FinishButton);
+            action(documentKeyring(), "SetActiveHours")->trigger();
+            ASSERT_TRUE(driver.verify());
         }
 
         ModalDriver durationDriver;
@@ -1602,10 +1626,14 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
             .press(QWizard::NextButton)
             .run(
                 [&testCase](QWidget* wizard) {
-                    EXPECT_EQ(wizard->findChild<QRadioButton*>(QStringLiteral("restrictedDurationRadioButton"))->isChecked(),
+                    EXPECT_EQ(
+                        wizard->findChild<QRadioButton*>(QStringLiteral("restrictedDurationRadioButton"))
+                            ->isChecked(),
                         testCase.restrictedDuration);
-                    EXPECT_EQ(wizard->findChild<QSpinBox*>(QStringLiteral("durationSpinBox"))->value(), testCase.amount);
-                    EXPECT_EQ(wizard->findChild<QComboBox*>(QStringLiteral("durationComboBox"))->currentIndex(),
+                    EXPECT_EQ(wizard->findChild<QSpinBox*>(QStringLiteral("durationSpinBox"))->value(),
+                        testCase.amount);
+                    EXPECT_EQ(
+                        wizard->findChild<QComboBox*>(QStringLiteral("durationComboBox"))->currentIndex(),
                         testCase.unit);
                 },
                 QStringLiteral("duration page"))
@@ -1613,7 +1641,8 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
             .run(
                 [&testCase](QWidget* wizard) {
                     const QString text = confirmationText(wizard);
-                    EXPECT_TRUE(text.contains(QLatin1String(testCase.durationSentence))) << text.toStdString();
+                    EXPECT_TRUE(text.contains(QLatin1String(testCase.durationSentence)))
+                        << text.toStdString();
                 },
                 QStringLiteral("duration confirmation"))
             .press(QWizard::FinishButton);
@@ -1622,7 +1651,8 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
 
         // The key is as it was.
         ASSERT_EQ(m_store->documentKeys().size(), 1u);
-        const qelt::data::SecurityDescriptor stored = m_store->documentKeys()[0].document_key_security_descriptor();
+        const qelt::data::SecurityDescriptor stored
+            = m_store->documentKeys()[0].document_key_security_descriptor();
         EXPECT_EQ(stored.active_from(), testCase.from);
         EXPECT_EQ(stored.active_to(), testCase.to);
         EXPECT_EQ(stored.active_region(), testCase.region);

@@ -12,8 +12,8 @@ class QStateMachine;
 
 // The key wizards' page on which the owner gives a key an optional numeric passcode, typed
 // twice on an on-screen keypad or the keyboard; a state machine, which follows the checked radio
-// button, drives the prompt, the keypad and the check that both entries agree. Fields: "noPasscode", "passcode" (in clear: the wizard turns it into
-// the stored verifier) and "passcodeIsValid".
+// button, drives the prompt, the keypad and the check that both entries agree. Fields: "noPasscode",
+// "passcode" (in clear: the wizard turns it into the stored verifier) and "passcodeIsValid".
 class SelectPasscodeWizardPage : public QWizardPage
 {
     Q_OBJECT

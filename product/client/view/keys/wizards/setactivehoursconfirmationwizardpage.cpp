@@ -43,8 +43,9 @@ void SetActiveHoursConfirmationWizardPage::initializePage()
         const QString end = to.toString(QStringLiteral("h:mm AP"));
         if (from < to) {
             // The hours are named with the zone they are read in.
-            m_textEdit->setHtml(tr("RestrictedHours").arg(
-                object, user, start, end, field(QStringLiteral("region")).toString().toHtmlEscaped()));
+            m_textEdit->setHtml(tr("RestrictedHours")
+                                    .arg(object, user, start, end,
+                                        field(QStringLiteral("region")).toString().toHtmlEscaped()));
         } else {
             m_textEdit->setHtml(tr("NoActiveHoursWindow").arg(object, user, start, end));
         }
