@@ -398,17 +398,26 @@ std::vector<ModalSite> messageSites()
             refusing(op::InsertMessage, clickButton("ReplyTo"))),
         logoff("MessageReaderAbout", reader(Attachment::None), trigger("About")),
         deleted("MessageReaderOfOwnMessageFind", reader(Attachment::None, true), trigger("Find")),
+        menuSite("MessageReaderOfOwnMessageContextMenu", CloseBy::Deleted, reader(Attachment::None, true),
+            rightClickOn("MessageReaderPane")),
+        deleted("MessageReaderOfOwnMessagePrint", reader(Attachment::None, true),
+            filterOnAndTrigger("FilterContentsPrinted", "Print")),
+        deleted("MessageReaderOfOwnMessageNoKeyBox", reader(Attachment::WithoutKey, true), openAttachment),
+        deleted(
+            "MessageReaderOfOwnMessagePasscodePrompt", reader(Attachment::PasscodeKey, true), openAttachment),
+        deleted(
+            "MessageReaderOfOwnMessageAccessDeniedBox", reader(Attachment::ExpiredKey, true), openAttachment),
     };
 
     // The browser asks again, as it closes, about the permissions changed and not saved.
-    ModalSite permissions
-        = logoff("MessageBrowserSavePermissionsQuestion", browser(Selected::ModifiedMessage), trigger("SaveAll"));
+    ModalSite permissions = logoff(
+        "MessageBrowserSavePermissionsQuestion", browser(Selected::ModifiedMessage), trigger("SaveAll"));
     permissions.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::No); };
     sites.push_back(permissions);
 
     // The editor whose save the server refused asks, as it closes, whether to save its body.
-    ModalSite notSaved
-        = deleted("MessageEditorNotSavedBox", editor(Draft::Modified), refusing(op::UpdateMessage, trigger("Save")));
+    ModalSite notSaved = deleted(
+        "MessageEditorNotSavedBox", editor(Draft::Modified), refusing(op::UpdateMessage, trigger("Save")));
     notSaved.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Discard); };
     sites.push_back(notSaved);
 
