@@ -488,6 +488,8 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
     // server holds them now.
     EXPECT_EQ(texts(browser->mainPane()), QStringList {"Target"});
     EXPECT_EQ(texts(watcher->mainPane()), (QStringList {"Plan v2", "Reports 2025"}));
+    ASSERT_TRUE(mainItem(watcher, "Plan v2"));
+    ASSERT_TRUE(mainItem(watcher, "Reports 2025"));
     const auto listed = mainItem(watcher, "Plan v2")->data(DocumentRole).value<qelt::data::Document>();
     EXPECT_EQ(listed.document_description(), "new plan");
     EXPECT_EQ(mainItem(watcher, "Reports 2025")->toolTip(), QStringLiteral("renamed elsewhere"));
