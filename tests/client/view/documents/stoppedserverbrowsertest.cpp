@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -178,11 +179,10 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
             QStringLiteral("wait while the server is stopped"))
         .press(QStringLiteral("Cancel"));
 
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
-    side->scrollToItem(side->getRootItem());
-    QCoreApplication::processEvents();
-    const QPoint at = side->visualItemRect(side->getRootItem()).center();
-    QTest::mouseClick(side->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // The click as the tree reports it: a mouse click right after the previous test's could
+    // be taken for a double click.
+    side->setCurrentItem(side->getRootItem());
+    emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
 
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
