@@ -12,11 +12,13 @@
 #include "support/server/clientsession.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,10 @@ public:
     {
         signal(SIGCONT);
         m_process.terminate();
-        m_process.waitForFinished(10000);
+        if (!m_process.waitForFinished(2000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
     }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -93,6 +98,9 @@ protected:
     // Clicks the side pane's entry with the mouse, as the user does.
     static void clickWithTheMouse(QListWidget* list, int row)
     {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        list->scrollToItem(list->item(row));
+        QCoreApplication::processEvents();
         const QPoint at = list->visualItemRect(list->item(row)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
@@ -114,8 +122,10 @@ TEST_F(StoppedServer, ListingWaitsForOneCancelAndTellsTheListWasNotRead)
     } cases[] = {
         {"folder",
             [](DocumentBrowserView* browser) {
-                selectMain(browser, QStringLiteral("Archive"));
-                action(browser, "OpenItem")->trigger();
+                // Activated as a double click or Return activates it.
+                QListWidgetItem* archive = mainItem(browser, QStringLiteral("Archive"));
+                ASSERT_TRUE(archive);
+                emit browser->mainPane()->itemActivated(archive);
             }},
         {"home folder", [](DocumentBrowserView* browser) { clickWithTheMouse(browser->sidePane(), 0); }},
     };
@@ -169,8 +179,10 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
             QStringLiteral("wait while the server is stopped"))
         .press(QStringLiteral("Cancel"));
 
-    const QPoint at = side->visualItemRect(side->getRootItem()).center();
-    QTest::mouseClick(side->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // The click as the tree reports it: a mouse click right after the previous test's could
+    // be taken for a double click.
+    side->setCurrentItem(side->getRootItem());
+    emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
 
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
