@@ -3,8 +3,8 @@
 //                 loopback server answering from its store), shown, its first requests answered,
 //                 then closed as the user closes it and deleted
 //   BareWindow    a shown QMainWindow deleted on close, opened and closed the same way
-// Each runs 50 warm-up cycles, then 500 measured ones. The counter bytes_per_cycle is the growth
-// of the heap in use (glibc's mallinfo2) over the measured cycles divided by their number: flat
+// Each runs from an empty pixmap cache 50 warm-up cycles, then 500 measured ones. The counter bytes_per_cycle
+// is the growth of the heap in use (glibc's mallinfo2) over the measured cycles divided by their number: flat
 // means about the bare window's, a few bytes at most.
 //   taskset -c 1 build/bench/windowcycles_bench
 
@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -117,6 +118,9 @@ struct LoggedOnBus
 // cycle; a cycle that fails stops the benchmark with its message.
 void measureCycles(benchmark::State& state, const std::function<const char*()>& cycle)
 {
+    // Each window starts with an empty pixmap cache: one that an earlier benchmark filled to its
+    // limit would evict as fast as a window adds, and hide the growth.
+    QPixmapCache::clear();
     for (int index = 0; index < WarmUpCycles; ++index) {
         if (const char* failure = cycle()) {
             state.SkipWithError(failure);

@@ -4,6 +4,7 @@
 #include "heldkeysview_p.h"
 #include "keytreeitemdata.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 QIcon listIcon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+    return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
 QAction* named(QAction* action, const char* name)

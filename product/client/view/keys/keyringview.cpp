@@ -1,5 +1,6 @@
 #include "keyringview.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/window/modalrun.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 QIcon keyringIcon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+    return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
 QAction* namedAction(QAction* action, const char* name)

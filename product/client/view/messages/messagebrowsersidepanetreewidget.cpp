@@ -3,6 +3,7 @@
 #include "core/lib/registry.h"
 #include "core/proxy/messagereader.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/utils.h"
 
 #include <QDragEnterEvent>
@@ -51,7 +52,7 @@ MessageBrowserSidePaneTreeWidget::MessageBrowserSidePaneTreeWidget(QWidget* pare
     root.set_message_folder_id(user.user_message_folder_id());
     m_rootItem->setText(0, tr("Messages"));
     m_rootItem->setData(0, MessageFolderRole, QVariant::fromValue(root));
-    m_rootItem->setIcon(0, QIcon(QStringLiteral(":icons/32x32/mails.png")));
+    m_rootItem->setIcon(0, itemicons::icon(QStringLiteral(":icons/32x32/mails.png")));
 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAcceptDrops(true);
@@ -133,7 +134,7 @@ void MessageBrowserSidePaneTreeWidget::addMessageFolderItem(const qelt::data::Me
     m_rootItem->addChild(item);
     item->setText(0, utils::ShownText(messageFolder.message_folder_name()));
     item->setData(0, MessageFolderRole, QVariant::fromValue(messageFolder));
-    item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/folder3.png")));
+    item->setIcon(0, itemicons::icon(QStringLiteral(":icons/32x32/folder3.png")));
     scrollToItem(item);
 }
 

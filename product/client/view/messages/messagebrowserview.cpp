@@ -10,6 +10,7 @@
 #include "core/proxy/messagewriter.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/pickers/messagesearchdialog.h"
 #include "gui/recordids.h"
@@ -72,7 +73,7 @@ namespace {
 
 QIcon icon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/%1.png").arg(QLatin1String(name)));
+    return itemicons::icon(QStringLiteral(":icons/32x32/%1.png").arg(QLatin1String(name)));
 }
 
 int sessionUserId()

@@ -9,6 +9,7 @@
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/pickers/selectusersdialog.h"
 #include "gui/replyreason.h"
@@ -52,7 +53,7 @@ const QPoint DefaultPosition(64, 48);
 
 QIcon icon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+    return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
 std::string now()

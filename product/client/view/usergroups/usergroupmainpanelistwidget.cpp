@@ -2,6 +2,7 @@
 
 #include "core/proxy/userreader.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 
@@ -51,7 +52,7 @@ void UserGroupMainPaneListWidget::addUserItem(const qelt::data::User& user)
     ListItemIdIndex::setId(item, user.user_id());
     addItem(item);
     item->setData(UserRecordRole, QVariant::fromValue(user));
-    item->setIcon(QIcon(QStringLiteral(":icons/32x32/user.png")));
+    item->setIcon(itemicons::icon(QStringLiteral(":icons/32x32/user.png")));
 }
 
 void UserGroupMainPaneListWidget::removeUserItem(int userId)

@@ -4,6 +4,7 @@
 
 #include "core/lib/registry.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 
@@ -119,7 +120,7 @@ void UserGroupSidePaneTreeWidget::addUserGroupItem(const qelt::data::UserGroup& 
 {
     auto* item = new QTreeWidgetItem(UserGroupItemType);
     item->setText(0, utils::ShownText(userGroup.user_group_name()));
-    item->setIcon(0, QIcon(QStringLiteral(":icons/32x32/users_star.png")));
+    item->setIcon(0, itemicons::icon(QStringLiteral(":icons/32x32/users_star.png")));
     item->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
     TreeItemIdIndex::setId(item, userGroup.user_group_group_id());
     addTopLevelItem(item);
