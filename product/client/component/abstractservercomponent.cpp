@@ -27,11 +27,9 @@ void AbstractServerComponent::defaultRequestHandler(
         waitCursor.restore();
         if (dispatcher.getMajorErcode() == bus::BadSessionErcode && !Cryptographer::instance()->isClear()) {
             // The server no longer knows the session the client holds (it restarted, or ended
-            // it): no window can do anything with such a reply. The console ends the session in
-            // the client.
+            // it). The reply still goes to the service router, which records it in the audit
+            // trail and turns it into the end of the session instead of a window's refusal.
             m_sessionOver = true;
-            emit deliverEvent(bus::SessionEndedEvent, majorOpcode, std::string());
-            return;
         }
         emit deliverReply(majorOpcode, minorOpcode, request, dispatcher.getMajorErcode(),
             dispatcher.getMinorErcode(), dispatcher.getReply());

@@ -1,6 +1,7 @@
 // A session the server no longer knows (it was restarted, or the session ended) while the client
-// still holds it: the server refuses every request with the bad-session error pair, and the
-// client installs nothing of what it asked for and records the refusal with its reason.
+// still holds it: the server refuses the next request with the bad-session error pair. The client
+// installs nothing of what it asked for, records the refusal with its reason, and ends the session
+// itself: one box says so, the windows close as at logoff and the logon dialog opens.
 
 #include "scenariofixture.h"
 
@@ -10,17 +11,20 @@
 
 #include "support/modaldriver.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QListWidget>
+#include <QPointer>
 
 namespace talvessa::test {
 
-TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedAreRefusedAndNothingIsInstalled)
+TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedEndItInTheClientAndInstallNothing)
 {
     const int home = m_user.user_folder_id();
     store().addFolder(home, "Reports");
     const QList<DocumentBrowserView*> browsers = request<DocumentBrowserView>(-26, 1, std::string());
     ASSERT_EQ(browsers.size(), 1);
-    DocumentBrowserView* browser = browsers.first();
+    QPointer<DocumentBrowserView> browser = browsers.first();
     action(console(), "ViewLog")->setChecked(true);
 
     // The server ends the session behind the client's back.
@@ -32,32 +36,27 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedAreRefusedAndNothingI
     ASSERT_EQ(m_server.sessionUser(session), 0);
     const std::size_t before = m_server.requests().size();
 
-    // Both listings of the home folder are refused; the browser says so once, with the reason.
+    // The listing of the home folder is refused: the console says once that the session ended,
+    // the browser closes with the session, and the logon dialog asks for a new one.
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().reject();
     QListWidget* side = browser->sidePane();
     side->setCurrentItem(side->item(0));
-    {
-        ModalDriver listing;
-        listing.next().press(QDialogButtonBox::Ok);
-        emit side->itemClicked(side->item(0));
-        ASSERT_TRUE(listing.verify());
-        EXPECT_EQ(listing.texts(), QStringList {"The list could not be read from the server."});
-        EXPECT_EQ(listing.seen().at(0).informativeText.toStdString(),
-            "The server refused the request (error 66, 0).");
-    }
-    EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
+    emit side->itemClicked(side->item(0));
+    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    ModalDriver driver;
-    driver.next().fill("nameLineEdit", "Projects").press("okButton");
-    driver.next().press(QDialogButtonBox::Ok);
-    action(browser, "NewFolder")->trigger();
     ASSERT_TRUE(driver.verify());
-    EXPECT_EQ(driver.texts().last(), QStringLiteral("The folder 'Projects' was not created."));
-    EXPECT_EQ(
-        driver.seen().back().informativeText.toStdString(), "The server refused the request (error 66, 0).");
-    EXPECT_EQ(store().folderNamed("Projects"), 0);
-    EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server has ended your session. Please log on again."));
+    EXPECT_EQ(driver.seen()[0].window, console());
+    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+    EXPECT_FALSE(loggedOn());
+    EXPECT_TRUE(browser.isNull());
 
-    // The requests after the end were refused with their reason, which the console's log shows.
+    // The request after the end was refused with its reason, which the console's log shows.
     ASSERT_GT(m_server.requests().size(), before);
     EXPECT_TRUE(logText().contains(QStringLiteral("service bad session id error")))
         << logText().toStdString();
