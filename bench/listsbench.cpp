@@ -27,6 +27,8 @@
 // Each pair is held to the targets in the README; 10000 against 1000 shows whether the cost
 // grows in proportion to the rows.
 
+#include "guibenchmain.h"
+
 #include "client/component/applicationcomponent.h"
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documentbrowserview.h"
@@ -746,34 +748,5 @@ BENCHMARK(BareKeyTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    // Settings and standard paths of the run live in a temporary folder, as in the tests.
-    QTemporaryDir home;
-    if (home.isValid()) {
-        const QByteArray root = home.path().toUtf8();
-        setenv("HOME", root.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-        setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientBench"));
-
-    QTranslator translator;
-    if (translator.load(QStringLiteral(":build/client_en.qm")))
-        QCoreApplication::installTranslator(&translator);
-    QTemporaryFile zones;
-    const QString zonesPath = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
-    TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
-    TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -8,6 +8,8 @@
 // means about the bare window's, a few bytes at most.
 //   taskset -c 1 build/bench/windowcycles_bench
 
+#include "guibenchmain.h"
+
 #include "client/component/applicationcomponent.h"
 #include "client/component/buscodes.h"
 #include "client/view/console/consoleview.h"
@@ -190,35 +192,5 @@ BENCHMARK(BareWindow)->Iterations(MeasuredCycles);
 
 int main(int argc, char** argv)
 {
-    // Settings and standard paths of the run live in a temporary folder, as in the tests.
-    QTemporaryDir home;
-    if (home.isValid()) {
-        const QByteArray root = home.path().toUtf8();
-        setenv("HOME", root.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-        setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientBench"));
-
-    QTranslator translator;
-    if (translator.load(QStringLiteral(":build/client_en.qm")))
-        QCoreApplication::installTranslator(&translator);
-    QTemporaryFile zones;
-    const QString zonesPath
-        = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
-    TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
-    TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+// The main of a benchmark that shows windows: settings and standard paths in a temporary folder
+// as in the tests, the offscreen platform unless another is asked for, the client's translation
+// and time zones loaded, then every benchmark registered in the program run.
+
+#include "core/lib/timezonedatabase.h"
+#include "gui/utils.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTranslator>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+inline int runGuiBenchmarks(int argc, char** argv)
+{
+    QTemporaryDir home;
+    if (home.isValid()) {
+        const QByteArray root = home.path().toUtf8();
+        setenv("HOME", root.constData(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+        setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientBench"));
+
+    QTranslator translator;
+    if (translator.load(QStringLiteral(":build/client_en.qm")))
+        QCoreApplication::installTranslator(&translator);
+    QTemporaryFile zones;
+    const QString zonesPath
+        = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
+    TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
+    TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
