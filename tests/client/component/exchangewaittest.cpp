@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -296,7 +297,9 @@ TEST_F(WaitingForTheServer, KeysTypedAsTheDialogPopsUpDoNotCancel)
     const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
     int tag = 0;
     for (const Qt::Key key : keys) {
-        SCOPED_TRACE(QTest::toString(key));
+        // QTest::toString hands over a string of its own that the caller deletes.
+        const std::unique_ptr<char[]> keyName(QTest::toString(key));
+        SCOPED_TRACE(keyName.get());
         m_log.entries.clear();
         ++tag;
         ReplyGate gate;
