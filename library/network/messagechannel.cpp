@@ -5,7 +5,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -128,11 +127,46 @@ int millisecondsUntil(MessageChannel::Clock::time_point deadline)
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-bool setBlocking(int fd)
+// A copy of the buffers of one call, which the call advances as bytes go; on the stack for the
+// few buffers of a message, with room for one more behind them.
+class BufferCopy
 {
-    int nonBlocking = 0;
-    return ::ioctl(fd, FIONBIO, &nonBlocking) == 0;
-}
+public:
+    BufferCopy(const iovec* buffers, int count, const iovec* extra = nullptr)
+        : m_count(count + (extra ? 1 : 0))
+    {
+        if (m_count > SmallCount) {
+            m_large.assign(buffers, buffers + count);
+            if (extra)
+                m_large.push_back(*extra);
+            m_data = m_large.data();
+            return;
+        }
+        std::copy(buffers, buffers + count, m_small);
+        if (extra)
+            m_small[count] = *extra;
+        m_data = m_small;
+    }
+    BufferCopy(const BufferCopy&) = delete;
+    BufferCopy& operator=(const BufferCopy&) = delete;
+
+    iovec* data() { return m_data; }
+    int count() const { return m_count; }
+    size_t length() const
+    {
+        size_t total = 0;
+        for (int i = 0; i < m_count; ++i)
+            total += m_data[i].iov_len;
+        return total;
+    }
+
+private:
+    static constexpr int SmallCount = 8;
+    iovec m_small[SmallCount];
+    std::vector<iovec> m_large;
+    iovec* m_data;
+    int m_count;
+};
 
 // Drops the first n bytes from the front of the buffers.
 void consume(iovec*& buffers, int& count, size_t n)
@@ -198,18 +232,18 @@ void MessageChannel::unpublishAndClose(int fd)
     ::close(fd);
 }
 
-int MessageChannel::openSocket(const sockaddr_storage& address, bool nonBlocking)
+int MessageChannel::openSocket(
+    const sockaddr_storage& address, std::chrono::milliseconds connectLimit, std::chrono::milliseconds readLimit)
 {
-    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd == -1 || !publish(fd))
         return -1;
-    // A blocking connect gives up when the send time-out runs out; the receive time-out then
-    // bounds every read of the reply.
-    if (!setTimeout(fd, SO_SNDTIMEO, connectTimeout) || !setTimeout(fd, SO_RCVTIMEO, receiveTimeout)) {
+    // A blocking connect gives up when the send time-out runs out; the receive time-out bounds
+    // every read of the reply.
+    if (!setTimeout(fd, SO_SNDTIMEO, connectLimit) || !setTimeout(fd, SO_RCVTIMEO, readLimit)) {
         unpublishAndClose(fd);
         return -1;
     }
-    m_receiveTimeoutApplied = true;
     return fd;
 }
 
@@ -226,9 +260,10 @@ int MessageChannel::connect()
     socklen_t length = 0;
     if (!resolve(m_host, m_port, address, length))
         return -1;
-    const int fd = openSocket(address, false);
+    const int fd = openSocket(address, connectLimit, receiveTimeout);
     if (fd == -1)
         return -1;
+    m_receiveTimeoutApplied = true;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
         m_stream.set_handle(fd);
         return 0;
@@ -248,38 +283,35 @@ MessageChannel::Progress MessageChannel::tryConnect(Clock::time_point deadline)
     m_timedOut = false;
     if (m_stream.get_handle() != ACE_INVALID_HANDLE)
         return Progress::Done;
-    bool cached = false;
-    if (m_pendingFd == -1) {
-        sockaddr_storage address;
-        socklen_t length = 0;
-        if (!resolveAtOnce(m_host, m_port, address, length, cached))
-            return Progress::Pending;
-        const int fd = openSocket(address, true);
-        if (fd == -1)
-            return Progress::Failed;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
-            if (!setBlocking(fd)) {
-                unpublishAndClose(fd);
-                return Progress::Failed;
-            }
-            m_stream.set_handle(fd);
-            return Progress::Done;
-        }
-        if (errno != EINPROGRESS && errno != EINTR) {
-            unpublishAndClose(fd);
-            if (!cached)
-                return Progress::Failed;
-            // The name may have moved: connect() asks the resolver again.
-            forgetResolved(m_host);
-            return Progress::Pending;
-        }
-        m_pendingFd = fd;
-    }
-    pollfd wait {m_pendingFd, POLLOUT, 0};
-    const int ready = ::poll(&wait, 1, millisecondsUntil(deadline));
-    if (ready == 0 || (ready == -1 && errno == EINTR))
+    if (m_pendingFd != -1)
         return Progress::Pending;
-    return finishConnect(0) == 0 ? Progress::Done : Progress::Failed;
+    bool cached = false;
+    sockaddr_storage address;
+    socklen_t length = 0;
+    if (!resolveAtOnce(m_host, m_port, address, length, cached))
+        return Progress::Pending;
+    // The socket blocks, but no longer than the time that is left: a connect that takes longer
+    // goes on being made in the background, and so does the first read of the reply
+    // (readAhead()). The thread that carries on puts the real receive time-out on.
+    const std::chrono::milliseconds left {std::max(millisecondsUntil(deadline), 1)};
+    const int fd = openSocket(address, left, left);
+    if (fd == -1)
+        return Progress::Failed;
+    m_receiveTimeoutApplied = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        m_stream.set_handle(fd);
+        return Progress::Done;
+    }
+    if (errno == EINPROGRESS || errno == EINTR || errno == EAGAIN) {
+        m_pendingFd = fd;
+        return Progress::Pending;
+    }
+    unpublishAndClose(fd);
+    if (!cached)
+        return Progress::Failed;
+    // The name may have moved: connect() asks the resolver again.
+    forgetResolved(m_host);
+    return Progress::Pending;
 }
 
 int MessageChannel::finishConnect(int timeoutMs)
@@ -292,8 +324,7 @@ int MessageChannel::finishConnect(int timeoutMs)
     while (ready == -1 && errno == EINTR);
     int error = 0;
     socklen_t size = sizeof(error);
-    if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0
-        && setBlocking(fd)) {
+    if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
         m_stream.set_handle(fd);
         return 0;
     }
@@ -315,10 +346,8 @@ MessageChannel::Progress MessageChannel::trySendAll(const iovec* buffers, int co
 
 MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int count, bool wait)
 {
-    std::vector<iovec> rest(buffers, buffers + count);
-    size_t total = 0;
-    for (const iovec& buffer : rest)
-        total += buffer.iov_len;
+    BufferCopy rest(buffers, count);
+    const size_t total = rest.length();
     iovec* next = rest.data();
     int left = count;
     consume(next, left, std::min(m_sent, total));
@@ -366,8 +395,13 @@ MessageChannel::Progress MessageChannel::readAhead(size_t length, Clock::time_po
         m_aheadBegin = 0;
     }
     const int fd = m_stream.get_handle();
+    // Where the socket still has the short time-out tryConnect() gave it, the first read waits
+    // under it, in one call; the later ones wait in poll() for what is left.
+    bool block = !m_receiveTimeoutApplied;
     while (aheadLength() < length) {
-        const ssize_t n = ::recv(fd, m_readAhead.get() + m_aheadEnd, ReadAheadLength - m_aheadEnd, MSG_DONTWAIT);
+        const ssize_t n = ::recv(
+            fd, m_readAhead.get() + m_aheadEnd, ReadAheadLength - m_aheadEnd, block ? 0 : MSG_DONTWAIT);
+        block = false;
         if (n > 0) {
             m_aheadEnd += static_cast<size_t>(n);
             continue;
@@ -398,10 +432,8 @@ long MessageChannel::receiveExactly(void* buffer, size_t length)
 
 long MessageChannel::receiveExactly(iovec* buffers, int count)
 {
-    std::vector<iovec> rest(buffers, buffers + count);
-    size_t length = 0;
-    for (const iovec& buffer : rest)
-        length += buffer.iov_len;
+    BufferCopy rest(buffers, count);
+    const size_t length = rest.length();
     iovec* next = rest.data();
     int left = count;
     size_t received = 0;
@@ -430,11 +462,11 @@ long MessageChannel::readInto(iovec* buffers, int count, size_t length)
     applyReceiveTimeout();
     if (!m_readAhead)
         m_readAhead.reset(new char[ReadAheadLength]);
-    std::vector<iovec> parts(buffers, buffers + count);
-    parts.push_back({m_readAhead.get(), ReadAheadLength});
+    const iovec ahead {m_readAhead.get(), ReadAheadLength};
+    BufferCopy parts(buffers, count, &ahead);
     msghdr message {};
     message.msg_iov = parts.data();
-    message.msg_iovlen = parts.size();
+    message.msg_iovlen = static_cast<size_t>(parts.count());
     ssize_t n = 0;
     do
         n = ::recvmsg(m_stream.get_handle(), &message, 0);

@@ -99,9 +99,10 @@ private:
     bool publish(int fd);
     // Closes the socket once abort() can no longer reach it.
     void unpublishAndClose(int fd);
-    // Opens the socket of a connection with the time-outs set; -1 when the channel was aborted or
-    // the socket could not be made.
-    int openSocket(const sockaddr_storage& address, bool nonBlocking);
+    // Opens the socket of a connection with the time-outs of a blocking connect and of a read
+    // set; -1 when the channel was aborted or the socket could not be made.
+    int openSocket(const sockaddr_storage& address, std::chrono::milliseconds connectLimit,
+        std::chrono::milliseconds readLimit);
     // Writes what is left of the buffers; waits for the socket to take it when wait is set.
     Progress sendRest(const iovec* buffers, int count, bool wait);
     // Waits for the connection tryConnect() left pending to be made or fail (in poll()'s
@@ -114,8 +115,8 @@ private:
     ACE_SOCK_Stream m_stream;
     bool m_timedOut = false;
     bool m_receiveTimeoutApplied = false;
-    // A socket whose connection tryConnect() started and did not see made (it is non-blocking
-    // until then), and the bytes of the request written so far.
+    // A socket whose connection tryConnect() started and did not see made, and the bytes of the
+    // request written so far.
     int m_pendingFd = -1;
     size_t m_sent = 0;
     // The socket that abort() shuts down, and whether it was called; a socket is closed only
