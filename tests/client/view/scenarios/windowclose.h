@@ -111,6 +111,8 @@ public:
     using ConsoleFixture::console;
     using ConsoleFixture::m_server;
     using ConsoleFixture::m_user;
+    using ConsoleFixture::Password;
+    using ConsoleFixture::UserName;
     using ScenarioFixture::action;
     using ScenarioFixture::activate;
     using ScenarioFixture::item;
