@@ -196,6 +196,13 @@ void WindowCloseFixture::triggerAction(QWidget* window, const char* key)
         found->trigger();
 }
 
+QString WindowCloseFixture::textLongerInHtmlThan(int bytes)
+{
+    // Each '&' is written as "&amp;".
+    const QString line = QString(100, u'&') + QLatin1Char('\n');
+    return line.repeated(bytes / 500 + 1);
+}
+
 void WindowCloseFixture::rightClick(QWidget* widget, const QPoint& at)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));

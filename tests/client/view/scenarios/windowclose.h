@@ -148,6 +148,10 @@ public:
     // Triggers it when it is enabled, as the menu does.
     static void triggerAction(QWidget* window, const char* key);
 
+    // Text whose HTML takes more than that many bytes: short lines of characters that HTML
+    // escapes, quick to lay out.
+    static QString textLongerInHtmlThan(int bytes);
+
     // Sends a context-menu event to the widget, as a right click at the point does.
     static void rightClick(QWidget* widget, const QPoint& at = QPoint(5, 5));
 

@@ -290,6 +290,33 @@ std::vector<ModalSite> documentSites()
         sites.push_back(site);
     }
     {
+        // A body too long to be saved; the editor then asks, as its session ended, what to do
+        // with the change.
+        ModalSite site {"EditorExcessCharactersBox", CloseBy::Countdown, ownEditorWithSession,
+            [](WindowCloseFixture& f, AbstractMainWindow* window) {
+                if (DocumentEditorView* editor = editorOf(window))
+                    editor->getEditor()->textCursor().insertText(WindowCloseFixture::textLongerInHtmlThan(1048576));
+                trigger("Save")(f, window);
+            }};
+        site.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Discard); };
+        sites.push_back(site);
+    }
+    {
+        // An export to a place that cannot be written.
+        ModalSite site = countdown("EditorExportFailedBox", Everything, trigger("ExportToTextFile"));
+        site.answerBefore = [](ModalDriver& driver) {
+            driver.next().fill(QString(), QStringLiteral("/nonexistent/plan.txt")).accept();
+        };
+        sites.push_back(site);
+    }
+    {
+        // A search the server refused.
+        ModalSite site {"BrowserFolderSearchFailedBox", CloseBy::Logoff, ownBrowser,
+            refusing(common::opcode::SelectDocument, trigger("FolderDocumentSearchItem"))};
+        site.answerBefore = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
+        sites.push_back(site);
+    }
+    {
         ModalSite site {"EditorApplyOptionsQuestion", CloseBy::Countdown, ownEditorWithSession, trigger("Options")};
         site.answerBefore = [](ModalDriver& driver) { driver.next().accept(); };
         sites.push_back(site);
