@@ -209,6 +209,20 @@ void WindowCloseFixture::rightClick(QWidget* widget, const QPoint& at)
     QCoreApplication::sendEvent(widget, &event);
 }
 
+void WindowCloseFixture::answerDeletedRecordQuestion(ModalDriver& driver)
+{
+    driver.next()
+        .run(
+            [](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Discard);
+                EXPECT_TRUE(box->text().contains(QLatin1String("deleted"))) << box->text().toStdString();
+            },
+            QStringLiteral("check the buttons"))
+        .reject();
+}
+
 void WindowCloseFixture::close(const ModalSite& site, AbstractMainWindow* window)
 {
     switch (site.closeBy) {

@@ -155,6 +155,10 @@ public:
     // Sends a context-menu event to the widget, as a right click at the point does.
     static void rightClick(QWidget* widget, const QPoint& at = QPoint(5, 5));
 
+    // Answers the question a modified window asks as it closes with its record deleted: it must
+    // offer Discard alone, and Escape must close the window all the same.
+    static void answerDeletedRecordQuestion(ModalDriver& driver);
+
     // Closes the window the way the row says; called inside the dialog's or menu's event loop.
     void close(const ModalSite& site, AbstractMainWindow* window);
     // Does the act from an event loop that runs until the window is gone (and the logoff

@@ -329,6 +329,24 @@ std::vector<ModalSite> documentSites()
         site.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Discard); };
         sites.push_back(site);
     }
+    {
+        // The same, the user's close cancelled: the document is gone, so the editor closes all
+        // the same, once it has said that the change cannot be saved.
+        ModalSite site {"OwnEditorSaveOrDiscardQuestionCancelledDeleted", CloseBy::Deleted, ownEditor,
+            edited(trigger("Close")), nullptr, false, deleteDocument};
+        site.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Cancel); };
+        site.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+        sites.push_back(site);
+    }
+
+    // A modified editor whose document is deleted while its Find dialog is open: once the dialog
+    // ended it may only discard the change.
+    {
+        ModalSite site {"ModifiedOwnEditorFindDeleted", CloseBy::Deleted, ownEditor, edited(trigger("Find")),
+            nullptr, false, deleteDocument};
+        site.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+        sites.push_back(site);
+    }
     return sites;
 }
 

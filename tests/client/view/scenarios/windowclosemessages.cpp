@@ -470,12 +470,27 @@ std::vector<ModalSite> messageSites()
     };
     sites.push_back(notSavedRecipients);
 
+    // A modified editor whose message is deleted while its Find dialog is open: once the dialog
+    // ended it may only discard the change.
+    ModalSite modified
+        = deleted("ModifiedMessageEditorFindDeleted", editor(Draft::Modified), trigger("Find"));
+    modified.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+    sites.push_back(modified);
+
     // The editor's own question when it closes with its body not saved: the delete's close comes
     // while it asks and waits; the answer to the user's close decides.
     ModalSite closing
         = deleted("MessageEditorSaveOrDiscardQuestion", editor(Draft::Modified), trigger("Close"));
     closing.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Discard); };
     sites.push_back(closing);
+
+    // The same, the user's close cancelled: the message is gone, so the editor closes all the
+    // same, once it has said that the change cannot be saved.
+    ModalSite cancelled = deleted(
+        "MessageEditorSaveOrDiscardQuestionCancelledDeleted", editor(Draft::Modified), trigger("Close"));
+    cancelled.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Cancel); };
+    cancelled.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+    sites.push_back(cancelled);
 
     // The wizard that lends the attachment to the recipients, after the question.
     ModalSite lend = deleted(
