@@ -3014,6 +3014,10 @@
 <context>
     <name>DocumentKeyringView</name>
     <message>
+        <source>KeyringObjectDeletedChangesNotSaved</source>
+        <translation>The document has been deleted with its keys: the changes you made to them cannot be saved.</translation>
+    </message>
+    <message>
         <source>New</source>
         <translation>New...</translation>
     </message>
@@ -3064,6 +3068,10 @@
 </context>
 <context>
     <name>FolderKeyringView</name>
+    <message>
+        <source>KeyringObjectDeletedChangesNotSaved</source>
+        <translation>The folder has been deleted with its keys: the changes you made to them cannot be saved.</translation>
+    </message>
     <message>
         <source>New</source>
         <translation>New...</translation>
@@ -4009,6 +4017,10 @@
 <context>
     <name>DocumentEditorView</name>
     <message>
+        <source>DocumentDeletedChangesNotSaved</source>
+        <translation>The document '%1' has been deleted: the changes you made to it cannot be saved.</translation>
+    </message>
+    <message>
         <source>ViewStandardToolBarStatusTip</source>
         <translation>Show or hide the standard tool bar.</translation>
     </message>
@@ -4524,6 +4536,10 @@
 </context>
 <context>
     <name>MessageEditorView</name>
+    <message>
+        <source>MessageDeletedChangesNotSaved</source>
+        <translation>The message '%1' has been deleted: the changes you made to it cannot be saved.</translation>
+    </message>
     <message>
         <source>Attach</source>
         <translation>Attach</translation>

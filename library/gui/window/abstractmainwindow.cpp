@@ -21,6 +21,17 @@ bool AbstractMainWindow::isClosing() const
     return m_closeAsked || m_closed;
 }
 
+void AbstractMainWindow::closeDeleted()
+{
+    m_recordDeleted = true;
+    close();
+}
+
+bool AbstractMainWindow::recordDeleted() const
+{
+    return m_recordDeleted;
+}
+
 bool AbstractMainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Show)
@@ -48,6 +59,18 @@ bool AbstractMainWindow::event(QEvent* event)
     const bool handled = QMainWindow::event(event);
     m_inClose = false;
     m_closed = event->isAccepted();
+    if (!m_closed && m_recordDeleted && !m_deletedCloseAsked) {
+        // The record went while the window asked the user about a close of his own, which he
+        // then declined: the close of the deleted record is carried out now, once, and forced.
+        m_deletedCloseAsked = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_closed)
+                    close();
+            },
+            Qt::QueuedConnection);
+    }
     return handled;
 }
 

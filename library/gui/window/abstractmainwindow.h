@@ -29,6 +29,12 @@ public:
     // and once it has closed: it shows nothing more and waits to be deleted.
     bool isClosing() const;
 
+    // Closes the window because the record it shows was deleted. The close is forced: whatever
+    // the window asks on closing offers no way to stay, and nothing can be saved to the record.
+    void closeDeleted();
+    // True once closeDeleted() was called.
+    bool recordDeleted() const;
+
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string());
@@ -63,4 +69,6 @@ private:
     bool m_closeAsked = false; // a close waits for the window's runs to end
     bool m_inClose = false; // the close handler runs (it may ask the user)
     bool m_closed = false;
+    bool m_recordDeleted = false;
+    bool m_deletedCloseAsked = false; // a close refused after the record went was asked again
 };

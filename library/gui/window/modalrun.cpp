@@ -2,6 +2,7 @@
 
 #include "abstractmainwindow.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
@@ -194,6 +195,21 @@ QAction* exec(QMenu& menu, const QPoint& at)
         return nullptr;
     QAction* chosen = menu.exec(at);
     return run.windowClosing() ? nullptr : chosen;
+}
+
+void useActionsContextMenu(QWidget* widget)
+{
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, widget, [widget](const QPoint& at) {
+        const QList<QAction*> actions = widget->actions();
+        if (actions.isEmpty())
+            return;
+        QMenu menu(widget);
+        menu.addActions(actions);
+        // A scroll area tells the point on its viewport.
+        const auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+        exec(menu, (area ? area->viewport() : widget)->mapToGlobal(at));
+    });
 }
 
 Qt::DropAction exec(QDrag& drag, Qt::DropActions supported, Qt::DropAction defaultAction)

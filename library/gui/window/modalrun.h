@@ -83,6 +83,10 @@ bool closing(const QWidget* widget);
 int exec(QDialog& dialog);
 // QMenu::exec(at); null when the window is closing or was closed while the menu was open.
 QAction* exec(QMenu& menu, const QPoint& at);
+// Gives the widget the context menu of its own actions (QWidget::actions(), shown and enabled as
+// they stand), as Qt::ActionsContextMenu does, but run by exec(menu, at) above: Qt's own menu
+// would run beyond the reach of the window's close. Use it instead of Qt::ActionsContextMenu.
+void useActionsContextMenu(QWidget* widget);
 // QDrag::exec(); Qt::IgnoreAction when the window is closing or was closed during the drag.
 Qt::DropAction exec(QDrag& drag, Qt::DropActions supported, Qt::DropAction defaultAction = Qt::IgnoreAction);
 

@@ -31,6 +31,8 @@ enum class Act
     Find = 0,
     Raise = 1,
     Close = 2,
+    // Close, as windows whose record was deleted (AbstractMainWindow::closeDeleted).
+    CloseDeleted = 3,
 };
 
 // Finds, raises or closes each open window of the class that matches; true when there was one.
@@ -45,6 +47,8 @@ template <typename Window, typename Matches> bool actOn(Matches matches, Act act
             window->raise();
         } else if (act == Act::Close) {
             window->close();
+        } else if (act == Act::CloseDeleted) {
+            window->closeDeleted();
         }
     }
     return !found.isEmpty();

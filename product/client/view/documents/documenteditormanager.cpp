@@ -56,7 +56,7 @@ void DocumentEditorManager::processReply(common::Opcode majorOpcode, common::Opc
         if (remove.ParseFromString(request) && remove.has_document_id() && removed.ParseFromString(reply)
             && serverreply::CarriedOut(removed))
             documenteditormanager::DocumentEditorViewExists(
-                remove.document_id(), documenteditormanager::Close);
+                remove.document_id(), documenteditormanager::CloseDeleted);
     } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == OpenDocumentTag) {
         handleSelectDocumentKeyReply(request, reply);
     } else if (majorOpcode == common::opcode::SelectDocument && minorOpcode == OpenDocumentTag) {

@@ -36,7 +36,8 @@ private:
 namespace documenteditormanager {
 
 // What DocumentEditorViewExists does with the editors of the document it finds.
-enum Action { TestOnly = 0, Raise = 1, Close = 2 };
+// CloseDeleted closes them as editors whose document was deleted: nothing can be saved any more.
+enum Action { TestOnly = 0, Raise = 1, Close = 2, CloseDeleted = 3 };
 
 // Whether an editor of the document is open; raises or closes every such editor on request.
 bool DocumentEditorViewExists(int documentId, int action);

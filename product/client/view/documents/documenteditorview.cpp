@@ -681,29 +681,33 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // When the session has run out the window closes whatever the answer: there is no Cancel.
-    const bool sessionEnded = m_sessionDuration->ended();
-    const bool maySave = mayUpdate();
+    // When the session has run out or the document was deleted the window closes whatever the
+    // answer: there is no Cancel. A deleted document takes no save either: the user is told his
+    // changes go.
+    const bool deleted = recordDeleted();
+    const bool forced = deleted || m_sessionDuration->ended();
+    const bool maySave = !deleted && mayUpdate();
     QMessageBox::StandardButtons buttons = QMessageBox::Discard;
     if (maySave)
         buttons |= QMessageBox::Save;
-    if (!sessionEnded)
+    if (!forced)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-        QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
-            utils::ShownText(m_document.document_name()), Linguist::tr("QuestionMark")),
-        buttons, this);
+    const QString name = utils::ShownText(m_document.document_name());
+    const QString text = deleted ? tr("DocumentDeletedChangesNotSaved").arg(name)
+                                 : QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"), name,
+                                     Linguist::tr("QuestionMark"));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, buttons, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(maySave ? QMessageBox::Save : QMessageBox::Discard);
     const int answer = modal::exec(box);
     if (answer == QMessageBox::Save)
         saveDocument(CloseSaveTag);
-    else if (answer != QMessageBox::Discard && !sessionEnded) {
+    else if (answer != QMessageBox::Discard && !forced) {
         event->ignore();
         return;
     }
-    // A save that failed was told; the edits stay unless the session has run out.
-    if (m_textDocument->isModified() && answer == QMessageBox::Save && !sessionEnded)
+    // A save that failed was told; the edits stay unless the close is forced.
+    if (m_textDocument->isModified() && answer == QMessageBox::Save && !forced)
         event->ignore();
     else
         event->accept();

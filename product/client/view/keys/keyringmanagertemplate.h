@@ -11,6 +11,7 @@ enum KeyringAction {
     FindKeyring = 0,
     RaiseKeyring = 1,
     CloseKeyring = 2,
+    CloseDeletedKeyring = 3, // close, the document or folder deleted
 };
 
 } // namespace keyringmanager

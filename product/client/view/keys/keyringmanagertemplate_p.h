@@ -70,5 +70,5 @@ void KeyringManagerTemplate<Traits>::handleDeleteReply(const std::string& reques
         return;
     const DbId objectId(Traits::objectId(remove));
     if (!objectId.null())
-        Traits::keyringExists(objectId, keyringmanager::CloseKeyring);
+        Traits::keyringExists(objectId, keyringmanager::CloseDeletedKeyring);
 }

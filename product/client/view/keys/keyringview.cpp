@@ -164,6 +164,17 @@ void KeyringView::closeEvent(QCloseEvent* event)
     }
     QMessageBox box(this);
     box.setWindowTitle(QCoreApplication::applicationName());
+    if (recordDeleted()) {
+        // The keys went with their document or folder: nothing can be saved, and the window
+        // closes whatever the answer. The text is the concrete window's.
+        box.setText(
+            QCoreApplication::translate(metaObject()->className(), "KeyringObjectDeletedChangesNotSaved"));
+        box.setStandardButtons(QMessageBox::Discard);
+        box.setDefaultButton(QMessageBox::Discard);
+        modal::exec(box);
+        event->accept();
+        return;
+    }
     box.setText(
         QStringLiteral("%1%2").arg(Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);

@@ -182,13 +182,13 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
     initializeMode();
     initializeWindow();
 
-    m_sidePane->setContextMenuPolicy(Qt::ActionsContextMenu);
+    modal::useActionsContextMenu(m_sidePane);
     m_sidePane->addAction(m_newMessageFolderAction);
     m_sidePane->addAction(m_editMessageFolderAction);
     m_sidePane->addAction(m_deleteMessageFolderAction);
     m_sidePane->setFocus();
     m_mainPane->setExpandsOnDoubleClick(false);
-    m_mainPane->setContextMenuPolicy(Qt::ActionsContextMenu);
+    modal::useActionsContextMenu(m_mainPane);
     m_mainPane->addAction(m_saveAction);
     m_mainPane->addAction(m_editMessageAction);
     m_mainPane->addAction(m_deleteMessageAction);

@@ -62,7 +62,7 @@ void MessageEditorManager::handleDeleteMessage(const std::string& request, const
     if (remove.ParseFromString(request) && removed.ParseFromString(reply)
         && messagewindow::CarriedOut(removed))
         messageeditormanager::MessageEditorViewExists(
-            remove.message_id(), messageeditormanager::CloseMessageView);
+            remove.message_id(), messageeditormanager::CloseDeletedMessageView);
 }
 
 bool messageeditormanager::MessageEditorViewExists(int messageId, MessageAction action)

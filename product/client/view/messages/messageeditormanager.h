@@ -33,6 +33,7 @@ enum MessageAction {
     TestMessageView = 0, // only tell whether one is open
     ActivateMessageView = 1, // activate and raise every one found
     CloseMessageView = 2, // close every one found
+    CloseDeletedMessageView = 3, // close every one found, its message deleted
 };
 
 // Whether an editor of the message is open; acts on every one found.

@@ -952,7 +952,8 @@ void MessageEditorView::discard()
 void MessageEditorView::closeEvent(QCloseEvent* event)
 {
     // A deleted message has no recipients left to lend its documents to.
-    if (!m_messageDeleted)
+    const bool deleted = m_messageDeleted || recordDeleted();
+    if (!deleted)
         verifyDocumentKeys(1);
     if (!m_editor->document()->isModified()) {
         event->accept();
@@ -962,8 +963,18 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
     box.setWindowTitle(QCoreApplication::applicationName());
     // The subject is shown as typed, never taken for markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
-        QString::fromStdString(m_message.message_subject()), Linguist::tr("QuestionMark")));
+    const QString subject = QString::fromStdString(m_message.message_subject());
+    if (deleted) {
+        // Nothing can be saved to a deleted message, and the window closes whatever the answer.
+        box.setText(tr("MessageDeletedChangesNotSaved").arg(subject));
+        box.setStandardButtons(QMessageBox::Discard);
+        box.setDefaultButton(QMessageBox::Discard);
+        modal::exec(box);
+        event->accept();
+        return;
+    }
+    box.setText(QStringLiteral("%1 %2%3").arg(
+        tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Save);
     switch (modal::exec(box)) {

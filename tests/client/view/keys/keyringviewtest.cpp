@@ -921,26 +921,28 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
     ASSERT_TRUE(silence->verify());
     silence.reset();
 
-    // With unsaved changes the question comes first; Cancel keeps the keyring.
+    // With unsaved changes the keyring says they cannot be saved, its folder gone with the keys,
+    // and offers no way to stay: Escape closes it as Discard does.
     QTreeWidget* folderKeys = tree(folderKeyring());
     tick(folderKeys, folderKeys->topLevelItem(1)->child(0)->child(0), 0);
-    {
-        qelt::data::DeleteFolderReply deleted;
-        deleted.set_return_code(1);
-        m_server.scriptNext(common::opcode::DeleteFolder, ServerReply::ok(deleted.SerializeAsString()));
-        ModalDriver driver;
-        driver.next().press(QDialogButtonBox::Cancel);
-        send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
-        ASSERT_TRUE(driver.verify());
-    }
-    EXPECT_NE(folderKeyring(), nullptr);
     {
         qelt::data::DeleteDocumentRequest emptying;
         emptying.set_document_id(inside);
         emptying.set_document_name("Inside");
         send(common::opcode::DeleteDocument, 1, emptying.SerializeAsString());
         ModalDriver driver;
-        driver.next().press(QDialogButtonBox::Discard);
+        driver.next()
+            .run(
+                [](QWidget* dialog) {
+                    auto* box = qobject_cast<QMessageBox*>(dialog);
+                    ASSERT_TRUE(box);
+                    EXPECT_EQ(box->standardButtons(), QMessageBox::Discard);
+                    EXPECT_EQ(box->text(),
+                        QStringLiteral("The folder has been deleted with its keys: the changes you made to them "
+                                       "cannot be saved."));
+                },
+                QStringLiteral("check the question"))
+            .reject();
         send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
         ASSERT_TRUE(driver.verify());
     }

@@ -24,14 +24,19 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -479,6 +484,83 @@ INSTANTIATE_TEST_SUITE_P(
     ActivationMode, MovedMessageTest, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
         return info.param == 1 ? std::string("RootFolderOnly") : std::string("EveryMessage");
     });
+
+// A right click on either pane offers the actions of the menu bar, enabled as they are there, and
+// the one chosen takes the menu bar's path: the same question, the same request.
+TEST_F(BrowserCommandsTest, ThePanesContextMenusOfferTheMenuBarsActionsAndTakeTheirPath)
+{
+    struct Case
+    {
+        const char* pane;
+        std::function<void(MessageBrowserView*)> select;
+        QStringList offered;
+        const char* chosen;
+        int sent;
+    };
+    const Case cases[] = {
+        {"main", [](MessageBrowserView* b) { click(mainPane(b), row(b, QStringLiteral("Plans"))); },
+            {"Save", "EditMessage", "DeleteMessage"}, "DeleteMessage", common::opcode::DeleteMessage},
+        {"side", [](MessageBrowserView* b) { clickFolder(b, QStringLiteral("Private")); },
+            {"NewMessageFolder", "EditMessageFolder", "DeleteMessageFolder"}, "DeleteMessageFolder",
+            common::opcode::DeleteMessageFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane);
+        MessageBrowserView* browser = openBrowserOnRoot();
+        c.select(browser);
+        QTreeWidget* pane = c.pane == std::string("main") ? static_cast<QTreeWidget*>(mainPane(browser))
+                                                          : static_cast<QTreeWidget*>(sidePane(browser));
+        QTreeWidgetItem* item = pane->currentItem();
+        ASSERT_TRUE(item);
+
+        QStringList offered;
+        QStringList enabledInMenu;
+        QTimer popupWatch;
+        popupWatch.setInterval(5);
+        QObject::connect(&popupWatch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            popupWatch.stop();
+            QAction* chosen = nullptr;
+            for (QAction* entry : menu->actions()) {
+                offered << entry->objectName();
+                if (entry->isEnabled())
+                    enabledInMenu << entry->objectName();
+                if (entry->objectName() == QLatin1String(c.chosen))
+                    chosen = entry;
+            }
+            ASSERT_TRUE(chosen);
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        popupWatch.start();
+        QStringList enabledInMenuBar;
+        for (const QString& name : c.offered) {
+            if (action(browser, name.toLatin1().constData())->isEnabled())
+                enabledInMenuBar << name;
+        }
+        const auto sent = [this, &c] {
+            const std::vector<talvessa::test::ServerRequest> requests = m_server.requests();
+            return std::count_if(requests.begin(), requests.end(),
+                [&c](const talvessa::test::ServerRequest& request) { return request.majorOpcode == c.sent; });
+        };
+        const auto sentBefore = sent();
+
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        const QRect at = pane->visualItemRect(item);
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, at.center(), pane->viewport()->mapToGlobal(at.center()));
+        QCoreApplication::sendEvent(pane->viewport(), &event);
+        ASSERT_TRUE(driver.verify());
+
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(enabledInMenu, enabledInMenuBar);
+        EXPECT_EQ(sent(), sentBefore + 1);
+        browser->close();
+    }
+}
 
 TEST_F(BrowserCommandsTest, ADropOnTheFolderTheMessageIsInIsIgnored)
 {

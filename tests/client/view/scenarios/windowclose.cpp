@@ -196,10 +196,31 @@ void WindowCloseFixture::triggerAction(QWidget* window, const char* key)
         found->trigger();
 }
 
+QString WindowCloseFixture::textLongerInHtmlThan(int bytes)
+{
+    // Each '&' is written as "&amp;".
+    const QString line = QString(100, u'&') + QLatin1Char('\n');
+    return line.repeated(bytes / 500 + 1);
+}
+
 void WindowCloseFixture::rightClick(QWidget* widget, const QPoint& at)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void WindowCloseFixture::answerDeletedRecordQuestion(ModalDriver& driver)
+{
+    driver.next()
+        .run(
+            [](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Discard);
+                EXPECT_TRUE(box->text().contains(QLatin1String("deleted"))) << box->text().toStdString();
+            },
+            QStringLiteral("check the buttons"))
+        .reject();
 }
 
 void WindowCloseFixture::close(const ModalSite& site, AbstractMainWindow* window)

@@ -111,6 +111,8 @@ public:
     using ConsoleFixture::console;
     using ConsoleFixture::m_server;
     using ConsoleFixture::m_user;
+    using ConsoleFixture::Password;
+    using ConsoleFixture::UserName;
     using ScenarioFixture::action;
     using ScenarioFixture::activate;
     using ScenarioFixture::item;
@@ -146,8 +148,16 @@ public:
     // Triggers it when it is enabled, as the menu does.
     static void triggerAction(QWidget* window, const char* key);
 
+    // Text whose HTML takes more than that many bytes: short lines of characters that HTML
+    // escapes, quick to lay out.
+    static QString textLongerInHtmlThan(int bytes);
+
     // Sends a context-menu event to the widget, as a right click at the point does.
     static void rightClick(QWidget* widget, const QPoint& at = QPoint(5, 5));
+
+    // Answers the question a modified window asks as it closes with its record deleted: it must
+    // offer Discard alone, and Escape must close the window all the same.
+    static void answerDeletedRecordQuestion(ModalDriver& driver);
 
     // Closes the window the way the row says; called inside the dialog's or menu's event loop.
     void close(const ModalSite& site, AbstractMainWindow* window);

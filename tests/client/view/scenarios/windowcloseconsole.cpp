@@ -1,5 +1,5 @@
-// The modal sites of the console: its picture directories, its wizards and their warnings, the
-// logoff question and the About box.
+// The modal sites of the console: its picture directories and their boxes, its wizards, their
+// warnings and the restore's revision dialog and refusal box, the logoff question and the About box.
 //
 // The console itself closes only by a logoff (or the end of the program), which the user cannot
 // start while one of its own dialogs holds the application. What can happen under them is that
@@ -13,6 +13,14 @@
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documenteditorview.h"
 
+#include "document3.pb.h"
+#include "opcode.h"
+#include "sqlstate.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QWizard>
 
 #include <string>
@@ -30,6 +38,53 @@ AbstractMainWindow* lentEditor(WindowCloseFixture& f)
     const int id
         = f.lentDocument("Plan", WindowCloseFixture::openTerms(0xFFFF, WindowCloseFixture::SessionSeconds));
     return f.openEditorThroughKey(id);
+}
+
+// A document "Notes" the user deleted from his home folder, for the restore wizard to find; with
+// another "Notes" in the home folder (and in his folder "Target") when the name is taken there.
+void deletedNotes(WindowCloseFixture& f, bool nameTaken)
+{
+    const int home = f.m_user.user_folder_id();
+    qelt::data::Document notes;
+    notes.set_document_id(900);
+    notes.set_document_user_id(f.m_user.user_id());
+    notes.set_document_folder_id(home);
+    notes.set_document_name("Notes");
+    notes.set_document_body("<p>old notes</p>");
+    notes.mutable_sys_period()->set_from("2025-01-01 10:00:00");
+    notes.mutable_sys_period()->set_to("2025-02-01 10:00:00");
+    f.store().addDeletedRevision(notes, f.m_user.user_id());
+    const int target = f.store().addFolder(home, "Target");
+    if (nameTaken) {
+        f.store().addDocument(home, "Notes");
+        f.store().addDocument(target, "Notes");
+    }
+}
+
+std::function<AbstractMainWindow*(WindowCloseFixture&)> lentEditorAndDeletedNotes(bool nameTaken)
+{
+    return [nameTaken](WindowCloseFixture& f) {
+        deletedNotes(f, nameTaken);
+        return lentEditor(f);
+    };
+}
+
+// On the wizard's first page, goes on to the deleted documents and picks the only one.
+ModalAnswer& pickDeletedNotes(ModalAnswer& wizard)
+{
+    return wizard.setField(QStringLiteral("fromDateTimeEdit"), QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
+        .press(QWizard::NextButton)
+        .run(
+            [](QWidget* dialog) {
+                auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+                if (!table || table->rowCount() != 1)
+                    return;
+                table->setCurrentCell(0, 0);
+                emit table->itemClicked(table->item(0, 0));
+                if (auto* revisions = dialog->findChild<QListWidget*>(QStringLiteral("revisionsListWidget")))
+                    revisions->setCurrentRow(0);
+            },
+            QStringLiteral("pick Notes"));
 }
 
 // The user turns to the console and triggers its action.
@@ -76,6 +131,98 @@ std::vector<ModalSite> consoleSites()
             .reject();
     };
     sites.push_back(wrongPassword);
+
+    // The reset-password wizard's warning of a new password left empty, on its second page.
+    ModalSite emptyPassword = site("ConsoleResetPasswordEmptyNewPasswordWarning", "ResetPassword");
+    emptyPassword.answerBefore = [](ModalDriver& driver) {
+        driver.next()
+            .press(QWizard::NextButton)
+            .fill(QStringLiteral("userNameLineEdit"), QString::fromLatin1(WindowCloseFixture::UserName))
+            .fill(
+                QStringLiteral("currentPasswordLineEdit"), QString::fromLatin1(WindowCloseFixture::Password))
+            .press(QWizard::NextButton)
+            .press(QWizard::CommitButton)
+            .reject();
+    };
+    sites.push_back(emptyPassword);
+
+    // A picture directory edited: the name's dialog, then the box of a directory that does not
+    // exist.
+    const auto editDirectory = [](ModalAnswer& directories) -> ModalAnswer& {
+        return directories
+            .run(
+                [](QWidget* dialog) {
+                    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("directoryListWidget"));
+                    if (!list)
+                        return;
+                    list->addItem(QDir::tempPath());
+                    list->setCurrentRow(list->count() - 1);
+                },
+                QStringLiteral("list a directory"))
+            .press(QStringLiteral("editPushButton"));
+    };
+    ModalSite directoryName = site("ConsolePictureDirectoryEdit", "PictureDirectories");
+    directoryName.answerBefore
+        = [editDirectory](ModalDriver& driver) { editDirectory(driver.next()).reject(); };
+    sites.push_back(directoryName);
+    ModalSite noDirectory = site("ConsolePictureDirectoryDoesNotExistBox", "PictureDirectories");
+    noDirectory.answerBefore = [editDirectory](ModalDriver& driver) {
+        editDirectory(driver.next()).reject();
+        driver.next().fill(QString(), QStringLiteral("/nonexistent/pictures")).press(QDialogButtonBox::Ok);
+    };
+    sites.push_back(noDirectory);
+
+    // The restore wizard: a revision shown, the warnings of its two pages, and the box of a
+    // restore the server refused.
+    ModalSite revision = site("ConsoleRestoreDocumentRevisionDialog", "RestoreDocument");
+    revision.openWindow = lentEditorAndDeletedNotes(false);
+    revision.answerBefore = [](ModalDriver& driver) {
+        pickDeletedNotes(driver.next())
+            .run(
+                [](QWidget* dialog) {
+                    auto* revisions = dialog->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
+                    if (revisions && revisions->currentItem())
+                        emit revisions->itemDoubleClicked(revisions->currentItem());
+                },
+                QStringLiteral("show the revision"))
+            .reject();
+    };
+    sites.push_back(revision);
+
+    ModalSite nameTaken = site("ConsoleRestoreDocumentNameTakenWarning", "RestoreDocument");
+    nameTaken.openWindow = lentEditorAndDeletedNotes(true);
+    nameTaken.answerBefore
+        = [](ModalDriver& driver) { pickDeletedNotes(driver.next()).press(QWizard::NextButton).reject(); };
+    sites.push_back(nameTaken);
+
+    ModalSite folderNameTaken = site("ConsoleRestoreDocumentFolderNameTakenWarning", "RestoreDocument");
+    folderNameTaken.openWindow = lentEditorAndDeletedNotes(true);
+    folderNameTaken.answerBefore = [](ModalDriver& driver) {
+        pickDeletedNotes(driver.next())
+            .fill(QStringLiteral("selectedFolderRadioButton"), true)
+            .press(QWizard::NextButton)
+            .run(
+                [](QWidget* dialog) {
+                    auto* folders = dialog->findChild<QListWidget*>(QStringLiteral("folderListWidget"));
+                    if (folders && folders->count() > 0)
+                        folders->setCurrentRow(0);
+                },
+                QStringLiteral("pick Target"))
+            .press(QWizard::NextButton)
+            .reject();
+    };
+    sites.push_back(folderNameTaken);
+
+    ModalSite notRestored = site("ConsoleDocumentNotRestoredBox", "RestoreDocument");
+    notRestored.openWindow = lentEditorAndDeletedNotes(false);
+    notRestored.openModal = [](WindowCloseFixture& f, AbstractMainWindow* window) {
+        f.m_server.refuseNext(common::opcode::InsertDocument, *common::sqlstate::pack("42501"));
+        onConsole("RestoreDocument")(f, window);
+    };
+    notRestored.answerBefore = [](ModalDriver& driver) {
+        pickDeletedNotes(driver.next()).press(QWizard::NextButton).press(QWizard::FinishButton);
+    };
+    sites.push_back(notRestored);
     return sites;
 }
 

@@ -290,6 +290,33 @@ std::vector<ModalSite> documentSites()
         sites.push_back(site);
     }
     {
+        // A body too long to be saved; the editor then asks, as its session ended, what to do
+        // with the change.
+        ModalSite site {"EditorExcessCharactersBox", CloseBy::Countdown, ownEditorWithSession,
+            [](WindowCloseFixture& f, AbstractMainWindow* window) {
+                if (DocumentEditorView* editor = editorOf(window))
+                    editor->getEditor()->textCursor().insertText(WindowCloseFixture::textLongerInHtmlThan(1048576));
+                trigger("Save")(f, window);
+            }};
+        site.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Discard); };
+        sites.push_back(site);
+    }
+    {
+        // An export to a place that cannot be written.
+        ModalSite site = countdown("EditorExportFailedBox", Everything, trigger("ExportToTextFile"));
+        site.answerBefore = [](ModalDriver& driver) {
+            driver.next().fill(QString(), QStringLiteral("/nonexistent/plan.txt")).accept();
+        };
+        sites.push_back(site);
+    }
+    {
+        // A search the server refused.
+        ModalSite site {"BrowserFolderSearchFailedBox", CloseBy::Logoff, ownBrowser,
+            refusing(common::opcode::SelectDocument, trigger("FolderDocumentSearchItem"))};
+        site.answerBefore = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
+        sites.push_back(site);
+    }
+    {
         ModalSite site {"EditorApplyOptionsQuestion", CloseBy::Countdown, ownEditorWithSession, trigger("Options")};
         site.answerBefore = [](ModalDriver& driver) { driver.next().accept(); };
         sites.push_back(site);
@@ -300,6 +327,24 @@ std::vector<ModalSite> documentSites()
         ModalSite site {"OwnEditorSaveOrDiscardQuestionDeleted", CloseBy::Deleted, ownEditor,
             edited(trigger("Close")), nullptr, false, deleteDocument};
         site.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Discard); };
+        sites.push_back(site);
+    }
+    {
+        // The same, the user's close cancelled: the document is gone, so the editor closes all
+        // the same, once it has said that the change cannot be saved.
+        ModalSite site {"OwnEditorSaveOrDiscardQuestionCancelledDeleted", CloseBy::Deleted, ownEditor,
+            edited(trigger("Close")), nullptr, false, deleteDocument};
+        site.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Cancel); };
+        site.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+        sites.push_back(site);
+    }
+
+    // A modified editor whose document is deleted while its Find dialog is open: once the dialog
+    // ended it may only discard the change.
+    {
+        ModalSite site {"ModifiedOwnEditorFindDeleted", CloseBy::Deleted, ownEditor, edited(trigger("Find")),
+            nullptr, false, deleteDocument};
+        site.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
         sites.push_back(site);
     }
     return sites;

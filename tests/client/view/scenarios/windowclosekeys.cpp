@@ -315,12 +315,30 @@ std::vector<ModalSite> keySites()
             keyringSite(keyringName + "DeleteKeyQuestion", keyring(kind, true), trigger("Delete")));
         sites.push_back(keyringSite(keyringName + "About", keyring(kind, true), trigger("AboutQELT")));
 
+        // A key changed and not saved when the document or folder is deleted under the About box:
+        // once the box ended the keyring may only discard the change.
+        {
+            ModalSite site = keyringSite(
+                keyringName + "ModifiedAboutDeleted", modifiedKeyring(kind), trigger("AboutQELT"));
+            site.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+            sites.push_back(site);
+        }
+
         // The window's own question when it closes with a key not saved: the delete's close comes
         // while it asks and is ignored; the answer to the user's close decides.
         {
             ModalSite site
                 = keyringSite(keyringName + "SaveOrDiscardQuestion", modifiedKeyring(kind), trigger("Close"));
             site.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Discard); };
+            sites.push_back(site);
+        }
+        // The same, the user's close cancelled: the keys are gone, so the keyring closes all the
+        // same, once it has said that the change cannot be saved.
+        {
+            ModalSite site = keyringSite(keyringName + "SaveOrDiscardQuestionCancelledDeleted",
+                modifiedKeyring(kind), trigger("Close"));
+            site.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Cancel); };
+            site.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
             sites.push_back(site);
         }
     }

@@ -12,6 +12,7 @@
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
+#include "gui/pickers/selectuserswidget.h"
 
 #include "deletemessagerequest3.pb.h"
 #include "documentkey3.pb.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -160,20 +162,28 @@ std::string openRequest(const qelt::data::Message& message)
 
 // The editor of the logged-on user's message "Plans", opened as his browser opens it; with its
 // body changed and not saved, or with his document "Agenda" attached that the other user holds
-// no key to.
+// no key to, or one he holds a key to.
 enum class Draft {
     Saved,
     Modified,
     WithAttachment,
+    WithKeyedAttachment,
 };
 
 OpenWindow editor(Draft draft)
 {
     return [draft](WindowCloseFixture& f) -> AbstractMainWindow* {
         const int id = ownMessage(f);
-        if (draft == Draft::WithAttachment) {
+        if (draft == Draft::WithAttachment || draft == Draft::WithKeyedAttachment) {
             const int agenda = f.store().addDocument(f.m_user.user_folder_id(), "Agenda");
             f.store().addAttachment(id, agenda, "Agenda");
+            if (draft == Draft::WithKeyedAttachment) {
+                qelt::data::DocumentKey key;
+                *key.mutable_document_key_document() = f.store().document(agenda);
+                *key.mutable_document_key_user() = f.m_other;
+                *key.mutable_document_key_security_descriptor() = WindowCloseFixture::openTerms();
+                f.store().addDocumentKey(key);
+            }
         }
         const QList<MessageEditorView*> opened
             = f.request<MessageEditorView>(op::OpenMessageEditor, 1, openRequest(*f.store().message(id)));
@@ -429,12 +439,58 @@ std::vector<ModalSite> messageSites()
     };
     sites.push_back(refused);
 
+    // The editor whose body is too long to be saved says so; closing, it asks what to do with the
+    // change.
+    ModalSite excess = deleted("MessageEditorExcessCharactersBox", editor(Draft::Saved),
+        [](WindowCloseFixture& f, AbstractMainWindow* window) {
+            if (auto* opened = qobject_cast<MessageEditorView*>(window))
+                opened->getEditor()->textCursor().insertText(
+                    WindowCloseFixture::textLongerInHtmlThan(MessageEditorView::MaximumBodySize));
+            trigger("Save")(f, window);
+        });
+    excess.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Discard); };
+    sites.push_back(excess);
+
+    // Every recipient holds a key to the attachment: the editor says so.
+    sites.push_back(deleted("MessageEditorAllKeysVerifiedBox", editor(Draft::WithKeyedAttachment),
+        trigger("VerifyDocumentKeys")));
+
+    // The recipient the user removed stays, as the server refused it: the editor says so.
+    ModalSite notSavedRecipients = deleted("MessageEditorRecipientsNotSavedBox", editor(Draft::Saved),
+        refusing(op::DeleteMessageUser, clickButton("To")));
+    notSavedRecipients.answerBefore = [](ModalDriver& driver) {
+        driver.next()
+            .run(
+                [](QWidget* dialog) {
+                    if (auto* picker = dialog->findChild<SelectUsersWidget*>())
+                        qDeleteAll(picker->selectedItems());
+                },
+                QStringLiteral("remove the recipient"))
+            .press(QDialogButtonBox::Ok);
+    };
+    sites.push_back(notSavedRecipients);
+
+    // A modified editor whose message is deleted while its Find dialog is open: once the dialog
+    // ended it may only discard the change.
+    ModalSite modified
+        = deleted("ModifiedMessageEditorFindDeleted", editor(Draft::Modified), trigger("Find"));
+    modified.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+    sites.push_back(modified);
+
     // The editor's own question when it closes with its body not saved: the delete's close comes
     // while it asks and waits; the answer to the user's close decides.
     ModalSite closing
         = deleted("MessageEditorSaveOrDiscardQuestion", editor(Draft::Modified), trigger("Close"));
     closing.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Discard); };
     sites.push_back(closing);
+
+    // The same, the user's close cancelled: the message is gone, so the editor closes all the
+    // same, once it has said that the change cannot be saved.
+    ModalSite cancelled = deleted(
+        "MessageEditorSaveOrDiscardQuestionCancelledDeleted", editor(Draft::Modified), trigger("Close"));
+    cancelled.answerAfter = [](ModalAnswer& answer) { answer.press(QDialogButtonBox::Cancel); };
+    cancelled.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+    sites.push_back(cancelled);
 
     // The wizard that lends the attachment to the recipients, after the question.
     ModalSite lend = deleted(
