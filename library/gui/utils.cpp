@@ -5,11 +5,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidgetItem>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextStream>
 #include <QTime>
+#include <QTreeWidgetItem>
 #include <QVariant>
 
 #include <algorithm>
@@ -141,6 +144,42 @@ QString ShownText(const std::string& utf8)
     if (utf8.size() <= Enough)
         return ShownText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     return ShownText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(Enough)));
+}
+
+QString WholeTextToolTip(const std::string& utf8)
+{
+    if (utf8.size() <= static_cast<std::size_t>(MaxShownTextLength))
+        return QString();
+    return WholeTextToolTip(fromUtf8(utf8));
+}
+
+QString WholeTextToolTip(const QString& text)
+{
+    return text.size() > MaxShownTextLength ? PlainToolTip(text) : QString();
+}
+
+void SetShownText(QListWidgetItem* item, const std::string& utf8)
+{
+    item->setText(ShownText(utf8));
+    item->setToolTip(WholeTextToolTip(utf8));
+}
+
+void SetShownText(QListWidgetItem* item, const QString& text)
+{
+    item->setText(ShownText(text));
+    item->setToolTip(WholeTextToolTip(text));
+}
+
+void SetShownText(QTreeWidgetItem* item, int column, const std::string& utf8)
+{
+    item->setText(column, ShownText(utf8));
+    item->setToolTip(column, WholeTextToolTip(utf8));
+}
+
+void SetShownText(QLineEdit* lineEdit, const QString& text)
+{
+    lineEdit->setText(ShownText(text));
+    lineEdit->setToolTip(WholeTextToolTip(text));
 }
 
 } // namespace utils
