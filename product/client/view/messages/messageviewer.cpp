@@ -6,6 +6,7 @@
 #include "core/proxy/userreader.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/editor/textreader.h"
+#include "gui/utils.h"
 #include "gui/waitcursor.h"
 
 #include "opcode.h"
@@ -143,7 +144,7 @@ QString FormatUserNames(const qelt::data::Users& users)
 {
     QStringList names;
     for (const qelt::data::User& user : users.user())
-        names << QString::fromStdString(UserReader(user).displayNameAlphabetical());
+        names << utils::ShownText(UserReader(user).displayNameAlphabetical());
     return names.join(QStringLiteral("; "));
 }
 

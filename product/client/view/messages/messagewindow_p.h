@@ -10,6 +10,7 @@
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
+#include "gui/utils.h"
 
 #include "document3.pb.h"
 #include "message3.pb.h"
@@ -35,8 +36,9 @@ using serverreply::ShowRefusal;
 // The item of an attached document: its name, the attachment icon and the record.
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_attachment.png")),
-        QString::fromStdString(document.document_name()), list, DocumentItemType);
+    auto* item = new QListWidgetItem(
+        QIcon(QStringLiteral(":icons/32x32/document_attachment.png")), QString(), list, DocumentItemType);
+    utils::SetShownText(item, document.document_name());
     item->setData(DocumentRole, QVariant::fromValue(document));
     return item;
 }
