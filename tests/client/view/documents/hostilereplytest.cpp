@@ -543,18 +543,23 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             LogCapture log;
-            const QList<Shown> rows = list(c.records);
-            ASSERT_EQ(rows.size(), 1);
-            EXPECT_EQ(rows.front().first, QString::fromStdString(window.rowText("Plan")));
+            QStringList texts;
+            for (const Shown& row : list(c.records))
+                texts << row.first;
+            EXPECT_EQ(texts, QStringList {QString::fromStdString(window.rowText("Plan"))});
             EXPECT_EQ(linesWith(log, QStringLiteral("%1: %2").arg(QLatin1String(window.logged), c.logged)), 1)
                 << log.qtTexts().join(QLatin1Char('\n')).toStdString();
         }
         SCOPED_TRACE("10 MB name");
         const QList<Shown> rows = list({{50, longName}});
-        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.size(), 1);
+        if (rows.size() != 1)
+            continue;
         const QString whole = QString::fromStdString(window.rowText(longName));
-        EXPECT_EQ(rows.front().first, utils::ShownText(whole));
+        // Compared by size first, so that a failure does not print 10 MB.
         EXPECT_EQ(rows.front().first.size(), utils::MaxShownTextLength + 1);
-        EXPECT_TRUE(rows.front().second == whole) << "the tooltip holds " << rows.front().second.size();
+        EXPECT_TRUE(rows.front().first == utils::ShownText(whole));
+        EXPECT_EQ(rows.front().second.size(), whole.size());
+        EXPECT_TRUE(rows.front().second == whole);
     }
 }
