@@ -125,15 +125,25 @@ QString PlainToolTip(const QString& text)
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
-QString ShownText(const QString& text)
+namespace {
+
+// The text whole up to `length` characters; a longer one cut there and ended with an ellipsis.
+QString cutAt(const QString& text, qsizetype length)
 {
-    if (text.size() <= MaxShownTextLength)
+    if (text.size() <= length)
         return text;
-    qsizetype cut = MaxShownTextLength;
+    qsizetype cut = length;
     // A character of two UTF-16 units is kept whole or left out whole.
-    if (text.at(cut - 1).isHighSurrogate())
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
         --cut;
     return text.left(cut) + QChar(0x2026);
+}
+
+} // namespace
+
+QString ShownText(const QString& text)
+{
+    return cutAt(text, MaxShownTextLength);
 }
 
 QString ShownText(const std::string& utf8)
@@ -178,7 +188,9 @@ void SetShownText(QTreeWidgetItem* item, int column, const std::string& utf8)
 
 void SetShownText(QLineEdit* lineEdit, const QString& text)
 {
-    lineEdit->setText(ShownText(text));
+    // A line edit keeps no more than its maximum length: the ellipsis goes within it.
+    const qsizetype room = std::min<qsizetype>(MaxShownTextLength, lineEdit->maxLength());
+    lineEdit->setText(text.size() <= room ? text : cutAt(text, room - 1));
     lineEdit->setToolTip(WholeTextToolTip(text));
 }
 
