@@ -31,14 +31,16 @@ std::string LocalDate(bool present, const std::string& text)
     return DbTimestamp(text).toLocalStringOrEmpty(DbTimestamp::DisplayForm, DbTimestamp::TimeZonePtr());
 }
 
+// A name, a list of names or a subject as the page's header shows it: cut when longer than any
+// the client sends (a line of megabytes would hold up the page's layout), then escaped.
 std::string Escaped(const std::string& text)
 {
-    return QString::fromStdString(text).toHtmlEscaped().toStdString();
+    return utils::ShownText(text).toHtmlEscaped().toStdString();
 }
 
 std::string Escaped(const QString& text)
 {
-    return text.toHtmlEscaped().toStdString();
+    return utils::ShownText(text).toHtmlEscaped().toStdString();
 }
 
 } // namespace

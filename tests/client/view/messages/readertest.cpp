@@ -4,6 +4,7 @@
 #include "client/view/messages/messagereaderview.h"
 
 #include "gui/editor/textreader.h"
+#include "gui/utils.h"
 
 #include "support/modaldriver.h"
 
@@ -411,6 +412,55 @@ TEST_F(ReaderTest, ARefusedAnswerKeepsTheReaderOpenAndOpensNoEditor)
         EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
         EXPECT_EQ(m_store->messages().size(), stored);
         delete reader;
+    }
+}
+
+} // namespace
+} // namespace messagestest
+
+namespace messagestest {
+namespace {
+
+// A subject of 10 MB reaches the caption of the window that opens the message, cut to the
+// longest text the client sends, and its subject line the same, whole in the line's tooltip:
+// the reader for a received message, the editor for one's own.
+TEST_F(ReaderTest, ASubjectLongerThanTheClientSendsIsShownCut)
+{
+    const std::string subject(10 * 1024 * 1024, 's');
+    const QString elided = QString(utils::MaxShownTextLength, QLatin1Char('s')) + QChar(0x2026);
+    // A line edit holds no more than the longest text the client sends, its ellipsis included.
+    const QString elidedLine = QString(utils::MaxShownTextLength - 1, QLatin1Char('s')) + QChar(0x2026);
+    struct Case
+    {
+        const char* name;
+        int opcode;
+        qelt::data::Message message;
+    };
+    const Case cases[] = {
+        {"reader", common::opcode::OpenMessageReader, m_store->receivedCopy(Lunch, Self)},
+        {"editor", common::opcode::OpenMessageEditor, *m_store->message(Plans)},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        c.message.set_message_subject(subject);
+        const QWidgetList before = QApplication::topLevelWidgets();
+        qelt::data::OpenMessageRequest open;
+        *open.mutable_message() = c.message;
+        send(c.opcode, 1, open.SerializeAsString());
+        QWidget* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!before.contains(widget) && widget->isVisible()
+                && (qobject_cast<MessageReaderView*>(widget) || qobject_cast<MessageEditorView*>(widget)))
+                window = widget;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->windowTitle().startsWith(elided));
+        EXPECT_LT(window->windowTitle().size(), utils::MaxShownTextLength + 200);
+        const QLineEdit* line = window->findChild<QLineEdit*>(QStringLiteral("SubjectLineEdit"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->text() == elidedLine);
+        EXPECT_EQ(line->toolTip().size(), static_cast<qsizetype>(subject.size()));
+        delete window;
     }
 }
 
