@@ -10,6 +10,7 @@
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
+#include "gui/recordids.h"
 #include "gui/utils.h"
 
 #include "document3.pb.h"
@@ -65,8 +66,13 @@ inline void LoadAttachments(int messageId, QListWidget* list)
         || !reply.ParseFromString(replyPayload))
         return;
     list->clear();
-    for (const qelt::data::MessageDocument& attachment : reply.message_document())
-        NewAttachmentItem(attachment.message_document_document(), list);
+    for (const qelt::data::MessageDocument* attachment : recordids::Listable(
+             reply.message_document(),
+             [](const qelt::data::MessageDocument& attachment) {
+                 return attachment.message_document_document().document_id();
+             },
+             "MessageWindow: attachments"))
+        NewAttachmentItem(attachment->message_document_document(), list);
 }
 
 // One local audit request (tag 1) for content of the message that left the window or entered it.
