@@ -410,10 +410,10 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
     EditGroupDialog dialog(this);
     // What the dialog shows of a name or description longer than any the client sends is the
     // cut text; left as shown, it is left as it is.
-    const QString shownName = shown(userGroup.user_group_name());
-    const QString shownDescription = shown(userGroup.user_group_description());
-    dialog.setGroupName(shownName);
-    dialog.setGroupDescription(shownDescription);
+    dialog.setGroupName(QString::fromStdString(userGroup.user_group_name()));
+    dialog.setGroupDescription(QString::fromStdString(userGroup.user_group_description()));
+    const QString shownName = dialog.getGroupName();
+    const QString shownDescription = dialog.getGroupDescription();
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.getGroupName();
