@@ -5,11 +5,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidgetItem>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextStream>
 #include <QTime>
+#include <QTreeWidgetItem>
 #include <QVariant>
 
 #include <algorithm>
@@ -122,15 +125,25 @@ QString PlainToolTip(const QString& text)
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
-QString ShownText(const QString& text)
+namespace {
+
+// The text whole up to `length` characters; a longer one cut there and ended with an ellipsis.
+QString cutAt(const QString& text, qsizetype length)
 {
-    if (text.size() <= MaxShownTextLength)
+    if (text.size() <= length)
         return text;
-    qsizetype cut = MaxShownTextLength;
+    qsizetype cut = length;
     // A character of two UTF-16 units is kept whole or left out whole.
-    if (text.at(cut - 1).isHighSurrogate())
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
         --cut;
     return text.left(cut) + QChar(0x2026);
+}
+
+} // namespace
+
+QString ShownText(const QString& text)
+{
+    return cutAt(text, MaxShownTextLength);
 }
 
 QString ShownText(const std::string& utf8)
@@ -141,6 +154,44 @@ QString ShownText(const std::string& utf8)
     if (utf8.size() <= Enough)
         return ShownText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     return ShownText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(Enough)));
+}
+
+QString WholeTextToolTip(const std::string& utf8)
+{
+    if (utf8.size() <= static_cast<std::size_t>(MaxShownTextLength))
+        return QString();
+    return WholeTextToolTip(fromUtf8(utf8));
+}
+
+QString WholeTextToolTip(const QString& text)
+{
+    return text.size() > MaxShownTextLength ? PlainToolTip(text) : QString();
+}
+
+void SetShownText(QListWidgetItem* item, const std::string& utf8)
+{
+    item->setText(ShownText(utf8));
+    item->setToolTip(WholeTextToolTip(utf8));
+}
+
+void SetShownText(QListWidgetItem* item, const QString& text)
+{
+    item->setText(ShownText(text));
+    item->setToolTip(WholeTextToolTip(text));
+}
+
+void SetShownText(QTreeWidgetItem* item, int column, const std::string& utf8)
+{
+    item->setText(column, ShownText(utf8));
+    item->setToolTip(column, WholeTextToolTip(utf8));
+}
+
+void SetShownText(QLineEdit* lineEdit, const QString& text)
+{
+    // A line edit keeps no more than its maximum length: the ellipsis goes within it.
+    const qsizetype room = std::min<qsizetype>(MaxShownTextLength, lineEdit->maxLength());
+    lineEdit->setText(text.size() <= room ? text : cutAt(text, room - 1));
+    lineEdit->setToolTip(WholeTextToolTip(text));
 }
 
 } // namespace utils

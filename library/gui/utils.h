@@ -9,7 +9,10 @@
 #include <string>
 
 class QDate;
+class QLineEdit;
+class QListWidgetItem;
 class QTemporaryFile;
+class QTreeWidgetItem;
 class QVariant;
 
 // Small helpers shared by many windows.
@@ -55,5 +58,18 @@ constexpr int MaxShownTextLength = 32767;
 // up the windows. The record keeps the whole text.
 QString ShownText(const std::string& utf8);
 QString ShownText(const QString& text);
+
+// The whole of a server's text, made fit for a tooltip, for an item or label that shows it cut
+// by ShownText: where the user asks for it, the text is there in full. Empty when ShownText
+// shows the text whole, so that such an item keeps no copy of it.
+QString WholeTextToolTip(const std::string& utf8);
+QString WholeTextToolTip(const QString& text);
+
+// Shows a server's text in an item, cut by ShownText, and puts the whole text in the item's
+// tooltip when it is cut.
+void SetShownText(QListWidgetItem* item, const std::string& utf8);
+void SetShownText(QListWidgetItem* item, const QString& text);
+void SetShownText(QTreeWidgetItem* item, int column, const std::string& utf8);
+void SetShownText(QLineEdit* lineEdit, const QString& text);
 
 } // namespace utils

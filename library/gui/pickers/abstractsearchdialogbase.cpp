@@ -1,6 +1,7 @@
 #include "abstractsearchdialogbase.h"
 
 #include "gui/linguist.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "searchtableview.h"
 
@@ -105,7 +106,9 @@ void AbstractSearchDialogBase::fillResultRow(
     int row, const QStringList& texts, int role, const QVariant& record)
 {
     for (int column = 0; column < texts.size() && column < m_resultTableWidget->columnCount(); ++column) {
-        auto* item = new QTableWidgetItem(texts.at(column));
+        // A name or subject from the server, cut when longer than any the client sends.
+        auto* item = new QTableWidgetItem(utils::ShownText(texts.at(column)));
+        item->setToolTip(utils::WholeTextToolTip(texts.at(column)));
         if (column == 0)
             item->setData(role, record);
         m_resultTableWidget->setItem(row, column, item);

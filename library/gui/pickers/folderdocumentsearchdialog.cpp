@@ -3,6 +3,8 @@
 #include "directexchange_p.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
+#include "gui/recordids.h"
+#include "gui/utils.h"
 #include "searchcriteria_p.h"
 #include "searchtableview.h"
 
@@ -28,7 +30,7 @@ FolderDocumentSearchDialog::FolderDocumentSearchDialog(const qelt::data::Folder&
     const bool homeFolder = m_folder.folder_id() == Registry::instance()->getUser().user_folder_id();
     setWindowTitle(
         tr("WindowTitle")
-            .arg(homeFolder ? Linguist::tr("HomeFolder") : QString::fromStdString(m_folder.folder_name())));
+            .arg(homeFolder ? Linguist::tr("HomeFolder") : utils::ShownText(m_folder.folder_name())));
     m_criteriaModeLayout->addWidget(m_searchSubfoldersCheckBox);
     connect(m_buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
         &FolderDocumentSearchDialog::search);
@@ -59,14 +61,17 @@ void FolderDocumentSearchDialog::search()
         = directexchange::select(common::opcode::SelectDocument, getSelectDocumentRequest(), reply);
     if (failure.isEmpty()) {
         m_resultTableWidget->setRowCount(0);
-        m_resultTableWidget->setRowCount(reply.document_size());
+        const auto found = recordids::Listable(
+            reply.document(), [](const qelt::data::Document& document) { return document.document_id(); },
+            "FolderDocumentSearchDialog: documents");
+        m_resultTableWidget->setRowCount(static_cast<int>(found.size()));
         int row = 0;
-        for (const qelt::data::Document& document : reply.document()) {
+        for (const qelt::data::Document* document : found) {
             fillResultRow(row++,
-                {QString::fromStdString(document.document_name()),
-                    searchcriteria::localDateText(document.document_creation_date()),
-                    searchcriteria::localDateText(document.document_modification_date())},
-                DocumentRole, QVariant::fromValue(document));
+                {QString::fromStdString(document->document_name()),
+                    searchcriteria::localDateText(document->document_creation_date()),
+                    searchcriteria::localDateText(document->document_modification_date())},
+                DocumentRole, QVariant::fromValue(*document));
         }
     }
     endResults();

@@ -2,6 +2,8 @@
 
 #include "directexchange_p.h"
 #include "gui/itemdata.h"
+#include "gui/recordids.h"
+#include "gui/utils.h"
 #include "searchcriteria_p.h"
 #include "searchtableview.h"
 
@@ -27,8 +29,7 @@ FolderKeyDocumentSearchDialog::FolderKeyDocumentSearchDialog(
     , m_searchSubfoldersCheckBox(new QCheckBox(tr("SearchSubfolders"), this))
 {
     m_searchSubfoldersCheckBox->setObjectName(QStringLiteral("searchSubfoldersCheckBox"));
-    setWindowTitle(
-        tr("WindowTitle").arg(QString::fromStdString(m_folderKey.folder_key_folder().folder_name())));
+    setWindowTitle(tr("WindowTitle").arg(utils::ShownText(m_folderKey.folder_key_folder().folder_name())));
     m_criteriaModeLayout->addWidget(m_searchSubfoldersCheckBox);
     connect(m_buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
         &FolderKeyDocumentSearchDialog::search);
@@ -63,7 +64,11 @@ void FolderKeyDocumentSearchDialog::search()
 
     beginResults();
     m_resultTableWidget->setRowCount(0);
-    for (const qelt::data::DocumentKey& key : reply.document_key()) {
+    for (const qelt::data::DocumentKey* listed : recordids::Listable(
+             reply.document_key(),
+             [](const qelt::data::DocumentKey& key) { return key.document_key_document().document_id(); },
+             "FolderKeyDocumentSearchDialog: document keys")) {
+        const qelt::data::DocumentKey& key = *listed;
         const qelt::data::Document& document = key.document_key_document();
         const DbTimestamp creation(document.document_creation_date());
         const DbTimestamp modification(document.document_modification_date());

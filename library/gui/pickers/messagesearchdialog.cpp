@@ -3,6 +3,7 @@
 #include "directexchange_p.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
+#include "gui/recordids.h"
 #include "searchcriteria_p.h"
 #include "searchtableview.h"
 
@@ -98,7 +99,10 @@ void MessageSearchDialog::search()
 void MessageSearchDialog::appendMessages(
     const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages)
 {
-    for (const qelt::data::Message& message : messages) {
+    for (const qelt::data::Message* listed : recordids::Listable(
+             messages, [](const qelt::data::Message& message) { return message.message_id(); },
+             "MessageSearchDialog: messages")) {
+        const qelt::data::Message& message = *listed;
         const MessageReader reader(message);
         appendResultRow({QString::fromStdString(reader.senderDisplayNameAlphabetical()),
                             QString::fromStdString(message.message_subject()),

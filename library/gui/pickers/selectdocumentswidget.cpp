@@ -5,6 +5,8 @@
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/recordids.h"
+#include "gui/utils.h"
 
 #include "core/lib/registry.h"
 
@@ -250,7 +252,8 @@ namespace {
 QListWidgetItem* newDocumentItem(const qelt::data::Document& document, QListWidget* list)
 {
     auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty.png")),
-        QString::fromStdString(document.document_name()), nullptr, DocumentItemType);
+        QString(), nullptr, DocumentItemType);
+    utils::SetShownText(item, document.document_name());
     item->setData(DocumentRole, QVariant::fromValue(document));
     ListItemIdIndex::setId(item, document.document_id());
     list->addItem(item);
@@ -290,10 +293,13 @@ void SelectDocumentsWidget::selectFolder(int folderId)
     request.set_folder_parent_id(folderId);
     qelt::data::SelectFolderReply reply;
     if (directexchange::exchange(common::opcode::SelectFolder, request, reply)) {
-        for (const qelt::data::Folder& folder : reply.folder()) {
+        for (const qelt::data::Folder* folder : recordids::Listable(
+                 reply.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },
+                 "SelectDocumentsWidget: folders")) {
             auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
-                QString::fromStdString(folder.folder_name()), nullptr, FolderItemType);
-            item->setData(FolderRole, QVariant::fromValue(folder));
+                QString(), nullptr, FolderItemType);
+            utils::SetShownText(item, folder->folder_name());
+            item->setData(FolderRole, QVariant::fromValue(*folder));
             m_foldersListWidget->addItem(item);
         }
         m_backHistory.append(folderId);
@@ -310,10 +316,12 @@ void SelectDocumentsWidget::includeFolder(const qelt::data::Folder& folder)
     qelt::data::SelectDocumentReply reply;
     if (!directexchange::exchange(common::opcode::SelectDocument, request, reply))
         return;
-    for (const qelt::data::Document& document : reply.document()) {
+    for (const qelt::data::Document* document : recordids::Listable(
+             reply.document(), [](const qelt::data::Document& document) { return document.document_id(); },
+             "SelectDocumentsWidget: documents")) {
         // A document offered already (one removed from the selected list) is not offered twice.
-        if (!isDocumentAdded(document) && !isDocumentIncluded(document))
-            includeDocument(document);
+        if (!isDocumentAdded(*document) && !isDocumentIncluded(*document))
+            includeDocument(*document);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/recordids.h"
 #include "gui/utils.h"
 
 #include "core/lib/registry.h"
@@ -234,9 +235,10 @@ namespace {
 
 void addUserItem(const qelt::data::User& user, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/user.png")),
-        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
-        nullptr, UserItemType);
+    auto* item = new QListWidgetItem(
+        itemicons::icon(QStringLiteral(":icons/32x32/user.png")), QString(), nullptr, UserItemType);
+    utils::SetShownText(item,
+        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()));
     item->setData(UserRecordRole, QVariant::fromValue(user));
     ListItemIdIndex::setId(item, user.user_id());
     list->addItem(item);
@@ -301,7 +303,12 @@ void SelectUsersWidget::includeGroup(const qelt::data::Group& group)
     qelt::data::SelectUserReply reply;
     if (!directexchange::exchange(common::opcode::SelectUser, request, reply))
         return;
-    includeUsers(QList<qelt::data::User>(reply.user().begin(), reply.user().end()));
+    QList<qelt::data::User> users;
+    for (const qelt::data::User* user : recordids::Listable(
+             reply.user(), [](const qelt::data::User& user) { return user.user_id(); },
+             "SelectUsersWidget: users"))
+        users.append(*user);
+    includeUsers(users);
 }
 
 void SelectUsersWidget::includeUserGroup(const qelt::data::UserGroup& userGroup)
@@ -315,8 +322,11 @@ void SelectUsersWidget::includeUserGroup(const qelt::data::UserGroup& userGroup)
     if (!directexchange::exchange(common::opcode::SelectUserGroupUser, request, reply))
         return;
     QList<qelt::data::User> users;
-    for (const qelt::data::UserGroupUser& member : reply.user_group_user())
-        users.append(member.user());
+    for (const qelt::data::UserGroupUser* member : recordids::Listable(
+             reply.user_group_user(),
+             [](const qelt::data::UserGroupUser& member) { return member.user().user_id(); },
+             "SelectUsersWidget: members"))
+        users.append(member->user());
     includeUsers(users);
 }
 
@@ -337,10 +347,14 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
     qelt::data::SelectGroupKeyReply reply;
     if (!directexchange::exchange(common::opcode::SelectGroupKey, request, reply))
         return;
-    for (const qelt::data::GroupKey& key : reply.group_key()) {
-        const qelt::data::Group& group = key.group_key_group();
-        auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users.png")),
-            QString::fromStdString(group.group_name()), nullptr, GroupItemType);
+    for (const qelt::data::GroupKey* key : recordids::Listable(
+             reply.group_key(),
+             [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
+             "SelectUsersWidget: groups")) {
+        const qelt::data::Group& group = key->group_key_group();
+        auto* item = new QListWidgetItem(
+            itemicons::icon(QStringLiteral(":icons/32x32/users.png")), QString(), nullptr, GroupItemType);
+        utils::SetShownText(item, group.group_name());
         item->setData(GroupRole, QVariant::fromValue(group));
         m_groupsListWidget->addItem(item);
     }
@@ -360,10 +374,14 @@ void SelectUsersWidget::selectUserGroups(bool checked)
         request.add_exclude_group_id(userGroupId);
     qelt::data::SelectUserGroupReply reply;
     if (directexchange::exchange(common::opcode::SelectUserGroup, request, reply)) {
-        for (const qelt::data::UserGroup& userGroup : reply.user_group()) {
+        for (const qelt::data::UserGroup* userGroup : recordids::Listable(
+                 reply.user_group(),
+                 [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
+                 "SelectUsersWidget: user groups")) {
             auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users_star.png")),
-                QString::fromStdString(userGroup.user_group_name()), nullptr, UserGroupItemType);
-            item->setData(UserGroupRole, QVariant::fromValue(userGroup));
+                QString(), nullptr, UserGroupItemType);
+            utils::SetShownText(item, userGroup->user_group_name());
+            item->setData(UserGroupRole, QVariant::fromValue(*userGroup));
             m_groupsListWidget->addItem(item);
         }
     }

@@ -361,7 +361,7 @@ void ConsoleView::tellRestoreOutcome(const std::string& documentName)
     using replyreason::Action;
     QString text;
     QString reason;
-    const QString name = QString::fromStdString(documentName);
+    const QString name = utils::ShownText(documentName);
     qelt::data::InsertDocumentReply inserted;
     if (!restore.answered) {
         // Its reply broke off after the header, or nothing carried the request.

@@ -4,6 +4,7 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
+#include "gui/utils.h"
 
 #include "sysperiod3.pb.h"
 
@@ -47,7 +48,7 @@ void RestoreDocumentConfirmationWizardPage::initializePage()
         : owner->property("documentFolderName").toString();
     // The names are shown as they were typed, never as markup.
     m_textEdit->setPlainText(
-        tr("ConfirmationText").arg(QString::fromStdString(document.document_name()), revision, folder));
+        tr("ConfirmationText").arg(utils::ShownText(document.document_name()), revision, folder));
 }
 
 bool RestoreDocumentConfirmationWizardPage::validatePage()

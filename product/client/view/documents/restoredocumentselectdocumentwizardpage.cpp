@@ -5,6 +5,7 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/window/documentrevisiondialog.h"
+#include "gui/utils.h"
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
 
@@ -170,7 +171,8 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
         const int row = m_documentsTableWidget->rowCount();
         m_documentsTableWidget->insertRow(row);
         auto* name = new QTableWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")),
-            QString::fromStdString(document.document_name()));
+            utils::ShownText(document.document_name()));
+        name->setToolTip(utils::WholeTextToolTip(document.document_name()));
         name->setFlags(ListedFlags);
         name->setData(DeletedDocumentRole, QVariant::fromValue(document));
         auto* deleted = new QTableWidgetItem(
@@ -249,7 +251,7 @@ void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClick
     if (!data.canConvert<qelt::data::Document>())
         return;
     const qelt::data::Document revision = data.value<qelt::data::Document>();
-    DocumentRevisionDialog dialog(QString::fromStdString(revision.document_name()),
+    DocumentRevisionDialog dialog(utils::ShownText(revision.document_name()),
         QString::fromStdString(revision.sys_period().to()), QString::fromStdString(revision.document_body()),
         this);
     modal::exec(dialog);
@@ -320,7 +322,7 @@ bool RestoreDocumentSelectDocumentWizardPage::validatePage()
         return false;
     }
     owner->setProperty("documentFolderId", folder.folder_id());
-    owner->setProperty("documentFolderName", QString::fromStdString(folder.folder_name()));
+    owner->setProperty("documentFolderName", utils::ShownText(folder.folder_name()));
     owner->setProperty("document", QVariant::fromValue(revision));
     return true;
 }

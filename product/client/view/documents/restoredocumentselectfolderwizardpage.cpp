@@ -4,6 +4,8 @@
 #include "client/view/serverexchange_p.h"
 
 #include "gui/itemdata.h"
+#include "gui/recordids.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
 
 #include "selectfolderreply3.pb.h"
@@ -93,10 +95,13 @@ void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
     if (request.SerializeToString(&payload)
         && serverexchange::Exchange(common::opcode::SelectFolder, 1, payload, reply)
         && folders.ParseFromString(reply)) {
-        for (const qelt::data::Folder& folder : folders.folder()) {
-            auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/folder.png")),
-                QString::fromStdString(folder.folder_name()), nullptr, FolderItemType);
-            item->setData(FolderRole, QVariant::fromValue(folder));
+        for (const qelt::data::Folder* folder : recordids::Listable(
+                 folders.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },
+                 "RestoreDocumentSelectFolderWizardPage: folders")) {
+            auto* item = new QListWidgetItem(
+                QIcon(QStringLiteral(":icons/32x32/folder.png")), QString(), nullptr, FolderItemType);
+            utils::SetShownText(item, folder->folder_name());
+            item->setData(FolderRole, QVariant::fromValue(*folder));
             m_folderListWidget->addItem(item);
         }
         m_backHistory.append(folderId);
@@ -175,6 +180,6 @@ bool RestoreDocumentSelectFolderWizardPage::validatePage()
     if (folder.folder_name().empty())
         return false;
     owner->setProperty("documentFolderId", folder.folder_id());
-    owner->setProperty("documentFolderName", QString::fromStdString(folder.folder_name()));
+    owner->setProperty("documentFolderName", utils::ShownText(folder.folder_name()));
     return true;
 }

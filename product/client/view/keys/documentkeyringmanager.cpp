@@ -31,6 +31,8 @@ struct DocumentKeyringManagerTraits
         return select.document_key_document_name();
     }
     static const auto& keys(const SelectReply& reply) { return reply.document_key(); }
+    static int holderId(const qelt::data::DocumentKey& key) { return key.document_key_user().user_id(); }
+    static constexpr const char* Listing = "DocumentKeyringView: keys";
     // A document keyring lists its keys in the order of the reply.
     static void order(SelectReply&) { }
     static bool keyringExists(int documentId, int action)

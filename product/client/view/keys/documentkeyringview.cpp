@@ -10,6 +10,7 @@
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
 #include "database/lib/dbtimestamp.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
 
 #include "deletedocumentkeyreply3.pb.h"
@@ -143,8 +144,8 @@ void DocumentKeyringView::setRevision()
     editCurrentKey(
         [this](const qelt::data::DocumentKey& key) {
             const DocumentKeyReader reader(key);
-            return SetRevisionWizard(QString::fromStdString(reader.documentName()),
-                QString::fromStdString(reader.userDisplayName()), this, reader.documentId());
+            return SetRevisionWizard(utils::ShownText(reader.documentName()),
+                utils::ShownText(reader.userDisplayName()), this, reader.documentId());
         },
         [](const SetRevisionWizard& wizard, DocumentKeyWriter& writer) {
             const std::string revision = wizard.currentRevision() ? std::string(DbTimestamp::m_MaxTimestamp)

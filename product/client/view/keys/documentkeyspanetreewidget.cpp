@@ -34,6 +34,5 @@ DocumentKeysPaneTreeWidget::~DocumentKeysPaneTreeWidget() = default;
 void DocumentKeysPaneTreeWidget::addDocumentKey(const qelt::data::DocumentKey& documentKey)
 {
     const DocumentKeyReader reader(documentKey);
-    addKey<DocumentKeyReader>(
-        documentKey, {QString::fromStdString(reader.documentName()), revisionText(reader)});
+    addKey<DocumentKeyReader>(documentKey, reader.documentName(), {revisionText(reader)});
 }

@@ -5,6 +5,7 @@
 
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyopener.h"
+#include "gui/recordids.h"
 #include "gui/settings.h"
 
 #include "selectdocumentkeyreply3.pb.h"
@@ -46,8 +47,12 @@ QString DocumentKeysView::listKeys()
         !why.isEmpty())
         return why;
     clearList();
-    for (const qelt::data::DocumentKey& key : reply.document_key())
-        emit addDocumentKey(key);
+    // The user holds one key to a document.
+    for (const qelt::data::DocumentKey* key : recordids::Listable(
+             reply.document_key(),
+             [](const qelt::data::DocumentKey& key) { return key.document_key_document().document_id(); },
+             "DocumentKeysView: keys"))
+        emit addDocumentKey(*key);
     return QString();
 }
 

@@ -35,6 +35,8 @@ struct FolderKeyringManagerTraits
         return select.folder_key_folder_name();
     }
     static const auto& keys(const SelectReply& reply) { return reply.folder_key(); }
+    static int holderId(const qelt::data::FolderKey& key) { return key.folder_key_user().user_id(); }
+    static constexpr const char* Listing = "FolderKeyringView: keys";
     // Unlike a document keyring, a folder keyring lists its keys in the alphabetical order of
     // their holders.
     static void order(SelectReply& reply)

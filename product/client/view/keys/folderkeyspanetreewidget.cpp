@@ -15,5 +15,5 @@ FolderKeysPaneTreeWidget::~FolderKeysPaneTreeWidget() = default;
 
 void FolderKeysPaneTreeWidget::addFolderKey(const qelt::data::FolderKey& folderKey)
 {
-    addKey<FolderKeyReader>(folderKey, {QString::fromStdString(FolderKeyReader(folderKey).folderName())});
+    addKey<FolderKeyReader>(folderKey, FolderKeyReader(folderKey).folderName());
 }

@@ -5,6 +5,7 @@
 
 #include "core/lib/registry.h"
 #include "core/proxy/folderkeyopener.h"
+#include "gui/recordids.h"
 #include "gui/settings.h"
 
 #include "selectfolderkeyreply3.pb.h"
@@ -46,8 +47,12 @@ QString FolderKeysView::listKeys()
         !why.isEmpty())
         return why;
     clearList();
-    for (const qelt::data::FolderKey& key : reply.folder_key())
-        emit addFolderKey(key);
+    // The user holds one key to a folder.
+    for (const qelt::data::FolderKey* key : recordids::Listable(
+             reply.folder_key(),
+             [](const qelt::data::FolderKey& key) { return key.folder_key_folder().folder_id(); },
+             "FolderKeysView: keys"))
+        emit addFolderKey(*key);
     return QString();
 }
 

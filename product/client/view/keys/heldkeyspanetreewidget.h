@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 #include <initializer_list>
 
 // The base of the lists of the keys the user holds, document keys and folder keys alike: the
@@ -68,10 +70,11 @@ protected:
     }
 
     // Appends a row for the key; the columns are fitted and the row shown once the list is back
-    // in the event loop, once for a whole listing. objectTexts fill the columns between the owner
-    // and the Active box; hours, region, duration and expiration follow it. Defined in
-    // heldkeytree_p.h.
-    template <typename Reader, typename Key> void addKey(const Key& key, const QStringList& objectTexts);
+    // in the event loop, once for a whole listing. the object's name fills the column after the
+    // owner, objectTexts those between it and the Active box; hours, region, duration and
+    // expiration follow it. Defined in heldkeytree_p.h.
+    template <typename Reader, typename Key>
+    void addKey(const Key& key, const std::string& objectName, const QStringList& objectTexts = {});
 
 private:
     const int m_activeColumn;

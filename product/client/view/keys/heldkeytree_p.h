@@ -9,6 +9,7 @@
 #include "keytreeitems_p.h"
 
 #include "gui/itemicons.h"
+#include "gui/utils.h"
 
 #include <QIcon>
 #include <QString>
@@ -19,18 +20,20 @@
 #include <string>
 
 template <typename Reader, typename Key>
-void HeldKeysPaneTreeWidget::addKey(const Key& key, const QStringList& objectTexts)
+void HeldKeysPaneTreeWidget::addKey(
+    const Key& key, const std::string& objectName, const QStringList& objectTexts)
 {
     const Reader reader(key);
     // Built before it joins the list, so that the list sees one new row instead of thirty.
     auto* item = new QTreeWidgetItem();
-    item->setText(0, QString::fromStdString(reader.ownerDisplayNameAlphabetical()));
+    utils::SetShownText(item, 0, reader.ownerDisplayNameAlphabetical());
+    utils::SetShownText(item, 1, objectName);
     // Shared by every row: an icon of its own would decode the image again for each key.
     item->setIcon(0, itemicons::icon(QStringLiteral(":icons/32x32/key.png")));
     item->setData(0, HeldKeyItemKindRole, 0);
     item->setData(0, HeldKeyRole, QVariant::fromValue(key));
     for (int i = 0; i < objectTexts.size(); ++i)
-        item->setText(1 + i, objectTexts.at(i));
+        item->setText(2 + i, objectTexts.at(i));
     int column = m_activeColumn;
     for (const std::string& text : {reader.activeHoursDisplay(), reader.activeRegion(),
              reader.sessionDurationDisplay(), reader.expirationDateDisplay()})

@@ -7,6 +7,8 @@
 
 #include "client/view/serverreply_p.h"
 #include "database/lib/dbid.h"
+#include "gui/recordids.h"
+#include "gui/utils.h"
 #include "gui/window/openwindows.h"
 
 #include <QString>
@@ -51,9 +53,11 @@ void KeyringManagerTemplate<Traits>::handleSelectKeyReply(
         return;
     Traits::order(keys);
     auto* keyring
-        = new typename Traits::View(objectId, QString::fromStdString(Traits::objectName(select)), nullptr);
-    for (const auto& key : Traits::keys(keys))
-        emit(keyring->*Traits::keyAdded)(key);
+        = new typename Traits::View(objectId, utils::ShownText(Traits::objectName(select)), nullptr);
+    // A holder has one key to the object: keys under a user id no server issues, or under one
+    // already listed, are left out.
+    for (const auto* key : recordids::Listable(Traits::keys(keys), Traits::holderId, Traits::Listing))
+        emit(keyring->*Traits::keyAdded)(*key);
     connectView(keyring);
     keyring->show();
 }

@@ -14,6 +14,7 @@
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
 #include "gui/itemidindex.h"
+#include "gui/utils.h"
 
 #include "securitydescriptor3.pb.h"
 
@@ -75,7 +76,7 @@ template <typename Traits> void build(const typename Traits::Key& key, QTreeWidg
 {
     const typename Traits::Reader reader(key);
     const QVariant value = QVariant::fromValue(key);
-    item->setText(0, QString::fromStdString(reader.userDisplayNameAlphabetical()));
+    utils::SetShownText(item, 0, reader.userDisplayNameAlphabetical());
     item->setIcon(0, keyIcon());
     item->setData(0, KeyringItemKindRole, 0);
     item->setData(0, EditedKeyRole, value);

@@ -18,6 +18,7 @@
 #include "client/view/recordchanges_p.h"
 #include "client/view/serverreply_p.h"
 #include "gui/settings.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
@@ -248,13 +249,13 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
 template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::holderOf(const Key& key)
 {
     const typename KeyringViewTraits<Key>::Reader reader(key);
-    const QString name = QString::fromStdString(reader.userDisplayName());
+    const QString name = utils::ShownText(reader.userDisplayName());
     if (!name.isEmpty())
         return name;
     // The display name needs both a first and a last name; a warning still names the holder by
     // the names he has.
-    QStringList names {QString::fromStdString(reader.userFirstName()),
-        QString::fromStdString(reader.userMiddleName()), QString::fromStdString(reader.userLastName())};
+    QStringList names {utils::ShownText(reader.userFirstName()), utils::ShownText(reader.userMiddleName()),
+        utils::ShownText(reader.userLastName())};
     names.removeAll(QString());
     return names.join(QLatin1Char(' '));
 }
@@ -330,9 +331,9 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     QMessageBox box(this);
     box.setText(View::tr(Traits::DeleteQuestionTitle));
     // The holder's name is shown as typed, never taken for markup.
-    box.setInformativeText(serverreply::AsTypedText(
-        View::tr(Traits::DeleteQuestion)
-            .arg(QString::fromStdString(typename Traits::Reader(key).userDisplayName()))));
+    box.setInformativeText(
+        serverreply::AsTypedText(View::tr(Traits::DeleteQuestion)
+                                     .arg(utils::ShownText(typename Traits::Reader(key).userDisplayName()))));
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     if (modal::exec(box) != QMessageBox::Ok)
@@ -385,7 +386,7 @@ void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start)
     editCurrentKey(
         [this](const Key& key) {
             return Wizard(m_objectName,
-                QString::fromStdString(typename KeyringViewTraits<Key>::Reader(key).userDisplayName()), this);
+                utils::ShownText(typename KeyringViewTraits<Key>::Reader(key).userDisplayName()), this);
         },
         write, start);
 }
@@ -441,7 +442,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setE
         [this, &stored](const Key& key) {
             const typename KeyringViewTraits<Key>::Reader reader(key);
             stored = reader.expirationDate();
-            return SetExpirationDateWizard(m_objectName, QString::fromStdString(reader.userDisplayName()), this,
+            return SetExpirationDateWizard(m_objectName, utils::ShownText(reader.userDisplayName()), this,
                 keypropertyvalues::expirationDay(stored));
         },
         [&stored](const SetExpirationDateWizard& wizard, auto& writer) {

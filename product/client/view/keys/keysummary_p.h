@@ -5,6 +5,7 @@
 // page's own context through tr; the month and day names from the shared context.
 
 #include "gui/itemdata.h"
+#include "gui/utils.h"
 
 #include "user3.pb.h"
 
@@ -121,9 +122,9 @@ QString rows(
             const qelt::data::User user = item->data(UserRecordRole).value<qelt::data::User>();
             // Names are text, whatever they contain.
             html += listItem(QStringLiteral("%1, %2 %3")
-                                 .arg(QString::fromStdString(user.user_last_name()).toHtmlEscaped(),
-                                     QString::fromStdString(user.user_first_name()).toHtmlEscaped(),
-                                     QString::fromStdString(user.user_middle_name()).toHtmlEscaped()));
+                                 .arg(utils::ShownText(user.user_last_name()).toHtmlEscaped(),
+                                     utils::ShownText(user.user_first_name()).toHtmlEscaped(),
+                                     utils::ShownText(user.user_middle_name()).toHtmlEscaped()));
         }
         html += QStringLiteral("</ul>");
     }

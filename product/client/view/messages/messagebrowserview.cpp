@@ -16,6 +16,7 @@
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
+#include "gui/utils.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 #include "gui/waitcursor.h"
@@ -575,9 +576,8 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
 void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& messageFolder)
 {
     bool accepted = false;
-    const QString name
-        = modal::getText(this, tr("EditMessageFolderInputDialog"), tr("MessageFolderName"),
-            QLineEdit::Normal, QString::fromStdString(messageFolder.message_folder_name()), &accepted);
+    const QString name = modal::getText(this, tr("EditMessageFolderInputDialog"), tr("MessageFolderName"),
+        QLineEdit::Normal, utils::ShownText(messageFolder.message_folder_name()), &accepted);
     if (!accepted || name.isEmpty())
         return;
     qelt::data::UpdateMessageFolderRequest request;
@@ -593,8 +593,7 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     box.setWindowTitle(tr("DeleteMessageFolderDialogTitle"));
     box.setWindowIcon(icon("folder3_delete"));
     box.setText(tr("DeleteMessageFolderDialogText"));
-    box.setInformativeText(
-        messagewindow::AsTypedText(QString::fromStdString(messageFolder.message_folder_name())));
+    box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(messageFolder.message_folder_name())));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -656,7 +655,7 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
     box.setWindowIcon(icon("mail_delete"));
     box.setMinimumWidth(400);
     box.setText(tr("DeleteMessageDialogText"));
-    box.setInformativeText(messagewindow::AsTypedText(QString::fromStdString(message.message_subject())));
+    box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(message.message_subject())));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -852,7 +851,7 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
     // The message opened; only its mark of an unread message stays. Said where it does not stop
     // the user.
     m_statusBar->showMessage(
-        tr("MessageStillUnread").arg(QString::fromStdString(message.message_subject()), failure));
+        tr("MessageStillUnread").arg(utils::ShownText(message.message_subject()), failure));
 }
 
 void MessageBrowserView::noteMarkReadReply(const std::string& request, const QString& failure)

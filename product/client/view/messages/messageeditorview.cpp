@@ -174,7 +174,7 @@ QString holderName(const qelt::data::DocumentKey& key)
     const qelt::data::User& holder = key.document_key_user();
     const QString name
         = utils::GetFullName(holder.user_first_name(), holder.user_middle_name(), holder.user_last_name());
-    return name.isEmpty() ? QString::fromStdString(holder.user_name()) : name;
+    return name.isEmpty() ? utils::ShownText(holder.user_name()) : utils::ShownText(name);
 }
 
 } // namespace
@@ -394,7 +394,7 @@ void MessageEditorView::connectSignals()
 
 void MessageEditorView::initializeWindow()
 {
-    setWindowCaption(QString::fromStdString(m_message.message_subject()),
+    setWindowCaption(utils::ShownText(m_message.message_subject()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
     setWindowIcon(icon("mail_edit"));
 
@@ -418,10 +418,10 @@ void MessageEditorView::initializeWindow()
             {m_bccLineEdit, qelt::data::Message::BCC}}};
     for (const auto& [lineEdit, field] : fields) {
         lineEdit->setReadOnly(true);
-        lineEdit->setText(FormatUserNames(SelectMessageUsers(m_message, field, ExcludeNoUser)));
+        utils::SetShownText(lineEdit, FormatUserNames(SelectMessageUsers(m_message, field, ExcludeNoUser)));
     }
     m_subjectLineEdit->setReadOnly(true);
-    m_subjectLineEdit->setText(QString::fromStdString(m_message.message_subject()));
+    utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
     addressLineEditTextChanged(QString());
     setActionsEnabled(true);
     m_filterContentsLabel->setEnabled(false);
@@ -682,22 +682,22 @@ void MessageEditorView::messageReaderContextMenuEvent(const QPoint& point)
 
 void MessageEditorView::exportMessageToTextFile()
 {
-    emit exportToTextFile(QString::fromStdString(m_message.message_subject()));
+    emit exportToTextFile(utils::ShownText(m_message.message_subject()));
 }
 
 void MessageEditorView::exportMessageToPdfFile()
 {
-    emit exportToPdfFile(QString::fromStdString(m_message.message_subject()));
+    emit exportToPdfFile(utils::ShownText(m_message.message_subject()));
 }
 
 void MessageEditorView::printMessage()
 {
-    emit print(QString::fromStdString(m_message.message_subject()));
+    emit print(utils::ShownText(m_message.message_subject()));
 }
 
 void MessageEditorView::printPreviewMessage()
 {
-    emit printPreview(QString::fromStdString(m_message.message_subject()));
+    emit printPreview(utils::ShownText(m_message.message_subject()));
 }
 
 void MessageEditorView::cutMessageToClipboard()
@@ -926,8 +926,7 @@ void MessageEditorView::discard()
         box.setWindowTitle(tr("DeleteMessageDialogTitle"));
         box.setWindowIcon(icon("mail_delete"));
         box.setText(tr("DeleteMessageDialogText"));
-        box.setInformativeText(
-            messagewindow::AsTypedText(QString::fromStdString(m_message.message_subject())));
+        box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(m_message.message_subject())));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
@@ -963,7 +962,7 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
     box.setWindowTitle(QCoreApplication::applicationName());
     // The subject is shown as typed, never taken for markup.
     box.setTextFormat(Qt::PlainText);
-    const QString subject = QString::fromStdString(m_message.message_subject());
+    const QString subject = utils::ShownText(m_message.message_subject());
     if (deleted) {
         // Nothing can be saved to a deleted message, and the window closes whatever the answer.
         box.setText(tr("MessageDeletedChangesNotSaved").arg(subject));
@@ -995,7 +994,7 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
 
 void MessageEditorView::modificationChanged(bool changed)
 {
-    setWindowCaption(QStringLiteral("%1%2").arg(QString::fromStdString(m_message.message_subject()),
+    setWindowCaption(QStringLiteral("%1%2").arg(utils::ShownText(m_message.message_subject()),
                          changed ? QStringLiteral("*") : QString()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
 }
@@ -1087,7 +1086,7 @@ void MessageEditorView::handleUpdateMessage(int, int, const std::string& request
     } else {
         return;
     }
-    m_subjectLineEdit->setText(QString::fromStdString(m_message.message_subject()));
+    utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
     // Only an update that stored the body shown here saves the user's edits; another window's
     // update of the same message (a move, the permissions) leaves them unsaved.
     QTextDocument* document = m_editor->document();
@@ -1209,7 +1208,7 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
     for (int row = 0; !isClosing() && row < m_documentsListWidget->count(); ++row) {
         const qelt::data::Document document
             = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
-        const QString name = QString::fromStdString(document.document_name());
+        const QString name = utils::ShownText(document.document_name());
         bool recipientsRead = true;
         QString keysNotRead;
         const qelt::data::Users missing = messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(

@@ -11,6 +11,7 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
+#include "gui/utils.h"
 #include "gui/editor/textreader.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
@@ -154,7 +155,7 @@ void MessageReaderView::initializeWindow()
     setCentralWidget(central);
 
     const MessageReader reader(m_message);
-    setWindowCaption(QString::fromStdString(reader.subject()),
+    setWindowCaption(utils::ShownText(reader.subject()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
     setWindowIcon(QIcon(QStringLiteral(":icons/32x32/mail.png")));
     m_replyButton->setEnabled(reader.permission(MessageProxy::PermissionReply));
@@ -162,7 +163,7 @@ void MessageReaderView::initializeWindow()
     m_forwardButton->setEnabled(reader.permission(MessageProxy::PermissionForward));
 
     m_replyLineEdit->setReadOnly(true);
-    m_replyLineEdit->setText(QString::fromStdString(reader.senderDisplayNameAlphabetical()));
+    utils::SetShownText(m_replyLineEdit, QString::fromStdString(reader.senderDisplayNameAlphabetical()));
 
     // Everyone a reply to all reaches: the sender, then every To and Cc recipient but oneself.
     qelt::data::Users everyone;
@@ -176,9 +177,9 @@ void MessageReaderView::initializeWindow()
         }
     }
     m_replyToAllLineEdit->setReadOnly(true);
-    m_replyToAllLineEdit->setText(FormatUserNames(everyone));
+    utils::SetShownText(m_replyToAllLineEdit, FormatUserNames(everyone));
     m_subjectLineEdit->setReadOnly(true);
-    m_subjectLineEdit->setText(QString::fromStdString(reader.subject()));
+    utils::SetShownText(m_subjectLineEdit, QString::fromStdString(reader.subject()));
 }
 
 void MessageReaderView::initializeAddresseeToolBar()
@@ -310,22 +311,22 @@ void MessageReaderView::messageReaderContextMenuEvent(const QPoint& point)
 
 void MessageReaderView::exportMessageToTextFile()
 {
-    emit exportToTextFile(QString::fromStdString(m_message.message_subject()));
+    emit exportToTextFile(utils::ShownText(m_message.message_subject()));
 }
 
 void MessageReaderView::exportMessageToPdfFile()
 {
-    emit exportToPdfFile(QString::fromStdString(m_message.message_subject()));
+    emit exportToPdfFile(utils::ShownText(m_message.message_subject()));
 }
 
 void MessageReaderView::printMessage()
 {
-    emit print(QString::fromStdString(m_message.message_subject()));
+    emit print(utils::ShownText(m_message.message_subject()));
 }
 
 void MessageReaderView::printPreviewMessage()
 {
-    emit printPreview(QString::fromStdString(m_message.message_subject()));
+    emit printPreview(utils::ShownText(m_message.message_subject()));
 }
 
 void MessageReaderView::copyMessageToClipboard()
@@ -490,7 +491,7 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_user_id(sessionUserId());
     qelt::data::SelectDocumentKeyReply reply;
-    const QString name = QString::fromStdString(document.document_name());
+    const QString name = utils::ShownText(document.document_name());
     // A key that could not be read is not a key the user lacks: the reader says why instead.
     if (const QString why = serverexchange::Select(common::opcode::SelectDocumentKey, request, reply);
         !why.isEmpty()) {

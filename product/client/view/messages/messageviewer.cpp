@@ -6,6 +6,7 @@
 #include "core/proxy/userreader.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/editor/textreader.h"
+#include "gui/utils.h"
 #include "gui/waitcursor.h"
 
 #include "opcode.h"
@@ -30,14 +31,16 @@ std::string LocalDate(bool present, const std::string& text)
     return DbTimestamp(text).toLocalStringOrEmpty(DbTimestamp::DisplayForm, DbTimestamp::TimeZonePtr());
 }
 
+// A name, a list of names or a subject as the page's header shows it: cut when longer than any
+// the client sends (a line of megabytes would hold up the page's layout), then escaped.
 std::string Escaped(const std::string& text)
 {
-    return QString::fromStdString(text).toHtmlEscaped().toStdString();
+    return utils::ShownText(text).toHtmlEscaped().toStdString();
 }
 
 std::string Escaped(const QString& text)
 {
-    return text.toHtmlEscaped().toStdString();
+    return utils::ShownText(text).toHtmlEscaped().toStdString();
 }
 
 } // namespace
@@ -143,7 +146,7 @@ QString FormatUserNames(const qelt::data::Users& users)
 {
     QStringList names;
     for (const qelt::data::User& user : users.user())
-        names << QString::fromStdString(UserReader(user).displayNameAlphabetical());
+        names << utils::ShownText(UserReader(user).displayNameAlphabetical());
     return names.join(QStringLiteral("; "));
 }
 

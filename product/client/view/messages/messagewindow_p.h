@@ -10,6 +10,8 @@
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
+#include "gui/recordids.h"
+#include "gui/utils.h"
 
 #include "document3.pb.h"
 #include "message3.pb.h"
@@ -35,8 +37,9 @@ using serverreply::ShowRefusal;
 // The item of an attached document: its name, the attachment icon and the record.
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_attachment.png")),
-        QString::fromStdString(document.document_name()), list, DocumentItemType);
+    auto* item = new QListWidgetItem(
+        QIcon(QStringLiteral(":icons/32x32/document_attachment.png")), QString(), list, DocumentItemType);
+    utils::SetShownText(item, document.document_name());
     item->setData(DocumentRole, QVariant::fromValue(document));
     return item;
 }
@@ -63,8 +66,13 @@ inline void LoadAttachments(int messageId, QListWidget* list)
         || !reply.ParseFromString(replyPayload))
         return;
     list->clear();
-    for (const qelt::data::MessageDocument& attachment : reply.message_document())
-        NewAttachmentItem(attachment.message_document_document(), list);
+    for (const qelt::data::MessageDocument* attachment : recordids::Listable(
+             reply.message_document(),
+             [](const qelt::data::MessageDocument& attachment) {
+                 return attachment.message_document_document().document_id();
+             },
+             "MessageWindow: attachments"))
+        NewAttachmentItem(attachment->message_document_document(), list);
 }
 
 // One local audit request (tag 1) for content of the message that left the window or entered it.

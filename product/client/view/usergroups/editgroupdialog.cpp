@@ -1,5 +1,7 @@
 #include "editgroupdialog.h"
 
+#include "gui/utils.h"
+
 #include <QIcon>
 #include <QLineEdit>
 
@@ -12,12 +14,13 @@ EditGroupDialog::EditGroupDialog(QWidget* parent)
 
 EditGroupDialog::~EditGroupDialog() = default;
 
+// A text longer than the line edit takes is shown cut with an ellipsis, whole in its tooltip.
 void EditGroupDialog::setGroupName(const QString& name)
 {
-    m_groupNameLineEdit->setText(name);
+    utils::SetShownText(m_groupNameLineEdit, name);
 }
 
 void EditGroupDialog::setGroupDescription(const QString& description)
 {
-    m_groupDescriptionLineEdit->setText(description);
+    utils::SetShownText(m_groupDescriptionLineEdit, description);
 }

@@ -12,8 +12,10 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/pickers/selectusersdialog.h"
+#include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
@@ -79,9 +81,10 @@ QString whyNotDone(const std::string& payload, Reply& reply, replyreason::Action
     return QString();
 }
 
-QString utf8(const std::string& text)
+// A group's or user's name as a message shows it, cut when longer than any the client sends.
+QString shown(const std::string& text)
 {
-    return QString::fromStdString(text);
+    return utils::ShownText(text);
 }
 
 } // namespace
@@ -100,8 +103,11 @@ qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup, QString*
         *failure = why;
     if (!why.isEmpty())
         return users;
-    for (const qelt::data::UserGroupUser& member : reply.user_group_user())
-        *users.add_user() = member.user();
+    for (const qelt::data::UserGroupUser* member : recordids::Listable(
+             reply.user_group_user(),
+             [](const qelt::data::UserGroupUser& member) { return member.user().user_id(); },
+             "UserGroupBrowserView: members"))
+        *users.add_user() = member->user();
     return users;
 }
 
@@ -327,7 +333,7 @@ bool UserGroupBrowserView::listMembers(const qelt::data::UserGroup& userGroup, q
     members = usergroupbrowserview::GetGroupUsers(userGroup, &failure);
     if (failure.isEmpty())
         return true;
-    tellFailure(tr("UserGroupMembersNotListed").arg(utf8(userGroup.user_group_name())), failure);
+    tellFailure(tr("UserGroupMembersNotListed").arg(shown(userGroup.user_group_name())), failure);
     return false;
 }
 
@@ -402,8 +408,12 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
         || userGroup.user_group_name().empty())
         return;
     EditGroupDialog dialog(this);
+    // What the dialog shows of a name or description longer than any the client sends is the
+    // cut text; left as shown, it is left as it is.
     dialog.setGroupName(QString::fromStdString(userGroup.user_group_name()));
     dialog.setGroupDescription(QString::fromStdString(userGroup.user_group_description()));
+    const QString shownName = dialog.getGroupName();
+    const QString shownDescription = dialog.getGroupDescription();
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.getGroupName();
@@ -414,15 +424,14 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
     qelt::data::UpdateUserGroupRequest request;
     qelt::data::UserGroup* const changed = request.mutable_user_group();
     changed->set_user_group_group_id(userGroup.user_group_group_id());
-    const std::string newName = name.toStdString();
-    const std::string newDescription = dialog.getGroupDescription().toStdString();
-    if (newName != userGroup.user_group_name())
-        changed->set_user_group_name(newName);
-    if (newDescription != userGroup.user_group_description())
-        changed->set_user_group_description(newDescription);
+    const QString description = dialog.getGroupDescription();
+    if (name != shownName)
+        changed->set_user_group_name(name.toStdString());
+    if (description != shownDescription)
+        changed->set_user_group_description(description.toStdString());
     const QString failure = sendRequest(common::opcode::UpdateUserGroup, request);
     if (!failure.isEmpty())
-        tellFailure(tr("UserGroupNotChanged").arg(utf8(userGroup.user_group_name())), failure);
+        tellFailure(tr("UserGroupNotChanged").arg(shown(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::deleteUserGroup(int userGroupId)
@@ -431,7 +440,7 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     if (QTreeWidgetItem* const current = m_sidePane->currentItem()) {
         const QVariant data = current->data(0, UserGroupRole);
         if (data.metaType() == QMetaType::fromType<qelt::data::UserGroup>())
-            name = utf8(data.value<qelt::data::UserGroup>().user_group_name());
+            name = shown(data.value<qelt::data::UserGroup>().user_group_name());
     }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
@@ -474,7 +483,7 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
             failure = why;
     }
     if (!failure.isEmpty())
-        tellFailure(tr("UsersNotAdded").arg(utf8(userGroup.user_group_name())), failure);
+        tellFailure(tr("UsersNotAdded").arg(shown(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::deleteUser(int userId)
@@ -491,7 +500,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     request.set_user_group_user_user_id(userId);
     const QString failure = sendRequest(common::opcode::DeleteUserGroupUser, request);
     if (!failure.isEmpty())
-        tellFailure(tr("UserNotRemoved").arg(utf8(userGroup.user_group_name())), failure);
+        tellFailure(tr("UserNotRemoved").arg(shown(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::processReply(

@@ -45,9 +45,9 @@ void UserGroupMainPaneListWidget::addUserItem(const qelt::data::User& user)
 {
     if (m_index.find(UserItemType, user.user_id()))
         return;
-    auto* item = new QListWidgetItem(
-        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
-        nullptr, UserItemType);
+    auto* item = new QListWidgetItem(QString(), nullptr, UserItemType);
+    utils::SetShownText(item,
+        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()));
     // The id goes on before the item joins the list: a change after would be one more itemChanged.
     ListItemIdIndex::setId(item, user.user_id());
     addItem(item);
@@ -67,7 +67,7 @@ void UserGroupMainPaneListWidget::deleteUser()
     if (!user)
         return;
     QMessageBox box(QMessageBox::Question, tr("DeleteGroupUserWindowTitle"),
-        tr("DeleteGroupUserConfirmation").arg(QString::fromStdString(UserReader(*user).displayName())),
+        tr("DeleteGroupUserConfirmation").arg(utils::ShownText(UserReader(*user).displayName())),
         QMessageBox::Ok | QMessageBox::Cancel, this);
     // Names are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);

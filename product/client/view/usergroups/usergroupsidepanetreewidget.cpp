@@ -5,6 +5,7 @@
 #include "core/lib/registry.h"
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
+#include "gui/recordids.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 
@@ -65,8 +66,11 @@ void UserGroupSidePaneTreeWidget::loadUserGroups()
     m_loadFailure = serverexchange::Select(common::opcode::SelectUserGroup, request, reply);
     if (!m_loadFailure.isEmpty())
         return;
-    for (const qelt::data::UserGroup& userGroup : reply.user_group())
-        addUserGroupItem(userGroup);
+    for (const qelt::data::UserGroup* userGroup : recordids::Listable(
+             reply.user_group(),
+             [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
+             "UserGroupBrowserView: user groups"))
+        addUserGroupItem(*userGroup);
 }
 
 void UserGroupSidePaneTreeWidget::userGroupsTreeWidgetItemSelectionChanged()
@@ -98,7 +102,7 @@ void UserGroupSidePaneTreeWidget::deleteUserGroup()
     QMessageBox box(QMessageBox::Question, tr("DeleteUserGroupWindowTitle"),
         tr("DeleteUserGroupConfirmation"), QMessageBox::Ok | QMessageBox::Cancel, this);
     // The name is shown as typed: a name that looks like markup is escaped, never rendered.
-    const QString name = QString::fromStdString(userGroup->user_group_name());
+    const QString name = utils::ShownText(userGroup->user_group_name());
     box.setInformativeText(Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name) : name);
     box.setDefaultButton(QMessageBox::Cancel);
     if (modal::exec(box) == QMessageBox::Ok)
@@ -119,7 +123,7 @@ void UserGroupSidePaneTreeWidget::newUser()
 void UserGroupSidePaneTreeWidget::addUserGroupItem(const qelt::data::UserGroup& userGroup)
 {
     auto* item = new QTreeWidgetItem(UserGroupItemType);
-    item->setText(0, utils::ShownText(userGroup.user_group_name()));
+    utils::SetShownText(item, 0, userGroup.user_group_name());
     item->setIcon(0, itemicons::icon(QStringLiteral(":icons/32x32/users_star.png")));
     item->setData(0, UserGroupRole, QVariant::fromValue(userGroup));
     TreeItemIdIndex::setId(item, userGroup.user_group_group_id());
@@ -136,7 +140,7 @@ void UserGroupSidePaneTreeWidget::updateUserGroup(const qelt::data::UserGroup& u
         // date stay as the item holds them.
         qelt::data::UserGroup merged = *stored;
         merged.MergeFrom(userGroup);
-        item->setText(0, utils::ShownText(merged.user_group_name()));
+        utils::SetShownText(item, 0, merged.user_group_name());
         item->setData(0, UserGroupRole, QVariant::fromValue(merged));
     }
 }

@@ -7,23 +7,44 @@
 
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/urldockwidget.h"
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/documentkeysview.h"
+#include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/folderkeysview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
 #include "gui/itemdata.h"
+#include "gui/pickers/folderdocumentsearchdialog.h"
+#include "gui/pickers/selectdocumentsdialog.h"
+#include "gui/pickers/selectusersdialog.h"
 #include "gui/utils.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
 
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
 #include "selectfolderreply3.pb.h"
+#include "selectgroupkeyreply3.pb.h"
+#include "selectusergroupreply3.pb.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using talvessa::test::BrowserFixture;
 using talvessa::test::LogCapture;
@@ -271,5 +292,274 @@ TEST_F(BrowserFixture, NameLongerThanTheClientSendsIsShownElided)
         ASSERT_NE(dock, nullptr);
         EXPECT_TRUE(dock->windowTitle().contains(elided));
         EXPECT_LT(dock->windowTitle().size(), utils::MaxShownTextLength + 200);
+    }
+}
+
+namespace {
+
+// A record of a hostile listing: the id the server names it by and its name.
+struct Listed
+{
+    int id;
+    std::string name;
+};
+using Listing = std::vector<Listed>;
+
+// What a window shows of one listed record: the text and the tooltip.
+using Shown = std::pair<QString, QString>;
+
+QList<Shown> shownRows(const QTreeWidget* tree, int column)
+{
+    QList<Shown> rows;
+    for (int row = 0; tree && row < tree->topLevelItemCount(); ++row)
+        rows << Shown {tree->topLevelItem(row)->text(column), tree->topLevelItem(row)->toolTip(column)};
+    return rows;
+}
+
+QList<Shown> shownRows(const QListWidget* list)
+{
+    QList<Shown> rows;
+    for (int row = 0; list && row < list->count(); ++row)
+        rows << Shown {list->item(row)->text(), list->item(row)->toolTip()};
+    return rows;
+}
+
+QList<Shown> shownRows(const QTableWidget* table)
+{
+    QList<Shown> rows;
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        const QTableWidgetItem* item = table->item(row, 0);
+        rows << (item ? Shown {item->text(), item->toolTip()} : Shown {});
+    }
+    return rows;
+}
+
+qelt::data::User holder(int id, const std::string& last)
+{
+    qelt::data::User user;
+    user.set_user_id(id);
+    user.set_user_first_name("F");
+    user.set_user_last_name(last);
+    return user;
+}
+
+std::string documentKeys(const Listing& records, bool byHolder)
+{
+    qelt::data::SelectDocumentKeyReply reply;
+    for (const Listed& record : records) {
+        qelt::data::DocumentKey* key = reply.add_document_key();
+        key->mutable_document_key_document()->set_document_id(byHolder ? 60 : record.id);
+        key->mutable_document_key_document()->set_document_name(byHolder ? "Plans" : record.name);
+        *key->mutable_document_key_user() = byHolder ? holder(record.id, record.name) : holder(3, "Doe");
+    }
+    return reply.SerializeAsString();
+}
+
+std::string folderKeys(const Listing& records, bool byHolder)
+{
+    qelt::data::SelectFolderKeyReply reply;
+    for (const Listed& record : records) {
+        qelt::data::FolderKey* key = reply.add_folder_key();
+        key->mutable_folder_key_folder()->set_folder_id(byHolder ? 60 : record.id);
+        key->mutable_folder_key_folder()->set_folder_name(byHolder ? "Projects" : record.name);
+        *key->mutable_folder_key_user() = byHolder ? holder(record.id, record.name) : holder(3, "Doe");
+    }
+    return reply.SerializeAsString();
+}
+
+std::string userGroups(const Listing& records)
+{
+    qelt::data::SelectUserGroupReply reply;
+    for (const Listed& record : records) {
+        qelt::data::UserGroup* group = reply.add_user_group();
+        group->set_user_group_group_id(record.id);
+        group->set_user_group_name(record.name);
+    }
+    return reply.SerializeAsString();
+}
+
+std::string groupKeys(const Listing& records)
+{
+    qelt::data::SelectGroupKeyReply reply;
+    for (const Listed& record : records) {
+        qelt::data::Group* group = reply.add_group_key()->mutable_group_key_group();
+        group->set_group_id(record.id);
+        group->set_group_name(record.name);
+    }
+    return reply.SerializeAsString();
+}
+
+std::string folders(const Listing& records)
+{
+    qelt::data::SelectFolderReply reply;
+    for (const Listed& record : records) {
+        qelt::data::Folder* folder = reply.add_folder();
+        folder->set_folder_id(record.id);
+        folder->set_folder_parent_id(7);
+        folder->set_folder_name(record.name);
+    }
+    return reply.SerializeAsString();
+}
+
+std::string documentsOf(const Listing& records)
+{
+    std::vector<qelt::data::Document> built;
+    for (const Listed& record : records)
+        built.push_back(document(record.id, record.name));
+    return documents(built);
+}
+
+// A window or dialog that lists the records of one kind of reply.
+struct ListingWindow
+{
+    const char* name;
+    int opcode; // of the listing the hostile server answers, whatever its tag
+    std::function<std::string(const Listing&)> reply;
+    std::function<QWidget*()> open; // through the bus, as the user opens it
+    std::function<QList<Shown>(QWidget*)> shown;
+    const char* logged; // how the listing names itself in the log
+    // The text a record's name gives its row: a key's row names its holder, "Last, First".
+    std::function<std::string(const std::string&)> rowText = [](const std::string& name) { return name; };
+};
+
+std::string holderText(const std::string& last)
+{
+    return last + ", F";
+}
+
+} // namespace
+
+// Every other window that lists what a server sends: each one leaves out the records under an
+// id the server may not send and a second record under one id, logging each kind once; a name
+// of 10 MB is listed cut to the longest text the client sends, whole in the row's tooltip.
+TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
+{
+    const TimeoutScope timeouts(std::chrono::milliseconds(4000), std::chrono::milliseconds(1000));
+    // A dialog of the pickers, filled as its window fills it before it runs.
+    std::vector<std::unique_ptr<QWidget>> dialogs;
+    // The window a request on the bus opened, as the console or the browser asks for it.
+    const auto opened = [this](int opcode, int tag, const std::string& payload) -> QWidget* {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        emit console()->deliverRequest(opcode, tag, payload);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!before.contains(widget) && widget->isVisible() && widget->isWindow()
+                && !qobject_cast<QDialog*>(widget))
+                return widget;
+        }
+        return nullptr;
+    };
+    qelt::data::SelectDocumentKeyRequest documentKeyring;
+    documentKeyring.set_document_key_document_id(60);
+    documentKeyring.set_document_key_document_name("Plans");
+    qelt::data::SelectFolderKeyRequest folderKeyring;
+    folderKeyring.set_folder_key_folder_id(60);
+    folderKeyring.set_folder_key_folder_name("Projects");
+    const auto treeOf = [](int column) {
+        return [column](QWidget* window) { return shownRows(window->findChild<QTreeWidget*>(), column); };
+    };
+    const auto listNamed = [](const char* name) {
+        return [name](QWidget* window) {
+            return shownRows(window->findChild<QListWidget*>(QLatin1String(name)));
+        };
+    };
+    const auto picker = [&dialogs](auto make) {
+        return [&dialogs, make]() -> QWidget* {
+            auto dialog = make();
+            dialog->init();
+            dialogs.emplace_back(std::move(dialog));
+            return dialogs.back().get();
+        };
+    };
+    const ListingWindow windows[] = {
+        {"held document keys", 36, [](const Listing& r) { return documentKeys(r, false); },
+            [&] { return opened(-27, 1, std::string()); }, treeOf(1), "DocumentKeysView: keys"},
+        {"held folder keys", 39, [](const Listing& r) { return folderKeys(r, false); },
+            [&] { return opened(-28, 1, std::string()); }, treeOf(1), "FolderKeysView: keys"},
+        {"document keyring", 36, [](const Listing& r) { return documentKeys(r, true); },
+            [&] { return opened(36, -34, documentKeyring.SerializeAsString()); }, treeOf(0),
+            "DocumentKeyringView: keys", holderText},
+        {"folder keyring", 39, [](const Listing& r) { return folderKeys(r, true); },
+            [&] { return opened(39, -37, folderKeyring.SerializeAsString()); }, treeOf(0),
+            "FolderKeyringView: keys", holderText},
+        {"user groups", 48, userGroups, [&] { return opened(-31, 1, std::string()); }, treeOf(0),
+            "UserGroupBrowserView: user groups"},
+        {"users picker's groups", 41, groupKeys, picker([] { return std::make_unique<SelectUsersDialog>(); }),
+            listNamed("groupsListWidget"), "SelectUsersWidget: groups"},
+        {"documents picker's folders", SelectFolder, folders,
+            picker([] { return std::make_unique<SelectDocumentsDialog>(); }), listNamed("foldersListWidget"),
+            "SelectDocumentsWidget: folders"},
+        {"documents picker's documents", SelectDocument, documentsOf,
+            picker([] { return std::make_unique<SelectDocumentsDialog>(); }),
+            listNamed("unselectedDocumentsListWidget"), "SelectDocumentsWidget: documents"},
+        {"folder search results", SelectDocument, documentsOf,
+            [&dialogs]() -> QWidget* {
+                qelt::data::Folder folder;
+                folder.set_folder_id(60);
+                folder.set_folder_name("Projects");
+                dialogs.push_back(std::make_unique<FolderDocumentSearchDialog>(folder));
+                QWidget* dialog = dialogs.back().get();
+                dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                    ->button(QDialogButtonBox::Apply)
+                    ->click();
+                return dialog;
+            },
+            [](QWidget* dialog) {
+                return shownRows(dialog->findChild<QTableWidget*>(QStringLiteral("resultTableWidget")));
+            },
+            "FolderDocumentSearchDialog: documents"},
+    };
+
+    const QString invalid = QStringLiteral("record(s) under an id the server may not send");
+    struct Case
+    {
+        const char* name;
+        Listing records;
+        QString logged; // a warning of the listing logged exactly once
+    };
+    const Case cases[] = {
+        {"null id", {{50, "Plan"}, {INT_MIN, "Ghost"}}, "1 " + invalid + " (the first -2147483648)"},
+        {"root marker", {{INT_MIN + 1, "Ghost"}, {50, "Plan"}}, "1 " + invalid + " (the first -2147483647)"},
+        {"id 0", {{50, "Plan"}, {0, "Ghost"}}, "1 " + invalid + " (the first 0)"},
+        {"negative ids", {{-5, "Ghost"}, {50, "Plan"}, {-6, "Shade"}}, "2 " + invalid + " (the first -5)"},
+        {"one id twice", {{50, "Plan"}, {50, "Plan"}},
+            QStringLiteral("1 record(s) under an id already listed (the first 50)")},
+    };
+    const std::string longName(10 * 1024 * 1024, 'n');
+    for (const ListingWindow& window : windows) {
+        SCOPED_TRACE(window.name);
+        const auto list = [&](const Listing& records) {
+            m_server.setHandler(window.opcode,
+                [payload = window.reply(records)](const ServerRequest&) { return ServerReply::ok(payload); });
+            const QPointer<QWidget> shownBy = window.open();
+            m_server.clearHandlers();
+            QList<Shown> rows;
+            if (shownBy)
+                rows = window.shown(shownBy);
+            EXPECT_NE(shownBy.data(), nullptr);
+            dialogs.clear();
+            delete shownBy.data();
+            return rows;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            LogCapture log;
+            QStringList texts;
+            for (const Shown& row : list(c.records))
+                texts << row.first;
+            EXPECT_EQ(texts, QStringList {QString::fromStdString(window.rowText("Plan"))});
+            EXPECT_EQ(linesWith(log, QStringLiteral("%1: %2").arg(QLatin1String(window.logged), c.logged)), 1)
+                << log.qtTexts().join(QLatin1Char('\n')).toStdString();
+        }
+        SCOPED_TRACE("10 MB name");
+        const QList<Shown> rows = list({{50, longName}});
+        EXPECT_EQ(rows.size(), 1);
+        if (rows.size() != 1)
+            continue;
+        const QString whole = QString::fromStdString(window.rowText(longName));
+        // Compared by size first, so that a failure does not print 10 MB.
+        EXPECT_EQ(rows.front().first.size(), utils::MaxShownTextLength + 1);
+        EXPECT_TRUE(rows.front().first == utils::ShownText(whole));
+        EXPECT_EQ(rows.front().second.size(), whole.size());
+        EXPECT_TRUE(rows.front().second == whole);
     }
 }

@@ -4,7 +4,9 @@
 #include "client/view/messages/messagereaderview.h"
 
 #include "gui/editor/textreader.h"
+#include "gui/utils.h"
 
+#include "support/logcapture.h"
 #include "support/modaldriver.h"
 
 #include "deletemessagereply3.pb.h"
@@ -16,6 +18,7 @@
 #include "opcode.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
+#include "selectmessagedocumentreply3.pb.h"
 #include "sqlstate.h"
 
 #include <QAction>
@@ -30,7 +33,11 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <climits>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -410,6 +417,110 @@ TEST_F(ReaderTest, ARefusedAnswerKeepsTheReaderOpenAndOpensNoEditor)
         EXPECT_TRUE(requestsOnBus(common::opcode::OpenMessageEditor).empty());
         EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
         EXPECT_EQ(m_store->messages().size(), stored);
+        delete reader;
+    }
+}
+
+} // namespace
+} // namespace messagestest
+
+namespace messagestest {
+namespace {
+
+// A subject of 10 MB reaches the caption of the window that opens the message, cut to the
+// longest text the client sends, and its subject line the same, whole in the line's tooltip:
+// the reader for a received message, the editor for one's own.
+TEST_F(ReaderTest, ASubjectLongerThanTheClientSendsIsShownCut)
+{
+    const std::string subject(10 * 1024 * 1024, 's');
+    const QString elided = QString(utils::MaxShownTextLength, QLatin1Char('s')) + QChar(0x2026);
+    // A line edit holds no more than the longest text the client sends, its ellipsis included.
+    const QString elidedLine = QString(utils::MaxShownTextLength - 1, QLatin1Char('s')) + QChar(0x2026);
+    struct Case
+    {
+        const char* name;
+        int opcode;
+        qelt::data::Message message;
+    };
+    const Case cases[] = {
+        {"reader", common::opcode::OpenMessageReader, m_store->receivedCopy(Lunch, Self)},
+        {"editor", common::opcode::OpenMessageEditor, *m_store->message(Plans)},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        c.message.set_message_subject(subject);
+        const QWidgetList before = QApplication::topLevelWidgets();
+        qelt::data::OpenMessageRequest open;
+        *open.mutable_message() = c.message;
+        send(c.opcode, 1, open.SerializeAsString());
+        QWidget* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!before.contains(widget) && widget->isVisible()
+                && (qobject_cast<MessageReaderView*>(widget) || qobject_cast<MessageEditorView*>(widget)))
+                window = widget;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->windowTitle().startsWith(elided));
+        EXPECT_LT(window->windowTitle().size(), utils::MaxShownTextLength + 200);
+        const QLineEdit* line = window->findChild<QLineEdit*>(QStringLiteral("SubjectLineEdit"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->text() == elidedLine);
+        EXPECT_EQ(line->toolTip().size(), static_cast<qsizetype>(subject.size()));
+        delete window;
+    }
+}
+
+} // namespace
+} // namespace messagestest
+
+namespace messagestest {
+namespace {
+
+// The attachments the server lists for a message: one under an id it may not send, or a second
+// one under an id already listed, is left out of the reader's list and logged once.
+TEST_F(ReaderTest, AttachmentsUnderForbiddenIdsAreLeftOut)
+{
+    const QString invalid = QStringLiteral("record(s) under an id the server may not send");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, std::string>> attached;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"null id", {{50, "Plan"}, {INT_MIN, "Ghost"}}, "1 " + invalid + " (the first -2147483648)"},
+        {"root marker", {{INT_MIN + 1, "Ghost"}, {50, "Plan"}}, "1 " + invalid + " (the first -2147483647)"},
+        {"id 0", {{50, "Plan"}, {0, "Ghost"}}, "1 " + invalid + " (the first 0)"},
+        {"negative ids", {{-5, "Ghost"}, {50, "Plan"}, {-6, "Shade"}}, "2 " + invalid + " (the first -5)"},
+        {"one id twice", {{50, "Plan"}, {50, "Plan"}},
+            QStringLiteral("1 record(s) under an id already listed (the first 50)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qelt::data::SelectMessageDocumentReply reply;
+        for (const auto& [id, name] : c.attached) {
+            qelt::data::Document* document
+                = reply.add_message_document()->mutable_message_document_document();
+            document->set_document_id(id);
+            document->set_document_name(name);
+        }
+        m_server.setHandler(common::opcode::SelectMessageDocument,
+            [payload = reply.SerializeAsString()](
+                const talvessa::test::ServerRequest&) { return ServerReply::ok(payload); });
+        talvessa::test::LogCapture log;
+        MessageReaderView* reader = openReader(Lunch);
+        m_server.clearHandlers();
+        ASSERT_NE(reader, nullptr);
+        const QListWidget* list = reader->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
+        ASSERT_NE(list, nullptr);
+        QStringList listed;
+        for (int row = 0; row < list->count(); ++row)
+            listed << list->item(row)->text();
+        EXPECT_EQ(listed, QStringList {QStringLiteral("Plan")});
+        int lines = 0;
+        for (const QString& text : log.qtTexts(QtWarningMsg))
+            lines += text.contains(QStringLiteral("MessageWindow: attachments: ") + c.logged) ? 1 : 0;
+        EXPECT_EQ(lines, 1);
         delete reader;
     }
 }

@@ -447,6 +447,40 @@ TEST_F(UserGroupsFixture, EditSendsOnlyWhatTheUserChanged)
     EXPECT_EQ(groupTexts(window), (QStringList {"Close friends", "Team"}));
 }
 
+// A name or description longer than any the client sends is shown cut in the edit dialog; left
+// as shown, it is not written back, so a rename does not cut the description the server holds.
+TEST_F(UserGroupsFixture, EditLeavesADescriptionLongerThanTheClientSendsAsItIs)
+{
+    const std::string description(10 * 1024 * 1024, 'd');
+    qelt::data::UpdateUserGroupRequest elsewhere;
+    elsewhere.mutable_user_group()->set_user_group_group_id(m_friends.user_group_group_id());
+    elsewhere.mutable_user_group()->set_user_group_description(description);
+    talvessa::test::ServerRequest sent;
+    sent.majorOpcode = op::UpdateUserGroup;
+    sent.minorOpcode = 1;
+    sent.payload = elsewhere.SerializeAsString();
+    sent.decrypted = true;
+    ASSERT_TRUE(m_store->answer(sessionUserId(), sent));
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    m_server.clearRequests();
+
+    ModalDriver driver;
+    driver.next()
+        .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Close friends"))
+        .press(QStringLiteral("OK"));
+    action(window, "EditUserGroup")->trigger();
+    EXPECT_TRUE(driver.verify());
+
+    const auto updates = received(op::UpdateUserGroup);
+    ASSERT_EQ(updates.size(), 1u);
+    qelt::data::UpdateUserGroupRequest request;
+    ASSERT_TRUE(request.ParseFromString(updates[0].second));
+    EXPECT_FALSE(request.user_group().has_user_group_description());
+    EXPECT_EQ(request.user_group().user_group_name(), "Close friends");
+    EXPECT_TRUE(m_store->userGroups().front().user_group_description() == description);
+}
+
 TEST_F(UserGroupsFixture, DeleteAsksFirstAndCancelKeepsTheGroup)
 {
     UserGroupBrowserView* window = openWindow();
