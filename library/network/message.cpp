@@ -13,6 +13,32 @@ namespace {
 
 constexpr size_t ReadChunk = 64 * 1024;
 
+// The length of a whole reply from its header (the header and the five sections), or 0 when the
+// header claims a section longer than any reply may have.
+size_t replyLength(const char* header)
+{
+    const auto field = [header](int index, bool bigEndian) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(header) + 4 * index;
+        return bigEndian ? (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16)
+                | (std::uint32_t(bytes[2]) << 8) | bytes[3]
+                         : (std::uint32_t(bytes[3]) << 24) | (std::uint32_t(bytes[2]) << 16)
+                | (std::uint32_t(bytes[1]) << 8) | bytes[0];
+    };
+    // As receiveHeader() reads it: the byte order field is little-endian 1, or the rest is
+    // big-endian.
+    const bool bigEndian = field(0, false) != 1;
+    const std::uint32_t limits[5] = {Message::m_MaxHmacLength, MessageIvec::m_IvecBufferLength,
+        MessageAtag::m_AtagBufferLength, Message::m_MaxCodeLength, Message::m_MaxBodyLength};
+    size_t length = MessageHeader::m_HeaderLength;
+    for (int section = 0; section < 5; ++section) {
+        const std::uint32_t sectionLength = field(15 + section, bigEndian);
+        if (sectionLength > limits[section])
+            return 0;
+        length += sectionLength;
+    }
+    return length;
+}
+
 const unsigned char* keyOrZero(const unsigned char* key)
 {
     static const unsigned char zeroKey[16] = {};
@@ -29,6 +55,36 @@ Message::~Message() = default;
 
 long Message::send()
 {
+    if (sendSections(true) != Progress::Done)
+        return -1;
+    return static_cast<long>(m_HeaderLength) + m_hmacLength + std::min(m_ivecLength, m_IvecBufferLength)
+        + std::min(m_atagLength, m_AtagBufferLength) + m_codeLength + m_bodyLength;
+}
+
+MessageChannel::Progress Message::exchangeBefore(Clock::time_point deadline)
+{
+    Progress progress = tryConnect(deadline);
+    if (progress == Progress::Done)
+        progress = sendSections(false);
+    if (progress != Progress::Done)
+        return progress;
+
+    // The reply is gathered ahead, without blocking, until it is whole; receive() then takes it
+    // from there without waiting. A reply too large for that is left to receive().
+    progress = readAhead(m_HeaderLength, deadline);
+    if (progress == Progress::Done) {
+        const size_t whole = replyLength(aheadData());
+        if (whole > 0)
+            progress = readAhead(whole, deadline);
+    }
+    if (progress == Progress::Pending)
+        return progress;
+    // Whole, or the connection ended first: either way receive() ends without waiting.
+    return receive() == -1 ? Progress::Failed : Progress::Done;
+}
+
+MessageChannel::Progress Message::sendSections(bool wait)
+{
     ACE_OutputCDR cdr(static_cast<size_t>(m_HeaderLength), ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN);
     const ACE_CDR::Long fields[] = {m_byteOrder, m_sessionId, m_messageId, m_majorProtocol, m_minorProtocol,
         m_majorOpcode, m_minorOpcode, m_majorErcode, m_minorErcode, m_year, m_month, m_day, m_hour, m_minute,
@@ -39,7 +95,7 @@ long Message::send()
         cdr.write_long(field);
     if (!cdr.good_bit() || cdr.total_length() != static_cast<size_t>(m_HeaderLength)) {
         reportFailure(Failure::Send);
-        return -1;
+        return Progress::Failed;
     }
 
     iovec buffers[6];
@@ -59,12 +115,18 @@ long Message::send()
     for (const iovec& buffer : buffers)
         total += buffer.iov_len;
 
+    if (!wait) {
+        const Progress progress = trySendAll(buffers, 6);
+        if (progress == Progress::Failed)
+            reportFailure(Failure::Send);
+        return progress;
+    }
     const long written = sendAll(buffers, 6);
     if (written == -1 || static_cast<size_t>(written) != total) {
         reportFailure(Failure::Send);
-        return -1;
+        return Progress::Failed;
     }
-    return written;
+    return Progress::Done;
 }
 
 int Message::receive()

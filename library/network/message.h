@@ -38,6 +38,11 @@ public:
 
     // The number of bytes written, or -1.
     long send();
+    // Connects, sends and receives the whole reply without blocking past the deadline. Done once
+    // the reply is received, Failed when the exchange failed (as connect(), send() or receive()
+    // would have), Pending when the rest is left to connect(), send() and receive(), which carry
+    // on from where this stopped, on whichever thread calls them.
+    Progress exchangeBefore(Clock::time_point deadline);
     // 0 when the whole reply was read, -1 at the first failure.
     int receive();
     int receiveHeader();
@@ -68,6 +73,8 @@ private:
     enum class Failure { None, Send, ReceiveHeader };
 
     bool sectionLengthsValid() const;
+    // Writes the request, waiting for the socket to take it when wait is set.
+    Progress sendSections(bool wait);
     void reportFailure(Failure failure);
     static void writeFailure(Failure failure);
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,9 +41,22 @@ int pollTimeout(std::chrono::milliseconds timeout)
     return timeout.count() > 0 ? static_cast<int>(timeout.count()) : -1;
 }
 
-// The server's address: a numeric address as it stands, a name through the system resolver with
-// no preferred address family.
-bool resolve(const std::string& host, unsigned short port, sockaddr_storage& address, socklen_t& length)
+// The last server name the resolver turned into an address. Exchanges that must not block on the
+// resolver use it while it is fresh; every exchange that may block asks the resolver again.
+struct ResolvedName
+{
+    std::string host;
+    unsigned short port = 0;
+    sockaddr_storage address {};
+    socklen_t length = 0;
+    MessageChannel::Clock::time_point when;
+};
+constexpr std::chrono::seconds ResolvedNameLifetime {60};
+std::mutex resolvedMutex;
+ResolvedName lastResolved;
+
+// A numeric address as it stands; true when host is one.
+bool parseNumeric(const std::string& host, unsigned short port, sockaddr_storage& address, socklen_t& length)
 {
     std::memset(&address, 0, sizeof(address));
     auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
@@ -59,14 +73,100 @@ bool resolve(const std::string& host, unsigned short port, sockaddr_storage& add
         length = sizeof(sockaddr_in6);
         return true;
     }
+    return false;
+}
+
+// The server's address: a numeric address as it stands, a name through the system resolver with
+// no preferred address family.
+bool resolve(const std::string& host, unsigned short port, sockaddr_storage& address, socklen_t& length)
+{
+    if (parseNumeric(host, port, address, length))
+        return true;
     ACE_INET_Addr resolved;
     if (resolved.set(port, host.c_str(), 1, AF_UNSPEC) == -1 || resolved.get_size() <= 0
         || static_cast<size_t>(resolved.get_size()) > sizeof(address))
         return false;
     std::memcpy(&address, resolved.get_addr(), static_cast<size_t>(resolved.get_size()));
     length = static_cast<socklen_t>(resolved.get_size());
+    std::lock_guard<std::mutex> lock(resolvedMutex);
+    lastResolved = {host, port, address, length, MessageChannel::Clock::now()};
     return true;
 }
+
+// The server's address where it is known without the resolver: numeric, or resolved lately.
+// cached tells which.
+bool resolveAtOnce(
+    const std::string& host, unsigned short port, sockaddr_storage& address, socklen_t& length, bool& cached)
+{
+    cached = false;
+    if (parseNumeric(host, port, address, length))
+        return true;
+    std::lock_guard<std::mutex> lock(resolvedMutex);
+    if (lastResolved.host != host || lastResolved.port != port
+        || MessageChannel::Clock::now() - lastResolved.when > ResolvedNameLifetime)
+        return false;
+    address = lastResolved.address;
+    length = lastResolved.length;
+    cached = true;
+    return true;
+}
+
+void forgetResolved(const std::string& host)
+{
+    std::lock_guard<std::mutex> lock(resolvedMutex);
+    if (lastResolved.host == host)
+        lastResolved = ResolvedName();
+}
+
+// The whole milliseconds left until the deadline, rounded up so that a wait never ends before it.
+int millisecondsUntil(MessageChannel::Clock::time_point deadline)
+{
+    const auto left = deadline - MessageChannel::Clock::now();
+    if (left <= MessageChannel::Clock::duration::zero())
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+// A copy of the buffers of one call, which the call advances as bytes go; on the stack for the
+// few buffers of a message, with room for one more behind them.
+class BufferCopy
+{
+public:
+    BufferCopy(const iovec* buffers, int count, const iovec* extra = nullptr)
+        : m_count(count + (extra ? 1 : 0))
+    {
+        if (m_count > SmallCount) {
+            m_large.assign(buffers, buffers + count);
+            if (extra)
+                m_large.push_back(*extra);
+            m_data = m_large.data();
+            return;
+        }
+        std::copy(buffers, buffers + count, m_small);
+        if (extra)
+            m_small[count] = *extra;
+        m_data = m_small;
+    }
+    BufferCopy(const BufferCopy&) = delete;
+    BufferCopy& operator=(const BufferCopy&) = delete;
+
+    iovec* data() { return m_data; }
+    int count() const { return m_count; }
+    size_t length() const
+    {
+        size_t total = 0;
+        for (int i = 0; i < m_count; ++i)
+            total += m_data[i].iov_len;
+        return total;
+    }
+
+private:
+    static constexpr int SmallCount = 8;
+    iovec m_small[SmallCount];
+    std::vector<iovec> m_large;
+    iovec* m_data;
+    int m_count;
+};
 
 // Drops the first n bytes from the front of the buffers.
 void consume(iovec*& buffers, int& count, size_t n)
@@ -93,6 +193,8 @@ MessageChannel::MessageChannel(unsigned short port, const char* host)
 
 MessageChannel::~MessageChannel()
 {
+    if (m_pendingFd != -1)
+        unpublishAndClose(m_pendingFd);
     if (m_stream.get_handle() != ACE_INVALID_HANDLE) {
         unpublishAndClose(m_stream.get_handle());
         m_stream.set_handle(ACE_INVALID_HANDLE);
@@ -130,60 +232,127 @@ void MessageChannel::unpublishAndClose(int fd)
     ::close(fd);
 }
 
+int MessageChannel::openSocket(
+    const sockaddr_storage& address, std::chrono::milliseconds connectLimit, std::chrono::milliseconds readLimit)
+{
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd == -1 || !publish(fd))
+        return -1;
+    // A blocking connect gives up when the send time-out runs out; the receive time-out bounds
+    // every read of the reply.
+    if (!setTimeout(fd, SO_SNDTIMEO, connectLimit) || !setTimeout(fd, SO_RCVTIMEO, readLimit)) {
+        unpublishAndClose(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int MessageChannel::connect()
 {
     m_timedOut = false;
+    if (m_stream.get_handle() != ACE_INVALID_HANDLE)
+        return 0;
+    const std::chrono::milliseconds connectLimit = connectTimeout;
+    if (m_pendingFd != -1)
+        return finishConnect(pollTimeout(connectLimit));
+
     sockaddr_storage address;
     socklen_t length = 0;
     if (!resolve(m_host, m_port, address, length))
         return -1;
-    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd == -1 || !publish(fd))
+    const int fd = openSocket(address, connectLimit, receiveTimeout);
+    if (fd == -1)
         return -1;
-    const std::chrono::milliseconds connectLimit = connectTimeout;
-    // A blocking connect gives up when the send time-out runs out; the receive time-out then
-    // bounds every read of the reply.
-    if (!setTimeout(fd, SO_SNDTIMEO, connectLimit) || !setTimeout(fd, SO_RCVTIMEO, receiveTimeout)) {
-        unpublishAndClose(fd);
-        return -1;
-    }
     m_receiveTimeoutApplied = true;
-
-    int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
-    if (result == -1 && errno == EINTR) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        m_stream.set_handle(fd);
+        return 0;
+    }
+    if (errno == EINTR) {
         // Interrupted, the connection goes on being made: wait for it to end either way.
-        pollfd wait {fd, POLLOUT, 0};
-        int ready = 0;
-        do
-            ready = ::poll(&wait, 1, pollTimeout(connectLimit));
-        while (ready == -1 && errno == EINTR);
-        int error = 0;
-        socklen_t size = sizeof(error);
-        if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
-            result = 0;
-        else
-            errno = ready == 0 ? EINPROGRESS : (error != 0 ? error : errno);
+        m_pendingFd = fd;
+        return finishConnect(pollTimeout(connectLimit));
     }
-    if (result == -1) {
-        m_timedOut = errno == EINPROGRESS || errno == EAGAIN || errno == ETIMEDOUT;
-        unpublishAndClose(fd);
-        return -1;
+    m_timedOut = errno == EINPROGRESS || errno == EAGAIN || errno == ETIMEDOUT;
+    unpublishAndClose(fd);
+    return -1;
+}
+
+MessageChannel::Progress MessageChannel::tryConnect(Clock::time_point deadline)
+{
+    m_timedOut = false;
+    if (m_stream.get_handle() != ACE_INVALID_HANDLE)
+        return Progress::Done;
+    if (m_pendingFd != -1)
+        return Progress::Pending;
+    bool cached = false;
+    sockaddr_storage address;
+    socklen_t length = 0;
+    if (!resolveAtOnce(m_host, m_port, address, length, cached))
+        return Progress::Pending;
+    // The socket blocks, but no longer than the time that is left: a connect that takes longer
+    // goes on being made in the background, and so does the first read of the reply
+    // (readAhead()). The thread that carries on puts the real receive time-out on.
+    const std::chrono::milliseconds left {std::max(millisecondsUntil(deadline), 1)};
+    const int fd = openSocket(address, left, left);
+    if (fd == -1)
+        return Progress::Failed;
+    m_receiveTimeoutApplied = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        m_stream.set_handle(fd);
+        return Progress::Done;
     }
-    m_stream.set_handle(fd);
-    return 0;
+    if (errno == EINPROGRESS || errno == EINTR || errno == EAGAIN) {
+        m_pendingFd = fd;
+        return Progress::Pending;
+    }
+    unpublishAndClose(fd);
+    if (!cached)
+        return Progress::Failed;
+    // The name may have moved: connect() asks the resolver again.
+    forgetResolved(m_host);
+    return Progress::Pending;
+}
+
+int MessageChannel::finishConnect(int timeoutMs)
+{
+    const int fd = std::exchange(m_pendingFd, -1);
+    pollfd wait {fd, POLLOUT, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&wait, 1, timeoutMs);
+    while (ready == -1 && errno == EINTR);
+    int error = 0;
+    socklen_t size = sizeof(error);
+    if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
+        m_stream.set_handle(fd);
+        return 0;
+    }
+    m_timedOut = ready == 0;
+    errno = ready == 0 ? ETIMEDOUT : (error != 0 ? error : errno);
+    unpublishAndClose(fd);
+    return -1;
 }
 
 long MessageChannel::sendAll(const iovec* buffers, int count)
 {
-    std::vector<iovec> rest(buffers, buffers + count);
-    size_t total = 0;
-    for (const iovec& buffer : rest)
-        total += buffer.iov_len;
+    return sendRest(buffers, count, true) == Progress::Done ? static_cast<long>(m_sent) : -1;
+}
+
+MessageChannel::Progress MessageChannel::trySendAll(const iovec* buffers, int count)
+{
+    return sendRest(buffers, count, false);
+}
+
+MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int count, bool wait)
+{
+    BufferCopy rest(buffers, count);
+    const size_t total = rest.length();
     iovec* next = rest.data();
     int left = count;
-    size_t sent = 0;
+    consume(next, left, std::min(m_sent, total));
     const int fd = m_stream.get_handle();
-    while (sent < total) {
+    while (m_sent < total) {
         msghdr message {};
         message.msg_iov = next;
         message.msg_iovlen = static_cast<size_t>(left);
@@ -191,25 +360,66 @@ long MessageChannel::sendAll(const iovec* buffers, int count)
         // receive time-out.
         const ssize_t written = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (written >= 0) {
-            sent += static_cast<size_t>(written);
+            m_sent += static_cast<size_t>(written);
             consume(next, left, static_cast<size_t>(written));
             continue;
         }
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return -1;
-        pollfd wait {fd, POLLOUT, 0};
-        const int ready = ::poll(&wait, 1, pollTimeout(receiveTimeout));
+            return Progress::Failed;
+        if (!wait)
+            return Progress::Pending;
+        pollfd writable {fd, POLLOUT, 0};
+        const int ready = ::poll(&writable, 1, pollTimeout(receiveTimeout));
         if (ready == 0) {
             m_timedOut = true;
             errno = ETIME;
-            return -1;
+            return Progress::Failed;
         }
         if (ready == -1 && errno != EINTR)
-            return -1;
+            return Progress::Failed;
     }
-    return static_cast<long>(sent);
+    return Progress::Done;
+}
+
+MessageChannel::Progress MessageChannel::readAhead(size_t length, Clock::time_point deadline)
+{
+    if (length > ReadAheadLength)
+        return Progress::Pending;
+    if (!m_readAhead)
+        m_readAhead.reset(new char[ReadAheadLength]);
+    if (m_aheadBegin + length > ReadAheadLength) {
+        std::memmove(m_readAhead.get(), m_readAhead.get() + m_aheadBegin, aheadLength());
+        m_aheadEnd -= m_aheadBegin;
+        m_aheadBegin = 0;
+    }
+    const int fd = m_stream.get_handle();
+    // Where the socket still has the short time-out tryConnect() gave it, the first read waits
+    // under it, in one call; the later ones wait in poll() for what is left.
+    bool block = !m_receiveTimeoutApplied;
+    while (aheadLength() < length) {
+        const ssize_t n = ::recv(
+            fd, m_readAhead.get() + m_aheadEnd, ReadAheadLength - m_aheadEnd, block ? 0 : MSG_DONTWAIT);
+        block = false;
+        if (n > 0) {
+            m_aheadEnd += static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return Progress::Failed;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return Progress::Failed;
+        pollfd readable {fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, millisecondsUntil(deadline));
+        if (ready == 0)
+            return Progress::Pending;
+        if (ready == -1 && errno != EINTR)
+            return Progress::Failed;
+    }
+    return Progress::Done;
 }
 
 long MessageChannel::receiveExactly(void* buffer, size_t length)
@@ -222,10 +432,8 @@ long MessageChannel::receiveExactly(void* buffer, size_t length)
 
 long MessageChannel::receiveExactly(iovec* buffers, int count)
 {
-    std::vector<iovec> rest(buffers, buffers + count);
-    size_t length = 0;
-    for (const iovec& buffer : rest)
-        length += buffer.iov_len;
+    BufferCopy rest(buffers, count);
+    const size_t length = rest.length();
     iovec* next = rest.data();
     int left = count;
     size_t received = 0;
@@ -254,11 +462,11 @@ long MessageChannel::readInto(iovec* buffers, int count, size_t length)
     applyReceiveTimeout();
     if (!m_readAhead)
         m_readAhead.reset(new char[ReadAheadLength]);
-    std::vector<iovec> parts(buffers, buffers + count);
-    parts.push_back({m_readAhead.get(), ReadAheadLength});
+    const iovec ahead {m_readAhead.get(), ReadAheadLength};
+    BufferCopy parts(buffers, count, &ahead);
     msghdr message {};
     message.msg_iov = parts.data();
-    message.msg_iovlen = parts.size();
+    message.msg_iovlen = static_cast<size_t>(parts.count());
     ssize_t n = 0;
     do
         n = ::recvmsg(m_stream.get_handle(), &message, 0);

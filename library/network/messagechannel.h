@@ -9,6 +9,7 @@
 #include <string>
 
 struct iovec;
+struct sockaddr_storage;
 
 // The TCP connection of one wire message. Connecting, sending and receiving block the calling
 // thread, but never longer than the time-outs: a server that does not accept within the connect
@@ -19,6 +20,10 @@ struct iovec;
 // kernel's own socket time-outs, a request that fits the send buffer goes out in one write, and
 // every read also fills a read-ahead buffer, so a small reply arrives in one read.
 //
+// An exchange can also be started without blocking past a deadline (tryConnect, trySend,
+// readAhead): what is done by then stays done, and the blocking calls carry on from there, on
+// this thread or on another one that the channel is handed to.
+//
 // The channel is used by one thread at a time, except abort(), which any thread may call while
 // another one connects, sends or receives.
 class MessageChannel
@@ -27,13 +32,23 @@ public:
     static constexpr std::chrono::milliseconds m_DefaultConnectTimeout {10000};
     static constexpr std::chrono::milliseconds m_DefaultReceiveTimeout {60000};
 
+    using Clock = std::chrono::steady_clock;
+    // How far a step that must not block past a deadline got: done, not done by the deadline
+    // (the blocking call carries on), or failed (the blocking call would fail too).
+    enum class Progress { Done, Pending, Failed };
+
     MessageChannel(unsigned short port, const char* host);
     virtual ~MessageChannel();
     MessageChannel(const MessageChannel&) = delete;
     MessageChannel& operator=(const MessageChannel&) = delete;
 
-    // 0 when connected, -1 otherwise.
+    // 0 when connected, -1 otherwise. Finishes a connection tryConnect() started, and does
+    // nothing more on a channel that is connected already.
     int connect();
+    // Connects without blocking past the deadline. Pending when the connection is still being
+    // made, and also when the server's name needs the resolver and was not resolved before:
+    // connect() then does the rest.
+    Progress tryConnect(Clock::time_point deadline);
 
     unsigned short getPort() const { return m_port; }
     std::string getHost() const { return m_host; }
@@ -55,8 +70,19 @@ public:
     static std::chrono::milliseconds getReceiveTimeout();
 
 protected:
-    // Writes every byte of the buffers in one gathered write; the byte count or -1.
+    // Writes every byte of the buffers in one gathered write; the byte count or -1. Bytes that an
+    // earlier trySendAll() of the same buffers wrote are not written again.
     long sendAll(const iovec* buffers, int count);
+    // Writes what the socket takes at once; Pending when some bytes are left for sendAll().
+    Progress trySendAll(const iovec* buffers, int count);
+    // Reads what arrives before the deadline into the read-ahead buffer until it holds length
+    // bytes, without taking any: the reads that follow find them there. Pending when they have
+    // not come by the deadline, or do not fit the buffer; Failed when the connection ended or
+    // failed first (the reads that follow fail at once).
+    Progress readAhead(size_t length, Clock::time_point deadline);
+    // The bytes the read-ahead buffer holds.
+    const char* aheadData() const { return m_readAhead.get() + m_aheadBegin; }
+    size_t aheadLength() const { return m_aheadEnd - m_aheadBegin; }
     // Reads exactly length bytes; the byte count or -1.
     long receiveExactly(void* buffer, size_t length);
     // Reads exactly the bytes of the buffers, in order, in one scattered read where it can.
@@ -73,6 +99,15 @@ private:
     bool publish(int fd);
     // Closes the socket once abort() can no longer reach it.
     void unpublishAndClose(int fd);
+    // Opens the socket of a connection with the time-outs of a blocking connect and of a read
+    // set; -1 when the channel was aborted or the socket could not be made.
+    int openSocket(const sockaddr_storage& address, std::chrono::milliseconds connectLimit,
+        std::chrono::milliseconds readLimit);
+    // Writes what is left of the buffers; waits for the socket to take it when wait is set.
+    Progress sendRest(const iovec* buffers, int count, bool wait);
+    // Waits for the connection tryConnect() left pending to be made or fail (in poll()'s
+    // milliseconds, -1 without limit); 0 when it was made.
+    int finishConnect(int timeoutMs);
 
     unsigned short m_port;
     std::string m_host;
@@ -80,6 +115,10 @@ private:
     ACE_SOCK_Stream m_stream;
     bool m_timedOut = false;
     bool m_receiveTimeoutApplied = false;
+    // A socket whose connection tryConnect() started and did not see made, and the bytes of the
+    // request written so far.
+    int m_pendingFd = -1;
+    size_t m_sent = 0;
     // The socket that abort() shuts down, and whether it was called; a socket is closed only
     // under the mutex, so abort() never reaches a descriptor that was reused meanwhile.
     std::mutex m_abortMutex;

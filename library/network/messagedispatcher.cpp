@@ -16,6 +16,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -124,25 +125,39 @@ bool MessageDispatcher::dispatch()
     int transferred = -1;
     TransportThread* const transport = t_waiter ? TransportThread::instance() : nullptr;
     if (transport) {
-        // The transport thread writes nothing to the log: a failure is logged here, on the thread
-        // that dispatched, as when it blocks.
+        // Most exchanges end within a few milliseconds: those run here, without a thread
+        // hand-off. Only when nothing else is exchanging, so that exchanges still reach the
+        // server one at a time and in order. Whatever is not done by the deadline (a slow
+        // reply, a connection still being made, a name the resolver must look up, a request the
+        // socket does not take at once) the transport thread carries on, and this thread waits
+        // for it through its waiter.
+        const auto deadline = Message::Clock::now() + m_WaitAfter;
+        // Nothing is written to the log until the exchange is over, wherever it ran.
         message->setLogLater(true);
-        const auto job = std::make_shared<TransportJob>(std::move(message), m_serverName);
-        transport->start(job);
-        if (!job->waitFor(m_WaitAfter)) {
-            CancelUnlessDone guard(*job);
-            t_waiter->wait(*job);
-            guard.done();
-            // A waiter that returned before the end gave up the exchange.
-            if (!job->isFinished() && !job->isCancelled())
-                job->cancel();
+        Message::Progress progress = Message::Progress::Pending;
+        if (t_exchanges == 1 && transport->idle())
+            progress = message->exchangeBefore(deadline);
+        if (progress != Message::Progress::Pending) {
+            transferred = progress == Message::Progress::Done ? 0 : -1;
+        } else {
+            const auto job = std::make_shared<TransportJob>(std::move(message), m_serverName);
+            transport->start(job);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Message::Clock::now());
+            if (!job->waitFor(std::max(left, std::chrono::milliseconds::zero()))) {
+                CancelUnlessDone guard(*job);
+                t_waiter->wait(*job);
+                guard.done();
+                // A waiter that returned before the end gave up the exchange.
+                if (!job->isFinished() && !job->isCancelled())
+                    job->cancel();
+            }
+            // Cancelled: no reply, whatever had arrived; the transport thread drops the connection.
+            if (job->isCancelled())
+                return false;
+            message = job->takeMessage();
+            transferred = job->result();
         }
-        // Cancelled: no reply, whatever had arrived; the transport thread drops the connection.
-        if (job->isCancelled())
-            return false;
-        message = job->takeMessage();
         message->logFailure();
-        transferred = job->result();
     } else {
         if (message->connect() != -1 && message->send() != -1 && message->receive() != -1)
             transferred = 0;

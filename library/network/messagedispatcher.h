@@ -23,16 +23,18 @@ class QObject;
 //   false, another pair   the reply header arrived but the rest of the reply did not.
 // The session id is replaced by the reply header's after every decrypted reply.
 //
-// A thread with a waiter (setWaiter) has the connection made on the transport thread and waits
-// for it through the waiter, which keeps the client's windows painting and lets the user cancel
-// (the pair then stays (1, 1)). The exchanges still run one at a time: one dispatched from inside
-// such a wait runs after the one being waited for. Without a waiter, dispatch() blocks its
-// thread for the whole exchange.
+// A thread with a waiter (setWaiter) makes an exchange itself for at most m_WaitAfter, never
+// blocking past it; what is not done by then (connect, name lookup, send or reply) goes on on the
+// transport thread while the thread waits for it through the waiter, which keeps the client's
+// windows painting and lets the user cancel (the pair then stays (1, 1)). The exchanges still run
+// one at a time: one dispatched from inside such a wait runs after the one being waited for.
+// Without a waiter, dispatch() blocks its thread for the whole exchange.
 class MessageDispatcher
 {
 public:
-    // How long the dispatching thread blocks before it hands the wait to its waiter: most
-    // exchanges end sooner, and cost neither a turn of the event loop nor a repaint.
+    // How long a thread with a waiter makes an exchange itself before it hands the rest to the
+    // transport thread and the wait to its waiter: most exchanges end sooner, and cost neither a
+    // thread hand-off, a turn of the event loop nor a repaint.
     static constexpr std::chrono::milliseconds m_WaitAfter {10};
 
     // Keeps a reference to request: the caller keeps it alive until the dispatcher is gone.

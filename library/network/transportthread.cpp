@@ -143,6 +143,12 @@ void TransportThread::start(std::shared_ptr<TransportJob> job)
     m_work.notify_one();
 }
 
+bool TransportThread::idle()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.empty() && !m_running;
+}
+
 void TransportThread::serve()
 {
     std::unique_lock<std::mutex> lock(m_mutex);

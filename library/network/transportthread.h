@@ -70,6 +70,8 @@ public:
     static TransportThread* instance();
 
     void start(std::shared_ptr<TransportJob> job);
+    // True when no exchange is queued or running: one made elsewhere now cannot overtake one.
+    bool idle();
 
 private:
     TransportThread();

@@ -14,6 +14,12 @@
 
 #include <ace/Log_Msg.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -325,6 +331,134 @@ TEST_F(HandedOff, TaskAskedForDuringTheWaitRunsOnceTheExchangeHasReturned)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, (std::vector<std::string> {"task", "idle"}));
+}
+
+// What the dispatching thread has not done within its moment goes on on the transport thread while
+// the waiter waits: the exchange carries on from where it stopped and its reply arrives whole.
+struct LateReply
+{
+    const char* name;
+    std::size_t payload; // bytes of the request, echoed
+    std::function<void(ReplyFrame&)> delay;
+};
+
+const LateReply LateReplies[] = {
+    {"NothingYet", 7, [](ReplyFrame&) { std::this_thread::sleep_for(MessageDispatcher::m_WaitAfter * 5); }},
+    {"PartOfTheHeader", 7,
+        [](ReplyFrame& frame) {
+            frame.pauseAfter = 30;
+            frame.pause = MessageDispatcher::m_WaitAfter * 5;
+        }},
+    {"TheHeader", 7,
+        [](ReplyFrame& frame) {
+            frame.pauseAfter = 80;
+            frame.pause = MessageDispatcher::m_WaitAfter * 5;
+        }},
+    {"AllButTheLastByte", 7,
+        [](ReplyFrame& frame) {
+            frame.pauseAfter = 80 + frame.hmac.size() + frame.ivec.size() + frame.atag.size() + frame.code.size()
+                + frame.body.size() - 1;
+            frame.pause = MessageDispatcher::m_WaitAfter * 5;
+        }},
+    {"LargerThanOneRead", 300 * 1024, [](ReplyFrame&) {}},
+};
+
+TEST_F(HandedOff, AReplyNotWholeInAMomentIsReadOnWhole)
+{
+    for (const LateReply& late : LateReplies) {
+        SCOPED_TRACE(late.name);
+        server.clearRequests();
+        MessageDispatcher::setSessionId(SessionBefore);
+        answerWithEcho();
+        server.setFrameHook(late.delay);
+        waiter.m_waits = 0;
+        bool unfinishedWhenWaited = false;
+        waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) { unfinishedWhenWaited = !exchange.isFinished(); }};
+
+        const std::string request(late.payload, 'r');
+        MessageDispatcher dispatcher(37, 1, request);
+        EXPECT_TRUE(dispatcher.dispatch());
+        EXPECT_EQ(dispatcher.getReply(), "echo " + request);
+        EXPECT_EQ(MessageDispatcher::getSessionId(), 77);
+        EXPECT_EQ(server.requests().size(), 1u);
+        if (late.payload < 1024) {
+            // The slow ones were handed over before their reply was whole.
+            EXPECT_EQ(waiter.m_waits, 1);
+            EXPECT_TRUE(unfinishedWhenWaited);
+        }
+    }
+}
+
+// A listening socket on 127.0.0.1 that never accepts: with room in its backlog the kernel makes
+// the connection and takes what its buffers hold; with a full backlog a connection is never made.
+class UnansweredListener
+{
+public:
+    explicit UnansweredListener(bool backlogFull)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        EXPECT_EQ(::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::listen(m_listen, backlogFull ? 0 : 16), 0);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        // Connections that fill the backlog, never accepted.
+        for (int i = 0; backlogFull && i < 4; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            m_fillers.push_back(fd);
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ~UnansweredListener()
+    {
+        for (int fd : m_fillers)
+            ::close(fd);
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_listen = -1;
+    int m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+// A connection not made at once, or a request the socket does not take at once, is left to the
+// transport thread: the dispatching thread waits for it through the waiter, which can give it up.
+TEST_F(HandedOff, AConnectOrSendThatTakesLongIsWaitedForThroughTheWaiter)
+{
+    TimeoutScope timeouts(2000ms, 2000ms);
+    struct Case
+    {
+        const char* name;
+        bool backlogFull;
+        std::size_t payload;
+    };
+    const Case cases[] = {{"ConnectionNotMade", true, 7}, {"RequestNotTaken", false, 32 * 1024 * 1024}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        UnansweredListener listener(test.backlogFull);
+        ASSERT_TRUE(MessageDispatcher::setServerPort(listener.port()));
+        waiter.m_waits = 0;
+        bool unfinishedWhenWaited = false;
+        waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) {
+            unfinishedWhenWaited = !TestWaiter::waitUntilFinished(exchange, 100ms);
+            waiter.cancel(exchange);
+        }};
+        const LogCapture quiet;
+
+        const std::string request(test.payload, 'r');
+        MessageDispatcher dispatcher(37, 1, request);
+        EXPECT_FALSE(dispatcher.dispatch());
+        EXPECT_EQ(waiter.m_waits, 1);
+        EXPECT_TRUE(unfinishedWhenWaited);
+        EXPECT_EQ(dispatcher.getMajorErcode(), 1);
+        EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    }
 }
 
 } // namespace

@@ -762,7 +762,14 @@ struct TestServer::Impl
         bytes += frame.body;
         if (frame.cutAfter && *frame.cutAfter < bytes.size())
             bytes.resize(*frame.cutAfter);
-        if (!bytes.empty() && writeAll(fd, bytes.data(), bytes.size()) != Io::Ok)
+        std::size_t written = 0;
+        if (frame.pauseAfter && *frame.pauseAfter < bytes.size()) {
+            written = *frame.pauseAfter;
+            if (writeAll(fd, bytes.data(), written) != Io::Ok)
+                return;
+            std::this_thread::sleep_for(frame.pause);
+        }
+        if (written < bytes.size() && writeAll(fd, bytes.data() + written, bytes.size() - written) != Io::Ok)
             return;
         if (frame.stall)
             stallUntilClientLeaves(fd);

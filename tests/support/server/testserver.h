@@ -120,6 +120,9 @@ struct ReplyFrame
     std::optional<std::size_t> cutAfter;
     // After the bytes that were written, go silent until the client gives up.
     bool stall = false;
+    // Write this many bytes of the frame, wait this long, then write the rest.
+    std::optional<std::size_t> pauseAfter;
+    std::chrono::milliseconds pause {0};
 };
 
 // The logon reply the server would send for these values: each one encrypted for the client
