@@ -6,7 +6,10 @@
 //                           peak resident set over the runs
 //   BareListWidget/<n>      a shown QListWidget given the same <n> rows (icon, name, tool tip)
 //   MessageBrowser/<n>      "Messages" clicked in a message browser; the server lists <n> own
-//                           messages and answers the To recipients of each row
+//                           messages and answers the To recipients of each row; ends when the
+//                           rows in view show their To names. ListedMs: until the rows are
+//                           listed; AllNamedMs: until every row is named; LongestTurnMs: the
+//                           longest the event loop was busy meanwhile
 //   BareTreeWidget/<n>      a shown, sorted QTreeWidget with columns sized to their contents,
 //                           given the same <n> rows with their nine permission entries
 //   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder
@@ -60,6 +63,7 @@
 #include "selectmessageuserrequest3.pb.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -76,6 +80,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -344,6 +349,28 @@ qelt::data::SelectMessageReply messagesReply(int userId, int count)
     return reply;
 }
 
+// Whether every message row in view shows its To names.
+bool namedInView(QTreeWidget& list)
+{
+    for (QTreeWidgetItem* item = list.itemAt(0, 0); item; item = list.itemBelow(item)) {
+        if (list.visualItemRect(item).top() >= list.viewport()->height())
+            break;
+        if (!item->parent() && item->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int unnamedRows(const QTreeWidget& list)
+{
+    int count = 0;
+    for (int index = 0; index < list.topLevelItemCount(); ++index)
+        count += list.topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty() ? 1 : 0;
+    return count;
+}
+
+// The message browser exchanges through the waiter that ApplicationComponent installs on the
+// GUI thread, as in the client.
 void MessageBrowser(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -371,9 +398,38 @@ void MessageBrowser(benchmark::State& state)
         state.SkipWithError("no browser");
         return;
     }
-    timeListing(
-        state, count, [&] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); },
-        [&] { return main->topLevelItemCount(); }, "the messages were not listed");
+    // The time reported is until the rows are listed and those in view show their To names; the
+    // counters tell the listing alone, the time until every row is named, and the longest turn of
+    // the event loop meanwhile (the longest the user's input waits).
+    double listedNs = 0;
+    double allNamedNs = 0;
+    double longestTurnNs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
+        listedNs += static_cast<double>(clock.nsecsElapsed());
+        if (main->topLevelItemCount() != count) {
+            state.SkipWithError("the messages were not listed");
+            break;
+        }
+        QCoreApplication::processEvents();
+        while (!namedInView(*main))
+            QCoreApplication::processEvents();
+        state.PauseTiming();
+        for (QElapsedTimer turn; unnamedRows(*main) > 0;) {
+            turn.start();
+            QCoreApplication::processEvents();
+            longestTurnNs = std::max(longestTurnNs, static_cast<double>(turn.nsecsElapsed()));
+        }
+        allNamedNs += static_cast<double>(clock.nsecsElapsed());
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ListedMs"] = listedNs / runs / 1e6;
+    state.counters["AllNamedMs"] = allNamedNs / runs / 1e6;
+    state.counters["LongestTurnMs"] = longestTurnNs / 1e6;
+    state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(MessageBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,8 +9,10 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <cstddef>
 #include <locale>
 #include <sstream>
+#include <unordered_map>
 
 DocumentKeyProxy::~DocumentKeyProxy() = default;
 
@@ -40,7 +42,9 @@ std::string DocumentKeyReader::documentRevisionToolTip() const
     return recordproxy::LocalDisplayString(documentRevision());
 }
 
-std::string GetFormattedTime(const std::string& time)
+namespace {
+
+std::string FormatTime(const std::string& time, bool& valid)
 {
     boost::posix_time::ptime dateTime(boost::posix_time::not_a_date_time);
     try {
@@ -49,11 +53,34 @@ std::string GetFormattedTime(const std::string& time)
         // Left as not-a-date-time; reported below like any other unreadable time.
     }
     QELT_ASSERT(!dateTime.is_not_a_date_time());
+    valid = !dateTime.is_not_a_date_time();
 
     std::ostringstream stream;
     stream.imbue(std::locale(std::locale(), new boost::posix_time::time_facet("%I:%M %p")));
     stream << dateTime;
     return stream.str();
+}
+
+} // namespace
+
+std::string GetFormattedTime(const std::string& time)
+{
+    // Parsing and formatting through Boost's streams costs far more than the row of a key list
+    // that shows the result, and a list of keys holds few distinct times: each is formatted once.
+    // The texts come from the server, so the memory is bounded; one that does not parse is
+    // reported every time, as it would be without it.
+    constexpr std::size_t MaxRemembered = 4096;
+    thread_local std::unordered_map<std::string, std::string> formatted;
+    if (const auto known = formatted.find(time); known != formatted.end())
+        return known->second;
+    bool valid = false;
+    std::string text = FormatTime(time, valid);
+    if (!valid)
+        return text;
+    if (formatted.size() >= MaxRemembered)
+        formatted.clear();
+    formatted.emplace(time, text);
+    return text;
 }
 
 bool operator==(const DocumentKeyReader& lhs, const DocumentKeyReader& rhs)

@@ -5,6 +5,7 @@
 
 #include "client/view/serverexchange_p.h"
 
+#include <QSignalBlocker>
 #include <QString>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -21,8 +22,14 @@ QString select(int majorOpcode, int minorOpcode, const Request& request, Reply& 
 
 inline void setItemFlags(QTreeWidget* tree)
 {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        (*it)->setFlags((*it)->parent() ? Qt::ItemIsEnabled : Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    {
+        // Flags change neither the texts nor the heights of the rows: the view is told once, by
+        // a repaint, instead of once for each of the thirty items of every key.
+        const QSignalBlocker blocker(tree->model());
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            (*it)->setFlags((*it)->parent() ? Qt::ItemIsEnabled : Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    }
+    tree->viewport()->update();
 }
 
 } // namespace heldkeysview

@@ -6,6 +6,7 @@
 // event loop runs, the fit is done once, which leaves the tree as a fit after every key would
 // have left it. Private to the keyring trees and the held-key lists, each of which owns one.
 
+#include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
@@ -40,8 +41,16 @@ private:
         m_pending = false;
         for (int column = 0; column < m_tree->columnCount(); ++column)
             m_tree->resizeColumnToContents(column);
-        if (m_row.isValid())
+        if (m_row.isValid()) {
+            // A view makes its first row current when it takes the focus without one, and then
+            // finds where that row lies: under a long list scrolled to its end, by measuring
+            // every row above the page. Made current while the list is still at its top, as
+            // the view would make it, the row is found at once.
+            if (!m_tree->hasFocus() && !m_tree->currentIndex().isValid())
+                m_tree->selectionModel()->setCurrentIndex(
+                    m_tree->model()->index(0, 0), QItemSelectionModel::NoUpdate);
             m_tree->scrollTo(m_row);
+        }
         m_row = QPersistentModelIndex();
     }
 

@@ -9,6 +9,7 @@
 #include "gui/utils.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
 
 #include <QApplication>
@@ -21,7 +22,9 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -30,8 +33,13 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
+
+// How long, in milliseconds, one slice of the To names read from the event loop may keep the
+// user waiting.
+constexpr qint64 RecipientsSliceMs = 40;
 
 const QString MessageMimeType = QStringLiteral("qelt/proto/Message");
 
@@ -98,6 +106,11 @@ bool isUnread(const qelt::data::Message& message)
         && (message.message_user_properties() & 1);
 }
 
+int idOf(const QTreeWidgetItem* item)
+{
+    return item->data(0, ItemIdRole).toInt();
+}
+
 std::optional<int> kindOf(const QTreeWidgetItem* item)
 {
     const QVariant value = item->data(0, MessageBrowserMainPaneTreeWidget::MessageItemKindRole);
@@ -130,13 +143,15 @@ QIcon relationIcon(const qelt::data::Message& message)
 
 using RowTexts = std::array<QString, 5>;
 
-// The texts of a row, by column. The To names cost one blocking exchange with the server.
-RowTexts rowTexts(const qelt::data::Message& message)
+// The texts of a row, by column. The To names cost one blocking exchange with the server; without
+// them the To text is empty.
+RowTexts rowTexts(const qelt::data::Message& message, bool withRecipients = true)
 {
     const MessageReader reader(message);
     RowTexts texts;
-    texts[MessageBrowserMainPaneTreeWidget::ToColumn]
-        = FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser));
+    if (withRecipients)
+        texts[MessageBrowserMainPaneTreeWidget::ToColumn]
+            = FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser));
     texts[MessageBrowserMainPaneTreeWidget::FromColumn]
         = utils::ShownText(reader.senderDisplayNameAlphabetical());
     texts[MessageBrowserMainPaneTreeWidget::SubjectColumn] = utils::ShownText(reader.subject());
@@ -202,6 +217,8 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     setDragEnabled(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    connect(header(), &QHeaderView::sortIndicatorChanged, this,
+        &MessageBrowserMainPaneTreeWidget::sortIndicatorChanged);
 }
 
 MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget() = default;
@@ -331,6 +348,8 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
     if (QTreeWidgetItem* current = currentItem(); current && !current->parent())
         scrollToItem(current);
     clear();
+    m_recipientsPending.clear();
+    m_recipientsCursor = 0;
 }
 
 void MessageBrowserMainPaneTreeWidget::editMessage()
@@ -361,9 +380,9 @@ void MessageBrowserMainPaneTreeWidget::setMessageColumns(
 }
 
 QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
-    const qelt::data::Message& message)
+    const qelt::data::Message& message, bool readRecipients)
 {
-    const RowTexts texts = rowTexts(message);
+    const RowTexts texts = rowTexts(message, readRecipients);
     auto* row = new QTreeWidgetItem;
     TreeItemIdIndex::setId(row, message.message_id());
     addTopLevelItem(row);
@@ -410,8 +429,10 @@ void MessageBrowserMainPaneTreeWidget::addMessageItem(const qelt::data::Message&
     }
     if (m_batches > 0)
         suspendForBatch();
-    QTreeWidgetItem* row = createMessageTreeWidgetItem(message);
+    // A listing reads the To names once its rows are shown.
+    QTreeWidgetItem* row = createMessageTreeWidgetItem(message, m_batches == 0);
     if (m_batches > 0) {
+        m_recipientsPending.insert(message.message_id());
         m_batchCurrentId = message.message_id();
         return;
     }
@@ -429,6 +450,7 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
     qelt::data::Message message = stored ? *stored : qelt::data::Message();
     message.MergeFrom(change);
     const RowTexts texts = rowTexts(message);
+    m_recipientsPending.erase(change.message_id());
     // In a batch the list sorts only when the batch ends. A row whose sort text changes moves
     // now instead, so that it lands where sorting row by row would have put it: the rows added
     // before it are sorted first.
@@ -494,6 +516,7 @@ void MessageBrowserMainPaneTreeWidget::moveMessageItem(const qelt::data::Message
 void MessageBrowserMainPaneTreeWidget::removeRow(QTreeWidgetItem* row)
 {
     emit resetMessageViewerPane();
+    m_recipientsPending.erase(idOf(row));
     delete row;
     clearSelection();
 }
@@ -544,10 +567,7 @@ void MessageBrowserMainPaneTreeWidget::suspendForBatch()
     // Columns sized to their contents measure up to a thousand rows whenever the list is laid
     // out, and sorting, making a row current, scrolling to it and what the window does after a
     // load each lay it out: the columns are sized once, when the window is back in the event loop.
-    if (!m_sizingSuspended && header()->sectionResizeMode(0) == QHeaderView::ResizeToContents) {
-        m_sizingSuspended = true;
-        header()->setSectionResizeMode(QHeaderView::Interactive);
-    }
+    suspendSizing();
     if (m_updatesSuspended || m_sortSuspended)
         return;
     m_updatesSuspended = updatesEnabled();
@@ -563,6 +583,9 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
 {
     if (--m_batches > 0)
         return;
+    // Sorted by To, the list waits for the names of every row before it sorts.
+    if (!m_recipientsPending.empty() && header()->sortIndicatorSection() == ToColumn)
+        readAllRecipients();
     // Qt sorts stably, and a row added with sorting on goes after the rows it ties with, so
     // one sort now gives the order that sorting each new row gave.
     if (m_sortSuspended)
@@ -580,10 +603,19 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     if (m_sizingSuspended)
         QMetaObject::invokeMethod(
             this, &MessageBrowserMainPaneTreeWidget::resumeSizing, Qt::QueuedConnection);
+    postRecipientsSlice();
     if (m_updatesSuspended)
         setUpdatesEnabled(true);
     m_sortSuspended = false;
     m_updatesSuspended = false;
+}
+
+void MessageBrowserMainPaneTreeWidget::suspendSizing()
+{
+    if (!m_sizingSuspended && header()->sectionResizeMode(0) == QHeaderView::ResizeToContents) {
+        m_sizingSuspended = true;
+        header()->setSectionResizeMode(QHeaderView::Interactive);
+    }
 }
 
 void MessageBrowserMainPaneTreeWidget::resumeSizing()
@@ -592,6 +624,141 @@ void MessageBrowserMainPaneTreeWidget::resumeSizing()
         return;
     m_sizingSuspended = false;
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void MessageBrowserMainPaneTreeWidget::postRecipientsSlice()
+{
+    if (m_recipientsPending.empty() || m_recipientsSlicePosted)
+        return;
+    m_recipientsSlicePosted = true;
+    // Posted, not called: the user's input is taken between two slices. A window that goes
+    // takes its pane, and the posted slice with it.
+    QMetaObject::invokeMethod(
+        this, &MessageBrowserMainPaneTreeWidget::readRecipientsSlice, Qt::QueuedConnection);
+}
+
+void MessageBrowserMainPaneTreeWidget::beginReadingRecipients()
+{
+    m_readingRecipients = true;
+    // Every name set would have the columns measure their rows again: they are measured once,
+    // when the reading is over and the event loop runs.
+    suspendSizing();
+}
+
+void MessageBrowserMainPaneTreeWidget::endReadingRecipients()
+{
+    m_readingRecipients = false;
+    if (m_sizingSuspended)
+        QMetaObject::invokeMethod(
+            this, &MessageBrowserMainPaneTreeWidget::resumeSizing, Qt::QueuedConnection);
+    postRecipientsSlice();
+}
+
+void MessageBrowserMainPaneTreeWidget::readRecipientsSlice()
+{
+    m_recipientsSlicePosted = false;
+    // A slice that runs inside the wait for another's exchange leaves the rows to that one.
+    if (m_readingRecipients || m_recipientsPending.empty())
+        return;
+    if (modal::closing(this)) {
+        m_recipientsPending.clear();
+        return;
+    }
+    beginReadingRecipients();
+    readRecipientsFor(RecipientsSliceMs);
+    endReadingRecipients();
+}
+
+void MessageBrowserMainPaneTreeWidget::readRecipientsFor(qint64 milliseconds)
+{
+    QElapsedTimer slice;
+    slice.start();
+    // The rows in view first, in a slice of their own whatever time they take: they are what the
+    // user is looking at.
+    std::vector<int> visible;
+    for (QTreeWidgetItem* item = itemAt(0, 0); item; item = itemBelow(item)) {
+        if (visualItemRect(item).top() >= viewport()->height())
+            break;
+        if (!item->parent() && m_recipientsPending.count(idOf(item)))
+            visible.push_back(idOf(item));
+    }
+    for (const int id : visible) {
+        if (!readRecipients(id))
+            return;
+    }
+    // They are painted before the others are read.
+    if (!visible.empty())
+        return;
+    // Then the others in list order, as long as the slice lasts. A row can go while its names
+    // are read: the cursor goes round the list at most once more than there are rows.
+    for (int left = topLevelItemCount() + 1; !m_recipientsPending.empty() && left > 0; --left) {
+        if (slice.elapsed() >= milliseconds)
+            return;
+        if (m_recipientsCursor >= topLevelItemCount())
+            m_recipientsCursor = 0;
+        const QTreeWidgetItem* row = topLevelItem(m_recipientsCursor++);
+        if (row && m_recipientsPending.count(idOf(row)) && !readRecipients(idOf(row)))
+            return;
+    }
+    // What is left belongs to no row.
+    m_recipientsPending.clear();
+}
+
+void MessageBrowserMainPaneTreeWidget::readAllRecipients()
+{
+    utils::WaitCursor waitCursor(true);
+    std::vector<int> ids;
+    for (int index = 0; index < topLevelItemCount(); ++index) {
+        if (const int id = idOf(topLevelItem(index)); m_recipientsPending.count(id))
+            ids.push_back(id);
+    }
+    const bool nested = m_readingRecipients;
+    if (!nested)
+        beginReadingRecipients();
+    for (const int id : ids) {
+        if (m_recipientsPending.count(id) && !readRecipients(id))
+            break;
+    }
+    // Rows listed while the names were read are read as usual.
+    if (!nested)
+        endReadingRecipients();
+}
+
+bool MessageBrowserMainPaneTreeWidget::readRecipients(int messageId)
+{
+    m_recipientsPending.erase(messageId);
+    const QTreeWidgetItem* row = findMessageItem(messageId);
+    const QVariant stored = row ? row->data(0, StoredMessageRole) : QVariant();
+    if (!holdsMessage(stored))
+        return true;
+    qelt::data::Users users;
+    const QString why
+        = ReadMessageUsers(recordIn<qelt::data::Message>(stored), qelt::data::Message::TO, users);
+    // The window may have been closed during the wait: nothing more is read for it.
+    if (modal::closing(this)) {
+        m_recipientsPending.clear();
+        return false;
+    }
+    // Once is enough: the rows after it would fail the same way, each after its own wait.
+    if (!why.isEmpty()) {
+        m_recipientsPending.clear();
+        emit recipientsNotRead(why);
+        return false;
+    }
+    // The row may have gone, or been refreshed, during the wait.
+    if (QTreeWidgetItem* listed = findMessageItem(messageId))
+        listed->setText(ToColumn, FormatUserNames(users));
+    return true;
+}
+
+void MessageBrowserMainPaneTreeWidget::sortIndicatorChanged(int column, Qt::SortOrder order)
+{
+    if (column != ToColumn || m_recipientsPending.empty() || !isSortingEnabled())
+        return;
+    readAllRecipients();
+    // The view may have sorted by the names it had before this ran: it sorts again with all.
+    if (isSortingEnabled() && !modal::closing(this))
+        sortItems(ToColumn, order);
 }
 
 void MessageBrowserMainPaneTreeWidget::mousePressEvent(QMouseEvent* event)

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_set>
 
 class QTreeWidgetItem;
 
@@ -22,6 +23,12 @@ class QTreeWidgetItem;
 // sorted by their modification date, newest first. A row is the source of a drag carrying its
 // message ("qelt/proto/Message", move only), and the list takes a message dropped from the list
 // of another browser window.
+//
+// The To names of a row cost an exchange of their own. A listing therefore shows its rows first
+// and reads their To names afterwards, from the event loop: the rows in view first, then the
+// others a slice at a time, so that the user can scroll and click while they come. Sorting by To
+// waits until every row has its names. A read that fails ends the reading; the window says why
+// (recipientsNotRead) and a new listing reads again.
 class MessageBrowserMainPaneTreeWidget : public AbstractMainPaneTreeWidget
 {
     Q_OBJECT
@@ -100,6 +107,8 @@ signals:
     void deleteMessage(const qelt::data::Message& message);
     void moveMessage(const qelt::data::Message& message, int messageFolderId);
     void resetMessageViewerPane();
+    // The To names of the listed rows could not all be read; the rows not read show none.
+    void recipientsNotRead(const QString& reason);
 
 public slots:
     void hidePane();
@@ -125,13 +134,22 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message);
+    QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message, bool readRecipients);
+    void postRecipientsSlice();
+    void beginReadingRecipients();
+    void endReadingRecipients();
+    void readRecipientsSlice();
+    void readRecipientsFor(qint64 milliseconds);
+    void readAllRecipients();
+    bool readRecipients(int messageId);
+    void sortIndicatorChanged(int column, Qt::SortOrder order);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void removeRow(QTreeWidgetItem* row);
     void performDrag();
     void beginBatch();
     void suspendForBatch();
+    void suspendSizing();
     void endBatch();
     void resumeSizing();
     void clearRows();
@@ -144,4 +162,8 @@ private:
     bool m_updatesSuspended = false;
     bool m_sizingSuspended = false; // columns sized to their contents again once events run
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
+    std::unordered_set<int> m_recipientsPending; // the rows whose To names are still to be read
+    int m_recipientsCursor = 0; // the row at which the next slice goes on reading
+    bool m_recipientsSlicePosted = false;
+    bool m_readingRecipients = false;
 };

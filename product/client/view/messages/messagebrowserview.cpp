@@ -265,6 +265,8 @@ void MessageBrowserView::connectSignals()
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
         &MessageBrowserView::resetMessageViewerPane);
     connect(m_mainPane, &QTreeWidget::itemSelectionChanged, m_textReader, &QTextEdit::clear);
+    connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::recipientsNotRead, this,
+        &MessageBrowserView::tellListingFailed);
 
     connect(m_newMessageFolderAction, &QAction::triggered, m_sidePane,
         qOverload<>(&MessageBrowserSidePaneTreeWidget::newMessageFolder));

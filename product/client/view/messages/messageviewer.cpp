@@ -155,21 +155,47 @@ QString FormatMessageReplySubject(const qelt::data::Message& message)
     return QStringLiteral("RE: %1").arg(QString::fromStdString(message.message_subject()));
 }
 
-qelt::data::Users SelectMessageUsers(
-    const qelt::data::Message& message, qelt::data::Message_ufield field, ExcludeUserOption)
+namespace {
+
+// The select of one recipient field: the message and the field, no exclusion.
+qelt::data::SelectMessageUserRequest RecipientsRequest(
+    const qelt::data::Message& message, qelt::data::Message_ufield field)
 {
-    qelt::data::Users users;
     qelt::data::SelectMessageUserRequest request;
     request.set_message_user_message_id(message.message_id());
     request.set_message_user_field(field);
-    std::string payload;
-    std::string replyPayload;
-    qelt::data::SelectMessageUserReply reply;
-    if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
-        || !reply.ParseFromString(replyPayload))
-        return users;
+    return request;
+}
+
+qelt::data::Users RecipientsOf(const qelt::data::SelectMessageUserReply& reply)
+{
+    qelt::data::Users users;
     for (const qelt::data::Message& row : reply.message())
         *users.add_user() = row.message_recipient();
     return users;
+}
+
+} // namespace
+
+qelt::data::Users SelectMessageUsers(
+    const qelt::data::Message& message, qelt::data::Message_ufield field, ExcludeUserOption)
+{
+    std::string payload;
+    std::string replyPayload;
+    qelt::data::SelectMessageUserReply reply;
+    if (!RecipientsRequest(message, field).SerializeToString(&payload)
+        || !serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
+        || !reply.ParseFromString(replyPayload))
+        return qelt::data::Users();
+    return RecipientsOf(reply);
+}
+
+QString ReadMessageUsers(
+    const qelt::data::Message& message, qelt::data::Message_ufield field, qelt::data::Users& users)
+{
+    qelt::data::SelectMessageUserReply reply;
+    const QString why
+        = serverexchange::Select(common::opcode::SelectMessageUser, RecipientsRequest(message, field), reply);
+    users = why.isEmpty() ? RecipientsOf(reply) : qelt::data::Users();
+    return why;
 }

@@ -60,3 +60,7 @@ QString FormatMessageReplySubject(const qelt::data::Message& message);
 // the exchange fails or its reply does not parse.
 qelt::data::Users SelectMessageUsers(
     const qelt::data::Message& message, qelt::data::Message_ufield field, ExcludeUserOption option);
+// The same read judged as a listing is: the empty string when users holds what the server keeps,
+// else why the users could not be read, in the words the user reads.
+QString ReadMessageUsers(
+    const qelt::data::Message& message, qelt::data::Message_ufield field, qelt::data::Users& users);

@@ -271,8 +271,9 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
         }
         EXPECT_EQ(describe(batched), describe(oneByOne));
         EXPECT_TRUE(batched.isSortingEnabled());
-        // The columns are sized to their contents again once events run.
-        QCoreApplication::processEvents();
+        // The To names are read, and the columns sized to their contents again, once events run.
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
         for (int column = 0; column < batched.columnCount(); ++column) {
             SCOPED_TRACE(column);
             EXPECT_EQ(batched.header()->sectionResizeMode(column), QHeaderView::ResizeToContents);

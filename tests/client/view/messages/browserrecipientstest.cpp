@@ -1,0 +1,315 @@
+#include "messagesfixture.h"
+
+#include "support/server/testserver.h"
+
+#include "opcode.h"
+#include "selectmessageuserrequest3.pb.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <thread>
+#include <vector>
+
+using talvessa::test::ReplyFrame;
+using talvessa::test::ServerReply;
+
+namespace messagestest {
+namespace {
+
+using Pane = MessageBrowserMainPaneTreeWidget;
+using namespace std::chrono_literals;
+
+// A root folder of far more messages than the list shows at once, each to one of three users,
+// so that the To names of the rows out of view are read after those in view.
+class BrowserRecipientsTest : public MessagesFixture
+{
+protected:
+    static constexpr int Listed = 300;
+    static constexpr int FirstId = 1000;
+
+    BrowserRecipientsTest()
+    {
+        const int to[] = {Cid, Ann, Bob};
+        for (int index = 0; index < Listed; ++index) {
+            char subject[32];
+            char modified[32];
+            std::snprintf(subject, sizeof subject, "Message %03d", index);
+            std::snprintf(
+                modified, sizeof modified, "2026-03-%02d %02d:%02d:00", 1 + index / 60, 8, index % 60);
+            m_store->addMessage(
+                message(FirstId + index, Self, Root, subject, "<p>Body</p>", modified, 0x381));
+            m_store->addRecipient(FirstId + index, to[index % 3], qelt::data::Message::TO);
+            m_names[FirstId + index] = nameOf(to[index % 3]);
+        }
+        m_names[Plans] = nameOf(Ann);
+        m_names[Lunch] = nameOf(Self);
+        m_names[Budget] = nameOf(Ann);
+        m_names[Memo] = nameOf(Self);
+    }
+
+    ~BrowserRecipientsTest() override { m_server.setFrameHook(nullptr); }
+
+    static QString nameOf(int user)
+    {
+        switch (user) {
+        case Ann:
+            return QStringLiteral("Archer, Ann Beth");
+        case Bob:
+            return QStringLiteral("Baker, Bob");
+        case Cid:
+            return QStringLiteral("Cole, Cid");
+        default:
+            return QStringLiteral("Last, First Middle");
+        }
+    }
+
+    // Every reply of the server takes this long from now on.
+    void slowReplies(std::chrono::milliseconds delay)
+    {
+        m_server.setFrameHook([delay](ReplyFrame&) { std::this_thread::sleep_for(delay); });
+    }
+
+    // Opens a browser and clicks "Messages"; the event loop has not run since.
+    MessageBrowserView* listRoot()
+    {
+        MessageBrowserView* browser = openBrowser();
+        if (browser) {
+            m_server.clearRequests();
+            click(sidePane(browser), sidePane(browser)->getRootItem());
+        }
+        return browser;
+    }
+
+    // The messages whose To names the server was asked for, in order (the listing of the received
+    // messages names no message).
+    std::vector<int> toReads() const
+    {
+        std::vector<int> ids;
+        for (const auto& read :
+            received<qelt::data::SelectMessageUserRequest>(common::opcode::SelectMessageUser)) {
+            if (read.has_message_user_message_id())
+                ids.push_back(read.message_user_message_id());
+        }
+        return ids;
+    }
+
+    static int idOf(const QTreeWidgetItem* row)
+    {
+        return row->data(0, Pane::StoredMessageRole).value<qelt::data::Message>().message_id();
+    }
+
+    // The message rows in view, top to bottom.
+    static std::vector<QTreeWidgetItem*> rowsInView(QTreeWidget* pane)
+    {
+        std::vector<QTreeWidgetItem*> rows;
+        for (QTreeWidgetItem* item = pane->itemAt(0, 0); item; item = pane->itemBelow(item)) {
+            if (pane->visualItemRect(item).top() >= pane->viewport()->height())
+                break;
+            if (!item->parent())
+                rows.push_back(item);
+        }
+        return rows;
+    }
+
+    static int unnamed(const QTreeWidget* pane)
+    {
+        int count = 0;
+        for (int index = 0; index < pane->topLevelItemCount(); ++index)
+            count += pane->topLevelItem(index)->text(Pane::ToColumn).isEmpty() ? 1 : 0;
+        return count;
+    }
+
+    // Runs the event loop until every row is named, for ten seconds at most.
+    static void untilNamed(const QTreeWidget* pane)
+    {
+        const QDeadlineTimer deadline(10s);
+        while (unnamed(pane) > 0 && !deadline.hasExpired())
+            QTest::qWait(5);
+    }
+
+    // Runs the event loop for a while: what is still to come has come.
+    static void settle()
+    {
+        for (int round = 0; round < 10; ++round)
+            QTest::qWait(20);
+    }
+
+    void expectEveryRowNamedOnce(const QTreeWidget* pane)
+    {
+        std::map<int, int> reads;
+        for (const int id : toReads())
+            ++reads[id];
+        for (int index = 0; index < pane->topLevelItemCount(); ++index) {
+            const QTreeWidgetItem* row = pane->topLevelItem(index);
+            SCOPED_TRACE(row->text(Pane::SubjectColumn).toStdString());
+            EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)]);
+            EXPECT_EQ(reads[idOf(row)], 1);
+        }
+        EXPECT_EQ(reads.size(), static_cast<std::size_t>(pane->topLevelItemCount()));
+    }
+
+    std::map<int, QString> m_names; // the To names the server holds, by message
+};
+
+// The rows are listed before any To name is read; the rows in view get theirs on the first turn
+// of the event loop, the others come a slice at a time, while the user's keys are taken.
+TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
+{
+    slowReplies(2ms);
+    MessageBrowserView* browser = listRoot();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidget* pane = mainPane(browser);
+    const int rows = pane->topLevelItemCount();
+    ASSERT_GT(rows, Listed);
+    EXPECT_TRUE(toReads().empty());
+    EXPECT_EQ(unnamed(pane), rows);
+
+    QCoreApplication::processEvents();
+    const std::vector<QTreeWidgetItem*> inView = rowsInView(pane);
+    ASSERT_GT(inView.size(), 5u);
+    ASSERT_LT(inView.size(), 100u);
+    const std::vector<int> reads = toReads();
+    ASSERT_GE(reads.size(), inView.size());
+    for (std::size_t index = 0; index < inView.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(reads[index], idOf(inView[index]));
+        EXPECT_EQ(inView[index]->text(Pane::ToColumn), m_names[idOf(inView[index])]);
+    }
+    EXPECT_GT(unnamed(pane), 0);
+
+    // A key pressed between two slices is taken at once.
+    QTest::keyClick(pane, Qt::Key_End);
+    EXPECT_EQ(pane->currentItem(), pane->topLevelItem(rows - 1));
+    EXPECT_GT(unnamed(pane), 0);
+
+    untilNamed(pane);
+    expectEveryRowNamedOnce(pane);
+}
+
+// Rows scrolled into view are named before the rows still out of view.
+TEST_F(BrowserRecipientsTest, RowsScrolledIntoViewAreNamedNext)
+{
+    slowReplies(2ms);
+    MessageBrowserView* browser = listRoot();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidget* pane = mainPane(browser);
+    QCoreApplication::processEvents();
+    ASSERT_GT(unnamed(pane), 0);
+
+    pane->scrollToBottom();
+    QCoreApplication::processEvents();
+    const std::vector<QTreeWidgetItem*> inView = rowsInView(pane);
+    ASSERT_GT(inView.size(), 5u);
+    for (const QTreeWidgetItem* row : inView)
+        EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)])
+            << row->text(Pane::SubjectColumn).toStdString();
+    EXPECT_GT(unnamed(pane), 0);
+    untilNamed(pane);
+    expectEveryRowNamedOnce(pane);
+}
+
+// A click on the To header sorts only once every row holds its names.
+TEST_F(BrowserRecipientsTest, SortingByToWaitsForEveryName)
+{
+    slowReplies(1ms);
+    MessageBrowserView* browser = listRoot();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidget* pane = mainPane(browser);
+    QCoreApplication::processEvents();
+    ASSERT_GT(unnamed(pane), 0);
+
+    QHeaderView* header = pane->header();
+    const QPoint section(
+        header->sectionViewportPosition(Pane::ToColumn) + header->sectionSize(Pane::ToColumn) / 2,
+        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, section);
+
+    EXPECT_EQ(header->sortIndicatorSection(), Pane::ToColumn);
+    EXPECT_EQ(unnamed(pane), 0);
+    QStringList names;
+    for (int index = 0; index < pane->topLevelItemCount(); ++index)
+        names << pane->topLevelItem(index)->text(Pane::ToColumn);
+    if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+        std::reverse(names.begin(), names.end());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(names.first(), nameOf(Ann));
+    EXPECT_EQ(names.last(), nameOf(Self));
+    expectEveryRowNamedOnce(pane);
+
+    // Sorted by To, a new listing names its rows before it sorts them.
+    m_server.clearRequests();
+    action(browser, "Refresh")->trigger();
+    EXPECT_EQ(unnamed(pane), 0);
+    expectEveryRowNamedOnce(pane);
+}
+
+// A To read that fails is told once, in the status bar as a listing that fails; no other row is
+// asked for after it. A new listing reads them again.
+TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
+{
+    for (const bool byErrorPair : {false, true}) {
+        SCOPED_TRACE(byErrorPair ? "error pair" : "unreadable");
+        MessageBrowserView* browser = listRoot();
+        ASSERT_NE(browser, nullptr);
+        QTreeWidget* pane = mainPane(browser);
+        QStringList told;
+        QObject::connect(
+            browser->statusBar(), &QStatusBar::messageChanged, browser, [&told](const QString& text) {
+                if (!text.isEmpty())
+                    told << text;
+            });
+        const ServerReply failure
+            = byErrorPair ? ServerReply::error(5, 2) : ServerReply::ok(std::string("\xff\xff\xff", 3));
+        m_server.setHandler(common::opcode::SelectMessageUser,
+            [failure](const talvessa::test::ServerRequest&) { return failure; });
+        settle();
+        EXPECT_EQ(toReads().size(), 1u);
+        EXPECT_EQ(told,
+            QStringList {QStringLiteral("The messages could not be read from the server. ")
+                + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
+                               : QStringLiteral("The server's reply could not be read."))});
+        EXPECT_EQ(unnamed(pane), pane->topLevelItemCount());
+
+        m_server.clearHandlers();
+        m_server.clearRequests();
+        action(browser, "Refresh")->trigger();
+        untilNamed(pane);
+        expectEveryRowNamedOnce(pane);
+        EXPECT_EQ(told.size(), 1);
+        delete browser;
+    }
+}
+
+// A window closed while the names are read, even while it waits for one of them, reads no more.
+TEST_F(BrowserRecipientsTest, AWindowClosedWhileNamesAreReadAsksForNoMore)
+{
+    // Longer than the client blocks before it waits with its event loop running.
+    slowReplies(30ms);
+    QPointer<MessageBrowserView> browser = listRoot();
+    ASSERT_FALSE(browser.isNull());
+    std::size_t readsAtClose = 0;
+    bool closedInWait = false;
+    QTimer::singleShot(45ms, browser, [&] {
+        readsAtClose = toReads().size();
+        closedInWait = !toReads().empty();
+        browser->close();
+    });
+    settle();
+    EXPECT_TRUE(closedInWait);
+    EXPECT_TRUE(browser.isNull());
+    EXPECT_GT(readsAtClose, 0u);
+    EXPECT_EQ(toReads().size(), readsAtClose);
+}
+
+} // namespace
+} // namespace messagestest
