@@ -260,6 +260,11 @@ void MessageBrowserView::connectSignals()
     connect(m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClicked);
     connect(
         m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClickedUpdateActions);
+    // The release that ends a double-click is no click of its own, so the double-click stands
+    // for the second click that opens the shown message.
+    connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this, &MessageBrowserView::messageItemClicked);
+    connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this,
+        &MessageBrowserView::messageItemClickedUpdateActions);
     connect(m_mainPane, &QTreeWidget::itemChanged, this, &MessageBrowserView::messageItemChanged);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
         &MessageBrowserView::resetMessageViewerPane);

@@ -268,14 +268,33 @@ QString MessagesFixture::viewerText(MessageBrowserView* browser)
     return browser->getTextReader()->toPlainText();
 }
 
+namespace {
+
+// On the text, past a check box, and inside the viewport however wide the columns are.
+QPoint itemPoint(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    return QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y());
+}
+
+} // namespace
+
 void MessagesFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     ASSERT_NE(item, nullptr);
-    tree->scrollToItem(item);
-    // On the text, past a check box, and inside the viewport however wide the columns are.
-    const QRect rect = tree->visualItemRect(item);
-    const QPoint point(qMin(rect.left() + 50, rect.center().x()), rect.center().y());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, itemPoint(tree, item));
+}
+
+void MessagesFixture::doubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    // Through the window system, which makes of it what a mouse makes: press, release, press,
+    // double-click, release.
+    QWidget* window = tree->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        tree->viewport()->mapTo(window, itemPoint(tree, item)));
 }
 
 void MessagesFixture::clickFolder(MessageBrowserView* browser, const QString& name)

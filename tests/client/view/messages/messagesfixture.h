@@ -104,6 +104,8 @@ protected:
 
     // A left click on an item, as the user makes it.
     static void click(QTreeWidget* tree, QTreeWidgetItem* item);
+    // A double-click on an item, as the mouse makes it.
+    static void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item);
     static void clickFolder(MessageBrowserView* browser, const QString& name);
     // Ends the five seconds in which a second click opens the shown message.
     static void fireClickTimer(MessageBrowserView* browser);
