@@ -289,12 +289,7 @@ void MessagesFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
 void MessagesFixture::doubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     ASSERT_NE(item, nullptr);
-    // Through the window system, which makes of it what a mouse makes: press, release, press,
-    // double-click, release.
-    QWidget* window = tree->window();
-    ASSERT_NE(window->windowHandle(), nullptr);
-    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-        tree->viewport()->mapTo(window, itemPoint(tree, item)));
+    talvessa::test::doubleClick(tree->viewport(), itemPoint(tree, item));
 }
 
 void MessagesFixture::clickFolder(MessageBrowserView* browser, const QString& name)

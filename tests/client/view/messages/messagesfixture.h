@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../viewtestsupport.h"
+
 #include "client/component/applicationcomponent.h"
 #include "client/view/messages/messagebrowserview.h"
 
@@ -25,11 +27,6 @@
 class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace messagestest {
 
