@@ -19,7 +19,8 @@ void FitDialog(QWidget* dialog);
 
 // From the first call on, every dialog of the application is fitted (FitDialog) when it is
 // shown and when its title changes, so no dialog of the client or of Qt (input dialogs,
-// wizards) opens narrower than its contents or its title. Later calls change nothing.
+// wizards) opens narrower than its contents or its title; and every wizard page opens with its
+// first field focused. Later calls change nothing.
 void FitDialogsWhenShown();
 
 // Places a top-level window that is about to open without a stored position: a title bar's
