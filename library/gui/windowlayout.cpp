@@ -168,8 +168,14 @@ int MinimumWidthForTitle(const QWidget* window)
 {
     if (!window || window->windowTitle().isEmpty())
         return 0;
+    QString title = window->windowTitle();
+    // Once the application has a display name of its own, the window system shows it after every
+    // title that does not end with it.
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (application != QCoreApplication::applicationName() && !title.endsWith(application))
+        title += QStringLiteral(" \u2014 ") + application;
     const QFontMetrics metrics(titleFont(window));
-    return metrics.horizontalAdvance(window->windowTitle()) + TitleBarSlots * titleBarHeight(window);
+    return metrics.horizontalAdvance(title) + TitleBarSlots * titleBarHeight(window);
 }
 
 void FitDialog(QWidget* dialog)

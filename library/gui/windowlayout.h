@@ -8,7 +8,8 @@ class QWidget;
 namespace utils {
 
 // The narrowest width at which a window manager shows the whole title of the window: the title
-// in the bold title-bar font, with room for the window icon and the three frame buttons.
+// in the bold title-bar font, followed by the application's display name where the window system
+// adds it, with room for the window icon and the three frame buttons.
 int MinimumWidthForTitle(const QWidget* window);
 
 // Raises the dialog's minimum size to what its contents need (a minimum set by hand may be

@@ -245,7 +245,7 @@ bool DocumentEditorView::mayUpdate() const
 
 void DocumentEditorView::warn(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     modal::exec(box);
 }
@@ -690,7 +690,7 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         buttons |= QMessageBox::Save;
     if (!sessionEnded)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
         QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
             utils::ShownText(m_document.document_name()), Linguist::tr("QuestionMark")),
         buttons, this);

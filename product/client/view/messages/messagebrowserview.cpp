@@ -51,6 +51,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
 #include <QMenu>
@@ -1007,7 +1008,7 @@ void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode mino
 void MessageBrowserView::showInformation(const char* text)
 {
     modal::information(
-        this, QCoreApplication::applicationName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
+        this, QGuiApplication::applicationDisplayName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 namespace {

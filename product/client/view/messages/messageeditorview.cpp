@@ -54,6 +54,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -959,7 +960,7 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
         return;
     }
     QMessageBox box(this);
-    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setWindowTitle(QGuiApplication::applicationDisplayName());
     // The subject is shown as typed, never taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"),
