@@ -419,7 +419,8 @@ void MessageEditorView::initializeWindow()
             {m_bccLineEdit, qelt::data::Message::BCC}}};
     for (const auto& [lineEdit, field] : fields) {
         lineEdit->setReadOnly(true);
-        lineEdit->setText(FormatUserNames(SelectMessageUsers(m_message, field, ExcludeNoUser)));
+        messagewindow::ShowNamesLine(
+            lineEdit, FormatUserNames(SelectMessageUsers(m_message, field, ExcludeNoUser)));
     }
     m_subjectLineEdit->setReadOnly(true);
     m_subjectLineEdit->setText(QString::fromStdString(m_message.message_subject()));
@@ -764,21 +765,21 @@ void MessageEditorView::addUsersTo()
 {
     QString text;
     if (addUsers(m_message, text, qelt::data::Message::TO))
-        m_toLineEdit->setText(text);
+        messagewindow::ShowNamesLine(m_toLineEdit, text);
 }
 
 void MessageEditorView::addUsersCc()
 {
     QString text;
     if (addUsers(m_message, text, qelt::data::Message::CC))
-        m_ccLineEdit->setText(text);
+        messagewindow::ShowNamesLine(m_ccLineEdit, text);
 }
 
 void MessageEditorView::addUsersBcc()
 {
     QString text;
     if (addUsers(m_message, text, qelt::data::Message::BCC))
-        m_bccLineEdit->setText(text);
+        messagewindow::ShowNamesLine(m_bccLineEdit, text);
 }
 
 bool MessageEditorView::addUsers(

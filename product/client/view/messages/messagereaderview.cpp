@@ -176,7 +176,7 @@ void MessageReaderView::initializeWindow()
         }
     }
     m_replyToAllLineEdit->setReadOnly(true);
-    m_replyToAllLineEdit->setText(FormatUserNames(everyone));
+    messagewindow::ShowNamesLine(m_replyToAllLineEdit, FormatUserNames(everyone));
     m_subjectLineEdit->setReadOnly(true);
     m_subjectLineEdit->setText(QString::fromStdString(reader.subject()));
 }

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QVariant>
@@ -31,6 +32,15 @@ namespace messagewindow {
 using serverreply::AsTypedText;
 using serverreply::CarriedOut;
 using serverreply::ShowRefusal;
+
+// A line of names is read from its start: the line edit shows the start, which setText would
+// scroll past, and the whole line is its tooltip for when it does not fit.
+inline void ShowNamesLine(QLineEdit* lineEdit, const QString& names)
+{
+    lineEdit->setText(names);
+    lineEdit->setCursorPosition(0);
+    lineEdit->setToolTip(names);
+}
 
 // The item of an attached document: its name, the attachment icon and the record.
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)
