@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWizard>
+#include <QWizardPage>
 
 namespace {
 
@@ -112,7 +113,26 @@ void placeClear(QWidget* window, const QPoint& start, const QWidget* opener)
     window->move(position);
 }
 
-// Fits every dialog to its contents and title as it is shown or retitled.
+// Gives the first field of a wizard page that has just been shown the keyboard focus, unless a
+// field of the page has it already. A wizard leaves the focus where it was on the page before,
+// now hidden, so that typing would go nowhere.
+void focusFirstField(QWizardPage* page)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->isVisible() && page->isAncestorOf(focused))
+        return;
+    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
+         widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+// Fits every dialog to its contents and title as it is shown or retitled, and focuses the first
+// field of every wizard page shown.
 class DialogFitter : public QObject
 {
 public:
@@ -125,6 +145,12 @@ protected:
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::WindowTitleChange)
             return QObject::eventFilter(watched, event);
+        if (type == QEvent::Show) {
+            if (auto* page = qobject_cast<QWizardPage*>(watched)) {
+                focusFirstField(page);
+                return QObject::eventFilter(watched, event);
+            }
+        }
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog && dialog->isWindow() && (type == QEvent::Show || dialog->isVisible()))
             utils::FitDialog(dialog);
@@ -142,8 +168,14 @@ int MinimumWidthForTitle(const QWidget* window)
 {
     if (!window || window->windowTitle().isEmpty())
         return 0;
+    QString title = window->windowTitle();
+    // Once the application has a display name of its own, the window system shows it after every
+    // title that does not end with it.
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (application != QCoreApplication::applicationName() && !title.endsWith(application))
+        title += QStringLiteral(" \u2014 ") + application;
     const QFontMetrics metrics(titleFont(window));
-    return metrics.horizontalAdvance(window->windowTitle()) + TitleBarSlots * titleBarHeight(window);
+    return metrics.horizontalAdvance(title) + TitleBarSlots * titleBarHeight(window);
 }
 
 void FitDialog(QWidget* dialog)

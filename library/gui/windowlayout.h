@@ -8,7 +8,8 @@ class QWidget;
 namespace utils {
 
 // The narrowest width at which a window manager shows the whole title of the window: the title
-// in the bold title-bar font, with room for the window icon and the three frame buttons.
+// in the bold title-bar font, followed by the application's display name where the window system
+// adds it, with room for the window icon and the three frame buttons.
 int MinimumWidthForTitle(const QWidget* window);
 
 // Raises the dialog's minimum size to what its contents need (a minimum set by hand may be
@@ -19,7 +20,8 @@ void FitDialog(QWidget* dialog);
 
 // From the first call on, every dialog of the application is fitted (FitDialog) when it is
 // shown and when its title changes, so no dialog of the client or of Qt (input dialogs,
-// wizards) opens narrower than its contents or its title. Later calls change nothing.
+// wizards) opens narrower than its contents or its title; and every wizard page opens with its
+// first field focused. Later calls change nothing.
 void FitDialogsWhenShown();
 
 // Places a top-level window that is about to open without a stored position: a title bar's

@@ -1510,6 +1510,10 @@
         <translation>The document '%1' was not restored.</translation>
     </message>
     <message>
+        <source>DocumentRestored</source>
+        <translation>The document '%1' was restored.</translation>
+    </message>
+    <message>
         <source>ResetPasswordStatusTip</source>
         <translation>Reset your password.</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "support/settingsscope.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSettings>
 
 namespace talvessa::test {
@@ -30,10 +31,12 @@ ProgramIdentity::ProgramIdentity()
     : m_applicationName(QCoreApplication::applicationName())
     , m_applicationVersion(QCoreApplication::applicationVersion())
     , m_organizationName(QCoreApplication::organizationName())
+    , m_applicationDisplayName(QGuiApplication::applicationDisplayName())
 {
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QCoreApplication::setOrganizationName(QStringLiteral("Talvessa"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Talvessa Client"));
 }
 
 ProgramIdentity::~ProgramIdentity()
@@ -41,6 +44,7 @@ ProgramIdentity::~ProgramIdentity()
     QCoreApplication::setApplicationName(m_applicationName);
     QCoreApplication::setApplicationVersion(m_applicationVersion);
     QCoreApplication::setOrganizationName(m_organizationName);
+    QGuiApplication::setApplicationDisplayName(m_applicationDisplayName);
 }
 
 } // namespace talvessa::test

@@ -30,6 +30,7 @@ private:
     QString m_applicationName;
     QString m_applicationVersion;
     QString m_organizationName;
+    QString m_applicationDisplayName;
 };
 
 } // namespace talvessa::test

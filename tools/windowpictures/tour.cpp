@@ -30,7 +30,6 @@
 #include "client/view/console/networksettingsdialog.h"
 #include "core/proxy/passcodedialog.h"
 #include "gui/editor/inserttabledialog.h"
-#include "gui/pickers/selectdocumentsdialog.h"
 #include "gui/pickers/selectusersdialog.h"
 #include "gui/pickers/selectuserswidget.h"
 #include "gui/window/documentrevisiondialog.h"
@@ -358,10 +357,6 @@ void Tour::documents()
             QStringLiteral("The plan for the year, as agreed in January."));
         m_book.show(QStringLiteral("text-dialog"), &text);
     }
-    {
-        SelectDocumentsDialog documents(editor);
-        m_book.show(QStringLiteral("select-documents-dialog"), &documents);
-    }
     editor->close();
     settle();
 }
@@ -495,6 +490,9 @@ void Tour::messages()
     if (own) {
         if (auto* editor = open<MessageEditorView>(-41, 1, openMessageRequest(*own))) {
             m_book.save(QStringLiteral("message-editor"), editor);
+            // Opened as the user opens it, so that it lists his folders and documents.
+            modal(QStringLiteral("select-documents-dialog"),
+                [&] { trigger(m_book, editor, "AttachDocument"); });
             answer(
                 [&](ModalDriver& driver) {
                     driver.next()

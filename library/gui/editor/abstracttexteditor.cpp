@@ -327,11 +327,50 @@ void AbstractTextEditor::keyPressEvent(QKeyEvent* event)
     } else if (event->matches(QKeySequence::Paste)) {
         if (m_view->getPasteAction()->isEnabled())
             pasteFromClipboard();
-    } else {
+    } else if (!moveBetweenCells(event)) {
         QTextEdit::keyPressEvent(event);
         return;
     }
     event->accept();
+}
+
+bool AbstractTextEditor::moveBetweenCells(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool forward = event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+    const bool backward = event->key() == Qt::Key_Backtab
+        || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
+    if ((!forward && !backward) || isReadOnly())
+        return false;
+    QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid())
+        return false;
+    int row = cell.row();
+    int column = cell.column() + cell.columnSpan() - 1;
+    if (forward) {
+        if (++column >= table->columns()) {
+            column = 0;
+            if (++row >= table->rows())
+                table->appendRows(1);
+        }
+    } else {
+        column = cell.column();
+        if (--column < 0) {
+            if (row == 0)
+                return true; // the first cell stays where it is
+            column = table->columns() - 1;
+            --row;
+        }
+    }
+    const QTextTableCell target = table->cellAt(row, column);
+    cursor = target.firstCursorPosition();
+    cursor.setPosition(target.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    return true;
 }
 
 // Without the Copy action no text leaves the editor (see AbstractTextReader).

@@ -93,6 +93,9 @@ protected:
 
 private:
     void mergeFormatOnWordOrSelection(const QTextCharFormat& format);
+    // Tab and Shift+Tab inside a table move to the next and the previous cell; Tab in the last
+    // cell adds a row. False when the key is not one of them or the cursor is in no table.
+    bool moveBetweenCells(const QKeyEvent* event);
 
     AbstractTextEditorView* m_view;
     // Set while a drop whose drag started in this editor is inserted.

@@ -144,6 +144,8 @@ void TextEditor::insertTable()
             cell.setFormat(cellFormat);
         }
     }
+    // Typing goes on in the first cell.
+    setTextCursor(table->cellAt(0, 0).firstCursorPosition());
 }
 
 void TextEditor::setColumnWidth()

@@ -15,6 +15,10 @@ SearchTableView::SearchTableView(QWidget* parent)
         0, Qt::Horizontal, QBrush(Qt::green, Qt::SolidPattern), Qt::ForegroundRole);
     m_standardItemModel->setHeaderData(0, Qt::Horizontal, tr("AddSearchCriteria"), Qt::ToolTipRole);
     horizontalHeader()->setStretchLastSection(true);
+    // Each row's remove button is a section of the vertical header, as wide as its "-" alone
+    // would make it: a target a pointer can hit needs more.
+    verticalHeader()->setMinimumWidth(2 * verticalHeader()->fontMetrics().height());
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SearchTableView::addRow);
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, &SearchTableView::deleteRow);

@@ -18,6 +18,7 @@
 #include "user3.pb.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QMetaType>
 #include <QStyleFactory>
 #include <QTemporaryFile>
@@ -41,6 +42,8 @@
 namespace {
 
 const QString ApplicationName = QStringLiteral("TalvessaClient");
+// What the user reads in the titles of message boxes; the name above is the program's.
+const QString ApplicationDisplayName = QStringLiteral("Talvessa Client");
 const QString ApplicationVersion = QStringLiteral("1.0.0");
 const QString OrganizationName = QStringLiteral("Talvessa");
 const QString OrganizationDomain = QStringLiteral("talvessa.example");
@@ -201,6 +204,7 @@ int clientMain(int& argc, char** argv)
     Q_INIT_RESOURCE(client);
 
     QCoreApplication::setApplicationName(ApplicationName);
+    QGuiApplication::setApplicationDisplayName(ApplicationDisplayName);
     QCoreApplication::setApplicationVersion(ApplicationVersion);
     QCoreApplication::setOrganizationName(OrganizationName);
     QCoreApplication::setOrganizationDomain(OrganizationDomain);

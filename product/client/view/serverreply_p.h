@@ -7,6 +7,7 @@
 #include "gui/window/modalrun.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QTextDocument>
@@ -30,7 +31,7 @@ inline QString AsTypedText(const QString& text)
 // is shown as it stands, so a subject or a name in it is never taken for markup.
 inline void ShowRefusal(QWidget* window, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     modal::exec(box);
 }

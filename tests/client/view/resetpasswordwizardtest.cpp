@@ -20,11 +20,13 @@
 #include "user3.pb.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTest>
 #include <QTextEdit>
 
 #include <functional>
@@ -387,6 +389,38 @@ TEST_F(ResetPasswordThroughTheConsole, ServerReceivesAVerifierOfTheNewPassword)
     ASSERT_TRUE(again.verify());
     EXPECT_EQ(again.texts().at(1), QStringLiteral("An invalid password has been entered."));
     EXPECT_EQ(pageAfterCommit, QStringLiteral("Reset Password Settings"));
+}
+
+// Each page that asks for something opens with its first field focused: typing goes there, Tab
+// goes on to the next field.
+TEST_F(ResetPasswordThroughTheConsole, EachPageOpensWithItsFirstFieldFocused)
+{
+    const auto focused = [] {
+        const QWidget* widget = QApplication::focusWidget();
+        return widget ? widget->objectName() : QString();
+    };
+    QStringList focusedOnEntry;
+    QString typedName;
+    QString typedPassword;
+    ModalDriver driver;
+    driver.next()
+        .press(QWizard::NextButton)
+        .run([&](QWidget* dialog) {
+            focusedOnEntry << focused();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("jdoe"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Secret#1"));
+            typedName = dialog->findChild<QLineEdit*>(QStringLiteral("userNameLineEdit"))->text();
+            typedPassword = dialog->findChild<QLineEdit*>(QStringLiteral("currentPasswordLineEdit"))->text();
+        })
+        .press(QWizard::NextButton)
+        .run([&](QWidget*) { focusedOnEntry << focused(); })
+        .press(QWizard::CancelButton);
+    action("ResetPassword")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(focusedOnEntry, (QStringList {"userNameLineEdit", "enterNewPasswordLineEdit"}));
+    EXPECT_EQ(typedName, QStringLiteral("jdoe"));
+    EXPECT_EQ(typedPassword, QStringLiteral("Secret#1"));
 }
 
 TEST_F(ResetPasswordThroughTheConsole, UpdateTheServerRefusesLeavesThePageWithAWarning)

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
@@ -90,6 +91,16 @@ QStringList clientLogLines(const LogCapture& log)
             lines << line.text;
     }
     return lines;
+}
+
+void doubleClick(QWidget* widget, const QPoint& point)
+{
+    QWidget* window = widget->window();
+    if (!window->windowHandle()) {
+        ADD_FAILURE() << "double-click on a widget that is not shown";
+        return;
+    }
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window, point));
 }
 
 int messageBoxIcon(QWidget* dialog)

@@ -54,6 +54,11 @@ QStringList clientLogLines(const LogCapture& log);
 // The QMessageBox::Icon of a message box the driver is answering.
 int messageBoxIcon(QWidget* dialog);
 
+// A double-click at a point of a widget as a mouse makes it, through the window system: press,
+// release, press, double-click, release. QTest's double-click on a widget sends the double-click
+// event alone, which item views do not take for one.
+void doubleClick(QWidget* widget, const QPoint& point);
+
 // The client's real bus, pointed at a loopback test server that knows the user "jdoe" (password
 // "Secret#1", First Middle Last, every audit recorded). The console the bus opened at start-up
 // is the window under test.

@@ -542,6 +542,47 @@ INSTANTIATE_TEST_SUITE_P(Alignments, TextEditorInsertTableTest,
         InsertTableCase {"None", -1, Qt::Alignment()}),
     [](const ::testing::TestParamInfo<InsertTableCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TextEditorTest, TypingAfterInsertTableFillsItsCellsAndTabMovesBetweenThem)
+{
+    editor().setPlainText(QStringLiteral("x"));
+    placeCursor(editor(), 1);
+    ModalDriver driver;
+    driver.next()
+        .fill(QStringLiteral("rowsSpinBox"), 2)
+        .fill(QStringLiteral("columnsSpinBox"), 2)
+        .press(QStringLiteral("OK"));
+    editor().insertTable();
+    ASSERT_TRUE(driver.verify());
+    QTextTable* table = editor().textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    const auto cellText = [table](int row, int column) {
+        return table->cellAt(row, column).firstCursorPosition().block().text();
+    };
+
+    // Tab goes on row by row; in the last cell it adds a row.
+    QTest::keyClicks(&editor(), QStringLiteral("a"));
+    for (const char* text : {"b", "c", "d", "e"}) {
+        QTest::keyClick(&editor(), Qt::Key_Tab);
+        QTest::keyClicks(&editor(), QString::fromLatin1(text));
+    }
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(cellText(0, 0), "a");
+    EXPECT_EQ(cellText(0, 1), "b");
+    EXPECT_EQ(cellText(1, 0), "c");
+    EXPECT_EQ(cellText(1, 1), "d");
+    EXPECT_EQ(cellText(2, 0), "e");
+    EXPECT_FALSE(editor().toPlainText().contains(QLatin1Char('\t')));
+
+    // Shift+Tab goes back over the row's start, taking the cell's text to be typed over.
+    QTest::keyClick(&editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(&editor(), QStringLiteral("D"));
+    EXPECT_EQ(cellText(1, 1), "D");
+    QTest::keyClick(&editor(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(table->cellAt(editor().textCursor()).row(), 1);
+    EXPECT_EQ(table->cellAt(editor().textCursor()).column(), 0);
+    EXPECT_EQ(table->rows(), 3);
+}
+
 TEST_F(TextEditorTest, CancelledInsertTableLeavesTheDocument)
 {
     editor().setPlainText(QStringLiteral("x"));

@@ -13,6 +13,7 @@
 #include <QBrush>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -140,6 +141,16 @@ TEST_F(SearchTableViewTest, TheHeadersAddRowsAtTheEndAndRemoveTheRowClicked)
     EXPECT_EQ(role(1, TextRole).toString(), "row1");
     EXPECT_EQ(role(2, TextRole).toString(), "row3");
     EXPECT_EQ(editorAt(2), editors[3]);
+}
+
+// The remove buttons of the rows are targets a pointer hits: at least as wide as the add button
+// above them is high, and wider than the sign they show.
+TEST_F(SearchTableViewTest, TheRemoveButtonsAreWideEnoughToHit)
+{
+    clickHorizontalHeader();
+    const QHeaderView* rows = m_table.verticalHeader();
+    EXPECT_GE(rows->width(), m_table.horizontalHeader()->height());
+    EXPECT_GE(rows->width(), 2 * QFontMetrics(rows->font()).height());
 }
 
 TEST_F(SearchTableViewTest, RemovingTheOnlyRowLeavesNoCriteriaAndPlusStartsAFreshOne)

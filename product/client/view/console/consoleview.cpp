@@ -376,11 +376,17 @@ void ConsoleView::tellRestoreOutcome(const std::string& documentName)
         || !inserted.has_document_id() || DbId(inserted.document_id()).null()) {
         reason = replyreason::reason(0, 0, &inserted.sql_diag_rec());
     } else {
+        // The wizard closed on Finish; the user is told that the document is back.
+        QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+            tr("DocumentRestored").arg(name), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        modal::exec(box);
         return;
     }
     if (text.isEmpty())
         text = tr("DocumentNotRestored").arg(name);
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
     modal::exec(box);

@@ -531,7 +531,7 @@ void DocumentBrowserView::tellRefusal(const QString& text, const QString& detail
 {
     if (!m_askedFor)
         return;
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     if (!details.isEmpty())
         box.setInformativeText(Qt::mightBeRichText(details) ? richName(details) : details);

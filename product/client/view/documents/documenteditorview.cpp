@@ -52,6 +52,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QToolBar>
@@ -244,7 +245,7 @@ bool DocumentEditorView::mayUpdate() const
 
 void DocumentEditorView::warn(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     modal::exec(box);
 }
@@ -696,7 +697,7 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
     const QString text = deleted ? tr("DocumentDeletedChangesNotSaved").arg(name)
                                  : QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"), name,
                                      Linguist::tr("QuestionMark"));
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, buttons, this);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, buttons, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(maySave ? QMessageBox::Save : QMessageBox::Discard);
     const int answer = modal::exec(box);
@@ -824,6 +825,9 @@ void DocumentEditorView::toggleRevisionHistory(bool checked)
         return;
     }
     setSecurity(m_revisionTextSecurityDescriptor);
+    // Until an entry is chosen the history shows the text as it stands now, read-only.
+    m_revisionTextDocument->setHtml(m_textDocument->toHtml());
+    m_revisionTextDocument->setModified(false);
     m_editor->setDocument(m_revisionTextDocument);
     m_revisionDockWidget->activateWindow();
     m_revisionDockWidget->raise();
@@ -858,11 +862,23 @@ void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply
                                          DbTimestamp::DbForm, DbTimestamp::TimeZonePtr())));
         auto* item
             = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), text);
+        item->setToolTip(text);
         item->setData(Qt::UserRole, QString::fromStdString(revision.sys_period().from()));
         m_revisionListWidget->addItem(item);
     }
-    if (m_revisionListWidget->count() > 0)
+    if (m_revisionListWidget->count() > 0) {
+        // A dock at a side gets wide enough for the time that tells the entries apart, within
+        // half the window; the tooltips hold what still does not fit.
+        const Qt::DockWidgetArea area = dockWidgetArea(m_revisionDockWidget);
+        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+            const int wanted = m_revisionListWidget->sizeHintForColumn(0)
+                + 2 * m_revisionListWidget->frameWidth()
+                + m_revisionListWidget->verticalScrollBar()->sizeHint().width();
+            if (wanted > m_revisionDockWidget->width())
+                resizeDocks({m_revisionDockWidget}, {qMin(wanted, width() / 2)}, Qt::Horizontal);
+        }
         m_revisionListWidget->scrollToTop();
+    }
 }
 
 void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)

@@ -228,8 +228,11 @@ void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
         qelt::data::SelectDocumentReply reply;
         if (selectDocuments(request, reply)) {
             for (const qelt::data::Document& revision : reply.document()) {
-                auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/clock_forward.png")),
-                    localDbText(revision.sys_period().to()));
+                // A revision is named by the time it was made, as the revision history and the
+                // confirmation name it; its end is only the start of the next one.
+                const QString made = localDbText(revision.sys_period().from());
+                auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/clock_forward.png")), made);
+                item->setToolTip(made);
                 item->setFlags(ListedFlags);
                 item->setData(DeletedDocumentRole, QVariant::fromValue(revision));
                 m_revisionsListWidget->addItem(item);
@@ -252,7 +255,7 @@ void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClick
         return;
     const qelt::data::Document revision = data.value<qelt::data::Document>();
     DocumentRevisionDialog dialog(utils::ShownText(revision.document_name()),
-        QString::fromStdString(revision.sys_period().to()), QString::fromStdString(revision.document_body()),
+        QString::fromStdString(revision.sys_period().from()), QString::fromStdString(revision.document_body()),
         this);
     modal::exec(dialog);
 }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -163,7 +164,7 @@ void KeyringView::closeEvent(QCloseEvent* event)
         return;
     }
     QMessageBox box(this);
-    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setWindowTitle(QGuiApplication::applicationDisplayName());
     if (recordDeleted()) {
         // The keys went with their document or folder: nothing can be saved, and the window
         // closes whatever the answer. The text is the concrete window's.

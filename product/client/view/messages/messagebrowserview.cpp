@@ -52,6 +52,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
 #include <QMenu>
@@ -261,6 +262,11 @@ void MessageBrowserView::connectSignals()
     connect(m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClicked);
     connect(
         m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClickedUpdateActions);
+    // The release that ends a double-click is no click of its own, so the double-click stands
+    // for the second click that opens the shown message.
+    connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this, &MessageBrowserView::messageItemClicked);
+    connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this,
+        &MessageBrowserView::messageItemClickedUpdateActions);
     connect(m_mainPane, &QTreeWidget::itemChanged, this, &MessageBrowserView::messageItemChanged);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
         &MessageBrowserView::resetMessageViewerPane);
@@ -1003,7 +1009,7 @@ void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode mino
 void MessageBrowserView::showInformation(const char* text)
 {
     modal::information(
-        this, QCoreApplication::applicationName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
+        this, QGuiApplication::applicationDisplayName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 namespace {

@@ -54,6 +54,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -418,7 +419,8 @@ void MessageEditorView::initializeWindow()
             {m_bccLineEdit, qelt::data::Message::BCC}}};
     for (const auto& [lineEdit, field] : fields) {
         lineEdit->setReadOnly(true);
-        utils::SetShownText(lineEdit, FormatUserNames(SelectMessageUsers(m_message, field, ExcludeNoUser)));
+        messagewindow::ShowNamesLine(
+            lineEdit, FormatUserNames(SelectMessageUsers(m_message, field, ExcludeNoUser)));
     }
     m_subjectLineEdit->setReadOnly(true);
     utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
@@ -763,21 +765,21 @@ void MessageEditorView::addUsersTo()
 {
     QString text;
     if (addUsers(m_message, text, qelt::data::Message::TO))
-        m_toLineEdit->setText(text);
+        messagewindow::ShowNamesLine(m_toLineEdit, text);
 }
 
 void MessageEditorView::addUsersCc()
 {
     QString text;
     if (addUsers(m_message, text, qelt::data::Message::CC))
-        m_ccLineEdit->setText(text);
+        messagewindow::ShowNamesLine(m_ccLineEdit, text);
 }
 
 void MessageEditorView::addUsersBcc()
 {
     QString text;
     if (addUsers(m_message, text, qelt::data::Message::BCC))
-        m_bccLineEdit->setText(text);
+        messagewindow::ShowNamesLine(m_bccLineEdit, text);
 }
 
 bool MessageEditorView::addUsers(
@@ -959,7 +961,7 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
         return;
     }
     QMessageBox box(this);
-    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setWindowTitle(QGuiApplication::applicationDisplayName());
     // The subject is shown as typed, never taken for markup.
     box.setTextFormat(Qt::PlainText);
     const QString subject = utils::ShownText(m_message.message_subject());

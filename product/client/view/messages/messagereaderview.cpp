@@ -177,7 +177,7 @@ void MessageReaderView::initializeWindow()
         }
     }
     m_replyToAllLineEdit->setReadOnly(true);
-    utils::SetShownText(m_replyToAllLineEdit, FormatUserNames(everyone));
+    messagewindow::ShowNamesLine(m_replyToAllLineEdit, FormatUserNames(everyone));
     m_subjectLineEdit->setReadOnly(true);
     utils::SetShownText(m_subjectLineEdit, QString::fromStdString(reader.subject()));
 }

@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QVariant>
@@ -33,6 +34,14 @@ namespace messagewindow {
 using serverreply::AsTypedText;
 using serverreply::CarriedOut;
 using serverreply::ShowRefusal;
+
+// A line of names is read from its start: the line edit shows the start, which setText would
+// scroll past, and the whole line is its tooltip for when it does not fit.
+inline void ShowNamesLine(QLineEdit* lineEdit, const QString& names)
+{
+    utils::SetShownText(lineEdit, names);
+    lineEdit->setCursorPosition(0);
+}
 
 // The item of an attached document: its name, the attachment icon and the record.
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)

@@ -2,6 +2,7 @@
 
 #include "gui/linguist.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +26,10 @@ CreateGroupDialog::CreateGroupDialog(QWidget* parent)
     m_groupDescriptionLineEdit->setObjectName(QStringLiteral("groupDescriptionLineEdit"));
     m_okPushButton->setObjectName(QStringLiteral("okPushButton"));
     m_cancelPushButton->setObjectName(QStringLiteral("cancelPushButton"));
+    // Room for a name of a few words, such as "Budget Review Team for the Year", in full.
+    const int fieldWidth = QFontMetrics(font()).averageCharWidth() * 40;
+    m_groupNameLineEdit->setMinimumWidth(fieldWidth);
+    m_groupDescriptionLineEdit->setMinimumWidth(fieldWidth);
     m_groupNameLabel->setBuddy(m_groupNameLineEdit);
     m_groupDescriptionLabel->setBuddy(m_groupDescriptionLineEdit);
     m_separator->setFrameStyle(QFrame::HLine | QFrame::Raised);

@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QMenu>
@@ -345,7 +346,7 @@ void UserGroupBrowserView::tellFailure(const QString& text, const QString& reaso
         m_statusBar->showMessage(text + QLatin1Char(' ') + reason);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
     modal::exec(box);

@@ -341,9 +341,9 @@ TEST_F(BrowserFixture, RefusedNamesAreToldAndNothingIsSent)
         {"NewFolder", "   ", {"Create Folder", "Folder..."}, {"", "Please enter a folder name."}, {}},
         {"NewDocument", "", {"Create Document", "Document..."}, {"", "Please enter a document name."}, {}},
         // The server refuses a duplicate; the browser that asked says so, once.
-        {"NewFolder", "Projects", {"Create Folder", "TalvessaClient"},
+        {"NewFolder", "Projects", {"Create Folder", "Talvessa Client"},
             {"", "A folder named 'Projects' already exists."}, {25}},
-        {"NewDocument", "Plan", {"Create Document", "TalvessaClient"},
+        {"NewDocument", "Plan", {"Create Document", "Talvessa Client"},
             {"", "A document named 'Plan' already exists."}, {22}},
     };
     for (const Case& c : cases) {
@@ -533,7 +533,7 @@ TEST_F(BrowserFixture, DeleteAsksFirstAndANonEmptyFolderStays)
     };
     const Case cases[] = {
         {"Plan", false, {"Delete Document"}, QString()},
-        {"Full", true, {"Delete Folder", "TalvessaClient"}, "You cannot delete a non-empty folder."},
+        {"Full", true, {"Delete Folder", "Talvessa Client"}, "You cannot delete a non-empty folder."},
         {"Empty", true, {"Delete Folder"}, QString()},
         {"Plan", true, {"Delete Document"}, QString()},
     };
@@ -710,7 +710,7 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
         ASSERT_FALSE(driver.texts().isEmpty());
         EXPECT_EQ(driver.texts().last(), c.told);
         EXPECT_EQ(driver.seen().back().informativeText, c.reason);
-        EXPECT_EQ(driver.titles().last(), QStringLiteral("TalvessaClient"));
+        EXPECT_EQ(driver.titles().last(), QStringLiteral("Talvessa Client"));
         EXPECT_EQ(warnedOver, QList<QWidget*> {browser});
         EXPECT_EQ(icon, int(QMessageBox::Warning));
         for (DocumentBrowserView* shownIn : {browser, other})
@@ -880,7 +880,7 @@ TEST_F(BrowserFixture, PasteRefusesWhatItCannotReadAndSaysSo)
         {"not a record", QByteArray("\xff\xff\xff\xff", 4), "Paste", noDocument, {}},
         {"no id", document(0, "Plan"), "Paste", noDocument, {}},
         {"too large", document(ghost, std::string(5000, 'x')), "Paste", noDocument, {}},
-        {"not readable", document(ghost, "Ghost"), "TalvessaClient",
+        {"not readable", document(ghost, "Ghost"), "Talvessa Client",
             "The document 'Ghost' could not be pasted: it no longer exists or you may not read it.", {37}},
     };
     for (const auto& c : cases) {

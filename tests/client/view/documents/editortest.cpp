@@ -535,12 +535,20 @@ TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
             .arg(QString::fromStdString(
                 DbTimestamp("2024-01-01 10:00:00")
                     .toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()))));
+    // An entry too long for the dock is there in full as its tooltip.
+    for (int row = 0; row < list->count(); ++row)
+        EXPECT_EQ(list->item(row)->toolTip(), list->item(row)->text());
     EXPECT_FALSE(editor->sessionDuration()->running());
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
     EXPECT_FALSE(editorAction(editor, "Save")->isEnabled());
+    // Until an entry is chosen the editor shows the text as it stands.
+    EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Hello world"));
 
-    editor->revisionClicked(list->item(1));
+    list->scrollToItem(list->item(1));
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(editor->getEditor()->isReadOnly());
 
     editor->revisionDockWidget()->hide();
     EXPECT_EQ(list->count(), 0);

@@ -146,11 +146,16 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
             clickDocument(wizard, 2, 1);
             EXPECT_TRUE(listTexts(wizard, "revisionsListWidget").isEmpty());
             clickDocument(wizard, 2);
+            // Each revision is named by the time it was made, as the confirmation names it.
             EXPECT_EQ(listTexts(wizard, "revisionsListWidget"),
-                (QStringList {local("2024-03-01 10:00:00"), local("2024-02-01 10:00:00")}));
+                (QStringList {local("2024-02-01 10:00:00"), local("2024-01-01 10:00:00")}));
             EXPECT_TRUE(nextEnabled(wizard));
-            // The older revision is the one restored.
-            wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"))->setCurrentRow(1);
+            // The older revision is the one restored; a double-click on it shows its own text.
+            auto* revisions = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
+            EXPECT_EQ(revisions->item(1)->toolTip(), revisions->item(1)->text());
+            revisions->setCurrentRow(1);
+            talvessa::test::doubleClick(
+                revisions->viewport(), revisions->visualItemRect(revisions->item(1)).center());
         })
         .press(QWizard::NextButton)
         .run([&](QWidget* wizard) {
@@ -159,12 +164,24 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
                 = wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
         })
         .press(QWizard::FinishButton);
+    QString preview;
+    driver.next()
+        .run([&](QWidget* dialog) { preview = dialog->findChild<QTextEdit*>()->toPlainText(); })
+        .reject();
+    driver.next().press(QDialogButtonBox::Ok);
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
     EXPECT_TRUE(driver.verify());
 
+    const QString made = local("2024-01-01 10:00:00");
     EXPECT_EQ(confirmation,
-        QStringLiteral("Click Finish to restore 'Plan' (revision %1) in the 'Reports' folder.")
-            .arg(local("2024-01-01 10:00:00")));
+        QStringLiteral("Click Finish to restore 'Plan' (revision %1) in the 'Reports' folder.").arg(made));
+    ASSERT_EQ(driver.seen().size(), 3u);
+    // The preview's title names the revision by the same time, to the second.
+    EXPECT_TRUE(driver.seen()[1].title.contains(made.left(19))) << driver.seen()[1].title.toStdString();
+    EXPECT_EQ(preview, QStringLiteral("old"));
+    // Once the document is back, the console says so.
+    EXPECT_EQ(driver.seen()[2].text, QStringLiteral("The document 'Plan' was restored."));
+    EXPECT_EQ(driver.seen()[2].window, console());
     const auto documents = inserted();
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_EQ(documents[0].document_id(), INT_MIN);
@@ -204,6 +221,7 @@ TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)
                 = wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
         })
         .press(QWizard::FinishButton);
+    driver.next().press(QDialogButtonBox::Ok); // restored
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
     EXPECT_TRUE(driver.verify());
     EXPECT_TRUE(confirmation.endsWith(QStringLiteral("in the 'Target' folder.")));
@@ -228,6 +246,7 @@ TEST_F(RestoreWizard, HomeFolderIsTheTargetWhenNothingIsChosen)
                 = wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
         })
         .press(QWizard::FinishButton);
+    driver.next().press(QDialogButtonBox::Ok); // restored
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
     EXPECT_TRUE(driver.verify());
     EXPECT_TRUE(confirmation.endsWith(QStringLiteral("in the 'Home Folder' folder.")));
@@ -417,6 +436,7 @@ TEST_F(RestoreWizard, DocumentDeletedFromTheHomeFolderGoesBackThereWhateverTheSe
             driver.next().press(QDialogButtonBox::Ok);
         } else {
             wizard.press(QWizard::FinishButton);
+            driver.next().press(QDialogButtonBox::Ok); // restored
         }
         console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
         EXPECT_TRUE(driver.verify());
@@ -426,7 +446,7 @@ TEST_F(RestoreWizard, DocumentDeletedFromTheHomeFolderGoesBackThereWhateverTheSe
             EXPECT_TRUE(inserted().empty());
             continue;
         }
-        EXPECT_EQ(driver.titles(), QStringList {"Restore Document Wizard"});
+        EXPECT_EQ(driver.texts().last(), QStringLiteral("The document 'Plan' was restored."));
         EXPECT_EQ(pageAfterNext, RestoreDocumentWizard::ConfirmationPage);
         EXPECT_EQ(confirmation,
             QStringLiteral("Click Finish to restore 'Plan' (revision %1) in the 'Home Folder' folder.")

@@ -761,7 +761,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
                 continue;
             warnings << seen.text;
             EXPECT_EQ(seen.window, keyring);
-            EXPECT_EQ(seen.title, QStringLiteral("TalvessaClient"));
+            EXPECT_EQ(seen.title, QStringLiteral("Talvessa Client"));
         }
         EXPECT_EQ(warnings, testCase.warning.isEmpty() ? QStringList() : QStringList {testCase.warning});
         EXPECT_EQ(keystest::topLevelTexts(keys), shown);
@@ -840,7 +840,7 @@ TEST_F(KeyringFixture, ClosingAKeyringWithChangesAsksWhetherToSave)
             driver.next().press(QDialogButtonBox::Ok);
         keyring->close();
         ASSERT_TRUE(driver.verify());
-        EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("TalvessaClient"));
+        EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Talvessa Client"));
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Do you want to save your changes?"));
         ASSERT_EQ(driver.seen().size(), testCase.refuseSaves ? 2u : 1u);
         if (testCase.refuseSaves) {

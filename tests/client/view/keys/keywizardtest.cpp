@@ -33,7 +33,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -419,6 +421,21 @@ TEST(KeyPropertyPages, TheActiveHoursKeepTheirOrderAndShowEveryRegion)
     page->findChild<QRadioButton*>(QStringLiteral("unrestrictedHoursRadioButton"))->setChecked(true);
     EXPECT_TRUE(table->isHidden());
     EXPECT_EQ(wizard.field("fromTime").toTime(), QTime(7, 30));
+}
+
+// Opened with restricted hours, the wizard is big enough for the regions table to show eight
+// whole rows, not three and the cut top of a fourth.
+TEST(KeyPropertyPages, TheRegionsTableShowsEightWholeRows)
+{
+    QWizard wizard;
+    auto* page = new SelectActiveHoursWizardPage(&wizard);
+    wizard.addPage(page);
+    page->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))->setChecked(true);
+    wizard.show();
+    QCoreApplication::processEvents();
+    auto* table = page->findChild<QTableView*>();
+    ASSERT_FALSE(table->isHidden());
+    EXPECT_GE(table->viewport()->height(), 8 * table->verticalHeader()->defaultSectionSize());
 }
 
 // The daylight-saving column's tool tip shows the period that contains or next follows today,

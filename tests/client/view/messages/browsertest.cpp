@@ -334,6 +334,37 @@ TEST_F(BrowserTest, OnlyASecondClickOnTheShownRowBeforeTheTimerFiresOpensIt)
     }
 }
 
+TEST_F(BrowserTest, ADoubleClickOpensTheMessageAsASecondClickDoesAndASingleClickOnlyShowsIt)
+{
+    struct Case
+    {
+        const char* subject;
+        int opcode; // where the message opens
+        int messageId;
+    };
+    const Case cases[] = {
+        {"Lunch", common::opcode::OpenMessageReader, Lunch}, // received: the reader
+        {"Plans", common::opcode::OpenMessageEditor, Plans}, // his own: the editor
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.subject);
+        m_bus.clear();
+        MessageBrowserView* browser = openBrowserOnRoot();
+        QTreeWidget* pane = mainPane(browser);
+        QTreeWidgetItem* item = row(browser, QString::fromLatin1(testCase.subject));
+        click(pane, item);
+        EXPECT_TRUE(viewerText(browser).contains(QStringLiteral("Subject: %1").arg(testCase.subject)));
+        EXPECT_TRUE(opened(testCase.opcode).empty());
+        fireClickTimer(browser);
+
+        doubleClick(pane, item);
+        const auto opens = opened(testCase.opcode);
+        ASSERT_EQ(opens.size(), 1u);
+        EXPECT_EQ(opens[0].message().message_id(), testCase.messageId);
+        delete browser;
+    }
+}
+
 TEST_F(BrowserTest, AClickOnAPermissionOfTheShownRowDoesNotOpenIt)
 {
     MessageBrowserView* browser = openBrowserOnRoot();

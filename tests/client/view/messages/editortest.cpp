@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -142,6 +143,26 @@ TEST_F(EditorTest, TheWindowShowsTheRecipientsSubjectAndBody)
 
     m_store->addMessage(message(40, Self, Root, "Empty", "", "2026-03-01 10:00:00", 0x381));
     EXPECT_FALSE(button(openEditor(40), "Send")->isEnabled());
+}
+
+// A long line of recipients shows its start, where a reader begins, and the whole line as its
+// tooltip.
+TEST_F(EditorTest, ALongRecipientLineShowsItsStartAndItsWholeTextAsTooltip)
+{
+    for (int id = 200; id < 230; ++id) {
+        m_store->addUser(id, "Someone" + std::to_string(id), "", "Farther", 2000 + id);
+        m_store->addRecipient(Plans, id, id % 2 ? qelt::data::Message::TO : qelt::data::Message::CC);
+    }
+    MessageEditorView* editor = openEditor(Plans);
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    for (const char* name : {"ToLineEdit", "CcLineEdit"}) {
+        SCOPED_TRACE(name);
+        const auto* line = editor->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_GT(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width());
+        EXPECT_EQ(line->cursorPosition(), 0);
+        EXPECT_EQ(line->toolTip(), line->text());
+    }
 }
 
 TEST_F(EditorTest, AReplyShowsTheChainItAnswers)

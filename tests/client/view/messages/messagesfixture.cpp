@@ -268,14 +268,28 @@ QString MessagesFixture::viewerText(MessageBrowserView* browser)
     return browser->getTextReader()->toPlainText();
 }
 
+namespace {
+
+// On the text, past a check box, and inside the viewport however wide the columns are.
+QPoint itemPoint(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    return QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y());
+}
+
+} // namespace
+
 void MessagesFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     ASSERT_NE(item, nullptr);
-    tree->scrollToItem(item);
-    // On the text, past a check box, and inside the viewport however wide the columns are.
-    const QRect rect = tree->visualItemRect(item);
-    const QPoint point(qMin(rect.left() + 50, rect.center().x()), rect.center().y());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, itemPoint(tree, item));
+}
+
+void MessagesFixture::doubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    talvessa::test::doubleClick(tree->viewport(), itemPoint(tree, item));
 }
 
 void MessagesFixture::clickFolder(MessageBrowserView* browser, const QString& name)

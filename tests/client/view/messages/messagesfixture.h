@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../viewtestsupport.h"
+
 #include "client/component/applicationcomponent.h"
 #include "client/view/messages/messagebrowserview.h"
 
@@ -25,11 +27,6 @@
 class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace messagestest {
 
@@ -104,6 +101,8 @@ protected:
 
     // A left click on an item, as the user makes it.
     static void click(QTreeWidget* tree, QTreeWidgetItem* item);
+    // A double-click on an item, as the mouse makes it.
+    static void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item);
     static void clickFolder(MessageBrowserView* browser, const QString& name);
     // Ends the five seconds in which a second click opens the shown message.
     static void fireClickTimer(MessageBrowserView* browser);

@@ -187,9 +187,11 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
             EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::ConfirmationPage);
         })
         .press(QWizard::FinishButton);
+    driver.next().press(QDialogButtonBox::Ok);
     action(console(), "RestoreDocument")->trigger();
     activate(browser);
     ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.texts().last(), QStringLiteral("The document 'Roadmap' was restored."));
     const int restored = store().documentNamed("Roadmap");
     ASSERT_NE(restored, 0);
     EXPECT_EQ(store().document(restored).document_folder_id(), home);

@@ -6,9 +6,12 @@
 
 #include "support/modaldriver.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,29 @@ TEST(EditGroupDialog, HasItsOwnTitleAndShowsTheGivenTexts)
     EXPECT_EQ(
         child<QLineEdit>(&dialog, "groupDescriptionLineEdit")->text(), QStringLiteral("People I trust"));
     EXPECT_EQ(dialog.getGroupName(), QStringLiteral("Friends"));
+}
+
+// Shown at its opening size, each dialog's fields hold a name of a few words in full.
+TEST(GroupDialogs, FieldsHoldAGroupNameOfAFewWordsInFull)
+{
+    const QString name = QStringLiteral("Budget Review Team for the Year");
+    CreateGroupDialog create;
+    EditGroupDialog edit;
+    for (QDialog* dialog : {static_cast<QDialog*>(&create), static_cast<QDialog*>(&edit)}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QCoreApplication::processEvents();
+        for (const char* field : {"groupNameLineEdit", "groupDescriptionLineEdit"}) {
+            SCOPED_TRACE(field);
+            auto* edit = child<QLineEdit>(dialog, field);
+            edit->setText(name);
+            const QMargins margins = edit->textMargins() + edit->contentsMargins();
+            // The frame and the cursor take a few pixels more.
+            EXPECT_GE(edit->width() - margins.left() - margins.right() - 8,
+                QFontMetrics(edit->font()).horizontalAdvance(name));
+        }
+        dialog->hide();
+    }
 }
 
 // Whatever the user types and however the dialog ends, both dialogs give the typed texts back

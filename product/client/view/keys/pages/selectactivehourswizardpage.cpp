@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
@@ -170,6 +171,11 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
     m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
     m_tableView->setSortingEnabled(true);
     m_tableView->verticalHeader()->hide();
+    // Eight whole rows of regions, above a scroll bar for the wide columns, so that the wizard
+    // opens tall enough to compare them.
+    m_tableView->setMinimumHeight(8 * m_tableView->verticalHeader()->defaultSectionSize()
+        + m_tableView->horizontalHeader()->sizeHint().height()
+        + m_tableView->horizontalScrollBar()->sizeHint().height() + 2 * m_tableView->frameWidth());
 
     m_filterGroupBox->setCheckable(true);
     m_filterGroupBox->setChecked(false);
