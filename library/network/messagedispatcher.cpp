@@ -31,6 +31,7 @@ struct IdleTask
 };
 
 thread_local ExchangeWaiter* t_waiter = nullptr;
+std::function<void()> sessionRefusedObserver;
 // Exchanges of this thread that have not returned: more than one when one was dispatched from
 // inside the wait of another.
 thread_local int t_exchanges = 0;
@@ -192,7 +193,17 @@ bool MessageDispatcher::dispatch()
     if (m_sessionId == sealedSessionId)
         m_sessionId = message->getSessionId();
     m_reply = message->takeBody();
+    if (m_majorErcode == m_BadSessionErcode && !m_sessionRefusalHandledByCaller && sessionRefusedObserver) {
+        // A copy: the observer may replace itself while it runs.
+        const std::function<void()> observer = sessionRefusedObserver;
+        observer();
+    }
     return true;
+}
+
+std::function<void()> MessageDispatcher::setSessionRefusedObserver(std::function<void()> observer)
+{
+    return std::exchange(sessionRefusedObserver, std::move(observer));
 }
 
 void MessageDispatcher::setServerName(const std::string& serverName)

@@ -64,6 +64,17 @@ public:
     static void setSessionCreationDate(const std::string& date);
     static std::string getSessionCreationDate();
 
+    // The error a server refuses a request with when it no longer knows the session the request
+    // names: it was restarted, or it ended the session.
+    static constexpr int m_BadSessionErcode = 66;
+    // Has observer called on the dispatching thread as soon as a reply refuses a request with
+    // m_BadSessionErcode, before dispatch() returns, so that the session ends in the client
+    // whichever window asked; returns the observer it replaces (empty: none).
+    static std::function<void()> setSessionRefusedObserver(std::function<void()> observer);
+    // The caller turns a bad-session refusal into the end of the session itself: the observer is
+    // not called for this exchange.
+    void setSessionRefusalHandledByCaller() { m_sessionRefusalHandledByCaller = true; }
+
     // Installs the waiter of the exchanges dispatched on the calling thread (nullptr: they block)
     // and returns the one it replaces. The waiter must outlive its installation.
     static ExchangeWaiter* setWaiter(ExchangeWaiter* waiter);
@@ -80,6 +91,7 @@ private:
     const std::string& m_request;
     int m_majorErcode = 1;
     int m_minorErcode = 1;
+    bool m_sessionRefusalHandledByCaller = false;
     std::string m_reply;
 
     static std::string m_serverName;

@@ -22,6 +22,9 @@ void AbstractServerComponent::defaultRequestHandler(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
     MessageDispatcher dispatcher(majorOpcode, minorOpcode, request);
+    // A bad-session refusal goes on to the service router, which ends the session once it has
+    // recorded the refusal.
+    dispatcher.setSessionRefusalHandledByCaller();
     utils::WaitCursor waitCursor(true);
     if (dispatcher.dispatch()) {
         waitCursor.restore();

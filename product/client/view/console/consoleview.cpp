@@ -53,6 +53,7 @@
 #include <openssl/crypto.h>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -137,10 +138,15 @@ ConsoleView::ConsoleView(QWidget* parent)
     initializeToolsMenu();
     initializeStandardToolBar();
     initializeLogTextEdit();
+
+    // A window's own exchange that the server refuses for an unknown session ends the session
+    // as a refused request of the bus does: before the window tells anything of its own.
+    m_previousSessionRefusedObserver = MessageDispatcher::setSessionRefusedObserver([this] { sessionEnded(); });
 }
 
 ConsoleView::~ConsoleView()
 {
+    MessageDispatcher::setSessionRefusedObserver(std::move(m_previousSessionRefusedObserver));
     saveGeometrySettings();
 }
 

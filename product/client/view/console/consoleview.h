@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -115,6 +116,7 @@ private:
     bool m_loggingOff;
     // From the news that the server ended the session until the logon dialog opens.
     bool m_sessionEnding = false;
+    std::function<void()> m_previousSessionRefusedObserver;
     // The windows whose close during this logoff waited for their dialogs to return.
     QList<QPointer<AbstractMainWindow>> m_closeWaited;
     // While the console waits for the reply to its restore: the request, and the reply once it

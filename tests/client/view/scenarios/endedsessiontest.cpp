@@ -6,6 +6,7 @@
 #include "scenariofixture.h"
 
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
 
 #include "network/messagedispatcher.h"
 
@@ -13,10 +14,34 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QPointer>
 
 namespace talvessa::test {
+
+namespace {
+
+// The server ends the session behind the client's back, as a restart does.
+void endSessionOnTheServer(TestServer& server)
+{
+    const int session = MessageDispatcher::getSessionId();
+    ASSERT_NE(server.sessionUser(session), 0);
+    const std::string empty;
+    MessageDispatcher terminate(4, 1, empty);
+    ASSERT_TRUE(terminate.dispatch());
+    ASSERT_EQ(server.sessionUser(session), 0);
+}
+
+// Runs the event loop until the driver has given every answer, and deletes what was closed.
+void answerAll(ModalDriver& driver)
+{
+    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
 
 TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedEndItInTheClientAndInstallNothing)
 {
@@ -27,13 +52,7 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedEndItInTheClientAndIn
     QPointer<DocumentBrowserView> browser = browsers.first();
     action(console(), "ViewLog")->setChecked(true);
 
-    // The server ends the session behind the client's back.
-    const int session = MessageDispatcher::getSessionId();
-    ASSERT_NE(m_server.sessionUser(session), 0);
-    const std::string empty;
-    MessageDispatcher terminate(4, 1, empty);
-    ASSERT_TRUE(terminate.dispatch());
-    ASSERT_EQ(m_server.sessionUser(session), 0);
+    endSessionOnTheServer(m_server);
     const std::size_t before = m_server.requests().size();
 
     // The listing of the home folder is refused: the console says once that the session ended,
@@ -44,9 +63,7 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedEndItInTheClientAndIn
     QListWidget* side = browser->sidePane();
     side->setCurrentItem(side->item(0));
     emit side->itemClicked(side->item(0));
-    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    answerAll(driver);
 
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 2u);
@@ -61,6 +78,41 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedEndItInTheClientAndIn
     EXPECT_TRUE(logText().contains(QStringLiteral("service bad session id error")))
         << logText().toStdString();
     EXPECT_TRUE(logText().contains(QStringLiteral("outcome=failure")));
+}
+
+// A window that asks the server on the spot, not through the bus (here the editor's revision
+// list), ends the session the same way: the console's one box, no refusal of the window's own.
+TEST_F(ScenarioFixture, AWindowsOwnExchangeUnderAnEndedSessionEndsItWithTheConsolesOneBox)
+{
+    const int home = m_user.user_folder_id();
+    store().addDocument(home, "Plan");
+    const QList<DocumentBrowserView*> browsers = request<DocumentBrowserView>(-26, 1, std::string());
+    ASSERT_EQ(browsers.size(), 1);
+    QPointer<DocumentBrowserView> browser = browsers.first();
+    QListWidget* side = browser->sidePane();
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    ASSERT_TRUE(item(browser->mainPane(), "Plan"));
+    emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Plan"));
+    const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
+    ASSERT_EQ(editors.size(), 1);
+    QPointer<DocumentEditorView> editor = editors.first();
+
+    endSessionOnTheServer(m_server);
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().reject();
+    editor->revisionDockWidget()->show();
+    answerAll(driver);
+
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server has ended your session. Please log on again."));
+    EXPECT_EQ(driver.seen()[0].window, console());
+    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+    EXPECT_FALSE(loggedOn());
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(browser.isNull());
 }
 
 } // namespace talvessa::test
