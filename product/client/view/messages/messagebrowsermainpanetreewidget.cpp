@@ -24,7 +24,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <QVariant>
