@@ -17,14 +17,13 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QElapsedTimer>
 #include <QPixmap>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <QVariant>

@@ -550,6 +550,29 @@ TEST_F(KeyringFixture, AListedOrAddedKeyIsShownWithTheColumnsFitted)
     keystest::expectFittedAndShown(list, list->topLevelItem(80));
 }
 
+// A keyring shows its last key; once its window takes the focus, the first key is current,
+// as a tree makes it then, nothing is selected and the last key is still in view.
+TEST_F(KeyringFixture, AKeyringTakingTheFocusMakesItsFirstKeyCurrentAndKeepsTheLastInView)
+{
+    std::vector<qelt::data::DocumentKey> keys;
+    for (int i = 0; i < 80; ++i)
+        keys.push_back(documentKey(5, user(100 + i, "Holder " + std::to_string(i), "Ann")));
+    setDocumentKeys(keys);
+    openDocumentKeyring(5, "Plans");
+    ASSERT_NE(documentKeyring(), nullptr);
+    QTreeWidget* list = tree(documentKeyring());
+    QCoreApplication::processEvents();
+    keystest::expectFittedAndShown(list, list->topLevelItem(79));
+
+    QApplication::setActiveWindow(documentKeyring());
+    list->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    keystest::expectFittedAndShown(list, list->topLevelItem(79));
+}
+
 TEST_F(KeyringFixture, SavesAndDeletesFindTheKeyOfTheirHolderAmongMany)
 {
     std::vector<qelt::data::DocumentKey> keys;
