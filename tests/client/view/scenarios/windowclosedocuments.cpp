@@ -347,6 +347,20 @@ std::vector<ModalSite> documentSites()
         site.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
         sites.push_back(site);
     }
+
+    // A document dragged out of the browser's list, the user logging off while the drag runs.
+    {
+        ModalSite site {"BrowserDocumentDrag", CloseBy::Logoff, ownBrowser,
+            [](WindowCloseFixture&, AbstractMainWindow* window) {
+                DocumentBrowserView* browser = browserOf(window);
+                QListWidget* list = browser ? browser->mainPane() : nullptr;
+                QListWidgetItem* plan = list ? WindowCloseFixture::item(list, QStringLiteral("Plan")) : nullptr;
+                if (plan)
+                    WindowCloseFixture::startDrag(list, list->visualItemRect(plan).center());
+            }};
+        site.drag = true;
+        sites.push_back(site);
+    }
     return sites;
 }
 

@@ -419,6 +419,20 @@ std::vector<ModalSite> messageSites()
             "MessageReaderOfOwnMessageAccessDeniedBox", reader(Attachment::ExpiredKey, true), openAttachment),
     };
 
+    // A message dragged out of the browser's list, the user logging off while the drag runs.
+    ModalSite drag = logoff("MessageBrowserMessageDrag", browser(Selected::Root),
+        [](WindowCloseFixture&, AbstractMainWindow* window) {
+            QTreeWidget* list = mainPane(window);
+            QTreeWidgetItem* plans = messageRow(window, QStringLiteral("Plans"));
+            if (!list || !plans)
+                return;
+            const QRect rect = list->visualItemRect(plans);
+            WindowCloseFixture::startDrag(
+                list, QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+        });
+    drag.drag = true;
+    sites.push_back(drag);
+
     // The browser asks again, as it closes, about the permissions changed and not saved.
     ModalSite permissions = logoff(
         "MessageBrowserSavePermissionsQuestion", browser(Selected::ModifiedMessage), trigger("SaveAll"));
