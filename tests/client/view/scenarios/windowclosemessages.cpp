@@ -433,6 +433,16 @@ std::vector<ModalSite> messageSites()
     drag.drag = true;
     sites.push_back(drag);
 
+    // A search the server could not carry out.
+    ModalSite searchFailed = logoff("MessageBrowserSearchFailedBox", browser(Selected::Folder),
+        [](WindowCloseFixture& f, AbstractMainWindow* window) {
+            f.m_server.scriptNext(op::SelectMessage, ServerReply::error(5, 2));
+            trigger("SearchMessages")(f, window);
+        });
+    searchFailed.answerBefore
+        = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
+    sites.push_back(searchFailed);
+
     // The browser asks again, as it closes, about the permissions changed and not saved.
     ModalSite permissions = logoff(
         "MessageBrowserSavePermissionsQuestion", browser(Selected::ModifiedMessage), trigger("SaveAll"));
