@@ -17,10 +17,14 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -209,6 +213,12 @@ void WindowCloseFixture::rightClick(QWidget* widget, const QPoint& at)
     QCoreApplication::sendEvent(widget, &event);
 }
 
+void WindowCloseFixture::startDrag(QAbstractScrollArea* list, const QPoint& at)
+{
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(list->viewport(), at + QPoint(QApplication::startDragDistance() + 40, 0));
+}
+
 void WindowCloseFixture::answerDeletedRecordQuestion(ModalDriver& driver)
 {
     driver.next()
@@ -302,6 +312,8 @@ class WindowClose
 TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
 {
     const ModalSite& site = GetParam();
+    if (site.drag && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the offscreen platform ends every drag at once; run with QT_QPA_PLATFORM=minimal";
     const QPointer<AbstractMainWindow> window = site.openWindow(*this);
     ASSERT_TRUE(window);
     activate(window);
@@ -319,7 +331,17 @@ TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
         close(site, window);
     };
     QTimer popupWatch;
-    if (site.menu) {
+    if (site.drag) {
+        // The list makes its drag a child of itself before it runs it.
+        popupWatch.setInterval(5);
+        QObject::connect(&popupWatch, &QTimer::timeout, [&] {
+            if (window && window->findChild<QDrag*>()) {
+                popupWatch.stop();
+                closeNow(window);
+            }
+        });
+        popupWatch.start();
+    } else if (site.menu) {
         popupWatch.setInterval(5);
         QObject::connect(&popupWatch, &QTimer::timeout, [&] {
             if (QWidget* popup = QApplication::activePopupWidget()) {

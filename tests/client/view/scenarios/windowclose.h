@@ -26,6 +26,7 @@
 #include <vector>
 
 class AbstractMainWindow;
+class QAbstractScrollArea;
 class QAction;
 class DocumentBrowserView;
 class DocumentEditorView;
@@ -73,6 +74,10 @@ struct ModalSite
     // Answers the question the window asks once its dialog ended and its close goes on (a
     // change not saved), after the logoff's own question.
     std::function<void(ModalDriver&)> answerLast = nullptr;
+    // A drag: the window is closed while the drag runs. The offscreen platform ends every drag
+    // as soon as it starts, so these rows run in a ctest entry of their own under the minimal
+    // platform, and are skipped under offscreen.
+    bool drag = false;
 };
 
 inline void PrintTo(const ModalSite& site, std::ostream* os)
@@ -154,6 +159,9 @@ public:
 
     // Sends a context-menu event to the widget, as a right click at the point does.
     static void rightClick(QWidget* widget, const QPoint& at = QPoint(5, 5));
+    // Presses the left button on the point of the list's viewport and moves the mouse on until
+    // the list starts a drag; returns once the drag has ended.
+    static void startDrag(QAbstractScrollArea* list, const QPoint& at);
 
     // Answers the question a modified window asks as it closes with its record deleted: it must
     // offer Discard alone, and Escape must close the window all the same.

@@ -295,9 +295,30 @@ std::vector<ModalSite> documentSites()
         ModalSite site {"EditorExcessCharactersBox", CloseBy::Countdown, ownEditorWithSession,
             [](WindowCloseFixture& f, AbstractMainWindow* window) {
                 if (DocumentEditorView* editor = editorOf(window))
-                    editor->getEditor()->textCursor().insertText(WindowCloseFixture::textLongerInHtmlThan(1048576));
+                    editor->getEditor()->textCursor().insertText(
+                        WindowCloseFixture::textLongerInHtmlThan(1048576));
                 trigger("Save")(f, window);
             }};
+        site.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Discard); };
+        sites.push_back(site);
+    }
+    {
+        // The width of a table's column, the cursor in a table the user just inserted; the session
+        // runs out in the width's dialog.
+        ModalSite site = countdown(
+            "EditorSetColumnWidth", Everything, [](WindowCloseFixture& f, AbstractMainWindow* window) {
+                trigger("InsertTable")(f, window);
+                // The user clicks into its first cell.
+                if (DocumentEditorView* editor = editorOf(window)) {
+                    QTextCursor cursor = editor->getEditor()->textCursor();
+                    cursor.movePosition(QTextCursor::Start);
+                    while (!cursor.currentTable() && cursor.movePosition(QTextCursor::NextCharacter)) { }
+                    editor->getEditor()->setTextCursor(cursor);
+                }
+                trigger("SetColumnWidth")(f, window);
+            });
+        site.answerBefore = [](ModalDriver& driver) { driver.next().accept(); };
+        // The table inserted is a change: the editor asks what to do with it.
         site.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Discard); };
         sites.push_back(site);
     }
@@ -313,7 +334,8 @@ std::vector<ModalSite> documentSites()
         // A search the server refused.
         ModalSite site {"BrowserFolderSearchFailedBox", CloseBy::Logoff, ownBrowser,
             refusing(common::opcode::SelectDocument, trigger("FolderDocumentSearchItem"))};
-        site.answerBefore = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
+        site.answerBefore
+            = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
         sites.push_back(site);
     }
     {
@@ -345,6 +367,21 @@ std::vector<ModalSite> documentSites()
         ModalSite site {"ModifiedOwnEditorFindDeleted", CloseBy::Deleted, ownEditor, edited(trigger("Find")),
             nullptr, false, deleteDocument};
         site.answerLast = WindowCloseFixture::answerDeletedRecordQuestion;
+        sites.push_back(site);
+    }
+
+    // A document dragged out of the browser's list, the user logging off while the drag runs.
+    {
+        ModalSite site {"BrowserDocumentDrag", CloseBy::Logoff, ownBrowser,
+            [](WindowCloseFixture&, AbstractMainWindow* window) {
+                DocumentBrowserView* browser = browserOf(window);
+                QListWidget* list = browser ? browser->mainPane() : nullptr;
+                QListWidgetItem* plan
+                    = list ? WindowCloseFixture::item(list, QStringLiteral("Plan")) : nullptr;
+                if (plan)
+                    WindowCloseFixture::startDrag(list, list->visualItemRect(plan).center());
+            }};
+        site.drag = true;
         sites.push_back(site);
     }
     return sites;

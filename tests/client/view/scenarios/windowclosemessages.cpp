@@ -419,6 +419,30 @@ std::vector<ModalSite> messageSites()
             "MessageReaderOfOwnMessageAccessDeniedBox", reader(Attachment::ExpiredKey, true), openAttachment),
     };
 
+    // A message dragged out of the browser's list, the user logging off while the drag runs.
+    ModalSite drag = logoff("MessageBrowserMessageDrag", browser(Selected::Root),
+        [](WindowCloseFixture&, AbstractMainWindow* window) {
+            QTreeWidget* list = mainPane(window);
+            QTreeWidgetItem* plans = messageRow(window, QStringLiteral("Plans"));
+            if (!list || !plans)
+                return;
+            const QRect rect = list->visualItemRect(plans);
+            WindowCloseFixture::startDrag(
+                list, QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+        });
+    drag.drag = true;
+    sites.push_back(drag);
+
+    // A search the server could not carry out.
+    ModalSite searchFailed = logoff("MessageBrowserSearchFailedBox", browser(Selected::Folder),
+        [](WindowCloseFixture& f, AbstractMainWindow* window) {
+            f.m_server.scriptNext(op::SelectMessage, ServerReply::error(5, 2));
+            trigger("SearchMessages")(f, window);
+        });
+    searchFailed.answerBefore
+        = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
+    sites.push_back(searchFailed);
+
     // The browser asks again, as it closes, about the permissions changed and not saved.
     ModalSite permissions = logoff(
         "MessageBrowserSavePermissionsQuestion", browser(Selected::ModifiedMessage), trigger("SaveAll"));
