@@ -14,6 +14,8 @@
 #include "client/view/usergroups/usergroupbrowserview.h"
 #include "gui/itemdata.h"
 #include "gui/pickers/folderdocumentsearchdialog.h"
+#include "gui/pickers/folderkeydocumentsearchdialog.h"
+#include "gui/pickers/messagesearchdialog.h"
 #include "gui/pickers/selectdocumentsdialog.h"
 #include "gui/pickers/selectusersdialog.h"
 #include "gui/utils.h"
@@ -29,6 +31,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 #include "selectfolderreply3.pb.h"
 #include "selectgroupkeyreply3.pb.h"
+#include "selectmessagereply3.pb.h"
 #include "selectusergroupreply3.pb.h"
 
 #include <QApplication>
@@ -324,11 +327,11 @@ QList<Shown> shownRows(const QListWidget* list)
     return rows;
 }
 
-QList<Shown> shownRows(const QTableWidget* table)
+QList<Shown> shownRows(const QTableWidget* table, int column)
 {
     QList<Shown> rows;
     for (int row = 0; table && row < table->rowCount(); ++row) {
-        const QTableWidgetItem* item = table->item(row, 0);
+        const QTableWidgetItem* item = table->item(row, column);
         rows << (item ? Shown {item->text(), item->toolTip()} : Shown {});
     }
     return rows;
@@ -397,6 +400,30 @@ std::string folders(const Listing& records)
         folder->set_folder_id(record.id);
         folder->set_folder_parent_id(7);
         folder->set_folder_name(record.name);
+    }
+    return reply.SerializeAsString();
+}
+
+std::string documentKeysOfFolder(const Listing& records)
+{
+    qelt::data::SelectDocumentKeyReply reply;
+    for (const Listed& record : records) {
+        qelt::data::DocumentKey* key = reply.add_document_key();
+        *key->mutable_document_key_document() = document(record.id, record.name);
+        *key->mutable_document_key_user() = holder(3, "Doe");
+    }
+    return reply.SerializeAsString();
+}
+
+std::string messages(const Listing& records)
+{
+    qelt::data::SelectMessageReply reply;
+    for (const Listed& record : records) {
+        qelt::data::Message* message = reply.add_message();
+        message->set_message_id(record.id);
+        message->set_message_subject(record.name);
+        message->set_message_creation_date("2024-01-01 10:00:00");
+        message->set_message_modification_date("2024-01-02 10:00:00");
     }
     return reply.SerializeAsString();
 }
@@ -470,6 +497,22 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
             return dialogs.back().get();
         };
     };
+    // A search dialog, whose Apply button the user clicks.
+    const auto search = [&dialogs](auto make) {
+        return [&dialogs, make]() -> QWidget* {
+            dialogs.emplace_back(make());
+            QWidget* dialog = dialogs.back().get();
+            dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Apply)
+                ->click();
+            return dialog;
+        };
+    };
+    const auto results = [](int column) {
+        return [column](QWidget* dialog) {
+            return shownRows(dialog->findChild<QTableWidget*>(QStringLiteral("resultTableWidget")), column);
+        };
+    };
     const ListingWindow windows[] = {
         {"held document keys", 36, [](const Listing& r) { return documentKeys(r, false); },
             [&] { return opened(-27, 1, std::string()); }, treeOf(1), "DocumentKeysView: keys"},
@@ -491,22 +534,23 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
         {"documents picker's documents", SelectDocument, documentsOf,
             picker([] { return std::make_unique<SelectDocumentsDialog>(); }),
             listNamed("unselectedDocumentsListWidget"), "SelectDocumentsWidget: documents"},
-        {"folder search results", SelectDocument, documentsOf,
-            [&dialogs]() -> QWidget* {
-                qelt::data::Folder folder;
-                folder.set_folder_id(60);
-                folder.set_folder_name("Projects");
-                dialogs.push_back(std::make_unique<FolderDocumentSearchDialog>(folder));
-                QWidget* dialog = dialogs.back().get();
-                dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
-                    ->button(QDialogButtonBox::Apply)
-                    ->click();
-                return dialog;
-            },
-            [](QWidget* dialog) {
-                return shownRows(dialog->findChild<QTableWidget*>(QStringLiteral("resultTableWidget")));
-            },
-            "FolderDocumentSearchDialog: documents"},
+        {"folder search results", SelectDocument, documentsOf, search([] {
+             qelt::data::Folder folder;
+             folder.set_folder_id(60);
+             folder.set_folder_name("Projects");
+             return std::make_unique<FolderDocumentSearchDialog>(folder);
+         }),
+            results(0), "FolderDocumentSearchDialog: documents"},
+        {"folder key search results", 36, documentKeysOfFolder, search([] {
+             qelt::data::FolderKey key;
+             key.mutable_folder_key_folder()->set_folder_id(60);
+             key.mutable_folder_key_folder()->set_folder_name("Projects");
+             return std::make_unique<FolderKeyDocumentSearchDialog>(key);
+         }),
+            results(0), "FolderKeyDocumentSearchDialog: document keys"},
+        {"message search results", 46, messages,
+            search([] { return std::make_unique<MessageSearchDialog>(0, 3); }), results(1),
+            "MessageSearchDialog: messages"},
     };
 
     const QString invalid = QStringLiteral("record(s) under an id the server may not send");
