@@ -416,15 +416,10 @@ TEST_F(UserGroupsFixture, EditSendsOnlyWhatTheUserChanged)
 {
     UserGroupBrowserView* window = openWindow();
     ASSERT_NE(window, nullptr);
-    qelt::data::UpdateUserGroupRequest elsewhere;
-    elsewhere.mutable_user_group()->set_user_group_group_id(m_friends.user_group_group_id());
-    elsewhere.mutable_user_group()->set_user_group_description("Changed elsewhere");
-    talvessa::test::ServerRequest sent;
-    sent.majorOpcode = op::UpdateUserGroup;
-    sent.minorOpcode = 1;
-    sent.payload = elsewhere.SerializeAsString();
-    sent.decrypted = true;
-    ASSERT_TRUE(m_store->answer(sessionUserId(), sent));
+    qelt::data::UserGroup elsewhere;
+    elsewhere.set_user_group_group_id(m_friends.user_group_group_id());
+    elsewhere.set_user_group_description("Changed elsewhere");
+    ASSERT_TRUE(changeElsewhere(elsewhere));
     m_server.clearRequests();
 
     ModalDriver driver;
@@ -452,15 +447,10 @@ TEST_F(UserGroupsFixture, EditSendsOnlyWhatTheUserChanged)
 TEST_F(UserGroupsFixture, EditLeavesADescriptionLongerThanTheClientSendsAsItIs)
 {
     const std::string description(10 * 1024 * 1024, 'd');
-    qelt::data::UpdateUserGroupRequest elsewhere;
-    elsewhere.mutable_user_group()->set_user_group_group_id(m_friends.user_group_group_id());
-    elsewhere.mutable_user_group()->set_user_group_description(description);
-    talvessa::test::ServerRequest sent;
-    sent.majorOpcode = op::UpdateUserGroup;
-    sent.minorOpcode = 1;
-    sent.payload = elsewhere.SerializeAsString();
-    sent.decrypted = true;
-    ASSERT_TRUE(m_store->answer(sessionUserId(), sent));
+    qelt::data::UserGroup elsewhere;
+    elsewhere.set_user_group_group_id(m_friends.user_group_group_id());
+    elsewhere.set_user_group_description(description);
+    ASSERT_TRUE(changeElsewhere(elsewhere));
     UserGroupBrowserView* window = openWindow();
     ASSERT_NE(window, nullptr);
     m_server.clearRequests();
