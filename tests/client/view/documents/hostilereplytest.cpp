@@ -20,6 +20,7 @@
 #include "gui/pickers/selectusersdialog.h"
 #include "gui/utils.h"
 
+#include "support/forbiddenids.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
@@ -300,12 +301,7 @@ TEST_F(BrowserFixture, NameLongerThanTheClientSendsIsShownElided)
 
 namespace {
 
-// A record of a hostile listing: the id the server names it by and its name.
-struct Listed
-{
-    int id;
-    std::string name;
-};
+using Listed = talvessa::test::ListedRecord;
 using Listing = std::vector<Listed>;
 
 // What a window shows of one listed record: the text and the tooltip.
@@ -553,21 +549,6 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
             "MessageSearchDialog: messages"},
     };
 
-    const QString invalid = QStringLiteral("record(s) under an id the server may not send");
-    struct Case
-    {
-        const char* name;
-        Listing records;
-        QString logged; // a warning of the listing logged exactly once
-    };
-    const Case cases[] = {
-        {"null id", {{50, "Plan"}, {INT_MIN, "Ghost"}}, "1 " + invalid + " (the first -2147483648)"},
-        {"root marker", {{INT_MIN + 1, "Ghost"}, {50, "Plan"}}, "1 " + invalid + " (the first -2147483647)"},
-        {"id 0", {{50, "Plan"}, {0, "Ghost"}}, "1 " + invalid + " (the first 0)"},
-        {"negative ids", {{-5, "Ghost"}, {50, "Plan"}, {-6, "Shade"}}, "2 " + invalid + " (the first -5)"},
-        {"one id twice", {{50, "Plan"}, {50, "Plan"}},
-            QStringLiteral("1 record(s) under an id already listed (the first 50)")},
-    };
     const std::string longName(10 * 1024 * 1024, 'n');
     for (const ListingWindow& window : windows) {
         SCOPED_TRACE(window.name);
@@ -584,7 +565,7 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
             delete shownBy.data();
             return rows;
         };
-        for (const Case& c : cases) {
+        for (const talvessa::test::ForbiddenIdCase& c : talvessa::test::forbiddenIdCases()) {
             SCOPED_TRACE(c.name);
             LogCapture log;
             QStringList texts;
