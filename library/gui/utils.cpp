@@ -168,22 +168,27 @@ QString WholeTextToolTip(const QString& text)
     return text.size() > MaxShownTextLength ? PlainToolTip(text) : QString();
 }
 
+// An item whose text is shown whole gets no tooltip for it, so that a long listing of short names
+// stores nothing more per item; one it had for an earlier, longer text goes.
 void SetShownText(QListWidgetItem* item, const std::string& utf8)
 {
     item->setText(ShownText(utf8));
-    item->setToolTip(WholeTextToolTip(utf8));
+    if (const QString whole = WholeTextToolTip(utf8); !whole.isEmpty() || !item->toolTip().isEmpty())
+        item->setToolTip(whole);
 }
 
 void SetShownText(QListWidgetItem* item, const QString& text)
 {
     item->setText(ShownText(text));
-    item->setToolTip(WholeTextToolTip(text));
+    if (const QString whole = WholeTextToolTip(text); !whole.isEmpty() || !item->toolTip().isEmpty())
+        item->setToolTip(whole);
 }
 
 void SetShownText(QTreeWidgetItem* item, int column, const std::string& utf8)
 {
     item->setText(column, ShownText(utf8));
-    item->setToolTip(column, WholeTextToolTip(utf8));
+    if (const QString whole = WholeTextToolTip(utf8); !whole.isEmpty() || !item->toolTip(column).isEmpty())
+        item->setToolTip(column, whole);
 }
 
 void SetShownText(QLineEdit* lineEdit, const QString& text)

@@ -5,6 +5,7 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/window/documentrevisiondialog.h"
+#include "gui/recordids.h"
 #include "gui/utils.h"
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
@@ -164,8 +165,17 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
         sorted.begin(), sorted.end(), [](const qelt::data::Document& a, const qelt::data::Document& b) {
             return a.sys_period().to() > b.sys_period().to();
         });
+    // A document is listed once, by its latest revision; revisions under an id the server may
+    // not send name no document that could be restored.
     std::set<int> seen;
+    int invalid = 0;
+    int firstInvalid = 0;
     for (const qelt::data::Document& document : sorted) {
+        if (!recordids::Valid(document.document_id())) {
+            if (invalid++ == 0)
+                firstInvalid = document.document_id();
+            continue;
+        }
         if (!seen.insert(document.document_id()).second)
             continue;
         const int row = m_documentsTableWidget->rowCount();
@@ -181,6 +191,8 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
         m_documentsTableWidget->setItem(row, 0, name);
         m_documentsTableWidget->setItem(row, 1, deleted);
     }
+    if (invalid > 0)
+        recordids::LogLeftOut("RestoreDocumentWizard: deleted documents", invalid, firstInvalid, 0, 0);
     m_documentsTableWidget->sortItems(0, Qt::AscendingOrder);
 }
 

@@ -14,10 +14,13 @@
 #include "client/view/usergroups/usergroupbrowserview.h"
 #include "gui/itemdata.h"
 #include "gui/pickers/folderdocumentsearchdialog.h"
+#include "gui/pickers/folderkeydocumentsearchdialog.h"
+#include "gui/pickers/messagesearchdialog.h"
 #include "gui/pickers/selectdocumentsdialog.h"
 #include "gui/pickers/selectusersdialog.h"
 #include "gui/utils.h"
 
+#include "support/forbiddenids.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
@@ -29,6 +32,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 #include "selectfolderreply3.pb.h"
 #include "selectgroupkeyreply3.pb.h"
+#include "selectmessagereply3.pb.h"
 #include "selectusergroupreply3.pb.h"
 
 #include <QApplication>
@@ -297,12 +301,7 @@ TEST_F(BrowserFixture, NameLongerThanTheClientSendsIsShownElided)
 
 namespace {
 
-// A record of a hostile listing: the id the server names it by and its name.
-struct Listed
-{
-    int id;
-    std::string name;
-};
+using Listed = talvessa::test::ListedRecord;
 using Listing = std::vector<Listed>;
 
 // What a window shows of one listed record: the text and the tooltip.
@@ -324,11 +323,11 @@ QList<Shown> shownRows(const QListWidget* list)
     return rows;
 }
 
-QList<Shown> shownRows(const QTableWidget* table)
+QList<Shown> shownRows(const QTableWidget* table, int column)
 {
     QList<Shown> rows;
     for (int row = 0; table && row < table->rowCount(); ++row) {
-        const QTableWidgetItem* item = table->item(row, 0);
+        const QTableWidgetItem* item = table->item(row, column);
         rows << (item ? Shown {item->text(), item->toolTip()} : Shown {});
     }
     return rows;
@@ -397,6 +396,30 @@ std::string folders(const Listing& records)
         folder->set_folder_id(record.id);
         folder->set_folder_parent_id(7);
         folder->set_folder_name(record.name);
+    }
+    return reply.SerializeAsString();
+}
+
+std::string documentKeysOfFolder(const Listing& records)
+{
+    qelt::data::SelectDocumentKeyReply reply;
+    for (const Listed& record : records) {
+        qelt::data::DocumentKey* key = reply.add_document_key();
+        *key->mutable_document_key_document() = document(record.id, record.name);
+        *key->mutable_document_key_user() = holder(3, "Doe");
+    }
+    return reply.SerializeAsString();
+}
+
+std::string messages(const Listing& records)
+{
+    qelt::data::SelectMessageReply reply;
+    for (const Listed& record : records) {
+        qelt::data::Message* message = reply.add_message();
+        message->set_message_id(record.id);
+        message->set_message_subject(record.name);
+        message->set_message_creation_date("2024-01-01 10:00:00");
+        message->set_message_modification_date("2024-01-02 10:00:00");
     }
     return reply.SerializeAsString();
 }
@@ -470,6 +493,22 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
             return dialogs.back().get();
         };
     };
+    // A search dialog, whose Apply button the user clicks.
+    const auto search = [&dialogs](auto make) {
+        return [&dialogs, make]() -> QWidget* {
+            dialogs.emplace_back(make());
+            QWidget* dialog = dialogs.back().get();
+            dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Apply)
+                ->click();
+            return dialog;
+        };
+    };
+    const auto results = [](int column) {
+        return [column](QWidget* dialog) {
+            return shownRows(dialog->findChild<QTableWidget*>(QStringLiteral("resultTableWidget")), column);
+        };
+    };
     const ListingWindow windows[] = {
         {"held document keys", 36, [](const Listing& r) { return documentKeys(r, false); },
             [&] { return opened(-27, 1, std::string()); }, treeOf(1), "DocumentKeysView: keys"},
@@ -491,39 +530,25 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
         {"documents picker's documents", SelectDocument, documentsOf,
             picker([] { return std::make_unique<SelectDocumentsDialog>(); }),
             listNamed("unselectedDocumentsListWidget"), "SelectDocumentsWidget: documents"},
-        {"folder search results", SelectDocument, documentsOf,
-            [&dialogs]() -> QWidget* {
-                qelt::data::Folder folder;
-                folder.set_folder_id(60);
-                folder.set_folder_name("Projects");
-                dialogs.push_back(std::make_unique<FolderDocumentSearchDialog>(folder));
-                QWidget* dialog = dialogs.back().get();
-                dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
-                    ->button(QDialogButtonBox::Apply)
-                    ->click();
-                return dialog;
-            },
-            [](QWidget* dialog) {
-                return shownRows(dialog->findChild<QTableWidget*>(QStringLiteral("resultTableWidget")));
-            },
-            "FolderDocumentSearchDialog: documents"},
+        {"folder search results", SelectDocument, documentsOf, search([] {
+             qelt::data::Folder folder;
+             folder.set_folder_id(60);
+             folder.set_folder_name("Projects");
+             return std::make_unique<FolderDocumentSearchDialog>(folder);
+         }),
+            results(0), "FolderDocumentSearchDialog: documents"},
+        {"folder key search results", 36, documentKeysOfFolder, search([] {
+             qelt::data::FolderKey key;
+             key.mutable_folder_key_folder()->set_folder_id(60);
+             key.mutable_folder_key_folder()->set_folder_name("Projects");
+             return std::make_unique<FolderKeyDocumentSearchDialog>(key);
+         }),
+            results(0), "FolderKeyDocumentSearchDialog: document keys"},
+        {"message search results", 46, messages,
+            search([] { return std::make_unique<MessageSearchDialog>(0, 3); }), results(1),
+            "MessageSearchDialog: messages"},
     };
 
-    const QString invalid = QStringLiteral("record(s) under an id the server may not send");
-    struct Case
-    {
-        const char* name;
-        Listing records;
-        QString logged; // a warning of the listing logged exactly once
-    };
-    const Case cases[] = {
-        {"null id", {{50, "Plan"}, {INT_MIN, "Ghost"}}, "1 " + invalid + " (the first -2147483648)"},
-        {"root marker", {{INT_MIN + 1, "Ghost"}, {50, "Plan"}}, "1 " + invalid + " (the first -2147483647)"},
-        {"id 0", {{50, "Plan"}, {0, "Ghost"}}, "1 " + invalid + " (the first 0)"},
-        {"negative ids", {{-5, "Ghost"}, {50, "Plan"}, {-6, "Shade"}}, "2 " + invalid + " (the first -5)"},
-        {"one id twice", {{50, "Plan"}, {50, "Plan"}},
-            QStringLiteral("1 record(s) under an id already listed (the first 50)")},
-    };
     const std::string longName(10 * 1024 * 1024, 'n');
     for (const ListingWindow& window : windows) {
         SCOPED_TRACE(window.name);
@@ -540,7 +565,7 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
             delete shownBy.data();
             return rows;
         };
-        for (const Case& c : cases) {
+        for (const talvessa::test::ForbiddenIdCase& c : talvessa::test::forbiddenIdCases()) {
             SCOPED_TRACE(c.name);
             LogCapture log;
             QStringList texts;

@@ -8,7 +8,9 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/utils.h"
 
+#include "support/logcapture.h"
 #include "support/modaldriver.h"
 
 #include "insertdocumentrequest3.pb.h"
@@ -515,4 +517,51 @@ TEST_F(RestoreWizard, DatesKeepTheSearchPeriodInOrderAndEachChangeSearchesAgain)
         EXPECT_EQ(last.sys_period().from(), utc(c.wantFrom));
         EXPECT_EQ(last.sys_period().to(), utc(c.wantTo));
     }
+}
+
+// Deleted documents under an id the server may not send are not offered, and logged once per
+// listing; a name
+// longer than any the client sends is listed cut, whole in the cell's tooltip.
+TEST_F(RestoreWizard, DeletedDocumentsUnderForbiddenIdsAreLeftOutAndLongNamesCut)
+{
+    const int me = m_user.user_id();
+    m_store.addDeletedRevision(
+        revision(0, m_reports, "Ghost", "2024-01-01 10:00:00", "2024-05-01 10:00:00"), me);
+    m_store.addDeletedRevision(
+        revision(-5, m_reports, "Shade", "2024-01-01 10:00:00", "2024-05-02 10:00:00"), me);
+    // Longer than any name the client sends, short enough to come back before the wait shows.
+    const std::string longName(100 * 1024, 'n');
+    m_store.addDeletedRevision(
+        revision(303, m_reports, longName, "2024-01-01 10:00:00", "2024-01-09 10:00:00"), me);
+    const QString elided = QString(utils::MaxShownTextLength, QLatin1Char('n')) + QChar(0x2026);
+
+    talvessa::test::LogCapture log;
+    ModalDriver driver;
+    driver.next()
+        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) {
+            const QStringList names = tableColumn(wizard, 0);
+            ASSERT_EQ(names.size(), 4);
+            EXPECT_EQ(names.mid(0, 3), (QStringList {"Memo", "Plan", "Plan"}));
+            EXPECT_TRUE(names.at(3) == elided);
+            auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+            EXPECT_EQ(table->item(3, 0)->toolTip().size(), static_cast<qsizetype>(longName.size()));
+        })
+        .press(QWizard::CancelButton);
+    console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    EXPECT_TRUE(driver.verify());
+    // One line for each listing that found them (each change of the dates lists them again),
+    // which names both.
+    int lines = 0;
+    int both = 0;
+    for (const QString& text : log.qtTexts(QtWarningMsg)) {
+        if (!text.contains(QStringLiteral("RestoreDocumentWizard: deleted documents: ")))
+            continue;
+        ++lines;
+        both += text.contains(QStringLiteral("2 record(s) under an id the server may not send")) ? 1 : 0;
+    }
+    EXPECT_GE(lines, 1);
+    EXPECT_EQ(both, lines);
+    EXPECT_TRUE(inserted().empty());
 }

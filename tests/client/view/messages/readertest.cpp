@@ -6,6 +6,7 @@
 #include "gui/editor/textreader.h"
 #include "gui/utils.h"
 
+#include "support/forbiddenids.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 
@@ -480,25 +481,10 @@ namespace {
 // one under an id already listed, is left out of the reader's list and logged once.
 TEST_F(ReaderTest, AttachmentsUnderForbiddenIdsAreLeftOut)
 {
-    const QString invalid = QStringLiteral("record(s) under an id the server may not send");
-    struct Case
-    {
-        const char* name;
-        std::vector<std::pair<int, std::string>> attached;
-        QString logged;
-    };
-    const Case cases[] = {
-        {"null id", {{50, "Plan"}, {INT_MIN, "Ghost"}}, "1 " + invalid + " (the first -2147483648)"},
-        {"root marker", {{INT_MIN + 1, "Ghost"}, {50, "Plan"}}, "1 " + invalid + " (the first -2147483647)"},
-        {"id 0", {{50, "Plan"}, {0, "Ghost"}}, "1 " + invalid + " (the first 0)"},
-        {"negative ids", {{-5, "Ghost"}, {50, "Plan"}, {-6, "Shade"}}, "2 " + invalid + " (the first -5)"},
-        {"one id twice", {{50, "Plan"}, {50, "Plan"}},
-            QStringLiteral("1 record(s) under an id already listed (the first 50)")},
-    };
-    for (const Case& c : cases) {
+    for (const talvessa::test::ForbiddenIdCase& c : talvessa::test::forbiddenIdCases()) {
         SCOPED_TRACE(c.name);
         qelt::data::SelectMessageDocumentReply reply;
-        for (const auto& [id, name] : c.attached) {
+        for (const auto& [id, name] : c.records) {
             qelt::data::Document* document
                 = reply.add_message_document()->mutable_message_document_document();
             document->set_document_id(id);

@@ -410,75 +410,55 @@ TEST_F(UserGroupsFixture, EditRenamesTheGroupInEveryWindow)
 }
 
 // The owner's other session (a second session on the same store) redescribes the group after
-// this window listed it. An edit that changes the name alone sends the id and the name, and the
-// other session's description stays.
+// this window listed it, or before with a description longer than any the client sends, which
+// the dialog shows cut. An edit that changes the name alone sends the id and the name, and the
+// other session's description stays whole.
 TEST_F(UserGroupsFixture, EditSendsOnlyWhatTheUserChanged)
 {
-    UserGroupBrowserView* window = openWindow();
-    ASSERT_NE(window, nullptr);
-    qelt::data::UpdateUserGroupRequest elsewhere;
-    elsewhere.mutable_user_group()->set_user_group_group_id(m_friends.user_group_group_id());
-    elsewhere.mutable_user_group()->set_user_group_description("Changed elsewhere");
-    talvessa::test::ServerRequest sent;
-    sent.majorOpcode = op::UpdateUserGroup;
-    sent.minorOpcode = 1;
-    sent.payload = elsewhere.SerializeAsString();
-    sent.decrypted = true;
-    ASSERT_TRUE(m_store->answer(sessionUserId(), sent));
-    m_server.clearRequests();
+    // The description another session writes: after this window listed the group, or before, one
+    // longer than any the client sends, which the dialog shows cut.
+    struct Case
+    {
+        const char* name;
+        std::string description;
+        bool listedBefore;
+        const char* renamed;
+    };
+    const Case cases[] = {
+        {"changed since listed", "Changed elsewhere", true, "Close friends"},
+        {"longer than the client sends", std::string(10 * 1024 * 1024, 'd'), false, "Old friends"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserGroupBrowserView* window = c.listedBefore ? openWindow() : nullptr;
+        qelt::data::UserGroup elsewhere;
+        elsewhere.set_user_group_group_id(m_friends.user_group_group_id());
+        elsewhere.set_user_group_description(c.description);
+        ASSERT_TRUE(changeElsewhere(elsewhere));
+        if (!c.listedBefore)
+            window = openWindow();
+        ASSERT_NE(window, nullptr);
+        m_server.clearRequests();
 
-    ModalDriver driver;
-    driver.next()
-        .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Close friends"))
-        .press(QStringLiteral("OK"));
-    action(window, "EditUserGroup")->trigger();
-    EXPECT_TRUE(driver.verify());
+        ModalDriver driver;
+        driver.next()
+            .fill(QStringLiteral("groupNameLineEdit"), QString::fromLatin1(c.renamed))
+            .press(QStringLiteral("OK"));
+        action(window, "EditUserGroup")->trigger();
+        EXPECT_TRUE(driver.verify());
 
-    const auto updates = received(op::UpdateUserGroup);
-    ASSERT_EQ(updates.size(), 1u);
-    qelt::data::UpdateUserGroupRequest request;
-    ASSERT_TRUE(request.ParseFromString(updates[0].second));
-    qelt::data::UserGroup expected;
-    expected.set_user_group_group_id(m_friends.user_group_group_id());
-    expected.set_user_group_name("Close friends");
-    EXPECT_EQ(request.user_group().SerializeAsString(), expected.SerializeAsString());
-    EXPECT_EQ(m_store->userGroups().front().user_group_name(), "Close friends");
-    EXPECT_EQ(m_store->userGroups().front().user_group_description(), "Changed elsewhere");
-    EXPECT_EQ(groupTexts(window), (QStringList {"Close friends", "Team"}));
-}
-
-// A name or description longer than any the client sends is shown cut in the edit dialog; left
-// as shown, it is not written back, so a rename does not cut the description the server holds.
-TEST_F(UserGroupsFixture, EditLeavesADescriptionLongerThanTheClientSendsAsItIs)
-{
-    const std::string description(10 * 1024 * 1024, 'd');
-    qelt::data::UpdateUserGroupRequest elsewhere;
-    elsewhere.mutable_user_group()->set_user_group_group_id(m_friends.user_group_group_id());
-    elsewhere.mutable_user_group()->set_user_group_description(description);
-    talvessa::test::ServerRequest sent;
-    sent.majorOpcode = op::UpdateUserGroup;
-    sent.minorOpcode = 1;
-    sent.payload = elsewhere.SerializeAsString();
-    sent.decrypted = true;
-    ASSERT_TRUE(m_store->answer(sessionUserId(), sent));
-    UserGroupBrowserView* window = openWindow();
-    ASSERT_NE(window, nullptr);
-    m_server.clearRequests();
-
-    ModalDriver driver;
-    driver.next()
-        .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Close friends"))
-        .press(QStringLiteral("OK"));
-    action(window, "EditUserGroup")->trigger();
-    EXPECT_TRUE(driver.verify());
-
-    const auto updates = received(op::UpdateUserGroup);
-    ASSERT_EQ(updates.size(), 1u);
-    qelt::data::UpdateUserGroupRequest request;
-    ASSERT_TRUE(request.ParseFromString(updates[0].second));
-    EXPECT_FALSE(request.user_group().has_user_group_description());
-    EXPECT_EQ(request.user_group().user_group_name(), "Close friends");
-    EXPECT_TRUE(m_store->userGroups().front().user_group_description() == description);
+        const auto updates = received(op::UpdateUserGroup);
+        ASSERT_EQ(updates.size(), 1u);
+        qelt::data::UpdateUserGroupRequest request;
+        ASSERT_TRUE(request.ParseFromString(updates[0].second));
+        qelt::data::UserGroup expected;
+        expected.set_user_group_group_id(m_friends.user_group_group_id());
+        expected.set_user_group_name(c.renamed);
+        EXPECT_EQ(request.user_group().SerializeAsString(), expected.SerializeAsString());
+        EXPECT_EQ(m_store->userGroups().front().user_group_name(), c.renamed);
+        EXPECT_TRUE(m_store->userGroups().front().user_group_description() == c.description);
+        EXPECT_EQ(groupTexts(window), (QStringList {QString::fromLatin1(c.renamed), "Team"}));
+    }
 }
 
 TEST_F(UserGroupsFixture, DeleteAsksFirstAndCancelKeepsTheGroup)

@@ -1,5 +1,8 @@
 #include "usergroupsfixture.h"
 
+#include "opcode.h"
+#include "updateusergrouprequest3.pb.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -139,6 +142,18 @@ std::vector<int> UserGroupsFixture::storeGroupIds() const
     for (const qelt::data::UserGroup& group : m_store->userGroups())
         ids.push_back(group.user_group_group_id());
     return ids;
+}
+
+bool UserGroupsFixture::changeElsewhere(const qelt::data::UserGroup& changed)
+{
+    qelt::data::UpdateUserGroupRequest update;
+    *update.mutable_user_group() = changed;
+    ServerRequest sent;
+    sent.majorOpcode = common::opcode::UpdateUserGroup;
+    sent.minorOpcode = 1;
+    sent.payload = update.SerializeAsString();
+    sent.decrypted = true;
+    return m_store->answer(sessionUserId(), sent).has_value();
 }
 
 } // namespace talvessa::test

@@ -56,6 +56,9 @@ protected:
     std::vector<int> storeGroupIds() const;
 
     int sessionUserId() const { return m_user.user_id(); }
+    // Updates the group in the store as another window or client of the user does: whether the
+    // store answered the update.
+    bool changeElsewhere(const qelt::data::UserGroup& changed);
 
     Store* m_store; // the one record store of m_server
     qelt::data::UserGroup m_friends;
