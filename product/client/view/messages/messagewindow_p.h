@@ -36,10 +36,13 @@ using serverreply::CarriedOut;
 using serverreply::ShowRefusal;
 
 // A line of names is read from its start: the line edit shows the start, which setText would
-// scroll past, and the whole line is its tooltip for when it does not fit.
+// scroll past, and the whole line is its tooltip for when it is wider than the field (a line cut
+// for its length has it there already).
 inline void ShowNamesLine(QLineEdit* lineEdit, const QString& names)
 {
     utils::SetShownText(lineEdit, names);
+    if (lineEdit->toolTip().isEmpty())
+        lineEdit->setToolTip(names);
     lineEdit->setCursorPosition(0);
 }
 

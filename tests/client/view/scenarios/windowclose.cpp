@@ -373,8 +373,9 @@ TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
     if (site.closeBy == CloseBy::Deleted && !writes.empty())
         writes.erase(writes.begin()); // the delete that closed the window
     EXPECT_EQ(writes, std::vector<int> {}) << "closed in " << closedIn.toStdString();
-    if (site.closeBy == CloseBy::Logoff)
+    if (site.closeBy == CloseBy::Logoff) {
         EXPECT_NE(console()->getMode(), console()->getLoggedOnMode());
+    }
 }
 
 // A session that runs out while the Find dialog of a modified editor is open: the dialog ends
