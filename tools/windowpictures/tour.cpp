@@ -34,6 +34,7 @@
 #include "gui/pickers/selectuserswidget.h"
 #include "gui/window/documentrevisiondialog.h"
 #include "gui/window/textdialog.h"
+#include "network/messagedispatcher.h"
 #include "network/networksettings.h"
 
 #include "support/modaldriver.h"
@@ -47,6 +48,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -133,6 +135,38 @@ void Tour::run()
     messages();
     userGroups();
     m_book.desktop(QStringLiteral("desktop"));
+    sessionEnded();
+}
+
+void Tour::sessionEnded()
+{
+    // The server ends the session behind the client's back; the next listing is refused, the
+    // console says so and offers the logon dialog again.
+    const std::string empty;
+    MessageDispatcher terminate(4, 1, empty);
+    if (!terminate.dispatch()) {
+        m_book.problem(QStringLiteral("the session could not be ended"));
+        return;
+    }
+    auto* browser = open<DocumentBrowserView>(common::opcode::OpenDocumentBrowser, 1, std::string());
+    if (!browser)
+        return;
+    answer(
+        [&](ModalDriver& driver) {
+            // The windows that close with the session may ask first; the logon dialog comes last.
+            const auto pictureTheEnd = [&](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                if (box && box->text().contains(QLatin1String("ended your session")))
+                    m_book.save(QStringLiteral("session-ended-box"), box);
+            };
+            for (int i = 0; i < 3; ++i)
+                driver.next().run(pictureTheEnd).reject();
+        },
+        [&] {
+            QListWidget* side = browser->sidePane();
+            side->setCurrentItem(side->item(0));
+            emit side->itemClicked(side->item(0));
+        });
 }
 
 void Tour::activate(QWidget* window)

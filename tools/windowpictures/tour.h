@@ -37,6 +37,8 @@ private:
     void keys();
     void messages();
     void userGroups();
+    // Last, since it ends the session: the box of a session the server ended.
+    void sessionEnded();
 
     // Queues answers to the modal dialogs that trigger opens, runs it, and notes what the driver
     // could not do.
