@@ -41,6 +41,16 @@ void answerAll(ModalDriver& driver)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// What the user sees of a session that ended: the console's one box, then the logon dialog.
+void expectOneSessionEndedBoxThenTheLogon(ModalDriver& driver, const QWidget* console)
+{
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server has ended your session. Please log on again."));
+    EXPECT_EQ(driver.seen()[0].window, console);
+    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+}
+
 } // namespace
 
 TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedEndItInTheClientAndInstallNothing)
@@ -65,11 +75,7 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedEndItInTheClientAndIn
     emit side->itemClicked(side->item(0));
     answerAll(driver);
 
-    ASSERT_TRUE(driver.verify());
-    ASSERT_EQ(driver.seen().size(), 2u);
-    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server has ended your session. Please log on again."));
-    EXPECT_EQ(driver.seen()[0].window, console());
-    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+    expectOneSessionEndedBoxThenTheLogon(driver, console());
     EXPECT_FALSE(loggedOn());
     EXPECT_TRUE(browser.isNull());
 
@@ -105,11 +111,7 @@ TEST_F(ScenarioFixture, AWindowsOwnExchangeUnderAnEndedSessionEndsItWithTheConso
     editor->revisionDockWidget()->show();
     answerAll(driver);
 
-    ASSERT_TRUE(driver.verify());
-    ASSERT_EQ(driver.seen().size(), 2u);
-    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server has ended your session. Please log on again."));
-    EXPECT_EQ(driver.seen()[0].window, console());
-    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+    expectOneSessionEndedBoxThenTheLogon(driver, console());
     EXPECT_FALSE(loggedOn());
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(browser.isNull());
