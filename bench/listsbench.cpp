@@ -31,6 +31,7 @@
 // grows in proportion to the rows.
 
 #include "guibenchmain.h"
+#include "loggedonbus.h"
 
 #include "client/component/applicationcomponent.h"
 #include "client/view/console/consoleview.h"
@@ -95,10 +96,13 @@ namespace op = common::opcode;
 
 namespace {
 
-constexpr int HomeFolderId = 7;
-constexpr int RootMessageFolderId = 500;
-constexpr const char* UserName = "jdoe";
-constexpr const char* Password = "Secret#1";
+using benchsession::HomeFolderId;
+using benchsession::LoggedOnBus;
+using benchsession::Password;
+using benchsession::RootMessageFolderId;
+using benchsession::UserName;
+using benchsession::benchUser;
+using benchsession::quietServer;
 
 std::string numbered(const char* prefix, int number)
 {
@@ -129,82 +133,6 @@ std::string serialized(const google::protobuf::MessageLite& record)
     record.SerializeToString(&bytes);
     return bytes;
 }
-
-TestServer::Options quietServer()
-{
-    TestServer::Options options;
-    options.recordRequests = false;
-    return options;
-}
-
-qelt::data::User benchUser()
-{
-    qelt::data::User record;
-    record.set_user_first_name("First");
-    record.set_user_last_name("Last");
-    record.set_user_folder_id(HomeFolderId);
-    record.set_user_message_folder_id(RootMessageFolderId);
-    record.mutable_user_security_descriptor()->set_active(1);
-    return record;
-}
-
-// The client's real bus, logged on through its console to a quiet loopback server.
-struct LoggedOnBus
-{
-    LoggedOnBus()
-        : server(quietServer())
-    {
-        talvessa::test::resetClientSession();
-        user = server.addUser(UserName, Password, benchUser());
-        const QWidgetList before = QApplication::topLevelWidgets();
-        component = std::make_unique<ApplicationComponent>(nullptr);
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* view = qobject_cast<ConsoleView*>(widget); view && !before.contains(widget))
-                console = view;
-        }
-        loggedOn = console
-            && console->logOnWithNamePassword(QString::fromLatin1(UserName), QString::fromLatin1(Password),
-                QString::fromLatin1(TestServer::host()), server.port(), QStringLiteral("America/New_York"));
-    }
-
-    ~LoggedOnBus()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget != console && widget->inherits("AbstractMainWindow"))
-                windows << widget;
-        }
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
-        delete console;
-        component.reset();
-        talvessa::test::resetClientSession();
-    }
-
-    // Sends the request on the bus as the console does and returns the window it opened.
-    template <typename Window> Window* open(int opcode)
-    {
-        const QWidgetList before = QApplication::topLevelWidgets();
-        emit console->deliverRequest(opcode, 1, std::string());
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<Window*>(widget); window && !before.contains(widget)) {
-                window->show();
-                window->activateWindow();
-                QApplication::setActiveWindow(window);
-                QCoreApplication::processEvents();
-                return window;
-            }
-        }
-        return nullptr;
-    }
-
-    TestServer server;
-    qelt::data::User user;
-    std::unique_ptr<ApplicationComponent> component;
-    ConsoleView* console = nullptr;
-    bool loggedOn = false;
-};
 
 // Times `list`, a listing with the events it posts, each run until `listed()` counts every row;
 // a run that lists fewer stops the benchmark with `failure`.

@@ -9,6 +9,7 @@
 //   taskset -c 1 build/bench/windowcycles_bench
 
 #include "guibenchmain.h"
+#include "loggedonbus.h"
 
 #include "client/component/applicationcomponent.h"
 #include "client/component/buscodes.h"
@@ -43,78 +44,15 @@ using talvessa::test::TestServer;
 
 namespace {
 
-constexpr int HomeFolderId = 7;
-constexpr int RootMessageFolderId = 500;
-constexpr const char* UserName = "jdoe";
-constexpr const char* Password = "Secret#1";
+using benchsession::LoggedOnBus;
+using benchsession::settle;
 constexpr int WarmUpCycles = 50;
 constexpr int MeasuredCycles = 500;
-
-TestServer::Options quietServer()
-{
-    TestServer::Options options;
-    options.recordRequests = false;
-    return options;
-}
-
-qelt::data::User benchUser()
-{
-    qelt::data::User record;
-    record.set_user_first_name("First");
-    record.set_user_last_name("Last");
-    record.set_user_folder_id(HomeFolderId);
-    record.set_user_message_folder_id(RootMessageFolderId);
-    record.mutable_user_security_descriptor()->set_active(1);
-    record.mutable_user_security_descriptor()->set_permissions(-1);
-    return record;
-}
 
 size_t heapInUse()
 {
     return mallinfo2().uordblks;
 }
-
-// Lets queued work (replies, layouts, deferred deletes) run to its end.
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-// The client's real bus, logged on through its console to a quiet loopback server.
-struct LoggedOnBus
-{
-    LoggedOnBus()
-        : server(quietServer())
-    {
-        talvessa::test::resetClientSession();
-        server.addUser(UserName, Password, benchUser());
-        const QWidgetList before = QApplication::topLevelWidgets();
-        component = std::make_unique<ApplicationComponent>(nullptr);
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* view = qobject_cast<ConsoleView*>(widget); view && !before.contains(widget))
-                console = view;
-        }
-        loggedOn = console
-            && console->logOnWithNamePassword(QString::fromLatin1(UserName), QString::fromLatin1(Password),
-                QString::fromLatin1(TestServer::host()), server.port(), QStringLiteral("America/New_York"));
-    }
-
-    ~LoggedOnBus()
-    {
-        settle();
-        delete console.data();
-        component.reset();
-        talvessa::test::resetClientSession();
-    }
-
-    TestServer server;
-    std::unique_ptr<ApplicationComponent> component;
-    QPointer<ConsoleView> console;
-    bool loggedOn = false;
-};
 
 // Runs the cycle 50 times, then once per iteration, and reports the heap's growth per measured
 // cycle; a cycle that fails stops the benchmark with its message.
@@ -145,7 +83,10 @@ void measureCycles(benchmark::State& state, const std::function<const char*()>& 
 // One main window opened on the bus by its request, as the console's menu sends it.
 void MainWindow(benchmark::State& state, common::Opcode opcode)
 {
-    LoggedOnBus bus;
+    // The user may do everything, so that every window the console offers opens.
+    qelt::data::User record = benchsession::benchUser();
+    record.mutable_user_security_descriptor()->set_permissions(-1);
+    LoggedOnBus bus(record);
     if (!bus.loggedOn) {
         state.SkipWithError("no logon");
         return;
