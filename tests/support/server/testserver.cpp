@@ -330,7 +330,11 @@ struct TestServer::Impl
     Io wait(int fd, short events, int timeoutMs)
     {
         pollfd fds[2] = {{fd, events, 0}, {wakePipe[0], POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeoutMs);
+        int ready = 0;
+        // A signal is no reason to take the connection for closed.
+        do
+            ready = ::poll(fds, 2, timeoutMs);
+        while (ready < 0 && errno == EINTR);
         if (fds[1].revents != 0 || stopping)
             return Io::Stopped;
         if (ready == 0)
@@ -385,7 +389,10 @@ struct TestServer::Impl
             const Io state = wait(fd, POLLIN, 100);
             if (state == Io::Stopped || state == Io::Closed)
                 return;
-            if (state == Io::Ok && ::recv(fd, scratch, sizeof(scratch), 0) <= 0)
+            if (state != Io::Ok)
+                continue;
+            const ssize_t count = ::recv(fd, scratch, sizeof(scratch), MSG_DONTWAIT);
+            if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
                 return;
         }
     }

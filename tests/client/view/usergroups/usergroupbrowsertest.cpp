@@ -426,7 +426,9 @@ TEST_F(UserGroupsFixture, EditSendsOnlyWhatTheUserChanged)
     };
     const Case cases[] = {
         {"changed since listed", "Changed elsewhere", true, "Close friends"},
-        {"longer than the client sends", std::string(10 * 1024 * 1024, 'd'), false, "Old friends"},
+        // Longer than a line edit holds, and short enough to travel without the waiting dialog
+        // even in a sanitized build.
+        {"longer than the client sends", std::string(100 * 1024, 'd'), false, "Old friends"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
