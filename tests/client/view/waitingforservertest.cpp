@@ -39,6 +39,29 @@ namespace {
 class SilentServer : public ConsoleFixture
 {
 protected:
+    // Logs off against the silent server, answering the logoff question with Yes and the one
+    // waiting dialog with Cancel; the logoff ends in the client, and the server received only the
+    // requests of these opcodes.
+    void logOffWithOneCancel(const std::vector<int>& received)
+    {
+        m_server.clearRequests();
+        m_server.setFault(Fault::Silence);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Yes);
+        driver.next().press(QStringLiteral("Cancel"));
+
+        bool result = false;
+        EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
+
+        EXPECT_TRUE(driver.verify());
+        EXPECT_TRUE(result);
+        ASSERT_EQ(driver.seen().size(), 2u);
+        EXPECT_EQ(driver.seen()[1].className, QStringLiteral("ExchangeProgressDialog"));
+        EXPECT_EQ(receivedOpcodes(), received);
+        EXPECT_FALSE(loggedOn());
+        EXPECT_TRUE(Cryptographer::instance()->isClear());
+    }
+
     // The reply time-out is far beyond the test's own: only Cancel ends an exchange in time.
     talvessa::test::TimeoutScope m_timeouts {2000ms, 24h};
 };
@@ -70,22 +93,7 @@ TEST_F(SilentServer, LogoffWaitsBehindTheDialogAndCancelLetsItEnd)
 {
     ASSERT_TRUE(logOn());
     ASSERT_TRUE(loggedOn());
-    m_server.clearRequests();
-    m_server.setFault(Fault::Silence);
-    ModalDriver driver;
-    driver.next().press(QDialogButtonBox::Yes);
-    driver.next().press(QStringLiteral("Cancel"));
-
-    bool result = false;
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
-
-    EXPECT_TRUE(driver.verify());
-    EXPECT_TRUE(result);
-    ASSERT_EQ(driver.seen().size(), 2u);
-    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("ExchangeProgressDialog"));
-    EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
-    EXPECT_FALSE(loggedOn());
-    EXPECT_TRUE(Cryptographer::instance()->isClear());
+    logOffWithOneCancel({4});
 }
 
 // Against a hung server the logoff takes one Cancel, however many words the session added: the
@@ -100,22 +108,7 @@ TEST_F(SilentServer, LogoffWithThreeNewWordsTakesOneCancel)
             spellChecker->getSpellChecker()->add(word);
         spellChecker->addDictionaryEntry(DictionaryEntry(word, "", "", DictionaryEntry::UserAccess));
     }
-    m_server.clearRequests();
-    m_server.setFault(Fault::Silence);
-    ModalDriver driver;
-    driver.next().press(QDialogButtonBox::Yes);
-    driver.next().press(QStringLiteral("Cancel"));
-
-    bool result = false;
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
-
-    EXPECT_TRUE(driver.verify());
-    EXPECT_TRUE(result);
-    ASSERT_EQ(driver.seen().size(), 2u);
-    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("ExchangeProgressDialog"));
-    EXPECT_EQ(receivedOpcodes(), std::vector<int> {20});
-    EXPECT_FALSE(loggedOn());
-    EXPECT_TRUE(Cryptographer::instance()->isClear());
+    logOffWithOneCancel({20});
     EXPECT_EQ(MessageDispatcher::getSessionId(), DbId::m_NullId);
     EXPECT_TRUE(spellChecker->getDictionaryEntries().isEmpty());
 }

@@ -36,6 +36,20 @@ namespace {
 
 const QString ListingFailed = QStringLiteral("The list could not be read from the server.");
 
+// Answers the next dialog, the waiting one, with Cancel once it has stood for a while as the
+// stopped server keeps silent; stillWaiting tells whether it was still shown then.
+void answerTheWaitWithCancel(ModalDriver& driver, bool& stillWaiting)
+{
+    driver.next()
+        .run(
+            [&stillWaiting](QWidget* dialog) {
+                QTest::qWait(1500);
+                stillWaiting = dialog->isVisible();
+            },
+            QStringLiteral("wait while the server is stopped"))
+        .press(QStringLiteral("Cancel"));
+}
+
 // The standalone program on a free port, continued and stopped when the test ends.
 class App
 {
@@ -134,14 +148,7 @@ TEST_F(StoppedServer, ListingWaitsForOneCancelAndTellsTheListWasNotRead)
         SCOPED_TRACE(c.name);
         bool stillWaiting = false;
         ModalDriver driver(10000);
-        driver.next()
-            .run(
-                [&](QWidget* dialog) {
-                    QTest::qWait(1500);
-                    stillWaiting = dialog->isVisible();
-                },
-                QStringLiteral("wait while the server is stopped"))
-            .press(QStringLiteral("Cancel"));
+        answerTheWaitWithCancel(driver, stillWaiting);
         driver.next().press(QDialogButtonBox::Ok);
 
         c.open(m_browser);
@@ -170,14 +177,7 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
     m_app.signal(SIGSTOP);
     bool stillWaiting = false;
     ModalDriver driver(10000);
-    driver.next()
-        .run(
-            [&](QWidget* dialog) {
-                QTest::qWait(1500);
-                stillWaiting = dialog->isVisible();
-            },
-            QStringLiteral("wait while the server is stopped"))
-        .press(QStringLiteral("Cancel"));
+    answerTheWaitWithCancel(driver, stillWaiting);
 
     // The click as the tree reports it: a mouse click right after the previous test's could
     // be taken for a double click.
