@@ -7,6 +7,8 @@
 #include "core/lib/timezonedatabase.h"
 #include "gui/utils.h"
 
+#include "support/isolatedhome.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,16 +22,7 @@
 inline int runGuiBenchmarks(int argc, char** argv)
 {
     QTemporaryDir home;
-    if (home.isValid()) {
-        const QByteArray root = home.path().toUtf8();
-        setenv("HOME", root.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-        setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    talvessa::test::useIsolatedHome(home);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientBench"));

@@ -1,6 +1,8 @@
 // Shared entry point of every test executable: isolates the process's settings and standard
 // paths in a temporary directory, creates the Qt application object and runs GoogleTest.
 
+#include "isolatedhome.h"
+
 #ifdef TALVESSA_TEST_GUI
 #include <QApplication>
 #include <QTest>
@@ -41,18 +43,7 @@ int main(int argc, char** argv)
     // Each test process gets its own configuration and data folders, so tests running in
     // parallel never share a settings store and nothing touches the user's real settings.
     QTemporaryDir home;
-    if (home.isValid()) {
-        const QByteArray root = home.path().toUtf8();
-        // Qt's test mode keeps settings under $HOME/.qttest whatever XDG_CONFIG_HOME says, so the
-        // home folder moves into the temporary directory as well.
-        setenv("HOME", root.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-        setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    }
-    QStandardPaths::setTestModeEnabled(true);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    talvessa::test::useIsolatedHome(home);
 
     ::testing::InitGoogleMock(&argc, argv);
 #ifdef TALVESSA_TEST_GUI
