@@ -2,7 +2,7 @@
 // at least as wide as its title and its contents; a new window opens cascaded from the window
 // that opened it, inside the screen, unless a stored place says otherwise. The placement cases
 // need a screen larger than the windows and run in their own process on a desktop-sized screen
-// (desktop.json).
+// (desktop.json), and again under a real window manager on a virtual X screen.
 
 #include "viewtestsupport.h"
 
@@ -355,7 +355,29 @@ protected:
         ASSERT_GE(availableArea().width(), 1200) << "run with the desktop screen (desktop.json)";
         ASSERT_TRUE(logOn());
         console()->show();
+        placed(console());
         activate(console());
+    }
+
+    // Opens a window and waits for the window system to show and place it: under a window manager
+    // the place asked for is only a request, and the frame comes once the window is mapped.
+    template <typename Window> Window* openPlaced(int opcode)
+    {
+        Window* window = open<Window>(opcode);
+        if (window)
+            placed(window);
+        return window;
+    }
+
+    static void placed(QWidget* window)
+    {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // The frame's size is known once the window manager has reparented the window.
+            QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 2000);
+            QTest::qWait(100);
+        }
+        QCoreApplication::processEvents();
     }
 
     static void expectInside(const QWidget* window)
@@ -368,7 +390,7 @@ protected:
 
 TEST_F(WindowPlacement, ANewWindowOpensCascadedFromTheWindowThatOpenedIt)
 {
-    auto* browser = open<DocumentBrowserView>(-26);
+    auto* browser = openPlaced<DocumentBrowserView>(-26);
     ASSERT_NE(browser, nullptr);
     EXPECT_NE(browser->pos(), console()->pos());
     EXPECT_GT(browser->pos().x(), console()->pos().x());
@@ -378,7 +400,7 @@ TEST_F(WindowPlacement, ANewWindowOpensCascadedFromTheWindowThatOpenedIt)
 
     // Opened while the browser is active, the next window cascades from the browser.
     activate(browser);
-    auto* messages = open<MessageBrowserView>(-29);
+    auto* messages = openPlaced<MessageBrowserView>(-29);
     ASSERT_NE(messages, nullptr);
     EXPECT_GT(messages->pos().x(), browser->pos().x());
     EXPECT_GT(messages->pos().y(), browser->pos().y());
@@ -386,7 +408,7 @@ TEST_F(WindowPlacement, ANewWindowOpensCascadedFromTheWindowThatOpenedIt)
 
     // A window opened again from the console does not land on the browser it opened first.
     activate(console());
-    auto* second = open<DocumentBrowserView>(-26);
+    auto* second = openPlaced<DocumentBrowserView>(-26);
     ASSERT_NE(second, nullptr);
     for (const QWidget* other :
         {static_cast<QWidget*>(console()), static_cast<QWidget*>(browser), static_cast<QWidget*>(messages)})
@@ -402,12 +424,12 @@ TEST_F(WindowPlacement, AStoredPlaceWinsUnlessAnotherWindowStandsThere)
     Settings().setValue(group + QStringLiteral("pos"), QPoint(300, 200));
     Settings().setValue(group + QStringLiteral("size"), QSize(820, 610));
 
-    auto* browser = open<DocumentBrowserView>(-26);
+    auto* browser = openPlaced<DocumentBrowserView>(-26);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->pos(), QPoint(300, 200));
     EXPECT_EQ(browser->size(), QSize(820, 610));
 
-    auto* second = open<DocumentBrowserView>(-26);
+    auto* second = openPlaced<DocumentBrowserView>(-26);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->pos(), QPoint(300, 200));
     EXPECT_EQ(second->size(), QSize(820, 610));
