@@ -25,6 +25,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -36,6 +37,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <functional>
@@ -317,6 +319,61 @@ TEST_F(MessageWindows, MessageListColumnsHoldTheirTextsAndThePageItsDateLines)
         }
     }
     EXPECT_EQ(dateLines, 2);
+}
+
+// At the default size every column of the message list is on the screen and the dates are whole,
+// however long a subject or a list of names: those are cut and show whole in a tooltip.
+TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInTooltips)
+{
+    Store& store = m_server.store();
+    const std::string subject = "Minutes of the long planning meeting about the budget of every "
+                                "department for the coming year and the one after it";
+    const qelt::data::Message longOne = store.addMessage(message(m_user.user_id(),
+        m_user.user_message_folder_id(), subject, "2026-03-07 08:00:00", "2026-03-07 08:05:00"));
+    for (const char* name : {"Maximilian", "Bartholomew", "Christabel", "Evangeline", "Fitzgerald"}) {
+        const qelt::data::User user = store.addUser(0, name, "Alexander", "Worthington-Smythe");
+        store.addRecipient(longOne.message_id(), user.user_id(), qelt::data::Message::TO);
+    }
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ASSERT_NE(browser, nullptr);
+    auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    // The names of the recipients are read after the listing; the columns are fitted once
+    // events run.
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+
+    const QHeaderView* header = list->header();
+    for (int column = 0; column < list->columnCount(); ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+            list->viewport()->width());
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+    }
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        for (const int column :
+            {MessageBrowserMainPaneTreeWidget::CreatedColumn, MessageBrowserMainPaneTreeWidget::ModifiedColumn}) {
+            const int needs = QFontMetrics(item->font(column)).horizontalAdvance(item->text(column));
+            EXPECT_GE(header->sectionSize(column), needs) << item->text(column).toStdString();
+        }
+    }
+
+    // Hovering the cut subject shows it whole.
+    QTreeWidgetItem* cut = nullptr;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn)
+            == QString::fromStdString(subject))
+            cut = list->topLevelItem(row);
+    }
+    ASSERT_NE(cut, nullptr);
+    const QRect cell = list->visualItemRect(cut).intersected(
+        QRect(header->sectionViewportPosition(MessageBrowserMainPaneTreeWidget::SubjectColumn), 0,
+            header->sectionSize(MessageBrowserMainPaneTreeWidget::SubjectColumn), list->viewport()->height()));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(list->viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(subject));
+    QToolTip::hideText();
 }
 
 // At the default size the body, what the editor is for, has most of the height; the chain it

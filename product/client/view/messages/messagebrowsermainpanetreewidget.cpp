@@ -20,6 +20,10 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QToolTip>
 #include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -28,6 +32,7 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <optional>
@@ -202,11 +207,30 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     , m_index(this)
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // A stretched last column would be squeezed below its dates when the pane is narrow.
     header()->setStretchLastSection(false);
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
         Linguist::tr("Created"), Linguist::tr("Modified")});
+    // The list sizes its columns itself (fitColumns): the dates always whole, the names and the
+    // subject in what width is left.
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        // Only the user resizes a column while a mouse button is down on the header.
+        if (!m_fitting && QApplication::mouseButtons() != Qt::NoButton)
+            m_sizedByUser = true;
+    });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
+    connect(model(), &QAbstractItemModel::modelReset, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
+    // Permissions shown or hidden are check boxes the user reaches for at once: the columns are
+    // fitted when the list is next laid out, before anything asks where its rows are.
+    const auto fitOnLayout = [this] {
+        m_fitOnLayout = true;
+        scheduleFit();
+    };
+    connect(this, &QTreeView::expanded, this, fitOnLayout);
+    connect(this, &QTreeView::collapsed, this, fitOnLayout);
     setAlternatingRowColors(true);
     setSortingEnabled(true);
     sortByColumn(ModifiedColumn, Qt::DescendingOrder);
@@ -567,6 +591,7 @@ void MessageBrowserMainPaneTreeWidget::suspendForBatch()
     // out, and sorting, making a row current, scrolling to it and what the window does after a
     // load each lay it out: the columns are sized once, when the window is back in the event loop.
     suspendSizing();
+    m_fittedSinceListed = false;
     if (m_updatesSuspended || m_sortSuspended)
         return;
     m_updatesSuspended = updatesEnabled();
@@ -611,18 +636,153 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
 
 void MessageBrowserMainPaneTreeWidget::suspendSizing()
 {
-    if (!m_sizingSuspended && header()->sectionResizeMode(0) == QHeaderView::ResizeToContents) {
-        m_sizingSuspended = true;
-        header()->setSectionResizeMode(QHeaderView::Interactive);
-    }
+    m_sizingSuspended = true;
 }
 
 void MessageBrowserMainPaneTreeWidget::resumeSizing()
 {
     if (!m_sizingSuspended)
         return;
+    // While the To names are read slice by slice, the columns are fitted once after the rows are
+    // listed and again when the last slice is read, not after every slice: each fit measures up
+    // to a thousand rows of every column.
+    if ((m_recipientsSlicePosted || m_readingRecipients) && m_fittedSinceListed)
+        return;
     m_sizingSuspended = false;
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fitColumns();
+}
+
+void MessageBrowserMainPaneTreeWidget::scheduleFit()
+{
+    if (m_fitPosted || m_sizingSuspended)
+        return;
+    m_fitPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A layout of the list may have fitted the columns since.
+            if (!m_fitPosted)
+                return;
+            m_fitPosted = false;
+            if (!m_sizingSuspended)
+                fitColumns();
+        },
+        Qt::QueuedConnection);
+}
+
+void MessageBrowserMainPaneTreeWidget::fitColumns()
+{
+    m_fitOnLayout = false;
+    m_fittedSinceListed = true;
+    // Once the user has set a column's width by hand, the widths are his.
+    if (m_sizedByUser)
+        return;
+    // Each column is measured once a fit, up to the header's precision in rows, as columns sized
+    // to their contents would be.
+    QHeaderView* columns = header();
+    const auto needs = [&](int column) {
+        return qMax(sizeHintForColumn(column), columns->sectionSizeHint(column));
+    };
+    m_fitting = true;
+    const int created = needs(CreatedColumn);
+    const int modified = needs(ModifiedColumn);
+    columns->resizeSection(CreatedColumn, created);
+    columns->resizeSection(ModifiedColumn, modified);
+    int left = viewport()->width() - created - modified;
+    std::array<int, 3> need {};
+    std::array<int, 3> least {};
+    for (const int column : {ToColumn, FromColumn, SubjectColumn}) {
+        need[column] = needs(column);
+        least[column] = qMin(need[column], columns->sectionSizeHint(column));
+    }
+    // The names of the recipients are the longest texts and the least read: their column keeps
+    // a few names' width and is cut first, but never the permissions shown under a message, which
+    // are the check boxes the user toggles.
+    const int toLeast = qMax(
+        qMin(need[ToColumn], qMax(least[ToColumn], 12 * fontMetrics().averageCharWidth())),
+        permissionsWidth());
+    // The sender and the subject share the width the dates and that leave: the one that needs
+    // less than an even share takes what it needs and leaves the rest to the other; each keeps
+    // at least its header's label.
+    std::array<int, 3> width {};
+    int budget = left - toLeast;
+    const bool fromFirst = need[FromColumn] <= need[SubjectColumn];
+    const int first = fromFirst ? FromColumn : SubjectColumn;
+    const int second = fromFirst ? SubjectColumn : FromColumn;
+    width[first] = qMax(qMin(need[first], qMax(0, budget) / 2), least[first]);
+    budget -= width[first];
+    width[second] = qMax(qMin(need[second], budget), least[second]);
+    left -= width[FromColumn] + width[SubjectColumn];
+    width[ToColumn] = qMax(qMin(need[ToColumn], left), toLeast);
+    left -= width[ToColumn];
+    // A list that shows every text whole gives what width is left over to the subject.
+    if (left > 0)
+        width[SubjectColumn] += left;
+    for (const int column : {ToColumn, FromColumn, SubjectColumn})
+        columns->resizeSection(column, width[column]);
+    m_fitting = false;
+}
+
+int MessageBrowserMainPaneTreeWidget::permissionsWidth() const
+{
+    // Every message shows the same permissions: the first one shown tells the width of all. The
+    // rows are walked by model index, which a list of many thousand rows finds at once.
+    const QAbstractItemModel* rows = model();
+    const int indent = rootIsDecorated() ? 1 : 0;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QModelIndex message = rows->index(row, 0);
+        if (isRowHidden(row, QModelIndex()) || !isExpanded(message))
+            continue;
+        int widest = 0;
+        for (int i = 0; i < rows->rowCount(message); ++i) {
+            const QModelIndex node = rows->index(i, 0, message);
+            widest = qMax(widest, (indent + 1) * indentation() + sizeHintForIndex(node).width());
+            if (!isExpanded(node))
+                continue;
+            for (int j = 0; j < rows->rowCount(node); ++j)
+                widest = qMax(widest, (indent + 2) * indentation() + sizeHintForIndex(rows->index(j, 0, node)).width());
+        }
+        return widest;
+    }
+    return 0;
+}
+
+void MessageBrowserMainPaneTreeWidget::updateGeometries()
+{
+    AbstractMainPaneTreeWidget::updateGeometries();
+    if (m_fitOnLayout && m_fitPosted && !m_sizingSuspended && !m_fitting) {
+        m_fitPosted = false;
+        fitColumns();
+    }
+}
+
+void MessageBrowserMainPaneTreeWidget::resizeEvent(QResizeEvent* event)
+{
+    AbstractMainPaneTreeWidget::resizeEvent(event);
+    scheduleFit();
+}
+
+bool MessageBrowserMainPaneTreeWidget::viewportEvent(QEvent* event)
+{
+    // A text cut at its column's edge shows whole in a tooltip; an item's own tooltip comes first.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect cell = visualRect(index);
+            const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+            const int shown = cell.width() - (index.data(Qt::DecorationRole).isValid() ? icon : 0);
+            const QVariant fontData = index.data(Qt::FontRole);
+            const QFont font = fontData.isValid() ? fontData.value<QFont>() : this->font();
+            // The margins of a cell are a few pixels on each side.
+            if (!text.isEmpty() && QFontMetrics(font).horizontalAdvance(text) + 8 > shown) {
+                QToolTip::showText(help->globalPos(), utils::PlainToolTip(text), viewport(), cell);
+                return true;
+            }
+        }
+    }
+    return AbstractMainPaneTreeWidget::viewportEvent(event);
 }
 
 void MessageBrowserMainPaneTreeWidget::postRecipientsSlice()

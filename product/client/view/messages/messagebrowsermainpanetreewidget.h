@@ -132,6 +132,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message, bool readRecipients);
@@ -152,6 +155,9 @@ private:
     void suspendSizing();
     void endBatch();
     void resumeSizing();
+    void scheduleFit();
+    void fitColumns();
+    int permissionsWidth() const;
     void clearRows();
 
     QPoint m_dragStartPosition;
@@ -161,6 +167,11 @@ private:
     bool m_sortSuspended = false; // by a batch, until it ends
     bool m_updatesSuspended = false;
     bool m_sizingSuspended = false; // columns sized to their contents again once events run
+    bool m_fitPosted = false; // a fit of the columns to the width waits for the event loop
+    bool m_fittedSinceListed = false; // the columns were fitted after the last rows were added
+    bool m_fitOnLayout = false; // the waiting fit is made when the list is next laid out
+    bool m_fitting = false; // the list sizes its columns itself, not the user
+    bool m_sizedByUser = false; // the user dragged a column's edge: his widths are kept
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
     std::unordered_set<int> m_recipientsPending; // the rows whose To names are still to be read
     int m_recipientsCursor = 0; // the row at which the next slice goes on reading

@@ -351,15 +351,16 @@ void MessageBrowserView::initializeWindow()
     m_textReader->setObjectName(QStringLiteral("MessageViewerPane"));
     m_splitter->addWidget(m_textReader);
     // Three panes side by side need more than the smallest window: the message list gets more
-    // than half the width, the page of the message enough for its date lines on one line each.
-    m_splitter->setSizes({200, 600, 300});
+    // than half the width, enough for its sender, subject and dates besides a few names, the
+    // page of the message enough for its date lines on one line each.
+    m_splitter->setSizes({180, 720, 300});
     setWindowCaption(tr("MessageBrowserWindowTitle"),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
     setWindowIcon(icon("folder3_mail"));
     m_textReader->setDocument(new TextDocument(m_textReader));
     m_textReader->setReadOnly(true);
     m_textReader->setTextInteractionFlags(Qt::NoTextInteraction);
-    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(1100, 680), QPoint(64, 48));
+    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(1200, 700), QPoint(64, 48));
 }
 
 void MessageBrowserView::initializeFileMenu()

@@ -276,7 +276,6 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
             QCoreApplication::processEvents();
         for (int column = 0; column < batched.columnCount(); ++column) {
             SCOPED_TRACE(column);
-            EXPECT_EQ(batched.header()->sectionResizeMode(column), QHeaderView::ResizeToContents);
             EXPECT_EQ(batched.header()->sectionSize(column), oneByOne.header()->sectionSize(column));
         }
     }
