@@ -44,6 +44,7 @@
 #include "openmessagerequest3.pb.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -57,6 +58,11 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QWizard>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace talvessa::pictures {
 
@@ -167,6 +173,47 @@ void Tour::sessionEnded()
             side->setCurrentItem(side->item(0));
             emit side->itemClicked(side->item(0));
         });
+}
+
+void Tour::waiting(DocumentBrowserView* browser)
+{
+    // The server takes its time over a listing: the browser waits with its dialog, which Cancel
+    // ends, and then tells that the list was not read.
+    struct Hold
+    {
+        std::atomic<bool> released {false};
+        std::atomic<bool> answered {false};
+    };
+    const auto hold = std::make_shared<Hold>();
+    m_server.setHandler(common::opcode::SelectFolder, [hold](const talvessa::test::ServerRequest&) {
+        for (int i = 0; i < 1000 && !hold->released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        hold->answered = true;
+        return talvessa::test::ServerReply::ok();
+    });
+    answer(
+        [&](ModalDriver& driver) {
+            driver.next()
+                .run([&](QWidget* dialog) {
+                    settle();
+                    m_book.save(QStringLiteral("waiting-dialog"), dialog);
+                })
+                .press(QStringLiteral("Cancel"));
+            driver.next()
+                .run([&](QWidget* box) { m_book.save(QStringLiteral("listing-not-read-box"), box); })
+                .press(QDialogButtonBox::Ok);
+        },
+        [&] {
+            QListWidget* side = browser->sidePane();
+            emit side->itemClicked(side->item(0));
+        });
+    hold->released = true;
+    for (int i = 0; i < 500 && !hold->answered; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_server.clearHandlers();
+    // Listed again, as the user would, for the pictures that follow.
+    emit browser->sidePane()->itemClicked(browser->sidePane()->item(0));
+    settle();
 }
 
 void Tour::activate(QWidget* window)
@@ -334,6 +381,7 @@ void Tour::documents()
     emit side->itemClicked(side->item(0));
     settle();
     m_book.save(QStringLiteral("document-browser"), browser);
+    waiting(browser);
 
     modal(QStringLiteral("create-folder-dialog"), [&] { trigger(m_book, browser, "NewFolder"); });
     modal(QStringLiteral("create-document-dialog"), [&] { trigger(m_book, browser, "NewDocument"); });

@@ -8,6 +8,7 @@
 #include <string>
 
 class ConsoleView;
+class DocumentBrowserView;
 class QWidget;
 
 namespace talvessa::test {
@@ -34,6 +35,7 @@ public:
 private:
     void console();
     void documents();
+    void waiting(DocumentBrowserView* browser);
     void keys();
     void messages();
     void userGroups();
