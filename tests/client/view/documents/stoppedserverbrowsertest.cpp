@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QProcess>
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <sys/types.h>
 
 using namespace std::chrono_literals;
@@ -81,11 +83,30 @@ public:
     int port() const { return m_port; }
     void signal(int number) const
     {
-        if (m_process.processId() > 0)
-            ::kill(static_cast<pid_t>(m_process.processId()), number);
+        if (m_process.processId() <= 0)
+            return;
+        ::kill(static_cast<pid_t>(m_process.processId()), number);
+        // A stop takes effect once the kernel next schedules the program, which on a busy
+        // machine can be after the test's next request has reached it: wait until it is stopped.
+        if (number == SIGSTOP) {
+            for (int i = 0; i < 2000 && !stopped(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
 private:
+    // Whether the program is in the stopped state, as /proc tells it.
+    bool stopped() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // The state is the field after the command name, which stands in parentheses.
+        const QByteArray line = stat.readAll();
+        const int end = line.lastIndexOf(')');
+        return end > 0 && line.mid(end + 2, 1) == "T";
+    }
+
     QProcess m_process;
     int m_port = 0;
 };
