@@ -5,7 +5,6 @@
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
 #include "database/lib/dbtimestamp.h"
-#include "gui/linguist.h"
 
 #include <QStringList>
 
@@ -15,7 +14,6 @@ struct DocumentKeyringTraits
 {
     using Key = qelt::data::DocumentKey;
     using Reader = DocumentKeyReader;
-    static constexpr int ColumnCount = 7;
 
     static const keytreeitems::Kinds& kinds() { return keytreeitems::documentKinds(); }
 
@@ -54,17 +52,9 @@ using Tree = DocumentKeyringTraits;
 } // namespace
 
 DocumentKeyringPaneTreeWidget::DocumentKeyringPaneTreeWidget(QWidget* parent)
-    : AbstractPaneTreeWidget(parent)
-    , m_index(this)
-    , m_fit(std::make_unique<KeyTreeFit>(this))
+    : KeyringPaneTreeWidget(
+        parent, {"User", "Active", "Revision", "Hours", "Region", "Duration", "Expiration"}, Tree::kinds())
 {
-    setHeaderLabels({Linguist::tr("User"), Linguist::tr("Active"), Linguist::tr("Revision"),
-        Linguist::tr("Hours"), Linguist::tr("Region"), Linguist::tr("Duration"), Linguist::tr("Expiration")});
-    setAlternatingRowColors(true);
-    // View Permissions, Days and Months open or close a group in every key: the columns are
-    // fitted once for them all.
-    connect(this, &QTreeWidget::itemExpanded, this, [this] { m_fit->request(); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this] { m_fit->request(); });
     // Every toggle of a box counts, by the mouse or from the keyboard; the tree's own writes of the
     // boxes do not reach here.
     connect(this, &QTreeWidget::itemChanged, this, &DocumentKeyringPaneTreeWidget::documentKeyChanged);
@@ -92,36 +82,9 @@ void DocumentKeyringPaneTreeWidget::deleteDocumentKey(int userId)
     keyringtree::remove(m_index, userId);
 }
 
-void DocumentKeyringPaneTreeWidget::resizeColumnsToContents()
-{
-    keyringtree::resizeColumns<Tree>(this);
-}
-
 void DocumentKeyringPaneTreeWidget::documentKeyChanged(QTreeWidgetItem* item, int column)
 {
     keyringtree::changed<Tree>(*m_fit, item, column);
-}
-
-void DocumentKeyringPaneTreeWidget::keyPressEvent(QKeyEvent* event)
-{
-    if (keyringtree::toggleFromKeyboard(this, event))
-        return;
-    AbstractPaneTreeWidget::keyPressEvent(event);
-}
-
-void DocumentKeyringPaneTreeWidget::viewPermissionsToggled(bool view)
-{
-    keytreeitems::toggleGroups(this, view, 0, DocumentKeyPermissionsItem, KeyringItemKindRole);
-}
-
-void DocumentKeyringPaneTreeWidget::viewDaysToggled(bool view)
-{
-    keytreeitems::toggleGroups(this, view, 1, DocumentKeyDaysItem, KeyringItemKindRole);
-}
-
-void DocumentKeyringPaneTreeWidget::viewMonthsToggled(bool view)
-{
-    keytreeitems::toggleGroups(this, view, 1, DocumentKeyMonthsItem, KeyringItemKindRole);
 }
 
 qelt::data::DocumentKey GetDocumentKey(QTreeWidgetItem* item)

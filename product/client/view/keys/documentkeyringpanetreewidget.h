@@ -1,14 +1,9 @@
 #pragma once
 
-#include "gui/itemidindex.h"
-#include "gui/window/abstractpanetreewidget.h"
+#include "keyringpanetreewidget.h"
 
 #include "documentkey3.pb.h"
 
-#include <memory>
-
-class KeyTreeFit;
-class QKeyEvent;
 class QTreeWidgetItem;
 
 // The key tree of a document keyring: one top-level item per key given out on the document,
@@ -17,7 +12,7 @@ class QTreeWidgetItem;
 // toggled by a click or from the keyboard edits the latter, and an item whose two descriptors
 // differ shows the key_edit icon.
 // The tree sends nothing: its window fills and refreshes it through the slots.
-class DocumentKeyringPaneTreeWidget : public AbstractPaneTreeWidget
+class DocumentKeyringPaneTreeWidget : public KeyringPaneTreeWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DocumentKeyringPaneTreeWidget)
@@ -33,19 +28,7 @@ public slots:
     void revertDocumentKey(const qelt::data::DocumentKey& documentKeyBase);
     // Removes the first item whose holder has this user id.
     void deleteDocumentKey(int userId);
-    void resizeColumnsToContents();
     void documentKeyChanged(QTreeWidgetItem* item, int column);
-    void viewPermissionsToggled(bool view);
-    void viewDaysToggled(bool view);
-    void viewMonthsToggled(bool view);
-
-protected:
-    // Space toggles the box of the current row, which the keyboard reaches in any column.
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    TreeItemIdIndex m_index; // the key items by their holder's user id
-    std::unique_ptr<KeyTreeFit> m_fit;
 };
 
 // The edited key (EditedKeyRole) and the stored key (StoredKeyRole) of an item; an empty key

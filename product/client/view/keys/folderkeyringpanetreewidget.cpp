@@ -4,7 +4,6 @@
 
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/folderkeywriter.h"
-#include "gui/linguist.h"
 
 #include <QStringList>
 
@@ -14,7 +13,6 @@ struct FolderKeyringTraits
 {
     using Key = qelt::data::FolderKey;
     using Reader = FolderKeyReader;
-    static constexpr int ColumnCount = 6;
 
     static const keytreeitems::Kinds& kinds() { return keytreeitems::folderKinds(); }
 
@@ -53,17 +51,9 @@ using Tree = FolderKeyringTraits;
 } // namespace
 
 FolderKeyringPaneTreeWidget::FolderKeyringPaneTreeWidget(QWidget* parent)
-    : AbstractPaneTreeWidget(parent)
-    , m_index(this)
-    , m_fit(std::make_unique<KeyTreeFit>(this))
+    : KeyringPaneTreeWidget(
+        parent, {"User", "Active", "Hours", "Region", "Duration", "Expiration"}, Tree::kinds())
 {
-    setHeaderLabels({Linguist::tr("User"), Linguist::tr("Active"), Linguist::tr("Hours"),
-        Linguist::tr("Region"), Linguist::tr("Duration"), Linguist::tr("Expiration")});
-    setAlternatingRowColors(true);
-    // View Permissions, Days and Months open or close a group in every key: the columns are
-    // fitted once for them all.
-    connect(this, &QTreeWidget::itemExpanded, this, [this] { m_fit->request(); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this] { m_fit->request(); });
     // Every toggle of a box counts, by the mouse or from the keyboard; the tree's own writes of the
     // boxes do not reach here.
     connect(this, &QTreeWidget::itemChanged, this, &FolderKeyringPaneTreeWidget::folderKeyChanged);
@@ -91,36 +81,9 @@ void FolderKeyringPaneTreeWidget::deleteFolderKey(int userId)
     keyringtree::remove(m_index, userId);
 }
 
-void FolderKeyringPaneTreeWidget::resizeColumnsToContents()
-{
-    keyringtree::resizeColumns<Tree>(this);
-}
-
 void FolderKeyringPaneTreeWidget::folderKeyChanged(QTreeWidgetItem* item, int column)
 {
     keyringtree::changed<Tree>(*m_fit, item, column);
-}
-
-void FolderKeyringPaneTreeWidget::keyPressEvent(QKeyEvent* event)
-{
-    if (keyringtree::toggleFromKeyboard(this, event))
-        return;
-    AbstractPaneTreeWidget::keyPressEvent(event);
-}
-
-void FolderKeyringPaneTreeWidget::viewPermissionsToggled(bool view)
-{
-    keytreeitems::toggleGroups(this, view, 0, FolderKeyPermissionsItem, KeyringItemKindRole);
-}
-
-void FolderKeyringPaneTreeWidget::viewDaysToggled(bool view)
-{
-    keytreeitems::toggleGroups(this, view, 1, FolderKeyDaysItem, KeyringItemKindRole);
-}
-
-void FolderKeyringPaneTreeWidget::viewMonthsToggled(bool view)
-{
-    keytreeitems::toggleGroups(this, view, 1, FolderKeyMonthsItem, KeyringItemKindRole);
 }
 
 qelt::data::FolderKey GetFolderKey(QTreeWidgetItem* item)

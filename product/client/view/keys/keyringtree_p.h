@@ -89,12 +89,6 @@ template <typename Traits> void build(const typename Traits::Key& key, QTreeWidg
         Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
 }
 
-template <typename Traits> void resizeColumns(QTreeWidget* tree)
-{
-    for (int column = 0; column < Traits::ColumnCount; ++column)
-        tree->resizeColumnToContents(column);
-}
-
 // Appends the item of a key; the columns are fitted and the item shown once the tree is back in
 // the event loop.
 template <typename Traits> void add(QTreeWidget* tree, KeyTreeFit& fit, const typename Traits::Key& key)

@@ -57,6 +57,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using keystest::documentKey;
@@ -68,6 +69,8 @@ using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
 
 namespace {
+
+struct PasscodeWizard;
 
 class KeyringFixture : public KeysFixture
 {
@@ -114,6 +117,11 @@ protected:
         QTreeWidget* keys = tree(documentKeyring());
         tick(keys, keys->topLevelItem(row)->child(0)->child(0), 0);
     }
+
+    // Runs the wizard on the first key of the keyring of document 5, answered as
+    // answerPasscodeWizard() answers it; true when every step of the answer ran.
+    ::testing::AssertionResult runPasscodeWizard(
+        const PasscodeWizard& wizard, const std::function<void(ModalAnswer&)>& onPasscodePage);
 };
 
 } // namespace
@@ -1188,73 +1196,98 @@ void expectConfirmedPasscode(QWidget* wizard)
     EXPECT_FALSE(dialog->field(QStringLiteral("noPasscode")).toBool());
 }
 
+// A wizard that sets a key's passcode from the document keyring: a new key's, whose holder is
+// chosen after the passcode, or Set Passcode's.
+struct PasscodeWizard
+{
+    const char* name;
+    const char* action;
+    int pagesBeforePasscode;
+    int pagesAfterPasscode; // up to the last page
+    bool createsKey;
+    int holder; // the user id of the key that gets the passcode
+};
+
+const PasscodeWizard passcodeWizards[] = {
+    {"a new key", "New", 9, 2, true, 31},
+    {"a passcode set on a key", "SetPasscode", 1, 1, false, 21},
+};
+
+// Next up to the passcode page, where onPasscodePage answers and leaves the page; a new key goes
+// to Al Alpha; then Next up to the last page, and Finish.
+void answerPasscodeWizard(ModalAnswer& answer, const PasscodeWizard& wizard,
+    const std::function<void(ModalAnswer&)>& onPasscodePage)
+{
+    for (int page = 0; page < wizard.pagesBeforePasscode; ++page)
+        answer.press(QWizard::NextButton);
+    onPasscodePage(answer);
+    if (wizard.createsKey) {
+        answer.run(
+            [](QWidget* dialog) {
+                auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
+                page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
+                emit page->completeChanged();
+            },
+            QStringLiteral("choose the holder"));
+    }
+    for (int page = 1; page < wizard.pagesAfterPasscode; ++page)
+        answer.press(QWizard::NextButton);
+    answer.press(QWizard::FinishButton);
+}
+
+::testing::AssertionResult KeyringFixture::runPasscodeWizard(
+    const PasscodeWizard& wizard, const std::function<void(ModalAnswer&)>& onPasscodePage)
+{
+    openDocumentKeyring(5, "Plans");
+    QTreeWidget* keys = tree(documentKeyring());
+    keys->setCurrentItem(keys->topLevelItem(0));
+    ModalDriver driver(10000);
+    answerPasscodeWizard(driver.next(), wizard, onPasscodePage);
+    action(documentKeyring(), wizard.action)->trigger();
+    return driver.verify();
+}
+
+// The passcode verifier of the holder's key as the store holds it; "(no key)" without one.
+std::string storedVerifier(const talvessa::test::Store& store, int holder)
+{
+    std::string verifier = "(no key)";
+    for (const qelt::data::DocumentKey& key : store.documentKeys()) {
+        if (key.document_key_user().user_id() == holder)
+            verifier = key.document_key_security_descriptor().password();
+    }
+    return verifier;
+}
+
 } // namespace
 
 // The passcode typed twice is the one the key gets when Next, not Enter, confirms the second
 // entry, and going back over the page and forward again keeps it.
 TEST_F(KeyringFixture, ThePasscodeTypedTwiceIsTheOneTheKeyGets)
 {
-    constexpr int DocumentPagesBeforePasscode = 9;
-    const struct
-    {
-        const char* name;
-        const char* action;
-        int pagesBeforePasscode;
-        int pagesAfterPasscode; // up to the last page
-        bool createsKey;
-    } cases[] = {
-        {"a new key", "New", DocumentPagesBeforePasscode, 2, true},
-        {"a passcode set on a key", "SetPasscode", 1, 1, false},
-    };
-    for (const auto& testCase : cases) {
+    for (const PasscodeWizard& testCase : passcodeWizards) {
         SCOPED_TRACE(testCase.name);
         setDocumentKeys({documentKey(5, user(21, "Stone", "Sam"))});
-        openDocumentKeyring(5, "Plans");
-        QTreeWidget* keys = tree(documentKeyring());
-        keys->setCurrentItem(keys->topLevelItem(0));
+        ASSERT_TRUE(runPasscodeWizard(testCase, [](ModalAnswer& answer) {
+            answer
+                .run(
+                    [](QWidget* wizard) {
+                        clickRadioButton(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                        QCoreApplication::processEvents();
+                        typePasscode(wizard, QStringLiteral("420"), true);
+                        // The second entry is not confirmed with Enter: Next does it.
+                        typePasscode(wizard, QStringLiteral("420"), false);
+                    },
+                    QStringLiteral("type the passcode twice"))
+                .press(QWizard::NextButton)
+                .press(QWizard::BackButton)
+                .run(expectConfirmedPasscode, QStringLiteral("back on the passcode page"))
+                .press(QWizard::BackButton)
+                .press(QWizard::NextButton)
+                .run(expectConfirmedPasscode, QStringLiteral("forward again onto the passcode page"))
+                .press(QWizard::NextButton);
+        }));
 
-        ModalDriver driver(10000);
-        auto& answer = driver.next();
-        for (int page = 0; page < testCase.pagesBeforePasscode; ++page)
-            answer.press(QWizard::NextButton);
-        answer
-            .run(
-                [](QWidget* wizard) {
-                    clickRadioButton(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
-                    QCoreApplication::processEvents();
-                    typePasscode(wizard, QStringLiteral("420"), true);
-                    // The second entry is not confirmed with Enter: Next does it.
-                    typePasscode(wizard, QStringLiteral("420"), false);
-                },
-                QStringLiteral("type the passcode twice"))
-            .press(QWizard::NextButton)
-            .press(QWizard::BackButton)
-            .run(expectConfirmedPasscode, QStringLiteral("back on the passcode page"))
-            .press(QWizard::BackButton)
-            .press(QWizard::NextButton)
-            .run(expectConfirmedPasscode, QStringLiteral("forward again onto the passcode page"))
-            .press(QWizard::NextButton);
-        if (testCase.createsKey) {
-            answer.run(
-                [](QWidget* dialog) {
-                    auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
-                    page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
-                    emit page->completeChanged();
-                },
-                QStringLiteral("choose the holder"));
-        }
-        for (int page = 1; page < testCase.pagesAfterPasscode; ++page)
-            answer.press(QWizard::NextButton);
-        answer.press(QWizard::FinishButton);
-        action(documentKeyring(), testCase.action)->trigger();
-        ASSERT_TRUE(driver.verify());
-
-        const int holder = testCase.createsKey ? 31 : 21;
-        std::string verifier;
-        for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
-            if (key.document_key_user().user_id() == holder)
-                verifier = key.document_key_security_descriptor().password();
-        }
+        const std::string verifier = storedVerifier(*m_store, testCase.holder);
         ASSERT_EQ(verifier.size(), 64u);
         const Cryptographer* cryptographer = Cryptographer::instance();
         EXPECT_TRUE(cryptographer->decodePassword(cryptographer->hashPassword("420"), verifier));
@@ -1370,55 +1403,19 @@ TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
             },
             "802"},
     };
-    const struct
-    {
-        const char* name;
-        const char* action;
-        int pagesBeforePasscode;
-        int pagesAfterPasscode; // up to the last page
-        bool createsKey;
-    } wizards[] = {
-        {"a new key", "New", 9, 2, true},
-        {"a passcode set on a key", "SetPasscode", 1, 1, false},
-    };
     for (const auto& choice : choices) {
-        for (const auto& testCase : wizards) {
+        for (const PasscodeWizard& testCase : passcodeWizards) {
             SCOPED_TRACE(std::string(choice.name) + ", " + testCase.name);
             qelt::data::DocumentKey held = documentKey(5, user(21, "Stone", "Sam"));
             // A key that had a passcode before, so that one set to none is seen to be cleared.
             held.mutable_document_key_security_descriptor()->set_password(
                 keypropertyvalues::passcodeVerifier(QStringLiteral("111")));
             setDocumentKeys({held});
-            openDocumentKeyring(5, "Plans");
-            QTreeWidget* keys = tree(documentKeyring());
-            keys->setCurrentItem(keys->topLevelItem(0));
+            ASSERT_TRUE(runPasscodeWizard(testCase, [&choice](ModalAnswer& answer) {
+                answer.run(choice.onPasscodePage, QStringLiteral("the passcode page")).press(QWizard::NextButton);
+            }));
 
-            ModalDriver driver(10000);
-            auto& answer = driver.next();
-            for (int page = 0; page < testCase.pagesBeforePasscode; ++page)
-                answer.press(QWizard::NextButton);
-            answer.run(choice.onPasscodePage, QStringLiteral("the passcode page")).press(QWizard::NextButton);
-            if (testCase.createsKey) {
-                answer.run(
-                    [](QWidget* dialog) {
-                        auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
-                        page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
-                        emit page->completeChanged();
-                    },
-                    QStringLiteral("choose the holder"));
-            }
-            for (int page = 1; page < testCase.pagesAfterPasscode; ++page)
-                answer.press(QWizard::NextButton);
-            answer.press(QWizard::FinishButton);
-            action(documentKeyring(), testCase.action)->trigger();
-            ASSERT_TRUE(driver.verify());
-
-            const int holder = testCase.createsKey ? 31 : 21;
-            std::string verifier = "(no key)";
-            for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
-                if (key.document_key_user().user_id() == holder)
-                    verifier = key.document_key_security_descriptor().password();
-            }
+            const std::string verifier = storedVerifier(*m_store, testCase.holder);
             const Cryptographer* cryptographer = Cryptographer::instance();
             if (*choice.passcode == '\0') {
                 // Set Passcode with the choice left at none clears the passcode.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "client/view/keys/keypropertyvalues.h"
+#include "readonlytext_p.h"
 
 #include <QPixmap>
 #include <QTextEdit>
 #include <QTime>
-#include <QVBoxLayout>
 #include <QWizard>
 #include <QWizardPage>
 
@@ -40,17 +40,11 @@ protected:
     // Title and subtitle are the concrete page's own texts.
     CreateKeyConfirmationWizardPage(QWizard* wizard, const QString& title, const QString& subTitle)
         : QWizardPage(wizard)
-        , m_textEdit(new QTextEdit(this))
+        , m_textEdit(keywizards::addReadOnlyText(this))
     {
         setTitle(title);
         setSubTitle(subTitle);
         setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
-        m_textEdit->setObjectName(QStringLiteral("textEdit"));
-        m_textEdit->setReadOnly(true);
-        m_textEdit->setFocusPolicy(Qt::NoFocus);
-        m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(m_textEdit);
     }
 
     void setSummary(const QString& html) { m_textEdit->setHtml(html); }

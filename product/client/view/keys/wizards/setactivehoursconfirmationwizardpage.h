@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <QWizardPage>
+#include "setpropertyconfirmationwizardpage.h"
 
-class QTextEdit;
 class SetActiveHoursWizard;
 
 // The last page of the SetActiveHoursWizard: describes the choice in a sentence and decides whether Finish is
 // allowed.
-class SetActiveHoursConfirmationWizardPage : public QWizardPage
+class SetActiveHoursConfirmationWizardPage : public SetPropertyConfirmationWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetActiveHoursConfirmationWizardPage)
@@ -19,12 +17,5 @@ public:
     ~SetActiveHoursConfirmationWizardPage() override;
 
     void initializePage() override;
-    void cleanupPage() override;
     bool isComplete() const override;
-
-private:
-    QString m_objectName;
-    QString m_userName;
-    SetActiveHoursWizard* m_wizard;
-    QTextEdit* m_textEdit;
 };

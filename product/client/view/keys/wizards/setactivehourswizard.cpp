@@ -4,25 +4,14 @@
 #include "setactivehoursconfirmationwizardpage.h"
 #include "setactivehoursintroductionwizardpage.h"
 
-#include <QIcon>
-
 SetActiveHoursWizard::SetActiveHoursWizard(
     const QString& objectName, const QString& userName, QWidget* parent)
-    : QWizard(parent)
-    , m_objectName(objectName)
-    , m_userName(userName)
+    : SetPropertyWizard(setpropertywizards::activeHours, objectName, userName, parent)
     , m_introductionPage(new SetActiveHoursIntroductionWizardPage(objectName, userName, this))
     , m_propertyPage(new SelectActiveHoursWizardPage(this))
     , m_confirmationPage(new SetActiveHoursConfirmationWizardPage(objectName, userName, this))
 {
-    setWindowTitle(tr("SetActiveHoursWizardTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/clock.png")));
-    setMinimumWidth(640);
-    setMinimumHeight(480);
-    setWizardStyle(QWizard::ModernStyle);
-    addPage(m_introductionPage);
-    addPage(m_propertyPage);
-    addPage(m_confirmationPage);
+    addPages(m_introductionPage, m_propertyPage, m_confirmationPage);
 }
 
 SetActiveHoursWizard::~SetActiveHoursWizard() = default;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "setpropertywizard.h"
+
 #include <QString>
 #include <QTime>
-#include <QWizard>
 
 class SetActiveHoursIntroductionWizardPage;
 class SelectActiveHoursWizardPage;
@@ -11,7 +12,7 @@ class SetActiveHoursConfirmationWizardPage;
 // The wizard in which an owner changes the daily hours of a key and their time-zone region from a keyring
 // window: an introduction, the property page and a confirmation. It hands the choice out through its
 // accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
-class SetActiveHoursWizard : public QWizard
+class SetActiveHoursWizard : public SetPropertyWizard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetActiveHoursWizard)
@@ -36,8 +37,6 @@ public:
     }
 
 private:
-    QString m_objectName;
-    QString m_userName;
     SetActiveHoursIntroductionWizardPage* m_introductionPage;
     SelectActiveHoursWizardPage* m_propertyPage;
     SetActiveHoursConfirmationWizardPage* m_confirmationPage;

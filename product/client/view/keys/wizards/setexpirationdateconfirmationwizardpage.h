@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <QWizardPage>
+#include "setpropertyconfirmationwizardpage.h"
 
-class QTextEdit;
 class SetExpirationDateWizard;
 
 // The last page of the SetExpirationDateWizard: describes the choice in a sentence and decides whether Finish
 // is allowed.
-class SetExpirationDateConfirmationWizardPage : public QWizardPage
+class SetExpirationDateConfirmationWizardPage : public SetPropertyConfirmationWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetExpirationDateConfirmationWizardPage)
@@ -19,12 +17,5 @@ public:
     ~SetExpirationDateConfirmationWizardPage() override;
 
     void initializePage() override;
-    void cleanupPage() override;
     bool isComplete() const override;
-
-private:
-    QString m_objectName;
-    QString m_userName;
-    SetExpirationDateWizard* m_wizard;
-    QTextEdit* m_textEdit;
 };

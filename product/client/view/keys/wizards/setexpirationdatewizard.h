@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include "setpropertywizard.h"
+
 #include <QString>
-#include <QWizard>
 
 class SetExpirationDateIntroductionWizardPage;
 class SelectExpirationDateWizardPage;
@@ -11,7 +12,7 @@ class SetExpirationDateConfirmationWizardPage;
 // The wizard in which an owner changes the expiration date of a key from a keyring window:
 // an introduction, the property page and a confirmation. It hands the choice out through its
 // accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
-class SetExpirationDateWizard : public QWizard
+class SetExpirationDateWizard : public SetPropertyWizard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetExpirationDateWizard)
@@ -35,8 +36,6 @@ public:
     }
 
 private:
-    QString m_objectName;
-    QString m_userName;
     SetExpirationDateIntroductionWizardPage* m_introductionPage;
     SelectExpirationDateWizardPage* m_propertyPage;
     SetExpirationDateConfirmationWizardPage* m_confirmationPage;

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <QWizardPage>
+#include "setpropertyconfirmationwizardpage.h"
 
-class QTextEdit;
 class SetPasscodeWizard;
 
 // The last page of the SetPasscodeWizard: describes the choice in a sentence and decides whether Finish is
 // allowed.
-class SetPasscodeConfirmationWizardPage : public QWizardPage
+class SetPasscodeConfirmationWizardPage : public SetPropertyConfirmationWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetPasscodeConfirmationWizardPage)
@@ -19,12 +17,5 @@ public:
     ~SetPasscodeConfirmationWizardPage() override;
 
     void initializePage() override;
-    void cleanupPage() override;
     bool isComplete() const override;
-
-private:
-    QString m_objectName;
-    QString m_userName;
-    SetPasscodeWizard* m_wizard;
-    QTextEdit* m_textEdit;
 };

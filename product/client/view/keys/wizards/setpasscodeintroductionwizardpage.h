@@ -1,22 +1,16 @@
 #pragma once
 
-#include <QString>
-#include <QWizardPage>
-
-class QTextEdit;
+#include "setpropertyintroductionwizardpage.h"
 
 // The first page of the SetPasscodeWizard: names the key's holder and its object.
-class SetPasscodeIntroductionWizardPage : public QWizardPage
+class SetPasscodeIntroductionWizardPage : public SetPropertyIntroductionWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetPasscodeIntroductionWizardPage)
 
 public:
-    SetPasscodeIntroductionWizardPage(const QString& objectName, const QString& userName, QWidget* parent);
-    ~SetPasscodeIntroductionWizardPage() override;
-
-private:
-    QString m_objectName;
-    QString m_userName;
-    QTextEdit* m_textEdit;
+    SetPasscodeIntroductionWizardPage(const QString& objectName, const QString& userName, QWidget* parent)
+        : SetPropertyIntroductionWizardPage(setpropertywizards::passcode, objectName, userName, parent)
+    { }
+    ~SetPasscodeIntroductionWizardPage() override = default;
 };

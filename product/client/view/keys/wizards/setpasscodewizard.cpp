@@ -5,24 +5,13 @@
 #include "setpasscodeconfirmationwizardpage.h"
 #include "setpasscodeintroductionwizardpage.h"
 
-#include <QIcon>
-
 SetPasscodeWizard::SetPasscodeWizard(const QString& objectName, const QString& userName, QWidget* parent)
-    : QWizard(parent)
-    , m_objectName(objectName)
-    , m_userName(userName)
+    : SetPropertyWizard(setpropertywizards::passcode, objectName, userName, parent)
     , m_introductionPage(new SetPasscodeIntroductionWizardPage(objectName, userName, this))
     , m_propertyPage(new SelectPasscodeWizardPage(this))
     , m_confirmationPage(new SetPasscodeConfirmationWizardPage(objectName, userName, this))
 {
-    setWindowTitle(tr("SetPasscodeWizardTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/lock3.png")));
-    setMinimumWidth(640);
-    setMinimumHeight(480);
-    setWizardStyle(QWizard::ModernStyle);
-    addPage(m_introductionPage);
-    addPage(m_propertyPage);
-    addPage(m_confirmationPage);
+    addPages(m_introductionPage, m_propertyPage, m_confirmationPage);
 }
 
 SetPasscodeWizard::~SetPasscodeWizard() = default;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "setpropertywizard.h"
+
 #include <QString>
-#include <QWizard>
 #include <string>
 
 class SetPasscodeIntroductionWizardPage;
@@ -11,7 +12,7 @@ class SetPasscodeConfirmationWizardPage;
 // The wizard in which an owner sets or clears the passcode of a key from a keyring window:
 // an introduction, the property page and a confirmation. It hands the choice out through its
 // accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
-class SetPasscodeWizard : public QWizard
+class SetPasscodeWizard : public SetPropertyWizard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetPasscodeWizard)
@@ -36,8 +37,6 @@ public:
     }
 
 private:
-    QString m_objectName;
-    QString m_userName;
     SetPasscodeIntroductionWizardPage* m_introductionPage;
     SelectPasscodeWizardPage* m_propertyPage;
     SetPasscodeConfirmationWizardPage* m_confirmationPage;

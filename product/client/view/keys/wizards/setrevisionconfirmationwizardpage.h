@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <QWizardPage>
+#include "setpropertyconfirmationwizardpage.h"
 
-class QTextEdit;
 class SetRevisionWizard;
 
 // The last page of the SetRevisionWizard: describes the choice in a sentence and decides whether Finish is
 // allowed.
-class SetRevisionConfirmationWizardPage : public QWizardPage
+class SetRevisionConfirmationWizardPage : public SetPropertyConfirmationWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetRevisionConfirmationWizardPage)
@@ -19,12 +17,5 @@ public:
     ~SetRevisionConfirmationWizardPage() override;
 
     void initializePage() override;
-    void cleanupPage() override;
     bool isComplete() const override;
-
-private:
-    QString m_objectName;
-    QString m_userName;
-    SetRevisionWizard* m_wizard;
-    QTextEdit* m_textEdit;
 };

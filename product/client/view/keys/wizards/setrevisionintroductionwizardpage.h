@@ -1,22 +1,16 @@
 #pragma once
 
-#include <QString>
-#include <QWizardPage>
-
-class QTextEdit;
+#include "setpropertyintroductionwizardpage.h"
 
 // The first page of the SetRevisionWizard: names the key's holder and its object.
-class SetRevisionIntroductionWizardPage : public QWizardPage
+class SetRevisionIntroductionWizardPage : public SetPropertyIntroductionWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetRevisionIntroductionWizardPage)
 
 public:
-    SetRevisionIntroductionWizardPage(const QString& objectName, const QString& userName, QWidget* parent);
-    ~SetRevisionIntroductionWizardPage() override;
-
-private:
-    QString m_objectName;
-    QString m_userName;
-    QTextEdit* m_textEdit;
+    SetRevisionIntroductionWizardPage(const QString& objectName, const QString& userName, QWidget* parent)
+        : SetPropertyIntroductionWizardPage(setpropertywizards::revision, objectName, userName, parent)
+    { }
+    ~SetRevisionIntroductionWizardPage() override = default;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "setpropertywizard.h"
+
 #include <QString>
-#include <QWizard>
 #include <string>
 
 class SetRevisionIntroductionWizardPage;
@@ -11,7 +12,7 @@ class SetRevisionConfirmationWizardPage;
 // The wizard in which an owner binds a document key to a revision of its document from a keyring window:
 // an introduction, the property page and a confirmation. It hands the choice out through its
 // accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
-class SetRevisionWizard : public QWizard
+class SetRevisionWizard : public SetPropertyWizard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetRevisionWizard)
@@ -36,8 +37,6 @@ public:
     }
 
 private:
-    QString m_objectName;
-    QString m_userName;
     SetRevisionIntroductionWizardPage* m_introductionPage;
     SelectRevisionWizardPage* m_propertyPage;
     SetRevisionConfirmationWizardPage* m_confirmationPage;

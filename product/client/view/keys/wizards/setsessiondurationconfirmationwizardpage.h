@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <QWizardPage>
+#include "setpropertyconfirmationwizardpage.h"
 
-class QTextEdit;
 class SetSessionDurationWizard;
 
 // The last page of the SetSessionDurationWizard: describes the choice in a sentence and decides whether
 // Finish is allowed.
-class SetSessionDurationConfirmationWizardPage : public QWizardPage
+class SetSessionDurationConfirmationWizardPage : public SetPropertyConfirmationWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetSessionDurationConfirmationWizardPage)
@@ -19,12 +17,5 @@ public:
     ~SetSessionDurationConfirmationWizardPage() override;
 
     void initializePage() override;
-    void cleanupPage() override;
     bool isComplete() const override;
-
-private:
-    QString m_objectName;
-    QString m_userName;
-    SetSessionDurationWizard* m_wizard;
-    QTextEdit* m_textEdit;
 };

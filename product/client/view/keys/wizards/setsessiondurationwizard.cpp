@@ -4,25 +4,14 @@
 #include "setsessiondurationconfirmationwizardpage.h"
 #include "setsessiondurationintroductionwizardpage.h"
 
-#include <QIcon>
-
 SetSessionDurationWizard::SetSessionDurationWizard(
     const QString& objectName, const QString& userName, QWidget* parent)
-    : QWizard(parent)
-    , m_objectName(objectName)
-    , m_userName(userName)
+    : SetPropertyWizard(setpropertywizards::sessionDuration, objectName, userName, parent)
     , m_introductionPage(new SetSessionDurationIntroductionWizardPage(objectName, userName, this))
     , m_propertyPage(new SelectSessionDurationWizardPage(this))
     , m_confirmationPage(new SetSessionDurationConfirmationWizardPage(objectName, userName, this))
 {
-    setWindowTitle(tr("SetSessionDurationWizardTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/stopwatch.png")));
-    setMinimumWidth(640);
-    setMinimumHeight(480);
-    setWizardStyle(QWizard::ModernStyle);
-    addPage(m_introductionPage);
-    addPage(m_propertyPage);
-    addPage(m_confirmationPage);
+    addPages(m_introductionPage, m_propertyPage, m_confirmationPage);
 }
 
 SetSessionDurationWizard::~SetSessionDurationWizard() = default;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "setpropertywizard.h"
+
 #include <QString>
-#include <QWizard>
 
 class SetSessionDurationIntroductionWizardPage;
 class SelectSessionDurationWizardPage;
@@ -10,7 +11,7 @@ class SetSessionDurationConfirmationWizardPage;
 // The wizard in which an owner changes the session duration of a key from a keyring window:
 // an introduction, the property page and a confirmation. It hands the choice out through its
 // accessors, read after modal::exec() returned Accepted; the keyring window writes and saves the key.
-class SetSessionDurationWizard : public QWizard
+class SetSessionDurationWizard : public SetPropertyWizard
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SetSessionDurationWizard)
@@ -34,8 +35,6 @@ public:
     }
 
 private:
-    QString m_objectName;
-    QString m_userName;
     SetSessionDurationIntroductionWizardPage* m_introductionPage;
     SelectSessionDurationWizardPage* m_propertyPage;
     SetSessionDurationConfirmationWizardPage* m_confirmationPage;

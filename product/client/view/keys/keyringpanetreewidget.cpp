@@ -1,0 +1,57 @@
+#include "keyringpanetreewidget.h"
+
+#include "keyringtree_p.h"
+
+#include "gui/linguist.h"
+
+#include <QKeyEvent>
+#include <QStringList>
+
+KeyringPaneTreeWidget::KeyringPaneTreeWidget(
+    QWidget* parent, std::initializer_list<const char*> headers, const keytreeitems::Kinds& kinds)
+    : AbstractPaneTreeWidget(parent)
+    , m_index(this)
+    , m_fit(std::make_unique<KeyTreeFit>(this))
+    , m_kinds(kinds)
+{
+    QStringList labels;
+    for (const char* header : headers)
+        labels << Linguist::tr(header);
+    setHeaderLabels(labels);
+    setAlternatingRowColors(true);
+    // View Permissions, Days and Months open or close a group in every key: the columns are
+    // fitted once for them all.
+    connect(this, &QTreeWidget::itemExpanded, this, [this] { m_fit->request(); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this] { m_fit->request(); });
+}
+
+KeyringPaneTreeWidget::~KeyringPaneTreeWidget() = default;
+
+void KeyringPaneTreeWidget::resizeColumnsToContents()
+{
+    for (int column = 0; column < columnCount(); ++column)
+        resizeColumnToContents(column);
+}
+
+// The permissions stand in column 0, the Active box and the days and months below it in column 1.
+void KeyringPaneTreeWidget::viewPermissionsToggled(bool view)
+{
+    keytreeitems::toggleGroups(this, view, 0, m_kinds.permissionsKind, KeyringItemKindRole);
+}
+
+void KeyringPaneTreeWidget::viewDaysToggled(bool view)
+{
+    keytreeitems::toggleGroups(this, view, 1, m_kinds.daysKind, KeyringItemKindRole);
+}
+
+void KeyringPaneTreeWidget::viewMonthsToggled(bool view)
+{
+    keytreeitems::toggleGroups(this, view, 1, m_kinds.monthsKind, KeyringItemKindRole);
+}
+
+void KeyringPaneTreeWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (keyringtree::toggleFromKeyboard(this, event))
+        return;
+    AbstractPaneTreeWidget::keyPressEvent(event);
+}
