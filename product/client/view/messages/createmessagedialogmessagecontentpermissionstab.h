@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QWidget>
+#include "messagepermissionstab.h"
 
-class QCheckBox;
-
-namespace qelt::data {
-class Message;
-}
+#include "core/proxy/messageproxy.h"
 
 // The tab of the create-message dialog with what recipients may do with the contents: view,
 // copy to the clipboard, export to a text or PDF file, print, search. Each box sets or clears its
 // permission bit of the message at once; view and search start ticked. A read-only message may
 // only be viewed.
-class CreateMessageDialogMessageContentPermissionsTab : public QWidget
+class CreateMessageDialogMessageContentPermissionsTab : public MessagePermissionsTab
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateMessageDialogMessageContentPermissionsTab)
@@ -22,22 +18,28 @@ public:
     ~CreateMessageDialogMessageContentPermissionsTab() override;
 
 public slots:
-    void permissionViewMessageContentsStateChanged(int state);
-    void permissionCopyMessageContentsToClipboardStateChanged(int state);
-    void permissionExportMessageContentsToTextFileStateChanged(int state);
-    void permissionExportMessageContentsToPdfFileStateChanged(int state);
-    void permissionPrintMessageContentsStateChanged(int state);
-    void permissionSearchMessageContentsStateChanged(int state);
-    void messageReadOnlyStateChanged(int state);
-
-private:
-    void setPermission(int bit, int state);
-
-    qelt::data::Message* m_message; // not owned
-    QCheckBox* m_viewCheckBox;
-    QCheckBox* m_copyCheckBox;
-    QCheckBox* m_exportTextCheckBox;
-    QCheckBox* m_exportPdfCheckBox;
-    QCheckBox* m_printCheckBox;
-    QCheckBox* m_searchCheckBox;
+    void permissionViewMessageContentsStateChanged(int state)
+    {
+        setPermission(MessageProxy::PermissionView, state);
+    }
+    void permissionCopyMessageContentsToClipboardStateChanged(int state)
+    {
+        setPermission(MessageProxy::PermissionCopyToClipboard, state);
+    }
+    void permissionExportMessageContentsToTextFileStateChanged(int state)
+    {
+        setPermission(MessageProxy::PermissionExportText, state);
+    }
+    void permissionExportMessageContentsToPdfFileStateChanged(int state)
+    {
+        setPermission(MessageProxy::PermissionExportPdf, state);
+    }
+    void permissionPrintMessageContentsStateChanged(int state)
+    {
+        setPermission(MessageProxy::PermissionPrint, state);
+    }
+    void permissionSearchMessageContentsStateChanged(int state)
+    {
+        setPermission(MessageProxy::PermissionSearch, state);
+    }
 };

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "messagepermissionstab.h"
 
-class QCheckBox;
-
-namespace qelt::data {
-class Message;
-}
+#include "core/proxy/messageproxy.h"
 
 // The tab of the create-message dialog with what recipients may answer: reply, reply to all,
 // forward to others. Each box sets or clears its permission bit of the message at once; reply and
 // reply to all start ticked. A read-only message may not be answered at all.
-class CreateMessageDialogMessageUserPermissionsTab : public QWidget
+class CreateMessageDialogMessageUserPermissionsTab : public MessagePermissionsTab
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateMessageDialogMessageUserPermissionsTab)
@@ -21,16 +17,13 @@ public:
     ~CreateMessageDialogMessageUserPermissionsTab() override;
 
 public slots:
-    void permissionReplyStateChanged(int state);
-    void permissionReplyToAllStateChanged(int state);
-    void permissionForwardToOthersStateChanged(int state);
-    void messageReadOnlyStateChanged(int state);
-
-private:
-    void setPermission(int bit, int state);
-
-    qelt::data::Message* m_message; // not owned
-    QCheckBox* m_replyCheckBox;
-    QCheckBox* m_replyToAllCheckBox;
-    QCheckBox* m_forwardCheckBox;
+    void permissionReplyStateChanged(int state) { setPermission(MessageProxy::PermissionReply, state); }
+    void permissionReplyToAllStateChanged(int state)
+    {
+        setPermission(MessageProxy::PermissionReplyAll, state);
+    }
+    void permissionForwardToOthersStateChanged(int state)
+    {
+        setPermission(MessageProxy::PermissionForward, state);
+    }
 };

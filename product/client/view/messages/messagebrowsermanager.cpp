@@ -1,11 +1,13 @@
 #include "messagebrowsermanager.h"
 
 #include "messagebrowserview.h"
+#include "messagewindowmanager.h"
+#include "messagewindow_p.h"
 
 #include "client/component/buscodes.h"
 #include "gui/window/openwindows.h"
 
-#include "openmessagerequest3.pb.h"
+#include "message3.pb.h"
 #include "opcode.h"
 
 #include <QPointer>
@@ -34,11 +36,8 @@ void MessageBrowserManager::handleNewMessageBrowser()
 
 void MessageBrowserManager::handleOpenMessage(const std::string& request)
 {
-    qelt::data::OpenMessageRequest open;
-    if (!open.ParseFromString(request))
-        return;
-    const qelt::data::Message& message = open.message();
-    if (!message.has_message_user_is_recipient() || !message.message_user_is_recipient())
+    qelt::data::Message message;
+    if (!messagewindowmanager::OpenedMessage(request, message) || !messagewindow::Received(message))
         return;
     // Each browser sends its own request, whose reply reaches every window; a window may go
     // meanwhile.

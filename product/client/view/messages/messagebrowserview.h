@@ -129,6 +129,14 @@ private:
     // Why the server did not mark the message read, from its reply to this window's request.
     void noteMarkReadReply(const std::string& request, const QString& failure);
 
+    // Reads a listing of messages this window asked for; false when it shows nothing, after
+    // telling why when the server's answer is at fault.
+    template <typename Select, typename Reply>
+    bool readMessageListing(const std::string& request, const std::string& payload, Reply& messages);
+    // Adds the listed messages to the list in one batch.
+    void addListedMessages(
+        const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages, const char* listing);
+
     void handleSelectMessageFolder(const std::string& reply);
     void handleSelectMessage(const std::string& request, const std::string& reply);
     void handleSelectMessageUser(const std::string& request, const std::string& reply);

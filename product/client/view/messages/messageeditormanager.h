@@ -1,12 +1,12 @@
 #pragma once
 
-#include "client/component/abstractviewmanager.h"
+#include "messagewindowmanager.h"
 
 // The view manager of the message editors: the local request -41 opens one of the user's own
 // messages in an editor, or raises the editor already open on it; a successful delete of a message
 // (15) closes its editors. It keeps no list of windows; it finds them among the application's
 // top-level widgets by the id of their message.
-class MessageEditorManager : public AbstractViewManager
+class MessageEditorManager : public MessageWindowManager
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MessageEditorManager)
@@ -14,17 +14,6 @@ class MessageEditorManager : public AbstractViewManager
 public:
     explicit MessageEditorManager(ApplicationComponent* applicationComponent);
     ~MessageEditorManager() override;
-
-public slots:
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
-    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string()) override;
-
-private:
-    void handleOpenMessage(const std::string& request);
-    void handleDeleteMessage(const std::string& request, const std::string& reply);
 };
 
 namespace messageeditormanager {

@@ -1,73 +1,46 @@
 #include "messageeditorview.h"
 
-#include "client/view/keys/wizards/createdocumentkeywizard.h"
+#include "messageeditorview_p.h"
 #include "messagewindow_p.h"
-#include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 #include "client/view/serverexchange_p.h"
 
-#include "core/lib/registry.h"
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
-#include "gui/pickers/selectdocumentsdialog.h"
 #include "gui/pickers/selectusersdialog.h"
-#include "gui/pickers/selectuserswidget.h"
 #include "gui/settings.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 #include "gui/utils.h"
-#include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
-#include "deletemessagedocumentreply3.pb.h"
-#include "deletemessagedocumentrequest3.pb.h"
-#include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
 #include "deletemessageuserreply3.pb.h"
 #include "deletemessageuserrequest3.pb.h"
 #include "documentkey3.pb.h"
-#include "insertdocumentkeyreply3.pb.h"
-#include "insertdocumentkeyrequest3.pb.h"
-#include "insertmessagedocumentreply3.pb.h"
-#include "insertmessagedocumentrequest3.pb.h"
 #include "insertmessageuserreply3.pb.h"
 #include "insertmessageuserrequest3.pb.h"
-#include "logeventcopymessagetoclipboardrequest3.pb.h"
-#include "logeventexportmessagetopdffilerequest3.pb.h"
-#include "logeventexportmessagetotextfilerequest3.pb.h"
-#include "logeventpastemessagefromclipboardrequest3.pb.h"
-#include "logeventprintmessagerequest3.pb.h"
 #include "opcode.h"
-#include "selectdocumentkeyreply3.pb.h"
-#include "selectdocumentkeyrequest3.pb.h"
-#include "selectdocumentrequest3.pb.h"
 #include "selectmessagereply3.pb.h"
 #include "selectmessagerequest3.pb.h"
 #include "selectmessageuserreply3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
-#include "sqlstate.h"
-#include "updatemessagereply3.pb.h"
 #include "updatemessagerequest3.pb.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,63 +53,26 @@
 #include <iterator>
 #include <tuple>
 
-namespace {
-
-QIcon icon(const char* name)
+QIcon messageeditorwindow::icon(const char* name)
 {
     return QIcon(QStringLiteral(":icons/32x32/%1.png").arg(QLatin1String(name)));
 }
 
-std::string nowText()
+std::string messageeditorwindow::nowText()
 {
     return DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
 }
+
+namespace {
+
+using messageeditorwindow::icon;
+using messageeditorwindow::nowText;
 
 // Users ordered by id, a user without an id before every user with one.
 bool userIdLess(const qelt::data::User& lhs, const qelt::data::User& rhs)
 {
     return std::make_tuple(lhs.has_user_id(), lhs.user_id())
         < std::make_tuple(rhs.has_user_id(), rhs.user_id());
-}
-
-// Every recipient of the message, read with a blocking exchange; false when the exchange failed,
-// came back with an error, or the server reported one.
-bool readRecipients(int messageId, std::vector<qelt::data::User>& recipients)
-{
-    qelt::data::SelectMessageUserRequest request;
-    request.set_message_user_message_id(messageId);
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
-    qelt::data::SelectMessageUserReply reply;
-    try {
-        MessageDispatcher dispatcher(common::opcode::SelectMessageUser, 1, payload);
-        if (!dispatcher.dispatch() || !dispatcher.noEr() || !reply.ParseFromString(dispatcher.getReply())
-            || reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
-            return false;
-    } catch (const std::exception& error) {
-        qWarning("The recipients of message %d could not be read: %s", messageId, error.what());
-        return false;
-    }
-    for (const qelt::data::Message& row : reply.message())
-        recipients.push_back(row.message_recipient());
-    return true;
-}
-
-// The message whose recipients or attachments a request changes.
-int changedMessageId(const qelt::data::InsertMessageUserRequest& request)
-{
-    return request.message().message_user_message_id();
-}
-
-int changedMessageId(const qelt::data::DeleteMessageUserRequest& request)
-{
-    return request.message_user_message_id();
-}
-
-int changedMessageId(const qelt::data::InsertMessageDocumentRequest& request)
-{
-    return request.message_document().message_document_message_id();
 }
 
 std::vector<qelt::data::User> sortedUsers(const qelt::data::Users& users)
@@ -169,50 +105,7 @@ QLineEdit* newLineEdit(const char* name)
     return lineEdit;
 }
 
-// The holder of a key as a warning names him: his full name, else his user name.
-QString holderName(const qelt::data::DocumentKey& key)
-{
-    const qelt::data::User& holder = key.document_key_user();
-    const QString name
-        = utils::GetFullName(holder.user_first_name(), holder.user_middle_name(), holder.user_last_name());
-    return name.isEmpty() ? utils::ShownText(holder.user_name()) : utils::ShownText(name);
-}
-
 } // namespace
-
-qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
-    int messageId, int documentId, bool* recipientsRead, QString* keysNotRead)
-{
-    std::vector<qelt::data::User> recipients;
-    const bool read = readRecipients(messageId, recipients);
-    if (recipientsRead)
-        *recipientsRead = read;
-    if (keysNotRead)
-        keysNotRead->clear();
-    if (!read)
-        return qelt::data::Users();
-    std::vector<int> holders;
-    {
-        qelt::data::SelectDocumentKeyRequest request;
-        request.set_document_key_document_id(documentId);
-        qelt::data::SelectDocumentKeyReply reply;
-        const QString why = serverexchange::Select(common::opcode::SelectDocumentKey, request, reply);
-        if (!why.isEmpty()) {
-            if (keysNotRead)
-                *keysNotRead = why;
-            return qelt::data::Users();
-        }
-        for (const qelt::data::DocumentKey& key : reply.document_key())
-            holders.push_back(key.document_key_user().user_id());
-    }
-    qelt::data::Users missing;
-    for (const qelt::data::User& recipient : recipients) {
-        if (std::find(holders.begin(), holders.end(), recipient.user_id()) == holders.end())
-            *missing.add_user() = recipient;
-    }
-    return missing;
-}
-
 
 MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget* parent)
     : TextEditorView<MessageEditor>(parent)
@@ -255,6 +148,11 @@ MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget
         {m_selectAllAction, "SelectAll"}, {m_findAction, "Find"}, {m_replaceAction, "Replace"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QLatin1String(name));
+    // The chain pane takes the focus in the editor, so its text may be selected with the keys
+    // too; the reader's only with the mouse.
+    setContentActions({m_copyAction, m_selectAllAction, m_findAction, m_exportToTextFileAction,
+                          m_exportToPdfFileAction, m_printAction, m_printPreviewAction},
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     connectSignals();
     initializeWindow();
@@ -294,42 +192,6 @@ bool MessageEditorView::takeDeleteAsked(common::Opcode majorOpcode, const std::s
     return true;
 }
 
-template <typename Request>
-void MessageEditorView::sendRequest(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request)
-{
-    std::string payload;
-    if (request.SerializeToString(&payload))
-        emit deliverRequest(majorOpcode, minorOpcode, payload);
-}
-
-QString MessageEditorView::insertDocumentKey(const qelt::data::DocumentKey& key)
-{
-    qelt::data::InsertDocumentKeyRequest request;
-    *request.mutable_document_key() = key;
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return replyreason::reason(0, 0, nullptr);
-    // The bus delivers the reply before it returns; an insert still waiting then got none.
-    m_keyInsert = PendingKeyInsert {payload, replyreason::noReply()};
-    const QPointer<MessageEditorView> alive(this);
-    emit deliverRequest(common::opcode::InsertDocumentKey, 1, payload);
-    if (!alive)
-        return QString();
-    const QString failure = m_keyInsert ? m_keyInsert->failure : replyreason::noReply();
-    m_keyInsert.reset();
-    return failure;
-}
-
-void MessageEditorView::judgeDocumentKeyInsert(
-    const std::string& request, int majorErcode, int minorErcode, const std::string& reply)
-{
-    if (!m_keyInsert || m_keyInsert->request != request)
-        return;
-    qelt::data::InsertDocumentKeyReply inserted;
-    m_keyInsert->failure = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
-}
-
 void MessageEditorView::connectSignals()
 {
     connect(m_toLineEdit, &QLineEdit::textChanged, this, &MessageEditorView::addressLineEditTextChanged);
@@ -341,17 +203,7 @@ void MessageEditorView::connectSignals()
 
     // A message whose parent is the null id has no chain pane to switch to.
     if (!(m_message.has_message_parent_id() && m_message.message_parent_id() == DbId::m_NullId)) {
-        for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
-                 m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
-            connect(box, &QCheckBox::stateChanged, this, &MessageEditorView::filterStateChanged);
-        connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, this,
-            &MessageEditorView::filterEditCopyStateChanged);
-        connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, this,
-            &MessageEditorView::filterExportToTextFileStateChanged);
-        connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, this,
-            &MessageEditorView::filterExportToPdfFileStateChanged);
-        connect(m_filterPrintedCheckBox, &QCheckBox::stateChanged, this,
-            &MessageEditorView::filterPrintStateChanged);
+        connectContentFilters(this);
         connect(m_editor, &AbstractTextReader::focusIn, this, &MessageEditorView::focusInTextEditor);
         connect(m_textReader, &AbstractTextReader::focusIn, this, &MessageEditorView::focusInMessageReader);
     }
@@ -644,113 +496,12 @@ void MessageEditorView::filterStateChanged(int)
     displayMessageParentChain();
 }
 
-void MessageEditorView::filterEditCopyStateChanged(int state)
-{
-    const bool checked = state == Qt::Checked;
-    m_selectAllAction->setEnabled(checked);
-    m_copyAction->setEnabled(checked);
-    m_textReader->setTextInteractionFlags(
-        checked ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
-}
-
-void MessageEditorView::filterExportToTextFileStateChanged(int state)
-{
-    m_exportToTextFileAction->setEnabled(state == Qt::Checked);
-}
-
-void MessageEditorView::filterExportToPdfFileStateChanged(int state)
-{
-    m_exportToPdfFileAction->setEnabled(state == Qt::Checked);
-}
-
-void MessageEditorView::filterPrintStateChanged(int state)
-{
-    m_printAction->setEnabled(state == Qt::Checked);
-    m_printPreviewAction->setEnabled(state == Qt::Checked);
-}
-
-void MessageEditorView::messageReaderContextMenuEvent(const QPoint& point)
-{
-    QMenu menu(this);
-    menu.addAction(m_copyAction);
-    menu.addSeparator();
-    menu.addAction(m_selectAllAction);
-    menu.addSeparator();
-    menu.addAction(m_findAction);
-    modal::exec(menu, m_textReader->viewport()->mapToGlobal(point));
-}
-
-// Content leaving or entering the window.
-
-void MessageEditorView::exportMessageToTextFile()
-{
-    emit exportToTextFile(utils::ShownText(m_message.message_subject()));
-}
-
-void MessageEditorView::exportMessageToPdfFile()
-{
-    emit exportToPdfFile(utils::ShownText(m_message.message_subject()));
-}
-
-void MessageEditorView::printMessage()
-{
-    emit print(utils::ShownText(m_message.message_subject()));
-}
-
-void MessageEditorView::printPreviewMessage()
-{
-    emit printPreview(utils::ShownText(m_message.message_subject()));
-}
-
-void MessageEditorView::cutMessageToClipboard()
-{
-    emit cutToClipboard();
-}
-
-void MessageEditorView::copyMessageToClipboard()
-{
-    emit copyToClipboard();
-}
-
-void MessageEditorView::pasteMessageFromClipboard()
-{
-    emit pasteFromClipboard();
-}
-
-void MessageEditorView::exportBytesToTextFile(unsigned int bytesOut)
-{
-    messagewindow::SendAudit<qelt::data::LogEventExportMessageToTextFileRequest>(
-        this, common::opcode::LogEventExportMessageToTextFile, m_message, bytesOut);
-}
-
-void MessageEditorView::exportBytesToPdfFile(unsigned int bytesOut)
-{
-    messagewindow::SendAudit<qelt::data::LogEventExportMessageToPdfFileRequest>(
-        this, common::opcode::LogEventExportMessageToPdfFile, m_message, bytesOut);
-}
-
-void MessageEditorView::printBytes(unsigned int bytesOut)
-{
-    messagewindow::SendAudit<qelt::data::LogEventPrintMessageRequest>(
-        this, common::opcode::LogEventPrintMessage, m_message, bytesOut);
-}
+// Content leaving the window through a cut.
 
 void MessageEditorView::cutBytesToClipboard(unsigned int bytesOut)
 {
     // A cut is recorded as a copy.
     copyBytesToClipboard(bytesOut);
-}
-
-void MessageEditorView::copyBytesToClipboard(unsigned int bytesOut)
-{
-    messagewindow::SendAudit<qelt::data::LogEventCopyMessageToClipboardRequest>(
-        this, common::opcode::LogEventCopyMessageToClipboard, m_message, bytesOut);
-}
-
-void MessageEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
-{
-    messagewindow::SendAudit<qelt::data::LogEventPasteMessageFromClipboardRequest>(
-        this, common::opcode::LogEventPasteMessageFromClipboard, m_message, bytesIn);
 }
 
 // Recipients.
@@ -999,275 +750,4 @@ void MessageEditorView::modificationChanged(bool changed)
     setWindowCaption(QStringLiteral("%1%2").arg(utils::ShownText(m_message.message_subject()),
                          changed ? QStringLiteral("*") : QString()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
-}
-
-// Replies.
-
-void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
-{
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
-    if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
-    else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
-        judgeDocumentKeyInsert(request, 0, 0, reply);
-    else if (majorOpcode == common::opcode::InsertMessageUser)
-        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, true);
-    else if (majorOpcode == common::opcode::DeleteMessageUser)
-        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, true);
-    else if (majorOpcode == common::opcode::InsertMessageDocument)
-        judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, true);
-    else if (majorOpcode == common::opcode::UpdateMessage)
-        handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
-    else if (majorOpcode == common::opcode::DeleteMessage)
-        handleDeleteMessage(request, reply);
-}
-
-void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
-{
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
-    if (majorOpcode == common::opcode::DeleteMessage)
-        handleDeleteMessageError(request, majorErcode, minorErcode, reply);
-    else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
-        judgeDocumentKeyInsert(request, majorErcode, minorErcode, reply);
-    else if (majorOpcode == common::opcode::InsertMessageUser)
-        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, false);
-    else if (majorOpcode == common::opcode::DeleteMessageUser)
-        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, false);
-    else if (majorOpcode == common::opcode::InsertMessageDocument)
-        judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, false);
-    else if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string());
-    else if (majorOpcode == common::opcode::UpdateMessage && m_storing)
-        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
-}
-
-template <typename Request, typename Reply>
-void MessageEditorView::judgeChange(const std::string& request, const std::string& reply, bool exchanged)
-{
-    Request change;
-    Reply outcome;
-    if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id())
-        return;
-    if (!exchanged || !outcome.ParseFromString(reply) || !messagewindow::CarriedOut(outcome))
-        ++m_refusedChanges;
-}
-
-void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string& reply)
-{
-    qelt::data::UpdateMessageRequest update;
-    if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
-        return;
-    qelt::data::UpdateMessageReply updated;
-    const bool stored = updated.ParseFromString(reply) && messagewindow::CarriedOut(updated);
-    if (m_storing) {
-        if (!stored) {
-            messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
-            return;
-        }
-        // What the server now holds, the modification date the gateway gave it included.
-        m_stored = true;
-        m_message = update.message();
-    } else if (stored) {
-        // Another window moved the message or changed what its recipients may do: the window's
-        // copy takes it, so that its next save does not undo it.
-        const qelt::data::Message& changed = update.message();
-        if (changed.has_message_folder_id())
-            m_message.set_message_folder_id(changed.message_folder_id());
-        if (changed.has_message_security_descriptor())
-            m_message.mutable_message_security_descriptor()->set_permissions(
-                changed.message_security_descriptor().permissions());
-    } else {
-        return;
-    }
-    utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
-    // Only an update that stored the body shown here saves the user's edits; another window's
-    // update of the same message (a move, the permissions) leaves them unsaved.
-    QTextDocument* document = m_editor->document();
-    if (document->isModified()
-        && update.message().message_body() == document->toHtml().toUtf8().toStdString())
-        document->setModified(false);
-    modificationChanged(document->isModified());
-}
-
-void MessageEditorView::handleDeleteMessage(const std::string& request, const std::string& reply)
-{
-    qelt::data::DeleteMessageRequest remove;
-    qelt::data::DeleteMessageReply removed;
-    if (!remove.ParseFromString(request) || remove.message_id() != m_message.message_id())
-        return;
-    if (removed.ParseFromString(reply) && messagewindow::CarriedOut(removed))
-        m_messageDeleted = true;
-    else
-        deleteRefused(removed);
-}
-
-void MessageEditorView::handleDeleteMessageError(const std::string&, int, int, const std::string& reply)
-{
-    qelt::data::DeleteMessageReply refusal;
-    if (!refusal.ParseFromString(reply))
-        refusal.Clear();
-    deleteRefused(refusal);
-}
-
-void MessageEditorView::deleteRefused(const qelt::data::DeleteMessageReply& reply)
-{
-    if (!isActiveView())
-        return;
-    if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
-        statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
-    else
-        messagewindow::ShowRefusal(this, tr("MessageNotDeletedWarning"));
-}
-
-// Attachments.
-
-void MessageEditorView::attachDocument()
-{
-    SelectDocumentsDialog dialog(this);
-    dialog.setUserId(Registry::instance()->getUser().user_id());
-    for (const QListWidgetItem* item :
-        m_documentsListWidget->findItems(QStringLiteral("*"), Qt::MatchWildcard))
-        dialog.addExcludedDocument(messagewindow::AttachedDocument(item).document_id());
-    dialog.init();
-    if (modal::exec(dialog) != QDialog::Accepted)
-        return;
-    const qelt::data::Documents documents = dialog.selectedDocuments();
-    utils::WaitCursor waitCursor(true);
-    m_refusedChanges = 0;
-    for (const qelt::data::Document& document : documents.document()) {
-        qelt::data::InsertMessageDocumentRequest request;
-        qelt::data::MessageDocument* attachment = request.mutable_message_document();
-        attachment->set_message_document_message_id(m_message.message_id());
-        attachment->set_message_document_document_id(document.document_id());
-        attachment->set_message_document_properties(0);
-        attachment->set_message_document_creation_date(nowText());
-        sendRequest(common::opcode::InsertMessageDocument, 1, request);
-    }
-    // The list shows the attachments the server holds now, not those picked.
-    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
-    if (m_refusedChanges > 0) {
-        waitCursor.restore();
-        messagewindow::ShowRefusal(this, tr("DocumentsNotAttachedWarning"));
-    }
-}
-
-void MessageEditorView::detachDocument()
-{
-    for (const QListWidgetItem* item : m_documentsListWidget->selectedItems()) {
-        qelt::data::DeleteMessageDocumentRequest request;
-        request.set_message_document_message_id(m_message.message_id());
-        request.set_message_document_document_id(messagewindow::AttachedDocument(item).document_id());
-        sendRequest(common::opcode::DeleteMessageDocument, 1, request);
-    }
-}
-
-void MessageEditorView::handleDeleteMessageDocument(
-    int, int, const std::string& request, const std::string& reply)
-{
-    qelt::data::DeleteMessageDocumentRequest detach;
-    qelt::data::DeleteMessageDocumentReply detached;
-    if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
-        return;
-    if (!detached.ParseFromString(reply) || !messagewindow::CarriedOut(detached)) {
-        messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"));
-        return;
-    }
-    for (int row = 0; row < m_documentsListWidget->count(); ++row) {
-        QListWidgetItem* item = m_documentsListWidget->item(row);
-        if (messagewindow::AttachedDocument(item).document_id() == detach.message_document_document_id()) {
-            delete item;
-            return;
-        }
-    }
-}
-
-void MessageEditorView::openDocument(QListWidgetItem* item)
-{
-    if (!item)
-        return;
-    qelt::data::SelectDocumentRequest request;
-    request.set_document_id(messagewindow::AttachedDocument(item).document_id());
-    sendRequest(common::opcode::SelectDocument, -35, request);
-}
-
-void MessageEditorView::verifyDocumentKeys(int confirmation)
-{
-    if (m_documentsListWidget->count() == 0)
-        return;
-    bool allVerified = true;
-    bool recipientsUnread = false;
-    QStringList keysUnread; // per document whose keys could not be read: its name and why
-    QStringList keysRefused; // per key the server did not create: document, holder and why
-    for (int row = 0; !isClosing() && row < m_documentsListWidget->count(); ++row) {
-        const qelt::data::Document document
-            = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
-        const QString name = utils::ShownText(document.document_name());
-        bool recipientsRead = true;
-        QString keysNotRead;
-        const qelt::data::Users missing = messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
-            m_message.message_id(), document.document_id(), &recipientsRead, &keysNotRead);
-        // Without its recipients, or the keys given out, nothing about the document is verified,
-        // and no key is offered to a recipient who may hold one already.
-        if (!recipientsRead) {
-            allVerified = false;
-            recipientsUnread = true;
-            continue;
-        }
-        if (!keysNotRead.isEmpty()) {
-            allVerified = false;
-            keysUnread << QStringLiteral("'%1': %2").arg(name, keysNotRead);
-            continue;
-        }
-        if (missing.user_size() == 0)
-            continue;
-        QMessageBox box(this);
-        box.setWindowTitle(tr("CreateDocumentKeysForMessageUsersConfirmationWindowTitle"));
-        box.setWindowIcon(icon("document_empty_keys_ok"));
-        box.setText(tr("CreateDocumentKeysForMessageUsersConfirmation"));
-        // The document's name is shown as typed, never taken for markup.
-        box.setInformativeText(messagewindow::AsTypedText(name));
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
-        const int answer = modal::exec(box);
-        allVerified = false;
-        if (answer != QMessageBox::Yes)
-            continue;
-        CreateDocumentKeyWizard wizard(document.document_id(), name, this);
-        SelectUsersWidget* picker = wizard.getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget();
-        for (const qelt::data::User& user : missing.user())
-            picker->addUser(user);
-        if (modal::exec(wizard) != QDialog::Accepted)
-            continue;
-        const QPointer<MessageEditorView> alive(this);
-        for (const qelt::data::DocumentKey& key : wizard.documentKeys()) {
-            const QString failure = insertDocumentKey(key);
-            if (!alive)
-                return;
-            if (!failure.isEmpty())
-                keysRefused << QStringLiteral("'%1' for %2: %3").arg(name, holderName(key), failure);
-        }
-    }
-    if (isClosing())
-        return;
-    if (recipientsUnread)
-        messagewindow::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
-    if (!keysUnread.isEmpty())
-        messagewindow::ShowRefusal(
-            this, tr("DocumentKeysNotReadWarning").arg(keysUnread.join(QLatin1Char('\n'))));
-    if (!keysRefused.isEmpty())
-        messagewindow::ShowRefusal(
-            this, tr("DocumentKeysNotCreatedWarning").arg(keysRefused.join(QLatin1Char('\n'))));
-    if (confirmation == 0 && allVerified)
-        modal::information(
-            this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
 }

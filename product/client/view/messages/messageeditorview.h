@@ -81,20 +81,20 @@ signals:
     void pasteFromClipboard();
 
 public slots:
-    void messageReaderContextMenuEvent(const QPoint& point);
-    void exportMessageToTextFile();
-    void exportMessageToPdfFile();
-    void printMessage();
-    void printPreviewMessage();
-    void cutMessageToClipboard();
-    void copyMessageToClipboard();
-    void pasteMessageFromClipboard();
-    void exportBytesToTextFile(unsigned int bytesOut);
-    void exportBytesToPdfFile(unsigned int bytesOut);
-    void printBytes(unsigned int bytesOut);
+    void messageReaderContextMenuEvent(const QPoint& point) { runMessageReaderMenu(this, point); }
+    void exportMessageToTextFile() { emit exportToTextFile(suggestedFileName(m_message)); }
+    void exportMessageToPdfFile() { emit exportToPdfFile(suggestedFileName(m_message)); }
+    void printMessage() { emit print(suggestedFileName(m_message)); }
+    void printPreviewMessage() { emit printPreview(suggestedFileName(m_message)); }
+    void cutMessageToClipboard() { emit cutToClipboard(); }
+    void copyMessageToClipboard() { emit copyToClipboard(); }
+    void pasteMessageFromClipboard() { emit pasteFromClipboard(); }
+    void exportBytesToTextFile(unsigned int bytesOut) { reportUse(this, m_message, TextExport, bytesOut); }
+    void exportBytesToPdfFile(unsigned int bytesOut) { reportUse(this, m_message, PdfExport, bytesOut); }
+    void printBytes(unsigned int bytesOut) { reportUse(this, m_message, Printout, bytesOut); }
     void cutBytesToClipboard(unsigned int bytesOut);
-    void copyBytesToClipboard(unsigned int bytesOut);
-    void pasteBytesFromClipboard(unsigned int bytesIn);
+    void copyBytesToClipboard(unsigned int bytesOut) { reportUse(this, m_message, Copy, bytesOut); }
+    void pasteBytesFromClipboard(unsigned int bytesIn) { reportUse(this, m_message, Paste, bytesIn); }
     void attachDocument();
     void detachDocument();
     void openDocument(QListWidgetItem* item);
@@ -113,10 +113,10 @@ public slots:
     void focusInTextEditor(QFocusEvent* focusEvent);
     void focusInMessageReader(QFocusEvent* focusEvent);
     void filterStateChanged(int state);
-    void filterEditCopyStateChanged(int state);
-    void filterExportToTextFileStateChanged(int state);
-    void filterExportToPdfFileStateChanged(int state);
-    void filterPrintStateChanged(int state);
+    void filterEditCopyStateChanged(int state) { allowCopy(state); }
+    void filterExportToTextFileStateChanged(int state) { allowExportToTextFile(state); }
+    void filterExportToPdfFileStateChanged(int state) { allowExportToPdfFile(state); }
+    void filterPrintStateChanged(int state) { allowPrint(state); }
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
     void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,

@@ -1,14 +1,26 @@
 #include "messagereadermixin.h"
 
+#include "messagewindow_p.h"
+
 #include "gui/linguist.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
+#include "gui/utils.h"
+#include "gui/window/modalrun.h"
+
+#include "logeventcopymessagetoclipboardrequest3.pb.h"
+#include "logeventexportmessagetopdffilerequest3.pb.h"
+#include "logeventexportmessagetotextfilerequest3.pb.h"
+#include "logeventpastemessagefromclipboardrequest3.pb.h"
+#include "logeventprintmessagerequest3.pb.h"
+#include "opcode.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextCursor>
@@ -96,4 +108,77 @@ void MessageReaderMixin::guardMessageReaderCopy(QAction* copyAction)
 {
     delete m_copyGuard;
     m_copyGuard = new CopyGuard(m_textReader, copyAction);
+}
+
+void MessageReaderMixin::setContentActions(const ContentActions& actions, Qt::TextInteractionFlags selectable)
+{
+    m_contentActions = actions;
+    m_selectable = selectable;
+}
+
+void MessageReaderMixin::allowCopy(int state)
+{
+    const bool checked = state == Qt::Checked;
+    m_contentActions.selectAll->setEnabled(checked);
+    m_contentActions.copy->setEnabled(checked);
+    m_textReader->setTextInteractionFlags(checked ? m_selectable : Qt::NoTextInteraction);
+}
+
+void MessageReaderMixin::allowExportToTextFile(int state)
+{
+    m_contentActions.exportToTextFile->setEnabled(state == Qt::Checked);
+}
+
+void MessageReaderMixin::allowExportToPdfFile(int state)
+{
+    m_contentActions.exportToPdfFile->setEnabled(state == Qt::Checked);
+}
+
+void MessageReaderMixin::allowPrint(int state)
+{
+    m_contentActions.print->setEnabled(state == Qt::Checked);
+    m_contentActions.printPreview->setEnabled(state == Qt::Checked);
+}
+
+void MessageReaderMixin::runMessageReaderMenu(QWidget* window, const QPoint& point)
+{
+    QMenu menu(window);
+    menu.addAction(m_contentActions.copy);
+    menu.addSeparator();
+    menu.addAction(m_contentActions.selectAll);
+    menu.addSeparator();
+    menu.addAction(m_contentActions.find);
+    modal::exec(menu, m_textReader->viewport()->mapToGlobal(point));
+}
+
+void MessageReaderMixin::reportUse(
+    AbstractMainWindow* window, const qelt::data::Message& message, ContentUse use, unsigned int size)
+{
+    switch (use) {
+    case TextExport:
+        messagewindow::SendAudit<qelt::data::LogEventExportMessageToTextFileRequest>(
+            window, common::opcode::LogEventExportMessageToTextFile, message, size);
+        break;
+    case PdfExport:
+        messagewindow::SendAudit<qelt::data::LogEventExportMessageToPdfFileRequest>(
+            window, common::opcode::LogEventExportMessageToPdfFile, message, size);
+        break;
+    case Printout:
+        messagewindow::SendAudit<qelt::data::LogEventPrintMessageRequest>(
+            window, common::opcode::LogEventPrintMessage, message, size);
+        break;
+    case Copy:
+        messagewindow::SendAudit<qelt::data::LogEventCopyMessageToClipboardRequest>(
+            window, common::opcode::LogEventCopyMessageToClipboard, message, size);
+        break;
+    case Paste:
+        messagewindow::SendAudit<qelt::data::LogEventPasteMessageFromClipboardRequest>(
+            window, common::opcode::LogEventPasteMessageFromClipboard, message, size);
+        break;
+    }
+}
+
+QString MessageReaderMixin::suggestedFileName(const qelt::data::Message& message)
+{
+    return utils::ShownText(message.message_subject());
 }

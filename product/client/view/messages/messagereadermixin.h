@@ -3,10 +3,14 @@
 #include "messageviewer.h"
 
 #include <QPointer>
+#include <Qt>
 
+class AbstractMainWindow;
 class QAction;
 class QCheckBox;
 class QLabel;
+class QPoint;
+class QWidget;
 
 // What the message reader and the message editor share: the read-only chain pane of the message
 // viewer with a label and four content filters under it — "Copied to the Clipboard", "Exported
@@ -29,6 +33,49 @@ public:
     MessageReaderMixin& operator=(const MessageReaderMixin&) = delete;
 
 protected:
+    // The window's actions that the filters govern and that the pane's context menu offers.
+    struct ContentActions
+    {
+        QAction* copy;
+        QAction* selectAll;
+        QAction* find;
+        QAction* exportToTextFile;
+        QAction* exportToPdfFile;
+        QAction* print;
+        QAction* printPreview;
+    };
+
+    // Connects each filter's box to the window's filterStateChanged, which rebuilds the page, and
+    // then to the box's own handler, which enables the actions it allows. Defined in
+    // messagewindow_p.h for the windows' sources.
+    template <typename Window> void connectContentFilters(Window* window);
+    // Takes the window's actions, and how the pane's text may be selected while the copy filter
+    // is checked.
+    void setContentActions(const ContentActions& actions, Qt::TextInteractionFlags selectable);
+    // What each filter allows, by the check state of its box: Select All, Copy and selecting the
+    // pane's text; Export to Text File; Export to PDF File; Print and Print Preview.
+    void allowCopy(int state);
+    void allowExportToTextFile(int state);
+    void allowExportToPdfFile(int state);
+    void allowPrint(int state);
+    // The pane's context menu over the window: Copy, Select All and Find.
+    void runMessageReaderMenu(QWidget* window, const QPoint& point);
+
+    // The name offered for a file or a print of the message: its subject as shown.
+    static QString suggestedFileName(const qelt::data::Message& message);
+
+    // What content did on leaving the window, or entering it.
+    enum ContentUse {
+        TextExport,
+        PdfExport,
+        Printout,
+        Copy,
+        Paste,
+    };
+    // Reports it as one local audit request (tag 1) of the window, with the message and the size.
+    static void reportUse(
+        AbstractMainWindow* window, const qelt::data::Message& message, ContentUse use, unsigned int size);
+
     // Routes the copy key of the pane to the action (nothing happens while it is disabled) and
     // keeps selections from being dragged out of the pane.
     void guardMessageReaderCopy(QAction* copyAction);
@@ -40,6 +87,8 @@ protected:
     QCheckBox* m_filterPrintedCheckBox;
 
 private:
+    ContentActions m_contentActions {};
+    Qt::TextInteractionFlags m_selectable = Qt::NoTextInteraction;
     // Watches the pane for the copy key and for drags; removed before the window takes the pane
     // down, so that it never sees the pane's own teardown.
     QPointer<QObject> m_copyGuard;

@@ -19,10 +19,6 @@
 #include "documentkey3.pb.h"
 #include "insertmessagereply3.pb.h"
 #include "insertmessagerequest3.pb.h"
-#include "logeventcopymessagetoclipboardrequest3.pb.h"
-#include "logeventexportmessagetopdffilerequest3.pb.h"
-#include "logeventexportmessagetotextfilerequest3.pb.h"
-#include "logeventprintmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "selectdocumentkeyreply3.pb.h"
@@ -46,11 +42,6 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 namespace {
-
-int sessionUserId()
-{
-    return Registry::instance()->getUser().user_id();
-}
 
 // One recipient of a new message, for its insert request.
 void addRecipient(qelt::data::InsertMessageRequest& request, int userId, int messageFolderId,
@@ -91,6 +82,9 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
         {m_selectAllAction, "SelectAll"}, {m_findAction, "Find"}, {m_aboutAction, "About"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QLatin1String(name));
+    setContentActions({m_copyAction, m_selectAllAction, m_findAction, m_exportToTextFileAction,
+                          m_exportToPdfFileAction, m_printAction, m_printPreviewAction},
+        Qt::TextSelectableByMouse);
     connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
     connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
 
@@ -168,7 +162,7 @@ void MessageReaderView::initializeWindow()
     // Everyone a reply to all reaches: the sender, then every To and Cc recipient but oneself.
     qelt::data::Users everyone;
     *everyone.add_user() = reader.sender();
-    const int self = sessionUserId();
+    const int self = messagewindow::SessionUserId();
     for (const qelt::data::Message_ufield field : {qelt::data::Message::TO, qelt::data::Message::CC}) {
         const qelt::data::Users users = SelectMessageUsers(m_message, field, ExcludeSessionUser);
         for (const qelt::data::User& user : users.user()) {
@@ -226,17 +220,7 @@ void MessageReaderView::initializeDocumentsListWidget()
 
 void MessageReaderView::connectSignals()
 {
-    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
-             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
-        connect(box, &QCheckBox::stateChanged, this, &MessageReaderView::filterStateChanged);
-    connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, this,
-        &MessageReaderView::filterEditCopyStateChanged);
-    connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, this,
-        &MessageReaderView::filterExportToTextFileStateChanged);
-    connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, this,
-        &MessageReaderView::filterExportToPdfFileStateChanged);
-    connect(
-        m_filterPrintedCheckBox, &QCheckBox::stateChanged, this, &MessageReaderView::filterPrintStateChanged);
+    connectContentFilters(this);
     connect(m_textReader, &QWidget::customContextMenuRequested, this,
         &MessageReaderView::messageReaderContextMenuEvent);
     connect(m_exportToTextFileAction, &QAction::triggered, this, &MessageReaderView::exportMessageToTextFile);
@@ -270,92 +254,6 @@ void MessageReaderView::filterStateChanged(int)
     displayMessageChain(m_message, m_filterCopiedToClipboardCheckBox->isChecked(),
         m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
         m_filterPrintedCheckBox->isChecked());
-}
-
-void MessageReaderView::filterEditCopyStateChanged(int state)
-{
-    const bool checked = state == Qt::Checked;
-    m_selectAllAction->setEnabled(checked);
-    m_copyAction->setEnabled(checked);
-    m_textReader->setTextInteractionFlags(checked ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-}
-
-void MessageReaderView::filterExportToTextFileStateChanged(int state)
-{
-    m_exportToTextFileAction->setEnabled(state == Qt::Checked);
-}
-
-void MessageReaderView::filterExportToPdfFileStateChanged(int state)
-{
-    m_exportToPdfFileAction->setEnabled(state == Qt::Checked);
-}
-
-void MessageReaderView::filterPrintStateChanged(int state)
-{
-    m_printAction->setEnabled(state == Qt::Checked);
-    m_printPreviewAction->setEnabled(state == Qt::Checked);
-}
-
-void MessageReaderView::messageReaderContextMenuEvent(const QPoint& point)
-{
-    QMenu menu(this);
-    menu.addAction(m_copyAction);
-    menu.addSeparator();
-    menu.addAction(m_selectAllAction);
-    menu.addSeparator();
-    menu.addAction(m_findAction);
-    modal::exec(menu, m_textReader->viewport()->mapToGlobal(point));
-}
-
-// Content leaving the window.
-
-void MessageReaderView::exportMessageToTextFile()
-{
-    emit exportToTextFile(utils::ShownText(m_message.message_subject()));
-}
-
-void MessageReaderView::exportMessageToPdfFile()
-{
-    emit exportToPdfFile(utils::ShownText(m_message.message_subject()));
-}
-
-void MessageReaderView::printMessage()
-{
-    emit print(utils::ShownText(m_message.message_subject()));
-}
-
-void MessageReaderView::printPreviewMessage()
-{
-    emit printPreview(utils::ShownText(m_message.message_subject()));
-}
-
-void MessageReaderView::copyMessageToClipboard()
-{
-    emit copyToClipboard();
-}
-
-void MessageReaderView::exportBytesToTextFile(unsigned int bytesOut)
-{
-    messagewindow::SendAudit<qelt::data::LogEventExportMessageToTextFileRequest>(
-        this, common::opcode::LogEventExportMessageToTextFile, m_message, bytesOut);
-}
-
-void MessageReaderView::exportBytesToPdfFile(unsigned int bytesOut)
-{
-    messagewindow::SendAudit<qelt::data::LogEventExportMessageToPdfFileRequest>(
-        this, common::opcode::LogEventExportMessageToPdfFile, m_message, bytesOut);
-}
-
-void MessageReaderView::printBytes(unsigned int bytesOut)
-{
-    messagewindow::SendAudit<qelt::data::LogEventPrintMessageRequest>(
-        this, common::opcode::LogEventPrintMessage, m_message, bytesOut);
-}
-
-void MessageReaderView::copyBytesToClipboard(unsigned int bytesOut)
-{
-    messagewindow::SendAudit<qelt::data::LogEventCopyMessageToClipboardRequest>(
-        this, common::opcode::LogEventCopyMessageToClipboard, m_message, bytesOut);
 }
 
 // Answers.
@@ -489,7 +387,7 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
 {
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
-    request.set_document_key_user_id(sessionUserId());
+    request.set_document_key_user_id(messagewindow::SessionUserId());
     qelt::data::SelectDocumentKeyReply reply;
     const QString name = utils::ShownText(document.document_name());
     // A key that could not be read is not a key the user lacks: the reader says why instead.

@@ -45,24 +45,24 @@ signals:
     void copyToClipboard();
 
 public slots:
-    void messageReaderContextMenuEvent(const QPoint& point);
-    void exportMessageToTextFile();
-    void exportMessageToPdfFile();
-    void printMessage();
-    void printPreviewMessage();
-    void copyMessageToClipboard();
-    void exportBytesToTextFile(unsigned int bytesOut);
-    void exportBytesToPdfFile(unsigned int bytesOut);
-    void printBytes(unsigned int bytesOut);
-    void copyBytesToClipboard(unsigned int bytesOut);
+    void messageReaderContextMenuEvent(const QPoint& point) { runMessageReaderMenu(this, point); }
+    void exportMessageToTextFile() { emit exportToTextFile(suggestedFileName(m_message)); }
+    void exportMessageToPdfFile() { emit exportToPdfFile(suggestedFileName(m_message)); }
+    void printMessage() { emit print(suggestedFileName(m_message)); }
+    void printPreviewMessage() { emit printPreview(suggestedFileName(m_message)); }
+    void copyMessageToClipboard() { emit copyToClipboard(); }
+    void exportBytesToTextFile(unsigned int bytesOut) { reportUse(this, m_message, TextExport, bytesOut); }
+    void exportBytesToPdfFile(unsigned int bytesOut) { reportUse(this, m_message, PdfExport, bytesOut); }
+    void printBytes(unsigned int bytesOut) { reportUse(this, m_message, Printout, bytesOut); }
+    void copyBytesToClipboard(unsigned int bytesOut) { reportUse(this, m_message, Copy, bytesOut); }
     void replyTo();
     void replyToAll();
     void forwardTo();
     void filterStateChanged(int state);
-    void filterEditCopyStateChanged(int state);
-    void filterExportToTextFileStateChanged(int state);
-    void filterExportToPdfFileStateChanged(int state);
-    void filterPrintStateChanged(int state);
+    void filterEditCopyStateChanged(int state) { allowCopy(state); }
+    void filterExportToTextFileStateChanged(int state) { allowExportToTextFile(state); }
+    void filterExportToPdfFileStateChanged(int state) { allowExportToPdfFile(state); }
+    void filterPrintStateChanged(int state) { allowPrint(state); }
     void documentItemDoubleClicked(QListWidgetItem* item);
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;

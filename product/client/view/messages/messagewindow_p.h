@@ -6,8 +6,10 @@
 // Private to the client's view library.
 
 #include "client/view/serverexchange_p.h"
+#include "messagereadermixin.h"
 #include "client/view/serverreply_p.h"
 
+#include "core/lib/registry.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
 #include "gui/recordids.h"
@@ -20,6 +22,7 @@
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -34,6 +37,18 @@ namespace messagewindow {
 using serverreply::AsTypedText;
 using serverreply::CarriedOut;
 using serverreply::ShowRefusal;
+
+// The id of the logged-on user.
+inline int SessionUserId()
+{
+    return Registry::instance()->getUser().user_id();
+}
+
+// Whether the logged-on user received the message, rather than wrote it.
+inline bool Received(const qelt::data::Message& message)
+{
+    return message.has_message_user_is_recipient() && message.message_user_is_recipient();
+}
 
 // A line of names is read from its start: the line edit shows the start, which setText would
 // scroll past, and the whole line is its tooltip for when it is wider than the field (a line cut
@@ -101,3 +116,18 @@ void SendAudit(
 }
 
 } // namespace messagewindow
+
+template <typename Window> void MessageReaderMixin::connectContentFilters(Window* window)
+{
+    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
+             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
+        QObject::connect(box, &QCheckBox::stateChanged, window, &Window::filterStateChanged);
+    QObject::connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterEditCopyStateChanged);
+    QObject::connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterExportToTextFileStateChanged);
+    QObject::connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterExportToPdfFileStateChanged);
+    QObject::connect(
+        m_filterPrintedCheckBox, &QCheckBox::stateChanged, window, &Window::filterPrintStateChanged);
+}

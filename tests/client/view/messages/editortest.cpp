@@ -98,6 +98,30 @@ protected:
         record.set_user_last_name(last);
         return record;
     }
+
+    // Message 60 to Ann, with the document Secret attached, to which she holds a key.
+    void addMessageWithAKeyHeld()
+    {
+        m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+        m_store->addRecipient(60, Ann, qelt::data::Message::TO);
+        m_store->addAttachment(60, 80, "Secret");
+        m_store->addDocumentKey(80, Ann);
+    }
+
+    // Runs the key check in an editor of message 60 with the next reply to the opcode scripted,
+    // and expects the one warning it ends with.
+    void expectKeyCheckWarning(common::Opcode majorOpcode, const ServerReply& reply, const QString& warning)
+    {
+        MessageEditorView* editor = openEditor(60);
+        m_server.scriptNext(majorOpcode, reply);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        action(editor, "VerifyDocumentKeys")->trigger();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        expectWarning(driver.seen()[0], editor, warning);
+        delete editor;
+    }
 };
 
 TEST_F(EditorTest, OneEditorPerOwnMessageAndNoneForAReceivedOne)
@@ -793,23 +817,12 @@ TEST_F(EditorTest, AFailedRecipientReadVerifiesNothing)
         {"reply that does not parse", ServerReply::ok("\xff\xff\xff")},
         {"refused", ServerReply::ok(refused.SerializeAsString())},
     };
-    m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
-    m_store->addRecipient(60, Ann, qelt::data::Message::TO);
-    m_store->addAttachment(60, 80, "Secret");
-    m_store->addDocumentKey(80, Ann);
+    addMessageWithAKeyHeld();
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        MessageEditorView* editor = openEditor(60);
-        m_server.scriptNext(common::opcode::SelectMessageUser, testCase.reply);
-        ModalDriver driver;
-        driver.next().press(QDialogButtonBox::Ok);
-        action(editor, "VerifyDocumentKeys")->trigger();
-        EXPECT_TRUE(driver.verify());
-        ASSERT_EQ(driver.seen().size(), 1u);
-        expectWarning(driver.seen()[0], editor,
+        ASSERT_NO_FATAL_FAILURE(expectKeyCheckWarning(common::opcode::SelectMessageUser, testCase.reply,
             QStringLiteral("The recipients of the message could not be read, so their document keys were not "
-                           "verified."));
-        delete editor;
+                           "verified.")));
     }
 }
 
@@ -951,26 +964,15 @@ TEST_F(EditorTest, AFailedKeyReadOffersNoKeysAndSaysSo)
             "The server's reply could not be read."},
         {"refused", ServerReply::ok(refused.SerializeAsString()), "You are not allowed to do this."},
     };
-    m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
-    m_store->addRecipient(60, Ann, qelt::data::Message::TO);
-    m_store->addAttachment(60, 80, "Secret");
-    m_store->addDocumentKey(80, Ann);
+    addMessageWithAKeyHeld();
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        MessageEditorView* editor = openEditor(60);
-        m_server.scriptNext(common::opcode::SelectDocumentKey, testCase.reply);
-        ModalDriver driver;
-        driver.next().press(QDialogButtonBox::Ok);
-        action(editor, "VerifyDocumentKeys")->trigger();
-        EXPECT_TRUE(driver.verify());
-        ASSERT_EQ(driver.seen().size(), 1u);
-        expectWarning(driver.seen()[0], editor,
+        ASSERT_NO_FATAL_FAILURE(expectKeyCheckWarning(common::opcode::SelectDocumentKey, testCase.reply,
             QStringLiteral(
                 "The document keys of these attached documents could not be read, so they were not "
                 "verified:\n'Secret': ")
-                + testCase.why);
+                + testCase.why));
         EXPECT_EQ(receivedCount(common::opcode::InsertDocumentKey), 0);
-        delete editor;
     }
 }
 

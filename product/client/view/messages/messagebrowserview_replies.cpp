@@ -1,0 +1,548 @@
+#include "messagebrowserview.h"
+
+#include "messagebrowsermainpanetreewidget.h"
+#include "messagewindow_p.h"
+#include "client/view/serverexchange_p.h"
+
+#include "core/proxy/messagereader.h"
+#include "gui/recordids.h"
+#include "gui/replyreason.h"
+#include "gui/utils.h"
+#include "gui/editor/textreader.h"
+#include "gui/waitcursor.h"
+#include "gui/window/modalrun.h"
+
+#include "deletemessagefolderreply3.pb.h"
+#include "deletemessagefolderrequest3.pb.h"
+#include "deletemessagereply3.pb.h"
+#include "deletemessagerequest3.pb.h"
+#include "deletemessageuserreply3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "insertmessagefolderreply3.pb.h"
+#include "insertmessagefolderrequest3.pb.h"
+#include "insertmessagereply3.pb.h"
+#include "insertmessagerequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+#include "selectmessagefolderreply3.pb.h"
+#include "selectmessagereply3.pb.h"
+#include "selectmessagerequest3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+#include "sqlstate.h"
+#include "updatemessagefolderreply3.pb.h"
+#include "updatemessagefolderrequest3.pb.h"
+#include "updatemessagereply3.pb.h"
+#include "updatemessagerequest3.pb.h"
+#include "updatemessageuserreply3.pb.h"
+#include "updatemessageuserrequest3.pb.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScopedValueRollback>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <algorithm>
+
+// The message browser's handling of the server's replies: which of them answer this window's
+// requests, what a refusal tells the user, and how each reply changes the panes. The commands
+// that send the requests are in messagebrowserview.cpp.
+
+namespace {
+
+template <typename Record> bool parse(Record& record, const std::string& payload)
+{
+    return record.ParseFromString(payload);
+}
+
+using messagewindow::CarriedOut;
+
+// An insert that created its record answers with the record's new id.
+template <typename Reply> bool hasNewId(const Reply& reply, int id)
+{
+    return CarriedOut(reply) && id != 0;
+}
+
+// What the window that asked for a write says when the server does not carry it out.
+const char* refusalText(common::Opcode majorOpcode)
+{
+    switch (majorOpcode) {
+    case common::opcode::InsertMessageFolder:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageFolderNotCreatedWarning");
+    case common::opcode::UpdateMessageFolder:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageFolderNotRenamedWarning");
+    case common::opcode::DeleteMessageFolder:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageFolderNotDeletedWarning");
+    case common::opcode::InsertMessage:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageNotCreatedWarning");
+    case common::opcode::DeleteMessage:
+    case common::opcode::DeleteMessageUser:
+        return QT_TRANSLATE_NOOP("MessageBrowserView", "MessageNotDeletedWarning");
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
+{
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAsked(majorOpcode, minorOpcode, request));
+    const bool active = m_replyAsked;
+    switch (majorOpcode) {
+    case common::opcode::SelectMessageFolder:
+        if (active)
+            handleSelectMessageFolder(reply);
+        break;
+    case common::opcode::SelectMessage:
+        if (active)
+            handleSelectMessage(request, reply);
+        break;
+    case common::opcode::SelectMessageUser:
+        if (active)
+            handleSelectMessageUser(request, reply);
+        break;
+    case common::opcode::InsertMessageFolder:
+        handleInsertMessageFolder(request, reply);
+        break;
+    case common::opcode::UpdateMessageFolder:
+        handleUpdateMessageFolder(request, reply);
+        break;
+    case common::opcode::DeleteMessageFolder:
+        handleDeleteMessageFolder(request, reply);
+        break;
+    case common::opcode::InsertMessage:
+        handleInsertMessage(request, reply);
+        break;
+    case common::opcode::UpdateMessage:
+        if (minorOpcode == -25)
+            handleMoveMessage(request, reply);
+        else
+            handleUpdateMessage(request, reply);
+        break;
+    case common::opcode::UpdateMessageUser:
+        if (minorOpcode == -25) {
+            handleMoveMessageUser(request, reply);
+        } else if (minorOpcode == 1) {
+            qelt::data::UpdateMessageUserReply updated;
+            if (!parse(updated, reply))
+                noteMarkReadReply(request, replyreason::reason(0, 0, nullptr));
+            else
+                noteMarkReadReply(request,
+                    CarriedOut(updated) ? QString() : replyreason::reason(0, 0, &updated.sql_diag_rec()));
+        }
+        break;
+    case common::opcode::DeleteMessage:
+        handleDeleteMessage(request, reply);
+        break;
+    case common::opcode::DeleteMessageUser:
+        handleDeleteMessageUser(request, reply);
+        break;
+    default:
+        break;
+    }
+}
+
+bool MessageBrowserView::takeAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    // The gateway stamps a message update anew before it sends it: its reply carries the
+    // stamped request, and is known by its opcodes alone.
+    const bool restamped = majorOpcode == common::opcode::UpdateMessage;
+    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode
+            && (restamped || sent.request == request);
+    });
+    if (asked == m_asked.end())
+        return false;
+    m_asked.erase(asked);
+    return true;
+}
+
+void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    using replyreason::Action;
+    const bool listing = majorOpcode == common::opcode::SelectMessageFolder
+        || majorOpcode == common::opcode::SelectMessage || majorOpcode == common::opcode::SelectMessageUser;
+    qelt::data::DeleteMessageRequest deleted;
+    qelt::data::DeleteMessageReply refusal;
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAsked(majorOpcode, minorOpcode, request));
+    if (listing) {
+        if (m_replyAsked)
+            tellListingFailed(replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read));
+    } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == 1) {
+        noteMarkReadReply(request, replyreason::reason(majorErcode, minorErcode, nullptr));
+    } else if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request)
+        && parse(refusal, reply) && refusal.return_code() == 0
+        && refusal.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+        showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+    else
+        refused(majorOpcode, minorOpcode);
+}
+
+void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode minorOpcode)
+{
+    // Only the window that asked says so; the others had nothing to do.
+    if (!m_replyAsked)
+        return;
+    const char* text = refusalText(majorOpcode);
+    if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
+        if (minorOpcode == -25)
+            text = QT_TR_NOOP("MessageNotMovedWarning");
+        else if (majorOpcode == common::opcode::UpdateMessage)
+            text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
+    }
+    if (text)
+        messagewindow::ShowRefusal(this, tr(text));
+}
+
+void MessageBrowserView::showInformation(const char* text)
+{
+    modal::information(
+        this, QGuiApplication::applicationDisplayName(), tr(text), QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+namespace {
+
+// Why a listing that came back without an error pair holds nothing to show; empty when it does.
+template <typename Reply> QString whyNotListed(const Reply& reply, bool parsed)
+{
+    if (!parsed)
+        return replyreason::reason(0, 0, nullptr, replyreason::Action::Read);
+    if (reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
+        return replyreason::reason(0, 0, &reply.sql_diag_rec(), replyreason::Action::Read);
+    return QString();
+}
+
+} // namespace
+
+namespace {
+
+// The ids by which the panes file the listed records.
+int messageFolderIdOf(const qelt::data::MessageFolder& folder)
+{
+    return folder.message_folder_id();
+}
+
+int messageIdOf(const qelt::data::Message& message)
+{
+    return message.message_id();
+}
+
+} // namespace
+
+void MessageBrowserView::handleSelectMessageFolder(const std::string& reply)
+{
+    qelt::data::SelectMessageFolderReply folders;
+    if (const QString why = whyNotListed(folders, parse(folders, reply)); !why.isEmpty()) {
+        tellListingFailed(why);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    for (const qelt::data::MessageFolder* folder : recordids::Listable(
+             folders.message_folder(), messageFolderIdOf, "MessageBrowserView: message folders"))
+        emit addMessageFolderItem(*folder);
+}
+
+template <typename Select, typename Reply>
+bool MessageBrowserView::readMessageListing(
+    const std::string& request, const std::string& payload, Reply& messages)
+{
+    Select select;
+    if (!parse(select, request))
+        return false;
+    if (const QString why = whyNotListed(messages, parse(messages, payload)); !why.isEmpty()) {
+        tellListingFailed(why);
+        return false;
+    }
+    return true;
+}
+
+void MessageBrowserView::addListedMessages(
+    const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages, const char* listing)
+{
+    const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
+    for (const qelt::data::Message* message : recordids::Listable(messages, messageIdOf, listing))
+        emit addMessageItem(*message);
+}
+
+void MessageBrowserView::handleSelectMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::SelectMessageReply messages;
+    if (!readMessageListing<qelt::data::SelectMessageRequest>(request, reply, messages))
+        return;
+    utils::WaitCursor waitCursor(true);
+    addListedMessages(messages.message(), "MessageBrowserView: messages");
+    viewPermissionsToggled(m_viewPermissionsAction->isChecked());
+}
+
+void MessageBrowserView::handleSelectMessageUser(const std::string& request, const std::string& reply)
+{
+    qelt::data::SelectMessageUserReply messages;
+    if (!readMessageListing<qelt::data::SelectMessageUserRequest>(request, reply, messages))
+        return;
+    utils::WaitCursor waitCursor(true);
+    addListedMessages(messages.message(), "MessageBrowserView: received messages");
+}
+
+void MessageBrowserView::handleInsertMessageFolder(const std::string& request, const std::string& reply)
+{
+    qelt::data::InsertMessageFolderRequest insert;
+    qelt::data::InsertMessageFolderReply inserted;
+    if (!parse(insert, request) || !parse(inserted, reply)
+        || !hasNewId(inserted, inserted.message_folder_id())) {
+        refused(common::opcode::InsertMessageFolder, 1);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    qelt::data::MessageFolder folder = insert.message_folder();
+    folder.set_message_folder_id(inserted.message_folder_id());
+    emit addMessageFolderItem(folder);
+}
+
+void MessageBrowserView::handleUpdateMessageFolder(const std::string& request, const std::string& reply)
+{
+    qelt::data::UpdateMessageFolderRequest update;
+    qelt::data::UpdateMessageFolderReply updated;
+    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
+        refused(common::opcode::UpdateMessageFolder, 1);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    emit updateMessageFolderItem(update.message_folder());
+}
+
+void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, const std::string& reply)
+{
+    qelt::data::DeleteMessageFolderRequest remove;
+    qelt::data::DeleteMessageFolderReply removed;
+    if (!parse(remove, request) || !parse(removed, reply)) {
+        refused(common::opcode::DeleteMessageFolder, 1);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    if (CarriedOut(removed)) {
+        emit removeMessageFolderItem(remove.message_folder_id());
+        emit removeMessageFolderMessageItems(remove.message_folder_id());
+        setMode(modeMessageFolderDeleted);
+    } else if (removed.return_code() == 0
+        && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
+        waitCursor.restore();
+        showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
+    } else {
+        waitCursor.restore();
+        refused(common::opcode::DeleteMessageFolder, 1);
+    }
+}
+
+void MessageBrowserView::handleInsertMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::InsertMessageRequest insert;
+    qelt::data::InsertMessageReply inserted;
+    // No message 0 is listed or opened: only an insert that answers with the new id made one.
+    if (!parse(insert, request) || !parse(inserted, reply) || !hasNewId(inserted, inserted.message_id())) {
+        refused(common::opcode::InsertMessage, 1);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    qelt::data::Message message = insert.message();
+    message.set_message_id(inserted.message_id());
+    emit addMessageItem(message);
+    if (!m_replyAsked)
+        return;
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = message;
+    send(common::opcode::OpenMessageEditor, 1, open, false);
+}
+
+std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
+    const qelt::data::Message& moved) const
+{
+    const bool received = messagewindow::Received(moved);
+    const int target = MessageReader(moved).folderId();
+    // A row of this list holds the whole record already.
+    if (QTreeWidgetItem* row = m_mainPane->findMessageItem(moved.message_id())) {
+        const QVariant value = row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole);
+        if (value.canConvert<qelt::data::Message>()) {
+            qelt::data::Message message = value.value<qelt::data::Message>();
+            if (received)
+                message.set_message_user_message_folder_id(target);
+            else
+                message.set_message_folder_id(target);
+            return message;
+        }
+    }
+    // Elsewhere only the list of the target folder, or one of every message, needs the record,
+    // which it reads from the server.
+    if (!m_listsEveryMessage && m_mainPane->getMessageFolderId() != target)
+        return moved;
+    std::string payload;
+    std::string replyPayload;
+    if (received) {
+        qelt::data::SelectMessageUserRequest select;
+        select.set_message_user_message_id(moved.message_id());
+        select.set_message_user_user_id(messagewindow::SessionUserId());
+        qelt::data::SelectMessageUserReply reply;
+        if (select.SerializeToString(&payload)
+            && serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
+            && reply.ParseFromString(replyPayload)) {
+            for (const qelt::data::Message& message : reply.message()) {
+                if (message.message_id() == moved.message_id() && messagewindow::Received(message))
+                    return message;
+            }
+        }
+    } else {
+        qelt::data::SelectMessageRequest select;
+        select.set_message_id(moved.message_id());
+        select.set_message_user_id(messagewindow::SessionUserId());
+        qelt::data::SelectMessageReply reply;
+        if (select.SerializeToString(&payload)
+            && serverexchange::Exchange(common::opcode::SelectMessage, 1, payload, replyPayload)
+            && reply.ParseFromString(replyPayload)) {
+            for (const qelt::data::Message& message : reply.message()) {
+                if (message.message_id() == moved.message_id())
+                    return message;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void MessageBrowserView::handleMoveMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::UpdateMessageRequest update;
+    qelt::data::UpdateMessageReply updated;
+    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
+        refused(common::opcode::UpdateMessage, -25);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message()))
+        showMovedMessage(*message);
+}
+
+void MessageBrowserView::handleMoveMessageUser(const std::string& request, const std::string& reply)
+{
+    qelt::data::UpdateMessageUserRequest update;
+    qelt::data::UpdateMessageUserReply updated;
+    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
+        refused(common::opcode::UpdateMessageUser, -25);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    // The request names the recipient's copy without saying so; the list must see it as received.
+    qelt::data::Message moved = update.message();
+    moved.set_message_user_is_recipient(true);
+    if (const std::optional<qelt::data::Message> message = completeMovedMessage(moved))
+        showMovedMessage(*message);
+}
+
+void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
+{
+    if (!m_listsEveryMessage) {
+        emit moveMessageItem(message);
+        return;
+    }
+    // The root that lists every message keeps the row, filed in its new folder, with the user's
+    // unsaved permission edits.
+    QTreeWidgetItem* row = m_mainPane->findMessageItem(message.message_id());
+    if (!row) {
+        emit addMessageItem(message);
+        return;
+    }
+    const int folderId = MessageReader(message).folderId();
+    for (const int role : {MessageBrowserMainPaneTreeWidget::EditedMessageRole,
+             MessageBrowserMainPaneTreeWidget::StoredMessageRole}) {
+        const QVariant value = row->data(0, role);
+        if (!value.canConvert<qelt::data::Message>())
+            continue;
+        qelt::data::Message held = value.value<qelt::data::Message>();
+        if (messagewindow::Received(held))
+            held.set_message_user_message_folder_id(folderId);
+        else
+            held.set_message_folder_id(folderId);
+        row->setData(0, role, QVariant::fromValue(held));
+    }
+}
+
+void MessageBrowserView::handleUpdateMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::UpdateMessageRequest update;
+    qelt::data::UpdateMessageReply updated;
+    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
+        refused(common::opcode::UpdateMessage, 1);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    emit updateMessageItem(update.message());
+    // The update names only what changed: the reader shows the message as the row now holds it.
+    qelt::data::Message shown = update.message();
+    if (const QTreeWidgetItem* row = m_mainPane->findMessageItem(shown.message_id())) {
+        const QVariant stored = row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole);
+        if (stored.canConvert<qelt::data::Message>())
+            shown = stored.value<qelt::data::Message>();
+    }
+    m_textReader->clear();
+    m_textReader->setHtml(getMessageChain(shown, false, false, false, false).first);
+    if (m_mainPane->isMessageModified()) {
+        setMode(modeMessageModified);
+        QTreeWidgetItem* current = m_mainPane->currentItem();
+        if (current && !m_mainPane->isMessageModified(current))
+            setMode(modeMessageSaved);
+    } else {
+        setMode(modeMessagesSaved);
+    }
+}
+
+void MessageBrowserView::handleDeleteMessage(const std::string& request, const std::string& reply)
+{
+    qelt::data::DeleteMessageRequest remove;
+    qelt::data::DeleteMessageReply removed;
+    if (!parse(remove, request) || !parse(removed, reply)) {
+        refused(common::opcode::DeleteMessage, 1);
+        return;
+    }
+    if (!CarriedOut(removed)) {
+        // The same refusal as one with an error pair: a referenced message is named in every
+        // browser, any other refusal by the one that asked.
+        if (removed.return_code() == 0
+            && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+            showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+        else
+            refused(common::opcode::DeleteMessage, 1);
+        return;
+    }
+    utils::WaitCursor waitCursor(true);
+    emit removeMessageItem(remove.message_id());
+    setMode(modeMessageDeleted);
+}
+
+void MessageBrowserView::handleDeleteMessageUser(const std::string& request, const std::string& reply)
+{
+    qelt::data::DeleteMessageUserRequest remove;
+    qelt::data::DeleteMessageUserReply removed;
+    if (!parse(remove, request) || !parse(removed, reply)) {
+        refused(common::opcode::DeleteMessageUser, 1);
+        return;
+    }
+    // The message editor removes recipients with the same request; only the removal of the
+    // logged-on user's own copy takes a message out of his lists.
+    if (remove.message_user_user_id() != messagewindow::SessionUserId())
+        return;
+    utils::WaitCursor waitCursor(true);
+    if (CarriedOut(removed)) {
+        emit removeMessageItem(remove.message_user_message_id());
+        setMode(modeMessageDeleted);
+    } else if (removed.return_code() == 0
+        && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
+        waitCursor.restore();
+        showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+    } else {
+        waitCursor.restore();
+        refused(common::opcode::DeleteMessageUser, 1);
+    }
+}

@@ -1,0 +1,283 @@
+#include "messageeditorview_p.h"
+
+#include "messagewindow_p.h"
+#include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
+#include "client/view/keys/wizards/createdocumentkeywizard.h"
+#include "client/view/serverexchange_p.h"
+
+#include "core/lib/registry.h"
+#include "gui/pickers/selectdocumentsdialog.h"
+#include "gui/pickers/selectuserswidget.h"
+#include "gui/replyreason.h"
+#include "gui/utils.h"
+#include "gui/waitcursor.h"
+#include "gui/window/modalrun.h"
+#include "network/messagedispatcher.h"
+
+#include "deletemessagedocumentreply3.pb.h"
+#include "deletemessagedocumentrequest3.pb.h"
+#include "documentkey3.pb.h"
+#include "insertdocumentkeyreply3.pb.h"
+#include "insertdocumentkeyrequest3.pb.h"
+#include "insertmessagedocumentrequest3.pb.h"
+#include "opcode.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+#include "sqlstate.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+// The documents attached to a message in its editor: attaching, detaching and opening them, and
+// the check that every recipient holds a document key for every attachment, with the keys it
+// offers to create.
+
+namespace {
+
+using messageeditorwindow::icon;
+using messageeditorwindow::nowText;
+
+// Every recipient of the message, read with a blocking exchange; false when the exchange failed,
+// came back with an error, or the server reported one.
+bool readRecipients(int messageId, std::vector<qelt::data::User>& recipients)
+{
+    qelt::data::SelectMessageUserRequest request;
+    request.set_message_user_message_id(messageId);
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    qelt::data::SelectMessageUserReply reply;
+    try {
+        MessageDispatcher dispatcher(common::opcode::SelectMessageUser, 1, payload);
+        if (!dispatcher.dispatch() || !dispatcher.noEr() || !reply.ParseFromString(dispatcher.getReply())
+            || reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
+            return false;
+    } catch (const std::exception& error) {
+        qWarning("The recipients of message %d could not be read: %s", messageId, error.what());
+        return false;
+    }
+    for (const qelt::data::Message& row : reply.message())
+        recipients.push_back(row.message_recipient());
+    return true;
+}
+
+// The holder of a key as a warning names him: his full name, else his user name.
+QString holderName(const qelt::data::DocumentKey& key)
+{
+    const qelt::data::User& holder = key.document_key_user();
+    const QString name
+        = utils::GetFullName(holder.user_first_name(), holder.user_middle_name(), holder.user_last_name());
+    return name.isEmpty() ? utils::ShownText(holder.user_name()) : utils::ShownText(name);
+}
+
+} // namespace
+
+qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
+    int messageId, int documentId, bool* recipientsRead, QString* keysNotRead)
+{
+    std::vector<qelt::data::User> recipients;
+    const bool read = readRecipients(messageId, recipients);
+    if (recipientsRead)
+        *recipientsRead = read;
+    if (keysNotRead)
+        keysNotRead->clear();
+    if (!read)
+        return qelt::data::Users();
+    std::vector<int> holders;
+    {
+        qelt::data::SelectDocumentKeyRequest request;
+        request.set_document_key_document_id(documentId);
+        qelt::data::SelectDocumentKeyReply reply;
+        const QString why = serverexchange::Select(common::opcode::SelectDocumentKey, request, reply);
+        if (!why.isEmpty()) {
+            if (keysNotRead)
+                *keysNotRead = why;
+            return qelt::data::Users();
+        }
+        for (const qelt::data::DocumentKey& key : reply.document_key())
+            holders.push_back(key.document_key_user().user_id());
+    }
+    qelt::data::Users missing;
+    for (const qelt::data::User& recipient : recipients) {
+        if (std::find(holders.begin(), holders.end(), recipient.user_id()) == holders.end())
+            *missing.add_user() = recipient;
+    }
+    return missing;
+}
+
+QString MessageEditorView::insertDocumentKey(const qelt::data::DocumentKey& key)
+{
+    qelt::data::InsertDocumentKeyRequest request;
+    *request.mutable_document_key() = key;
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return replyreason::reason(0, 0, nullptr);
+    // The bus delivers the reply before it returns; an insert still waiting then got none.
+    m_keyInsert = PendingKeyInsert {payload, replyreason::noReply()};
+    const QPointer<MessageEditorView> alive(this);
+    emit deliverRequest(common::opcode::InsertDocumentKey, 1, payload);
+    if (!alive)
+        return QString();
+    const QString failure = m_keyInsert ? m_keyInsert->failure : replyreason::noReply();
+    m_keyInsert.reset();
+    return failure;
+}
+
+void MessageEditorView::judgeDocumentKeyInsert(
+    const std::string& request, int majorErcode, int minorErcode, const std::string& reply)
+{
+    if (!m_keyInsert || m_keyInsert->request != request)
+        return;
+    qelt::data::InsertDocumentKeyReply inserted;
+    m_keyInsert->failure = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
+}
+
+void MessageEditorView::attachDocument()
+{
+    SelectDocumentsDialog dialog(this);
+    dialog.setUserId(Registry::instance()->getUser().user_id());
+    for (const QListWidgetItem* item :
+        m_documentsListWidget->findItems(QStringLiteral("*"), Qt::MatchWildcard))
+        dialog.addExcludedDocument(messagewindow::AttachedDocument(item).document_id());
+    dialog.init();
+    if (modal::exec(dialog) != QDialog::Accepted)
+        return;
+    const qelt::data::Documents documents = dialog.selectedDocuments();
+    utils::WaitCursor waitCursor(true);
+    m_refusedChanges = 0;
+    for (const qelt::data::Document& document : documents.document()) {
+        qelt::data::InsertMessageDocumentRequest request;
+        qelt::data::MessageDocument* attachment = request.mutable_message_document();
+        attachment->set_message_document_message_id(m_message.message_id());
+        attachment->set_message_document_document_id(document.document_id());
+        attachment->set_message_document_properties(0);
+        attachment->set_message_document_creation_date(nowText());
+        sendRequest(common::opcode::InsertMessageDocument, 1, request);
+    }
+    // The list shows the attachments the server holds now, not those picked.
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
+    if (m_refusedChanges > 0) {
+        waitCursor.restore();
+        messagewindow::ShowRefusal(this, tr("DocumentsNotAttachedWarning"));
+    }
+}
+
+void MessageEditorView::detachDocument()
+{
+    for (const QListWidgetItem* item : m_documentsListWidget->selectedItems()) {
+        qelt::data::DeleteMessageDocumentRequest request;
+        request.set_message_document_message_id(m_message.message_id());
+        request.set_message_document_document_id(messagewindow::AttachedDocument(item).document_id());
+        sendRequest(common::opcode::DeleteMessageDocument, 1, request);
+    }
+}
+
+void MessageEditorView::handleDeleteMessageDocument(
+    int, int, const std::string& request, const std::string& reply)
+{
+    qelt::data::DeleteMessageDocumentRequest detach;
+    qelt::data::DeleteMessageDocumentReply detached;
+    if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
+        return;
+    if (!detached.ParseFromString(reply) || !messagewindow::CarriedOut(detached)) {
+        messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"));
+        return;
+    }
+    for (int row = 0; row < m_documentsListWidget->count(); ++row) {
+        QListWidgetItem* item = m_documentsListWidget->item(row);
+        if (messagewindow::AttachedDocument(item).document_id() == detach.message_document_document_id()) {
+            delete item;
+            return;
+        }
+    }
+}
+
+void MessageEditorView::openDocument(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(messagewindow::AttachedDocument(item).document_id());
+    sendRequest(common::opcode::SelectDocument, -35, request);
+}
+
+void MessageEditorView::verifyDocumentKeys(int confirmation)
+{
+    if (m_documentsListWidget->count() == 0)
+        return;
+    bool allVerified = true;
+    bool recipientsUnread = false;
+    QStringList keysUnread; // per document whose keys could not be read: its name and why
+    QStringList keysRefused; // per key the server did not create: document, holder and why
+    for (int row = 0; !isClosing() && row < m_documentsListWidget->count(); ++row) {
+        const qelt::data::Document document
+            = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
+        const QString name = utils::ShownText(document.document_name());
+        bool recipientsRead = true;
+        QString keysNotRead;
+        const qelt::data::Users missing = messageeditorview::GetMessageUsersWithoutDocumentKeyForDocument(
+            m_message.message_id(), document.document_id(), &recipientsRead, &keysNotRead);
+        // Without its recipients, or the keys given out, nothing about the document is verified,
+        // and no key is offered to a recipient who may hold one already.
+        if (!recipientsRead) {
+            allVerified = false;
+            recipientsUnread = true;
+            continue;
+        }
+        if (!keysNotRead.isEmpty()) {
+            allVerified = false;
+            keysUnread << QStringLiteral("'%1': %2").arg(name, keysNotRead);
+            continue;
+        }
+        if (missing.user_size() == 0)
+            continue;
+        QMessageBox box(this);
+        box.setWindowTitle(tr("CreateDocumentKeysForMessageUsersConfirmationWindowTitle"));
+        box.setWindowIcon(icon("document_empty_keys_ok"));
+        box.setText(tr("CreateDocumentKeysForMessageUsersConfirmation"));
+        // The document's name is shown as typed, never taken for markup.
+        box.setInformativeText(messagewindow::AsTypedText(name));
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        const int answer = modal::exec(box);
+        allVerified = false;
+        if (answer != QMessageBox::Yes)
+            continue;
+        CreateDocumentKeyWizard wizard(document.document_id(), name, this);
+        SelectUsersWidget* picker = wizard.getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget();
+        for (const qelt::data::User& user : missing.user())
+            picker->addUser(user);
+        if (modal::exec(wizard) != QDialog::Accepted)
+            continue;
+        const QPointer<MessageEditorView> alive(this);
+        for (const qelt::data::DocumentKey& key : wizard.documentKeys()) {
+            const QString failure = insertDocumentKey(key);
+            if (!alive)
+                return;
+            if (!failure.isEmpty())
+                keysRefused << QStringLiteral("'%1' for %2: %3").arg(name, holderName(key), failure);
+        }
+    }
+    if (isClosing())
+        return;
+    if (recipientsUnread)
+        messagewindow::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
+    if (!keysUnread.isEmpty())
+        messagewindow::ShowRefusal(
+            this, tr("DocumentKeysNotReadWarning").arg(keysUnread.join(QLatin1Char('\n'))));
+    if (!keysRefused.isEmpty())
+        messagewindow::ShowRefusal(
+            this, tr("DocumentKeysNotCreatedWarning").arg(keysRefused.join(QLatin1Char('\n'))));
+    if (confirmation == 0 && allVerified)
+        modal::information(
+            this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
+}
