@@ -117,17 +117,26 @@ QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, bool 
 
 // Listing handlers.
 
+template <typename Reply>
+bool DocumentBrowserView::readListing(
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, Reply& listing)
+{
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, listing);
+        !why.isEmpty()) {
+        tellListingFailed(why);
+        return false;
+    }
+    return true;
+}
+
 void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
     if (majorOpcode != op::SelectFolder || minorOpcode != OpenFolderTag)
         return;
     qelt::data::SelectFolderReply folders;
-    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, folders);
-        !why.isEmpty()) {
-        tellListingFailed(why);
+    if (!readListing(majorErcode, minorErcode, reply, folders))
         return;
-    }
     for (const qelt::data::Folder* folder :
         recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders"))
         emit addFolderItem(*folder);
@@ -140,11 +149,8 @@ void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode,
     if (majorOpcode != op::SelectDocument || minorOpcode != OpenFolderTag)
         return;
     qelt::data::SelectDocumentReply documents;
-    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
-        !why.isEmpty()) {
-        tellListingFailed(why);
+    if (!readListing(majorErcode, minorErcode, reply, documents))
         return;
-    }
     openFolderHandler(request, reply);
 }
 
@@ -164,10 +170,8 @@ void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode,
     if (majorOpcode != op::SelectGroupKey || minorOpcode != PlainTag)
         return;
     qelt::data::SelectGroupKeyReply keys;
-    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
-        tellListingFailed(why);
+    if (!readListing(majorErcode, minorErcode, reply, keys))
         return;
-    }
     for (const qelt::data::GroupKey* key :
         recordids::Listable(keys.group_key(), groupKeyGroupIdOf, "DocumentBrowserView: group keys"))
         emit addGroupKeyItem(*key);
@@ -179,10 +183,8 @@ void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, com
     if (majorOpcode != op::SelectUser || minorOpcode != PlainTag)
         return;
     qelt::data::SelectUserReply users;
-    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, users); !why.isEmpty()) {
-        tellListingFailed(why);
+    if (!readListing(majorErcode, minorErcode, reply, users))
         return;
-    }
     for (const qelt::data::User* user :
         recordids::Listable(users.user(), userIdOf, "DocumentBrowserView: users"))
         emit addUserItem(*user);
@@ -194,10 +196,8 @@ void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode
     if (majorOpcode != op::SelectFolderKey || minorOpcode != FolderKeyListTag)
         return;
     qelt::data::SelectFolderKeyReply keys;
-    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
-        tellListingFailed(why);
+    if (!readListing(majorErcode, minorErcode, reply, keys))
         return;
-    }
     for (const qelt::data::FolderKey* key :
         recordids::Listable(keys.folder_key(), folderKeyFolderIdOf, "DocumentBrowserView: folder keys")) {
         emit addFolderKeyItem(*key);
@@ -212,10 +212,8 @@ void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpco
     if (majorOpcode != op::SelectDocumentKey || minorOpcode != KeyListTag)
         return;
     qelt::data::SelectDocumentKeyReply keys;
-    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys); !why.isEmpty()) {
-        tellListingFailed(why);
+    if (!readListing(majorErcode, minorErcode, reply, keys))
         return;
-    }
     for (const qelt::data::DocumentKey* key : recordids::Listable(
              keys.document_key(), documentKeyDocumentIdOf, "DocumentBrowserView: document keys"))
         emit addDocumentKeyItem(*key);
