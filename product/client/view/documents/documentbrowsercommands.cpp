@@ -45,6 +45,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include <optional>
+
 using namespace documentbrowser;
 
 namespace {
@@ -265,87 +267,93 @@ void DocumentBrowserView::newDocument()
 
 namespace {
 
-// Asks for a new text; the trimmed text, or nothing when the user cancelled.
-bool askText(QWidget* parent, const QString& title, const QString& label, const QString& value, QString& text)
+// What a rename or redescribe asks for: the dialog's title and label, and the title and text of
+// the warning shown when the user leaves the text empty.
+struct TextPrompt
+{
+    QString title;
+    QString label;
+    QString emptyTitle;
+    QString emptyWarning;
+};
+
+// Asks for a new text; the trimmed text, or nothing when the user cancelled or, warned, left it
+// empty.
+std::optional<QString> askText(QWidget* parent, const TextPrompt& prompt, const QString& value)
 {
     QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(label);
+    dialog.setWindowTitle(prompt.title);
+    dialog.setLabelText(prompt.label);
     dialog.setWindowIcon(QIcon(QStringLiteral(":icons/32x32/edit.png")));
     dialog.setTextEchoMode(QLineEdit::Normal);
     dialog.setTextValue(value);
     if (modal::exec(dialog) != QDialog::Accepted)
-        return false;
-    text = dialog.textValue().trimmed();
-    return true;
+        return std::nullopt;
+    const QString text = dialog.textValue().trimmed();
+    if (text.isEmpty()) {
+        modal::warning(parent, prompt.emptyTitle, prompt.emptyWarning, QMessageBox::Ok);
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace
 
 void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
 {
-    QString name;
-    if (!askText(this, tr("RenameFolderDialogWindowTitle"), tr("NewFolderName:"), shown(folder.folder_name()),
-            name))
+    const std::optional<QString> name = askText(this,
+        {tr("RenameFolderDialogWindowTitle"), tr("NewFolderName:"), tr("RenameFolder"),
+            tr("FolderNameIsEmptyWarning")},
+        shown(folder.folder_name()));
+    if (!name)
         return;
-    if (name.isEmpty()) {
-        modal::warning(this, tr("RenameFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
-        return;
-    }
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
-    request.mutable_folder()->set_folder_name(name.toStdString());
+    request.mutable_folder()->set_folder_name(name->toStdString());
     send(op::UpdateFolder, RenameFolderTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
 {
-    QString description;
-    if (!askText(this, tr("RedescribeFolderDialogWindowTitle"), tr("NewFolderDescription:"),
-            shown(folder.folder_description()), description))
+    const std::optional<QString> description = askText(this,
+        {tr("RedescribeFolderDialogWindowTitle"), tr("NewFolderDescription:"), tr("RedescribeFolder"),
+            tr("FolderDescriptionIsEmptyWarning")},
+        shown(folder.folder_description()));
+    if (!description)
         return;
-    if (description.isEmpty()) {
-        modal::warning(this, tr("RedescribeFolder"), tr("FolderDescriptionIsEmptyWarning"), QMessageBox::Ok);
-        return;
-    }
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
-    request.mutable_folder()->set_folder_description(description.toStdString());
+    request.mutable_folder()->set_folder_description(description->toStdString());
     send(op::UpdateFolder, RedescribeFolderTag, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
 {
-    QString name;
-    if (!askText(this, tr("RenameDocumentDialogWindowTitle"), tr("NewDocumentName:"),
-            shown(document.document_name()), name))
+    const std::optional<QString> name = askText(this,
+        {tr("RenameDocumentDialogWindowTitle"), tr("NewDocumentName:"), tr("RenameDocument"),
+            tr("DocumentNameIsEmptyWarning")},
+        shown(document.document_name()));
+    if (!name)
         return;
-    if (name.isEmpty()) {
-        modal::warning(this, tr("RenameDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
-        return;
-    }
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
-    request.mutable_document()->set_document_name(name.toStdString());
+    request.mutable_document()->set_document_name(name->toStdString());
     send(op::UpdateDocument, RenameDocumentTag, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
 {
-    QString description;
-    if (!askText(this, tr("RedescribeDocumentDialogWindowTitle"), tr("NewDocumentDescription:"),
-            shown(document.document_description()), description))
+    const std::optional<QString> description = askText(this,
+        {tr("RedescribeDocumentDialogWindowTitle"), tr("NewDocumentDescription:"), tr("RedescribeDocument"),
+            tr("DocumentDescriptionIsEmptyWarning")},
+        shown(document.document_description()));
+    if (!description)
         return;
-    if (description.isEmpty()) {
-        modal::warning(
-            this, tr("RedescribeDocument"), tr("DocumentDescriptionIsEmptyWarning"), QMessageBox::Ok);
-        return;
-    }
     // Only the id and the new description: what else the item holds is the listing's, and a
     // save made since by the owner's other session or a key holder must stay.
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
-    request.mutable_document()->set_document_description(description.toStdString());
+    request.mutable_document()->set_document_description(description->toStdString());
     send(op::UpdateDocument, RedescribeDocumentTag, request, shown(document.document_name()));
 }
 
