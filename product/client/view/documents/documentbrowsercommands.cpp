@@ -9,6 +9,7 @@
 #include "documentbrowserview_p.h"
 #include "sessionduration.h"
 
+#include "client/view/folderdescriptor_p.h"
 #include "client/view/itemmimedata_p.h"
 
 #include "core/lib/registry.h"
@@ -28,7 +29,6 @@
 #include "deletefolderrequest3.pb.h"
 #include "insertdocumentrequest3.pb.h"
 #include "insertfolderrequest3.pb.h"
-#include "securitydescriptor3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -224,17 +224,7 @@ void DocumentBrowserView::newFolder()
     folder->set_folder_description(dialog.getFolderDescription().toStdString());
     folder->set_folder_properties(0);
     folder->set_folder_creation_date(nowUtcDbText());
-    qelt::data::SecurityDescriptor* descriptor = folder->mutable_folder_security_descriptor();
-    descriptor->set_active(1);
-    descriptor->set_active_region(std::string());
-    descriptor->set_active_from("00:00:00");
-    descriptor->set_active_to("00:00:00");
-    descriptor->set_audits(0);
-    descriptor->set_password(std::string());
-    descriptor->set_permissions(0);
-    descriptor->set_session_duration(0);
-    descriptor->set_expiration_date(DbTimestamp::m_MaxTimestamp);
-    descriptor->set_expiration_action(0);
+    folderdescriptor::initializeNew(folder->mutable_folder_security_descriptor());
     send(op::InsertFolder, PlainTag, request, name);
 }
 
