@@ -1,62 +1,50 @@
+// The document editor window: its construction, options and security, the bus, saving and
+// closing, and the audit records of exports, printing and the clipboard. The revision history is
+// in documenteditorrevisions.cpp, the web-page URLs in documenteditorurls.cpp.
+
 #include "documenteditorview.h"
 
 #include "documenteditoroptionsdialog.h"
-#include "client/view/serverexchange_p.h"
+#include "documenteditorview_p.h"
 #include "sessionduration.h"
 #include "urldockwidget.h"
-#include "urllistwidget.h"
 
 #include "client/component/buscodes.h"
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyproxy.h"
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
-#include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/editor/textdocument.h"
-#include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
-#include "security/crypto.h"
 
-#include "deletedocumentwebpagereply3.pb.h"
-#include "deletedocumentwebpagerequest3.pb.h"
 #include "documentkey3.pb.h"
-#include "documentwebpage3.pb.h"
-#include "insertdocumentwebpagerequest3.pb.h"
 #include "logeventcopydocumenttoclipboardrequest3.pb.h"
 #include "logeventexportdocumenttopdffilerequest3.pb.h"
 #include "logeventexportdocumenttotextfilerequest3.pb.h"
 #include "logeventpastedocumentfromclipboardrequest3.pb.h"
 #include "logeventprintdocumentrequest3.pb.h"
-#include "selectdocumentreply3.pb.h"
-#include "selectdocumentrequest3.pb.h"
-#include "selectdocumentwebpagereply3.pb.h"
-#include "selectdocumentwebpagerequest3.pb.h"
-#include "sysperiod3.pb.h"
 #include "updatedocumentreply3.pb.h"
 #include "updatedocumentrequest3.pb.h"
-#include "updatedocumentwebpagereply3.pb.h"
-#include "updatedocumentwebpagerequest3.pb.h"
 
 #include "opcode.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QIcon>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QToolBar>
 #include <QToolButton>
+
+using namespace documenteditor;
 
 namespace {
 
@@ -65,8 +53,6 @@ namespace op = common::opcode;
 // The largest document body a save sends, in bytes of UTF-8 HTML.
 constexpr qsizetype MaximumBodySize = 1048576;
 
-constexpr common::Opcode RevisionListTag = -52;
-constexpr common::Opcode RevisionTextTag = -4;
 constexpr common::Opcode CloseSaveTag = -1;
 
 const QSize DefaultSize(640, 480);
@@ -92,36 +78,6 @@ int optionInt(const char* name, int fallback)
 bool isArea(int area)
 {
     return area == 1 || area == 2 || area == 4 || area == 8;
-}
-
-// The HTML of a stored body, decoded with the character set it declares (UTF-8 by default).
-QString decodeHtml(const std::string& body)
-{
-    const QByteArray bytes = QByteArray::fromStdString(body);
-    QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
-    return decoder.decode(bytes);
-}
-
-template <typename Request> bool serialize(const Request& request, std::string& payload)
-{
-    return request.SerializeToString(&payload);
-}
-
-// Whether an update or delete reply says that the server did it, by the rule every window shares.
-template <typename Reply>
-bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-{
-    Reply parsed;
-    return replyreason::whyNotDone(majorErcode, minorErcode, reply, parsed).isEmpty();
-}
-
-// The hash that names a web page of the document on the server: the one every client takes,
-// over the URL's text form (QUrl::toString() in UTF-8, blanks and letters such as "é" as they
-// read), the same text the insert sends as the URL. Every text that reads as the same URL (the
-// list's display form, the text the server returned, a dropped URL) names the same web page.
-std::string urlHash(const QUrl& url)
-{
-    return HashUrl(url.toString().toUtf8().toStdString());
 }
 
 } // namespace
@@ -248,19 +204,6 @@ void DocumentEditorView::warn(const QString& text)
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     modal::exec(box);
-}
-
-template <typename Request>
-bool DocumentEditorView::sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request)
-{
-    std::string payload;
-    if (!serialize(request, payload))
-        return false;
-    m_ownRequest = OwnRequest {opcode, false, false};
-    emit deliverRequest(opcode, tag, payload);
-    const bool accepted = m_ownRequest.answered && m_ownRequest.accepted;
-    m_ownRequest = OwnRequest();
-    return accepted;
 }
 
 void DocumentEditorView::setCaption(bool modified)
@@ -811,239 +754,4 @@ void DocumentEditorView::copyBytesToClipboard(unsigned int bytesOut)
 void DocumentEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
 {
     sendAudit(op::LogEventPasteDocumentFromClipboard, bytesIn);
-}
-
-// Revision history.
-
-void DocumentEditorView::toggleRevisionHistory(bool checked)
-{
-    if (!checked) {
-        m_editor->setDocument(m_textDocument);
-        setSecurity(m_descriptor);
-        m_revisionListWidget->clear();
-        m_revisionTextDocument->clear();
-        return;
-    }
-    setSecurity(m_revisionTextSecurityDescriptor);
-    // Until an entry is chosen the history shows the text as it stands now, read-only.
-    m_revisionTextDocument->setHtml(m_textDocument->toHtml());
-    m_revisionTextDocument->setModified(false);
-    m_editor->setDocument(m_revisionTextDocument);
-    m_revisionDockWidget->activateWindow();
-    m_revisionDockWidget->raise();
-
-    qelt::data::SelectDocumentRequest request;
-    request.set_document_id(m_document.document_id());
-    request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
-    request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
-    std::string payload;
-    std::string reply;
-    if (!serialize(request, payload))
-        return;
-    const utils::WaitCursor wait(true);
-    if (serverexchange::Exchange(op::SelectDocument, RevisionListTag, payload, reply))
-        selectDocumentRevisionsHandler(reply);
-}
-
-void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply)
-{
-    if (QApplication::activeWindow() != this)
-        return;
-    qelt::data::SelectDocumentReply revisions;
-    if (!revisions.ParseFromString(reply))
-        return;
-    for (const qelt::data::Document& revision : revisions.document()) {
-        const DbTimestamp start(revision.sys_period().from());
-        if (!start.isValid())
-            continue;
-        const QString text = QStringLiteral("%1 %2 %3")
-                                 .arg(utils::ShownText(revision.document_name()), tr("revised"),
-                                     QString::fromStdString(start.toLocalStringOrEmpty(
-                                         DbTimestamp::DbForm, DbTimestamp::TimeZonePtr())));
-        auto* item
-            = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), text);
-        item->setToolTip(text);
-        item->setData(Qt::UserRole, QString::fromStdString(revision.sys_period().from()));
-        m_revisionListWidget->addItem(item);
-    }
-    if (m_revisionListWidget->count() > 0) {
-        // A dock at a side gets wide enough for the time that tells the entries apart, within
-        // half the window; the tooltips hold what still does not fit.
-        const Qt::DockWidgetArea area = dockWidgetArea(m_revisionDockWidget);
-        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
-            const int wanted = m_revisionListWidget->sizeHintForColumn(0)
-                + 2 * m_revisionListWidget->frameWidth()
-                + m_revisionListWidget->verticalScrollBar()->sizeHint().width();
-            if (wanted > m_revisionDockWidget->width())
-                resizeDocks({m_revisionDockWidget}, {qMin(wanted, width() / 2)}, Qt::Horizontal);
-        }
-        m_revisionListWidget->scrollToTop();
-    }
-}
-
-void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)
-{
-    if (!listWidgetItem)
-        return;
-    const std::string period = listWidgetItem->data(Qt::UserRole).toString().toStdString();
-    qelt::data::SelectDocumentRequest request;
-    request.set_document_id(m_document.document_id());
-    request.mutable_sys_period()->set_from(period);
-    request.mutable_sys_period()->set_to(period);
-    std::string payload;
-    std::string reply;
-    if (serialize(request, payload)
-        && serverexchange::Exchange(op::SelectDocument, RevisionTextTag, payload, reply))
-        displayDocumentRevisionHandler(reply);
-}
-
-void DocumentEditorView::displayDocumentRevisionHandler(const std::string& reply)
-{
-    QTextDocument* shown = m_editor->document();
-    shown->clear();
-    qelt::data::SelectDocumentReply revisions;
-    if (revisions.ParseFromString(reply) && revisions.document_size() == 1)
-        m_editor->setHtml(decodeHtml(revisions.document(0).document_body()));
-    shown->setModified(false);
-}
-
-// Web-page URLs.
-
-void DocumentEditorView::toggleUrlAttachments(bool checked)
-{
-    if (!checked)
-        return;
-    qelt::data::SelectDocumentWebpageRequest request;
-    request.set_document_webpage_document_id(m_document.document_id());
-    std::string payload;
-    std::string reply;
-    if (serialize(request, payload) && serverexchange::Exchange(op::SelectDocumentWebpage, 1, payload, reply))
-        selectDocumentUrlsHandler(reply);
-}
-
-void DocumentEditorView::selectDocumentUrlsHandler(const std::string& reply)
-{
-    qelt::data::SelectDocumentWebpageReply webpages;
-    if (!webpages.ParseFromString(reply))
-        return;
-    for (const qelt::data::DocumentWebpage& webpage : webpages.document_webpage()) {
-        Url url(QString::fromStdString(webpage.document_webpage_url()));
-        if (!url.isSecure())
-            continue;
-        url.setDocumentId(webpage.document_webpage_document_id());
-        url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
-        emit addUrl(url);
-    }
-}
-
-void DocumentEditorView::loadUrl(const Url& url)
-{
-    if (url.isSecure())
-        QDesktopServices::openUrl(url);
-}
-
-void DocumentEditorView::newUrl(const Url& url)
-{
-    if (!url.isSecure())
-        return;
-    const std::string text = url;
-    qelt::data::InsertDocumentWebpageRequest request;
-    qelt::data::DocumentWebpage* webpage = request.mutable_document_webpage();
-    webpage->set_document_webpage_document_id(m_document.document_id());
-    webpage->set_document_webpage_url(text);
-    webpage->set_document_webpage_url_hash(urlHash(url));
-    webpage->set_document_webpage_description(url.getDescription().toStdString());
-    webpage->set_document_webpage_properties(0);
-    if (!sendOwnRequest(op::InsertDocumentWebpage, 1, request))
-        warn(tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
-}
-
-void DocumentEditorView::editUrl(const Url& url)
-{
-    if (url.isEmpty())
-        return;
-    qelt::data::UpdateDocumentWebpageRequest request;
-    qelt::data::DocumentWebpage* webpage = request.mutable_document_webpage();
-    webpage->set_document_webpage_document_id(m_document.document_id());
-    webpage->set_document_webpage_url_hash(urlHash(url));
-    webpage->set_document_webpage_description(url.getDescription().toStdString());
-    if (!sendOwnRequest(op::UpdateDocumentWebpage, 1, request))
-        warn(tr("UrlDescriptionNotChanged").arg(url.toDisplayString()));
-}
-
-void DocumentEditorView::removeUrl(QListWidgetItem* item)
-{
-    if (!item)
-        return;
-    const Url url(item->text());
-    if (url.isEmpty())
-        return;
-    QMessageBox box(QMessageBox::NoIcon, QString(), tr("DeleteWebpageConfirmationWindowTitle"),
-        QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setInformativeText(tr("DeleteWebpageConfirmation").arg(url.toDisplayString()));
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) != QMessageBox::Ok)
-        return;
-    qelt::data::DeleteDocumentWebpageRequest request;
-    request.set_document_webpage_document_id(m_document.document_id());
-    request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
-    request.set_document_webpage_url_hash(urlHash(url));
-    // The item leaves the list once the server removed the web page (urlReplyHandler).
-    if (!sendOwnRequest(op::DeleteDocumentWebpage, 1, request))
-        warn(tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
-}
-
-void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-{
-    // The items of the list that name the web page of that hash.
-    const auto listed = [this](const std::string& hash) {
-        QList<QListWidgetItem*> found;
-        const UrlListWidget* list = m_urlDockWidget->urlListWidget();
-        for (int row = 0; row < list->count(); ++row) {
-            if (urlHash(Url(list->item(row)->text())) == hash)
-                found << list->item(row);
-        }
-        return found;
-    };
-    bool accepted = false;
-    if (majorOpcode == op::InsertDocumentWebpage) {
-        qelt::data::InsertDocumentWebpageRequest insert;
-        if (!insert.ParseFromString(request)
-            || insert.document_webpage().document_webpage_document_id() != m_document.document_id())
-            return;
-        // The insert has no reply message: the error pair alone tells.
-        accepted = majorErcode == 0 && minorErcode == 0;
-        if (accepted) {
-            const qelt::data::DocumentWebpage& webpage = insert.document_webpage();
-            Url url(QString::fromStdString(webpage.document_webpage_url()));
-            url.setDocumentId(webpage.document_webpage_document_id());
-            url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
-            emit addUrl(url);
-        }
-    } else if (majorOpcode == op::UpdateDocumentWebpage) {
-        qelt::data::UpdateDocumentWebpageRequest update;
-        if (!update.ParseFromString(request)
-            || update.document_webpage().document_webpage_document_id() != m_document.document_id())
-            return;
-        accepted = performed<qelt::data::UpdateDocumentWebpageReply>(majorErcode, minorErcode, reply);
-        if (accepted) {
-            const QString description
-                = QString::fromStdString(update.document_webpage().document_webpage_description());
-            for (QListWidgetItem* item : listed(update.document_webpage().document_webpage_url_hash()))
-                m_urlDockWidget->describeUrl(item, description);
-        }
-    } else {
-        qelt::data::DeleteDocumentWebpageRequest remove;
-        if (!remove.ParseFromString(request)
-            || remove.document_webpage_document_id() != m_document.document_id())
-            return;
-        accepted = performed<qelt::data::DeleteDocumentWebpageReply>(majorErcode, minorErcode, reply);
-        if (accepted)
-            qDeleteAll(listed(remove.document_webpage_url_hash()));
-    }
-    if (m_ownRequest.opcode == majorOpcode && !m_ownRequest.answered) {
-        m_ownRequest.answered = true;
-        m_ownRequest.accepted = accepted;
-    }
 }
