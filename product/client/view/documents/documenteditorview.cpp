@@ -4,6 +4,7 @@
 
 #include "documenteditorview.h"
 
+#include "documenteditoroptions_p.h"
 #include "documenteditoroptionsdialog.h"
 #include "documenteditorview_p.h"
 #include "sessionduration.h"
@@ -45,6 +46,8 @@
 #include <QToolButton>
 
 using namespace documenteditor;
+using editoroptions::readBool;
+using editoroptions::readInt;
 
 namespace {
 
@@ -57,23 +60,6 @@ constexpr common::Opcode CloseSaveTag = -1;
 
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
-
-QString optionKey(const char* name)
-{
-    return QStringLiteral("DocumentEditor/Options/") + QLatin1String(name);
-}
-
-bool optionBool(const char* name, bool fallback)
-{
-    return Settings::instance()->value(optionKey(name), fallback).toBool();
-}
-
-int optionInt(const char* name, int fallback)
-{
-    bool ok = false;
-    const int value = Settings::instance()->value(optionKey(name), fallback).toInt(&ok);
-    return ok ? value : fallback;
-}
 
 bool isArea(int area)
 {
@@ -375,27 +361,26 @@ void DocumentEditorView::updateOptions()
         {m_iconToolBar, "IconToolBarArea", "IconToolBarBreak", false, &m_iconToolBarPlaced},
     };
     for (const auto& entry : toolBars) {
-        const int area = optionInt(entry.area, 4);
+        const int area = readInt(entry.area, 4);
         *entry.placed = isArea(area);
         if (!*entry.placed)
             continue;
         addToolBar(Qt::ToolBarArea(area), entry.toolBar);
-        if (optionBool(entry.toolBarBreak, entry.breakDefault))
+        if (readBool(entry.toolBarBreak, entry.breakDefault))
             addToolBarBreak(Qt::ToolBarArea(area));
     }
-    const int urlArea = optionInt("UrlAttachmentsDockWidgetArea", 8);
+    const int urlArea = readInt("UrlAttachmentsDockWidgetArea", 8);
     m_urlDockPlaced = isArea(urlArea);
     if (m_urlDockPlaced)
         addDockWidget(Qt::DockWidgetArea(urlArea), m_urlDockWidget);
-    const int revisionArea = optionInt("RevisionHistoryDockWidgetArea", 1);
+    const int revisionArea = readInt("RevisionHistoryDockWidgetArea", 1);
     if (isArea(revisionArea))
         addDockWidget(Qt::DockWidgetArea(revisionArea), m_revisionDockWidget);
 
-    m_standardToolBar->setVisible(m_standardToolBarPlaced && optionBool("StandardToolBarDisplay", true));
-    m_formattingToolBar->setVisible(
-        m_formattingToolBarPlaced && optionBool("FormattingToolBarDisplay", true));
-    m_iconToolBar->setVisible(m_iconToolBarPlaced && optionBool("IconToolBarDisplay", false));
-    m_urlDockWidget->setVisible(m_urlDockPlaced && optionBool("UrlAttachmentsDockWidgetDisplay", false));
+    m_standardToolBar->setVisible(m_standardToolBarPlaced && readBool("StandardToolBarDisplay", true));
+    m_formattingToolBar->setVisible(m_formattingToolBarPlaced && readBool("FormattingToolBarDisplay", true));
+    m_iconToolBar->setVisible(m_iconToolBarPlaced && readBool("IconToolBarDisplay", false));
+    m_urlDockWidget->setVisible(m_urlDockPlaced && readBool("UrlAttachmentsDockWidgetDisplay", false));
     m_revisionDockWidget->hide();
 }
 
@@ -457,14 +442,14 @@ void DocumentEditorView::enableToolBars(const qelt::data::SecurityDescriptor& de
         return;
     if (update || clipboardOrPrint) {
         m_standardToolBar->setEnabled(true);
-        m_standardToolBar->setVisible(m_standardToolBarPlaced && optionBool("StandardToolBarDisplay", true));
+        m_standardToolBar->setVisible(m_standardToolBarPlaced && readBool("StandardToolBarDisplay", true));
     }
     if (update) {
         m_formattingToolBar->setEnabled(true);
         m_formattingToolBar->setVisible(
-            m_formattingToolBarPlaced && optionBool("FormattingToolBarDisplay", true));
+            m_formattingToolBarPlaced && readBool("FormattingToolBarDisplay", true));
         m_iconToolBar->setEnabled(true);
-        m_iconToolBar->setVisible(m_iconToolBarPlaced && optionBool("IconToolBarDisplay", false));
+        m_iconToolBar->setVisible(m_iconToolBarPlaced && readBool("IconToolBarDisplay", false));
     }
 }
 
@@ -490,7 +475,7 @@ void DocumentEditorView::enableDockWidgets(const qelt::data::SecurityDescriptor&
     m_urlDockWidget->setEnabled(view);
     m_urlDockWidget->toggleViewAction()->setEnabled(view);
     m_urlDockWidget->setVisible(
-        view && m_urlDockPlaced && optionBool("UrlAttachmentsDockWidgetDisplay", false));
+        view && m_urlDockPlaced && readBool("UrlAttachmentsDockWidgetDisplay", false));
 }
 
 void DocumentEditorView::enableActions(const qelt::data::SecurityDescriptor& descriptor)
