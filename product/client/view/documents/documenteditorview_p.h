@@ -1,28 +1,15 @@
 #pragma once
 
-// What the files of the document editor share: the window (documenteditorview.cpp), its
-// revision history (documenteditorrevisions.cpp) and its web-page URLs (documenteditorurls.cpp).
-// Private to those three files.
+// What the two files of the document editor share: the window (documenteditorview.cpp) and its
+// web-page URLs (documenteditorurls.cpp). Private to those files.
 
 #include "documenteditorview.h"
 
 #include "gui/replyreason.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringDecoder>
-
 #include <string>
 
 namespace documenteditor {
-
-// The HTML of a stored body, decoded with the character set it declares (UTF-8 by default).
-inline QString decodeHtml(const std::string& body)
-{
-    const QByteArray bytes = QByteArray::fromStdString(body);
-    QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
-    return decoder.decode(bytes);
-}
 
 template <typename Request> bool serialize(const Request& request, std::string& payload)
 {
