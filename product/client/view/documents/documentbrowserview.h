@@ -237,6 +237,11 @@ private:
     void tellRefusal(const QString& text, const QString& details = QString());
     // The same for a listing, once for all the listings of one open command.
     void tellListingFailed(const QString& reason);
+    // Parses a listing that this browser asked for into listing; false, the user told once, when
+    // the reply cannot be read.
+    template <typename Reply>
+    bool readListing(
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, Reply& listing);
 
     QMenu* m_newMenu;
     QAction* m_newFolderAction;

@@ -1,5 +1,7 @@
 #include "documenteditoroptionsdialog.h"
 
+#include "documenteditoroptions_p.h"
+
 #include "gui/settings.h"
 
 #include <QCheckBox>
@@ -13,16 +15,18 @@
 
 namespace {
 
-const QString Prefix = QStringLiteral("DocumentEditor/Options/");
-
 constexpr int Left = 1;
 constexpr int Right = 2;
 constexpr int Top = 4;
 constexpr int Bottom = 8;
 
+} // namespace
+
+namespace editoroptions {
+
 QString key(const char* name)
 {
-    return Prefix + QLatin1String(name);
+    return QStringLiteral("DocumentEditor/Options/") + QLatin1String(name);
 }
 
 bool readBool(const char* name, bool fallback)
@@ -42,7 +46,11 @@ void write(const char* name, const QVariant& value)
     Settings::instance()->setValue(key(name), value);
 }
 
-} // namespace
+} // namespace editoroptions
+
+using editoroptions::readBool;
+using editoroptions::readInt;
+using editoroptions::write;
 
 DocumentEditorOptionsDialog::DocumentEditorOptionsDialog(QWidget* parent)
     : QDialog(parent)

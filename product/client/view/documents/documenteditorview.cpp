@@ -1,12 +1,17 @@
+// The document editor window: its construction, options and security, the bus, saving and
+// closing, the audit records of exports, printing and the clipboard, and the revision history.
+// The web-page URLs are in documenteditorurls.cpp.
+
 #include "documenteditorview.h"
 
+#include "documenteditoroptions_p.h"
 #include "documenteditoroptionsdialog.h"
-#include "client/view/serverexchange_p.h"
+#include "documenteditorview_p.h"
 #include "sessionduration.h"
 #include "urldockwidget.h"
-#include "urllistwidget.h"
 
 #include "client/component/buscodes.h"
+#include "client/view/serverexchange_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyproxy.h"
 #include "core/proxy/documentkeyreader.h"
@@ -19,13 +24,8 @@
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
-#include "security/crypto.h"
 
-#include "deletedocumentwebpagereply3.pb.h"
-#include "deletedocumentwebpagerequest3.pb.h"
 #include "documentkey3.pb.h"
-#include "documentwebpage3.pb.h"
-#include "insertdocumentwebpagerequest3.pb.h"
 #include "logeventcopydocumenttoclipboardrequest3.pb.h"
 #include "logeventexportdocumenttopdffilerequest3.pb.h"
 #include "logeventexportdocumenttotextfilerequest3.pb.h"
@@ -33,20 +33,15 @@
 #include "logeventprintdocumentrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
-#include "selectdocumentwebpagereply3.pb.h"
-#include "selectdocumentwebpagerequest3.pb.h"
 #include "sysperiod3.pb.h"
 #include "updatedocumentreply3.pb.h"
 #include "updatedocumentrequest3.pb.h"
-#include "updatedocumentwebpagereply3.pb.h"
-#include "updatedocumentwebpagerequest3.pb.h"
 
 #include "opcode.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QIcon>
 #include <QListWidget>
@@ -57,6 +52,10 @@
 #include <QStringDecoder>
 #include <QToolBar>
 #include <QToolButton>
+
+using namespace documenteditor;
+using editoroptions::readBool;
+using editoroptions::readInt;
 
 namespace {
 
@@ -72,23 +71,6 @@ constexpr common::Opcode CloseSaveTag = -1;
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
 
-QString optionKey(const char* name)
-{
-    return QStringLiteral("DocumentEditor/Options/") + QLatin1String(name);
-}
-
-bool optionBool(const char* name, bool fallback)
-{
-    return Settings::instance()->value(optionKey(name), fallback).toBool();
-}
-
-int optionInt(const char* name, int fallback)
-{
-    bool ok = false;
-    const int value = Settings::instance()->value(optionKey(name), fallback).toInt(&ok);
-    return ok ? value : fallback;
-}
-
 bool isArea(int area)
 {
     return area == 1 || area == 2 || area == 4 || area == 8;
@@ -100,28 +82,6 @@ QString decodeHtml(const std::string& body)
     const QByteArray bytes = QByteArray::fromStdString(body);
     QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
     return decoder.decode(bytes);
-}
-
-template <typename Request> bool serialize(const Request& request, std::string& payload)
-{
-    return request.SerializeToString(&payload);
-}
-
-// Whether an update or delete reply says that the server did it, by the rule every window shares.
-template <typename Reply>
-bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-{
-    Reply parsed;
-    return replyreason::whyNotDone(majorErcode, minorErcode, reply, parsed).isEmpty();
-}
-
-// The hash that names a web page of the document on the server: the one every client takes,
-// over the URL's text form (QUrl::toString() in UTF-8, blanks and letters such as "é" as they
-// read), the same text the insert sends as the URL. Every text that reads as the same URL (the
-// list's display form, the text the server returned, a dropped URL) names the same web page.
-std::string urlHash(const QUrl& url)
-{
-    return HashUrl(url.toString().toUtf8().toStdString());
 }
 
 } // namespace
@@ -248,19 +208,6 @@ void DocumentEditorView::warn(const QString& text)
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     modal::exec(box);
-}
-
-template <typename Request>
-bool DocumentEditorView::sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request)
-{
-    std::string payload;
-    if (!serialize(request, payload))
-        return false;
-    m_ownRequest = OwnRequest {opcode, false, false};
-    emit deliverRequest(opcode, tag, payload);
-    const bool accepted = m_ownRequest.answered && m_ownRequest.accepted;
-    m_ownRequest = OwnRequest();
-    return accepted;
 }
 
 void DocumentEditorView::setCaption(bool modified)
@@ -432,27 +379,26 @@ void DocumentEditorView::updateOptions()
         {m_iconToolBar, "IconToolBarArea", "IconToolBarBreak", false, &m_iconToolBarPlaced},
     };
     for (const auto& entry : toolBars) {
-        const int area = optionInt(entry.area, 4);
+        const int area = readInt(entry.area, 4);
         *entry.placed = isArea(area);
         if (!*entry.placed)
             continue;
         addToolBar(Qt::ToolBarArea(area), entry.toolBar);
-        if (optionBool(entry.toolBarBreak, entry.breakDefault))
+        if (readBool(entry.toolBarBreak, entry.breakDefault))
             addToolBarBreak(Qt::ToolBarArea(area));
     }
-    const int urlArea = optionInt("UrlAttachmentsDockWidgetArea", 8);
+    const int urlArea = readInt("UrlAttachmentsDockWidgetArea", 8);
     m_urlDockPlaced = isArea(urlArea);
     if (m_urlDockPlaced)
         addDockWidget(Qt::DockWidgetArea(urlArea), m_urlDockWidget);
-    const int revisionArea = optionInt("RevisionHistoryDockWidgetArea", 1);
+    const int revisionArea = readInt("RevisionHistoryDockWidgetArea", 1);
     if (isArea(revisionArea))
         addDockWidget(Qt::DockWidgetArea(revisionArea), m_revisionDockWidget);
 
-    m_standardToolBar->setVisible(m_standardToolBarPlaced && optionBool("StandardToolBarDisplay", true));
-    m_formattingToolBar->setVisible(
-        m_formattingToolBarPlaced && optionBool("FormattingToolBarDisplay", true));
-    m_iconToolBar->setVisible(m_iconToolBarPlaced && optionBool("IconToolBarDisplay", false));
-    m_urlDockWidget->setVisible(m_urlDockPlaced && optionBool("UrlAttachmentsDockWidgetDisplay", false));
+    m_standardToolBar->setVisible(m_standardToolBarPlaced && readBool("StandardToolBarDisplay", true));
+    m_formattingToolBar->setVisible(m_formattingToolBarPlaced && readBool("FormattingToolBarDisplay", true));
+    m_iconToolBar->setVisible(m_iconToolBarPlaced && readBool("IconToolBarDisplay", false));
+    m_urlDockWidget->setVisible(m_urlDockPlaced && readBool("UrlAttachmentsDockWidgetDisplay", false));
     m_revisionDockWidget->hide();
 }
 
@@ -514,14 +460,14 @@ void DocumentEditorView::enableToolBars(const qelt::data::SecurityDescriptor& de
         return;
     if (update || clipboardOrPrint) {
         m_standardToolBar->setEnabled(true);
-        m_standardToolBar->setVisible(m_standardToolBarPlaced && optionBool("StandardToolBarDisplay", true));
+        m_standardToolBar->setVisible(m_standardToolBarPlaced && readBool("StandardToolBarDisplay", true));
     }
     if (update) {
         m_formattingToolBar->setEnabled(true);
         m_formattingToolBar->setVisible(
-            m_formattingToolBarPlaced && optionBool("FormattingToolBarDisplay", true));
+            m_formattingToolBarPlaced && readBool("FormattingToolBarDisplay", true));
         m_iconToolBar->setEnabled(true);
-        m_iconToolBar->setVisible(m_iconToolBarPlaced && optionBool("IconToolBarDisplay", false));
+        m_iconToolBar->setVisible(m_iconToolBarPlaced && readBool("IconToolBarDisplay", false));
     }
 }
 
@@ -547,7 +493,7 @@ void DocumentEditorView::enableDockWidgets(const qelt::data::SecurityDescriptor&
     m_urlDockWidget->setEnabled(view);
     m_urlDockWidget->toggleViewAction()->setEnabled(view);
     m_urlDockWidget->setVisible(
-        view && m_urlDockPlaced && optionBool("UrlAttachmentsDockWidgetDisplay", false));
+        view && m_urlDockPlaced && readBool("UrlAttachmentsDockWidgetDisplay", false));
 }
 
 void DocumentEditorView::enableActions(const qelt::data::SecurityDescriptor& descriptor)
@@ -905,145 +851,4 @@ void DocumentEditorView::displayDocumentRevisionHandler(const std::string& reply
     if (revisions.ParseFromString(reply) && revisions.document_size() == 1)
         m_editor->setHtml(decodeHtml(revisions.document(0).document_body()));
     shown->setModified(false);
-}
-
-// Web-page URLs.
-
-void DocumentEditorView::toggleUrlAttachments(bool checked)
-{
-    if (!checked)
-        return;
-    qelt::data::SelectDocumentWebpageRequest request;
-    request.set_document_webpage_document_id(m_document.document_id());
-    std::string payload;
-    std::string reply;
-    if (serialize(request, payload) && serverexchange::Exchange(op::SelectDocumentWebpage, 1, payload, reply))
-        selectDocumentUrlsHandler(reply);
-}
-
-void DocumentEditorView::selectDocumentUrlsHandler(const std::string& reply)
-{
-    qelt::data::SelectDocumentWebpageReply webpages;
-    if (!webpages.ParseFromString(reply))
-        return;
-    for (const qelt::data::DocumentWebpage& webpage : webpages.document_webpage()) {
-        Url url(QString::fromStdString(webpage.document_webpage_url()));
-        if (!url.isSecure())
-            continue;
-        url.setDocumentId(webpage.document_webpage_document_id());
-        url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
-        emit addUrl(url);
-    }
-}
-
-void DocumentEditorView::loadUrl(const Url& url)
-{
-    if (url.isSecure())
-        QDesktopServices::openUrl(url);
-}
-
-void DocumentEditorView::newUrl(const Url& url)
-{
-    if (!url.isSecure())
-        return;
-    const std::string text = url;
-    qelt::data::InsertDocumentWebpageRequest request;
-    qelt::data::DocumentWebpage* webpage = request.mutable_document_webpage();
-    webpage->set_document_webpage_document_id(m_document.document_id());
-    webpage->set_document_webpage_url(text);
-    webpage->set_document_webpage_url_hash(urlHash(url));
-    webpage->set_document_webpage_description(url.getDescription().toStdString());
-    webpage->set_document_webpage_properties(0);
-    if (!sendOwnRequest(op::InsertDocumentWebpage, 1, request))
-        warn(tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
-}
-
-void DocumentEditorView::editUrl(const Url& url)
-{
-    if (url.isEmpty())
-        return;
-    qelt::data::UpdateDocumentWebpageRequest request;
-    qelt::data::DocumentWebpage* webpage = request.mutable_document_webpage();
-    webpage->set_document_webpage_document_id(m_document.document_id());
-    webpage->set_document_webpage_url_hash(urlHash(url));
-    webpage->set_document_webpage_description(url.getDescription().toStdString());
-    if (!sendOwnRequest(op::UpdateDocumentWebpage, 1, request))
-        warn(tr("UrlDescriptionNotChanged").arg(url.toDisplayString()));
-}
-
-void DocumentEditorView::removeUrl(QListWidgetItem* item)
-{
-    if (!item)
-        return;
-    const Url url(item->text());
-    if (url.isEmpty())
-        return;
-    QMessageBox box(QMessageBox::NoIcon, QString(), tr("DeleteWebpageConfirmationWindowTitle"),
-        QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setInformativeText(tr("DeleteWebpageConfirmation").arg(url.toDisplayString()));
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) != QMessageBox::Ok)
-        return;
-    qelt::data::DeleteDocumentWebpageRequest request;
-    request.set_document_webpage_document_id(m_document.document_id());
-    request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
-    request.set_document_webpage_url_hash(urlHash(url));
-    // The item leaves the list once the server removed the web page (urlReplyHandler).
-    if (!sendOwnRequest(op::DeleteDocumentWebpage, 1, request))
-        warn(tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
-}
-
-void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-{
-    // The items of the list that name the web page of that hash.
-    const auto listed = [this](const std::string& hash) {
-        QList<QListWidgetItem*> found;
-        const UrlListWidget* list = m_urlDockWidget->urlListWidget();
-        for (int row = 0; row < list->count(); ++row) {
-            if (urlHash(Url(list->item(row)->text())) == hash)
-                found << list->item(row);
-        }
-        return found;
-    };
-    bool accepted = false;
-    if (majorOpcode == op::InsertDocumentWebpage) {
-        qelt::data::InsertDocumentWebpageRequest insert;
-        if (!insert.ParseFromString(request)
-            || insert.document_webpage().document_webpage_document_id() != m_document.document_id())
-            return;
-        // The insert has no reply message: the error pair alone tells.
-        accepted = majorErcode == 0 && minorErcode == 0;
-        if (accepted) {
-            const qelt::data::DocumentWebpage& webpage = insert.document_webpage();
-            Url url(QString::fromStdString(webpage.document_webpage_url()));
-            url.setDocumentId(webpage.document_webpage_document_id());
-            url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
-            emit addUrl(url);
-        }
-    } else if (majorOpcode == op::UpdateDocumentWebpage) {
-        qelt::data::UpdateDocumentWebpageRequest update;
-        if (!update.ParseFromString(request)
-            || update.document_webpage().document_webpage_document_id() != m_document.document_id())
-            return;
-        accepted = performed<qelt::data::UpdateDocumentWebpageReply>(majorErcode, minorErcode, reply);
-        if (accepted) {
-            const QString description
-                = QString::fromStdString(update.document_webpage().document_webpage_description());
-            for (QListWidgetItem* item : listed(update.document_webpage().document_webpage_url_hash()))
-                m_urlDockWidget->describeUrl(item, description);
-        }
-    } else {
-        qelt::data::DeleteDocumentWebpageRequest remove;
-        if (!remove.ParseFromString(request)
-            || remove.document_webpage_document_id() != m_document.document_id())
-            return;
-        accepted = performed<qelt::data::DeleteDocumentWebpageReply>(majorErcode, minorErcode, reply);
-        if (accepted)
-            qDeleteAll(listed(remove.document_webpage_url_hash()));
-    }
-    if (m_ownRequest.opcode == majorOpcode && !m_ownRequest.answered) {
-        m_ownRequest.answered = true;
-        m_ownRequest.accepted = accepted;
-    }
 }

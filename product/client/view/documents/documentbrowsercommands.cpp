@@ -1,0 +1,489 @@
+// The commands the user gives in the document browser, from its actions and its panes: opening,
+// the key requests, creating, renaming, redescribing, moving and deleting, the clipboard and the
+// searches. Each builds one request and sends it; none reads its reply here.
+
+#include "documentbrowserview.h"
+
+#include "createdocumentdialog.h"
+#include "createfolderdialog.h"
+#include "documentbrowserview_p.h"
+#include "sessionduration.h"
+
+#include "client/view/folderdescriptor_p.h"
+#include "client/view/itemmimedata_p.h"
+
+#include "core/lib/registry.h"
+#include "core/proxy/documentkeyopener.h"
+#include "core/proxy/documentproxy.h"
+#include "core/proxy/documentwriter.h"
+#include "core/proxy/folderkeyopener.h"
+#include "core/proxy/folderkeyreader.h"
+#include "core/proxy/groupkeyreader.h"
+#include "database/lib/dbid.h"
+#include "gui/itemdata.h"
+#include "gui/pickers/folderdocumentsearchdialog.h"
+#include "gui/pickers/folderkeydocumentsearchdialog.h"
+#include "gui/window/modalrun.h"
+
+#include "deletedocumentrequest3.pb.h"
+#include "deletefolderrequest3.pb.h"
+#include "insertdocumentrequest3.pb.h"
+#include "insertfolderrequest3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
+#include "selectfolderrequest3.pb.h"
+#include "selectgroupkeyrequest3.pb.h"
+#include "selectuserrequest3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+#include "updatefolderrequest3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMimeData>
+
+#include <optional>
+
+using namespace documentbrowser;
+
+namespace {
+
+namespace op = common::opcode;
+
+} // namespace
+
+// Opening.
+
+void DocumentBrowserView::reset()
+{
+    m_listingFailureTold = false;
+    m_sessionDuration->reset();
+    m_mainPane->hide();
+    m_mainPane->clear();
+    m_mainPane->show();
+}
+
+void DocumentBrowserView::openHomeFolder()
+{
+    qelt::data::Folder home;
+    home.set_folder_id(Registry::instance()->getUser().user_folder_id());
+    openFolder(home);
+    setActions(On, On, Off, Keep, Keep, Off, Off, Off, Off, Keep);
+}
+
+void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
+{
+    reset();
+    const int folderId = folder.folder_id();
+    qelt::data::SelectFolderRequest folders;
+    folders.set_folder_parent_id(folderId);
+    send(op::SelectFolder, OpenFolderTag, folders);
+    // The folders could not be read (the user gave up waiting, say): the documents would only
+    // fail the same way, and the user has been told once.
+    if (m_listingFailureTold)
+        return;
+    qelt::data::SelectDocumentRequest documents;
+    documents.set_document_folder_id(folderId);
+    send(op::SelectDocument, OpenFolderTag, documents);
+}
+
+void DocumentBrowserView::openHomeGroups()
+{
+    reset();
+    qelt::data::SelectGroupKeyRequest request;
+    request.set_group_key_user_id(Registry::instance()->getUser().user_id());
+    send(op::SelectGroupKey, PlainTag, request);
+    setActions(Off, Off, Off, Keep, Keep, Off, Off, Off, Off, Keep);
+}
+
+void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
+{
+    reset();
+    qelt::data::SelectUserRequest request;
+    request.set_user_group_id(GroupKeyReader(groupKey).groupId());
+    send(op::SelectUser, PlainTag, request);
+}
+
+void DocumentBrowserView::openUser(const qelt::data::User& user)
+{
+    reset();
+    selectFolderKey(user);
+    selectDocumentKey(user);
+}
+
+void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
+{
+    reset();
+    const FolderKeyOpener opener(folderKey);
+    if (!opener.open(this))
+        return;
+    selectDocumentKey(folderKey);
+    const FolderKeyReader reader(folderKey);
+    m_sessionDuration->initializeStatus(static_cast<unsigned int>(qMax(0, reader.sessionDuration())));
+    m_folderDocumentSearchAction->setEnabled(reader.permission(FolderKeyProxy::PermissionSearch));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DocumentBrowserView::openDocument(const qelt::data::Document& document)
+{
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(document.document_id());
+    send(op::SelectDocument, OpenDocumentTag, request, shown(document.document_name()));
+}
+
+void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
+{
+    // The opener sends through the browser: its requests concern the key's document.
+    m_subject = shown(documentKey.document_key_document().document_name());
+    const DocumentKeyOpener opener(documentKey);
+    opener.open(this);
+    m_subject.clear();
+}
+
+// Key requests.
+
+void DocumentBrowserView::openFolderKeyring(const qelt::data::Folder& folder)
+{
+    selectFolderKey(folder);
+}
+
+void DocumentBrowserView::openDocumentKeyring(const qelt::data::Document& document)
+{
+    selectDocumentKey(document);
+}
+
+void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
+{
+    qelt::data::SelectFolderKeyRequest request;
+    request.set_folder_key_folder_id(folder.folder_id());
+    request.set_folder_key_folder_name(folder.folder_name());
+    send(op::SelectFolderKey, FolderKeyringTag, request, shown(folder.folder_name()));
+}
+
+void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_document_id(document.document_id());
+    request.set_document_key_document_name(document.document_name());
+    selectDocumentKey(request, DocumentKeyringTag);
+}
+
+void DocumentBrowserView::selectFolderKey(const qelt::data::User& user)
+{
+    qelt::data::SelectFolderKeyRequest request;
+    request.set_folder_parent_id(user.user_folder_id());
+    request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
+    send(op::SelectFolderKey, FolderKeyListTag, request);
+}
+
+void DocumentBrowserView::selectDocumentKey(const qelt::data::User& user)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_user_id(Registry::instance()->getUser().user_id());
+    request.set_document_folder_id(user.user_folder_id());
+    selectDocumentKey(request, KeyListTag);
+}
+
+void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderKey)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_user_id(Registry::instance()->getUser().user_id());
+    request.set_document_folder_id(FolderKeyReader(folderKey).folderId());
+    selectDocumentKey(request, KeyListTag);
+}
+
+void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
+{
+    send(op::SelectDocumentKey, tag, request,
+        request.has_document_key_document_name() ? shown(request.document_key_document_name()) : QString());
+}
+
+// Creating.
+
+void DocumentBrowserView::newFolder()
+{
+    int current = 0;
+    if (!currentFolderId(current))
+        return;
+    CreateFolderDialog dialog(this);
+    if (modal::exec(dialog) != QDialog::Accepted)
+        return;
+    const QString name = dialog.getFolderName();
+    if (name.isEmpty()) {
+        modal::warning(this, tr("NewFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
+        return;
+    }
+    qelt::data::InsertFolderRequest request;
+    qelt::data::Folder* folder = request.mutable_folder();
+    folder->set_folder_user_id(Registry::instance()->getUser().user_id());
+    folder->set_folder_parent_id(current);
+    folder->set_folder_name(name.toStdString());
+    folder->set_folder_description(dialog.getFolderDescription().toStdString());
+    folder->set_folder_properties(0);
+    folder->set_folder_creation_date(nowUtcDbText());
+    folderdescriptor::initializeNew(folder->mutable_folder_security_descriptor());
+    send(op::InsertFolder, PlainTag, request, name);
+}
+
+void DocumentBrowserView::newDocument()
+{
+    int current = 0;
+    if (!currentFolderId(current))
+        return;
+    CreateDocumentDialog dialog(this);
+    if (modal::exec(dialog) != QDialog::Accepted)
+        return;
+    const QString name = dialog.getDocumentName();
+    if (name.isEmpty()) {
+        modal::warning(this, tr("NewDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
+        return;
+    }
+    qelt::data::InsertDocumentRequest request;
+    qelt::data::Document* document = request.mutable_document();
+    {
+        const DocumentWriter writer(*document, DocumentProxy::InitializeGranted);
+    }
+    document->set_document_user_id(Registry::instance()->getUser().user_id());
+    document->set_document_folder_id(current);
+    document->set_document_name(name.toStdString());
+    document->set_document_description(dialog.getDocumentDescription().toStdString());
+    send(op::InsertDocument, PlainTag, request, name);
+}
+
+// Renaming and redescribing.
+
+namespace {
+
+// What a rename or redescribe asks for: the dialog's title and label, and the title and text of
+// the warning shown when the user leaves the text empty.
+struct TextPrompt
+{
+    QString title;
+    QString label;
+    QString emptyTitle;
+    QString emptyWarning;
+};
+
+// Asks for a new text; the trimmed text, or nothing when the user cancelled or, warned, left it
+// empty.
+std::optional<QString> askText(QWidget* parent, const TextPrompt& prompt, const QString& value)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(prompt.title);
+    dialog.setLabelText(prompt.label);
+    dialog.setWindowIcon(QIcon(QStringLiteral(":icons/32x32/edit.png")));
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(value);
+    if (modal::exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const QString text = dialog.textValue().trimmed();
+    if (text.isEmpty()) {
+        modal::warning(parent, prompt.emptyTitle, prompt.emptyWarning, QMessageBox::Ok);
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
+{
+    const std::optional<QString> name = askText(this,
+        {tr("RenameFolderDialogWindowTitle"), tr("NewFolderName:"), tr("RenameFolder"),
+            tr("FolderNameIsEmptyWarning")},
+        shown(folder.folder_name()));
+    if (!name)
+        return;
+    qelt::data::UpdateFolderRequest request;
+    request.mutable_folder()->set_folder_id(folder.folder_id());
+    request.mutable_folder()->set_folder_name(name->toStdString());
+    send(op::UpdateFolder, RenameFolderTag, request, shown(folder.folder_name()));
+}
+
+void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
+{
+    const std::optional<QString> description = askText(this,
+        {tr("RedescribeFolderDialogWindowTitle"), tr("NewFolderDescription:"), tr("RedescribeFolder"),
+            tr("FolderDescriptionIsEmptyWarning")},
+        shown(folder.folder_description()));
+    if (!description)
+        return;
+    qelt::data::UpdateFolderRequest request;
+    request.mutable_folder()->set_folder_id(folder.folder_id());
+    request.mutable_folder()->set_folder_description(description->toStdString());
+    send(op::UpdateFolder, RedescribeFolderTag, request, shown(folder.folder_name()));
+}
+
+void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
+{
+    const std::optional<QString> name = askText(this,
+        {tr("RenameDocumentDialogWindowTitle"), tr("NewDocumentName:"), tr("RenameDocument"),
+            tr("DocumentNameIsEmptyWarning")},
+        shown(document.document_name()));
+    if (!name)
+        return;
+    qelt::data::UpdateDocumentRequest request;
+    request.mutable_document()->set_document_id(document.document_id());
+    request.mutable_document()->set_document_name(name->toStdString());
+    send(op::UpdateDocument, RenameDocumentTag, request, shown(document.document_name()));
+}
+
+void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
+{
+    const std::optional<QString> description = askText(this,
+        {tr("RedescribeDocumentDialogWindowTitle"), tr("NewDocumentDescription:"), tr("RedescribeDocument"),
+            tr("DocumentDescriptionIsEmptyWarning")},
+        shown(document.document_description()));
+    if (!description)
+        return;
+    // Only the id and the new description: what else the item holds is the listing's, and a
+    // save made since by the owner's other session or a key holder must stay.
+    qelt::data::UpdateDocumentRequest request;
+    request.mutable_document()->set_document_id(document.document_id());
+    request.mutable_document()->set_document_description(description->toStdString());
+    send(op::UpdateDocument, RedescribeDocumentTag, request, shown(document.document_name()));
+}
+
+// Moving.
+
+void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder)
+{
+    int current = 0;
+    if (currentFolderId(current))
+        moveFolder(folder, current);
+}
+
+void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folderId)
+{
+    // A move carries the id and the new parent alone, so that nothing listed earlier is written
+    // back.
+    qelt::data::UpdateFolderRequest request;
+    request.mutable_folder()->set_folder_id(folder.folder_id());
+    request.mutable_folder()->set_folder_parent_id(folderId);
+    send(op::UpdateFolder, MoveFolderTag, request, shown(folder.folder_name()));
+}
+
+void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
+{
+    int current = 0;
+    if (currentFolderId(current))
+        moveDocument(document, current);
+}
+
+void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int folderId)
+{
+    // A move carries the id and the new folder alone, so that nothing listed earlier is written
+    // back.
+    qelt::data::UpdateDocumentRequest request;
+    request.mutable_document()->set_document_id(document.document_id());
+    request.mutable_document()->set_document_folder_id(folderId);
+    send(op::UpdateDocument, MoveDocumentTag, request, shown(document.document_name()));
+}
+
+// Deleting.
+
+namespace {
+
+bool confirmDelete(
+    QWidget* parent, const QString& title, const char* iconName, const QString& text, const QString& name)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setWindowIcon(icon(iconName));
+    box.setInformativeText(richName(name));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return modal::exec(box) == QMessageBox::Ok;
+}
+
+} // namespace
+
+void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
+{
+    if (!confirmDelete(this, tr("DeleteFolderWindowTitle"), "folder3_delete.png",
+            tr("DeleteFolderConfirmation"), shown(folder.folder_name())))
+        return;
+    qelt::data::DeleteFolderRequest request;
+    request.set_folder_id(folder.folder_id());
+    // The audit record of the delete names the folder.
+    request.set_folder_name(folder.folder_name());
+    send(op::DeleteFolder, PlainTag, request, shown(folder.folder_name()));
+}
+
+void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
+{
+    if (!confirmDelete(this, tr("DeleteDocumentWindowTitle"), "document_empty_delete.png",
+            tr("DeleteDocumentConfirmation"), shown(document.document_name())))
+        return;
+    qelt::data::DeleteDocumentRequest request;
+    request.set_document_id(document.document_id());
+    request.set_document_name(document.document_name());
+    send(op::DeleteDocument, PlainTag, request, shown(document.document_name()));
+}
+
+// Clipboard.
+
+void DocumentBrowserView::copyDocument(const qelt::data::Document& document)
+{
+    QApplication::clipboard()->setMimeData(itemmimedata::fromDocument(document), QClipboard::Clipboard);
+}
+
+void DocumentBrowserView::pasteItem()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType)))
+        return;
+    // Another program may have put anything under our format.
+    const std::optional<qelt::data::Document> pasted = itemmimedata::document(data);
+    if (!pasted) {
+        QMessageBox box(
+            QMessageBox::Warning, tr("PasteItem"), tr("ClipboardHoldsNoDocument"), QMessageBox::Ok, this);
+        modal::exec(box);
+        return;
+    }
+    int current = 0;
+    if (!currentFolderId(current) || DbId(current).null())
+        return;
+    // The clipboard only names the document: it is read again, as the logged-on user may read it.
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(pasted->document_id());
+    send(op::SelectDocument, PasteDocumentTag, request, shown(pasted->document_name()));
+}
+
+// Searching.
+
+void DocumentBrowserView::folderDocumentSearch()
+{
+    const QListWidgetItem* selected = m_sidePane->getSelectedListWidgetItem();
+    if (!selected)
+        return;
+    if (selected->type() == HomeFolderItemType || selected->type() == FolderItemType)
+        folderDocumentSearch(selected->data(FolderRole).value<qelt::data::Folder>());
+    else if (selected->type() == FolderKeyItemType)
+        folderKeyDocumentSearch(selected->data(FolderKeyRole).value<qelt::data::FolderKey>());
+}
+
+void DocumentBrowserView::folderDocumentSearch(const qelt::data::Folder& folder)
+{
+    FolderDocumentSearchDialog dialog(folder, this);
+    if (modal::exec(dialog) != QDialog::Accepted)
+        return;
+    const qelt::data::Documents documents = dialog.selectedDocuments();
+    for (const qelt::data::Document& document : documents.document())
+        openDocument(document);
+}
+
+void DocumentBrowserView::folderKeyDocumentSearch(const qelt::data::FolderKey& folderKey)
+{
+    FolderKeyDocumentSearchDialog dialog(folderKey, this);
+    if (modal::exec(dialog) != QDialog::Accepted)
+        return;
+    const qelt::data::DocumentKeys keys = dialog.selectedDocumentKeys();
+    // A passcode prompt runs an event loop in which the window may close (its session may end).
+    for (const qelt::data::DocumentKey& key : keys.document_key()) {
+        if (isClosing())
+            return;
+        openDocumentKey(key);
+    }
+}

@@ -1,0 +1,602 @@
+// The document browser's handling of the server's replies, as receiveReply routes them: the
+// listings that fill the panes, the inserts, updates and deletes that every open browser applies,
+// and the refusals that the browser which asked tells the user.
+
+#include "documentbrowserview.h"
+
+#include "documentbrowserview_p.h"
+
+#include "core/lib/registry.h"
+#include "core/proxy/folderkeyreader.h"
+#include "core/proxy/groupkeyreader.h"
+#include "database/lib/dbid.h"
+#include "gui/itemdata.h"
+#include "gui/recordids.h"
+#include "gui/replyreason.h"
+
+#include "deletedocumentreply3.pb.h"
+#include "deletedocumentrequest3.pb.h"
+#include "deletefolderreply3.pb.h"
+#include "deletefolderrequest3.pb.h"
+#include "insertdocumentreply3.pb.h"
+#include "insertdocumentrequest3.pb.h"
+#include "insertfolderreply3.pb.h"
+#include "insertfolderrequest3.pb.h"
+#include "logeventpastedocumentfromclipboardrequest3.pb.h"
+#include "securitydescriptor3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
+#include "selectgroupkeyreply3.pb.h"
+#include "selectuserreply3.pb.h"
+#include "sqldiagrec3.pb.h"
+#include "updatedocumentkeyreply3.pb.h"
+#include "updatedocumentkeyrequest3.pb.h"
+#include "updatedocumentreply3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+#include "updatefolderreply3.pb.h"
+#include "updatefolderrequest3.pb.h"
+
+#include "sqlstate.h"
+
+#include <QStatusBar>
+#include <QTime>
+
+using namespace documentbrowser;
+
+namespace {
+
+namespace op = common::opcode;
+
+// A pasted document's name may not exceed this many characters.
+constexpr int MaximumPastedNameLength = 63;
+
+// The ids by which the panes file the listed records.
+int folderIdOf(const qelt::data::Folder& folder)
+{
+    return folder.folder_id();
+}
+
+int documentIdOf(const qelt::data::Document& document)
+{
+    return document.document_id();
+}
+
+int userIdOf(const qelt::data::User& user)
+{
+    return user.user_id();
+}
+
+int groupKeyGroupIdOf(const qelt::data::GroupKey& key)
+{
+    return GroupKeyReader(key).groupId();
+}
+
+int folderKeyFolderIdOf(const qelt::data::FolderKey& key)
+{
+    return FolderKeyReader(key).folderId();
+}
+
+int documentKeyDocumentIdOf(const qelt::data::DocumentKey& key)
+{
+    return key.document_key_document().document_id();
+}
+
+bool succeeded(common::Ercode majorErcode, common::Ercode minorErcode)
+{
+    return majorErcode == 0 && minorErcode == 0;
+}
+
+// A change the server carried out, judged by the rule every window shares: the exchange
+// succeeded, the return code says it was done and the diagnostic holds no SQLSTATE.
+template <typename Reply>
+bool done(common::Ercode majorErcode, common::Ercode minorErcode, const Reply& reply)
+{
+    return succeeded(majorErcode, minorErcode) && replyreason::carriedOut(reply);
+}
+
+// The id that a reply or request must carry for a change to be applied.
+bool carriesId(bool hasId, int id)
+{
+    return hasId && !DbId(id).null();
+}
+
+// Why a change was not made, from the reply as far as it parsed.
+template <typename Reply>
+QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, bool parsed, const Reply& reply,
+    replyreason::Action action = replyreason::Action::Write)
+{
+    return replyreason::reason(majorErcode, minorErcode, parsed ? &reply.sql_diag_rec() : nullptr, action);
+}
+
+} // namespace
+
+// Listing handlers.
+
+template <typename Reply>
+bool DocumentBrowserView::readListing(
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, Reply& listing)
+{
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, listing);
+        !why.isEmpty()) {
+        tellListingFailed(why);
+        return false;
+    }
+    return true;
+}
+
+void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::SelectFolder || minorOpcode != OpenFolderTag)
+        return;
+    qelt::data::SelectFolderReply folders;
+    if (!readListing(majorErcode, minorErcode, reply, folders))
+        return;
+    for (const qelt::data::Folder* folder :
+        recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders"))
+        emit addFolderItem(*folder);
+}
+
+void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    if (majorOpcode != op::SelectDocument || minorOpcode != OpenFolderTag)
+        return;
+    qelt::data::SelectDocumentReply documents;
+    if (!readListing(majorErcode, minorErcode, reply, documents))
+        return;
+    openFolderHandler(request, reply);
+}
+
+void DocumentBrowserView::openFolderHandler(const std::string& /*request*/, const std::string& reply)
+{
+    qelt::data::SelectDocumentReply documents;
+    if (!documents.ParseFromString(reply))
+        return;
+    for (const qelt::data::Document* document :
+        recordids::Listable(documents.document(), documentIdOf, "DocumentBrowserView: documents"))
+        emit addDocumentItem(*document);
+}
+
+void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::SelectGroupKey || minorOpcode != PlainTag)
+        return;
+    qelt::data::SelectGroupKeyReply keys;
+    if (!readListing(majorErcode, minorErcode, reply, keys))
+        return;
+    for (const qelt::data::GroupKey* key :
+        recordids::Listable(keys.group_key(), groupKeyGroupIdOf, "DocumentBrowserView: group keys"))
+        emit addGroupKeyItem(*key);
+}
+
+void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::SelectUser || minorOpcode != PlainTag)
+        return;
+    qelt::data::SelectUserReply users;
+    if (!readListing(majorErcode, minorErcode, reply, users))
+        return;
+    for (const qelt::data::User* user :
+        recordids::Listable(users.user(), userIdOf, "DocumentBrowserView: users"))
+        emit addUserItem(*user);
+}
+
+void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::SelectFolderKey || minorOpcode != FolderKeyListTag)
+        return;
+    qelt::data::SelectFolderKeyReply keys;
+    if (!readListing(majorErcode, minorErcode, reply, keys))
+        return;
+    for (const qelt::data::FolderKey* key :
+        recordids::Listable(keys.folder_key(), folderKeyFolderIdOf, "DocumentBrowserView: folder keys")) {
+        emit addFolderKeyItem(*key);
+        emit updateFolderKeyShortcutItem(*key);
+    }
+}
+
+void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpcode,
+    common::Opcode minorOpcode, const std::string&, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    if (majorOpcode != op::SelectDocumentKey || minorOpcode != KeyListTag)
+        return;
+    qelt::data::SelectDocumentKeyReply keys;
+    if (!readListing(majorErcode, minorErcode, reply, keys))
+        return;
+    for (const qelt::data::DocumentKey* key : recordids::Listable(
+             keys.document_key(), documentKeyDocumentIdOf, "DocumentBrowserView: document keys"))
+        emit addDocumentKeyItem(*key);
+}
+
+void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpcode,
+    common::Opcode minorOpcode, const std::string& request, common::Ercode majorErcode,
+    common::Ercode minorErcode, const std::string& reply)
+{
+    if (majorOpcode != op::UpdateDocumentKey || minorOpcode != UpdateDocumentKeyTag)
+        return;
+    qelt::data::UpdateDocumentKeyRequest update;
+    if (!update.ParseFromString(request))
+        return;
+    const qelt::data::DocumentKey& key = update.document_key();
+    qelt::data::UpdateDocumentKeyReply updated;
+    const bool parsed = updated.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, updated)
+        && carriesId(
+            key.document_key_document().has_document_id(), key.document_key_document().document_id())) {
+        emit updateDocumentKeyItem(key);
+        return;
+    }
+    // The document opened; only the key's mark of a new key stays. Said where it does not stop
+    // the user. The update names the key by its ids: its document's name is the one listed.
+    const int documentId = key.document_key_document().document_id();
+    if (m_askedFor)
+        statusBar()->showMessage(tr("KeyStillNew")
+                                     .arg(askedName(m_mainPane->itemText(DocumentKeyItemType, documentId)),
+                                         whyNotDone(majorErcode, minorErcode, parsed, updated)));
+}
+
+// Insert, update and delete handlers: every browser applies what the server carried out; the
+// browser that asked for a change tells the user when it was not made.
+
+void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    qelt::data::InsertFolderRequest insert;
+    if (!insert.ParseFromString(request))
+        return;
+    qelt::data::InsertFolderReply inserted;
+    const bool parsed = inserted.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, inserted)
+        && carriesId(inserted.has_folder_id(), inserted.folder_id())) {
+        int current = 0;
+        if (currentFolderId(current) && current == insert.folder().folder_parent_id()) {
+            qelt::data::Folder folder = insert.folder();
+            folder.set_folder_id(inserted.folder_id());
+            emit addFolderItem(folder);
+        }
+        return;
+    }
+    const QString name = shown(insert.folder().folder_name());
+    if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+        tellRefusal(tr("FolderAlreadyExists").arg(name));
+    else
+        tellRefusal(tr("FolderNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
+}
+
+void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    qelt::data::InsertDocumentRequest insert;
+    if (!insert.ParseFromString(request))
+        return;
+    qelt::data::InsertDocumentReply inserted;
+    const bool parsed = inserted.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, inserted)
+        && carriesId(inserted.has_document_id(), inserted.document_id())) {
+        qelt::data::Document document = insert.document();
+        document.set_document_id(inserted.document_id());
+        if (m_askedFor && minorOpcode == PasteDocumentTag)
+            auditPaste(document);
+        int current = 0;
+        if (currentFolderId(current) && current == document.document_folder_id())
+            emit addDocumentItem(document);
+        return;
+    }
+    const QString name = shown(insert.document().document_name());
+    if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+        tellRefusal(tr("DocumentAlreadyExists").arg(name));
+    else
+        tellRefusal(
+            tr("DocumentNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
+}
+
+void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    qelt::data::UpdateFolderRequest update;
+    if (!update.ParseFromString(request))
+        return;
+    const qelt::data::Folder& folder = update.folder();
+    qelt::data::UpdateFolderReply updated;
+    const bool parsed = updated.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, updated)
+        && carriesId(folder.has_folder_id(), folder.folder_id())) {
+        switch (minorOpcode) {
+        case RenameFolderTag:
+            renameFolderHandler(request);
+            break;
+        case RedescribeFolderTag:
+            redescribeFolderHandler(request);
+            break;
+        case MoveFolderTag:
+            moveFolderHandler(request);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+        tellRefusal(tr("FolderAlreadyExists")
+                        .arg(folder.has_folder_name() ? shown(folder.folder_name()) : askedName()));
+    else
+        tellRefusal(tr("FolderNotChanged").arg(askedName(shown(folder.folder_name()))),
+            whyNotDone(majorErcode, minorErcode, parsed, updated));
+}
+
+void DocumentBrowserView::renameFolderHandler(const std::string& request)
+{
+    qelt::data::UpdateFolderRequest update;
+    if (update.ParseFromString(request) && update.folder().has_folder_name())
+        emit renameFolderItem(update.folder());
+}
+
+void DocumentBrowserView::redescribeFolderHandler(const std::string& request)
+{
+    qelt::data::UpdateFolderRequest update;
+    if (update.ParseFromString(request) && update.folder().has_folder_description())
+        emit redescribeFolderItem(update.folder());
+}
+
+void DocumentBrowserView::moveFolderHandler(const std::string& request)
+{
+    qelt::data::UpdateFolderRequest update;
+    int current = 0;
+    if (!update.ParseFromString(request) || !currentFolderId(current))
+        return;
+    const qelt::data::Folder& folder = update.folder();
+    if (current == folder.folder_id())
+        return;
+    if (current == folder.folder_parent_id())
+        listMoved(op::SelectFolder, folder.folder_id());
+    else
+        emit removeFolderItem(folder.folder_id());
+}
+
+void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    qelt::data::UpdateDocumentRequest update;
+    if (!update.ParseFromString(request))
+        return;
+    const qelt::data::Document& document = update.document();
+    qelt::data::UpdateDocumentReply updated;
+    const bool parsed = updated.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, updated)
+        && carriesId(document.has_document_id(), document.document_id())) {
+        updateDocumentHandler(request);
+        if (minorOpcode == MoveDocumentTag)
+            moveDocumentHandler(request);
+        return;
+    }
+    if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+        tellRefusal(tr("DocumentAlreadyExists")
+                        .arg(document.has_document_name() ? shown(document.document_name()) : askedName()));
+    else
+        tellRefusal(tr("DocumentNotChanged").arg(askedName(shown(document.document_name()))),
+            whyNotDone(majorErcode, minorErcode, parsed, updated));
+}
+
+void DocumentBrowserView::updateDocumentHandler(const std::string& request)
+{
+    qelt::data::UpdateDocumentRequest update;
+    if (update.ParseFromString(request))
+        emit updateDocumentItem(update.document());
+}
+
+void DocumentBrowserView::moveDocumentHandler(const std::string& request)
+{
+    qelt::data::UpdateDocumentRequest update;
+    int current = 0;
+    if (!update.ParseFromString(request) || !currentFolderId(current))
+        return;
+    const qelt::data::Document& document = update.document();
+    if (current == document.document_folder_id())
+        listMoved(op::SelectDocument, document.document_id());
+    else
+        emit removeDocumentItem(document.document_id());
+}
+
+void DocumentBrowserView::listMoved(common::Opcode selectOpcode, int id)
+{
+    // A move names only the record and where it went: the record that arrived in the open
+    // folder is read from the server, as a listing of that folder would, and added when it comes.
+    if (selectOpcode == op::SelectFolder) {
+        if (m_mainPane->hasItem(FolderItemType, id))
+            return;
+        qelt::data::SelectFolderRequest request;
+        request.set_folder_id(id);
+        send(op::SelectFolder, OpenFolderTag, request);
+    } else {
+        if (m_mainPane->hasItem(DocumentItemType, id))
+            return;
+        qelt::data::SelectDocumentRequest request;
+        request.set_document_id(id);
+        send(op::SelectDocument, OpenFolderTag, request);
+    }
+}
+
+void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    qelt::data::DeleteFolderRequest remove;
+    if (!remove.ParseFromString(request))
+        return;
+    qelt::data::DeleteFolderReply removed;
+    const bool parsed = removed.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, removed)
+        && carriesId(remove.has_folder_id(), remove.folder_id())) {
+        emit removeFolderItem(remove.folder_id());
+        return;
+    }
+    const QString name = askedName(shown(remove.folder_name()));
+    if (parsed && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+        tellRefusal(tr("CannotDeleteNonEmptyFolder"), name);
+    else
+        tellRefusal(tr("FolderNotDeleted").arg(name),
+            whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
+}
+
+void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    if (minorOpcode != PlainTag)
+        return;
+    qelt::data::DeleteDocumentRequest remove;
+    if (!remove.ParseFromString(request))
+        return;
+    qelt::data::DeleteDocumentReply removed;
+    const bool parsed = removed.ParseFromString(reply);
+    if (parsed && done(majorErcode, minorErcode, removed)
+        && carriesId(remove.has_document_id(), remove.document_id())) {
+        emit removeDocumentItem(remove.document_id());
+        return;
+    }
+    tellRefusal(tr("DocumentNotDeleted").arg(askedName(shown(remove.document_name()))),
+        whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
+}
+
+void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    // The editor's manager opens the requested document of a select, or of exactly one key to
+    // it; a reply without it opened nothing.
+    QString why;
+    if (majorOpcode == op::SelectDocument) {
+        qelt::data::SelectDocumentRequest select;
+        qelt::data::SelectDocumentReply documents;
+        why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
+        if (why.isEmpty()
+            && (!select.ParseFromString(request)
+                || !recordids::Requested(documents.document(), select.document_id(), documentIdOf)))
+            why = replyreason::notFound();
+    } else {
+        qelt::data::SelectDocumentKeyRequest select;
+        qelt::data::SelectDocumentKeyReply keys;
+        why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys);
+        if (why.isEmpty()
+            && (!select.ParseFromString(request) || keys.document_key_size() != 1
+                || !recordids::Requested(
+                    keys.document_key(), select.document_key_document_id(), documentKeyDocumentIdOf)))
+            why = replyreason::notFound();
+    }
+    if (!why.isEmpty())
+        tellRefusal(tr("DocumentNotOpened").arg(askedName()), why);
+}
+
+void DocumentBrowserView::keyringReplyHandler(common::Opcode majorOpcode, common::Opcode, const std::string&,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    // The keyring's manager opens a keyring only for a listing the server gave, with the keys it
+    // holds; for any other reply this browser says why none opened.
+    qelt::data::SelectFolderKeyReply folderKeys;
+    qelt::data::SelectDocumentKeyReply documentKeys;
+    const QString why = majorOpcode == op::SelectFolderKey
+        ? replyreason::whyNotRead(majorErcode, minorErcode, reply, folderKeys)
+        : replyreason::whyNotRead(majorErcode, minorErcode, reply, documentKeys);
+    if (why.isEmpty())
+        return;
+    tellRefusal(tr("KeyringNotOpened").arg(askedName()), why);
+}
+
+void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    qelt::data::SelectDocumentRequest select;
+    qelt::data::SelectDocumentReply documents;
+    if (!select.ParseFromString(request))
+        return;
+    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
+        !why.isEmpty()) {
+        tellRefusal(tr("DocumentNotPastedBecause").arg(askedName()), why);
+        return;
+    }
+    const qelt::data::Document* pasted = nullptr;
+    for (const qelt::data::Document& document : documents.document()) {
+        if (document.has_document_id() && document.document_id() == select.document_id())
+            pasted = &document;
+    }
+    if (!pasted) {
+        tellRefusal(tr("DocumentNotPasted").arg(askedName()));
+        return;
+    }
+    // The browser copies only the user's own documents, so a paste copies nothing else: a
+    // document lent to him, even one he may read, is not his to duplicate, whatever the
+    // clipboard names.
+    if (!pasted->has_document_user_id()
+        || pasted->document_user_id() != Registry::instance()->getUser().user_id()) {
+        tellRefusal(tr("DocumentNotPastedNotOwned").arg(askedName()));
+        return;
+    }
+
+    int current = 0;
+    if (!currentFolderId(current) || DbId(current).null())
+        return;
+    const QString name = QStringLiteral("%1 - Copy (%2)")
+                             .arg(shown(pasted->document_name()),
+                                 QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    if (name.size() > MaximumPastedNameLength) {
+        tellRefusal(tr("PastedNameTooLong").arg(askedName(), QString::number(MaximumPastedNameLength)));
+        return;
+    }
+
+    // The copy is the logged-on user's, made of the document as the server gave it to him.
+    qelt::data::InsertDocumentRequest insert;
+    qelt::data::Document* document = insert.mutable_document();
+    const std::string now = nowUtcDbText();
+    document->set_document_user_id(Registry::instance()->getUser().user_id());
+    document->set_document_folder_id(current);
+    document->set_document_name(name.toStdString());
+    document->set_document_description(pasted->document_description());
+    document->set_document_properties(pasted->document_properties());
+    document->set_document_body(pasted->document_body());
+    document->set_document_body_format(pasted->document_body_format());
+    document->set_document_creation_date(now);
+    document->set_document_modification_date(now);
+    const qelt::data::SecurityDescriptor& from = pasted->document_security_descriptor();
+    qelt::data::SecurityDescriptor* to = document->mutable_document_security_descriptor();
+    to->set_active(from.active());
+    to->set_active_region(from.active_region());
+    to->set_active_from(from.active_from());
+    to->set_active_to(from.active_to());
+    to->set_audits(from.audits());
+    to->set_password(from.password());
+    to->set_permissions(from.permissions());
+    to->set_session_duration(from.session_duration());
+    to->set_expiration_date(from.expiration_date());
+    to->set_expiration_action(from.expiration_action());
+    // Sent under the paste's code, so that the reply tells this browser to record the paste.
+    send(op::InsertDocument, PasteDocumentTag, insert, name);
+}
+
+void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
+{
+    // The paste's record, as the editor writes one for a paste: the document the clipboard's
+    // content went into (the copy, with the id the server gave it) and how many bytes went in.
+    qelt::data::LogEventPasteDocumentFromClipboardRequest audit;
+    qelt::data::Document* document = audit.mutable_document();
+    document->set_document_id(copy.document_id());
+    document->set_document_folder_id(copy.document_folder_id());
+    document->set_document_name(copy.document_name());
+    audit.set_size(int(copy.document_body().size()));
+    std::string payload;
+    if (audit.SerializeToString(&payload))
+        emit deliverRequest(op::LogEventPasteDocumentFromClipboard, PlainTag, payload);
+}
