@@ -220,6 +220,8 @@ std::string fullName(const qelt::data::User& user);
 
 } // namespace storage
 
+// The database and everything that reads or writes it. The helpers and handlers of each area are
+// defined in that area's file, named beside each group below.
 struct Store::Impl
 {
     using Statement = storage::Statement;
@@ -289,8 +291,8 @@ struct Store::Impl
         return outcome;
     }
     std::optional<ServerReply> answer(int me, const ServerRequest& request);
-    // A handler serves one request of the session's user (me: 0 without a session), each of the
-    // area whose file it stands in.
+    // A handler answers one request for the session's user me (0 without a session); answer()
+    // routes each opcode to its handler.
     using Handler = ServerReply(int me, const ServerRequest& request);
 
     // ---- Users (store_users.cpp).
