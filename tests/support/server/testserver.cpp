@@ -344,41 +344,38 @@ struct TestServer::Impl
         return Io::Ok;
     }
 
-    // Reads what is there at once and waits only when nothing is.
-    Io readExactly(int fd, char* buffer, std::size_t length)
+    // Moves length bytes with step (a recv or send that does not wait, given how many bytes are
+    // done), waiting for the socket to be ready for events only when a step moves nothing.
+    template <typename Step> Io transfer(int fd, short events, std::size_t length, Step step)
     {
-        std::size_t received = 0;
-        while (received < length) {
-            const ssize_t count = ::recv(fd, buffer + received, length - received, MSG_DONTWAIT);
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t count = step(done);
             if (count > 0) {
-                received += static_cast<std::size_t>(count);
+                done += static_cast<std::size_t>(count);
                 continue;
             }
             if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                 return Io::Closed;
-            const Io state = wait(fd, POLLIN, ReadTimeoutMs);
+            const Io state = wait(fd, events, ReadTimeoutMs);
             if (state != Io::Ok)
                 return state;
         }
         return Io::Ok;
     }
 
+    // Reads what is there at once and waits only when nothing is.
+    Io readExactly(int fd, char* buffer, std::size_t length)
+    {
+        return transfer(fd, POLLIN, length,
+            [&](std::size_t done) { return ::recv(fd, buffer + done, length - done, MSG_DONTWAIT); });
+    }
+
     Io writeAll(int fd, const char* buffer, std::size_t length)
     {
-        std::size_t sent = 0;
-        while (sent < length) {
-            const ssize_t count = ::send(fd, buffer + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (count > 0) {
-                sent += static_cast<std::size_t>(count);
-                continue;
-            }
-            if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-                return Io::Closed;
-            const Io state = wait(fd, POLLOUT, ReadTimeoutMs);
-            if (state != Io::Ok)
-                return state;
-        }
-        return Io::Ok;
+        return transfer(fd, POLLOUT, length, [&](std::size_t done) {
+            return ::send(fd, buffer + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        });
     }
 
     // Silent until the client closes the connection, the server stops or the stall limit ends.
