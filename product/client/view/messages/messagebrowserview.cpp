@@ -68,6 +68,24 @@ int rootFolderId()
     return Registry::instance()->getUser().user_message_folder_id();
 }
 
+// Asks before a delete, the record's name shown as typed, never taken for markup; true when the
+// user confirms. A width above zero is the least the box may take.
+bool deleteConfirmed(QWidget* parent, const QString& title, const char* iconName, const QString& text,
+    const std::string& name, int minimumWidth = 0)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setWindowIcon(icon(iconName));
+    if (minimumWidth > 0)
+        box.setMinimumWidth(minimumWidth);
+    box.setText(text);
+    box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(name)));
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return modal::exec(box) == QMessageBox::Ok;
+}
+
 } // namespace
 
 MessageBrowserView::MessageBrowserView(QWidget* parent)
@@ -543,15 +561,8 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
 
 void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& messageFolder)
 {
-    QMessageBox box(this);
-    box.setWindowTitle(tr("DeleteMessageFolderDialogTitle"));
-    box.setWindowIcon(icon("folder3_delete"));
-    box.setText(tr("DeleteMessageFolderDialogText"));
-    box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(messageFolder.message_folder_name())));
-    box.setIcon(QMessageBox::Question);
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) != QMessageBox::Ok)
+    if (!deleteConfirmed(this, tr("DeleteMessageFolderDialogTitle"), "folder3_delete",
+            tr("DeleteMessageFolderDialogText"), messageFolder.message_folder_name()))
         return;
     qelt::data::DeleteMessageFolderRequest request;
     request.set_message_folder_id(messageFolder.message_folder_id());
@@ -605,16 +616,8 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
 
 void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
 {
-    QMessageBox box(this);
-    box.setWindowTitle(tr("DeleteMessageDialogTitle"));
-    box.setWindowIcon(icon("mail_delete"));
-    box.setMinimumWidth(400);
-    box.setText(tr("DeleteMessageDialogText"));
-    box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(message.message_subject())));
-    box.setIcon(QMessageBox::Question);
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) != QMessageBox::Ok)
+    if (!deleteConfirmed(this, tr("DeleteMessageDialogTitle"), "mail_delete", tr("DeleteMessageDialogText"),
+            message.message_subject(), 400))
         return;
     utils::WaitCursor waitCursor(true);
     if (messagewindow::Received(message)) {

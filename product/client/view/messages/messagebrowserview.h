@@ -118,6 +118,11 @@ private:
     // The server did not carry out a write of this window: it says so, once; other windows,
     // which did not ask, stay silent.
     void refused(common::Opcode majorOpcode, common::Opcode minorOpcode);
+    // Parses the echoed request of a write into write; true when the reply says the server carried
+    // it out, else the window that asked says it did not.
+    template <typename Reply, typename Request>
+    bool carriedOut(const std::string& request, const std::string& reply, Request& write,
+        common::Opcode majorOpcode, common::Opcode minorOpcode);
     // The whole record of a message that another window moved into the folder shown here.
     std::optional<qelt::data::Message> completeMovedMessage(const qelt::data::Message& moved) const;
     // A message moved to another folder: the list follows it, unless it lists every message.

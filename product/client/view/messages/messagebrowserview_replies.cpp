@@ -84,6 +84,12 @@ const char* refusalText(common::Opcode majorOpcode)
     }
 }
 
+// A refusal because other records still refer to the one to delete.
+template <typename Reply> bool referenced(const Reply& reply)
+{
+    return reply.return_code() == 0 && reply.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation;
+}
+
 } // namespace
 
 void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -177,8 +183,7 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
     } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == 1) {
         noteMarkReadReply(request, replyreason::reason(majorErcode, minorErcode, nullptr));
     } else if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request)
-        && parse(refusal, reply) && refusal.return_code() == 0
-        && refusal.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+        && parse(refusal, reply) && referenced(refusal))
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     else
         refused(majorOpcode, minorOpcode);
@@ -198,6 +203,17 @@ void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode mino
     }
     if (text)
         messagewindow::ShowRefusal(this, tr(text));
+}
+
+template <typename Reply, typename Request>
+bool MessageBrowserView::carriedOut(const std::string& request, const std::string& reply, Request& write,
+    common::Opcode majorOpcode, common::Opcode minorOpcode)
+{
+    Reply done;
+    if (parse(write, request) && parse(done, reply) && CarriedOut(done))
+        return true;
+    refused(majorOpcode, minorOpcode);
+    return false;
 }
 
 void MessageBrowserView::showInformation(const char* text)
@@ -307,11 +323,9 @@ void MessageBrowserView::handleInsertMessageFolder(const std::string& request, c
 void MessageBrowserView::handleUpdateMessageFolder(const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageFolderRequest update;
-    qelt::data::UpdateMessageFolderReply updated;
-    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
-        refused(common::opcode::UpdateMessageFolder, 1);
+    if (!carriedOut<qelt::data::UpdateMessageFolderReply>(
+            request, reply, update, common::opcode::UpdateMessageFolder, 1))
         return;
-    }
     utils::WaitCursor waitCursor(true);
     emit updateMessageFolderItem(update.message_folder());
 }
@@ -329,8 +343,7 @@ void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, c
         emit removeMessageFolderItem(remove.message_folder_id());
         emit removeMessageFolderMessageItems(remove.message_folder_id());
         setMode(modeMessageFolderDeleted);
-    } else if (removed.return_code() == 0
-        && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
+    } else if (referenced(removed)) {
         waitCursor.restore();
         showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
     } else {
@@ -415,11 +428,9 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
 void MessageBrowserView::handleMoveMessage(const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageRequest update;
-    qelt::data::UpdateMessageReply updated;
-    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
-        refused(common::opcode::UpdateMessage, -25);
+    if (!carriedOut<qelt::data::UpdateMessageReply>(
+            request, reply, update, common::opcode::UpdateMessage, -25))
         return;
-    }
     utils::WaitCursor waitCursor(true);
     if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message()))
         showMovedMessage(*message);
@@ -428,11 +439,9 @@ void MessageBrowserView::handleMoveMessage(const std::string& request, const std
 void MessageBrowserView::handleMoveMessageUser(const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageUserRequest update;
-    qelt::data::UpdateMessageUserReply updated;
-    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
-        refused(common::opcode::UpdateMessageUser, -25);
+    if (!carriedOut<qelt::data::UpdateMessageUserReply>(
+            request, reply, update, common::opcode::UpdateMessageUser, -25))
         return;
-    }
     utils::WaitCursor waitCursor(true);
     // The request names the recipient's copy without saying so; the list must see it as received.
     qelt::data::Message moved = update.message();
@@ -472,11 +481,8 @@ void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
 void MessageBrowserView::handleUpdateMessage(const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageRequest update;
-    qelt::data::UpdateMessageReply updated;
-    if (!parse(update, request) || !parse(updated, reply) || !CarriedOut(updated)) {
-        refused(common::opcode::UpdateMessage, 1);
+    if (!carriedOut<qelt::data::UpdateMessageReply>(request, reply, update, common::opcode::UpdateMessage, 1))
         return;
-    }
     utils::WaitCursor waitCursor(true);
     emit updateMessageItem(update.message());
     // The update names only what changed: the reader shows the message as the row now holds it.
@@ -509,8 +515,7 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
     if (!CarriedOut(removed)) {
         // The same refusal as one with an error pair: a referenced message is named in every
         // browser, any other refusal by the one that asked.
-        if (removed.return_code() == 0
-            && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
+        if (referenced(removed))
             showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
         else
             refused(common::opcode::DeleteMessage, 1);
@@ -537,8 +542,7 @@ void MessageBrowserView::handleDeleteMessageUser(const std::string& request, con
     if (CarriedOut(removed)) {
         emit removeMessageItem(remove.message_user_message_id());
         setMode(modeMessageDeleted);
-    } else if (removed.return_code() == 0
-        && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation) {
+    } else if (referenced(removed)) {
         waitCursor.restore();
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     } else {

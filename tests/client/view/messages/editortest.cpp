@@ -56,15 +56,7 @@ class EditorTest : public MessagesFixture
 protected:
     MessageEditorView* openEditor(const qelt::data::Message& message)
     {
-        qelt::data::OpenMessageRequest open;
-        *open.mutable_message() = message;
-        send(common::opcode::OpenMessageEditor, 1, open.SerializeAsString());
-        for (MessageEditorView* editor : windows<MessageEditorView>()) {
-            if (editor->getMessage().message_id() == message.message_id())
-                return editor;
-        }
-        ADD_FAILURE() << "no editor opened";
-        return nullptr;
+        return openWindow<MessageEditorView>(common::opcode::OpenMessageEditor, message, "editor");
     }
 
     MessageEditorView* openEditor(int messageId) { return openEditor(*m_store->message(messageId)); }

@@ -11,6 +11,7 @@
 
 #include "client/component/buscodes.h"
 
+#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 
 #include <QAbstractEventDispatcher>
@@ -150,6 +151,13 @@ MessagesFixture::~MessagesFixture()
 void MessagesFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)
 {
     m_component->findChild<ExecutiveConnector*>()->receiveRequest(majorOpcode, minorOpcode, payload);
+}
+
+void MessagesFixture::sendOpen(int majorOpcode, const qelt::data::Message& message)
+{
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = message;
+    send(majorOpcode, 1, open.SerializeAsString());
 }
 
 MessageBrowserView* MessagesFixture::openBrowser()

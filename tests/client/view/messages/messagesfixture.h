@@ -81,6 +81,10 @@ protected:
 
     // The open top-level windows of a class that appeared during the test.
     template <typename Window> QList<Window*> windows() const;
+    // Sends the local request that opens a message in a window (-41 for the editor, -43 for the
+    // reader) and returns the window of the class that shows it; a failure naming what when none does.
+    template <typename Window>
+    Window* openWindow(int majorOpcode, const qelt::data::Message& message, const char* what);
 
     // The requests of an opcode the server received, parsed.
     template <typename Request> std::vector<Request> received(int majorOpcode) const;
@@ -119,6 +123,8 @@ protected:
     std::vector<BusRequest> m_bus;
 
 private:
+    void sendOpen(int majorOpcode, const qelt::data::Message& message);
+
     QWidgetList m_before; // the top-level widgets before the test, and those the bus opened at start-up
 };
 
@@ -131,6 +137,18 @@ template <typename Window> QList<Window*> MessagesFixture::windows() const
             found << window;
     }
     return found;
+}
+
+template <typename Window>
+Window* MessagesFixture::openWindow(int majorOpcode, const qelt::data::Message& message, const char* what)
+{
+    sendOpen(majorOpcode, message);
+    for (Window* window : windows<Window>()) {
+        if (window->getMessage().message_id() == message.message_id())
+            return window;
+    }
+    ADD_FAILURE() << "no " << what << " opened";
+    return nullptr;
 }
 
 template <typename Request> std::vector<Request> MessagesFixture::received(int majorOpcode) const

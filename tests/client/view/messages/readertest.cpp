@@ -51,15 +51,7 @@ class ReaderTest : public MessagesFixture
 protected:
     MessageReaderView* openReader(const qelt::data::Message& message)
     {
-        qelt::data::OpenMessageRequest open;
-        *open.mutable_message() = message;
-        send(common::opcode::OpenMessageReader, 1, open.SerializeAsString());
-        for (MessageReaderView* reader : windows<MessageReaderView>()) {
-            if (reader->getMessage().message_id() == message.message_id())
-                return reader;
-        }
-        ADD_FAILURE() << "no reader opened";
-        return nullptr;
+        return openWindow<MessageReaderView>(common::opcode::OpenMessageReader, message, "reader");
     }
 
     MessageReaderView* openReader(int messageId)
