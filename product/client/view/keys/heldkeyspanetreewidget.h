@@ -4,7 +4,6 @@
 #include "keytreeitemdata.h"
 #include "keytreeitems_p.h"
 
-#include "gui/linguist.h"
 #include "gui/window/abstractpanetreewidget.h"
 
 #include <QStringList>
@@ -58,15 +57,7 @@ protected:
         , m_kinds(kinds)
         , m_fit(this)
     {
-        QStringList labels;
-        for (const char* header : headers)
-            labels << Linguist::tr(header);
-        setHeaderLabels(labels);
-        setAlternatingRowColors(true);
-        // The View actions open or close a group in every key: the columns are fitted once for
-        // them all.
-        connect(this, &QTreeWidget::itemExpanded, this, [this] { m_fit.request(); });
-        connect(this, &QTreeWidget::itemCollapsed, this, [this] { m_fit.request(); });
+        setUpKeyTree(this, m_fit, headers);
     }
 
     // Appends a row for the key; the columns are fitted and the row shown once the list is back

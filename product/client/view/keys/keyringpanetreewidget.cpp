@@ -2,10 +2,7 @@
 
 #include "keyringtree_p.h"
 
-#include "gui/linguist.h"
-
 #include <QKeyEvent>
-#include <QStringList>
 
 KeyringPaneTreeWidget::KeyringPaneTreeWidget(
     QWidget* parent, std::initializer_list<const char*> headers, const keytreeitems::Kinds& kinds)
@@ -14,15 +11,7 @@ KeyringPaneTreeWidget::KeyringPaneTreeWidget(
     , m_fit(std::make_unique<KeyTreeFit>(this))
     , m_kinds(kinds)
 {
-    QStringList labels;
-    for (const char* header : headers)
-        labels << Linguist::tr(header);
-    setHeaderLabels(labels);
-    setAlternatingRowColors(true);
-    // View Permissions, Days and Months open or close a group in every key: the columns are
-    // fitted once for them all.
-    connect(this, &QTreeWidget::itemExpanded, this, [this] { m_fit->request(); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this] { m_fit->request(); });
+    setUpKeyTree(this, *m_fit, headers);
 }
 
 KeyringPaneTreeWidget::~KeyringPaneTreeWidget() = default;

@@ -6,11 +6,16 @@
 // event loop runs, the fit is done once, which leaves the tree as a fit after every key would
 // have left it. Private to the keyring trees and the held-key lists, each of which owns one.
 
+#include "gui/linguist.h"
+
 #include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
+#include <QStringList>
 #include <QTreeWidget>
+
+#include <initializer_list>
 
 class KeyTreeFit
 {
@@ -58,3 +63,17 @@ private:
     QPersistentModelIndex m_row;
     bool m_pending = false;
 };
+
+// Sets up a key tree of the keyrings or the held-key lists: its column titles, keys of the shared
+// context, rows in alternating colours, and the columns fitted once after groups opened or closed
+// (a View action opens or closes a group in every key).
+inline void setUpKeyTree(QTreeWidget* tree, KeyTreeFit& fit, std::initializer_list<const char*> headers)
+{
+    QStringList labels;
+    for (const char* header : headers)
+        labels << Linguist::tr(header);
+    tree->setHeaderLabels(labels);
+    tree->setAlternatingRowColors(true);
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [&fit] { fit.request(); });
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [&fit] { fit.request(); });
+}

@@ -616,12 +616,11 @@ TEST_F(KeyringFixture, SavesAndDeletesFindTheKeyOfTheirHolderAmongMany)
 
 namespace {
 
-// Answers a create-key wizard: Next up to the user page, the users chosen there, Finish.
-void createKeys(ModalAnswer& answer, int pagesBeforeUsers, const std::vector<qelt::data::User>& users)
+// Chooses the users on the user page of a create-key wizard, which is the current page.
+ModalAnswer& chooseUsers(
+    ModalAnswer& answer, const std::vector<qelt::data::User>& users, const QString& description)
 {
-    for (int page = 0; page < pagesBeforeUsers; ++page)
-        answer.press(QWizard::NextButton);
-    answer.run(
+    return answer.run(
         [users](QWidget* dialog) {
             auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
             ASSERT_NE(page, nullptr);
@@ -629,7 +628,15 @@ void createKeys(ModalAnswer& answer, int pagesBeforeUsers, const std::vector<qel
                 page->getSelectUsersWidget()->addUser(user);
             emit page->completeChanged();
         },
-        QStringLiteral("choose the users"));
+        description);
+}
+
+// Answers a create-key wizard: Next up to the user page, the users chosen there, Finish.
+void createKeys(ModalAnswer& answer, int pagesBeforeUsers, const std::vector<qelt::data::User>& users)
+{
+    for (int page = 0; page < pagesBeforeUsers; ++page)
+        answer.press(QWizard::NextButton);
+    chooseUsers(answer, users, QStringLiteral("choose the users"));
     answer.press(QWizard::NextButton).press(QWizard::FinishButton);
 }
 
@@ -1221,15 +1228,8 @@ void answerPasscodeWizard(ModalAnswer& answer, const PasscodeWizard& wizard,
     for (int page = 0; page < wizard.pagesBeforePasscode; ++page)
         answer.press(QWizard::NextButton);
     onPasscodePage(answer);
-    if (wizard.createsKey) {
-        answer.run(
-            [](QWidget* dialog) {
-                auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
-                page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
-                emit page->completeChanged();
-            },
-            QStringLiteral("choose the holder"));
-    }
+    if (wizard.createsKey)
+        chooseUsers(answer, {user(31, "Alpha", "Al")}, QStringLiteral("choose the holder"));
     for (int page = 1; page < wizard.pagesAfterPasscode; ++page)
         answer.press(QWizard::NextButton);
     answer.press(QWizard::FinishButton);
@@ -1519,13 +1519,7 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
                 QStringLiteral("type the hours"));
             for (int page = 0; page < 4; ++page)
                 answer.press(QWizard::NextButton);
-            answer.run(
-                [](QWidget* dialog) {
-                    auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
-                    page->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
-                    emit page->completeChanged();
-                },
-                QStringLiteral("choose the holder"));
+            chooseUsers(answer, {user(31, "Alpha", "Al")}, QStringLiteral("choose the holder"));
             answer.press(QWizard::NextButton)
                 .run(
                     [&testCase, window](QWidget* wizard) {
@@ -1726,15 +1720,8 @@ TEST_F(KeyringFixture, NamesInTheKeyWizardsAreShownAsTyped)
         ModalDriver driver(10000);
         auto& answer = driver.next().run(capture, QStringLiteral("first page"));
         for (int page = 0; page < testCase.pagesToSentence; ++page) {
-            if (page == 10) {
-                answer.run(
-                    [holder](QWidget* dialog) {
-                        auto* users = dialog->findChild<SelectKeyUserWizardPage*>();
-                        users->getSelectUsersWidget()->addUser(holder);
-                        emit users->completeChanged();
-                    },
-                    QStringLiteral("choose the holder"));
-            }
+            if (page == 10)
+                chooseUsers(answer, {holder}, QStringLiteral("choose the holder"));
             answer.press(QWizard::NextButton);
         }
         answer.run(capture, QStringLiteral("last page")).press(QWizard::CancelButton);

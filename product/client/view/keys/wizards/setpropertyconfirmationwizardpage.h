@@ -9,9 +9,9 @@ class QTextEdit;
 class QWizard;
 
 // The base of the last pages of the set-property wizards: a title and a subtitle as the traits
-// give, the checkered flag, and a read-only text in which the concrete page describes the choice
-// each time it is entered (initializePage()); it also decides whether Finish is allowed
-// (isComplete()). Going back from it changes nothing.
+// give, the checkered flag, and a read-only text. The concrete page writes its sentence there
+// each time it is entered (initializePage()) and decides whether Finish is allowed
+// (isComplete()): both differ with each property. Going back from the page changes nothing.
 class SetPropertyConfirmationWizardPage : public QWizardPage
 {
     Q_OBJECT

@@ -8,76 +8,44 @@
 
 namespace setpropertywizards {
 
+// Each entry: the wizard, its introduction page, its confirmation page.
+// clang-format off
 const SetPropertyWizardTraits activeHours = {
-    "SetActiveHoursWizard",
-    "SetActiveHoursWizardTitle",
-    "clock.png",
-    "SetActiveHoursIntroductionWizardPage",
-    "SetActiveHoursIntroductionWizardPageTitle",
-    "SetActiveHoursIntroductionWizardPageSubTitle",
-    "Text",
-    false,
-    "SetActiveHoursConfirmationWizardPage",
-    "SetActiveHoursConfirmationWizardPageTitle",
-    "SetActiveHoursConfirmationWizardPageSubTitle",
-};
+    "SetActiveHoursWizard", "SetActiveHoursWizardTitle", "clock.png",
+    "SetActiveHoursIntroductionWizardPage", "SetActiveHoursIntroductionWizardPageTitle",
+        "SetActiveHoursIntroductionWizardPageSubTitle", "Text", false,
+    "SetActiveHoursConfirmationWizardPage", "SetActiveHoursConfirmationWizardPageTitle",
+        "SetActiveHoursConfirmationWizardPageSubTitle"};
 
 const SetPropertyWizardTraits expirationDate = {
-    "SetExpirationDateWizard",
-    "SetExpirationDateWizardTitle",
-    "hourglass.png",
-    "SetExpirationDateIntroductionWizardPage",
-    "SetExpirationDateIntroductionWizardPageTitle",
-    "SetExpirationDateIntroductionWizardPageSubTitle",
-    "Text",
-    false,
-    "SetExpirationDateConfirmationWizardPage",
-    "SetExpirationDateConfirmationWizardPageTitle",
-    "SetExpirationDateConfirmationWizardPageSubTitle",
-};
+    "SetExpirationDateWizard", "SetExpirationDateWizardTitle", "hourglass.png",
+    "SetExpirationDateIntroductionWizardPage", "SetExpirationDateIntroductionWizardPageTitle",
+        "SetExpirationDateIntroductionWizardPageSubTitle", "Text", false,
+    "SetExpirationDateConfirmationWizardPage", "SetExpirationDateConfirmationWizardPageTitle",
+        "SetExpirationDateConfirmationWizardPageSubTitle"};
 
 const SetPropertyWizardTraits passcode = {
-    "SetPasscodeWizard",
-    "SetPasscodeWizardTitle",
-    "lock3.png",
-    "SetPasscodeIntroductionWizardPage",
-    "SetPasscodeIntroductionWizardPageTitle",
-    "SetPasscodeIntroductionWizardPageSubTitle",
-    "Text",
-    false,
-    "SetPasscodeConfirmationWizardPage",
-    "SetPasscodeConfirmationWizardPageTitle",
-    "SetPasscodeConfirmationWizardPageSubTitle",
-};
+    "SetPasscodeWizard", "SetPasscodeWizardTitle", "lock3.png",
+    "SetPasscodeIntroductionWizardPage", "SetPasscodeIntroductionWizardPageTitle",
+        "SetPasscodeIntroductionWizardPageSubTitle", "Text", false,
+    "SetPasscodeConfirmationWizardPage", "SetPasscodeConfirmationWizardPageTitle",
+        "SetPasscodeConfirmationWizardPageSubTitle"};
 
 // The revision's introduction alone has a text of its own, which names the document first.
 const SetPropertyWizardTraits revision = {
-    "SetRevisionWizard",
-    "SetRevisionWizardTitle",
-    "document_empty_clock_back.png",
-    "SetRevisionIntroductionWizardPage",
-    "SetRevisionIntroductionWizardPageTitle",
-    "SetRevisionIntroductionWizardPageSubTitle",
-    "SetRevisionIntroductionWizardPageText",
-    true,
-    "SetRevisionConfirmationWizardPage",
-    "SetRevisionConfirmationWizardPageTitle",
-    "SetRevisionConfirmationWizardPageSubTitle",
-};
+    "SetRevisionWizard", "SetRevisionWizardTitle", "document_empty_clock_back.png",
+    "SetRevisionIntroductionWizardPage", "SetRevisionIntroductionWizardPageTitle",
+        "SetRevisionIntroductionWizardPageSubTitle", "SetRevisionIntroductionWizardPageText", true,
+    "SetRevisionConfirmationWizardPage", "SetRevisionConfirmationWizardPageTitle",
+        "SetRevisionConfirmationWizardPageSubTitle"};
 
 const SetPropertyWizardTraits sessionDuration = {
-    "SetSessionDurationWizard",
-    "SetSessionDurationWizardTitle",
-    "stopwatch.png",
-    "SetSessionDurationIntroductionWizardPage",
-    "SetSessionDurationIntroductionWizardPageTitle",
-    "SetSessionDurationIntroductionWizardPageSubTitle",
-    "Text",
-    false,
-    "SetSessionDurationConfirmationWizardPage",
-    "SetSessionDurationConfirmationWizardPageTitle",
-    "SetSessionDurationConfirmationWizardPageSubTitle",
-};
+    "SetSessionDurationWizard", "SetSessionDurationWizardTitle", "stopwatch.png",
+    "SetSessionDurationIntroductionWizardPage", "SetSessionDurationIntroductionWizardPageTitle",
+        "SetSessionDurationIntroductionWizardPageSubTitle", "Text", false,
+    "SetSessionDurationConfirmationWizardPage", "SetSessionDurationConfirmationWizardPageTitle",
+        "SetSessionDurationConfirmationWizardPageSubTitle"};
+// clang-format on
 
 } // namespace setpropertywizards
 
