@@ -122,6 +122,25 @@ QStringList BrowserFixture::enabledActions(DocumentBrowserView* browser)
     return enabled;
 }
 
+std::function<void()> BrowserFixture::triggerOn(
+    DocumentBrowserView* browser, const char* item, const char* name)
+{
+    return [browser, item, name] {
+        selectMain(browser, QString::fromLatin1(item));
+        action(browser, name)->trigger();
+    };
+}
+
+QStringList BrowserFixture::fieldsOf(const google::protobuf::Message& record)
+{
+    std::vector<const google::protobuf::FieldDescriptor*> fields;
+    record.GetReflection()->ListFields(record, &fields);
+    QStringList names;
+    for (const google::protobuf::FieldDescriptor* field : fields)
+        names << QString::fromStdString(field->name());
+    return names;
+}
+
 std::vector<std::pair<int, std::string>> BrowserFixture::received(int opcode) const
 {
     std::vector<std::pair<int, std::string>> result;

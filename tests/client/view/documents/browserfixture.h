@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <google/protobuf/message_lite.h>
+#include <google/protobuf/message.h>
+
+#include <functional>
 
 class QAction;
 class QListWidget;
@@ -42,8 +44,12 @@ protected:
     static QListWidgetItem* mainItem(DocumentBrowserView* browser, const QString& text);
     static QStringList texts(const QListWidget* list);
     static QAction* action(DocumentBrowserView* browser, const char* name);
+    // A step that selects the main-pane item and triggers the browser's action of that name.
+    static std::function<void()> triggerOn(DocumentBrowserView* browser, const char* item, const char* name);
     // The names of the enabled actions among the browser's ten switchable ones.
     static QStringList enabledActions(DocumentBrowserView* browser);
+    // The names of the fields that the record carries, in the order of their numbers.
+    static QStringList fieldsOf(const google::protobuf::Message& record);
 
     // Serves the request as the server serves a second session of the user with that id on the
     // same store, beside the client's own (another client of the owner, or a key holder):

@@ -152,17 +152,6 @@ void putOnClipboard(const QByteArray& bytes)
     QApplication::clipboard()->setMimeData(data);
 }
 
-// The names of the fields that the record carries, in the order of their numbers.
-QStringList fieldsOf(const google::protobuf::Message& record)
-{
-    std::vector<const google::protobuf::FieldDescriptor*> fields;
-    record.GetReflection()->ListFields(record, &fields);
-    QStringList names;
-    for (const google::protobuf::FieldDescriptor* field : fields)
-        names << QString::fromStdString(field->name());
-    return names;
-}
-
 } // namespace
 
 TEST_F(BrowserFixture, NewBrowserShowsOnlyTheFixedPlacesWithEveryActionOff)
@@ -639,12 +628,7 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
             driver.next().fill(QString(), QString::fromLatin1(text)).accept();
         };
     };
-    auto trigger = [browser](const char* item, const char* name) {
-        return [browser, item, name] {
-            selectMain(browser, QString::fromLatin1(item));
-            action(browser, name)->trigger();
-        };
-    };
+    auto trigger = [browser](const char* item, const char* name) { return triggerOn(browser, item, name); };
     struct Case
     {
         const char* name;
@@ -1169,12 +1153,7 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
     clickHomeFolder(browser);
     const QString noReply = QStringLiteral("No reply was received from the server.");
     const QString listing = QStringLiteral("The list could not be read from the server.");
-    auto trigger = [browser](const char* item, const char* name) {
-        return [browser, item, name] {
-            selectMain(browser, QString::fromLatin1(item));
-            action(browser, name)->trigger();
-        };
-    };
+    auto trigger = [browser](const char* item, const char* name) { return triggerOn(browser, item, name); };
     struct Case
     {
         const char* name;

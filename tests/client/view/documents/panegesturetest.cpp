@@ -34,16 +34,6 @@ using talvessa::test::ModalDriver;
 
 namespace {
 
-QStringList fieldsOf(const google::protobuf::Message& record)
-{
-    std::vector<const google::protobuf::FieldDescriptor*> fields;
-    record.GetReflection()->ListFields(record, &fields);
-    QStringList names;
-    for (const google::protobuf::FieldDescriptor* field : fields)
-        names << QString::fromStdString(field->name());
-    return names;
-}
-
 // A point of the list on no item.
 QPoint emptySpace(const QListWidget* list)
 {
