@@ -4,6 +4,7 @@
 #include "messagebrowseroptionsdialog.h"
 #include "messagewindow_p.h"
 
+#include "client/view/folderdescriptor_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/messagereader.h"
 #include "core/proxy/messagewriter.h"
@@ -529,17 +530,7 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
     folder->set_message_folder_properties(0);
     folder->set_message_folder_creation_date(
         DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString());
-    qelt::data::SecurityDescriptor* descriptor = folder->mutable_message_folder_security_descriptor();
-    descriptor->set_active(1);
-    descriptor->set_active_region(std::string());
-    descriptor->set_active_from("00:00:00");
-    descriptor->set_active_to("00:00:00");
-    descriptor->set_audits(0);
-    descriptor->set_password(std::string());
-    descriptor->set_permissions(0);
-    descriptor->set_session_duration(0);
-    descriptor->set_expiration_date(DbTimestamp::m_MaxTimestamp);
-    descriptor->set_expiration_action(0);
+    folderdescriptor::initializeNew(folder->mutable_message_folder_security_descriptor());
 
     utils::WaitCursor waitCursor(true);
     send(common::opcode::InsertMessageFolder, 1, request, true);
