@@ -1,7 +1,18 @@
 #include "listselection_p.h"
 
+#include "gui/itemicons.h"
+#include "gui/utils.h"
+#include "gui/window/mode.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace listselection {
 
@@ -23,6 +34,183 @@ bool hasSelectedItem(const QListWidget& list)
         }
     }
     return false;
+}
+
+int highlightMode(const QListWidget& list, int someHighlighted, int noneHighlighted)
+{
+    return hasSelectedItem(list) ? someHighlighted : noneHighlighted;
+}
+
+QListWidget* newListWidget(const QString& objectName, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(objectName);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    list->setSortingEnabled(true);
+    return list;
+}
+
+QPushButton* newPushButton(
+    const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(QIcon(icon), text, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(first);
+    row->addWidget(second);
+    return row;
+}
+
+void registerProperty(
+    Mode* mode, int number, const QList<QObject*>& objects, const char* property, bool value)
+{
+    for (QObject* object : objects)
+        mode->registerProp(number, Mode::Entering, object, property, value);
+}
+
+namespace {
+
+template <typename Name>
+QListWidgetItem* newNamedItem(
+    const QString& icon, int type, const Name& name, int role, const QVariant& record)
+{
+    auto* item = new QListWidgetItem(itemicons::icon(icon), QString(), nullptr, type);
+    utils::SetShownText(item, name);
+    item->setData(role, record);
+    return item;
+}
+
+} // namespace
+
+QListWidgetItem* newItem(
+    const QString& icon, int type, const std::string& name, int role, const QVariant& record)
+{
+    return newNamedItem(icon, type, name, role, record);
+}
+
+QListWidgetItem* newItem(const QString& icon, int type, const QString& name, int role, const QVariant& record)
+{
+    return newNamedItem(icon, type, name, role, record);
+}
+
+QDialogButtonBox* layOutPickerDialog(
+    QDialog* dialog, QHBoxLayout* pickerLayout, const QString& windowTitle, const QString& windowIcon)
+{
+    auto* buttonBox = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, dialog);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    dialog->setWindowTitle(windowTitle);
+    dialog->setWindowIcon(QIcon(windowIcon));
+    dialog->setMinimumWidth(800);
+    dialog->setMinimumHeight(600);
+
+    auto* line = new QFrame(dialog);
+    line->setFrameStyle(QFrame::HLine | QFrame::Raised);
+    line->setMinimumHeight(10);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(pickerLayout);
+    layout->addWidget(line);
+    layout->addWidget(buttonBox);
+
+    QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttonBox;
+}
+
+TransferLists::TransferLists(QListWidget* unselected, QListWidget* selected, const Modes& modes,
+    std::function<void(int)> announce, ItemAction choose, ItemAction offer)
+    : m_unselected(unselected)
+    , m_selected(selected)
+    , m_modes(modes)
+    , m_announce(std::move(announce))
+    , m_choose(std::move(choose))
+    , m_offer(std::move(offer))
+    , m_unselectedIndex(unselected)
+    , m_selectedIndex(selected)
+{ }
+
+bool TransferLists::isSelected(int type, int id) const
+{
+    return m_selectedIndex.find(type, id) != nullptr;
+}
+
+bool TransferLists::isOffered(int type, int id) const
+{
+    return m_unselectedIndex.find(type, id) != nullptr;
+}
+
+QList<QListWidgetItem*> TransferLists::selectedItems() const
+{
+    QList<QListWidgetItem*> items;
+    for (int row = 0; row < m_selected->count(); ++row)
+        items.append(m_selected->item(row));
+    return items;
+}
+
+namespace {
+
+// Hands each highlighted item of `from` to `move`, then deletes the items highlighted at that
+// time. False when no item was highlighted; otherwise `grew` tells whether the list `to` grew.
+bool moveHighlighted(QListWidget* from, QListWidget* to, const TransferLists::ItemAction& move, bool& grew)
+{
+    const QList<QListWidgetItem*> highlighted = from->selectedItems();
+    if (highlighted.isEmpty())
+        return false;
+    const int before = to->count();
+    for (const QListWidgetItem* item : highlighted)
+        move(item);
+    qDeleteAll(from->selectedItems());
+    grew = to->count() > before;
+    return true;
+}
+
+} // namespace
+
+void TransferLists::add()
+{
+    bool grew = false;
+    if (!moveHighlighted(m_unselected, m_selected, m_choose, grew))
+        return;
+    m_announce(m_unselected->count() > 0 ? m_modes.noUnselectedHighlighted : m_modes.noUnselected);
+    if (grew)
+        m_announce(m_modes.selectedListed);
+}
+
+void TransferLists::addAll()
+{
+    m_unselected->selectAll();
+    add();
+}
+
+void TransferLists::remove()
+{
+    bool grew = false;
+    if (!moveHighlighted(m_selected, m_unselected, m_offer, grew))
+        return;
+    m_announce(m_selected->count() > 0 ? m_modes.noSelectedHighlighted : m_modes.noSelected);
+    if (grew)
+        m_announce(m_modes.unselectedListed);
+}
+
+void TransferLists::removeAll()
+{
+    m_selected->selectAll();
+    remove();
+}
+
+void TransferLists::unselectedHighlightChanged() const
+{
+    m_announce(highlightMode(*m_unselected, m_modes.unselectedHighlighted, m_modes.noUnselectedHighlighted));
+}
+
+void TransferLists::selectedHighlightChanged() const
+{
+    m_announce(highlightMode(*m_selected, m_modes.selectedHighlighted, m_modes.noSelectedHighlighted));
 }
 
 } // namespace listselection

@@ -26,38 +26,7 @@
 
 namespace {
 
-QListWidget* newListWidget(const QString& objectName, QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(objectName);
-    list->setSelectionMode(QAbstractItemView::MultiSelection);
-    list->setSortingEnabled(true);
-    return list;
-}
-
-QPushButton* newPushButton(
-    const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* button = new QPushButton(QIcon(icon), text, parent);
-    button->setObjectName(objectName);
-    return button;
-}
-
-template <typename Record> Record recordOf(const QListWidgetItem* item, int role)
-{
-    const QVariant value = item->data(role);
-    if (value.metaType() == QMetaType::fromType<Record>())
-        return value.value<Record>();
-    return Record();
-}
-
-QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(first);
-    row->addWidget(second);
-    return row;
-}
+using listselection::newPushButton;
 
 // A disabled, see-through tool button that gives a heading row the height of the navigation row.
 QToolButton* newSpacerButton(QWidget* parent)
@@ -90,9 +59,11 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , modeSelectedListed(m_mode->registerMode(-1, ""))
     , modeNoSelectedHighlighted(m_mode->registerMode(-1, ""))
     , modeSelectedHighlighted(m_mode->registerMode(-1, ""))
-    , m_foldersListWidget(newListWidget(QStringLiteral("foldersListWidget"), this))
-    , m_unselectedDocumentsListWidget(newListWidget(QStringLiteral("unselectedDocumentsListWidget"), this))
-    , m_selectedDocumentsListWidget(newListWidget(QStringLiteral("selectedDocumentsListWidget"), this))
+    , m_foldersListWidget(listselection::newListWidget(QStringLiteral("foldersListWidget"), this))
+    , m_unselectedDocumentsListWidget(
+          listselection::newListWidget(QStringLiteral("unselectedDocumentsListWidget"), this))
+    , m_selectedDocumentsListWidget(
+          listselection::newListWidget(QStringLiteral("selectedDocumentsListWidget"), this))
     , m_backToolButton(new QToolButton(this))
     , m_homeToolButton(new QToolButton(this))
     , m_forwardToolButton(new QToolButton(this))
@@ -112,40 +83,50 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , m_selectedDocumentsLabel(new QLabel(tr("SelectedDocuments"), this))
     , m_layout(new QHBoxLayout)
     , m_userId(DbId::m_NullId)
-    , m_unselectedIndex(m_unselectedDocumentsListWidget)
-    , m_selectedIndex(m_selectedDocumentsListWidget)
+    , m_lists(std::make_unique<listselection::TransferLists>(
+          m_unselectedDocumentsListWidget, m_selectedDocumentsListWidget,
+          listselection::TransferLists::Modes {modeNoUnselected, modeUnselectedListed,
+              modeNoUnselectedHighlighted, modeUnselectedHighlighted, modeNoSelected, modeSelectedListed,
+              modeNoSelectedHighlighted, modeSelectedHighlighted},
+          [this](int mode) { emit setMode(mode); },
+          [this](const QListWidgetItem* item) {
+              addDocument(recordIn<qelt::data::Document>(item->data(DocumentRole)));
+          },
+          [this](const QListWidgetItem* item) {
+              includeDocument(recordIn<qelt::data::Document>(item->data(DocumentRole)));
+          }))
 {
     m_backToolButton->setObjectName(QStringLiteral("backToolButton"));
     m_homeToolButton->setObjectName(QStringLiteral("homeToolButton"));
     m_forwardToolButton->setObjectName(QStringLiteral("forwardToolButton"));
 
-    const QList<QPushButton*> include {m_includePushButton};
-    const QList<QPushButton*> includeAll {m_includeAllPushButton};
-    const QList<QPushButton*> bothInclude {m_includePushButton, m_includeAllPushButton};
-    const QList<QPushButton*> add {m_addPushButton};
-    const QList<QPushButton*> addAll {m_addAllPushButton};
-    const QList<QPushButton*> bothAdd {m_addPushButton, m_addAllPushButton};
-    const QList<QPushButton*> remove {m_removePushButton};
-    const QList<QPushButton*> removeAll {m_removeAllPushButton};
-    const QList<QPushButton*> bothRemove {m_removePushButton, m_removeAllPushButton};
+    QObject* const include = m_includePushButton;
+    QObject* const includeAll = m_includeAllPushButton;
+    QObject* const add = m_addPushButton;
+    QObject* const addAll = m_addAllPushButton;
+    QObject* const remove = m_removePushButton;
+    QObject* const removeAll = m_removeAllPushButton;
+    const auto enabled = [this](int mode, const QList<QObject*>& buttons, bool value) {
+        listselection::registerProperty(m_mode, mode, buttons, "enabled", value);
+    };
 
-    registerEnabled(modeInitial, bothInclude + bothAdd + bothRemove, false);
-    registerEnabled(modeNoFolders, bothInclude, false);
-    registerEnabled(modeFoldersListed, includeAll, true);
-    registerEnabled(modeFoldersListed, bothAdd, false);
-    registerEnabled(modeNoFolderHighlighted, include, false);
-    registerEnabled(modeFolderHighlighted, include, true);
-    registerEnabled(modeFoldersIncluded, include, false);
-    registerEnabled(modeAllFoldersIncluded, bothInclude, false);
-    registerEnabled(modeNoUnselected, bothAdd, false);
-    registerEnabled(modeUnselectedListed, add, false);
-    registerEnabled(modeUnselectedListed, addAll, true);
-    registerEnabled(modeNoUnselectedHighlighted, add, false);
-    registerEnabled(modeUnselectedHighlighted, add, true);
-    registerEnabled(modeNoSelected, bothRemove, false);
-    registerEnabled(modeSelectedListed, removeAll, true);
-    registerEnabled(modeNoSelectedHighlighted, remove, false);
-    registerEnabled(modeSelectedHighlighted, remove, true);
+    enabled(modeInitial, {include, includeAll, add, addAll, remove, removeAll}, false);
+    enabled(modeNoFolders, {include, includeAll}, false);
+    enabled(modeFoldersListed, {includeAll}, true);
+    enabled(modeFoldersListed, {add, addAll}, false);
+    enabled(modeNoFolderHighlighted, {include}, false);
+    enabled(modeFolderHighlighted, {include}, true);
+    enabled(modeFoldersIncluded, {include}, false);
+    enabled(modeAllFoldersIncluded, {include, includeAll}, false);
+    enabled(modeNoUnselected, {add, addAll}, false);
+    enabled(modeUnselectedListed, {add}, false);
+    enabled(modeUnselectedListed, {addAll}, true);
+    enabled(modeNoUnselectedHighlighted, {add}, false);
+    enabled(modeUnselectedHighlighted, {add}, true);
+    enabled(modeNoSelected, {remove, removeAll}, false);
+    enabled(modeSelectedListed, {removeAll}, true);
+    enabled(modeNoSelectedHighlighted, {remove}, false);
+    enabled(modeSelectedHighlighted, {remove}, true);
 
     // The table applies a mode before any other listener of setMode hears of it.
     connect(this, &SelectDocumentsWidget::setMode, m_mode, &Mode::setMode);
@@ -190,7 +171,7 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     auto* leftColumn = new QVBoxLayout;
     leftColumn->addLayout(navigationRow);
     leftColumn->addWidget(m_foldersListWidget);
-    leftColumn->addLayout(buttonRow(m_includePushButton, m_includeAllPushButton));
+    leftColumn->addLayout(listselection::buttonRow(m_includePushButton, m_includeAllPushButton));
 
     auto* unselectedHeading = new QHBoxLayout;
     unselectedHeading->addWidget(m_unselectedDocumentsLabel);
@@ -198,7 +179,7 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     auto* middleColumn = new QVBoxLayout;
     middleColumn->addLayout(unselectedHeading);
     middleColumn->addWidget(m_unselectedDocumentsListWidget);
-    middleColumn->addLayout(buttonRow(m_addPushButton, m_addAllPushButton));
+    middleColumn->addLayout(listselection::buttonRow(m_addPushButton, m_addAllPushButton));
 
     auto* selectedHeading = new QHBoxLayout;
     selectedHeading->addWidget(m_selectedDocumentsLabel);
@@ -206,7 +187,7 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     auto* rightColumn = new QVBoxLayout;
     rightColumn->addLayout(selectedHeading);
     rightColumn->addWidget(m_selectedDocumentsListWidget);
-    rightColumn->addLayout(buttonRow(m_removePushButton, m_removeAllPushButton));
+    rightColumn->addLayout(listselection::buttonRow(m_removePushButton, m_removeAllPushButton));
 
     m_layout->addLayout(leftColumn);
     m_layout->addLayout(middleColumn);
@@ -214,12 +195,6 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
 }
 
 SelectDocumentsWidget::~SelectDocumentsWidget() = default;
-
-void SelectDocumentsWidget::registerEnabled(int mode, const QList<QPushButton*>& buttons, bool enabled)
-{
-    for (QPushButton* button : buttons)
-        m_mode->registerProp(mode, Mode::Entering, button, "enabled", enabled);
-}
 
 QHBoxLayout* SelectDocumentsWidget::getLayout() const
 {
@@ -239,25 +214,22 @@ void SelectDocumentsWidget::addExcludedDocument(int documentId)
 
 bool SelectDocumentsWidget::isDocumentAdded(const qelt::data::Document& document) const
 {
-    return m_selectedIndex.find(DocumentItemType, document.document_id()) != nullptr;
+    return m_lists->isSelected(DocumentItemType, document.document_id());
 }
 
 bool SelectDocumentsWidget::isDocumentIncluded(const qelt::data::Document& document) const
 {
-    return m_unselectedIndex.find(DocumentItemType, document.document_id()) != nullptr;
+    return m_lists->isOffered(DocumentItemType, document.document_id());
 }
 
 namespace {
 
-QListWidgetItem* newDocumentItem(const qelt::data::Document& document, QListWidget* list)
+void addDocumentItem(const qelt::data::Document& document, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty.png")),
-        QString(), nullptr, DocumentItemType);
-    utils::SetShownText(item, document.document_name());
-    item->setData(DocumentRole, QVariant::fromValue(document));
+    QListWidgetItem* item = listselection::newItem(QStringLiteral(":icons/32x32/document_empty.png"),
+        DocumentItemType, document.document_name(), DocumentRole, QVariant::fromValue(document));
     ListItemIdIndex::setId(item, document.document_id());
     list->addItem(item);
-    return item;
 }
 
 } // namespace
@@ -266,21 +238,20 @@ void SelectDocumentsWidget::addDocument(const qelt::data::Document& document)
 {
     if (isDocumentAdded(document))
         return;
-    newDocumentItem(document, m_selectedDocumentsListWidget);
+    addDocumentItem(document, m_selectedDocumentsListWidget);
     emit setMode(modeSelectedListed);
 }
 
 void SelectDocumentsWidget::includeDocument(const qelt::data::Document& document)
 {
-    newDocumentItem(document, m_unselectedDocumentsListWidget);
+    addDocumentItem(document, m_unselectedDocumentsListWidget);
 }
 
 qelt::data::Documents SelectDocumentsWidget::selectedDocuments() const
 {
     qelt::data::Documents documents;
-    for (int row = 0; row < m_selectedDocumentsListWidget->count(); ++row)
-        *documents.add_document()
-            = recordOf<qelt::data::Document>(m_selectedDocumentsListWidget->item(row), DocumentRole);
+    for (const QListWidgetItem* item : m_lists->selectedItems())
+        *documents.add_document() = recordIn<qelt::data::Document>(item->data(DocumentRole));
     return documents;
 }
 
@@ -296,11 +267,8 @@ void SelectDocumentsWidget::selectFolder(int folderId)
         for (const qelt::data::Folder* folder : recordids::Listable(
                  reply.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },
                  "SelectDocumentsWidget: folders")) {
-            auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
-                QString(), nullptr, FolderItemType);
-            utils::SetShownText(item, folder->folder_name());
-            item->setData(FolderRole, QVariant::fromValue(*folder));
-            m_foldersListWidget->addItem(item);
+            m_foldersListWidget->addItem(listselection::newItem(QStringLiteral(":icons/32x32/folder.png"),
+                FolderItemType, folder->folder_name(), FolderRole, QVariant::fromValue(*folder)));
         }
         m_backHistory.append(folderId);
     }
@@ -362,26 +330,23 @@ void SelectDocumentsWidget::folderItemDoubleClicked(QListWidgetItem* item)
 {
     if (!item)
         return;
-    selectFolder(recordOf<qelt::data::Folder>(item, FolderRole).folder_id());
+    selectFolder(recordIn<qelt::data::Folder>(item->data(FolderRole)).folder_id());
 }
 
 void SelectDocumentsWidget::foldersListWidgetItemSelectionChanged()
 {
-    emit setMode(listselection::hasSelectedItem(*m_foldersListWidget) ? modeFolderHighlighted
-                                                                      : modeNoFolderHighlighted);
+    emit setMode(
+        listselection::highlightMode(*m_foldersListWidget, modeFolderHighlighted, modeNoFolderHighlighted));
 }
 
 void SelectDocumentsWidget::unselectedDocumentsListWidgetItemSelectionChanged()
 {
-    emit setMode(listselection::hasSelectedItem(*m_unselectedDocumentsListWidget)
-            ? modeUnselectedHighlighted
-            : modeNoUnselectedHighlighted);
+    m_lists->unselectedHighlightChanged();
 }
 
 void SelectDocumentsWidget::selectedDocumentsListWidgetItemSelectionChanged()
 {
-    emit setMode(listselection::hasSelectedItem(*m_selectedDocumentsListWidget) ? modeSelectedHighlighted
-                                                                                : modeNoSelectedHighlighted);
+    m_lists->selectedHighlightChanged();
 }
 
 void SelectDocumentsWidget::include()
@@ -390,7 +355,7 @@ void SelectDocumentsWidget::include()
     if (highlighted.isEmpty())
         return;
     for (const QListWidgetItem* item : highlighted)
-        includeFolder(recordOf<qelt::data::Folder>(item, FolderRole));
+        includeFolder(recordIn<qelt::data::Folder>(item->data(FolderRole)));
     qDeleteAll(m_foldersListWidget->selectedItems());
     emit setMode(m_foldersListWidget->count() > 0 ? modeFoldersIncluded : modeAllFoldersIncluded);
     emit setMode(m_unselectedDocumentsListWidget->count() > 0 ? modeUnselectedListed : modeNoUnselected);
@@ -404,47 +369,22 @@ void SelectDocumentsWidget::includeAll()
 
 void SelectDocumentsWidget::add()
 {
-    const QList<QListWidgetItem*> highlighted = m_unselectedDocumentsListWidget->selectedItems();
-    if (highlighted.isEmpty())
-        return;
-    const int selectedBefore = m_selectedDocumentsListWidget->count();
-    for (const QListWidgetItem* item : highlighted) {
-        const QVariant document = item->data(DocumentRole);
-        addDocument(recordIn<qelt::data::Document>(document));
-    }
-    qDeleteAll(m_unselectedDocumentsListWidget->selectedItems());
-    emit setMode(
-        m_unselectedDocumentsListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
-    if (m_selectedDocumentsListWidget->count() > selectedBefore)
-        emit setMode(modeSelectedListed);
+    m_lists->add();
 }
 
 void SelectDocumentsWidget::addAll()
 {
-    m_unselectedDocumentsListWidget->selectAll();
-    add();
+    m_lists->addAll();
 }
 
 void SelectDocumentsWidget::remove()
 {
-    const QList<QListWidgetItem*> highlighted = m_selectedDocumentsListWidget->selectedItems();
-    if (highlighted.isEmpty())
-        return;
-    const int unselectedBefore = m_unselectedDocumentsListWidget->count();
-    for (const QListWidgetItem* item : highlighted) {
-        const QVariant document = item->data(DocumentRole);
-        includeDocument(recordIn<qelt::data::Document>(document));
-    }
-    qDeleteAll(m_selectedDocumentsListWidget->selectedItems());
-    emit setMode(m_selectedDocumentsListWidget->count() > 0 ? modeNoSelectedHighlighted : modeNoSelected);
-    if (m_unselectedDocumentsListWidget->count() > unselectedBefore)
-        emit setMode(modeUnselectedListed);
+    m_lists->remove();
 }
 
 void SelectDocumentsWidget::removeAll()
 {
-    m_selectedDocumentsListWidget->selectAll();
-    remove();
+    m_lists->removeAll();
 }
 
 void SelectDocumentsWidget::enterMode(int mode)
