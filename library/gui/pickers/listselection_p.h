@@ -1,12 +1,15 @@
 #pragma once
 
+#include "gui/itemdata.h"
 #include "gui/itemidindex.h"
 
 #include <QList>
+#include <QListWidgetItem>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class Mode;
@@ -14,7 +17,6 @@ class QDialog;
 class QDialogButtonBox;
 class QHBoxLayout;
 class QListWidget;
-class QListWidgetItem;
 class QObject;
 class QPushButton;
 class QWidget;
@@ -113,5 +115,24 @@ private:
     ListItemIdIndex m_unselectedIndex;
     ListItemIdIndex m_selectedIndex;
 };
+
+// The transfer lists of a picker whose records of type Record stand under the role: Add chooses
+// a record with the picker's `choose`, Remove offers it again with `offer`, and the modes are the
+// picker's list modes, announced through its setMode signal.
+template <typename Picker, typename Record>
+std::unique_ptr<TransferLists> newTransferLists(Picker* picker, QListWidget* unselected,
+    QListWidget* selected, int role, void (Picker::*choose)(const Record&),
+    void (Picker::*offer)(const Record&))
+{
+    const TransferLists::Modes modes {picker->modeNoUnselected, picker->modeUnselectedListed,
+        picker->modeNoUnselectedHighlighted, picker->modeUnselectedHighlighted, picker->modeNoSelected,
+        picker->modeSelectedListed, picker->modeNoSelectedHighlighted, picker->modeSelectedHighlighted};
+    return std::make_unique<TransferLists>(
+        unselected, selected, modes, [picker](int mode) { emit picker->setMode(mode); },
+        [picker, role, choose](
+            const QListWidgetItem* item) { (picker->*choose)(recordIn<Record>(item->data(role))); },
+        [picker, role, offer](
+            const QListWidgetItem* item) { (picker->*offer)(recordIn<Record>(item->data(role))); });
+}
 
 } // namespace listselection

@@ -83,18 +83,9 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , m_selectedDocumentsLabel(new QLabel(tr("SelectedDocuments"), this))
     , m_layout(new QHBoxLayout)
     , m_userId(DbId::m_NullId)
-    , m_lists(std::make_unique<listselection::TransferLists>(
-          m_unselectedDocumentsListWidget, m_selectedDocumentsListWidget,
-          listselection::TransferLists::Modes {modeNoUnselected, modeUnselectedListed,
-              modeNoUnselectedHighlighted, modeUnselectedHighlighted, modeNoSelected, modeSelectedListed,
-              modeNoSelectedHighlighted, modeSelectedHighlighted},
-          [this](int mode) { emit setMode(mode); },
-          [this](const QListWidgetItem* item) {
-              addDocument(recordIn<qelt::data::Document>(item->data(DocumentRole)));
-          },
-          [this](const QListWidgetItem* item) {
-              includeDocument(recordIn<qelt::data::Document>(item->data(DocumentRole)));
-          }))
+    , m_lists(listselection::newTransferLists(this, m_unselectedDocumentsListWidget,
+          m_selectedDocumentsListWidget, DocumentRole, &SelectDocumentsWidget::addDocument,
+          &SelectDocumentsWidget::includeDocument))
 {
     m_backToolButton->setObjectName(QStringLiteral("backToolButton"));
     m_homeToolButton->setObjectName(QStringLiteral("homeToolButton"));

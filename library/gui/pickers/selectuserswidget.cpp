@@ -86,18 +86,8 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     , m_unselectedUsersLabel(new QLabel(tr("UnselectedUsers"), this))
     , m_selectedUsersLabel(new QLabel(tr("SelectedUsers"), this))
     , m_layout(new QHBoxLayout)
-    , m_lists(std::make_unique<listselection::TransferLists>(
-          m_unselectedUsersListWidget, m_selectedUsersListWidget,
-          listselection::TransferLists::Modes {modeNoUnselected, modeUnselectedListed,
-              modeNoUnselectedHighlighted, modeUnselectedHighlighted, modeNoSelected, modeSelectedListed,
-              modeNoSelectedHighlighted, modeSelectedHighlighted},
-          [this](int mode) { emit setMode(mode); },
-          [this](const QListWidgetItem* item) {
-              addUser(recordIn<qelt::data::User>(item->data(UserRecordRole)));
-          },
-          [this](const QListWidgetItem* item) {
-              includeUser(recordIn<qelt::data::User>(item->data(UserRecordRole)));
-          }))
+    , m_lists(listselection::newTransferLists(this, m_unselectedUsersListWidget, m_selectedUsersListWidget,
+          UserRecordRole, &SelectUsersWidget::addUser, &SelectUsersWidget::includeUser))
 {
     m_homeGroupsRadioButton->setObjectName(QStringLiteral("homeGroupsRadioButton"));
     m_userGroupsRadioButton->setObjectName(QStringLiteral("userGroupsRadioButton"));
