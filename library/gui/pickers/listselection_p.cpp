@@ -152,33 +152,25 @@ QList<QListWidgetItem*> TransferLists::selectedItems() const
     return items;
 }
 
-namespace {
-
-// Hands each highlighted item of `from` to `move`, then deletes the items highlighted at that
-// time. False when no item was highlighted; otherwise `grew` tells whether the list `to` grew.
-bool moveHighlighted(QListWidget* from, QListWidget* to, const TransferLists::ItemAction& move, bool& grew)
+void TransferLists::move(
+    QListWidget* from, QListWidget* to, const ItemAction& action, int fromLeft, int fromEmptied, int toListed)
 {
     const QList<QListWidgetItem*> highlighted = from->selectedItems();
     if (highlighted.isEmpty())
-        return false;
+        return;
     const int before = to->count();
     for (const QListWidgetItem* item : highlighted)
-        move(item);
+        action(item);
     qDeleteAll(from->selectedItems());
-    grew = to->count() > before;
-    return true;
+    m_announce(from->count() > 0 ? fromLeft : fromEmptied);
+    if (to->count() > before)
+        m_announce(toListed);
 }
-
-} // namespace
 
 void TransferLists::add()
 {
-    bool grew = false;
-    if (!moveHighlighted(m_unselected, m_selected, m_choose, grew))
-        return;
-    m_announce(m_unselected->count() > 0 ? m_modes.noUnselectedHighlighted : m_modes.noUnselected);
-    if (grew)
-        m_announce(m_modes.selectedListed);
+    move(m_unselected, m_selected, m_choose, m_modes.noUnselectedHighlighted, m_modes.noUnselected,
+        m_modes.selectedListed);
 }
 
 void TransferLists::addAll()
@@ -189,12 +181,8 @@ void TransferLists::addAll()
 
 void TransferLists::remove()
 {
-    bool grew = false;
-    if (!moveHighlighted(m_selected, m_unselected, m_offer, grew))
-        return;
-    m_announce(m_selected->count() > 0 ? m_modes.noSelectedHighlighted : m_modes.noSelected);
-    if (grew)
-        m_announce(m_modes.unselectedListed);
+    move(m_selected, m_unselected, m_offer, m_modes.noSelectedHighlighted, m_modes.noSelected,
+        m_modes.unselectedListed);
 }
 
 void TransferLists::removeAll()

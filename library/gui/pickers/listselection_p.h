@@ -105,6 +105,12 @@ public:
     void selectedHighlightChanged() const;
 
 private:
+    // Hands each highlighted item of `from` to the action, then deletes the items highlighted at
+    // that time. Announces `fromLeft` while `from` still holds items, else `fromEmptied`, and
+    // `toListed` when `to` grew. Nothing happens when no item was highlighted.
+    void move(QListWidget* from, QListWidget* to, const ItemAction& action, int fromLeft, int fromEmptied,
+        int toListed);
+
     QListWidget* m_unselected;
     QListWidget* m_selected;
     Modes m_modes;

@@ -91,33 +91,36 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     m_homeToolButton->setObjectName(QStringLiteral("homeToolButton"));
     m_forwardToolButton->setObjectName(QStringLiteral("forwardToolButton"));
 
-    QObject* const include = m_includePushButton;
-    QObject* const includeAll = m_includeAllPushButton;
-    QObject* const add = m_addPushButton;
-    QObject* const addAll = m_addAllPushButton;
-    QObject* const remove = m_removePushButton;
-    QObject* const removeAll = m_removeAllPushButton;
-    const auto enabled = [this](int mode, const QList<QObject*>& buttons, bool value) {
-        listselection::registerProperty(m_mode, mode, buttons, "enabled", value);
+    const QList<QObject*> include {m_includePushButton};
+    const QList<QObject*> includeAll {m_includeAllPushButton};
+    const QList<QObject*> bothInclude {m_includePushButton, m_includeAllPushButton};
+    const QList<QObject*> add {m_addPushButton};
+    const QList<QObject*> addAll {m_addAllPushButton};
+    const QList<QObject*> bothAdd {m_addPushButton, m_addAllPushButton};
+    const QList<QObject*> remove {m_removePushButton};
+    const QList<QObject*> removeAll {m_removeAllPushButton};
+    const QList<QObject*> bothRemove {m_removePushButton, m_removeAllPushButton};
+    const auto registerEnabled = [this](int mode, const QList<QObject*>& buttons, bool enabled) {
+        listselection::registerProperty(m_mode, mode, buttons, "enabled", enabled);
     };
 
-    enabled(modeInitial, {include, includeAll, add, addAll, remove, removeAll}, false);
-    enabled(modeNoFolders, {include, includeAll}, false);
-    enabled(modeFoldersListed, {includeAll}, true);
-    enabled(modeFoldersListed, {add, addAll}, false);
-    enabled(modeNoFolderHighlighted, {include}, false);
-    enabled(modeFolderHighlighted, {include}, true);
-    enabled(modeFoldersIncluded, {include}, false);
-    enabled(modeAllFoldersIncluded, {include, includeAll}, false);
-    enabled(modeNoUnselected, {add, addAll}, false);
-    enabled(modeUnselectedListed, {add}, false);
-    enabled(modeUnselectedListed, {addAll}, true);
-    enabled(modeNoUnselectedHighlighted, {add}, false);
-    enabled(modeUnselectedHighlighted, {add}, true);
-    enabled(modeNoSelected, {remove, removeAll}, false);
-    enabled(modeSelectedListed, {removeAll}, true);
-    enabled(modeNoSelectedHighlighted, {remove}, false);
-    enabled(modeSelectedHighlighted, {remove}, true);
+    registerEnabled(modeInitial, bothInclude + bothAdd + bothRemove, false);
+    registerEnabled(modeNoFolders, bothInclude, false);
+    registerEnabled(modeFoldersListed, includeAll, true);
+    registerEnabled(modeFoldersListed, bothAdd, false);
+    registerEnabled(modeNoFolderHighlighted, include, false);
+    registerEnabled(modeFolderHighlighted, include, true);
+    registerEnabled(modeFoldersIncluded, include, false);
+    registerEnabled(modeAllFoldersIncluded, bothInclude, false);
+    registerEnabled(modeNoUnselected, bothAdd, false);
+    registerEnabled(modeUnselectedListed, add, false);
+    registerEnabled(modeUnselectedListed, addAll, true);
+    registerEnabled(modeNoUnselectedHighlighted, add, false);
+    registerEnabled(modeUnselectedHighlighted, add, true);
+    registerEnabled(modeNoSelected, bothRemove, false);
+    registerEnabled(modeSelectedListed, removeAll, true);
+    registerEnabled(modeNoSelectedHighlighted, remove, false);
+    registerEnabled(modeSelectedHighlighted, remove, true);
 
     // The table applies a mode before any other listener of setMode hears of it.
     connect(this, &SelectDocumentsWidget::setMode, m_mode, &Mode::setMode);
