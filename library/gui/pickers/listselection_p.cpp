@@ -66,6 +66,24 @@ QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
     return row;
 }
 
+QVBoxLayout* column(QLayout* above, QListWidget* list, QPushButton* first, QPushButton* second)
+{
+    auto* column = new QVBoxLayout;
+    column->addLayout(above);
+    column->addWidget(list);
+    column->addLayout(buttonRow(first, second));
+    return column;
+}
+
+QVBoxLayout* column(QWidget* above, QListWidget* list, QPushButton* first, QPushButton* second)
+{
+    auto* column = new QVBoxLayout;
+    column->addWidget(above);
+    column->addWidget(list);
+    column->addLayout(buttonRow(first, second));
+    return column;
+}
+
 void registerProperty(
     Mode* mode, int number, const QList<QObject*>& objects, const char* property, bool value)
 {

@@ -16,9 +16,11 @@ class Mode;
 class QDialog;
 class QDialogButtonBox;
 class QHBoxLayout;
+class QLayout;
 class QListWidget;
 class QObject;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // What the document and the user picker share. Each picker keeps its own controls, created in
@@ -43,6 +45,10 @@ QPushButton* newPushButton(
     const QString& icon, const QString& text, const QString& objectName, QWidget* parent);
 // The row of the two buttons below a list.
 QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second);
+// A column of a picker: what stands above the list (a row of controls, or a label), the list,
+// and the row of the list's two buttons.
+QVBoxLayout* column(QLayout* above, QListWidget* list, QPushButton* first, QPushButton* second);
+QVBoxLayout* column(QWidget* above, QListWidget* list, QPushButton* first, QPushButton* second);
 
 // Registers the property's value for each object, set when the mode is entered.
 void registerProperty(

@@ -162,30 +162,19 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     navigationRow->addStretch();
     navigationRow->addStretch();
     navigationRow->addStretch();
-    auto* leftColumn = new QVBoxLayout;
-    leftColumn->addLayout(navigationRow);
-    leftColumn->addWidget(m_foldersListWidget);
-    leftColumn->addLayout(listselection::buttonRow(m_includePushButton, m_includeAllPushButton));
-
     auto* unselectedHeading = new QHBoxLayout;
     unselectedHeading->addWidget(m_unselectedDocumentsLabel);
     unselectedHeading->addWidget(newSpacerButton(this));
-    auto* middleColumn = new QVBoxLayout;
-    middleColumn->addLayout(unselectedHeading);
-    middleColumn->addWidget(m_unselectedDocumentsListWidget);
-    middleColumn->addLayout(listselection::buttonRow(m_addPushButton, m_addAllPushButton));
-
     auto* selectedHeading = new QHBoxLayout;
     selectedHeading->addWidget(m_selectedDocumentsLabel);
     selectedHeading->addWidget(newSpacerButton(this));
-    auto* rightColumn = new QVBoxLayout;
-    rightColumn->addLayout(selectedHeading);
-    rightColumn->addWidget(m_selectedDocumentsListWidget);
-    rightColumn->addLayout(listselection::buttonRow(m_removePushButton, m_removeAllPushButton));
 
-    m_layout->addLayout(leftColumn);
-    m_layout->addLayout(middleColumn);
-    m_layout->addLayout(rightColumn);
+    m_layout->addLayout(listselection::column(
+        navigationRow, m_foldersListWidget, m_includePushButton, m_includeAllPushButton));
+    m_layout->addLayout(listselection::column(
+        unselectedHeading, m_unselectedDocumentsListWidget, m_addPushButton, m_addAllPushButton));
+    m_layout->addLayout(listselection::column(
+        selectedHeading, m_selectedDocumentsListWidget, m_removePushButton, m_removeAllPushButton));
 }
 
 SelectDocumentsWidget::~SelectDocumentsWidget() = default;

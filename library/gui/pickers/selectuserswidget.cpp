@@ -160,24 +160,12 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     sourceRow->addWidget(m_homeGroupsRadioButton);
     sourceRow->addWidget(m_userGroupsRadioButton);
     sourceRow->addStretch();
-    auto* leftColumn = new QVBoxLayout;
-    leftColumn->addLayout(sourceRow);
-    leftColumn->addWidget(m_groupsListWidget);
-    leftColumn->addLayout(listselection::buttonRow(m_includePushButton, m_includeAllPushButton));
-
-    auto* middleColumn = new QVBoxLayout;
-    middleColumn->addWidget(m_unselectedUsersLabel);
-    middleColumn->addWidget(m_unselectedUsersListWidget);
-    middleColumn->addLayout(listselection::buttonRow(m_addPushButton, m_addAllPushButton));
-
-    auto* rightColumn = new QVBoxLayout;
-    rightColumn->addWidget(m_selectedUsersLabel);
-    rightColumn->addWidget(m_selectedUsersListWidget);
-    rightColumn->addLayout(listselection::buttonRow(m_removePushButton, m_removeAllPushButton));
-
-    m_layout->addLayout(leftColumn);
-    m_layout->addLayout(middleColumn);
-    m_layout->addLayout(rightColumn);
+    m_layout->addLayout(
+        listselection::column(sourceRow, m_groupsListWidget, m_includePushButton, m_includeAllPushButton));
+    m_layout->addLayout(listselection::column(
+        m_unselectedUsersLabel, m_unselectedUsersListWidget, m_addPushButton, m_addAllPushButton));
+    m_layout->addLayout(listselection::column(
+        m_selectedUsersLabel, m_selectedUsersListWidget, m_removePushButton, m_removeAllPushButton));
 }
 
 SelectUsersWidget::~SelectUsersWidget() = default;
