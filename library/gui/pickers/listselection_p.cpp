@@ -66,22 +66,30 @@ QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
     return row;
 }
 
+namespace {
+
+// Puts the list and the row of its two buttons below what the column already holds.
+QVBoxLayout* withList(QVBoxLayout* column, QListWidget* list, QPushButton* first, QPushButton* second)
+{
+    column->addWidget(list);
+    column->addLayout(buttonRow(first, second));
+    return column;
+}
+
+} // namespace
+
 QVBoxLayout* column(QLayout* above, QListWidget* list, QPushButton* first, QPushButton* second)
 {
     auto* column = new QVBoxLayout;
     column->addLayout(above);
-    column->addWidget(list);
-    column->addLayout(buttonRow(first, second));
-    return column;
+    return withList(column, list, first, second);
 }
 
 QVBoxLayout* column(QWidget* above, QListWidget* list, QPushButton* first, QPushButton* second)
 {
     auto* column = new QVBoxLayout;
     column->addWidget(above);
-    column->addWidget(list);
-    column->addLayout(buttonRow(first, second));
-    return column;
+    return withList(column, list, first, second);
 }
 
 void registerProperty(
