@@ -43,3 +43,9 @@ void AbstractSearchDelegate::updateEditorGeometry(
 {
     editor->setGeometry(option.rect);
 }
+
+QWidget* AbstractSearchDelegate::reportChanges(AbstractSearchEditor* editor) const
+{
+    connect(editor, &AbstractSearchEditor::commitData, this, &QAbstractItemDelegate::commitData);
+    return editor;
+}

@@ -1,5 +1,7 @@
 #include "abstractsearcheditor.h"
 
+#include "searchpredicates_p.h"
+
 #include "gui/linguist.h"
 
 #include <QComboBox>
@@ -54,19 +56,64 @@ void AbstractSearchEditor::initializeWindow()
     m_subjectComboBox->setCurrentIndex(0);
 }
 
-void AbstractSearchEditor::registerFieldVisibility(const QList<bool>& textShown)
+void AbstractSearchEditor::initializeSubjects(const QList<Comparison>& comparisons)
 {
-    for (int mode = 0; mode < textShown.size(); ++mode) {
-        registerProp(mode, Mode::Entering, m_textLineEdit, "visible", textShown.at(mode));
-        registerProp(mode, Mode::Entering, m_dateEdit, "visible", !textShown.at(mode));
+    m_comparisons = comparisons;
+    for (int mode = 0; mode < comparisons.size(); ++mode) {
+        const bool textShown = comparisons.at(mode) != Comparison::Date;
+        registerProp(mode, Mode::Entering, m_textLineEdit, "visible", textShown);
+        registerProp(mode, Mode::Entering, m_dateEdit, "visible", !textShown);
     }
+    connect(m_mode, &Mode::enterMode, this, &AbstractSearchEditor::enterMode);
+    setMode(0);
 }
 
-void AbstractSearchEditor::setPredicates(const QStringList& predicates)
+bool AbstractSearchEditor::isSubject(int index) const
 {
+    return index >= 0 && index < m_comparisons.size();
+}
+
+QStringList AbstractSearchEditor::predicatesOf(int mode) const
+{
+    if (!isSubject(mode))
+        return {};
+    switch (m_comparisons.at(mode)) {
+    case Comparison::Text:
+        return searchpredicates::textComparisons();
+    case Comparison::Contains:
+        return searchpredicates::contains();
+    case Comparison::Date:
+        return searchpredicates::dateComparisons();
+    }
+    return {};
+}
+
+void AbstractSearchEditor::enterMode(int mode)
+{
+    const QStringList predicates = predicatesOf(mode);
     m_predicateComboBox->clear();
     m_predicateComboBox->addItems(predicates);
     m_predicateComboBox->setCurrentIndex(predicates.isEmpty() ? -1 : 0);
+}
+
+void AbstractSearchEditor::setSubject(int index)
+{
+    if (!isSubject(index)) {
+        qWarning("%s::setSubject(%d): invalid index", metaObject()->className(), index);
+        return;
+    }
+    m_subjectComboBox->setCurrentIndex(index);
+}
+
+void AbstractSearchEditor::setPredicate(int index)
+{
+    const int subject = getSubject();
+    if (!isSubject(subject)) {
+        qWarning("%s::setPredicate(%d): invalid index", metaObject()->className(), index);
+        return;
+    }
+    if (index >= 0 && index < predicatesOf(subject).size())
+        m_predicateComboBox->setCurrentIndex(index);
 }
 
 int AbstractSearchEditor::getSubject() const

@@ -27,12 +27,13 @@ public:
     explicit AbstractSearchEditor(QWidget* parent = nullptr);
     ~AbstractSearchEditor() override;
 
-    // An index outside the editor's subjects is refused with a warning.
-    virtual void setSubject(int index) = 0;
+    // An index outside the editor's subjects is refused with a warning that names the editor.
+    virtual void setSubject(int index);
     // The current subject index, -1 while the subject box is empty.
     virtual int getSubject() const;
-    // An index outside the current subject's predicates is ignored in silence.
-    virtual void setPredicate(int index) = 0;
+    // An index outside the current subject's predicates is ignored in silence; with no subject
+    // at all it is refused with a warning that names the editor.
+    virtual void setPredicate(int index);
     // The current predicate index, -1 while the predicate box is empty.
     virtual int getPredicate() const;
     // The text field's text, trimmed at both ends.
@@ -63,23 +64,35 @@ public slots:
     virtual void predicateChanged(int index);
     virtual void textEditingFinished();
     virtual void dateChanged(const QDate& date);
+    // Offers the predicates of the mode's subject; none for a number that is no subject.
+    void enterMode(int mode);
 
 protected:
+    // How a subject's value is compared: it decides the value field shown and the predicates
+    // offered. The editors differ only in their subjects and in how each is compared.
+    enum class Comparison { Text, Contains, Date };
+
     // Lays out and connects the four fields. Runs inside the base constructor, so it is always
     // this class's version.
     virtual void initializeWindow();
     // Registers the visibility of the value fields per mode and enters the first mode.
     virtual void initializeMode() = 0;
 
-    // Shared by the derived editors: registers for every mode, numbered from 0 in subject order,
-    // whether it shows the text field (and hides the date field) or the other way round.
-    void registerFieldVisibility(const QList<bool>& textShown);
-    // Replaces the predicates offered and makes the first one current.
-    void setPredicates(const QStringList& predicates);
+    // Shared by the derived editors' initializeMode: takes how each subject is compared, the
+    // modes being numbered from 0 in subject order; registers for every mode whether it shows
+    // the text field (and hides the date field) or the other way round, lets entering a mode
+    // offer its subject's predicates, and enters the first mode.
+    void initializeSubjects(const QList<Comparison>& comparisons);
 
     QComboBox* m_subjectComboBox;
     QComboBox* m_predicateComboBox;
     QLineEdit* m_textLineEdit;
     QDateEdit* m_dateEdit;
     Mode* m_mode;
+
+private:
+    QStringList predicatesOf(int mode) const;
+    bool isSubject(int index) const;
+
+    QList<Comparison> m_comparisons; // by subject index
 };

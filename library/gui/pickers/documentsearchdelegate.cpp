@@ -11,8 +11,5 @@ DocumentSearchDelegate::~DocumentSearchDelegate() = default;
 QWidget* DocumentSearchDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    auto* editor = new DocumentSearchEditor(parent);
-    // Connected once the editor is built, so its own start-up changes report nothing.
-    connect(editor, &AbstractSearchEditor::commitData, this, &QAbstractItemDelegate::commitData);
-    return editor;
+    return reportChanges(new DocumentSearchEditor(parent));
 }

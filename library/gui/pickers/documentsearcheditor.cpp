@@ -1,7 +1,5 @@
 #include "documentsearcheditor.h"
 
-#include "searchpredicates_p.h"
-
 #include <QComboBox>
 
 DocumentSearchEditor::DocumentSearchEditor(QWidget* parent)
@@ -22,43 +20,5 @@ DocumentSearchEditor::~DocumentSearchEditor() = default;
 
 void DocumentSearchEditor::initializeMode()
 {
-    registerFieldVisibility({true, true, false, false});
-    connect(m_mode, &Mode::enterMode, this, &DocumentSearchEditor::enterMode);
-    setMode(m_nameMode);
-}
-
-QStringList DocumentSearchEditor::predicatesOf(int mode) const
-{
-    if (mode == m_nameMode)
-        return searchpredicates::textComparisons();
-    if (mode == m_contentMode)
-        return searchpredicates::contains();
-    if (mode == m_creationDateMode || mode == m_modificationDateMode)
-        return searchpredicates::dateComparisons();
-    return {};
-}
-
-void DocumentSearchEditor::enterMode(int mode)
-{
-    setPredicates(predicatesOf(mode));
-}
-
-void DocumentSearchEditor::setSubject(int index)
-{
-    if (index < m_nameMode || index > m_modificationDateMode) {
-        qWarning("DocumentSearchEditor::setSubject(%d): invalid index", index);
-        return;
-    }
-    m_subjectComboBox->setCurrentIndex(index);
-}
-
-void DocumentSearchEditor::setPredicate(int index)
-{
-    const int subject = getSubject();
-    if (subject < m_nameMode || subject > m_modificationDateMode) {
-        qWarning("DocumentSearchEditor::setPredicate(%d): invalid index", index);
-        return;
-    }
-    if (index >= 0 && index < predicatesOf(subject).size())
-        m_predicateComboBox->setCurrentIndex(index);
+    initializeSubjects({Comparison::Text, Comparison::Contains, Comparison::Date, Comparison::Date});
 }

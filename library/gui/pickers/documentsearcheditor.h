@@ -15,19 +15,10 @@ public:
     explicit DocumentSearchEditor(QWidget* parent = nullptr);
     ~DocumentSearchEditor() override;
 
-    void setSubject(int index) override;
-    void setPredicate(int index) override;
-
-public slots:
-    // Offers the predicates of the mode's subject; none for a number that is no subject.
-    void enterMode(int mode);
-
 protected:
     void initializeMode() override;
 
 private:
-    QStringList predicatesOf(int mode) const;
-
     int m_nameMode;
     int m_contentMode;
     int m_creationDateMode;

@@ -1,12 +1,150 @@
 #pragma once
 
-class QListWidget;
+#include "gui/itemdata.h"
+#include "gui/itemidindex.h"
 
+#include <QList>
+#include <QListWidgetItem>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class Mode;
+class QDialog;
+class QDialogButtonBox;
+class QHBoxLayout;
+class QLayout;
+class QListWidget;
+class QObject;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// What the document and the user picker share. Each picker keeps its own controls, created in
+// its own order (which is its focus chain), its own mode table and the way it lists its source
+// (folders, or groups); the two lists between which the user moves records, and the dialog around
+// a picker, work the same in both and are written here once.
 namespace listselection {
 
 // Whether the list has a selected item, as !selectedItems().isEmpty() tells, without listing
 // them all. Removing n selected items changes the selection n times; a slot that listed the
 // selection after each change would cost n squared.
 bool hasSelectedItem(const QListWidget& list);
+
+// The mode a list announces when its highlight changed: one for some item highlighted, the other
+// for none.
+int highlightMode(const QListWidget& list, int someHighlighted, int noneHighlighted);
+
+// A list of a picker: a click toggles one item's highlight, several may be highlighted at once,
+// and the items stay sorted by their text.
+QListWidget* newListWidget(const QString& objectName, QWidget* parent);
+QPushButton* newPushButton(
+    const QString& icon, const QString& text, const QString& objectName, QWidget* parent);
+// The row of the two buttons below a list.
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second);
+// A column of a picker: what stands above the list (a row of controls, or a label), the list,
+// and the row of the list's two buttons.
+QVBoxLayout* column(QLayout* above, QListWidget* list, QPushButton* first, QPushButton* second);
+QVBoxLayout* column(QWidget* above, QListWidget* list, QPushButton* first, QPushButton* second);
+
+// Registers the property's value for each object, set when the mode is entered.
+void registerProperty(
+    Mode* mode, int number, const QList<QObject*>& objects, const char* property, bool value);
+
+// An item of the item type, with the icon, showing the name as plain text and holding the record
+// under the role. It belongs to no list yet.
+QListWidgetItem* newItem(
+    const QString& icon, int type, const std::string& name, int role, const QVariant& record);
+QListWidgetItem* newItem(
+    const QString& icon, int type, const QString& name, int role, const QVariant& record);
+
+// Lays the picker dialog out around the picker's layout: the picker, a raised line and Ok, Cancel
+// and Reset, with the caption, the icon and a minimum size of 800 by 600. Ok accepts, Cancel
+// rejects; what Reset does is the dialog's. Returns the button box, created as the dialog's
+// child before the line.
+QDialogButtonBox* layOutPickerDialog(
+    QDialog* dialog, QHBoxLayout* pickerLayout, const QString& windowTitle, const QString& windowIcon);
+
+// The list of records offered (unselected) and the list of records chosen (selected), and the
+// moves of Add, Add All, Remove and Remove All between them. The picker creates the lists and
+// hands them over; it says how a highlighted item's record is chosen or offered again (its own
+// add and include operations, which make the new item) and hears the modes to announce.
+class TransferLists
+{
+public:
+    // The mode numbers of the picker's table that concern the two lists.
+    struct Modes
+    {
+        int noUnselected;
+        int unselectedListed;
+        int noUnselectedHighlighted;
+        int unselectedHighlighted;
+        int noSelected;
+        int selectedListed;
+        int noSelectedHighlighted;
+        int selectedHighlighted;
+    };
+    using ItemAction = std::function<void(const QListWidgetItem*)>;
+
+    TransferLists(QListWidget* unselected, QListWidget* selected, const Modes& modes,
+        std::function<void(int)> announce, ItemAction choose, ItemAction offer);
+    TransferLists(const TransferLists&) = delete;
+    TransferLists& operator=(const TransferLists&) = delete;
+
+    // Whether an item of that type and record id stands in the list.
+    bool isSelected(int type, int id) const;
+    bool isOffered(int type, int id) const;
+    // Every item of the selected list, highlighted or not, in list order.
+    QList<QListWidgetItem*> selectedItems() const;
+
+    // Chooses the highlighted offered records and removes their items; announces what the
+    // unselected list then holds and, when it grew, that the selected list holds records.
+    void add();
+    void addAll();
+    // Offers the highlighted chosen records again; the same the other way round.
+    void remove();
+    void removeAll();
+    void unselectedHighlightChanged() const;
+    void selectedHighlightChanged() const;
+
+private:
+    // Hands each highlighted item of `from` to the action, then deletes the items highlighted at
+    // that time. Announces `fromLeft` while `from` still holds items, else `fromEmptied`, and
+    // `toListed` when `to` grew. Nothing happens when no item was highlighted.
+    void move(QListWidget* from, QListWidget* to, const ItemAction& action, int fromLeft, int fromEmptied,
+        int toListed);
+
+    QListWidget* m_unselected;
+    QListWidget* m_selected;
+    Modes m_modes;
+    std::function<void(int)> m_announce;
+    ItemAction m_choose;
+    ItemAction m_offer;
+    // The records of the two lists by id.
+    ListItemIdIndex m_unselectedIndex;
+    ListItemIdIndex m_selectedIndex;
+};
+
+// The transfer lists of a picker whose records of type Record stand under the role: Add chooses
+// a record with the picker's `choose`, Remove offers it again with `offer`, and the modes are the
+// picker's list modes, announced through its setMode signal.
+template <typename Picker, typename Record>
+std::unique_ptr<TransferLists> newTransferLists(Picker* picker, QListWidget* unselected,
+    QListWidget* selected, int role, void (Picker::*choose)(const Record&),
+    void (Picker::*offer)(const Record&))
+{
+    const TransferLists::Modes modes {picker->modeNoUnselected, picker->modeUnselectedListed,
+        picker->modeNoUnselectedHighlighted, picker->modeUnselectedHighlighted, picker->modeNoSelected,
+        picker->modeSelectedListed, picker->modeNoSelectedHighlighted, picker->modeSelectedHighlighted};
+    return std::make_unique<TransferLists>(
+        unselected, selected, modes, [picker](int mode) { emit picker->setMode(mode); },
+        [picker, role, choose](
+            const QListWidgetItem* item) { (picker->*choose)(recordIn<Record>(item->data(role))); },
+        [picker, role, offer](
+            const QListWidgetItem* item) { (picker->*offer)(recordIn<Record>(item->data(role))); });
+}
 
 } // namespace listselection

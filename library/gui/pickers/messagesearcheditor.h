@@ -15,19 +15,10 @@ public:
     explicit MessageSearchEditor(QWidget* parent = nullptr);
     ~MessageSearchEditor() override;
 
-    void setSubject(int index) override;
-    void setPredicate(int index) override;
-
-public slots:
-    // Offers the predicates of the mode's subject; none for a number that is no subject.
-    void enterMode(int mode);
-
 protected:
     void initializeMode() override;
 
 private:
-    QStringList predicatesOf(int mode) const;
-
     int m_fromMode;
     int m_subjectMode;
     int m_contentMode;

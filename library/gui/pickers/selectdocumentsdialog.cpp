@@ -1,37 +1,18 @@
 #include "selectdocumentsdialog.h"
 
 #include "selectdocumentswidget.h"
+#include "listselection_p.h"
 
 #include <QDialogButtonBox>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QIcon>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 SelectDocumentsDialog::SelectDocumentsDialog(QWidget* parent)
     : QDialog(parent)
     , m_selectDocumentsWidget(new SelectDocumentsWidget(this))
-    , m_buttonBox(new QDialogButtonBox(
-          QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this))
+    , m_buttonBox(listselection::layOutPickerDialog(this, m_selectDocumentsWidget->getLayout(),
+          tr("SelectDocumentsDialogWindowTitle"), QStringLiteral(":icons/32x32/documents_empty.png")))
 {
-    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    setWindowTitle(tr("SelectDocumentsDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/documents_empty.png")));
-    setMinimumWidth(800);
-    setMinimumHeight(600);
-
-    auto* line = new QFrame(this);
-    line->setFrameStyle(QFrame::HLine | QFrame::Raised);
-    line->setMinimumHeight(10);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(m_selectDocumentsWidget->getLayout());
-    layout->addWidget(line);
-    layout->addWidget(m_buttonBox);
-
     connect(m_selectDocumentsWidget, &SelectDocumentsWidget::setMode, this, &SelectDocumentsDialog::setMode);
-    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, m_selectDocumentsWidget,
         &SelectDocumentsWidget::init);
 

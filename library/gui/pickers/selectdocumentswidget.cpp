@@ -26,38 +26,7 @@
 
 namespace {
 
-QListWidget* newListWidget(const QString& objectName, QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(objectName);
-    list->setSelectionMode(QAbstractItemView::MultiSelection);
-    list->setSortingEnabled(true);
-    return list;
-}
-
-QPushButton* newPushButton(
-    const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* button = new QPushButton(QIcon(icon), text, parent);
-    button->setObjectName(objectName);
-    return button;
-}
-
-template <typename Record> Record recordOf(const QListWidgetItem* item, int role)
-{
-    const QVariant value = item->data(role);
-    if (value.metaType() == QMetaType::fromType<Record>())
-        return value.value<Record>();
-    return Record();
-}
-
-QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(first);
-    row->addWidget(second);
-    return row;
-}
+using listselection::newPushButton;
 
 // A disabled, see-through tool button that gives a heading row the height of the navigation row.
 QToolButton* newSpacerButton(QWidget* parent)
@@ -90,9 +59,11 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , modeSelectedListed(m_mode->registerMode(-1, ""))
     , modeNoSelectedHighlighted(m_mode->registerMode(-1, ""))
     , modeSelectedHighlighted(m_mode->registerMode(-1, ""))
-    , m_foldersListWidget(newListWidget(QStringLiteral("foldersListWidget"), this))
-    , m_unselectedDocumentsListWidget(newListWidget(QStringLiteral("unselectedDocumentsListWidget"), this))
-    , m_selectedDocumentsListWidget(newListWidget(QStringLiteral("selectedDocumentsListWidget"), this))
+    , m_foldersListWidget(listselection::newListWidget(QStringLiteral("foldersListWidget"), this))
+    , m_unselectedDocumentsListWidget(
+          listselection::newListWidget(QStringLiteral("unselectedDocumentsListWidget"), this))
+    , m_selectedDocumentsListWidget(
+          listselection::newListWidget(QStringLiteral("selectedDocumentsListWidget"), this))
     , m_backToolButton(new QToolButton(this))
     , m_homeToolButton(new QToolButton(this))
     , m_forwardToolButton(new QToolButton(this))
@@ -112,22 +83,26 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , m_selectedDocumentsLabel(new QLabel(tr("SelectedDocuments"), this))
     , m_layout(new QHBoxLayout)
     , m_userId(DbId::m_NullId)
-    , m_unselectedIndex(m_unselectedDocumentsListWidget)
-    , m_selectedIndex(m_selectedDocumentsListWidget)
+    , m_lists(listselection::newTransferLists(this, m_unselectedDocumentsListWidget,
+          m_selectedDocumentsListWidget, DocumentRole, &SelectDocumentsWidget::addDocument,
+          &SelectDocumentsWidget::includeDocument))
 {
     m_backToolButton->setObjectName(QStringLiteral("backToolButton"));
     m_homeToolButton->setObjectName(QStringLiteral("homeToolButton"));
     m_forwardToolButton->setObjectName(QStringLiteral("forwardToolButton"));
 
-    const QList<QPushButton*> include {m_includePushButton};
-    const QList<QPushButton*> includeAll {m_includeAllPushButton};
-    const QList<QPushButton*> bothInclude {m_includePushButton, m_includeAllPushButton};
-    const QList<QPushButton*> add {m_addPushButton};
-    const QList<QPushButton*> addAll {m_addAllPushButton};
-    const QList<QPushButton*> bothAdd {m_addPushButton, m_addAllPushButton};
-    const QList<QPushButton*> remove {m_removePushButton};
-    const QList<QPushButton*> removeAll {m_removeAllPushButton};
-    const QList<QPushButton*> bothRemove {m_removePushButton, m_removeAllPushButton};
+    const QList<QObject*> include {m_includePushButton};
+    const QList<QObject*> includeAll {m_includeAllPushButton};
+    const QList<QObject*> bothInclude {m_includePushButton, m_includeAllPushButton};
+    const QList<QObject*> add {m_addPushButton};
+    const QList<QObject*> addAll {m_addAllPushButton};
+    const QList<QObject*> bothAdd {m_addPushButton, m_addAllPushButton};
+    const QList<QObject*> remove {m_removePushButton};
+    const QList<QObject*> removeAll {m_removeAllPushButton};
+    const QList<QObject*> bothRemove {m_removePushButton, m_removeAllPushButton};
+    const auto registerEnabled = [this](int mode, const QList<QObject*>& buttons, bool enabled) {
+        listselection::registerProperty(m_mode, mode, buttons, "enabled", enabled);
+    };
 
     registerEnabled(modeInitial, bothInclude + bothAdd + bothRemove, false);
     registerEnabled(modeNoFolders, bothInclude, false);
@@ -187,39 +162,22 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     navigationRow->addStretch();
     navigationRow->addStretch();
     navigationRow->addStretch();
-    auto* leftColumn = new QVBoxLayout;
-    leftColumn->addLayout(navigationRow);
-    leftColumn->addWidget(m_foldersListWidget);
-    leftColumn->addLayout(buttonRow(m_includePushButton, m_includeAllPushButton));
-
     auto* unselectedHeading = new QHBoxLayout;
     unselectedHeading->addWidget(m_unselectedDocumentsLabel);
     unselectedHeading->addWidget(newSpacerButton(this));
-    auto* middleColumn = new QVBoxLayout;
-    middleColumn->addLayout(unselectedHeading);
-    middleColumn->addWidget(m_unselectedDocumentsListWidget);
-    middleColumn->addLayout(buttonRow(m_addPushButton, m_addAllPushButton));
-
     auto* selectedHeading = new QHBoxLayout;
     selectedHeading->addWidget(m_selectedDocumentsLabel);
     selectedHeading->addWidget(newSpacerButton(this));
-    auto* rightColumn = new QVBoxLayout;
-    rightColumn->addLayout(selectedHeading);
-    rightColumn->addWidget(m_selectedDocumentsListWidget);
-    rightColumn->addLayout(buttonRow(m_removePushButton, m_removeAllPushButton));
 
-    m_layout->addLayout(leftColumn);
-    m_layout->addLayout(middleColumn);
-    m_layout->addLayout(rightColumn);
+    m_layout->addLayout(listselection::column(
+        navigationRow, m_foldersListWidget, m_includePushButton, m_includeAllPushButton));
+    m_layout->addLayout(listselection::column(
+        unselectedHeading, m_unselectedDocumentsListWidget, m_addPushButton, m_addAllPushButton));
+    m_layout->addLayout(listselection::column(
+        selectedHeading, m_selectedDocumentsListWidget, m_removePushButton, m_removeAllPushButton));
 }
 
 SelectDocumentsWidget::~SelectDocumentsWidget() = default;
-
-void SelectDocumentsWidget::registerEnabled(int mode, const QList<QPushButton*>& buttons, bool enabled)
-{
-    for (QPushButton* button : buttons)
-        m_mode->registerProp(mode, Mode::Entering, button, "enabled", enabled);
-}
 
 QHBoxLayout* SelectDocumentsWidget::getLayout() const
 {
@@ -239,25 +197,22 @@ void SelectDocumentsWidget::addExcludedDocument(int documentId)
 
 bool SelectDocumentsWidget::isDocumentAdded(const qelt::data::Document& document) const
 {
-    return m_selectedIndex.find(DocumentItemType, document.document_id()) != nullptr;
+    return m_lists->isSelected(DocumentItemType, document.document_id());
 }
 
 bool SelectDocumentsWidget::isDocumentIncluded(const qelt::data::Document& document) const
 {
-    return m_unselectedIndex.find(DocumentItemType, document.document_id()) != nullptr;
+    return m_lists->isOffered(DocumentItemType, document.document_id());
 }
 
 namespace {
 
-QListWidgetItem* newDocumentItem(const qelt::data::Document& document, QListWidget* list)
+void addDocumentItem(const qelt::data::Document& document, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty.png")),
-        QString(), nullptr, DocumentItemType);
-    utils::SetShownText(item, document.document_name());
-    item->setData(DocumentRole, QVariant::fromValue(document));
+    QListWidgetItem* item = listselection::newItem(QStringLiteral(":icons/32x32/document_empty.png"),
+        DocumentItemType, document.document_name(), DocumentRole, QVariant::fromValue(document));
     ListItemIdIndex::setId(item, document.document_id());
     list->addItem(item);
-    return item;
 }
 
 } // namespace
@@ -266,21 +221,20 @@ void SelectDocumentsWidget::addDocument(const qelt::data::Document& document)
 {
     if (isDocumentAdded(document))
         return;
-    newDocumentItem(document, m_selectedDocumentsListWidget);
+    addDocumentItem(document, m_selectedDocumentsListWidget);
     emit setMode(modeSelectedListed);
 }
 
 void SelectDocumentsWidget::includeDocument(const qelt::data::Document& document)
 {
-    newDocumentItem(document, m_unselectedDocumentsListWidget);
+    addDocumentItem(document, m_unselectedDocumentsListWidget);
 }
 
 qelt::data::Documents SelectDocumentsWidget::selectedDocuments() const
 {
     qelt::data::Documents documents;
-    for (int row = 0; row < m_selectedDocumentsListWidget->count(); ++row)
-        *documents.add_document()
-            = recordOf<qelt::data::Document>(m_selectedDocumentsListWidget->item(row), DocumentRole);
+    for (const QListWidgetItem* item : m_lists->selectedItems())
+        *documents.add_document() = recordIn<qelt::data::Document>(item->data(DocumentRole));
     return documents;
 }
 
@@ -296,11 +250,8 @@ void SelectDocumentsWidget::selectFolder(int folderId)
         for (const qelt::data::Folder* folder : recordids::Listable(
                  reply.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },
                  "SelectDocumentsWidget: folders")) {
-            auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
-                QString(), nullptr, FolderItemType);
-            utils::SetShownText(item, folder->folder_name());
-            item->setData(FolderRole, QVariant::fromValue(*folder));
-            m_foldersListWidget->addItem(item);
+            m_foldersListWidget->addItem(listselection::newItem(QStringLiteral(":icons/32x32/folder.png"),
+                FolderItemType, folder->folder_name(), FolderRole, QVariant::fromValue(*folder)));
         }
         m_backHistory.append(folderId);
     }
@@ -362,26 +313,23 @@ void SelectDocumentsWidget::folderItemDoubleClicked(QListWidgetItem* item)
 {
     if (!item)
         return;
-    selectFolder(recordOf<qelt::data::Folder>(item, FolderRole).folder_id());
+    selectFolder(recordIn<qelt::data::Folder>(item->data(FolderRole)).folder_id());
 }
 
 void SelectDocumentsWidget::foldersListWidgetItemSelectionChanged()
 {
-    emit setMode(listselection::hasSelectedItem(*m_foldersListWidget) ? modeFolderHighlighted
-                                                                      : modeNoFolderHighlighted);
+    emit setMode(
+        listselection::highlightMode(*m_foldersListWidget, modeFolderHighlighted, modeNoFolderHighlighted));
 }
 
 void SelectDocumentsWidget::unselectedDocumentsListWidgetItemSelectionChanged()
 {
-    emit setMode(listselection::hasSelectedItem(*m_unselectedDocumentsListWidget)
-            ? modeUnselectedHighlighted
-            : modeNoUnselectedHighlighted);
+    m_lists->unselectedHighlightChanged();
 }
 
 void SelectDocumentsWidget::selectedDocumentsListWidgetItemSelectionChanged()
 {
-    emit setMode(listselection::hasSelectedItem(*m_selectedDocumentsListWidget) ? modeSelectedHighlighted
-                                                                                : modeNoSelectedHighlighted);
+    m_lists->selectedHighlightChanged();
 }
 
 void SelectDocumentsWidget::include()
@@ -390,7 +338,7 @@ void SelectDocumentsWidget::include()
     if (highlighted.isEmpty())
         return;
     for (const QListWidgetItem* item : highlighted)
-        includeFolder(recordOf<qelt::data::Folder>(item, FolderRole));
+        includeFolder(recordIn<qelt::data::Folder>(item->data(FolderRole)));
     qDeleteAll(m_foldersListWidget->selectedItems());
     emit setMode(m_foldersListWidget->count() > 0 ? modeFoldersIncluded : modeAllFoldersIncluded);
     emit setMode(m_unselectedDocumentsListWidget->count() > 0 ? modeUnselectedListed : modeNoUnselected);
@@ -404,47 +352,22 @@ void SelectDocumentsWidget::includeAll()
 
 void SelectDocumentsWidget::add()
 {
-    const QList<QListWidgetItem*> highlighted = m_unselectedDocumentsListWidget->selectedItems();
-    if (highlighted.isEmpty())
-        return;
-    const int selectedBefore = m_selectedDocumentsListWidget->count();
-    for (const QListWidgetItem* item : highlighted) {
-        const QVariant document = item->data(DocumentRole);
-        addDocument(recordIn<qelt::data::Document>(document));
-    }
-    qDeleteAll(m_unselectedDocumentsListWidget->selectedItems());
-    emit setMode(
-        m_unselectedDocumentsListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
-    if (m_selectedDocumentsListWidget->count() > selectedBefore)
-        emit setMode(modeSelectedListed);
+    m_lists->add();
 }
 
 void SelectDocumentsWidget::addAll()
 {
-    m_unselectedDocumentsListWidget->selectAll();
-    add();
+    m_lists->addAll();
 }
 
 void SelectDocumentsWidget::remove()
 {
-    const QList<QListWidgetItem*> highlighted = m_selectedDocumentsListWidget->selectedItems();
-    if (highlighted.isEmpty())
-        return;
-    const int unselectedBefore = m_unselectedDocumentsListWidget->count();
-    for (const QListWidgetItem* item : highlighted) {
-        const QVariant document = item->data(DocumentRole);
-        includeDocument(recordIn<qelt::data::Document>(document));
-    }
-    qDeleteAll(m_selectedDocumentsListWidget->selectedItems());
-    emit setMode(m_selectedDocumentsListWidget->count() > 0 ? modeNoSelectedHighlighted : modeNoSelected);
-    if (m_unselectedDocumentsListWidget->count() > unselectedBefore)
-        emit setMode(modeUnselectedListed);
+    m_lists->remove();
 }
 
 void SelectDocumentsWidget::removeAll()
 {
-    m_selectedDocumentsListWidget->selectAll();
-    remove();
+    m_lists->removeAll();
 }
 
 void SelectDocumentsWidget::enterMode(int mode)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/itemidindex.h"
 #include "gui/window/mode.h"
 
 #include "database/lib/dbid.h"
@@ -13,12 +12,18 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
+
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QToolButton;
+
+namespace listselection {
+class TransferLists;
+}
 
 // Picks documents of the logged-on user: walks his folders from the home folder (back, home,
 // forward), offers the documents of included folders in the unselected list and moves documents
@@ -96,7 +101,6 @@ public slots:
     void leaveMode(int mode);
 
 private:
-    void registerEnabled(int mode, const QList<QPushButton*>& buttons, bool enabled);
     bool isDocumentIncluded(const qelt::data::Document& document) const;
 
     QListWidget* m_foldersListWidget;
@@ -118,7 +122,6 @@ private:
     QSet<int> m_excludedDocuments;
     QList<int> m_backHistory;
     QList<int> m_forwardHistory;
-    // The documents of the two lists by id.
-    ListItemIdIndex m_unselectedIndex;
-    ListItemIdIndex m_selectedIndex;
+    // The unselected and the selected list, their records by id and the moves between them.
+    std::unique_ptr<listselection::TransferLists> m_lists;
 };

@@ -30,30 +30,7 @@
 
 namespace {
 
-QListWidget* newListWidget(const QString& objectName, QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(objectName);
-    list->setSelectionMode(QAbstractItemView::MultiSelection);
-    list->setSortingEnabled(true);
-    return list;
-}
-
-QPushButton* newPushButton(
-    const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* button = new QPushButton(QIcon(icon), text, parent);
-    button->setObjectName(objectName);
-    return button;
-}
-
-QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(first);
-    row->addWidget(second);
-    return row;
-}
+using listselection::newPushButton;
 
 // Radio buttons and labels keep a fixed size, 20 pixels high.
 void fixSize(QWidget* widget)
@@ -61,14 +38,6 @@ void fixSize(QWidget* widget)
     widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     widget->setMinimumHeight(20);
     widget->setMaximumHeight(20);
-}
-
-template <typename Record> Record recordOf(const QListWidgetItem* item, int role)
-{
-    const QVariant value = item->data(role);
-    if (value.metaType() == QMetaType::fromType<Record>())
-        return value.value<Record>();
-    return Record();
 }
 
 int loggedOnUserId()
@@ -98,9 +67,10 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     , modeSelectedHighlighted(m_mode->registerMode(-1, ""))
     , m_homeGroupsRadioButton(new QRadioButton(Linguist::tr("HomeGroups"), this))
     , m_userGroupsRadioButton(new QRadioButton(Linguist::tr("UserGroups"), this))
-    , m_groupsListWidget(newListWidget(QStringLiteral("groupsListWidget"), this))
-    , m_unselectedUsersListWidget(newListWidget(QStringLiteral("unselectedUsersListWidget"), this))
-    , m_selectedUsersListWidget(newListWidget(QStringLiteral("selectedUsersListWidget"), this))
+    , m_groupsListWidget(listselection::newListWidget(QStringLiteral("groupsListWidget"), this))
+    , m_unselectedUsersListWidget(
+          listselection::newListWidget(QStringLiteral("unselectedUsersListWidget"), this))
+    , m_selectedUsersListWidget(listselection::newListWidget(QStringLiteral("selectedUsersListWidget"), this))
     , m_includePushButton(newPushButton(QStringLiteral(":icons/32x32/users_right.png"),
           Linguist::tr("Include"), QStringLiteral("includePushButton"), this))
     , m_includeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_right.png"),
@@ -116,8 +86,8 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     , m_unselectedUsersLabel(new QLabel(tr("UnselectedUsers"), this))
     , m_selectedUsersLabel(new QLabel(tr("SelectedUsers"), this))
     , m_layout(new QHBoxLayout)
-    , m_unselectedIndex(m_unselectedUsersListWidget)
-    , m_selectedIndex(m_selectedUsersListWidget)
+    , m_lists(listselection::newTransferLists(this, m_unselectedUsersListWidget, m_selectedUsersListWidget,
+          UserRecordRole, &SelectUsersWidget::addUser, &SelectUsersWidget::includeUser))
 {
     m_homeGroupsRadioButton->setObjectName(QStringLiteral("homeGroupsRadioButton"));
     m_userGroupsRadioButton->setObjectName(QStringLiteral("userGroupsRadioButton"));
@@ -130,31 +100,34 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     QObject* const addAll = m_addAllPushButton;
     QObject* const remove = m_removePushButton;
     QObject* const removeAll = m_removeAllPushButton;
+    const auto property = [this](int mode, const QList<QObject*>& objects, const char* name, bool value) {
+        listselection::registerProperty(m_mode, mode, objects, name, value);
+    };
 
-    registerProperty(modeInitial, {home, mine}, "checked", false);
-    registerProperty(modeInitial, {include, includeAll, add, addAll, remove, removeAll}, "enabled", false);
-    registerProperty(modeHomeGroupsListed, {home}, "checked", true);
-    registerProperty(modeHomeGroupsListed, {mine}, "checked", false);
-    registerProperty(modeHomeGroupsListed, {include}, "enabled", false);
-    registerProperty(modeHomeGroupsListed, {includeAll}, "enabled", true);
-    registerProperty(modeHomeGroupsListed, {add, addAll}, "enabled", false);
-    registerProperty(modeUserGroupsListed, {home}, "checked", false);
-    registerProperty(modeUserGroupsListed, {mine}, "checked", true);
-    registerProperty(modeUserGroupsListed, {include}, "enabled", false);
-    registerProperty(modeUserGroupsListed, {includeAll}, "enabled", true);
-    registerProperty(modeUserGroupsListed, {add, addAll}, "enabled", false);
-    registerProperty(modeNoGroupHighlighted, {include}, "enabled", false);
-    registerProperty(modeGroupHighlighted, {include}, "enabled", true);
-    registerProperty(modeGroupsIncluded, {include}, "enabled", false);
-    registerProperty(modeAllGroupsIncluded, {include, includeAll}, "enabled", false);
-    registerProperty(modeNoUnselected, {add, addAll}, "enabled", false);
-    registerProperty(modeUnselectedListed, {addAll}, "enabled", true);
-    registerProperty(modeNoUnselectedHighlighted, {add}, "enabled", false);
-    registerProperty(modeUnselectedHighlighted, {add, addAll}, "enabled", true);
-    registerProperty(modeNoSelected, {remove, removeAll}, "enabled", false);
-    registerProperty(modeSelectedListed, {removeAll}, "enabled", true);
-    registerProperty(modeNoSelectedHighlighted, {remove}, "enabled", false);
-    registerProperty(modeSelectedHighlighted, {remove, removeAll}, "enabled", true);
+    property(modeInitial, {home, mine}, "checked", false);
+    property(modeInitial, {include, includeAll, add, addAll, remove, removeAll}, "enabled", false);
+    property(modeHomeGroupsListed, {home}, "checked", true);
+    property(modeHomeGroupsListed, {mine}, "checked", false);
+    property(modeHomeGroupsListed, {include}, "enabled", false);
+    property(modeHomeGroupsListed, {includeAll}, "enabled", true);
+    property(modeHomeGroupsListed, {add, addAll}, "enabled", false);
+    property(modeUserGroupsListed, {home}, "checked", false);
+    property(modeUserGroupsListed, {mine}, "checked", true);
+    property(modeUserGroupsListed, {include}, "enabled", false);
+    property(modeUserGroupsListed, {includeAll}, "enabled", true);
+    property(modeUserGroupsListed, {add, addAll}, "enabled", false);
+    property(modeNoGroupHighlighted, {include}, "enabled", false);
+    property(modeGroupHighlighted, {include}, "enabled", true);
+    property(modeGroupsIncluded, {include}, "enabled", false);
+    property(modeAllGroupsIncluded, {include, includeAll}, "enabled", false);
+    property(modeNoUnselected, {add, addAll}, "enabled", false);
+    property(modeUnselectedListed, {addAll}, "enabled", true);
+    property(modeNoUnselectedHighlighted, {add}, "enabled", false);
+    property(modeUnselectedHighlighted, {add, addAll}, "enabled", true);
+    property(modeNoSelected, {remove, removeAll}, "enabled", false);
+    property(modeSelectedListed, {removeAll}, "enabled", true);
+    property(modeNoSelectedHighlighted, {remove}, "enabled", false);
+    property(modeSelectedHighlighted, {remove, removeAll}, "enabled", true);
 
     // The table applies a mode before any other listener of setMode hears of it.
     connect(this, &SelectUsersWidget::setMode, m_mode, &Mode::setMode);
@@ -187,34 +160,15 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     sourceRow->addWidget(m_homeGroupsRadioButton);
     sourceRow->addWidget(m_userGroupsRadioButton);
     sourceRow->addStretch();
-    auto* leftColumn = new QVBoxLayout;
-    leftColumn->addLayout(sourceRow);
-    leftColumn->addWidget(m_groupsListWidget);
-    leftColumn->addLayout(buttonRow(m_includePushButton, m_includeAllPushButton));
-
-    auto* middleColumn = new QVBoxLayout;
-    middleColumn->addWidget(m_unselectedUsersLabel);
-    middleColumn->addWidget(m_unselectedUsersListWidget);
-    middleColumn->addLayout(buttonRow(m_addPushButton, m_addAllPushButton));
-
-    auto* rightColumn = new QVBoxLayout;
-    rightColumn->addWidget(m_selectedUsersLabel);
-    rightColumn->addWidget(m_selectedUsersListWidget);
-    rightColumn->addLayout(buttonRow(m_removePushButton, m_removeAllPushButton));
-
-    m_layout->addLayout(leftColumn);
-    m_layout->addLayout(middleColumn);
-    m_layout->addLayout(rightColumn);
+    m_layout->addLayout(
+        listselection::column(sourceRow, m_groupsListWidget, m_includePushButton, m_includeAllPushButton));
+    m_layout->addLayout(listselection::column(
+        m_unselectedUsersLabel, m_unselectedUsersListWidget, m_addPushButton, m_addAllPushButton));
+    m_layout->addLayout(listselection::column(
+        m_selectedUsersLabel, m_selectedUsersListWidget, m_removePushButton, m_removeAllPushButton));
 }
 
 SelectUsersWidget::~SelectUsersWidget() = default;
-
-void SelectUsersWidget::registerProperty(
-    int mode, const QList<QObject*>& objects, const char* property, bool value)
-{
-    for (QObject* object : objects)
-        m_mode->registerProp(mode, Mode::Entering, object, property, value);
-}
 
 QHBoxLayout* SelectUsersWidget::getLayout() const
 {
@@ -235,11 +189,9 @@ namespace {
 
 void addUserItem(const qelt::data::User& user, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(
-        itemicons::icon(QStringLiteral(":icons/32x32/user.png")), QString(), nullptr, UserItemType);
-    utils::SetShownText(item,
-        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()));
-    item->setData(UserRecordRole, QVariant::fromValue(user));
+    QListWidgetItem* item = listselection::newItem(QStringLiteral(":icons/32x32/user.png"), UserItemType,
+        utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
+        UserRecordRole, QVariant::fromValue(user));
     ListItemIdIndex::setId(item, user.user_id());
     list->addItem(item);
 }
@@ -248,12 +200,12 @@ void addUserItem(const qelt::data::User& user, QListWidget* list)
 
 bool SelectUsersWidget::isUserAdded(const qelt::data::User& user) const
 {
-    return m_selectedIndex.find(UserItemType, user.user_id()) != nullptr;
+    return m_lists->isSelected(UserItemType, user.user_id());
 }
 
 bool SelectUsersWidget::isUserIncluded(const qelt::data::User& user) const
 {
-    return m_unselectedIndex.find(UserItemType, user.user_id()) != nullptr;
+    return m_lists->isOffered(UserItemType, user.user_id());
 }
 
 void SelectUsersWidget::addUser(const qelt::data::User& user)
@@ -271,17 +223,14 @@ void SelectUsersWidget::includeUser(const qelt::data::User& user)
 
 QList<QListWidgetItem*> SelectUsersWidget::selectedItems() const
 {
-    QList<QListWidgetItem*> items;
-    for (int row = 0; row < m_selectedUsersListWidget->count(); ++row)
-        items.append(m_selectedUsersListWidget->item(row));
-    return items;
+    return m_lists->selectedItems();
 }
 
 qelt::data::Users SelectUsersWidget::selectedUsers() const
 {
     qelt::data::Users users;
     for (const QListWidgetItem* item : selectedItems())
-        *users.add_user() = recordOf<qelt::data::User>(item, UserRecordRole);
+        *users.add_user() = recordIn<qelt::data::User>(item->data(UserRecordRole));
     return users;
 }
 
@@ -352,11 +301,8 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
              [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
              "SelectUsersWidget: groups")) {
         const qelt::data::Group& group = key->group_key_group();
-        auto* item = new QListWidgetItem(
-            itemicons::icon(QStringLiteral(":icons/32x32/users.png")), QString(), nullptr, GroupItemType);
-        utils::SetShownText(item, group.group_name());
-        item->setData(GroupRole, QVariant::fromValue(group));
-        m_groupsListWidget->addItem(item);
+        m_groupsListWidget->addItem(listselection::newItem(QStringLiteral(":icons/32x32/users.png"),
+            GroupItemType, group.group_name(), GroupRole, QVariant::fromValue(group)));
     }
     emit setMode(modeHomeGroupsListed);
 }
@@ -378,11 +324,9 @@ void SelectUsersWidget::selectUserGroups(bool checked)
                  reply.user_group(),
                  [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
                  "SelectUsersWidget: user groups")) {
-            auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users_star.png")),
-                QString(), nullptr, UserGroupItemType);
-            utils::SetShownText(item, userGroup->user_group_name());
-            item->setData(UserGroupRole, QVariant::fromValue(*userGroup));
-            m_groupsListWidget->addItem(item);
+            m_groupsListWidget->addItem(
+                listselection::newItem(QStringLiteral(":icons/32x32/users_star.png"), UserGroupItemType,
+                    userGroup->user_group_name(), UserGroupRole, QVariant::fromValue(*userGroup)));
         }
     }
     emit setMode(modeUserGroupsListed);
@@ -391,19 +335,17 @@ void SelectUsersWidget::selectUserGroups(bool checked)
 void SelectUsersWidget::userGroupsListWidgetItemSelectionChanged()
 {
     emit setMode(
-        listselection::hasSelectedItem(*m_groupsListWidget) ? modeGroupHighlighted : modeNoGroupHighlighted);
+        listselection::highlightMode(*m_groupsListWidget, modeGroupHighlighted, modeNoGroupHighlighted));
 }
 
 void SelectUsersWidget::unselectedUsersListWidgetItemSelectionChanged()
 {
-    emit setMode(listselection::hasSelectedItem(*m_unselectedUsersListWidget) ? modeUnselectedHighlighted
-                                                                              : modeNoUnselectedHighlighted);
+    m_lists->unselectedHighlightChanged();
 }
 
 void SelectUsersWidget::selectedUsersListWidgetItemSelectionChanged()
 {
-    emit setMode(listselection::hasSelectedItem(*m_selectedUsersListWidget) ? modeSelectedHighlighted
-                                                                            : modeNoSelectedHighlighted);
+    m_lists->selectedHighlightChanged();
 }
 
 void SelectUsersWidget::include()
@@ -414,9 +356,9 @@ void SelectUsersWidget::include()
     const int unselectedBefore = m_unselectedUsersListWidget->count();
     for (const QListWidgetItem* item : highlighted) {
         if (item->type() == UserGroupItemType)
-            includeUserGroup(recordOf<qelt::data::UserGroup>(item, UserGroupRole));
+            includeUserGroup(recordIn<qelt::data::UserGroup>(item->data(UserGroupRole)));
         else if (item->type() == GroupItemType)
-            includeGroup(recordOf<qelt::data::Group>(item, GroupRole));
+            includeGroup(recordIn<qelt::data::Group>(item->data(GroupRole)));
     }
     qDeleteAll(m_groupsListWidget->selectedItems());
     emit setMode(m_groupsListWidget->count() > 0 ? modeGroupsIncluded : modeAllGroupsIncluded);
@@ -432,44 +374,20 @@ void SelectUsersWidget::includeAll()
 
 void SelectUsersWidget::add()
 {
-    const QList<QListWidgetItem*> highlighted = m_unselectedUsersListWidget->selectedItems();
-    if (highlighted.isEmpty())
-        return;
-    const int selectedBefore = m_selectedUsersListWidget->count();
-    for (const QListWidgetItem* item : highlighted) {
-        const QVariant user = item->data(UserRecordRole);
-        addUser(recordIn<qelt::data::User>(user));
-    }
-    qDeleteAll(m_unselectedUsersListWidget->selectedItems());
-    emit setMode(m_unselectedUsersListWidget->count() > 0 ? modeNoUnselectedHighlighted : modeNoUnselected);
-    if (m_selectedUsersListWidget->count() > selectedBefore)
-        emit setMode(modeSelectedListed);
+    m_lists->add();
 }
 
 void SelectUsersWidget::addAll()
 {
-    m_unselectedUsersListWidget->selectAll();
-    add();
+    m_lists->addAll();
 }
 
 void SelectUsersWidget::remove()
 {
-    const QList<QListWidgetItem*> highlighted = m_selectedUsersListWidget->selectedItems();
-    if (highlighted.isEmpty())
-        return;
-    const int unselectedBefore = m_unselectedUsersListWidget->count();
-    for (const QListWidgetItem* item : highlighted) {
-        const QVariant user = item->data(UserRecordRole);
-        includeUser(recordIn<qelt::data::User>(user));
-    }
-    qDeleteAll(m_selectedUsersListWidget->selectedItems());
-    emit setMode(m_selectedUsersListWidget->count() > 0 ? modeNoSelectedHighlighted : modeNoSelected);
-    if (m_unselectedUsersListWidget->count() > unselectedBefore)
-        emit setMode(modeUnselectedListed);
+    m_lists->remove();
 }
 
 void SelectUsersWidget::removeAll()
 {
-    m_selectedUsersListWidget->selectAll();
-    remove();
+    m_lists->removeAll();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/itemidindex.h"
 #include "gui/window/mode.h"
 
 #include "group3.pb.h"
@@ -12,12 +11,18 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
+
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
+
+namespace listselection {
+class TransferLists;
+}
 
 // Picks other users: lists the logged-on user's home groups (the groups of his group keys) or
 // his own user groups, offers the members of included groups in the unselected list and moves
@@ -97,7 +102,6 @@ public slots:
     void removeAll();
 
 private:
-    void registerProperty(int mode, const QList<QObject*>& objects, const char* property, bool value);
     void includeUsers(const QList<qelt::data::User>& users);
 
     QRadioButton* m_homeGroupsRadioButton;
@@ -116,7 +120,6 @@ private:
     QHBoxLayout* m_layout;
     QSet<int> m_excludedUsers;
     QSet<int> m_excludedUserGroups;
-    // The users of the two lists by id.
-    ListItemIdIndex m_unselectedIndex;
-    ListItemIdIndex m_selectedIndex;
+    // The unselected and the selected list, their records by id and the moves between them.
+    std::unique_ptr<listselection::TransferLists> m_lists;
 };

@@ -143,15 +143,23 @@ QString MainPaneListWidget::itemText(int itemType, int id) const
     return listed ? listed->text() : QString();
 }
 
+QListWidgetItem* MainPaneListWidget::newItem(
+    int itemType, int id, const QString& icon, const QString& text, int role, const QVariant& record) const
+{
+    auto* item = new QListWidgetItem(itemicons::icon(icon), text, nullptr, itemType);
+    item->setData(role, record);
+    ListItemIdIndex::setId(item, id);
+    return item;
+}
+
 void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
 {
     if (m_index.find(FolderItemType, folder.folder_id()))
         return;
-    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
-        shown(folder.folder_name()), nullptr, FolderItemType);
-    added->setData(FolderRole, QVariant::fromValue(folder));
+    QListWidgetItem* added
+        = newItem(FolderItemType, folder.folder_id(), QStringLiteral(":icons/32x32/folder.png"),
+            shown(folder.folder_name()), FolderRole, QVariant::fromValue(folder));
     added->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
-    ListItemIdIndex::setId(added, folder.folder_id());
     addItem(added);
 }
 
@@ -203,11 +211,10 @@ void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
 {
     if (m_index.find(DocumentItemType, document.document_id()))
         return;
-    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty.png")),
-        shown(document.document_name()), nullptr, DocumentItemType);
-    added->setData(DocumentRole, QVariant::fromValue(document));
+    QListWidgetItem* added
+        = newItem(DocumentItemType, document.document_id(), QStringLiteral(":icons/32x32/document_empty.png"),
+            shown(document.document_name()), DocumentRole, QVariant::fromValue(document));
     added->setToolTip(utils::PlainToolTip(shown(document.document_description())));
-    ListItemIdIndex::setId(added, document.document_id());
     addItem(added);
 }
 
@@ -235,22 +242,16 @@ void MainPaneListWidget::addGroupKeyItem(const qelt::data::GroupKey& groupKey)
     const GroupKeyReader reader(groupKey);
     if (m_index.find(GroupKeyItemType, reader.groupId()))
         return;
-    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users.png")),
-        shown(reader.groupName()), nullptr, GroupKeyItemType);
-    added->setData(GroupKeyRole, QVariant::fromValue(groupKey));
-    ListItemIdIndex::setId(added, reader.groupId());
-    addItem(added);
+    addItem(newItem(GroupKeyItemType, reader.groupId(), QStringLiteral(":icons/32x32/users.png"),
+        shown(reader.groupName()), GroupKeyRole, QVariant::fromValue(groupKey)));
 }
 
 void MainPaneListWidget::addUserItem(const qelt::data::User& user)
 {
     if (m_index.find(UserItemType, user.user_id()))
         return;
-    auto* added = new QListWidgetItem(
-        itemicons::icon(QStringLiteral(":icons/32x32/user.png")), userText(user), nullptr, UserItemType);
-    added->setData(UserRecordRole, QVariant::fromValue(user));
-    ListItemIdIndex::setId(added, user.user_id());
-    addItem(added);
+    addItem(newItem(UserItemType, user.user_id(), QStringLiteral(":icons/32x32/user.png"), userText(user),
+        UserRecordRole, QVariant::fromValue(user)));
 }
 
 void MainPaneListWidget::applyKeyState(QListWidgetItem* item, int flags, bool isNew)
@@ -268,12 +269,10 @@ void MainPaneListWidget::applyKeyState(QListWidgetItem* item, int flags, bool is
     }
 }
 
-void MainPaneListWidget::addFolderKeyItem(const qelt::data::FolderKey& folderKey)
+void MainPaneListWidget::placeKeyItem(int itemType, int id, int flags, bool isNew, const QString& icon,
+    const QString& text, int role, const QVariant& key)
 {
-    const int flags = folderKeyFlags(folderKey);
-    const FolderKeyReader reader(folderKey);
-    const bool isNew = reader.properties() & 1;
-    if (QListWidgetItem* listed = m_index.find(FolderKeyItemType, reader.folderId())) {
+    if (QListWidgetItem* listed = m_index.find(itemType, id)) {
         if (flags & ExpiredFlag) {
             delete listed;
             return;
@@ -287,41 +286,26 @@ void MainPaneListWidget::addFolderKeyItem(const qelt::data::FolderKey& folderKey
     }
     if (flags & ExpiredFlag)
         return;
-    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder_lock.png")),
-        shown(reader.folderName()), nullptr, FolderKeyItemType);
-    added->setData(FolderKeyRole, QVariant::fromValue(folderKey));
-    ListItemIdIndex::setId(added, reader.folderId());
+    QListWidgetItem* added = newItem(itemType, id, icon, text, role, key);
     added->setFlags(Qt::NoItemFlags);
     applyKeyState(added, flags, isNew);
     addItem(added);
 }
 
+void MainPaneListWidget::addFolderKeyItem(const qelt::data::FolderKey& folderKey)
+{
+    const FolderKeyReader reader(folderKey);
+    placeKeyItem(FolderKeyItemType, reader.folderId(), folderKeyFlags(folderKey), reader.properties() & 1,
+        QStringLiteral(":icons/32x32/folder_lock.png"), shown(reader.folderName()), FolderKeyRole,
+        QVariant::fromValue(folderKey));
+}
+
 void MainPaneListWidget::addDocumentKeyItem(const qelt::data::DocumentKey& documentKey)
 {
-    const int flags = documentKeyFlags(documentKey);
-    const int documentId = documentKey.document_key_document().document_id();
-    const bool isNew = documentKey.document_key_properties() & 1;
-    if (QListWidgetItem* listed = m_index.find(DocumentKeyItemType, documentId)) {
-        if (flags & ExpiredFlag) {
-            delete listed;
-            return;
-        }
-        QFont font = listed->font();
-        font.setWeight(QFont::Normal);
-        listed->setFont(font);
-        listed->setFlags(Qt::NoItemFlags);
-        applyKeyState(listed, flags, isNew);
-        return;
-    }
-    if (flags & ExpiredFlag)
-        return;
-    auto* added = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty_lock.png")),
-        shown(documentKey.document_key_document().document_name()), nullptr, DocumentKeyItemType);
-    added->setData(DocumentKeyRole, QVariant::fromValue(documentKey));
-    ListItemIdIndex::setId(added, documentId);
-    added->setFlags(Qt::NoItemFlags);
-    applyKeyState(added, flags, isNew);
-    addItem(added);
+    const qelt::data::Document& document = documentKey.document_key_document();
+    placeKeyItem(DocumentKeyItemType, document.document_id(), documentKeyFlags(documentKey),
+        documentKey.document_key_properties() & 1, QStringLiteral(":icons/32x32/document_empty_lock.png"),
+        shown(document.document_name()), DocumentKeyRole, QVariant::fromValue(documentKey));
 }
 
 void MainPaneListWidget::updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey)
@@ -337,6 +321,24 @@ void MainPaneListWidget::updateDocumentKeyItem(const qelt::data::DocumentKey& do
     font.setWeight((stored.document_key_properties() & 1) ? QFont::Bold : QFont::Normal);
     listed->setFont(font);
     listed->setData(DocumentKeyRole, QVariant::fromValue(stored));
+}
+
+void MainPaneListWidget::forSelectedItem(void (MainPaneListWidget::*command)(QListWidgetItem*))
+{
+    if (QListWidgetItem* selected = getSelectedListWidgetItem())
+        (this->*command)(selected);
+}
+
+void MainPaneListWidget::emitForDocumentOrFolder(QListWidgetItem* item,
+    void (MainPaneListWidget::*documentSignal)(const qelt::data::Document&),
+    void (MainPaneListWidget::*folderSignal)(const qelt::data::Folder&))
+{
+    if (!item)
+        return;
+    if (item->type() == DocumentItemType)
+        emit(this->*documentSignal)(record<qelt::data::Document>(item, DocumentRole));
+    else if (item->type() == FolderItemType)
+        emit(this->*folderSignal)(record<qelt::data::Folder>(item, FolderRole));
 }
 
 void MainPaneListWidget::openItem(QListWidgetItem* item)
@@ -381,8 +383,7 @@ void MainPaneListWidget::openItem(QListWidgetItem* item)
 
 void MainPaneListWidget::openItem()
 {
-    if (QListWidgetItem* selected = getSelectedListWidgetItem())
-        openItem(selected);
+    forSelectedItem(&MainPaneListWidget::openItem);
 }
 
 void MainPaneListWidget::copyItem(QListWidgetItem* item)
@@ -393,72 +394,49 @@ void MainPaneListWidget::copyItem(QListWidgetItem* item)
 
 void MainPaneListWidget::copyItem()
 {
-    if (QListWidgetItem* selected = getSelectedListWidgetItem())
-        copyItem(selected);
+    forSelectedItem(&MainPaneListWidget::copyItem);
 }
 
 void MainPaneListWidget::deleteItem(QListWidgetItem* item)
 {
-    if (!item)
-        return;
-    if (item->type() == DocumentItemType)
-        emit deleteDocument(record<qelt::data::Document>(item, DocumentRole));
-    else if (item->type() == FolderItemType)
-        emit deleteFolder(record<qelt::data::Folder>(item, FolderRole));
+    emitForDocumentOrFolder(item, &MainPaneListWidget::deleteDocument, &MainPaneListWidget::deleteFolder);
 }
 
 void MainPaneListWidget::deleteItem()
 {
-    if (QListWidgetItem* selected = getSelectedListWidgetItem())
-        deleteItem(selected);
+    forSelectedItem(&MainPaneListWidget::deleteItem);
 }
 
 void MainPaneListWidget::renameItem(QListWidgetItem* item)
 {
-    if (!item)
-        return;
-    if (item->type() == DocumentItemType)
-        emit renameDocument(record<qelt::data::Document>(item, DocumentRole));
-    else if (item->type() == FolderItemType)
-        emit renameFolder(record<qelt::data::Folder>(item, FolderRole));
+    emitForDocumentOrFolder(item, &MainPaneListWidget::renameDocument, &MainPaneListWidget::renameFolder);
 }
 
 void MainPaneListWidget::renameItem()
 {
-    if (QListWidgetItem* selected = getSelectedListWidgetItem())
-        renameItem(selected);
+    forSelectedItem(&MainPaneListWidget::renameItem);
 }
 
 void MainPaneListWidget::redescribeItem(QListWidgetItem* item)
 {
-    if (!item)
-        return;
-    if (item->type() == DocumentItemType)
-        emit redescribeDocument(record<qelt::data::Document>(item, DocumentRole));
-    else if (item->type() == FolderItemType)
-        emit redescribeFolder(record<qelt::data::Folder>(item, FolderRole));
+    emitForDocumentOrFolder(
+        item, &MainPaneListWidget::redescribeDocument, &MainPaneListWidget::redescribeFolder);
 }
 
 void MainPaneListWidget::redescribeItem()
 {
-    if (QListWidgetItem* selected = getSelectedListWidgetItem())
-        redescribeItem(selected);
+    forSelectedItem(&MainPaneListWidget::redescribeItem);
 }
 
 void MainPaneListWidget::openItemKeyring(QListWidgetItem* item)
 {
-    if (!item)
-        return;
-    if (item->type() == DocumentItemType)
-        emit openDocumentKeyring(record<qelt::data::Document>(item, DocumentRole));
-    else if (item->type() == FolderItemType)
-        emit openFolderKeyring(record<qelt::data::Folder>(item, FolderRole));
+    emitForDocumentOrFolder(
+        item, &MainPaneListWidget::openDocumentKeyring, &MainPaneListWidget::openFolderKeyring);
 }
 
 void MainPaneListWidget::openItemKeyring()
 {
-    if (QListWidgetItem* selected = getSelectedListWidgetItem())
-        openItemKeyring(selected);
+    forSelectedItem(&MainPaneListWidget::openItemKeyring);
 }
 
 void MainPaneListWidget::itemSelectionChanged()
@@ -685,52 +663,43 @@ void MainPaneListWidget::dropEvent(QDropEvent* event)
     const auto* source = qobject_cast<const QListWidget*>(event->source());
     const QMimeData* data = event->mimeData();
     if (data->hasFormat(QLatin1String(DocumentMimeType))) {
-        const std::optional<qelt::data::Document> named = itemmimedata::document(data);
-        if (!named) {
-            qCritical("document.ParseFromString() error!");
-            event->ignore();
-            return;
-        }
-        const std::optional<qelt::data::Document> listed = itemmimedata::listed(source, *named);
-        if (!listed) {
-            event->ignore();
-            return;
-        }
-        const qelt::data::Document& document = *listed;
-        if (!target) {
-            emit moveDocument(document);
-        } else if (target->type() == FolderItemType) {
-            emit moveDocument(document, record<qelt::data::Folder>(target, FolderRole).folder_id());
-        } else {
-            event->ignore();
-            return;
-        }
-        event->acceptProposedAction();
+        dropRecord(event, source, target, itemmimedata::document(data), "document.ParseFromString() error!",
+            qOverload<const qelt::data::Document&>(&MainPaneListWidget::moveDocument),
+            qOverload<const qelt::data::Document&, int>(&MainPaneListWidget::moveDocument));
         return;
     }
     if (data->hasFormat(QLatin1String(FolderMimeType))) {
-        const std::optional<qelt::data::Folder> named = itemmimedata::folder(data);
-        if (!named) {
-            qCritical("folder.ParseFromString() error!");
-            event->ignore();
-            return;
-        }
-        const std::optional<qelt::data::Folder> listed = itemmimedata::listed(source, *named);
-        if (!listed) {
-            event->ignore();
-            return;
-        }
-        const qelt::data::Folder& folder = *listed;
-        if (!target) {
-            emit moveFolder(folder);
-        } else if (target->type() == FolderItemType) {
-            emit moveFolder(folder, record<qelt::data::Folder>(target, FolderRole).folder_id());
-        } else {
-            event->ignore();
-            return;
-        }
-        event->acceptProposedAction();
+        dropRecord(event, source, target, itemmimedata::folder(data), "folder.ParseFromString() error!",
+            qOverload<const qelt::data::Folder&>(&MainPaneListWidget::moveFolder),
+            qOverload<const qelt::data::Folder&, int>(&MainPaneListWidget::moveFolder));
         return;
     }
     event->ignore();
+}
+
+template <typename Record>
+void MainPaneListWidget::dropRecord(QDropEvent* event, const QListWidget* source,
+    const QListWidgetItem* target, const std::optional<Record>& named, const char* parseError,
+    void (MainPaneListWidget::*moveHere)(const Record&),
+    void (MainPaneListWidget::*moveInto)(const Record&, int))
+{
+    if (!named) {
+        qCritical("%s", parseError);
+        event->ignore();
+        return;
+    }
+    const std::optional<Record> listed = itemmimedata::listed(source, *named);
+    if (!listed) {
+        event->ignore();
+        return;
+    }
+    if (!target) {
+        emit(this->*moveHere)(*listed);
+    } else if (target->type() == FolderItemType) {
+        emit(this->*moveInto)(*listed, record<qelt::data::Folder>(target, FolderRole).folder_id());
+    } else {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
 }

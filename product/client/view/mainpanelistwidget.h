@@ -12,7 +12,10 @@
 
 #include <QPoint>
 
+#include <optional>
+
 class QAction;
+class QListWidget;
 class QListWidgetItem;
 
 // The right-hand pane of the document browser: the sub-folders and documents of a folder, the
@@ -117,6 +120,26 @@ private:
     // Starts the drag of the current item: a folder or a document, moved.
     void performDrag();
     void applyKeyState(QListWidgetItem* item, int flags, bool isNew);
+    // A new item of that type and id, with the icon and text, holding the record under the role;
+    // not yet in the list.
+    QListWidgetItem* newItem(int itemType, int id, const QString& icon, const QString& text, int role,
+        const QVariant& record) const;
+    // Adds, refreshes or (once expired) removes the item of a folder or document key.
+    void placeKeyItem(int itemType, int id, int flags, bool isNew, const QString& icon, const QString& text,
+        int role, const QVariant& key);
+    // Runs the command on the selected item, when exactly one is selected.
+    void forSelectedItem(void (MainPaneListWidget::*command)(QListWidgetItem*));
+    // Emits the document's signal for a document item and the folder's for a folder item.
+    void emitForDocumentOrFolder(QListWidgetItem* item,
+        void (MainPaneListWidget::*documentSignal)(const qelt::data::Document&),
+        void (MainPaneListWidget::*folderSignal)(const qelt::data::Folder&));
+    // Moves the dropped document or folder, named by the drag's data and read from the list it came
+    // from, into the folder dropped on, or into the folder shown when dropped on no item.
+    template <typename Record>
+    void dropRecord(QDropEvent* event, const QListWidget* source, const QListWidgetItem* target,
+        const std::optional<Record>& named, const char* parseError,
+        void (MainPaneListWidget::*moveHere)(const Record&),
+        void (MainPaneListWidget::*moveInto)(const Record&, int));
 
     QAction* m_openAction;
     QAction* m_copyAction;

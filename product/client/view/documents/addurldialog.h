@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "textpairform_p.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 // Asks for a new web-page URL and its description; OK is enabled only for a secure URL.
 class AddUrlDialog : public QDialog
@@ -23,10 +21,5 @@ public slots:
     void urlEdited(const QString& text);
 
 private:
-    QLabel* m_urlLabel;
-    QLabel* m_descriptionLabel;
-    QLineEdit* m_urlLineEdit;
-    QLineEdit* m_descriptionLineEdit;
-    QPushButton* m_okButton;
-    QPushButton* m_cancelButton;
+    TextPairForm m_form;
 };

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "textpairform_p.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 // Asks for the name and the description of a new document. The dialog checks nothing: the
 // caller reads the trimmed texts after an accepted run and decides what to do with them.
@@ -21,10 +19,5 @@ public:
     QString getDocumentDescription() const;
 
 private:
-    QLabel* m_nameLabel;
-    QLabel* m_descriptionLabel;
-    QLineEdit* m_nameLineEdit;
-    QLineEdit* m_descriptionLineEdit;
-    QPushButton* m_okButton;
-    QPushButton* m_cancelButton;
+    TextPairForm m_form;
 };
