@@ -431,7 +431,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             // The frame's size is known once the window manager has reparented the window.
-            QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 2000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 2000))
+                << "the window manager framed no window";
             QTest::qWait(100);
         }
         QCoreApplication::processEvents();
