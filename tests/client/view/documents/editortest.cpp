@@ -1,5 +1,7 @@
 // The document editor window and its manager through the real bus and the loopback server:
-// opening, permissions, saving and closing, audit requests, options, revisions and URLs.
+// opening, permissions, saving and closing, audit requests, options, revisions and URLs. It
+// passes a thousand lines because every case walks the same fixture steps kept at its top
+// (open, type, save, answer the close question); they stay beside the cases that use them.
 
 #include "browserfixture.h"
 

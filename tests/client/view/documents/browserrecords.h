@@ -1,0 +1,56 @@
+#pragma once
+
+// Records the document browser tests hand the server, and the parse of what the client sent.
+
+#include "documentkey3.pb.h"
+#include "folderkey3.pb.h"
+#include "securitydescriptor3.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace browsertest {
+
+inline qelt::data::SecurityDescriptor openDescriptor(int permissions, int sessionDuration = 0)
+{
+    qelt::data::SecurityDescriptor descriptor;
+    descriptor.set_active(0xFFFFF); // switched on, every month and weekday
+    descriptor.set_active_from("00:00:00");
+    descriptor.set_active_to("00:00:00");
+    descriptor.set_permissions(permissions);
+    descriptor.set_session_duration(sessionDuration);
+    descriptor.set_expiration_date("9999-12-31 00:00:00");
+    return descriptor;
+}
+
+inline qelt::data::FolderKey folderKey(
+    int folderId, const std::string& name, int permissions = 0x41, int sessionDuration = 0)
+{
+    qelt::data::FolderKey key;
+    key.mutable_folder_key_folder()->set_folder_id(folderId);
+    key.mutable_folder_key_folder()->set_folder_name(name);
+    *key.mutable_folder_key_security_descriptor() = openDescriptor(permissions, sessionDuration);
+    return key;
+}
+
+inline qelt::data::DocumentKey documentKey(int documentId, const std::string& name, int properties = 0)
+{
+    qelt::data::DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(documentId);
+    key.mutable_document_key_document()->set_document_name(name);
+    key.mutable_document_key_document()->set_document_creation_date("2024-01-01 10:00:00");
+    key.mutable_document_key_document()->set_document_modification_date("2024-01-02 10:00:00");
+    key.set_document_key_properties(properties);
+    *key.mutable_document_key_security_descriptor() = openDescriptor(1);
+    return key;
+}
+
+template <typename Record> Record parsed(const std::string& payload)
+{
+    Record record;
+    EXPECT_TRUE(record.ParseFromString(payload));
+    return record;
+}
+
+} // namespace browsertest
