@@ -1,6 +1,12 @@
 #pragma once
 
-// Records the document browser tests hand the server, and the parse of what the client sent.
+// Records the document browser tests hand the server, the parse of what the client sent, and
+// the names the tests share.
+
+#include "browserfixture.h"
+
+#include "support/modaldriver.h"
+#include "support/server/clientsession.h"
 
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
@@ -11,6 +17,13 @@
 #include <string>
 
 namespace browsertest {
+
+// The names the browser tests use unqualified; a test file takes them with the records.
+using talvessa::test::BrowserFixture;
+using talvessa::test::Fault;
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+using talvessa::test::TimeoutScope;
 
 inline qelt::data::SecurityDescriptor openDescriptor(int permissions, int sessionDuration = 0)
 {

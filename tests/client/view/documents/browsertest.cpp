@@ -49,15 +49,7 @@
 
 #include <functional>
 
-using browsertest::documentKey;
-using browsertest::folderKey;
-using browsertest::openDescriptor;
-using browsertest::parsed;
-using talvessa::test::BrowserFixture;
-using talvessa::test::Fault;
-using talvessa::test::ModalDriver;
-using talvessa::test::ServerReply;
-using talvessa::test::TimeoutScope;
+using namespace browsertest;
 
 namespace {
 

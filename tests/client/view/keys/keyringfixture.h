@@ -63,6 +63,7 @@
 
 namespace keyringtest {
 
+// The names the keyring tests use unqualified; a test file takes them with the fixture.
 using keystest::documentKey;
 using keystest::folderKey;
 using keystest::KeysFixture;

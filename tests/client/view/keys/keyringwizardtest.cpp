@@ -3,17 +3,7 @@
 
 #include "keyringfixture.h"
 
-using keystest::documentKey;
-using keystest::folderKey;
-using keystest::KeysFixture;
-using keystest::user;
-using talvessa::test::ModalAnswer;
-using talvessa::test::ModalDriver;
-using talvessa::test::ServerReply;
-using keyringtest::KeyringFixture;
-using keyringtest::chooseUsers;
-using keyringtest::createKeys;
-using keyringtest::PasscodeWizard;
+using namespace keyringtest;
 
 namespace keyringtest {
 
