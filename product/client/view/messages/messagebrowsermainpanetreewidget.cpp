@@ -244,7 +244,13 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
         &MessageBrowserMainPaneTreeWidget::sortIndicatorChanged);
 }
 
-MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget() = default;
+MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget()
+{
+    // The model and the header are children that QWidget deletes after this destructor has run;
+    // the model resets as it goes, which must no longer reach this pane's fit.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(header(), nullptr, this, nullptr);
+}
 
 QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::getTopLevelItem(const QTreeWidgetItem* item) const
 {
