@@ -3,8 +3,8 @@
 #include "network/message.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <system_error>
 #include <utility>
 
@@ -94,17 +94,30 @@ std::unique_ptr<Message> TransportJob::takeMessage()
     return std::move(m_message);
 }
 
+namespace {
+
+// Set in a child process made by fork(): the thread did not come along. A mark rather than a
+// getpid() call in instance(), which every exchange passes through.
+std::atomic<bool> forked {false};
+
+void markForked()
+{
+    forked = true;
+}
+
+} // namespace
+
 TransportThread* TransportThread::instance()
 {
     static TransportThread thread;
-    if (!thread.m_thread.joinable() || ::getpid() != thread.m_process)
+    if (!thread.m_thread.joinable() || forked)
         return nullptr;
     return &thread;
 }
 
 TransportThread::TransportThread()
-    : m_process(::getpid())
 {
+    ::pthread_atfork(nullptr, nullptr, &markForked);
     try {
         m_thread = std::thread([this] { serve(); });
         pthread_setname_np(m_thread.native_handle(), "transport");
@@ -117,7 +130,7 @@ TransportThread::~TransportThread()
 {
     if (!m_thread.joinable())
         return;
-    if (::getpid() != m_process) {
+    if (forked) {
         // A fork has no transport thread to join.
         m_thread.detach();
         return;

@@ -86,6 +86,5 @@ private:
     std::deque<std::shared_ptr<TransportJob>> m_queue;
     std::shared_ptr<TransportJob> m_running;
     bool m_stopping = false;
-    const pid_t m_process;
     std::thread m_thread;
 };

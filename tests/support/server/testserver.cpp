@@ -76,6 +76,8 @@ constexpr int HeaderLength = 80;
 constexpr std::uint32_t SectionLimit = 256u * 1024u * 1024u;
 // No wait of the server lasts longer than these.
 constexpr int ReadTimeoutMs = 10000;
+// The first read takes up to this much, so that a small request arrives in one call.
+constexpr std::size_t FirstReadLength = 64 * 1024;
 constexpr int StallLimitMs = 30000;
 
 // Error pairs of the server's own refusals.
@@ -371,6 +373,24 @@ struct TestServer::Impl
             [&](std::size_t done) { return ::recv(fd, buffer + done, length - done, MSG_DONTWAIT); });
     }
 
+    // Reads at least least bytes, and whatever came with them up to FirstReadLength, into
+    // buffer. The bytes land in a buffer kept for every connection, so that no read clears a
+    // large one first.
+    Io readAtLeast(int fd, std::string& buffer, std::size_t least)
+    {
+        if (!firstRead)
+            firstRead.reset(new char[FirstReadLength]);
+        std::size_t read = 0;
+        const Io state = transfer(fd, POLLIN, least, [&](std::size_t done) {
+            const ssize_t count = ::recv(fd, firstRead.get() + done, FirstReadLength - done, MSG_DONTWAIT);
+            if (count > 0)
+                read = done + static_cast<std::size_t>(count);
+            return count;
+        });
+        buffer.assign(firstRead.get(), read);
+        return state;
+    }
+
     Io writeAll(int fd, const char* buffer, std::size_t length)
     {
         return transfer(fd, POLLOUT, length, [&](std::size_t done) {
@@ -441,8 +461,7 @@ struct TestServer::Impl
     {
         ServerRequest request;
         std::string& frame = request.frame;
-        frame.resize(HeaderLength);
-        if (readExactly(fd, &frame[0], HeaderLength) != Io::Ok)
+        if (readAtLeast(fd, frame, HeaderLength) != Io::Ok)
             return;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -469,8 +488,11 @@ struct TestServer::Impl
                 return;
             total += length;
         }
+        // What the first read brought of the sections stays; bytes past them are no part of
+        // the request.
+        const std::size_t already = frame.size();
         frame.resize(HeaderLength + total);
-        if (total > 0 && readExactly(fd, &frame[HeaderLength], total) != Io::Ok)
+        if (already < frame.size() && readExactly(fd, &frame[already], frame.size() - already) != Io::Ok)
             return;
         std::string sections[5];
         std::size_t offset = HeaderLength;
@@ -784,6 +806,8 @@ struct TestServer::Impl
     RsaKey clientPublicKey;
     int listenFd = -1;
     int wakePipe[2] = {-1, -1};
+    // Used by the thread that serves the connections, one at a time.
+    std::unique_ptr<char[]> firstRead;
     unsigned short port = 0;
     std::atomic<bool> stopping {false};
     std::thread thread;

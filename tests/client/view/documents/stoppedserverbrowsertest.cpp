@@ -58,6 +58,9 @@ class App
 public:
     App()
     {
+        // What the program says on its standard error (a sanitizer's report, say) goes into the
+        // test's own output.
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(TALVESSA_TEST_SERVER_APP), QStringList {QStringLiteral("0")});
         if (!m_process.waitForStarted(10000))
             return;
@@ -86,25 +89,34 @@ public:
         if (m_process.processId() <= 0)
             return;
         ::kill(static_cast<pid_t>(m_process.processId()), number);
-        // A stop takes effect once the kernel next schedules the program, which on a busy
-        // machine can be after the test's next request has reached it: wait until it is stopped.
-        if (number == SIGSTOP) {
-            for (int i = 0; i < 2000 && !stopped(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // Stops the program and tells its state once the stop has taken effect ("T"), or once it
+    // no longer can: a stop takes effect when the kernel next schedules the program, which on
+    // a busy machine can be after the test's next request has reached it.
+    QByteArray stop() const
+    {
+        signal(SIGSTOP);
+        QByteArray now = state();
+        for (int i = 0; i < 10000 && now != "T" && now != "Z" && now != "X" && !now.isEmpty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            now = state();
         }
+        return now;
     }
 
 private:
-    // Whether the program is in the stopped state, as /proc tells it.
-    bool stopped() const
+    // The program's state as /proc tells it ("T" when stopped, "Z" when it has exited), or
+    // nothing when it is gone.
+    QByteArray state() const
     {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
         if (!stat.open(QIODevice::ReadOnly))
-            return false;
+            return {};
         // The state is the field after the command name, which stands in parentheses.
         const QByteArray line = stat.readAll();
         const int end = line.lastIndexOf(')');
-        return end > 0 && line.mid(end + 2, 1) == "T";
+        return end > 0 ? line.mid(end + 2, 1) : QByteArray();
     }
 
     QProcess m_process;
@@ -164,7 +176,7 @@ TEST_F(StoppedServer, ListingWaitsForOneCancelAndTellsTheListWasNotRead)
             }},
         {"home folder", [](DocumentBrowserView* browser) { clickWithTheMouse(browser->sidePane(), 0); }},
     };
-    m_app.signal(SIGSTOP);
+    ASSERT_EQ(m_app.stop().toStdString(), "T") << "the test server did not stop";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool stillWaiting = false;
@@ -195,7 +207,7 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
     ASSERT_TRUE(browser);
     auto* side = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
     ASSERT_TRUE(side);
-    m_app.signal(SIGSTOP);
+    ASSERT_EQ(m_app.stop().toStdString(), "T") << "the test server did not stop";
     bool stillWaiting = false;
     ModalDriver driver(10000);
     answerTheWaitWithCancel(driver, stillWaiting);
