@@ -1,6 +1,8 @@
 // The document browser through the real bus and the loopback server: how it opens, what its
 // actions allow, how it lists, creates, renames, moves, deletes, copies and pastes, and how every
 // open browser follows the changes. Its keys, searches and clock are in browserkeystest.cpp.
+// It passes a thousand lines by a little: what is left are the browser's own commands, each
+// read beside the others it shares the fixture's steps with.
 
 #include "browserfixture.h"
 #include "browserrecords.h"

@@ -1,5 +1,7 @@
 // The set-property and create-key wizards run from a keyring window through the real bus: what
 // each stores, what it starts from, the passcode page and its keyboard, and names shown as typed.
+// It passes a thousand lines by a little: the set-property and create-key wizards share the
+// pages and steps these cases walk, and each case reads best beside its sibling wizard's.
 
 #include "keyringfixture.h"
 
