@@ -8,7 +8,6 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
 #include "gui/pickers/selectusersdialog.h"
-#include "gui/settings.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 #include "gui/utils.h"
@@ -141,11 +140,9 @@ MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget
     m_documentsListWidget->setObjectName(QStringLiteral("DocumentsListWidget"));
     m_editor->setObjectName(QStringLiteral("MessageEditor"));
     m_textReader->setObjectName(QStringLiteral("MessageReaderPane"));
-    const std::pair<QAction*, const char*> names[] = {{m_saveAction, "Save"}, {m_closeAction, "Close"},
-        {m_exportToTextFileAction, "ExportToTextFile"}, {m_exportToPdfFileAction, "ExportToPdfFile"},
-        {m_printAction, "Print"}, {m_printPreviewAction, "PrintPreview"}, {m_undoAction, "Undo"},
-        {m_redoAction, "Redo"}, {m_cutAction, "Cut"}, {m_copyAction, "Copy"}, {m_pasteAction, "Paste"},
-        {m_selectAllAction, "SelectAll"}, {m_findAction, "Find"}, {m_replaceAction, "Replace"}};
+    const std::pair<QAction*, const char*> names[]
+        = {{m_saveAction, "Save"}, {m_closeAction, "Close"}, {m_undoAction, "Undo"}, {m_redoAction, "Redo"},
+            {m_cutAction, "Cut"}, {m_pasteAction, "Paste"}, {m_replaceAction, "Replace"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QLatin1String(name));
     // The chain pane takes the focus in the editor, so its text may be selected with the keys
@@ -170,13 +167,12 @@ MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget
     initializeMessageEditor();
     initializeDocumentsListWidget();
     initializeMessageReader();
-    guardMessageReaderCopy(m_copyAction);
-    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
+    finishMessageWindow(this, m_copyAction);
 }
 
 MessageEditorView::~MessageEditorView()
 {
-    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+    saveMessageWindowGeometry(this);
 }
 
 bool MessageEditorView::isActiveView() const
@@ -209,24 +205,12 @@ void MessageEditorView::connectSignals()
     }
 
     connect(m_saveAction, &QAction::triggered, this, &MessageEditorView::saveMessage);
-    connect(m_exportToTextFileAction, &QAction::triggered, this, &MessageEditorView::exportMessageToTextFile);
-    connect(m_exportToPdfFileAction, &QAction::triggered, this, &MessageEditorView::exportMessageToPdfFile);
-    connect(m_printAction, &QAction::triggered, this, &MessageEditorView::printMessage);
-    connect(m_printPreviewAction, &QAction::triggered, this, &MessageEditorView::printPreviewMessage);
+    connectContentActions(this);
     connect(m_cutAction, &QAction::triggered, this, &MessageEditorView::cutMessageToClipboard);
-    connect(m_copyAction, &QAction::triggered, this, &MessageEditorView::copyMessageToClipboard);
     connect(m_pasteAction, &QAction::triggered, this, &MessageEditorView::pasteMessageFromClipboard);
 
-    for (AbstractTextReader* pane :
-        {static_cast<AbstractTextReader*>(m_editor), static_cast<AbstractTextReader*>(m_textReader)}) {
-        connect(pane, &AbstractTextReader::exportBytesToTextFile, this,
-            &MessageEditorView::exportBytesToTextFile);
-        connect(
-            pane, &AbstractTextReader::exportBytesToPdfFile, this, &MessageEditorView::exportBytesToPdfFile);
-        connect(pane, &AbstractTextReader::printBytes, this, &MessageEditorView::printBytes);
-        connect(
-            pane, &AbstractTextReader::copyBytesToClipboard, this, &MessageEditorView::copyBytesToClipboard);
-    }
+    connectUseReports(this, m_editor);
+    connectUseReports(this, m_textReader);
     connect(
         m_editor, &AbstractTextEditor::cutBytesToClipboard, this, &MessageEditorView::cutBytesToClipboard);
     connect(m_editor, &AbstractTextEditor::pasteBytesFromClipboard, this,
@@ -256,14 +240,7 @@ void MessageEditorView::initializeWindow()
     // The body is what the window is for; the chain it answers gets a quarter of the height.
     layout->addWidget(m_editor, 3);
     layout->addWidget(m_textReader, 1);
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(m_filterContentsLabel);
-    filters->addWidget(m_filterCopiedToClipboardCheckBox);
-    filters->addWidget(m_filterExportedToTextFileCheckBox);
-    filters->addWidget(m_filterExportedToPdfFileCheckBox);
-    filters->addWidget(m_filterPrintedCheckBox);
-    filters->addStretch();
-    layout->addLayout(filters);
+    addContentFilters(layout);
     setCentralWidget(central);
 
     const std::array<std::pair<QLineEdit*, qelt::data::Message_ufield>, 3> fields
@@ -384,8 +361,7 @@ void MessageEditorView::initializeMessageReader()
 {
     if (m_message.has_message_parent_chain_cache()) {
         // The chain the browser built when it showed the message; no later update carries it.
-        m_textReader->clear();
-        m_textReader->setHtml(QString::fromStdString(m_message.message_parent_chain_cache()));
+        displayCachedChain(m_message.message_parent_chain_cache());
         m_message.clear_message_parent_chain_cache();
         return;
     }
@@ -406,9 +382,7 @@ void MessageEditorView::displayMessageParentChain()
         || !serverexchange::Exchange(common::opcode::SelectMessage, 1, payload, replyPayload)
         || !reply.ParseFromString(replyPayload) || reply.message_size() != 1)
         return;
-    displayMessageChain(reply.message(0), m_filterCopiedToClipboardCheckBox->isChecked(),
-        m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
-        m_filterPrintedCheckBox->isChecked());
+    displayFilteredChain(reply.message(0));
 }
 
 // Focus routing.
@@ -447,15 +421,8 @@ void MessageEditorView::connectTextEditor(bool connectEditor)
 void MessageEditorView::connectMessageReader(bool connectReader)
 {
     disconnectPanes();
-    if (!connectReader)
-        return;
-    connect(this, &MessageEditorView::exportToTextFile, m_textReader, &TextReader::exportToTextFile);
-    connect(this, &MessageEditorView::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
-    connect(this, &MessageEditorView::print, m_textReader, &TextReader::print);
-    connect(this, &MessageEditorView::printPreview, m_textReader, &TextReader::printPreview);
-    connect(this, &MessageEditorView::copyToClipboard, m_textReader, &TextReader::copyToClipboard);
-    connect(m_selectAllAction, &QAction::triggered, m_textReader, &QTextEdit::selectAll);
-    connect(m_findAction, &QAction::triggered, m_textReader, &TextReader::findText);
+    if (connectReader)
+        connectChainPane(this);
 }
 
 void MessageEditorView::focusInTextEditor(QFocusEvent*)

@@ -72,26 +72,17 @@ public:
     bool isActiveView() const;
 
 signals:
-    void exportToTextFile(const QString& pathName);
-    void exportToPdfFile(const QString& pathName);
-    void print(const QString& fileName);
-    void printPreview(const QString& fileName);
+    MESSAGE_READER_EXPORT_SIGNALS
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
 
 public slots:
-    void messageReaderContextMenuEvent(const QPoint& point) { runMessageReaderMenu(this, point); }
-    void exportMessageToTextFile() { emit exportToTextFile(suggestedFileName(m_message)); }
-    void exportMessageToPdfFile() { emit exportToPdfFile(suggestedFileName(m_message)); }
-    void printMessage() { emit print(suggestedFileName(m_message)); }
-    void printPreviewMessage() { emit printPreview(suggestedFileName(m_message)); }
+    MESSAGE_READER_EXPORT_SLOTS
     void cutMessageToClipboard() { emit cutToClipboard(); }
     void copyMessageToClipboard() { emit copyToClipboard(); }
     void pasteMessageFromClipboard() { emit pasteFromClipboard(); }
-    void exportBytesToTextFile(unsigned int bytesOut) { reportUse(this, m_message, TextExport, bytesOut); }
-    void exportBytesToPdfFile(unsigned int bytesOut) { reportUse(this, m_message, PdfExport, bytesOut); }
-    void printBytes(unsigned int bytesOut) { reportUse(this, m_message, Printout, bytesOut); }
+    MESSAGE_READER_REPORT_SLOTS
     void cutBytesToClipboard(unsigned int bytesOut);
     void copyBytesToClipboard(unsigned int bytesOut) { reportUse(this, m_message, Copy, bytesOut); }
     void pasteBytesFromClipboard(unsigned int bytesIn) { reportUse(this, m_message, Paste, bytesIn); }
@@ -113,10 +104,7 @@ public slots:
     void focusInTextEditor(QFocusEvent* focusEvent);
     void focusInMessageReader(QFocusEvent* focusEvent);
     void filterStateChanged(int state);
-    void filterEditCopyStateChanged(int state) { allowCopy(state); }
-    void filterExportToTextFileStateChanged(int state) { allowExportToTextFile(state); }
-    void filterExportToPdfFileStateChanged(int state) { allowExportToPdfFile(state); }
-    void filterPrintStateChanged(int state) { allowPrint(state); }
+    MESSAGE_READER_FILTER_SLOTS
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
     void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,

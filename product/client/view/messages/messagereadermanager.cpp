@@ -2,8 +2,7 @@
 
 #include "messagereaderview.h"
 #include "messagewindow_p.h"
-
-#include "gui/window/openwindows.h"
+#include "messagewindowmanager_p.h"
 
 #include "opcode.h"
 
@@ -15,19 +14,9 @@ bool opensInReader(const qelt::data::Message& message)
     return messagewindow::Received(message);
 }
 
-bool readersOf(int messageId, int action)
-{
-    return messagereadermanager::MessageReaderViewExists(
-        messageId, static_cast<messagereadermanager::MessageAction>(action));
-}
-
-AbstractMainWindow* newReader(const qelt::data::Message& message)
-{
-    return new MessageReaderView(message, nullptr);
-}
-
-const MessageWindowManagerTraits readerTraits {common::opcode::OpenMessageReader, opensInReader, readersOf,
-    messagereadermanager::ActivateMessageView, messagereadermanager::CloseMessageView, newReader};
+const MessageWindowManagerTraits readerTraits {common::opcode::OpenMessageReader, opensInReader,
+    messagewindowmanager::WindowsOf<MessageReaderView>, messagereadermanager::ActivateMessageView,
+    messagereadermanager::CloseMessageView, messagewindowmanager::NewWindow<MessageReaderView>};
 
 } // namespace
 
@@ -39,7 +28,5 @@ MessageReaderManager::~MessageReaderManager() = default;
 
 bool messagereadermanager::MessageReaderViewExists(int messageId, MessageAction action)
 {
-    return openwindows::actOn<MessageReaderView>(
-        [messageId](const MessageReaderView& view) { return view.getMessage().message_id() == messageId; },
-        static_cast<openwindows::Act>(action));
+    return messagewindowmanager::WindowsOf<MessageReaderView>(messageId, action);
 }

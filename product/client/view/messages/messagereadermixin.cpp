@@ -3,6 +3,7 @@
 #include "messagewindow_p.h"
 
 #include "gui/linguist.h"
+#include "gui/settings.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 #include "gui/utils.h"
@@ -16,6 +17,7 @@
 #include "opcode.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -104,16 +106,53 @@ MessageReaderMixin::~MessageReaderMixin()
     delete m_copyGuard;
 }
 
-void MessageReaderMixin::guardMessageReaderCopy(QAction* copyAction)
+void MessageReaderMixin::finishMessageWindow(QWidget* window, QAction* copyAction)
 {
     delete m_copyGuard;
     m_copyGuard = new CopyGuard(m_textReader, copyAction);
+    Settings().restoreWidgetGeometrySettings(window, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
+}
+
+void MessageReaderMixin::saveMessageWindowGeometry(QWidget* window)
+{
+    Settings().saveWidgetGeometrySettings(window, Settings::ClassName);
+}
+
+void MessageReaderMixin::addContentFilters(QBoxLayout* column)
+{
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_filterContentsLabel);
+    filters->addWidget(m_filterCopiedToClipboardCheckBox);
+    filters->addWidget(m_filterExportedToTextFileCheckBox);
+    filters->addWidget(m_filterExportedToPdfFileCheckBox);
+    filters->addWidget(m_filterPrintedCheckBox);
+    filters->addStretch();
+    column->addLayout(filters);
+}
+
+void MessageReaderMixin::displayFilteredChain(const qelt::data::Message& message)
+{
+    displayMessageChain(message, m_filterCopiedToClipboardCheckBox->isChecked(),
+        m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
+        m_filterPrintedCheckBox->isChecked());
+}
+
+void MessageReaderMixin::displayCachedChain(const std::string& page)
+{
+    m_textReader->clear();
+    m_textReader->setHtml(QString::fromStdString(page));
 }
 
 void MessageReaderMixin::setContentActions(const ContentActions& actions, Qt::TextInteractionFlags selectable)
 {
     m_contentActions = actions;
     m_selectable = selectable;
+    const std::pair<QAction*, const char*> names[]
+        = {{actions.copy, "Copy"}, {actions.selectAll, "SelectAll"}, {actions.find, "Find"},
+            {actions.exportToTextFile, "ExportToTextFile"}, {actions.exportToPdfFile, "ExportToPdfFile"},
+            {actions.print, "Print"}, {actions.printPreview, "PrintPreview"}};
+    for (const auto& [action, name] : names)
+        action->setObjectName(QLatin1String(name));
 }
 
 void MessageReaderMixin::allowCopy(int state)

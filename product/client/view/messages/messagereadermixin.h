@@ -5,8 +5,12 @@
 #include <QPointer>
 #include <Qt>
 
+#include <string>
+
 class AbstractMainWindow;
+class AbstractTextReader;
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPoint;
@@ -23,6 +27,9 @@ class QWidget;
 // and a selection cannot be dragged out.
 //
 // The label and the boxes are created without a parent; the window that lays them out owns them.
+//
+// A mixin holds no signals or slots of its own: each window declares those it shares with the
+// other through the MESSAGE_READER_* macros below, in its own signal and slot order.
 class MessageReaderMixin : public MessageViewer
 {
 public:
@@ -47,10 +54,22 @@ protected:
 
     // Connects each filter's box to the window's filterStateChanged, which rebuilds the page, and
     // then to the box's own handler, which enables the actions it allows. Defined in
-    // messagewindow_p.h for the windows' sources.
+    // messagewindow_p.h for the windows' sources, as are the two below.
     template <typename Window> void connectContentFilters(Window* window);
-    // Takes the window's actions, and how the pane's text may be selected while the copy filter
-    // is checked.
+    // Connects the export, print and copy actions to the window's slots that hand them on.
+    template <typename Window> void connectContentActions(Window* window);
+    // Hands the window's export, print and copy signals, Select All and Find to the chain pane.
+    template <typename Window> void connectChainPane(Window* window);
+    // Connects the byte counts the pane reports to the window's slots that audit them.
+    template <typename Window> void connectUseReports(Window* window, AbstractTextReader* pane);
+    // Lays the filters out as a row under the panes of the window's column.
+    void addContentFilters(QBoxLayout* column);
+    // Shows the page of the message built under the filters as they are checked now.
+    void displayFilteredChain(const qelt::data::Message& message);
+    // Shows a page the browser built already, in place of building it again.
+    void displayCachedChain(const std::string& page);
+    // Takes the window's actions and names them, and how the pane's text may be selected while
+    // the copy filter is checked.
     void setContentActions(const ContentActions& actions, Qt::TextInteractionFlags selectable);
     // What each filter allows, by the check state of its box: Select All, Copy and selecting the
     // pane's text; Export to Text File; Export to PDF File; Print and Print Preview.
@@ -76,9 +95,12 @@ protected:
     static void reportUse(
         AbstractMainWindow* window, const qelt::data::Message& message, ContentUse use, unsigned int size);
 
-    // Routes the copy key of the pane to the action (nothing happens while it is disabled) and
-    // keeps selections from being dragged out of the pane.
-    void guardMessageReaderCopy(QAction* copyAction);
+    // The last step of building the window. It routes the copy key of the pane to the action
+    // (nothing happens while it is disabled), keeps selections from being dragged out of the
+    // pane, and restores the window's geometry; saveMessageWindowGeometry stores it again when
+    // the window goes.
+    void finishMessageWindow(QWidget* window, QAction* copyAction);
+    static void saveMessageWindowGeometry(QWidget* window);
 
     QLabel* m_filterContentsLabel;
     QCheckBox* m_filterCopiedToClipboardCheckBox;
@@ -93,3 +115,38 @@ private:
     // down, so that it never sees the pane's own teardown.
     QPointer<QObject> m_copyGuard;
 };
+
+// The signals by which a message window hands exports and prints on to its chain pane (the
+// editor hands them to whichever pane has the focus).
+#define MESSAGE_READER_EXPORT_SIGNALS                                                                        \
+    void exportToTextFile(const QString& pathName);                                                          \
+    void exportToPdfFile(const QString& pathName);                                                           \
+    void print(const QString& fileName);                                                                     \
+    void printPreview(const QString& fileName);
+
+// The slot bodies are one line each, kept so for reading.
+// clang-format off
+
+// The slots of the pane's context menu and of the export and print actions; the message's subject
+// is the name offered.
+#define MESSAGE_READER_EXPORT_SLOTS                                                                          \
+    void messageReaderContextMenuEvent(const QPoint& point) { runMessageReaderMenu(this, point); }         \
+    void exportMessageToTextFile() { emit exportToTextFile(suggestedFileName(getMessage())); }             \
+    void exportMessageToPdfFile() { emit exportToPdfFile(suggestedFileName(getMessage())); }               \
+    void printMessage() { emit print(suggestedFileName(getMessage())); }                                   \
+    void printPreviewMessage() { emit printPreview(suggestedFileName(getMessage())); }
+
+// The slots that audit what a pane exported or printed, by its size.
+#define MESSAGE_READER_REPORT_SLOTS                                                                          \
+    void exportBytesToTextFile(unsigned int bytesOut) { reportUse(this, getMessage(), TextExport, bytesOut); } \
+    void exportBytesToPdfFile(unsigned int bytesOut) { reportUse(this, getMessage(), PdfExport, bytesOut); } \
+    void printBytes(unsigned int bytesOut) { reportUse(this, getMessage(), Printout, bytesOut); }
+
+// The slots of each filter's box: what the checked filter allows.
+#define MESSAGE_READER_FILTER_SLOTS                                                                          \
+    void filterEditCopyStateChanged(int state) { allowCopy(state); }                                       \
+    void filterExportToTextFileStateChanged(int state) { allowExportToTextFile(state); }                   \
+    void filterExportToPdfFileStateChanged(int state) { allowExportToPdfFile(state); }                     \
+    void filterPrintStateChanged(int state) { allowPrint(state); }
+
+// clang-format on

@@ -10,7 +10,6 @@
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
-#include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/editor/textreader.h"
 #include "gui/window/modalrun.h"
@@ -76,12 +75,8 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
     m_findAction = addAction(this, m_editMenu, QIcon(QStringLiteral(":icons/32x32/magnifying_glass.png")),
         Linguist::tr("Find"), QString());
     m_aboutAction = addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString());
-    const std::pair<QAction*, const char*> names[] = {{m_closeAction, "Close"},
-        {m_exportToTextFileAction, "ExportToTextFile"}, {m_exportToPdfFileAction, "ExportToPdfFile"},
-        {m_printAction, "Print"}, {m_printPreviewAction, "PrintPreview"}, {m_copyAction, "Copy"},
-        {m_selectAllAction, "SelectAll"}, {m_findAction, "Find"}, {m_aboutAction, "About"}};
-    for (const auto& [action, name] : names)
-        action->setObjectName(QLatin1String(name));
+    m_closeAction->setObjectName(QStringLiteral("Close"));
+    m_aboutAction->setObjectName(QStringLiteral("About"));
     setContentActions({m_copyAction, m_selectAllAction, m_findAction, m_exportToTextFileAction,
                           m_exportToPdfFileAction, m_printAction, m_printPreviewAction},
         Qt::TextSelectableByMouse);
@@ -124,13 +119,12 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
     initializeMessageReader();
     initializeDocumentsListWidget();
     connectSignals();
-    guardMessageReaderCopy(m_copyAction);
-    Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
+    finishMessageWindow(this, m_copyAction);
 }
 
 MessageReaderView::~MessageReaderView()
 {
-    Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
+    saveMessageWindowGeometry(this);
 }
 
 void MessageReaderView::initializeWindow()
@@ -138,14 +132,7 @@ void MessageReaderView::initializeWindow()
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(m_textReader);
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(m_filterContentsLabel);
-    filters->addWidget(m_filterCopiedToClipboardCheckBox);
-    filters->addWidget(m_filterExportedToTextFileCheckBox);
-    filters->addWidget(m_filterExportedToPdfFileCheckBox);
-    filters->addWidget(m_filterPrintedCheckBox);
-    filters->addStretch();
-    layout->addLayout(filters);
+    addContentFilters(layout);
     setCentralWidget(central);
 
     const MessageReader reader(m_message);
@@ -203,14 +190,11 @@ void MessageReaderView::initializeMessageReader()
 {
     if (m_message.has_message_chain_cache()) {
         // The page the browser built when it showed the message; a rebuild reads the server again.
-        m_textReader->clear();
-        m_textReader->setHtml(QString::fromStdString(m_message.message_chain_cache()));
+        displayCachedChain(m_message.message_chain_cache());
         m_message.clear_message_chain_cache();
         return;
     }
-    displayMessageChain(m_message, m_filterCopiedToClipboardCheckBox->isChecked(),
-        m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
-        m_filterPrintedCheckBox->isChecked());
+    displayFilteredChain(m_message);
 }
 
 void MessageReaderView::initializeDocumentsListWidget()
@@ -223,23 +207,9 @@ void MessageReaderView::connectSignals()
     connectContentFilters(this);
     connect(m_textReader, &QWidget::customContextMenuRequested, this,
         &MessageReaderView::messageReaderContextMenuEvent);
-    connect(m_exportToTextFileAction, &QAction::triggered, this, &MessageReaderView::exportMessageToTextFile);
-    connect(m_exportToPdfFileAction, &QAction::triggered, this, &MessageReaderView::exportMessageToPdfFile);
-    connect(m_printAction, &QAction::triggered, this, &MessageReaderView::printMessage);
-    connect(m_printPreviewAction, &QAction::triggered, this, &MessageReaderView::printPreviewMessage);
-    connect(this, &MessageReaderView::exportToTextFile, m_textReader, &TextReader::exportToTextFile);
-    connect(this, &MessageReaderView::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
-    connect(this, &MessageReaderView::print, m_textReader, &TextReader::print);
-    connect(this, &MessageReaderView::printPreview, m_textReader, &TextReader::printPreview);
-    connect(
-        m_textReader, &TextReader::exportBytesToTextFile, this, &MessageReaderView::exportBytesToTextFile);
-    connect(m_textReader, &TextReader::exportBytesToPdfFile, this, &MessageReaderView::exportBytesToPdfFile);
-    connect(m_textReader, &TextReader::printBytes, this, &MessageReaderView::printBytes);
-    connect(m_copyAction, &QAction::triggered, this, &MessageReaderView::copyMessageToClipboard);
-    connect(this, &MessageReaderView::copyToClipboard, m_textReader, &TextReader::copyToClipboard);
-    connect(m_textReader, &TextReader::copyBytesToClipboard, this, &MessageReaderView::copyBytesToClipboard);
-    connect(m_selectAllAction, &QAction::triggered, m_textReader, &QTextEdit::selectAll);
-    connect(m_findAction, &QAction::triggered, m_textReader, &TextReader::findText);
+    connectContentActions(this);
+    connectChainPane(this);
+    connectUseReports(this, m_textReader);
     connect(m_replyButton, &QPushButton::clicked, this, &MessageReaderView::replyTo);
     connect(m_replyToAllButton, &QPushButton::clicked, this, &MessageReaderView::replyToAll);
     connect(m_forwardButton, &QPushButton::clicked, this, &MessageReaderView::forwardTo);
@@ -251,9 +221,7 @@ void MessageReaderView::connectSignals()
 
 void MessageReaderView::filterStateChanged(int)
 {
-    displayMessageChain(m_message, m_filterCopiedToClipboardCheckBox->isChecked(),
-        m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
-        m_filterPrintedCheckBox->isChecked());
+    displayFilteredChain(m_message);
 }
 
 // Answers.

@@ -38,31 +38,19 @@ public:
     const qelt::data::Message& getMessage() const { return m_message; }
 
 signals:
-    void exportToTextFile(const QString& pathName);
-    void exportToPdfFile(const QString& pathName);
-    void print(const QString& fileName);
-    void printPreview(const QString& fileName);
+    MESSAGE_READER_EXPORT_SIGNALS
     void copyToClipboard();
 
 public slots:
-    void messageReaderContextMenuEvent(const QPoint& point) { runMessageReaderMenu(this, point); }
-    void exportMessageToTextFile() { emit exportToTextFile(suggestedFileName(m_message)); }
-    void exportMessageToPdfFile() { emit exportToPdfFile(suggestedFileName(m_message)); }
-    void printMessage() { emit print(suggestedFileName(m_message)); }
-    void printPreviewMessage() { emit printPreview(suggestedFileName(m_message)); }
+    MESSAGE_READER_EXPORT_SLOTS
     void copyMessageToClipboard() { emit copyToClipboard(); }
-    void exportBytesToTextFile(unsigned int bytesOut) { reportUse(this, m_message, TextExport, bytesOut); }
-    void exportBytesToPdfFile(unsigned int bytesOut) { reportUse(this, m_message, PdfExport, bytesOut); }
-    void printBytes(unsigned int bytesOut) { reportUse(this, m_message, Printout, bytesOut); }
+    MESSAGE_READER_REPORT_SLOTS
     void copyBytesToClipboard(unsigned int bytesOut) { reportUse(this, m_message, Copy, bytesOut); }
     void replyTo();
     void replyToAll();
     void forwardTo();
     void filterStateChanged(int state);
-    void filterEditCopyStateChanged(int state) { allowCopy(state); }
-    void filterExportToTextFileStateChanged(int state) { allowExportToTextFile(state); }
-    void filterExportToPdfFileStateChanged(int state) { allowExportToPdfFile(state); }
-    void filterPrintStateChanged(int state) { allowPrint(state); }
+    MESSAGE_READER_FILTER_SLOTS
     void documentItemDoubleClicked(QListWidgetItem* item);
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;

@@ -61,4 +61,10 @@ namespace messagewindowmanager {
 // The message of a local open request; false when the payload does not parse.
 bool OpenedMessage(const std::string& request, qelt::data::Message& message);
 
+// The search of the open windows of one kind on a message, and a new window of that kind: the
+// traits' windowsOf and newWindow for the window class. Defined in messagewindowmanager_p.h for
+// the managers' sources.
+template <typename Window> bool WindowsOf(int messageId, int action);
+template <typename Window> AbstractMainWindow* NewWindow(const qelt::data::Message& message);
+
 } // namespace messagewindowmanager
