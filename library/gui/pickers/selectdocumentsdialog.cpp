@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 SelectDocumentsDialog::SelectDocumentsDialog(QWidget* parent)
-    : SelectionDialogBase(
-        [](QWidget* dialog) -> SelectionWidgetBase* { return new SelectDocumentsWidget(dialog); },
+    : AbstractSelectionDialog(
+        [](QWidget* dialog) -> AbstractSelectionWidget* { return new SelectDocumentsWidget(dialog); },
         tr("SelectDocumentsDialogWindowTitle"), QStringLiteral(":icons/32x32/documents_empty.png"), parent)
 {
     // Unlike the user picker's, this Ok follows the selected list.

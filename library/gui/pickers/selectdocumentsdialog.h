@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selectiondialogbase.h"
+#include "abstractselectiondialog.h"
 
 #include "documents3.pb.h"
 
@@ -10,7 +10,7 @@ class SelectDocumentsWidget;
 // starts over at the home folder). Ok is enabled while at least one document is selected. The
 // host sets the user and the excluded documents, calls init(), runs modal::exec() and, when accepted,
 // reads selectedDocuments().
-class SelectDocumentsDialog : public SelectionDialogBase
+class SelectDocumentsDialog : public AbstractSelectionDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectDocumentsDialog)

@@ -19,12 +19,12 @@
 
 namespace {
 
-const SelectionWidgetBase::Traits documentPicker {"foldersListWidget", "unselectedDocumentsListWidget",
+const AbstractSelectionWidget::Traits documentPicker {"foldersListWidget", "unselectedDocumentsListWidget",
     "selectedDocumentsListWidget",
     {":icons/32x32/folder_right.png", ":icons/32x32/folders_right.png", ":icons/32x32/document_empty_add.png",
         ":icons/32x32/documents_empty_add.png", ":icons/32x32/document_empty_delete.png",
         ":icons/32x32/documents_empty_delete.png"},
-    SelectionWidgetBase::AfterInclude::AnnounceWhatIsOffered};
+    AbstractSelectionWidget::AfterInclude::AnnounceWhatIsOffered};
 
 QToolButton* newToolButton(const QString& objectName, QWidget* parent)
 {
@@ -62,7 +62,7 @@ QHBoxLayout* headingRow(QLabel* label, QWidget* parent)
 } // namespace
 
 SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
-    : SelectionWidgetBase(documentPicker, parent)
+    : AbstractSelectionWidget(documentPicker, parent)
     , modeNoFolders(sourceMode(SourceFirst))
     , modeFoldersListed(sourceMode(SourceSecond))
     , modeNoFolderHighlighted(sourceMode(SourceNoneHighlighted))
@@ -174,7 +174,7 @@ void SelectDocumentsWidget::includeDocument(const qelt::data::Document& document
 qelt::data::Documents SelectDocumentsWidget::selectedDocuments() const
 {
     qelt::data::Documents documents;
-    for (const QListWidgetItem* item : m_lists->selectedItems())
+    for (const QListWidgetItem* item : selectedItems())
         *documents.add_document() = recordIn<qelt::data::Document>(item->data(DocumentRole));
     return documents;
 }

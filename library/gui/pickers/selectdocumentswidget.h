@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selectionwidgetbase.h"
+#include "abstractselectionwidget.h"
 
 #include "database/lib/dbid.h"
 
@@ -19,7 +19,7 @@ class QToolButton;
 // server (select folder, select document, tag 1). The widget does not lay itself out: the host
 // installs getLayout() and calls init(). The buttons follow the widget's modes, which it
 // announces with setMode(int); the mode numbers are public for hosts that react to them.
-class SelectDocumentsWidget : public SelectionWidgetBase
+class SelectDocumentsWidget : public AbstractSelectionWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectDocumentsWidget)

@@ -3,8 +3,8 @@
 #include "selectuserswidget.h"
 
 SelectUsersDialog::SelectUsersDialog(QWidget* parent)
-    : SelectionDialogBase(
-        [](QWidget* dialog) -> SelectionWidgetBase* { return new SelectUsersWidget(dialog); },
+    : AbstractSelectionDialog(
+        [](QWidget* dialog) -> AbstractSelectionWidget* { return new SelectUsersWidget(dialog); },
         tr("SelectUsersDialogWindowTitle"), QStringLiteral(":icons/32x32/users.png"), parent)
 { }
 

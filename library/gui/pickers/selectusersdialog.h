@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selectiondialogbase.h"
+#include "abstractselectiondialog.h"
 
 #include "user3.pb.h"
 #include "users3.pb.h"
@@ -11,7 +11,7 @@ class SelectUsersWidget;
 // home groups again). Ok is always enabled; accepted with nothing selected, selectedUsers() is
 // empty. The host preselects users, sets the exclusions, calls init(), runs modal::exec() and, when
 // accepted, reads selectedUsers().
-class SelectUsersDialog : public SelectionDialogBase
+class SelectUsersDialog : public AbstractSelectionDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectUsersDialog)

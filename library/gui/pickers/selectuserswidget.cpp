@@ -25,11 +25,11 @@
 
 namespace {
 
-const SelectionWidgetBase::Traits userPicker {"groupsListWidget", "unselectedUsersListWidget",
+const AbstractSelectionWidget::Traits userPicker {"groupsListWidget", "unselectedUsersListWidget",
     "selectedUsersListWidget",
     {":icons/32x32/users_right.png", ":icons/32x32/users4_right.png", ":icons/32x32/users_add.png",
         ":icons/32x32/users4_add.png", ":icons/32x32/users_delete.png", ":icons/32x32/users4_delete.png"},
-    SelectionWidgetBase::AfterInclude::AnnounceWhenGrown};
+    AbstractSelectionWidget::AfterInclude::AnnounceWhenGrown};
 
 // Radio buttons and labels keep a fixed size, 20 pixels high.
 void fixSize(QWidget* widget)
@@ -68,7 +68,7 @@ QList<qelt::data::User> listedUsers(int opcode, const google::protobuf::MessageL
 } // namespace
 
 SelectUsersWidget::SelectUsersWidget(QWidget* parent)
-    : SelectionWidgetBase(userPicker, parent)
+    : AbstractSelectionWidget(userPicker, parent)
     , modeHomeGroupsListed(sourceMode(SourceFirst))
     , modeUserGroupsListed(sourceMode(SourceSecond))
     , modeNoGroupHighlighted(sourceMode(SourceNoneHighlighted))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selectionwidgetbase.h"
+#include "abstractselectionwidget.h"
 
 #include "group3.pb.h"
 #include "user3.pb.h"
@@ -20,7 +20,7 @@ class QRadioButton;
 // does not lay itself out: the host installs getLayout() and calls init(). The buttons follow
 // the widget's modes, which it announces with setMode(int); the mode numbers are public for
 // hosts that react to them.
-class SelectUsersWidget : public SelectionWidgetBase
+class SelectUsersWidget : public AbstractSelectionWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectUsersWidget)
@@ -38,7 +38,7 @@ public:
     void addExcludedUserGroup(int userGroupId);
     // Every item of the selected list, highlighted or not, in list order; each carries its User
     // under UserRecordRole.
-    using SelectionWidgetBase::selectedItems;
+    using AbstractSelectionWidget::selectedItems;
     // The users of the selected list, in list order (ascending by alphabetical name).
     qelt::data::Users selectedUsers() const;
     // Offers the user in the unselected list.

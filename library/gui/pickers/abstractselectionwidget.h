@@ -27,10 +27,10 @@ class TransferLists;
 // an item of it is included, the controls above the source, what a row shows, and the modes its
 // own table sets. A picker creates its own controls and the shared ones in the order that makes
 // its focus chain, calling createLists() and createButtonsAndLabels() where they belong.
-class SelectionWidgetBase : public QWidget
+class AbstractSelectionWidget : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SelectionWidgetBase)
+    Q_DISABLE_COPY_MOVE(AbstractSelectionWidget)
 
 public:
     // What the unselected list announces after Include: the document picker always says whether
@@ -61,7 +61,7 @@ public:
         QWidget* widget = nullptr;
     };
 
-    ~SelectionWidgetBase() override;
+    ~AbstractSelectionWidget() override;
 
     QHBoxLayout* getLayout() const;
 
@@ -97,7 +97,7 @@ protected:
     };
 
     // Registers the fifteen modes; creates no control yet.
-    SelectionWidgetBase(const Traits& traits, QWidget* parent);
+    AbstractSelectionWidget(const Traits& traits, QWidget* parent);
 
     int sourceMode(SourceMode mode) const { return m_sourceModes[mode]; }
     // Creates the source, the unselected and the selected list, in that order.

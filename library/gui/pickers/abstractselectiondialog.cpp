@@ -1,24 +1,24 @@
-#include "selectiondialogbase.h"
+#include "abstractselectiondialog.h"
 
+#include "abstractselectionwidget.h"
 #include "listselection_p.h"
-#include "selectionwidgetbase.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 
-SelectionDialogBase::SelectionDialogBase(
+AbstractSelectionDialog::AbstractSelectionDialog(
     NewPicker newPicker, const QString& windowTitle, const QString& windowIcon, QWidget* parent)
     : QDialog(parent)
     , m_picker(newPicker(this))
     , m_buttonBox(listselection::layOutPickerDialog(this, m_picker->getLayout(), windowTitle, windowIcon))
 {
     connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, m_picker,
-        &SelectionWidgetBase::init);
+        &AbstractSelectionWidget::init);
 }
 
-SelectionDialogBase::~SelectionDialogBase() = default;
+AbstractSelectionDialog::~AbstractSelectionDialog() = default;
 
-void SelectionDialogBase::init()
+void AbstractSelectionDialog::init()
 {
     m_picker->init();
 }

@@ -1,4 +1,4 @@
-#include "selectionwidgetbase.h"
+#include "abstractselectionwidget.h"
 
 #include "listselection_p.h"
 #include "gui/linguist.h"
@@ -27,7 +27,7 @@ std::array<int, 6> nextModes(Mode* mode)
 
 // The three columns side by side: what stands above each list, the list, and the row of its two
 // buttons (Include and Include All, Add and Add All, Remove and Remove All).
-void addColumns(QHBoxLayout* layout, const std::array<SelectionWidgetBase::ColumnTop, 3>& above,
+void addColumns(QHBoxLayout* layout, const std::array<AbstractSelectionWidget::ColumnTop, 3>& above,
     const std::array<QListWidget*, 3>& lists, const std::array<QPushButton*, 6>& buttons)
 {
     for (std::size_t i = 0; i < lists.size(); ++i) {
@@ -40,7 +40,7 @@ void addColumns(QHBoxLayout* layout, const std::array<SelectionWidgetBase::Colum
 
 } // namespace
 
-SelectionWidgetBase::SelectionWidgetBase(const Traits& traits, QWidget* parent)
+AbstractSelectionWidget::AbstractSelectionWidget(const Traits& traits, QWidget* parent)
     : QWidget(parent)
     , m_mode(new Mode(this))
     , modeInitial(nextMode(m_mode))
@@ -57,21 +57,22 @@ SelectionWidgetBase::SelectionWidgetBase(const Traits& traits, QWidget* parent)
     , m_layout(new QHBoxLayout)
 { }
 
-SelectionWidgetBase::~SelectionWidgetBase() = default;
+AbstractSelectionWidget::~AbstractSelectionWidget() = default;
 
-QHBoxLayout* SelectionWidgetBase::getLayout() const
+QHBoxLayout* AbstractSelectionWidget::getLayout() const
 {
     return m_layout;
 }
 
-void SelectionWidgetBase::createLists()
+void AbstractSelectionWidget::createLists()
 {
     m_sourceList = listselection::newListWidget(QString::fromLatin1(m_traits.sourceListName), this);
     m_unselectedList = listselection::newListWidget(QString::fromLatin1(m_traits.unselectedListName), this);
     m_selectedList = listselection::newListWidget(QString::fromLatin1(m_traits.selectedListName), this);
 }
 
-void SelectionWidgetBase::createButtonsAndLabels(const QString& unselectedText, const QString& selectedText)
+void AbstractSelectionWidget::createButtonsAndLabels(
+    const QString& unselectedText, const QString& selectedText)
 {
     const std::array<QString, 6> texts {Linguist::tr("Include"), Linguist::tr("IncludeAll"),
         Linguist::tr("Add"), Linguist::tr("AddAll"), Linguist::tr("Remove"), Linguist::tr("RemoveAll")};
@@ -85,7 +86,8 @@ void SelectionWidgetBase::createButtonsAndLabels(const QString& unselectedText, 
     m_selectedLabel = new QLabel(selectedText, this);
 }
 
-void SelectionWidgetBase::startModes(std::initializer_list<ModeRow> ownRows, const QList<QObject*>& extras)
+void AbstractSelectionWidget::startModes(
+    std::initializer_list<ModeRow> ownRows, const QList<QObject*>& extras)
 {
     QList<QObject*> controls(m_buttons.begin(), m_buttons.end());
     controls += extras;
@@ -115,46 +117,46 @@ void SelectionWidgetBase::startModes(std::initializer_list<ModeRow> ownRows, con
         registerRow(row);
 
     // The table applies a mode before any other listener of setMode hears of it.
-    connect(this, &SelectionWidgetBase::setMode, m_mode, &Mode::setMode);
+    connect(this, &AbstractSelectionWidget::setMode, m_mode, &Mode::setMode);
     emit setMode(modeInitial);
 
-    const std::array<void (SelectionWidgetBase::*)(), 6> clicked {&SelectionWidgetBase::include,
-        &SelectionWidgetBase::includeAll, &SelectionWidgetBase::add, &SelectionWidgetBase::addAll,
-        &SelectionWidgetBase::remove, &SelectionWidgetBase::removeAll};
+    const std::array<void (AbstractSelectionWidget::*)(), 6> clicked {&AbstractSelectionWidget::include,
+        &AbstractSelectionWidget::includeAll, &AbstractSelectionWidget::add, &AbstractSelectionWidget::addAll,
+        &AbstractSelectionWidget::remove, &AbstractSelectionWidget::removeAll};
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
         connect(m_buttons[i], &QPushButton::clicked, this, clicked[i]);
 }
 
-void SelectionWidgetBase::layOutColumns(
+void AbstractSelectionWidget::layOutColumns(
     const ColumnTop& aboveSource, const ColumnTop& aboveUnselected, const ColumnTop& aboveSelected)
 {
     addColumns(m_layout, {aboveSource, aboveUnselected, aboveSelected},
         {m_sourceList, m_unselectedList, m_selectedList}, m_buttons);
 }
 
-void SelectionWidgetBase::chooseItem(QListWidgetItem* item)
+void AbstractSelectionWidget::chooseItem(QListWidgetItem* item)
 {
     m_selectedList->addItem(item);
     emit setMode(modeSelectedListed);
 }
 
-void SelectionWidgetBase::offerItem(QListWidgetItem* item)
+void AbstractSelectionWidget::offerItem(QListWidgetItem* item)
 {
     m_unselectedList->addItem(item);
 }
 
-void SelectionWidgetBase::sourceHighlightChanged()
+void AbstractSelectionWidget::sourceHighlightChanged()
 {
     emit setMode(listselection::highlightMode(
         *m_sourceList, sourceMode(SourceHighlighted), sourceMode(SourceNoneHighlighted)));
 }
 
-QList<QListWidgetItem*> SelectionWidgetBase::selectedItems() const
+QList<QListWidgetItem*> AbstractSelectionWidget::selectedItems() const
 {
     return m_lists->selectedItems();
 }
 
-void SelectionWidgetBase::include()
+void AbstractSelectionWidget::include()
 {
     const QList<QListWidgetItem*> highlighted = m_sourceList->selectedItems();
     if (highlighted.isEmpty())
@@ -175,28 +177,28 @@ void SelectionWidgetBase::include()
     }
 }
 
-void SelectionWidgetBase::includeAll()
+void AbstractSelectionWidget::includeAll()
 {
     m_sourceList->selectAll();
     include();
 }
 
-void SelectionWidgetBase::add()
+void AbstractSelectionWidget::add()
 {
     m_lists->add();
 }
 
-void SelectionWidgetBase::addAll()
+void AbstractSelectionWidget::addAll()
 {
     m_lists->addAll();
 }
 
-void SelectionWidgetBase::remove()
+void AbstractSelectionWidget::remove()
 {
     m_lists->remove();
 }
 
-void SelectionWidgetBase::removeAll()
+void AbstractSelectionWidget::removeAll()
 {
     m_lists->removeAll();
 }
