@@ -63,6 +63,17 @@ QListWidgetItem* newItem(
 QListWidgetItem* newItem(
     const QString& icon, int type, const QString& name, int role, const QVariant& record);
 
+// A listing record (Documents, Users) holding a copy of the record under the role of each item,
+// in the items' order, each appended through `add` (the listing's add_ operation).
+template <typename Record, typename Records>
+Records recordsIn(const QList<QListWidgetItem*>& items, int role, Record* (Records::*add)())
+{
+    Records records;
+    for (const QListWidgetItem* item : items)
+        *(records.*add)() = recordIn<Record>(item->data(role));
+    return records;
+}
+
 // Exchanges the request (a blocking exchange of the picker's own, tag 1) and hands `each` the
 // records of the reply's listing that are kept under a valid id, the first of each id, in reply
 // order. False, with nothing handed over, when serializing, the exchange or parsing fails.

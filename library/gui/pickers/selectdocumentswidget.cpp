@@ -173,10 +173,7 @@ void SelectDocumentsWidget::includeDocument(const qelt::data::Document& document
 
 qelt::data::Documents SelectDocumentsWidget::selectedDocuments() const
 {
-    qelt::data::Documents documents;
-    for (const QListWidgetItem* item : selectedItems())
-        *documents.add_document() = recordIn<qelt::data::Document>(item->data(DocumentRole));
-    return documents;
+    return listselection::recordsIn(selectedItems(), DocumentRole, &qelt::data::Documents::add_document);
 }
 
 void SelectDocumentsWidget::selectFolder(int folderId)

@@ -182,10 +182,7 @@ void SelectUsersWidget::includeUser(const qelt::data::User& user)
 
 qelt::data::Users SelectUsersWidget::selectedUsers() const
 {
-    qelt::data::Users users;
-    for (const QListWidgetItem* item : selectedItems())
-        *users.add_user() = recordIn<qelt::data::User>(item->data(UserRecordRole));
-    return users;
+    return listselection::recordsIn(selectedItems(), UserRecordRole, &qelt::data::Users::add_user);
 }
 
 void SelectUsersWidget::includeUsers(const QList<qelt::data::User>& users)
