@@ -7,7 +7,7 @@ class AbstractSelectionWidget;
 
 // A picker as a dialog: the picker, created with the dialog as its parent, above a raised line and
 // Ok, Cancel and Reset. Ok accepts, Cancel rejects, Reset starts the picker over (its init()).
-// What Ok follows is the dialog's own.
+// What Ok follows is the dialog's own. Implemented in abstractselectionwidget.cpp.
 class AbstractSelectionDialog : public QDialog
 {
     Q_OBJECT

@@ -1,9 +1,14 @@
+// The picker widget and the dialog around a picker. The dialog is a few lines; it lives here
+// rather than in a translation unit of its own, which would cost more to compile than it holds.
+
 #include "abstractselectionwidget.h"
 
+#include "abstractselectiondialog.h"
 #include "listselection_p.h"
 #include "gui/linguist.h"
 #include "gui/window/mode.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -201,4 +206,21 @@ void AbstractSelectionWidget::remove()
 void AbstractSelectionWidget::removeAll()
 {
     m_lists->removeAll();
+}
+
+AbstractSelectionDialog::AbstractSelectionDialog(
+    NewPicker newPicker, const QString& windowTitle, const QString& windowIcon, QWidget* parent)
+    : QDialog(parent)
+    , m_picker(newPicker(this))
+    , m_buttonBox(listselection::layOutPickerDialog(this, m_picker->getLayout(), windowTitle, windowIcon))
+{
+    connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, m_picker,
+        &AbstractSelectionWidget::init);
+}
+
+AbstractSelectionDialog::~AbstractSelectionDialog() = default;
+
+void AbstractSelectionDialog::init()
+{
+    m_picker->init();
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "directexchange_p.h"
 #include "gui/itemdata.h"
 #include "gui/itemidindex.h"
-#include "gui/recordids.h"
 
 #include <QList>
 #include <QListWidgetItem>
@@ -72,21 +70,6 @@ Records recordsIn(const QList<QListWidgetItem*>& items, int role, Record* (Recor
     for (const QListWidgetItem* item : items)
         *(records.*add)() = recordIn<Record>(item->data(role));
     return records;
-}
-
-// Exchanges the request (a blocking exchange of the picker's own, tag 1) and hands `each` the
-// records of the reply's listing that are kept under a valid id, the first of each id, in reply
-// order. False, with nothing handed over, when serializing, the exchange or parsing fails.
-template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
-bool forEachListed(int opcode, const google::protobuf::MessageLite& request, RecordsOf recordsOf, IdOf idOf,
-    const char* what, Each each)
-{
-    Reply reply;
-    if (!directexchange::exchange(opcode, request, reply))
-        return false;
-    for (const auto* record : recordids::Listable(recordsOf(reply), idOf, what))
-        each(*record);
-    return true;
 }
 
 // Lays the picker dialog out around the picker's layout: the picker, a raised line and Ok, Cancel

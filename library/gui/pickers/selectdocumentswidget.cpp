@@ -1,5 +1,6 @@
 #include "selectdocumentswidget.h"
 
+#include "directexchange_p.h"
 #include "listselection_p.h"
 #include "gui/itemdata.h"
 
@@ -183,7 +184,7 @@ void SelectDocumentsWidget::selectFolder(int folderId)
 
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
-    const bool listed = listselection::forEachListed<qelt::data::SelectFolderReply>(
+    const bool listed = directexchange::forEachListed<qelt::data::SelectFolderReply>(
         common::opcode::SelectFolder, request,
         [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
         [](const qelt::data::Folder& folder) { return folder.folder_id(); }, "SelectDocumentsWidget: folders",
@@ -202,7 +203,7 @@ void SelectDocumentsWidget::includeFolder(const qelt::data::Folder& folder)
     request.set_document_folder_id(folder.folder_id());
     for (const int documentId : m_excludedDocuments)
         request.add_exclude_document_id(documentId);
-    listselection::forEachListed<qelt::data::SelectDocumentReply>(
+    directexchange::forEachListed<qelt::data::SelectDocumentReply>(
         common::opcode::SelectDocument, request,
         [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
         [](const qelt::data::Document& document) { return document.document_id(); },

@@ -1,5 +1,6 @@
 #include "selectuserswidget.h"
 
+#include "directexchange_p.h"
 #include "listselection_p.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
@@ -59,7 +60,7 @@ QList<qelt::data::User> listedUsers(int opcode, const google::protobuf::MessageL
     RecordsOf recordsOf, UserOf userOf, const char* what)
 {
     QList<qelt::data::User> users;
-    listselection::forEachListed<Reply>(
+    directexchange::forEachListed<Reply>(
         opcode, request, recordsOf, [userOf](const auto& record) { return userOf(record).user_id(); }, what,
         [&users, userOf](const auto& record) { users.append(userOf(record)); });
     return users;
@@ -237,7 +238,7 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
     clearSource();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(loggedOnUserId());
-    const bool listed = listselection::forEachListed<qelt::data::SelectGroupKeyReply>(
+    const bool listed = directexchange::forEachListed<qelt::data::SelectGroupKeyReply>(
         common::opcode::SelectGroupKey, request,
         [](const qelt::data::SelectGroupKeyReply& reply) -> const auto& { return reply.group_key(); },
         [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
@@ -261,7 +262,7 @@ void SelectUsersWidget::selectUserGroups(bool checked)
     request.set_user_group_user_id(loggedOnUserId());
     for (const int userGroupId : m_excludedUserGroups)
         request.add_exclude_group_id(userGroupId);
-    listselection::forEachListed<qelt::data::SelectUserGroupReply>(
+    directexchange::forEachListed<qelt::data::SelectUserGroupReply>(
         common::opcode::SelectUserGroup, request,
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
