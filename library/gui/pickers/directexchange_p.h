@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/recordids.h"
 #include "gui/replyreason.h"
 
 #include "opcode.h"
@@ -35,6 +36,21 @@ QString select(int opcode, const google::protobuf::MessageLite& request, Reply& 
     common::Ercode minorErcode = 1;
     exchange(opcode, request, payload, majorErcode, minorErcode);
     return replyreason::whyNotRead(majorErcode, minorErcode, payload, reply);
+}
+
+// Exchanges the request as exchange() does and hands `each` the records of the reply's listing
+// that are kept under a valid id, the first of each id, in reply order. False, with nothing
+// handed over, when serializing, the exchange or parsing fails.
+template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
+bool forEachListed(int opcode, const google::protobuf::MessageLite& request, RecordsOf recordsOf, IdOf idOf,
+    const char* what, Each each)
+{
+    Reply reply;
+    if (!exchange(opcode, request, reply))
+        return false;
+    for (const auto* record : recordids::Listable(recordsOf(reply), idOf, what))
+        each(*record);
+    return true;
 }
 
 } // namespace directexchange

@@ -61,6 +61,17 @@ QListWidgetItem* newItem(
 QListWidgetItem* newItem(
     const QString& icon, int type, const QString& name, int role, const QVariant& record);
 
+// A listing record (Documents, Users) holding a copy of the record under the role of each item,
+// in the items' order, each appended through `add` (the listing's add_ operation).
+template <typename Record, typename Records>
+Records recordsIn(const QList<QListWidgetItem*>& items, int role, Record* (Records::*add)())
+{
+    Records records;
+    for (const QListWidgetItem* item : items)
+        *(records.*add)() = recordIn<Record>(item->data(role));
+    return records;
+}
+
 // Lays the picker dialog out around the picker's layout: the picker, a raised line and Ok, Cancel
 // and Reset, with the caption, the icon and a minimum size of 800 by 600. Ok accepts, Cancel
 // rejects; what Reset does is the dialog's. Returns the button box, created as the dialog's

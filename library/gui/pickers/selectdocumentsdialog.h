@@ -1,17 +1,16 @@
 #pragma once
 
+#include "abstractselectiondialog.h"
+
 #include "documents3.pb.h"
 
-#include <QDialog>
-
-class QDialogButtonBox;
 class SelectDocumentsWidget;
 
 // The document picker as a dialog: a SelectDocumentsWidget with Ok, Cancel and Reset (which
 // starts over at the home folder). Ok is enabled while at least one document is selected. The
 // host sets the user and the excluded documents, calls init(), runs modal::exec() and, when accepted,
 // reads selectedDocuments().
-class SelectDocumentsDialog : public QDialog
+class SelectDocumentsDialog : public AbstractSelectionDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectDocumentsDialog)
@@ -25,11 +24,9 @@ public:
     qelt::data::Documents selectedDocuments() const;
 
 public slots:
-    void init();
     // Follows the widget's modes: no document selected disables Ok, a document selected enables it.
     void setMode(int mode);
 
 private:
-    SelectDocumentsWidget* m_selectDocumentsWidget;
-    QDialogButtonBox* m_buttonBox;
+    SelectDocumentsWidget* documents() const;
 };

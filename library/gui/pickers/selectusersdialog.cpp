@@ -1,44 +1,36 @@
 #include "selectusersdialog.h"
 
 #include "selectuserswidget.h"
-#include "listselection_p.h"
-
-#include <QDialogButtonBox>
-#include <QPushButton>
 
 SelectUsersDialog::SelectUsersDialog(QWidget* parent)
-    : QDialog(parent)
-    , m_selectUsersWidget(new SelectUsersWidget(this))
-    , m_buttonBox(listselection::layOutPickerDialog(this, m_selectUsersWidget->getLayout(),
-          tr("SelectUsersDialogWindowTitle"), QStringLiteral(":icons/32x32/users.png")))
-{
-    connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, m_selectUsersWidget,
-        &SelectUsersWidget::init);
-}
+    : AbstractSelectionDialog(
+        [](QWidget* dialog) -> AbstractSelectionWidget* { return new SelectUsersWidget(dialog); },
+        tr("SelectUsersDialogWindowTitle"), QStringLiteral(":icons/32x32/users.png"), parent)
+{ }
 
 SelectUsersDialog::~SelectUsersDialog() = default;
 
+SelectUsersWidget* SelectUsersDialog::users() const
+{
+    return static_cast<SelectUsersWidget*>(picker());
+}
+
 void SelectUsersDialog::addUser(const qelt::data::User& user)
 {
-    m_selectUsersWidget->addUser(user);
+    users()->addUser(user);
 }
 
 void SelectUsersDialog::addExcludedUser(int userId)
 {
-    m_selectUsersWidget->addExcludedUser(userId);
+    users()->addExcludedUser(userId);
 }
 
 void SelectUsersDialog::addExcludedUserGroup(int userGroupId)
 {
-    m_selectUsersWidget->addExcludedUserGroup(userGroupId);
+    users()->addExcludedUserGroup(userGroupId);
 }
 
 qelt::data::Users SelectUsersDialog::selectedUsers() const
 {
-    return m_selectUsersWidget->selectedUsers();
-}
-
-void SelectUsersDialog::init()
-{
-    m_selectUsersWidget->init();
+    return users()->selectedUsers();
 }

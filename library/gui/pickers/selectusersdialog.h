@@ -1,18 +1,17 @@
 #pragma once
 
+#include "abstractselectiondialog.h"
+
 #include "user3.pb.h"
 #include "users3.pb.h"
 
-#include <QDialog>
-
-class QDialogButtonBox;
 class SelectUsersWidget;
 
 // The user picker as a dialog: a SelectUsersWidget with Ok, Cancel and Reset (which lists the
 // home groups again). Ok is always enabled; accepted with nothing selected, selectedUsers() is
 // empty. The host preselects users, sets the exclusions, calls init(), runs modal::exec() and, when
 // accepted, reads selectedUsers().
-class SelectUsersDialog : public QDialog
+class SelectUsersDialog : public AbstractSelectionDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectUsersDialog)
@@ -26,10 +25,6 @@ public:
     void addExcludedUserGroup(int userGroupId);
     qelt::data::Users selectedUsers() const;
 
-public slots:
-    void init();
-
 private:
-    SelectUsersWidget* m_selectUsersWidget;
-    QDialogButtonBox* m_buttonBox;
+    SelectUsersWidget* users() const;
 };

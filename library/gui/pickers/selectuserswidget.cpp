@@ -3,9 +3,7 @@
 #include "directexchange_p.h"
 #include "listselection_p.h"
 #include "gui/itemdata.h"
-#include "gui/itemicons.h"
 #include "gui/linguist.h"
-#include "gui/recordids.h"
 #include "gui/utils.h"
 
 #include "core/lib/registry.h"
@@ -24,13 +22,15 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
-using listselection::newPushButton;
+const AbstractSelectionWidget::Traits userPicker {"groupsListWidget", "unselectedUsersListWidget",
+    "selectedUsersListWidget",
+    {":icons/32x32/users_right.png", ":icons/32x32/users4_right.png", ":icons/32x32/users_add.png",
+        ":icons/32x32/users4_add.png", ":icons/32x32/users_delete.png", ":icons/32x32/users4_delete.png"},
+    AbstractSelectionWidget::AfterInclude::AnnounceWhenGrown};
 
 // Radio buttons and labels keep a fixed size, 20 pixels high.
 void fixSize(QWidget* widget)
@@ -45,135 +45,95 @@ int loggedOnUserId()
     return Registry::instance()->getUser().user_id();
 }
 
+// A listing of members leaves out the logged-on user first, then the excluded users.
+template <typename Request> void excludeUsers(Request& request, const QSet<int>& excluded)
+{
+    request.add_exclude_user_id(loggedOnUserId());
+    for (const int userId : excluded)
+        request.add_exclude_user_id(userId);
+}
+
+// The users a listing of members gives, each as `userOf` takes it from its record; none when the
+// exchange fails.
+template <typename Reply, typename RecordsOf, typename UserOf>
+QList<qelt::data::User> listedUsers(int opcode, const google::protobuf::MessageLite& request,
+    RecordsOf recordsOf, UserOf userOf, const char* what)
+{
+    QList<qelt::data::User> users;
+    directexchange::forEachListed<Reply>(
+        opcode, request, recordsOf, [userOf](const auto& record) { return userOf(record).user_id(); }, what,
+        [&users, userOf](const auto& record) { users.append(userOf(record)); });
+    return users;
+}
+
 } // namespace
 
 SelectUsersWidget::SelectUsersWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_mode(new Mode(this))
-    , modeInitial(m_mode->registerMode(-1, ""))
-    , modeHomeGroupsListed(m_mode->registerMode(-1, ""))
-    , modeUserGroupsListed(m_mode->registerMode(-1, ""))
-    , modeNoGroupHighlighted(m_mode->registerMode(-1, ""))
-    , modeGroupHighlighted(m_mode->registerMode(-1, ""))
-    , modeGroupsIncluded(m_mode->registerMode(-1, ""))
-    , modeAllGroupsIncluded(m_mode->registerMode(-1, ""))
-    , modeNoUnselected(m_mode->registerMode(-1, ""))
-    , modeUnselectedListed(m_mode->registerMode(-1, ""))
-    , modeNoUnselectedHighlighted(m_mode->registerMode(-1, ""))
-    , modeUnselectedHighlighted(m_mode->registerMode(-1, ""))
-    , modeNoSelected(m_mode->registerMode(-1, ""))
-    , modeSelectedListed(m_mode->registerMode(-1, ""))
-    , modeNoSelectedHighlighted(m_mode->registerMode(-1, ""))
-    , modeSelectedHighlighted(m_mode->registerMode(-1, ""))
+    : AbstractSelectionWidget(userPicker, parent)
+    , modeHomeGroupsListed(sourceMode(SourceFirst))
+    , modeUserGroupsListed(sourceMode(SourceSecond))
+    , modeNoGroupHighlighted(sourceMode(SourceNoneHighlighted))
+    , modeGroupHighlighted(sourceMode(SourceHighlighted))
+    , modeGroupsIncluded(sourceMode(SourceIncluded))
+    , modeAllGroupsIncluded(sourceMode(SourceAllIncluded))
     , m_homeGroupsRadioButton(new QRadioButton(Linguist::tr("HomeGroups"), this))
     , m_userGroupsRadioButton(new QRadioButton(Linguist::tr("UserGroups"), this))
-    , m_groupsListWidget(listselection::newListWidget(QStringLiteral("groupsListWidget"), this))
-    , m_unselectedUsersListWidget(
-          listselection::newListWidget(QStringLiteral("unselectedUsersListWidget"), this))
-    , m_selectedUsersListWidget(listselection::newListWidget(QStringLiteral("selectedUsersListWidget"), this))
-    , m_includePushButton(newPushButton(QStringLiteral(":icons/32x32/users_right.png"),
-          Linguist::tr("Include"), QStringLiteral("includePushButton"), this))
-    , m_includeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_right.png"),
-          Linguist::tr("IncludeAll"), QStringLiteral("includeAllPushButton"), this))
-    , m_addPushButton(newPushButton(QStringLiteral(":icons/32x32/users_add.png"), Linguist::tr("Add"),
-          QStringLiteral("addPushButton"), this))
-    , m_addAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_add.png"), Linguist::tr("AddAll"),
-          QStringLiteral("addAllPushButton"), this))
-    , m_removePushButton(newPushButton(QStringLiteral(":icons/32x32/users_delete.png"),
-          Linguist::tr("Remove"), QStringLiteral("removePushButton"), this))
-    , m_removeAllPushButton(newPushButton(QStringLiteral(":icons/32x32/users4_delete.png"),
-          Linguist::tr("RemoveAll"), QStringLiteral("removeAllPushButton"), this))
-    , m_unselectedUsersLabel(new QLabel(tr("UnselectedUsers"), this))
-    , m_selectedUsersLabel(new QLabel(tr("SelectedUsers"), this))
-    , m_layout(new QHBoxLayout)
-    , m_lists(listselection::newTransferLists(this, m_unselectedUsersListWidget, m_selectedUsersListWidget,
-          UserRecordRole, &SelectUsersWidget::addUser, &SelectUsersWidget::includeUser))
 {
+    // The focus chain runs through the radio buttons, the lists, then the push buttons.
+    createLists();
+    createButtonsAndLabels(tr("UnselectedUsers"), tr("SelectedUsers"));
+    m_lists = listselection::newTransferLists(this, m_unselectedList, m_selectedList, UserRecordRole,
+        &SelectUsersWidget::addUser, &SelectUsersWidget::includeUser);
     m_homeGroupsRadioButton->setObjectName(QStringLiteral("homeGroupsRadioButton"));
     m_userGroupsRadioButton->setObjectName(QStringLiteral("userGroupsRadioButton"));
 
-    QObject* const home = m_homeGroupsRadioButton;
-    QObject* const mine = m_userGroupsRadioButton;
-    QObject* const include = m_includePushButton;
-    QObject* const includeAll = m_includeAllPushButton;
-    QObject* const add = m_addPushButton;
-    QObject* const addAll = m_addAllPushButton;
-    QObject* const remove = m_removePushButton;
-    QObject* const removeAll = m_removeAllPushButton;
-    const auto property = [this](int mode, const QList<QObject*>& objects, const char* name, bool value) {
-        listselection::registerProperty(m_mode, mode, objects, name, value);
-    };
-
-    property(modeInitial, {home, mine}, "checked", false);
-    property(modeInitial, {include, includeAll, add, addAll, remove, removeAll}, "enabled", false);
-    property(modeHomeGroupsListed, {home}, "checked", true);
-    property(modeHomeGroupsListed, {mine}, "checked", false);
-    property(modeHomeGroupsListed, {include}, "enabled", false);
-    property(modeHomeGroupsListed, {includeAll}, "enabled", true);
-    property(modeHomeGroupsListed, {add, addAll}, "enabled", false);
-    property(modeUserGroupsListed, {home}, "checked", false);
-    property(modeUserGroupsListed, {mine}, "checked", true);
-    property(modeUserGroupsListed, {include}, "enabled", false);
-    property(modeUserGroupsListed, {includeAll}, "enabled", true);
-    property(modeUserGroupsListed, {add, addAll}, "enabled", false);
-    property(modeNoGroupHighlighted, {include}, "enabled", false);
-    property(modeGroupHighlighted, {include}, "enabled", true);
-    property(modeGroupsIncluded, {include}, "enabled", false);
-    property(modeAllGroupsIncluded, {include, includeAll}, "enabled", false);
-    property(modeNoUnselected, {add, addAll}, "enabled", false);
-    property(modeUnselectedListed, {addAll}, "enabled", true);
-    property(modeNoUnselectedHighlighted, {add}, "enabled", false);
-    property(modeUnselectedHighlighted, {add, addAll}, "enabled", true);
-    property(modeNoSelected, {remove, removeAll}, "enabled", false);
-    property(modeSelectedListed, {removeAll}, "enabled", true);
-    property(modeNoSelectedHighlighted, {remove}, "enabled", false);
-    property(modeSelectedHighlighted, {remove, removeAll}, "enabled", true);
-
-    // The table applies a mode before any other listener of setMode hears of it.
-    connect(this, &SelectUsersWidget::setMode, m_mode, &Mode::setMode);
-    emit setMode(modeInitial);
+    enum : unsigned { Home = FirstExtra, Mine = SecondExtra };
+    // The rows in which this table differs from the document picker's: the radio buttons show
+    // the source listed, and a highlight enables both moves of its list.
+    startModes(
+        {
+            {modeInitial, Home | Mine, "checked", false},
+            {modeHomeGroupsListed, Home, "checked", true},
+            {modeHomeGroupsListed, Mine, "checked", false},
+            {modeHomeGroupsListed, Include, "enabled", false},
+            {modeHomeGroupsListed, IncludeAll, "enabled", true},
+            {modeHomeGroupsListed, Add | AddAll, "enabled", false},
+            {modeUserGroupsListed, Home, "checked", false},
+            {modeUserGroupsListed, Mine, "checked", true},
+            {modeUserGroupsListed, Include, "enabled", false},
+            {modeUserGroupsListed, IncludeAll, "enabled", true},
+            {modeUserGroupsListed, Add | AddAll, "enabled", false},
+            {modeUnselectedListed, AddAll, "enabled", true},
+            {modeUnselectedHighlighted, Add | AddAll, "enabled", true},
+            {modeSelectedHighlighted, Remove | RemoveAll, "enabled", true},
+        },
+        {m_homeGroupsRadioButton, m_userGroupsRadioButton});
 
     fixSize(m_homeGroupsRadioButton);
     fixSize(m_userGroupsRadioButton);
-    fixSize(m_unselectedUsersLabel);
-    fixSize(m_selectedUsersLabel);
+    fixSize(m_unselectedLabel);
+    fixSize(m_selectedLabel);
     m_homeGroupsRadioButton->setIcon(QIcon(QStringLiteral(":icons/32x32/houses.png")));
     m_userGroupsRadioButton->setIcon(QIcon(QStringLiteral(":icons/32x32/users_star.png")));
 
     // Only clicks start a query; the mode table checking a button does not.
     connect(m_homeGroupsRadioButton, &QRadioButton::clicked, this, &SelectUsersWidget::selectHomeGroups);
     connect(m_userGroupsRadioButton, &QRadioButton::clicked, this, &SelectUsersWidget::selectUserGroups);
-    connect(m_groupsListWidget, &QListWidget::itemSelectionChanged, this,
+    connect(m_sourceList, &QListWidget::itemSelectionChanged, this,
         &SelectUsersWidget::userGroupsListWidgetItemSelectionChanged);
-    connect(m_unselectedUsersListWidget, &QListWidget::itemSelectionChanged, this,
+    connect(m_unselectedList, &QListWidget::itemSelectionChanged, this,
         &SelectUsersWidget::unselectedUsersListWidgetItemSelectionChanged);
-    connect(m_selectedUsersListWidget, &QListWidget::itemSelectionChanged, this,
+    connect(m_selectedList, &QListWidget::itemSelectionChanged, this,
         &SelectUsersWidget::selectedUsersListWidgetItemSelectionChanged);
-    connect(m_includePushButton, &QPushButton::clicked, this, &SelectUsersWidget::include);
-    connect(m_includeAllPushButton, &QPushButton::clicked, this, &SelectUsersWidget::includeAll);
-    connect(m_addPushButton, &QPushButton::clicked, this, &SelectUsersWidget::add);
-    connect(m_addAllPushButton, &QPushButton::clicked, this, &SelectUsersWidget::addAll);
-    connect(m_removePushButton, &QPushButton::clicked, this, &SelectUsersWidget::remove);
-    connect(m_removeAllPushButton, &QPushButton::clicked, this, &SelectUsersWidget::removeAll);
 
     auto* sourceRow = new QHBoxLayout;
     sourceRow->addWidget(m_homeGroupsRadioButton);
     sourceRow->addWidget(m_userGroupsRadioButton);
     sourceRow->addStretch();
-    m_layout->addLayout(
-        listselection::column(sourceRow, m_groupsListWidget, m_includePushButton, m_includeAllPushButton));
-    m_layout->addLayout(listselection::column(
-        m_unselectedUsersLabel, m_unselectedUsersListWidget, m_addPushButton, m_addAllPushButton));
-    m_layout->addLayout(listselection::column(
-        m_selectedUsersLabel, m_selectedUsersListWidget, m_removePushButton, m_removeAllPushButton));
+    layOutColumns(sourceRow, m_unselectedLabel, m_selectedLabel);
 }
 
 SelectUsersWidget::~SelectUsersWidget() = default;
-
-QHBoxLayout* SelectUsersWidget::getLayout() const
-{
-    return m_layout;
-}
 
 void SelectUsersWidget::addExcludedUser(int userId)
 {
@@ -187,13 +147,14 @@ void SelectUsersWidget::addExcludedUserGroup(int userGroupId)
 
 namespace {
 
-void addUserItem(const qelt::data::User& user, QListWidget* list)
+// A row of the unselected or the selected list: the user's alphabetical name.
+QListWidgetItem* userItem(const qelt::data::User& user)
 {
     QListWidgetItem* item = listselection::newItem(QStringLiteral(":icons/32x32/user.png"), UserItemType,
         utils::GetAlphabeticalName(user.user_first_name(), user.user_middle_name(), user.user_last_name()),
         UserRecordRole, QVariant::fromValue(user));
     ListItemIdIndex::setId(item, user.user_id());
-    list->addItem(item);
+    return item;
 }
 
 } // namespace
@@ -212,26 +173,17 @@ void SelectUsersWidget::addUser(const qelt::data::User& user)
 {
     if (isUserAdded(user))
         return;
-    addUserItem(user, m_selectedUsersListWidget);
-    emit setMode(modeSelectedListed);
+    chooseItem(userItem(user));
 }
 
 void SelectUsersWidget::includeUser(const qelt::data::User& user)
 {
-    addUserItem(user, m_unselectedUsersListWidget);
-}
-
-QList<QListWidgetItem*> SelectUsersWidget::selectedItems() const
-{
-    return m_lists->selectedItems();
+    offerItem(userItem(user));
 }
 
 qelt::data::Users SelectUsersWidget::selectedUsers() const
 {
-    qelt::data::Users users;
-    for (const QListWidgetItem* item : selectedItems())
-        *users.add_user() = recordIn<qelt::data::User>(item->data(UserRecordRole));
-    return users;
+    return listselection::recordsIn(selectedItems(), UserRecordRole, &qelt::data::Users::add_user);
 }
 
 void SelectUsersWidget::includeUsers(const QList<qelt::data::User>& users)
@@ -246,37 +198,26 @@ void SelectUsersWidget::includeGroup(const qelt::data::Group& group)
 {
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(group.group_id());
-    request.add_exclude_user_id(loggedOnUserId());
-    for (const int userId : m_excludedUsers)
-        request.add_exclude_user_id(userId);
-    qelt::data::SelectUserReply reply;
-    if (!directexchange::exchange(common::opcode::SelectUser, request, reply))
-        return;
-    QList<qelt::data::User> users;
-    for (const qelt::data::User* user : recordids::Listable(
-             reply.user(), [](const qelt::data::User& user) { return user.user_id(); },
-             "SelectUsersWidget: users"))
-        users.append(*user);
-    includeUsers(users);
+    excludeUsers(request, m_excludedUsers);
+    includeUsers(listedUsers<qelt::data::SelectUserReply>(
+        common::opcode::SelectUser, request,
+        [](const qelt::data::SelectUserReply& reply) -> const auto& { return reply.user(); },
+        [](const qelt::data::User& user) -> const qelt::data::User& { return user; },
+        "SelectUsersWidget: users"));
 }
 
 void SelectUsersWidget::includeUserGroup(const qelt::data::UserGroup& userGroup)
 {
     qelt::data::SelectUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
-    request.add_exclude_user_id(loggedOnUserId());
-    for (const int userId : m_excludedUsers)
-        request.add_exclude_user_id(userId);
-    qelt::data::SelectUserGroupUserReply reply;
-    if (!directexchange::exchange(common::opcode::SelectUserGroupUser, request, reply))
-        return;
-    QList<qelt::data::User> users;
-    for (const qelt::data::UserGroupUser* member : recordids::Listable(
-             reply.user_group_user(),
-             [](const qelt::data::UserGroupUser& member) { return member.user().user_id(); },
-             "SelectUsersWidget: members"))
-        users.append(member->user());
-    includeUsers(users);
+    excludeUsers(request, m_excludedUsers);
+    includeUsers(listedUsers<qelt::data::SelectUserGroupUserReply>(
+        common::opcode::SelectUserGroupUser, request,
+        [](const qelt::data::SelectUserGroupUserReply& reply) -> const auto& {
+            return reply.user_group_user();
+        },
+        [](const qelt::data::UserGroupUser& member) -> const qelt::data::User& { return member.user(); },
+        "SelectUsersWidget: members"));
 }
 
 void SelectUsersWidget::init()
@@ -284,58 +225,60 @@ void SelectUsersWidget::init()
     selectHomeGroups(true);
 }
 
+void SelectUsersWidget::clearSource()
+{
+    m_sourceList->clear();
+    m_unselectedList->clear();
+}
+
 void SelectUsersWidget::selectHomeGroups(bool checked)
 {
     if (!checked)
         return;
-    m_groupsListWidget->clear();
-    m_unselectedUsersListWidget->clear();
-
+    clearSource();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(loggedOnUserId());
-    qelt::data::SelectGroupKeyReply reply;
-    if (!directexchange::exchange(common::opcode::SelectGroupKey, request, reply))
-        return;
-    for (const qelt::data::GroupKey* key : recordids::Listable(
-             reply.group_key(),
-             [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
-             "SelectUsersWidget: groups")) {
-        const qelt::data::Group& group = key->group_key_group();
-        m_groupsListWidget->addItem(listselection::newItem(QStringLiteral(":icons/32x32/users.png"),
-            GroupItemType, group.group_name(), GroupRole, QVariant::fromValue(group)));
-    }
-    emit setMode(modeHomeGroupsListed);
+    const bool listed = directexchange::forEachListed<qelt::data::SelectGroupKeyReply>(
+        common::opcode::SelectGroupKey, request,
+        [](const qelt::data::SelectGroupKeyReply& reply) -> const auto& { return reply.group_key(); },
+        [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
+        "SelectUsersWidget: groups",
+        [this](const qelt::data::GroupKey& key) {
+            const qelt::data::Group& group = key.group_key_group();
+            m_sourceList->addItem(listselection::newItem(QStringLiteral(":icons/32x32/users.png"),
+                GroupItemType, group.group_name(), GroupRole, QVariant::fromValue(group)));
+        });
+    // A failed listing of home groups leaves the controls as they were.
+    if (listed)
+        emit setMode(modeHomeGroupsListed);
 }
 
 void SelectUsersWidget::selectUserGroups(bool checked)
 {
     if (!checked)
         return;
-    m_groupsListWidget->clear();
-    m_unselectedUsersListWidget->clear();
-
+    clearSource();
     qelt::data::SelectUserGroupRequest request;
     request.set_user_group_user_id(loggedOnUserId());
     for (const int userGroupId : m_excludedUserGroups)
         request.add_exclude_group_id(userGroupId);
-    qelt::data::SelectUserGroupReply reply;
-    if (directexchange::exchange(common::opcode::SelectUserGroup, request, reply)) {
-        for (const qelt::data::UserGroup* userGroup : recordids::Listable(
-                 reply.user_group(),
-                 [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
-                 "SelectUsersWidget: user groups")) {
-            m_groupsListWidget->addItem(
+    directexchange::forEachListed<qelt::data::SelectUserGroupReply>(
+        common::opcode::SelectUserGroup, request,
+        [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
+        [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
+        "SelectUsersWidget: user groups",
+        [this](const qelt::data::UserGroup& userGroup) {
+            m_sourceList->addItem(
                 listselection::newItem(QStringLiteral(":icons/32x32/users_star.png"), UserGroupItemType,
-                    userGroup->user_group_name(), UserGroupRole, QVariant::fromValue(*userGroup)));
-        }
-    }
+                    userGroup.user_group_name(), UserGroupRole, QVariant::fromValue(userGroup)));
+        });
+    // A failed listing of the user's own groups enters the mode all the same.
     emit setMode(modeUserGroupsListed);
 }
 
 void SelectUsersWidget::userGroupsListWidgetItemSelectionChanged()
 {
-    emit setMode(
-        listselection::highlightMode(*m_groupsListWidget, modeGroupHighlighted, modeNoGroupHighlighted));
+    sourceHighlightChanged();
 }
 
 void SelectUsersWidget::unselectedUsersListWidgetItemSelectionChanged()
@@ -348,46 +291,10 @@ void SelectUsersWidget::selectedUsersListWidgetItemSelectionChanged()
     m_lists->selectedHighlightChanged();
 }
 
-void SelectUsersWidget::include()
+void SelectUsersWidget::includeItem(const QListWidgetItem& item)
 {
-    const QList<QListWidgetItem*> highlighted = m_groupsListWidget->selectedItems();
-    if (highlighted.isEmpty())
-        return;
-    const int unselectedBefore = m_unselectedUsersListWidget->count();
-    for (const QListWidgetItem* item : highlighted) {
-        if (item->type() == UserGroupItemType)
-            includeUserGroup(recordIn<qelt::data::UserGroup>(item->data(UserGroupRole)));
-        else if (item->type() == GroupItemType)
-            includeGroup(recordIn<qelt::data::Group>(item->data(GroupRole)));
-    }
-    qDeleteAll(m_groupsListWidget->selectedItems());
-    emit setMode(m_groupsListWidget->count() > 0 ? modeGroupsIncluded : modeAllGroupsIncluded);
-    if (m_unselectedUsersListWidget->count() > unselectedBefore)
-        emit setMode(modeUnselectedListed);
-}
-
-void SelectUsersWidget::includeAll()
-{
-    m_groupsListWidget->selectAll();
-    include();
-}
-
-void SelectUsersWidget::add()
-{
-    m_lists->add();
-}
-
-void SelectUsersWidget::addAll()
-{
-    m_lists->addAll();
-}
-
-void SelectUsersWidget::remove()
-{
-    m_lists->remove();
-}
-
-void SelectUsersWidget::removeAll()
-{
-    m_lists->removeAll();
+    if (item.type() == UserGroupItemType)
+        includeUserGroup(recordIn<qelt::data::UserGroup>(item.data(UserGroupRole)));
+    else if (item.type() == GroupItemType)
+        includeGroup(recordIn<qelt::data::Group>(item.data(GroupRole)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/window/mode.h"
+#include "abstractselectionwidget.h"
 
 #include "group3.pb.h"
 #include "user3.pb.h"
@@ -9,20 +9,8 @@
 
 #include <QList>
 #include <QSet>
-#include <QWidget>
 
-#include <memory>
-
-class QHBoxLayout;
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
 class QRadioButton;
-
-namespace listselection {
-class TransferLists;
-}
 
 // Picks other users: lists the logged-on user's home groups (the groups of his group keys) or
 // his own user groups, offers the members of included groups in the unselected list and moves
@@ -32,7 +20,7 @@ class TransferLists;
 // does not lay itself out: the host installs getLayout() and calls init(). The buttons follow
 // the widget's modes, which it announces with setMode(int); the mode numbers are public for
 // hosts that react to them.
-class SelectUsersWidget : public QWidget
+class SelectUsersWidget : public AbstractSelectionWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectUsersWidget)
@@ -41,7 +29,6 @@ public:
     explicit SelectUsersWidget(QWidget* parent = nullptr);
     ~SelectUsersWidget() override;
 
-    QHBoxLayout* getLayout() const;
     // Puts the user into the selected list unless one with the same id stands there.
     void addUser(const qelt::data::User& user);
     bool isUserAdded(const qelt::data::User& user) const;
@@ -51,7 +38,7 @@ public:
     void addExcludedUserGroup(int userGroupId);
     // Every item of the selected list, highlighted or not, in list order; each carries its User
     // under UserRecordRole.
-    QList<QListWidgetItem*> selectedItems() const;
+    using AbstractSelectionWidget::selectedItems;
     // The users of the selected list, in list order (ascending by alphabetical name).
     qelt::data::Users selectedUsers() const;
     // Offers the user in the unselected list.
@@ -62,64 +49,33 @@ public:
     void includeGroup(const qelt::data::Group& group);
     void includeUserGroup(const qelt::data::UserGroup& userGroup);
 
-private:
-    // Declared before the mode numbers, which it hands out.
-    Mode* const m_mode;
-
-public:
-    const int modeInitial;
+    // The modes of the groups list, numbered after modeInitial and before the list modes.
     const int modeHomeGroupsListed;
     const int modeUserGroupsListed;
     const int modeNoGroupHighlighted;
     const int modeGroupHighlighted;
     const int modeGroupsIncluded;
     const int modeAllGroupsIncluded;
-    const int modeNoUnselected;
-    const int modeUnselectedListed;
-    const int modeNoUnselectedHighlighted;
-    const int modeUnselectedHighlighted;
-    const int modeNoSelected;
-    const int modeSelectedListed;
-    const int modeNoSelectedHighlighted;
-    const int modeSelectedHighlighted;
-
-signals:
-    void setMode(int mode);
 
 public slots:
     // Lists the home groups; the selected list and the exclusions stay.
-    void init();
+    void init() override;
     void selectHomeGroups(bool checked);
     void selectUserGroups(bool checked);
     void userGroupsListWidgetItemSelectionChanged();
     void unselectedUsersListWidgetItemSelectionChanged();
     void selectedUsersListWidgetItemSelectionChanged();
-    void include();
-    void includeAll();
-    void add();
-    void addAll();
-    void remove();
-    void removeAll();
+
+protected:
+    void includeItem(const QListWidgetItem& item) override;
 
 private:
     void includeUsers(const QList<qelt::data::User>& users);
+    // Empties the groups list and the unselected list before a source is listed.
+    void clearSource();
 
     QRadioButton* m_homeGroupsRadioButton;
     QRadioButton* m_userGroupsRadioButton;
-    QListWidget* m_groupsListWidget;
-    QListWidget* m_unselectedUsersListWidget;
-    QListWidget* m_selectedUsersListWidget;
-    QPushButton* m_includePushButton;
-    QPushButton* m_includeAllPushButton;
-    QPushButton* m_addPushButton;
-    QPushButton* m_addAllPushButton;
-    QPushButton* m_removePushButton;
-    QPushButton* m_removeAllPushButton;
-    QLabel* m_unselectedUsersLabel;
-    QLabel* m_selectedUsersLabel;
-    QHBoxLayout* m_layout;
     QSet<int> m_excludedUsers;
     QSet<int> m_excludedUserGroups;
-    // The unselected and the selected list, their records by id and the moves between them.
-    std::unique_ptr<listselection::TransferLists> m_lists;
 };

@@ -8,7 +8,7 @@
 
 #include "gui/itemdata.h"
 
-#include "pickerstestsupport.h"
+#include "pickerfixture.h"
 #include "support/modaldriver.h"
 
 #include "network/messagedispatcher.h"
@@ -73,14 +73,6 @@ struct FolderTree
     }
 };
 
-QStringList listTexts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts.append(list->item(row)->text());
-    return texts;
-}
-
 // A double click on the item, as the user opens a folder.
 void doubleClick(QListWidget* list, const QString& text)
 {
@@ -91,31 +83,11 @@ void doubleClick(QListWidget* list, const QString& text)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
-void highlight(QListWidget* list, const QString& text)
-{
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << text.toStdString();
-    // A click toggles the item's highlight, as the user does.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-class SelectDocumentsTest : public ServerFixture
+class SelectDocumentsTest : public PickerFixture<SelectDocumentsDialog, SelectDocumentsWidget>
 {
 protected:
-    void SetUp() override
-    {
-        ServerFixture::SetUp();
-        serveTree();
-        m_dialog = std::make_unique<SelectDocumentsDialog>(nullptr);
-        m_widget = m_dialog->findChild<SelectDocumentsWidget*>();
-        ASSERT_NE(m_widget, nullptr);
-        QObject::connect(
-            m_widget, &SelectDocumentsWidget::setMode, [this](int mode) { m_modes.push_back(mode); });
-        m_dialog->show();
-    }
-
     // The server answers folder and document selects from the tree, leaving out excluded ids.
-    void serveTree()
+    void serve() override
     {
         const FolderTree tree;
         m_server.setHandler(common::opcode::SelectFolder, [tree](const ServerRequest& request) {
@@ -143,29 +115,13 @@ protected:
         });
     }
 
-    QListWidget* folders() const { return child<QListWidget>(m_dialog.get(), "foldersListWidget"); }
-    QListWidget* unselected() const
-    {
-        return child<QListWidget>(m_dialog.get(), "unselectedDocumentsListWidget");
-    }
-    QListWidget* selected() const
-    {
-        return child<QListWidget>(m_dialog.get(), "selectedDocumentsListWidget");
-    }
-    QPushButton* push(const char* name) const { return child<QPushButton>(m_dialog.get(), name); }
+    QListWidget* folders() const { return list("foldersListWidget"); }
+    QListWidget* unselected() const { return list("unselectedDocumentsListWidget"); }
+    QListWidget* selected() const { return list("selectedDocumentsListWidget"); }
     QToolButton* tool(const char* name) const { return child<QToolButton>(m_dialog.get(), name); }
     QPushButton* ok() const
     {
         return child<QDialogButtonBox>(m_dialog.get(), "buttonBox")->button(QDialogButtonBox::Ok);
-    }
-    // Which of Include, Include All, Add, Add All, Remove, Remove All are enabled.
-    std::vector<bool> enabledButtons() const
-    {
-        std::vector<bool> states;
-        for (const char* name : {"includePushButton", "includeAllPushButton", "addPushButton",
-                 "addAllPushButton", "removePushButton", "removeAllPushButton"})
-            states.push_back(push(name)->isEnabled());
-        return states;
     }
     qelt::data::Document documentRecord(int id, const std::string& name) const
     {
@@ -174,10 +130,6 @@ protected:
         document.set_document_name(name);
         return document;
     }
-
-    std::unique_ptr<SelectDocumentsDialog> m_dialog;
-    SelectDocumentsWidget* m_widget = nullptr;
-    std::vector<int> m_modes;
 };
 
 TEST_F(SelectDocumentsTest, ANewPickerHasEveryMoveDisabledAndOkToo)
@@ -191,6 +143,15 @@ TEST_F(SelectDocumentsTest, ANewPickerHasEveryMoveDisabledAndOkToo)
     EXPECT_EQ(m_widget->modeInitial, 0);
     EXPECT_EQ(m_widget->modeSelectedHighlighted, 14);
     EXPECT_EQ(folders()->count(), 0);
+}
+
+TEST_F(SelectDocumentsTest, TabRunsThroughTheListsTheNavigationThenTheMoves)
+{
+    EXPECT_EQ(namedFocusChain(),
+        QStringList({"foldersListWidget", "unselectedDocumentsListWidget", "selectedDocumentsListWidget",
+            "backToolButton", "homeToolButton", "forwardToolButton", "includePushButton",
+            "includeAllPushButton", "addPushButton", "addAllPushButton", "removePushButton",
+            "removeAllPushButton", "buttonBox"}));
 }
 
 TEST_F(SelectDocumentsTest, InitListsTheHomeFoldersSubfoldersAndOffersItsDocuments)

@@ -8,7 +8,7 @@
 
 #include "gui/itemdata.h"
 
-#include "pickerstestsupport.h"
+#include "pickerfixture.h"
 #include "support/modaldriver.h"
 
 #include "network/messagedispatcher.h"
@@ -97,38 +97,11 @@ struct Directory
     }
 };
 
-QStringList listTexts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts.append(list->item(row)->text());
-    return texts;
-}
-
-void highlight(QListWidget* list, const QString& text)
-{
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << text.toStdString();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-class SelectUsersTest : public ServerFixture
+class SelectUsersTest : public PickerFixture<SelectUsersDialog, SelectUsersWidget>
 {
 protected:
-    void SetUp() override
-    {
-        ServerFixture::SetUp();
-        serveDirectory();
-        m_dialog = std::make_unique<SelectUsersDialog>(nullptr);
-        m_widget = m_dialog->findChild<SelectUsersWidget*>();
-        ASSERT_NE(m_widget, nullptr);
-        QObject::connect(
-            m_widget, &SelectUsersWidget::setMode, [this](int mode) { m_modes.push_back(mode); });
-        m_dialog->show();
-    }
-
     // The server lists groups and members from the directory, leaving out what is excluded.
-    void serveDirectory()
+    void serve() override
     {
         const Directory directory;
         m_server.setHandler(common::opcode::SelectGroupKey, [directory](const ServerRequest&) {
@@ -173,27 +146,10 @@ protected:
         });
     }
 
-    QListWidget* groups() const { return child<QListWidget>(m_dialog.get(), "groupsListWidget"); }
-    QListWidget* unselected() const
-    {
-        return child<QListWidget>(m_dialog.get(), "unselectedUsersListWidget");
-    }
-    QListWidget* selected() const { return child<QListWidget>(m_dialog.get(), "selectedUsersListWidget"); }
-    QPushButton* push(const char* name) const { return child<QPushButton>(m_dialog.get(), name); }
+    QListWidget* groups() const { return list("groupsListWidget"); }
+    QListWidget* unselected() const { return list("unselectedUsersListWidget"); }
+    QListWidget* selected() const { return list("selectedUsersListWidget"); }
     QRadioButton* radio(const char* name) const { return child<QRadioButton>(m_dialog.get(), name); }
-    // Which of Include, Include All, Add, Add All, Remove, Remove All are enabled.
-    std::vector<bool> enabledButtons() const
-    {
-        std::vector<bool> states;
-        for (const char* name : {"includePushButton", "includeAllPushButton", "addPushButton",
-                 "addAllPushButton", "removePushButton", "removeAllPushButton"})
-            states.push_back(push(name)->isEnabled());
-        return states;
-    }
-
-    std::unique_ptr<SelectUsersDialog> m_dialog;
-    SelectUsersWidget* m_widget = nullptr;
-    std::vector<int> m_modes;
 };
 
 TEST_F(SelectUsersTest, ANewPickerHasNoSourceAndEveryMoveDisabled)
@@ -209,6 +165,15 @@ TEST_F(SelectUsersTest, ANewPickerHasNoSourceAndEveryMoveDisabled)
     EXPECT_EQ(m_widget->modeUserGroupsListed, 2);
     EXPECT_EQ(m_widget->modeNoSelected, 11);
     EXPECT_EQ(m_widget->modeSelectedListed, 12);
+}
+
+TEST_F(SelectUsersTest, TabRunsThroughTheSourcesTheListsThenTheMoves)
+{
+    EXPECT_EQ(namedFocusChain(),
+        QStringList({"homeGroupsRadioButton", "userGroupsRadioButton", "groupsListWidget",
+            "unselectedUsersListWidget", "selectedUsersListWidget", "includePushButton",
+            "includeAllPushButton", "addPushButton", "addAllPushButton", "removePushButton",
+            "removeAllPushButton", "buttonBox"}));
 }
 
 TEST_F(SelectUsersTest, InitListsTheHomeGroupsOfTheLoggedOnUser)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class AbstractSelectionWidget;
+
+// A picker as a dialog: the picker, created with the dialog as its parent, above a raised line and
+// Ok, Cancel and Reset. Ok accepts, Cancel rejects, Reset starts the picker over (its init()).
+// What Ok follows is the dialog's own. Implemented in abstractselectionwidget.cpp.
+class AbstractSelectionDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractSelectionDialog)
+
+public:
+    ~AbstractSelectionDialog() override;
+
+public slots:
+    void init();
+
+protected:
+    using NewPicker = AbstractSelectionWidget* (*)(QWidget* parent);
+
+    AbstractSelectionDialog(
+        NewPicker newPicker, const QString& windowTitle, const QString& windowIcon, QWidget* parent);
+
+    AbstractSelectionWidget* picker() const { return m_picker; }
+    QDialogButtonBox* buttonBox() const { return m_buttonBox; }
+
+private:
+    AbstractSelectionWidget* const m_picker;
+    QDialogButtonBox* const m_buttonBox;
+};

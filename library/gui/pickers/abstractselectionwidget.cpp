@@ -1,0 +1,226 @@
+// The picker widget and the dialog around a picker. The dialog is a few lines; it lives here
+// rather than in a translation unit of its own, which would cost more to compile than it holds.
+
+#include "abstractselectionwidget.h"
+
+#include "abstractselectiondialog.h"
+#include "listselection_p.h"
+#include "gui/linguist.h"
+#include "gui/window/mode.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+int nextMode(Mode* mode)
+{
+    return mode->registerMode(-1, "");
+}
+
+std::array<int, 6> nextModes(Mode* mode)
+{
+    std::array<int, 6> numbers {};
+    for (int& number : numbers)
+        number = nextMode(mode);
+    return numbers;
+}
+
+// The three columns side by side: what stands above each list, the list, and the row of its two
+// buttons (Include and Include All, Add and Add All, Remove and Remove All).
+void addColumns(QHBoxLayout* layout, const std::array<AbstractSelectionWidget::ColumnTop, 3>& above,
+    const std::array<QListWidget*, 3>& lists, const std::array<QPushButton*, 6>& buttons)
+{
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        QPushButton* first = buttons[2 * i];
+        QPushButton* second = buttons[2 * i + 1];
+        layout->addLayout(above[i].layout ? listselection::column(above[i].layout, lists[i], first, second)
+                                          : listselection::column(above[i].widget, lists[i], first, second));
+    }
+}
+
+} // namespace
+
+AbstractSelectionWidget::AbstractSelectionWidget(const Traits& traits, QWidget* parent)
+    : QWidget(parent)
+    , m_mode(new Mode(this))
+    , modeInitial(nextMode(m_mode))
+    , m_sourceModes(nextModes(m_mode))
+    , modeNoUnselected(nextMode(m_mode))
+    , modeUnselectedListed(nextMode(m_mode))
+    , modeNoUnselectedHighlighted(nextMode(m_mode))
+    , modeUnselectedHighlighted(nextMode(m_mode))
+    , modeNoSelected(nextMode(m_mode))
+    , modeSelectedListed(nextMode(m_mode))
+    , modeNoSelectedHighlighted(nextMode(m_mode))
+    , modeSelectedHighlighted(nextMode(m_mode))
+    , m_traits(traits)
+    , m_layout(new QHBoxLayout)
+{ }
+
+AbstractSelectionWidget::~AbstractSelectionWidget() = default;
+
+QHBoxLayout* AbstractSelectionWidget::getLayout() const
+{
+    return m_layout;
+}
+
+void AbstractSelectionWidget::createLists()
+{
+    m_sourceList = listselection::newListWidget(QString::fromLatin1(m_traits.sourceListName), this);
+    m_unselectedList = listselection::newListWidget(QString::fromLatin1(m_traits.unselectedListName), this);
+    m_selectedList = listselection::newListWidget(QString::fromLatin1(m_traits.selectedListName), this);
+}
+
+void AbstractSelectionWidget::createButtonsAndLabels(
+    const QString& unselectedText, const QString& selectedText)
+{
+    const std::array<QString, 6> texts {Linguist::tr("Include"), Linguist::tr("IncludeAll"),
+        Linguist::tr("Add"), Linguist::tr("AddAll"), Linguist::tr("Remove"), Linguist::tr("RemoveAll")};
+    static const std::array<const char*, 6> objectNames {"includePushButton", "includeAllPushButton",
+        "addPushButton", "addAllPushButton", "removePushButton", "removeAllPushButton"};
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        m_buttons[i] = listselection::newPushButton(QString::fromLatin1(m_traits.buttonIcons[i]), texts[i],
+            QString::fromLatin1(objectNames[i]), this);
+    }
+    m_unselectedLabel = new QLabel(unselectedText, this);
+    m_selectedLabel = new QLabel(selectedText, this);
+}
+
+void AbstractSelectionWidget::startModes(
+    std::initializer_list<ModeRow> ownRows, const QList<QObject*>& extras)
+{
+    QList<QObject*> controls(m_buttons.begin(), m_buttons.end());
+    controls += extras;
+    const auto registerRow = [this, &controls](const ModeRow& row) {
+        QList<QObject*> named;
+        for (int i = 0; i < controls.size(); ++i) {
+            if (row.controls & (1U << i))
+                named.append(controls.at(i));
+        }
+        listselection::registerProperty(m_mode, row.mode, named, row.property, row.value);
+    };
+    for (const ModeRow& row : ownRows)
+        registerRow(row);
+    const ModeRow sharedRows[] {
+        {modeInitial, Include | IncludeAll | Add | AddAll | Remove | RemoveAll, "enabled", false},
+        {sourceMode(SourceNoneHighlighted), Include, "enabled", false},
+        {sourceMode(SourceHighlighted), Include, "enabled", true},
+        {sourceMode(SourceIncluded), Include, "enabled", false},
+        {sourceMode(SourceAllIncluded), Include | IncludeAll, "enabled", false},
+        {modeNoUnselected, Add | AddAll, "enabled", false},
+        {modeNoUnselectedHighlighted, Add, "enabled", false},
+        {modeNoSelected, Remove | RemoveAll, "enabled", false},
+        {modeSelectedListed, RemoveAll, "enabled", true},
+        {modeNoSelectedHighlighted, Remove, "enabled", false},
+    };
+    for (const ModeRow& row : sharedRows)
+        registerRow(row);
+
+    // The table applies a mode before any other listener of setMode hears of it.
+    connect(this, &AbstractSelectionWidget::setMode, m_mode, &Mode::setMode);
+    emit setMode(modeInitial);
+
+    const std::array<void (AbstractSelectionWidget::*)(), 6> clicked {&AbstractSelectionWidget::include,
+        &AbstractSelectionWidget::includeAll, &AbstractSelectionWidget::add, &AbstractSelectionWidget::addAll,
+        &AbstractSelectionWidget::remove, &AbstractSelectionWidget::removeAll};
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        connect(m_buttons[i], &QPushButton::clicked, this, clicked[i]);
+}
+
+void AbstractSelectionWidget::layOutColumns(
+    const ColumnTop& aboveSource, const ColumnTop& aboveUnselected, const ColumnTop& aboveSelected)
+{
+    addColumns(m_layout, {aboveSource, aboveUnselected, aboveSelected},
+        {m_sourceList, m_unselectedList, m_selectedList}, m_buttons);
+}
+
+void AbstractSelectionWidget::chooseItem(QListWidgetItem* item)
+{
+    m_selectedList->addItem(item);
+    emit setMode(modeSelectedListed);
+}
+
+void AbstractSelectionWidget::offerItem(QListWidgetItem* item)
+{
+    m_unselectedList->addItem(item);
+}
+
+void AbstractSelectionWidget::sourceHighlightChanged()
+{
+    emit setMode(listselection::highlightMode(
+        *m_sourceList, sourceMode(SourceHighlighted), sourceMode(SourceNoneHighlighted)));
+}
+
+QList<QListWidgetItem*> AbstractSelectionWidget::selectedItems() const
+{
+    return m_lists->selectedItems();
+}
+
+void AbstractSelectionWidget::include()
+{
+    const QList<QListWidgetItem*> highlighted = m_sourceList->selectedItems();
+    if (highlighted.isEmpty())
+        return;
+    const int offeredBefore = m_unselectedList->count();
+    for (const QListWidgetItem* item : highlighted)
+        includeItem(*item);
+    qDeleteAll(m_sourceList->selectedItems());
+    emit setMode(m_sourceList->count() > 0 ? sourceMode(SourceIncluded) : sourceMode(SourceAllIncluded));
+    switch (m_traits.afterInclude) {
+    case AfterInclude::AnnounceWhatIsOffered:
+        emit setMode(m_unselectedList->count() > 0 ? modeUnselectedListed : modeNoUnselected);
+        break;
+    case AfterInclude::AnnounceWhenGrown:
+        if (m_unselectedList->count() > offeredBefore)
+            emit setMode(modeUnselectedListed);
+        break;
+    }
+}
+
+void AbstractSelectionWidget::includeAll()
+{
+    m_sourceList->selectAll();
+    include();
+}
+
+void AbstractSelectionWidget::add()
+{
+    m_lists->add();
+}
+
+void AbstractSelectionWidget::addAll()
+{
+    m_lists->addAll();
+}
+
+void AbstractSelectionWidget::remove()
+{
+    m_lists->remove();
+}
+
+void AbstractSelectionWidget::removeAll()
+{
+    m_lists->removeAll();
+}
+
+AbstractSelectionDialog::AbstractSelectionDialog(
+    NewPicker newPicker, const QString& windowTitle, const QString& windowIcon, QWidget* parent)
+    : QDialog(parent)
+    , m_picker(newPicker(this))
+    , m_buttonBox(listselection::layOutPickerDialog(this, m_picker->getLayout(), windowTitle, windowIcon))
+{
+    connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, m_picker,
+        &AbstractSelectionWidget::init);
+}
+
+AbstractSelectionDialog::~AbstractSelectionDialog() = default;
+
+void AbstractSelectionDialog::init()
+{
+    m_picker->init();
+}
