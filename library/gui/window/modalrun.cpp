@@ -9,6 +9,7 @@
 #include <QDrag>
 #include <QEvent>
 #include <QFileDialog>
+#include <QCloseEvent>
 #include <QInputDialog>
 #include <QMenu>
 #include <QObject>
@@ -243,6 +244,30 @@ QMessageBox::StandardButton critical(QWidget* parent, const QString& title, cons
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     return showBox(QMessageBox::Critical, parent, title, text, buttons, defaultButton);
+}
+
+void askToSaveBeforeClosing(QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save)
+{
+    if (recordGone) {
+        box.setStandardButtons(QMessageBox::Discard);
+        box.setDefaultButton(QMessageBox::Discard);
+        exec(box);
+        event->accept();
+        return;
+    }
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (exec(box)) {
+    case QMessageBox::Save:
+        event->setAccepted(save());
+        break;
+    case QMessageBox::Discard:
+        event->accept();
+        break;
+    default:
+        event->ignore();
+        break;
+    }
 }
 
 QString getText(QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode mode,

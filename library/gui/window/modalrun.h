@@ -6,8 +6,11 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
+
 class AbstractMainWindow;
 class QAction;
+class QCloseEvent;
 class QDialog;
 class QDrag;
 class QMenu;
@@ -103,6 +106,13 @@ QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const
 QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Asks box (its title and text set) whether a window's changes are saved before it closes, and
+// answers event: Discard closes; Save closes once save() tells that everything was stored, so
+// that what the server refused keeps the window open; Cancel and Escape keep it open. When its
+// record is gone nothing can be saved: the box offers only Discard, and the window closes
+// whatever the answer.
+void askToSaveBeforeClosing(QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save);
 
 // QInputDialog::getText; *ok is false when the window went.
 QString getText(QWidget* parent, const QString& title, const QString& label,

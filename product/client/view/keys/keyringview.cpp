@@ -165,36 +165,15 @@ void KeyringView::closeEvent(QCloseEvent* event)
     }
     QMessageBox box(this);
     box.setWindowTitle(QGuiApplication::applicationDisplayName());
-    if (recordDeleted()) {
-        // The keys went with their document or folder: nothing can be saved, and the window
-        // closes whatever the answer. The text is the concrete window's.
-        box.setText(
-            QCoreApplication::translate(metaObject()->className(), "KeyringObjectDeletedChangesNotSaved"));
-        box.setStandardButtons(QMessageBox::Discard);
-        box.setDefaultButton(QMessageBox::Discard);
-        modal::exec(box);
-        event->accept();
-        return;
-    }
-    box.setText(
-        QStringLiteral("%1%2").arg(Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
-    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Save);
-    switch (modal::exec(box)) {
-    case QMessageBox::Save:
+    // Keys that went with their document or folder cannot be saved; the text is the concrete
+    // window's.
+    box.setText(recordDeleted()
+            ? QCoreApplication::translate(metaObject()->className(), "KeyringObjectDeletedChangesNotSaved")
+            : QStringLiteral("%1%2").arg(Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
+    modal::askToSaveBeforeClosing(box, event, recordDeleted(), [this] {
         // Every reply arrives before saveAllKeys returns; keys the server did not take stay
         // modified and keep the window open.
         saveAllKeys();
-        if (isModified())
-            event->ignore();
-        else
-            event->accept();
-        break;
-    case QMessageBox::Discard:
-        event->accept();
-        break;
-    default:
-        event->ignore();
-        break;
-    }
+        return !isModified();
+    });
 }

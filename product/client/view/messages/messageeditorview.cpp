@@ -683,33 +683,12 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
     // The subject is shown as typed, never taken for markup.
     box.setTextFormat(Qt::PlainText);
     const QString subject = utils::ShownText(m_message.message_subject());
-    if (deleted) {
-        // Nothing can be saved to a deleted message, and the window closes whatever the answer.
-        box.setText(tr("MessageDeletedChangesNotSaved").arg(subject));
-        box.setStandardButtons(QMessageBox::Discard);
-        box.setDefaultButton(QMessageBox::Discard);
-        modal::exec(box);
-        event->accept();
-        return;
-    }
-    box.setText(QStringLiteral("%1 %2%3").arg(
-        tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
-    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Save);
-    switch (modal::exec(box)) {
-    case QMessageBox::Save:
-        if (save() && !m_editor->document()->isModified())
-            event->accept();
-        else
-            event->ignore();
-        break;
-    case QMessageBox::Discard:
-        event->accept();
-        break;
-    default:
-        event->ignore();
-        break;
-    }
+    // Nothing can be saved to a deleted message.
+    box.setText(deleted ? tr("MessageDeletedChangesNotSaved").arg(subject)
+                        : QStringLiteral("%1 %2%3").arg(
+                            tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
+    modal::askToSaveBeforeClosing(
+        box, event, deleted, [this] { return save() && !m_editor->document()->isModified(); });
 }
 
 void MessageEditorView::modificationChanged(bool changed)
