@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/view/panegestures_p.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanelistwidget.h"
 
@@ -134,12 +135,8 @@ public slots:
     void itemSelectionChanged();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    PANE_DRAG_SOURCE_OVERRIDES
+    PANE_GESTURE_OVERRIDES
 
 private:
     // Starts the drag of the current item: a folder or a document, moved.

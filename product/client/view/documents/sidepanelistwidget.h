@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/view/panegestures_p.h"
 #include "gui/window/abstractsidepanelistwidget.h"
 #include "gui/itemdata.h"
 #include "gui/itemidindex.h"
@@ -55,10 +56,7 @@ public slots:
     void removeFolderShortcutItem(int folderId);
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    PANE_GESTURE_OVERRIDES
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:

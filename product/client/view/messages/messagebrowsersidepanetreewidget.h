@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/view/panegestures_p.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractsidepanetreewidget.h"
 
@@ -47,10 +48,7 @@ public slots:
     void removeMessageFolderItem(int messageFolderId);
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    PANE_GESTURE_OVERRIDES
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
