@@ -14,6 +14,14 @@ function(talvessa_add_library name)
     talvessa_warnings(${name})
 endfunction()
 
+# talvessa_compile_together(<target> <group> <source>...)
+# Sources split from one file for their readers are compiled as one unit again: they parse the
+# same headers, and the split must not make the build slower. Call it where the target is made.
+function(talvessa_compile_together target group)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set_source_files_properties(${ARGN} PROPERTIES UNITY_GROUP ${group})
+endfunction()
+
 # talvessa_add_test(<name> SOURCES ... [LIBS ...] [GUI] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
 # One executable per test area, one ctest entry per executable. GUI tests get a QApplication,
 # the others a QCoreApplication; all run offscreen with isolated settings.
