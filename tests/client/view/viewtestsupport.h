@@ -7,6 +7,7 @@
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"
 
+#include "securitydescriptor3.pb.h"
 #include "user3.pb.h"
 
 #include <QPointer>
@@ -92,5 +93,9 @@ protected:
     std::unique_ptr<ApplicationComponent> m_component;
     QPointer<ConsoleView> m_console;
 };
+
+// Terms that never stand in the way: switched on every month, weekday and hour, expiring never,
+// granting permissions, with the given session duration in seconds (0: none).
+qelt::data::SecurityDescriptor openDescriptor(int permissions, int sessionDuration = 0);
 
 } // namespace talvessa::test

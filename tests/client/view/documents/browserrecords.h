@@ -22,20 +22,9 @@ namespace browsertest {
 using talvessa::test::BrowserFixture;
 using talvessa::test::Fault;
 using talvessa::test::ModalDriver;
+using talvessa::test::openDescriptor;
 using talvessa::test::ServerReply;
 using talvessa::test::TimeoutScope;
-
-inline qelt::data::SecurityDescriptor openDescriptor(int permissions, int sessionDuration = 0)
-{
-    qelt::data::SecurityDescriptor descriptor;
-    descriptor.set_active(0xFFFFF); // switched on, every month and weekday
-    descriptor.set_active_from("00:00:00");
-    descriptor.set_active_to("00:00:00");
-    descriptor.set_permissions(permissions);
-    descriptor.set_session_duration(sessionDuration);
-    descriptor.set_expiration_date("9999-12-31 00:00:00");
-    return descriptor;
-}
 
 inline qelt::data::FolderKey folderKey(
     int folderId, const std::string& name, int permissions = 0x41, int sessionDuration = 0)

@@ -61,14 +61,7 @@ WindowCloseFixture::~WindowCloseFixture()
 
 qelt::data::SecurityDescriptor WindowCloseFixture::openTerms(int permissions, int sessionSeconds)
 {
-    qelt::data::SecurityDescriptor terms;
-    terms.set_active(0xFFFFF); // switched on, every month and weekday
-    terms.set_active_from("00:00:00");
-    terms.set_active_to("00:00:00");
-    terms.set_permissions(permissions);
-    terms.set_session_duration(sessionSeconds);
-    terms.set_expiration_date("9999-12-31 00:00:00");
-    return terms;
+    return talvessa::test::openDescriptor(permissions, sessionSeconds);
 }
 
 int WindowCloseFixture::ownDocument(const std::string& name, const qelt::data::SecurityDescriptor& terms)
