@@ -4,6 +4,8 @@
 // as in the tests, the offscreen platform unless another is asked for, the client's translation
 // and time zones loaded, then every benchmark registered in the program run.
 
+#include "benchmarkrun.h"
+
 #include "core/lib/timezonedatabase.h"
 #include "gui/utils.h"
 
@@ -14,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTranslator>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
@@ -36,10 +36,5 @@ inline int runGuiBenchmarks(int argc, char** argv)
     TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
     TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrun::run(argc, argv);
 }

@@ -104,6 +104,23 @@ using benchsession::UserName;
 using benchsession::benchUser;
 using benchsession::quietServer;
 
+// The row counts of every list; the document browser also lists 100,000 to show that it stays in
+// proportion.
+void rows(benchrun::Family* family)
+{
+    benchrun::sizes(family, {1000, 10000});
+}
+
+void browserRows(benchrun::Family* family)
+{
+    benchrun::sizes(family, {1000, 10000, 100000});
+}
+
+void nameMegabytes(benchrun::Family* family)
+{
+    benchrun::sizes(family, {0, 10});
+}
+
 std::string numbered(const char* prefix, int number)
 {
     char text[32];
@@ -173,7 +190,7 @@ void DocumentBrowser(benchmark::State& state)
         },
         [&] { return browser->mainPane()->count(); }, "the folder was not listed");
 }
-BENCHMARK(DocumentBrowser)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DocumentBrowser)->Apply(browserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when it cannot be read.
 long statusKb(const char* field)
@@ -232,7 +249,7 @@ void DocumentBrowserLongName(benchmark::State& state)
     state.counters["PeakGrowthKB"] = static_cast<double>(statusKb("VmHWM") - before);
 }
 // A listed document whose name is 0 (a short one) or 10 MB long: listed, laid out and painted.
-BENCHMARK(DocumentBrowserLongName)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DocumentBrowserLongName)->Apply(nameMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareListWidget(benchmark::State& state)
 {
@@ -254,7 +271,7 @@ void BareListWidget(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BareListWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareListWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 qelt::data::SelectMessageReply messagesReply(int userId, int count)
 {
@@ -359,7 +376,7 @@ void MessageBrowser(benchmark::State& state)
     state.counters["LongestTurnMs"] = longestTurnNs / 1e6;
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(MessageBrowser)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MessageBrowser)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareTreeWidget(benchmark::State& state)
 {
@@ -397,7 +414,7 @@ void BareTreeWidget(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BareTreeWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareTreeWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A session logged on without the bus, for the pickers' and dialogs' own blocking exchanges.
 struct LoggedOnSession
@@ -454,7 +471,7 @@ void DocumentPicker(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(DocumentPicker)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DocumentPicker)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareSortedListWidget(benchmark::State& state)
 {
@@ -474,7 +491,7 @@ void BareSortedListWidget(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BareSortedListWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareSortedListWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DocumentPickerAddAll(benchmark::State& state)
 {
@@ -506,7 +523,7 @@ void DocumentPickerAddAll(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(DocumentPickerAddAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DocumentPickerAddAll)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareSortedListWidgetMove(benchmark::State& state)
 {
@@ -540,7 +557,7 @@ void BareSortedListWidgetMove(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BareSortedListWidgetMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareSortedListWidgetMove)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DocumentSearch(benchmark::State& state)
 {
@@ -562,7 +579,7 @@ void DocumentSearch(benchmark::State& state)
         state, count, [&] { dialog.search(); }, [&] { return results->rowCount(); },
         "the results were not listed");
 }
-BENCHMARK(DocumentSearch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DocumentSearch)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareTableWidget(benchmark::State& state)
 {
@@ -593,22 +610,30 @@ void BareTableWidget(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BareTableWidget)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareTableWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The keys given out on one document, one per holder, as the server lists them (holders' names
-// not in id order), each switched on for view and search every day and month.
-qelt::data::SelectDocumentKeyReply documentKeysReply(int count)
+// Which keys a reply lists: those given out on one document (a keyring), or those the user holds,
+// one per document (his list of document keys).
+enum class KeysOf { OneDocument, OneHolder };
+
+// The keys as the server lists them (names not in id order), each switched on for view and
+// search every day and month: on one document, one per holder, or held by the user, one per
+// document.
+qelt::data::SelectDocumentKeyReply documentKeysReply(int count, KeysOf keysOf)
 {
     qelt::data::SelectDocumentKeyReply reply;
     for (int index = 0; index < count; ++index) {
         qelt::data::DocumentKey* key = reply.add_document_key();
-        key->mutable_document_key_document()->set_document_id(1000);
-        key->mutable_document_key_document()->set_document_name("Plans");
+        const bool oneDocument = keysOf == KeysOf::OneDocument;
+        key->mutable_document_key_document()->set_document_id(oneDocument ? 1000 : 1000 + index);
+        key->mutable_document_key_document()->set_document_name(
+            oneDocument ? std::string("Plans") : numbered("Plans", (index * 7919) % count));
         qelt::data::User* holder = key->mutable_document_key_user();
-        holder->set_user_id(2000 + index);
-        holder->set_user_last_name(numbered("Holder", (index * 7919) % count));
+        holder->set_user_id(oneDocument ? 2000 + index : 2000);
+        holder->set_user_last_name(oneDocument ? numbered("Holder", (index * 7919) % count) : "Holder");
         holder->set_user_first_name("Ann");
-        key->mutable_document_key_owner()->set_user_last_name("Last");
+        key->mutable_document_key_owner()->set_user_last_name(
+            oneDocument ? std::string("Last") : numbered("Owner", index));
         key->mutable_document_key_owner()->set_user_first_name("First");
         key->set_document_key_document_revision("9999-12-31 00:00:00");
         key->set_document_key_creation_date("2026-01-05 10:00:00");
@@ -628,7 +653,7 @@ void DocumentKeyring(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
-    const std::string keys = serialized(documentKeysReply(count));
+    const std::string keys = serialized(documentKeysReply(count, KeysOf::OneDocument));
     bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
@@ -658,13 +683,13 @@ void DocumentKeyring(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(DocumentKeyring)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DocumentKeyring)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DocumentKeys(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
-    const std::string keys = serialized(documentKeysReply(count));
+    const std::string keys = serialized(documentKeysReply(count, KeysOf::OneHolder));
     bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
     auto* list = bus.loggedOn ? bus.open<DocumentKeysView>(-27) : nullptr;
     auto* refresh = list ? list->findChild<QAction*>(QStringLiteral("Refresh")) : nullptr;
@@ -677,12 +702,12 @@ void DocumentKeys(benchmark::State& state)
         state, count, [&] { refresh->trigger(); }, [&] { return tree->topLevelItemCount(); },
         "the keys were not listed");
 }
-BENCHMARK(DocumentKeys)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DocumentKeys)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareKeyTree(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const qelt::data::SelectDocumentKeyReply reply = documentKeysReply(count);
+    const qelt::data::SelectDocumentKeyReply reply = documentKeysReply(count, KeysOf::OneDocument);
     QTreeWidget tree;
     tree.setHeaderLabels({"User", "Active", "Revision", "Hours", "Region", "Duration", "Expiration"});
     tree.setAlternatingRowColors(true);
@@ -726,7 +751,7 @@ void BareKeyTree(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BareKeyTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareKeyTree)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

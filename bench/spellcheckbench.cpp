@@ -5,6 +5,8 @@
 // The text is made of words of the shipped dictionary that the engine accepts, in sentences and
 // paragraphs, so that the dialog never stops; `words` counts the words each run checks.
 
+#include "benchmarkrun.h"
+
 #include "gui/editor/spellcheckerdialog.h"
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
@@ -161,10 +163,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     loadSpellChecker();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrun::run(argc, argv);
 }

@@ -9,6 +9,8 @@
 // paint of a main window and ends the process there; the time runs from the spawn to that
 // report, and peak_MiB is the child's peak resident set size as wait4 reports it.
 
+#include "benchmarkrun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -193,21 +195,26 @@ BENCHMARK_CAPTURE(Startup, OffscreenBareWindow, "offscreen", TALVESSA_BARE_WINDO
     ->Name("Startup/offscreen/BareWindow")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Apply([](benchrun::Family* family) { benchrun::minTime(family, 2.0); });
 BENCHMARK_CAPTURE(Startup, OffscreenClientConsole, "offscreen", TALVESSA_CLIENT_PROGRAM)
     ->Name("Startup/offscreen/ClientConsole")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Apply([](benchrun::Family* family) { benchrun::minTime(family, 2.0); });
 BENCHMARK_CAPTURE(Startup, XvfbBareWindow, "xvfb", TALVESSA_BARE_WINDOW)
     ->Name("Startup/xvfb/BareWindow")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Apply([](benchrun::Family* family) { benchrun::minTime(family, 2.0); });
 BENCHMARK_CAPTURE(Startup, XvfbClientConsole, "xvfb", TALVESSA_CLIENT_PROGRAM)
     ->Name("Startup/xvfb/ClientConsole")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Apply([](benchrun::Family* family) { benchrun::minTime(family, 2.0); });
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return benchrun::run(argc, argv);
+}

@@ -16,6 +16,8 @@
 //                        against the server of this process); steady_ms is the median logon of
 //                        the same process afterwards
 
+#include "benchmarkrun.h"
+
 #include "client/component/exchangeprogress.h"
 
 #include "network/exchangewaiter.h"
@@ -65,6 +67,11 @@ constexpr size_t KiB = 1024;
 constexpr size_t MiB = 1024 * 1024;
 const unsigned char Key[16]
     = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+
+void payloadSizes(benchrun::Family* family)
+{
+    benchrun::sizes(family, {1 * KiB, 1 * MiB});
+}
 
 TestServer::Options quietServer()
 {
@@ -244,7 +251,7 @@ void Seal(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(Seal)->Arg(1 * KiB)->Arg(1 * MiB);
+BENCHMARK(Seal)->Apply(payloadSizes);
 
 void BareEvpSeal(benchmark::State& state)
 {
@@ -267,7 +274,7 @@ void BareEvpSeal(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BareEvpSeal)->Arg(1 * KiB)->Arg(1 * MiB);
+BENCHMARK(BareEvpSeal)->Apply(payloadSizes);
 
 void Open(benchmark::State& state)
 {
@@ -294,7 +301,7 @@ void Open(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(Open)->Arg(1 * KiB)->Arg(1 * MiB);
+BENCHMARK(Open)->Apply(payloadSizes);
 
 void BareEvpOpen(benchmark::State& state)
 {
@@ -321,7 +328,7 @@ void BareEvpOpen(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BareEvpOpen)->Arg(1 * KiB)->Arg(1 * MiB);
+BENCHMARK(BareEvpOpen)->Apply(payloadSizes);
 
 void Logon(benchmark::State& state)
 {
@@ -517,6 +524,13 @@ void FirstLogon(benchmark::State& state)
 }
 // Each iteration is a process of its own that waits as a user would: a fixed count keeps the
 // run short.
-BENCHMARK(FirstLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(FirstLogon)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply([](benchrun::Family* family) {
+    benchrun::iterations(family, 20);
+});
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return benchrun::run(argc, argv);
+}
