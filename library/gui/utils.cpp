@@ -49,30 +49,36 @@ QString CopyResourceToTempororyFile(const QString& resourcePath, QTemporaryFile&
         return QString();
     if (!file.open())
         return QString();
+    if (!CopyResource(resourcePath, file))
+        return QString();
+    // The caller hands the path to a loader that opens the file anew.
+    file.flush();
+    return QDir::toNativeSeparators(file.fileName());
+}
+
+bool CopyResource(const QString& resourcePath, QIODevice& device)
+{
+    if (resourcePath.isEmpty())
+        return false;
     QFile resource(resourcePath);
     if (!resource.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
+        return false;
 
-    const QString result = QDir::toNativeSeparators(file.fileName());
     // The usual resource copies as it stands, in one write.
     QByteArray text = resource.readAll();
     if (copiesUnchanged(text)) {
         if (!text.isEmpty() && !text.endsWith('\n'))
             text.append('\n');
-        file.write(text);
-        file.flush();
-        return result;
+        return device.write(text) == text.size();
     }
     resource.seek(0);
     QTextStream in(&resource);
-    QTextStream out(&file);
+    QTextStream out(&device);
     QString line;
     while (in.readLineInto(&line))
         out << line << '\n';
     out.flush();
-    // The caller hands the path to a loader that opens the file anew.
-    file.flush();
-    return result;
+    return out.status() == QTextStream::Ok;
 }
 
 QString GetStringFromVariant(const QVariant& variant)

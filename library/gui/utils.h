@@ -9,6 +9,7 @@
 #include <string>
 
 class QDate;
+class QIODevice;
 class QLineEdit;
 class QListWidgetItem;
 class QTemporaryFile;
@@ -22,6 +23,9 @@ namespace utils {
 // gives the file's path with native separators; "" when the path is empty or either file cannot
 // be opened. The file stays open and is removed when the caller destroys it.
 QString CopyResourceToTempororyFile(const QString& resourcePath, QTemporaryFile& file);
+// Writes the same text into a device open for writing; false when the path is empty, the
+// resource cannot be opened or the device takes less than all of it.
+bool CopyResource(const QString& resourcePath, QIODevice& device);
 
 // The variant's text when Qt can convert its value to a QString, else "".
 QString GetStringFromVariant(const QVariant& variant);

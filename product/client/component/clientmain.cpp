@@ -2,10 +2,10 @@
 
 #include "client/component/abstractapplication.h"
 #include "client/component/applicationcomponent.h"
+#include "client/component/resourcecopy.h"
 
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
-#include "gui/utils.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
@@ -17,27 +17,23 @@
 #include "securitydescriptor3.pb.h"
 #include "user3.pb.h"
 
-#include <QFile>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMetaType>
 #include <QStyleFactory>
-#include <QTemporaryFile>
 #include <QTranslator>
 #include <QtGlobal>
 
 #include <ace/Log_Msg.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -53,70 +49,6 @@ const QString DictionaryResource = QStringLiteral(":resources/resource.dic");
 const QString AffixResource = QStringLiteral(":resources/resource.aff");
 
 sigset_t g_terminationSignals;
-
-// The temporary files the client has made and not yet removed. The termination-signal thread
-// removes them before it ends the process, since no destructor runs after _exit(). A file is
-// created and listed under one lock, and the signal thread keeps the lock until the process is
-// gone, so no file can be made between the removal and the exit, nor be missed half-made.
-class TemporaryFiles
-{
-public:
-    // Copies the resource into the file as utils::CopyResourceToTempororyFile does and lists it.
-    QString copy(const QString& resourcePath, QTemporaryFile& file)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const QString path = utils::CopyResourceToTempororyFile(resourcePath, file);
-        if (file.isOpen())
-            m_paths.push_back(QFile::encodeName(file.fileName()).toStdString());
-        return path;
-    }
-
-    // Removes the file and takes it off the list, under the same lock.
-    void remove(QTemporaryFile& file)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        const std::string path = QFile::encodeName(file.fileName()).toStdString();
-        file.remove();
-        m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), path), m_paths.end());
-    }
-
-    // Removes every listed file and ends the process with the status, never releasing the lock.
-    [[noreturn]] void removeAllAndExit(int status)
-    {
-        m_mutex.lock();
-        for (const std::string& path : m_paths)
-            ::unlink(path.c_str());
-        _exit(status);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_paths;
-};
-
-// Never destroyed: the signal thread may still reach it while the process exits normally.
-TemporaryFiles& temporaryFiles()
-{
-    static auto* const files = new TemporaryFiles;
-    return *files;
-}
-
-// A temporary copy of a resource that leaves the list of temporary files when it goes.
-class ResourceCopy
-{
-public:
-    explicit ResourceCopy(const QString& resourcePath)
-        : m_path(temporaryFiles().copy(resourcePath, m_file))
-    { }
-    ~ResourceCopy() { temporaryFiles().remove(m_file); }
-    Q_DISABLE_COPY_MOVE(ResourceCopy)
-
-    const QString& path() const { return m_path; }
-
-private:
-    QTemporaryFile m_file;
-    QString m_path;
-};
 
 // SIGINT and SIGTERM are blocked in every thread and taken by one thread with sigwait, so the
 // logging and the exit run in ordinary code instead of a signal handler.
@@ -173,7 +105,7 @@ void signal_handler(int signal)
     // The GUI thread is still running: end the process here without running exit handlers or
     // static destructors under its feet, once the temporary files are gone. No request, logoff
     // or window action follows.
-    temporaryFiles().removeAllAndExit(1);
+    ResourceCopy::removeAllAndExit(1);
 }
 
 int clientMain(int& argc, char** argv)
@@ -212,6 +144,9 @@ int clientMain(int& argc, char** argv)
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(TranslationFile))
         QCoreApplication::installTranslator(translator.get());
+
+    // A start after an end that removed nothing (a kill) takes away what that end left.
+    ResourceCopy::removeStale(QDir::tempPath());
 
     {
         const ResourceCopy timeZoneFile(TimeZoneResource);

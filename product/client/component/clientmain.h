@@ -5,8 +5,9 @@
 // registers the record meta-types, builds the component bus on the application object and runs
 // the event loop. Returns the exit status: the event loop's result, or 1 when an exception
 // escaped the bus or the loop, or when the signal handling cannot be set up. SIGINT and SIGTERM
-// log one critical line, remove the temporary copies of the resources (time zones, dictionary,
-// affixes) and end the process at once with status 1.
+// log one critical line, remove the copies of the resources (time zones, dictionary, affixes)
+// where they are temporary files and end the process at once with status 1. The copies are kept
+// in memory where the system allows it (ResourceCopy), so that no end leaves them behind.
 int clientMain(int& argc, char** argv);
 
 // What the client does with a termination signal: SIGINT and SIGTERM log a critical line,

@@ -1,8 +1,11 @@
 // The program itself: the record meta-types, the signal handling of the running binary (its exit
-// status, its log line and the temporary files it removes), and the handler's answer to a signal
-// it does not handle.
+// status and its log line), the handler's answer to a signal it does not handle, and the copies of
+// the resources it reads by path, which no end of the program leaves in the temporary folder.
 
 #include "client/component/clientmain.h"
+#include "client/component/resourcecopy.h"
+
+#include "gui/spellchecker.h"
 
 #include "support/logcapture.h"
 
@@ -11,9 +14,11 @@
 #include "user3.pb.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaType>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,9 +27,15 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+#include <hunspell/hunspell.hxx>
 
 #include <csignal>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,8 +62,13 @@ struct SignalCase
     const char* line;
 };
 
+void PrintTo(const SignalCase& signalCase, std::ostream* out)
+{
+    *out << signalCase.name;
+}
+
 // The client executable started in an empty home folder with a temporary folder of its own.
-class RunningClient : public ::testing::TestWithParam<SignalCase>
+class ClientProcess
 {
 protected:
     void start()
@@ -71,6 +87,11 @@ protected:
         environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
 
         m_client.setProcessEnvironment(environment);
+        // An end by SIGQUIT would write a core file into the working folder.
+        m_client.setChildProcessModifier([] {
+            const rlimit none {0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+        });
         m_client.start(QStringLiteral(TALVESSA_CLIENT_PROGRAM), QStringList());
         ASSERT_TRUE(m_client.waitForStarted(30000)) << m_client.errorString().toStdString();
     }
@@ -89,10 +110,43 @@ protected:
         return QDir(m_temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // The copies of the resources the client holds open: files in its temporary folder or
+    // files in memory. The dictionary and its affixes stay open as long as the client runs.
+    int heldCopies() const
+    {
+        int held = 0;
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_client.processId()));
+        for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = descriptor.symLinkTarget();
+            held += target.startsWith(m_temporary + QLatin1Char('/')) || target.startsWith(QStringLiteral("/memfd:"))
+                ? 1
+                : 0;
+        }
+        return held;
+    }
+
     QTemporaryDir m_home;
     QString m_temporary;
     QProcess m_client;
 };
+
+// The signals the client handles: a critical line, status 1.
+class RunningClient : public ClientProcess, public ::testing::TestWithParam<SignalCase>
+{ };
+
+// Every way the process can end.
+class EndedClient : public ClientProcess, public ::testing::TestWithParam<SignalCase>
+{ };
+
+// A process that has ended; its id is free again, until the system hands it out anew.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
 
 } // namespace
 
@@ -145,25 +199,111 @@ TEST_P(RunningClient, EndsWithStatusOneAndOneCriticalLine)
     EXPECT_EQ(lines.filter(QStringLiteral("Talvessa Client")).size(), 1) << lines.join('\n').toStdString();
 }
 
-TEST_P(RunningClient, LeavesNoTemporaryFileBehind)
-{
-    start();
-    // The dictionary and its affixes are copied out of the resources into two temporary files
-    // that live as long as the client; the signal comes once both exist.
-    ASSERT_TRUE(waitUntil([&] {
-        return blocks(m_client.processId(), GetParam().signal) && temporaryFiles().size() == 2;
-    })) << temporaryFiles().join(' ').toStdString();
-
-    ::kill(static_cast<pid_t>(m_client.processId()), GetParam().signal);
-    ASSERT_TRUE(m_client.waitForFinished(30000));
-
-    EXPECT_EQ(m_client.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_client.exitCode(), 1);
-    EXPECT_TRUE(temporaryFiles().isEmpty())
-        << "left behind in " << m_temporary.toStdString() << ": " << temporaryFiles().join(' ').toStdString();
-}
-
 INSTANTIATE_TEST_SUITE_P(Signals, RunningClient,
     ::testing::Values(SignalCase {"SIGTERM", SIGTERM, "Talvessa Client received SIGTERM signal!"},
         SignalCase {"SIGINT", SIGINT, "Talvessa Client received SIGINT signal!"}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+TEST_P(EndedClient, LeavesNoTemporaryFileBehind)
+{
+    start();
+    // The dictionary and its affixes are copied out of the resources and held as long as the
+    // client runs; the signal comes once both are held (and, for a signal the client handles,
+    // once it handles it).
+    const int signal = GetParam().signal;
+    ASSERT_TRUE(waitUntil([&] {
+        return (signal == SIGKILL || signal == SIGHUP || signal == SIGQUIT || blocks(m_client.processId(), signal))
+            && heldCopies() == 2;
+    })) << heldCopies() << " copies held; " << temporaryFiles().join(' ').toStdString();
+
+    ::kill(static_cast<pid_t>(m_client.processId()), signal);
+    ASSERT_TRUE(m_client.waitForFinished(30000));
+
+    EXPECT_TRUE(temporaryFiles().isEmpty())
+        << "left behind in " << m_temporary.toStdString() << ": " << temporaryFiles().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedClient,
+    ::testing::Values(SignalCase {"SIGTERM", SIGTERM, ""}, SignalCase {"SIGINT", SIGINT, ""},
+        SignalCase {"SIGKILL", SIGKILL, ""}, SignalCase {"SIGHUP", SIGHUP, ""}, SignalCase {"SIGQUIT", SIGQUIT, ""}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+// The copies the client reads its dictionary, affixes and time zones from are in memory: the
+// engines load from them, and the temporary folder stays as it was.
+TEST(ResourceCopy, LoadersReadTheCopiesInMemory)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    {
+        const ResourceCopy dictionary(QStringLiteral(":resources/resource.dic"));
+        const ResourceCopy affixes(QStringLiteral(":resources/resource.aff"));
+        const ResourceCopy zones(QStringLiteral(":resources/resource.tmz"));
+        for (const ResourceCopy* copy : {&dictionary, &affixes, &zones}) {
+            EXPECT_TRUE(copy->inMemory()) << copy->path().toStdString();
+            EXPECT_TRUE(QFileInfo(copy->path()).isReadable()) << copy->path().toStdString();
+        }
+        SpellChecker checker;
+        checker.setDictionaryFile(dictionary.path().toStdString());
+        checker.setAffixFile(affixes.path().toStdString());
+        checker.reset();
+        ASSERT_NE(checker.getSpellChecker(), nullptr);
+        EXPECT_TRUE(checker.getSpellChecker()->spell(std::string("house")));
+        EXPECT_FALSE(checker.getSpellChecker()->spell(std::string("hosue")));
+
+        QFile copied(zones.path());
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+        QFile resource(QStringLiteral(":resources/resource.tmz"));
+        ASSERT_TRUE(resource.open(QIODevice::ReadOnly | QIODevice::Text));
+        EXPECT_EQ(copied.readAll(), resource.readAll());
+
+        EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+}
+
+// A start removes the copies that an ended process of the user left, and nothing else.
+TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(running.waitForStarted(30000));
+    const pid_t ended = endedProcess();
+    const QString ownPid = QString::number(QCoreApplication::applicationPid());
+
+    struct Entry
+    {
+        QString name;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(ended), true},
+        {QStringLiteral("TalvessaClient.%1.d4e5f6").arg(ended), true},
+        // Copies of processes that run: this one, and another.
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(ownPid), false},
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(running.processId()), false},
+        // Named otherwise: a copy made before copies were named after their process, another
+        // program's file, a name that only looks like one.
+        {QStringLiteral("TalvessaClient.a1b2c3"), false},
+        {QStringLiteral("OtherProgram.%1.a1b2c3").arg(ended), false},
+        {QStringLiteral("TalvessaClient.%1x.a1b2c3").arg(ended), false},
+    };
+    for (const Entry& entry : entries) {
+        QFile file(folder.filePath(entry.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << entry.name.toStdString();
+    }
+
+    EXPECT_EQ(ResourceCopy::removeStale(folder.path()), 2);
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name.toStdString());
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(entry.name)), !entry.removed);
+    }
+    running.kill();
+    running.waitForFinished(30000);
+}

@@ -1,0 +1,149 @@
+#include "client/component/resourcecopy.h"
+
+#include "gui/utils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The start of the name of every temporary copy; the process id follows, so that a later start
+// can tell the copies of a process that ended without removing them.
+const QString CopyNamePrefix = QStringLiteral("TalvessaClient.");
+
+// The temporary files made and not yet removed. The termination-signal thread removes them
+// before it ends the process, since no destructor runs after _exit(). A file is created and
+// listed under one lock, and the signal thread keeps the lock until the process is gone, so no
+// file can be made between the removal and the exit, nor be missed half-made.
+class TemporaryFiles
+{
+public:
+    // Copies the resource into the file as utils::CopyResourceToTempororyFile does and lists it.
+    QString copy(const QString& resourcePath, QTemporaryFile& file)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const QString path = utils::CopyResourceToTempororyFile(resourcePath, file);
+        if (file.isOpen())
+            m_paths.push_back(QFile::encodeName(file.fileName()).toStdString());
+        return path;
+    }
+
+    // Removes the file and takes it off the list, under the same lock.
+    void remove(QTemporaryFile& file)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const std::string path = QFile::encodeName(file.fileName()).toStdString();
+        file.remove();
+        m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), path), m_paths.end());
+    }
+
+    // Removes every listed file and ends the process with the status, never releasing the lock.
+    [[noreturn]] void removeAllAndExit(int status)
+    {
+        m_mutex.lock();
+        for (const std::string& path : m_paths)
+            ::unlink(path.c_str());
+        _exit(status);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_paths;
+};
+
+// Never destroyed: the signal thread may still reach it while the process exits normally.
+TemporaryFiles& temporaryFiles()
+{
+    static auto* const files = new TemporaryFiles;
+    return *files;
+}
+
+} // namespace
+
+ResourceCopy::ResourceCopy(const QString& resourcePath)
+{
+    if (copyToMemory(resourcePath))
+        return;
+    m_file.setFileTemplate(QDir(QDir::tempPath())
+                               .filePath(CopyNamePrefix + QString::number(QCoreApplication::applicationPid())
+                                   + QStringLiteral(".XXXXXX")));
+    m_path = temporaryFiles().copy(resourcePath, m_file);
+}
+
+ResourceCopy::~ResourceCopy()
+{
+    if (m_memory >= 0)
+        ::close(m_memory);
+    else
+        temporaryFiles().remove(m_file);
+}
+
+bool ResourceCopy::copyToMemory(const QString& resourcePath)
+{
+#ifdef MFD_CLOEXEC
+    const QByteArray name = QFileInfo(resourcePath).fileName().toUtf8();
+    const int memory = ::memfd_create(name.constData(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (memory < 0)
+        return false;
+    QFile file;
+    bool copied = file.open(memory, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+        && utils::CopyResource(resourcePath, file) && file.flush();
+    file.close();
+    // Read-only from now on: whoever reads it sees what the resource holds.
+    copied = copied
+        && ::fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+    // The loaders open the path anew; without /proc there is no such path.
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(memory);
+    if (!copied || !QFileInfo(path).isReadable()) {
+        ::close(memory);
+        return false;
+    }
+    m_memory = memory;
+    m_path = path;
+    return true;
+#else
+    Q_UNUSED(resourcePath)
+    return false;
+#endif
+}
+
+void ResourceCopy::removeAllAndExit(int status)
+{
+    temporaryFiles().removeAllAndExit(status);
+}
+
+int ResourceCopy::removeStale(const QString& folder)
+{
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QStringList {CopyNamePrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        // "TalvessaClient.<pid>.XXXXXX"; a copy named otherwise is not known to be stale.
+        const QStringList parts = entry.fileName().mid(CopyNamePrefix.size()).split(QLatin1Char('.'));
+        bool isNumber = false;
+        const qint64 pid = parts.size() == 2 ? parts.first().toLongLong(&isNumber) : 0;
+        if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || entry.ownerId() != ::getuid())
+            continue;
+        // Only a process that no longer runs has surely left its copies; one that runs (or a
+        // process that took over its id) keeps them.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
