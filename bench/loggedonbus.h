@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,16 +66,17 @@ struct LoggedOnBus
     {
         talvessa::test::resetClientSession();
         user = server.addUser(UserName, Password, record);
-        const QWidgetList before = QApplication::topLevelWidgets();
-        component = std::make_unique<ApplicationComponent>(nullptr);
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* view = qobject_cast<ConsoleView*>(widget); view && !before.contains(widget))
-                console = view;
-        }
-        loggedOn = console
-            && console->logOnWithNamePassword(QString::fromLatin1(UserName), QString::fromLatin1(Password),
-                QString::fromLatin1(talvessa::test::TestServer::host()), server.port(),
-                QStringLiteral("America/New_York"));
+        logOn(UserName, Password);
+    }
+
+    // Logged on as a user whom `seed` put into the server's store, with his password.
+    LoggedOnBus(const std::function<void(talvessa::test::TestServer&)>& seed, const char* name,
+        const char* password)
+        : server(quietServer())
+    {
+        talvessa::test::resetClientSession();
+        seed(server);
+        logOn(name, password);
     }
 
     ~LoggedOnBus()
@@ -90,6 +92,21 @@ struct LoggedOnBus
         delete console.data();
         component.reset();
         talvessa::test::resetClientSession();
+    }
+
+    // Builds the bus, which opens the console, and logs on through it.
+    void logOn(const char* name, const char* password)
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        component = std::make_unique<ApplicationComponent>(nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* view = qobject_cast<ConsoleView*>(widget); view && !before.contains(widget))
+                console = view;
+        }
+        loggedOn = console
+            && console->logOnWithNamePassword(QString::fromLatin1(name), QString::fromLatin1(password),
+                QString::fromLatin1(talvessa::test::TestServer::host()), server.port(),
+                QStringLiteral("America/New_York"));
     }
 
     LoggedOnBus(const LoggedOnBus&) = delete;
@@ -114,6 +131,7 @@ struct LoggedOnBus
     }
 
     talvessa::test::TestServer server;
+    // The user added by the first constructor.
     qelt::data::User user;
     std::unique_ptr<ApplicationComponent> component;
     QPointer<ConsoleView> console;
