@@ -8,6 +8,7 @@
 
 #include "core/lib/timezonedatabase.h"
 #include "gui/utils.h"
+#include "gui/window/clientstyle.h"
 
 #include "support/isolatedhome.h"
 
@@ -24,6 +25,8 @@ inline int runGuiBenchmarks(int argc, char** argv)
     QTemporaryDir home;
     talvessa::test::useIsolatedHome(home);
     QApplication app(argc, argv);
+    // Drawn as the client draws.
+    QApplication::setStyle(new ClientStyle);
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientBench"));
 

@@ -1,6 +1,7 @@
 #include "abstracttexteditorview.h"
 
 #include "contenticons.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "textdocument.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 QIcon icon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+    return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
 // An action created with its owner (a menu, a tool bar or an action group) as parent and added

@@ -1,5 +1,7 @@
 #include "contenticons.h"
 
+#include "gui/itemicons.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -147,7 +149,7 @@ void CInitIconSelectionToolButton::operator()(const QString& groupFolder, const 
     const QStringList entries = QDir(path).entryList();
     for (const QString& entry : entries) {
         const QString filePath = path + entry;
-        QAction* action = menu->addAction(QIcon(filePath), iconLabel(entry));
+        QAction* action = menu->addAction(itemicons::icon(filePath), iconLabel(entry));
         action->setData(filePath);
     }
     QMenu* oldMenu = m_toolButton->menu();

@@ -1,5 +1,7 @@
 #include "finddialog.h"
 
+#include "gui/itemicons.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -20,7 +22,7 @@ FindDialog::~FindDialog() = default;
 void FindDialog::initializeLayout()
 {
     setWindowTitle(tr("FindDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/magnifying_glass.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/magnifying_glass.png")));
     setMinimumWidth(320);
 
     auto* searchFrame = new QFrame(this);

@@ -1,5 +1,7 @@
 #include "replacedialog.h"
 
+#include "gui/itemicons.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -31,7 +33,7 @@ ReplaceDialog::~ReplaceDialog() = default;
 void ReplaceDialog::initializeLayout()
 {
     setWindowTitle(tr("ReplaceDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/find_replace.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/find_replace.png")));
     setMinimumWidth(320);
 
     auto* findTextLayout = new QVBoxLayout;

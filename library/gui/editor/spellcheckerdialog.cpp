@@ -1,6 +1,7 @@
 #include "spellcheckerdialog.h"
 
 #include "gui/dictionaryentry.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/spellchecker.h"
 
@@ -97,7 +98,7 @@ SpellCheckerDialog::SpellCheckerDialog(QTextEdit& textEdit, QWidget* parent)
     , m_closePushButton(new QPushButton(Linguist::tr("Close"), this))
 {
     setWindowTitle(tr("SpellCheckerDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/spellcheck.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/spellcheck.png")));
     m_suggestionListWidget->setObjectName(QStringLiteral("suggestionListWidget"));
     m_wordLabel->setObjectName(QStringLiteral("wordLabel"));
     m_wordLabel->setStyleSheet(QStringLiteral("QLabel { font-size: 14px; }"));

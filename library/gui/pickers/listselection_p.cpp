@@ -53,7 +53,7 @@ QListWidget* newListWidget(const QString& objectName, QWidget* parent)
 QPushButton* newPushButton(
     const QString& icon, const QString& text, const QString& objectName, QWidget* parent)
 {
-    auto* button = new QPushButton(QIcon(icon), text, parent);
+    auto* button = new QPushButton(itemicons::icon(icon), text, parent);
     button->setObjectName(objectName);
     return button;
 }
@@ -131,7 +131,7 @@ QDialogButtonBox* layOutPickerDialog(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, dialog);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     dialog->setWindowTitle(windowTitle);
-    dialog->setWindowIcon(QIcon(windowIcon));
+    dialog->setWindowIcon(itemicons::icon(windowIcon));
     dialog->setMinimumWidth(800);
     dialog->setMinimumHeight(600);
 

@@ -3,6 +3,7 @@
 #include "directexchange_p.h"
 #include "listselection_p.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 
 #include "core/lib/registry.h"
 
@@ -97,7 +98,7 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
 
     m_backToolButton->setArrowType(Qt::LeftArrow);
     m_forwardToolButton->setArrowType(Qt::RightArrow);
-    m_homeToolButton->setIcon(QIcon(QStringLiteral(":icons/32x32/home.png")));
+    m_homeToolButton->setIcon(itemicons::icon(QStringLiteral(":icons/32x32/home.png")));
 
     connect(m_backToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::undoSelectFolder);
     connect(m_homeToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::selectHomeFolder);

@@ -3,6 +3,7 @@
 #include "directexchange_p.h"
 #include "listselection_p.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
 
@@ -113,8 +114,8 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     fixSize(m_userGroupsRadioButton);
     fixSize(m_unselectedLabel);
     fixSize(m_selectedLabel);
-    m_homeGroupsRadioButton->setIcon(QIcon(QStringLiteral(":icons/32x32/houses.png")));
-    m_userGroupsRadioButton->setIcon(QIcon(QStringLiteral(":icons/32x32/users_star.png")));
+    m_homeGroupsRadioButton->setIcon(itemicons::icon(QStringLiteral(":icons/32x32/houses.png")));
+    m_userGroupsRadioButton->setIcon(itemicons::icon(QStringLiteral(":icons/32x32/users_star.png")));
 
     // Only clicks start a query; the mode table checking a button does not.
     connect(m_homeGroupsRadioButton, &QRadioButton::clicked, this, &SelectUsersWidget::selectHomeGroups);

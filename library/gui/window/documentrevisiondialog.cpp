@@ -1,5 +1,6 @@
 #include "documentrevisiondialog.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
 
@@ -30,7 +31,7 @@ DocumentRevisionDialog::DocumentRevisionDialog(
     } else {
         qWarning("DocumentRevisionDialog::DocumentRevisionDialog: not documentRevisionDateTimeUTC.isValid()");
     }
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/clock_forward.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/clock_forward.png")));
 
     m_textEdit->setReadOnly(true);
     m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);

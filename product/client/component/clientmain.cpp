@@ -6,6 +6,7 @@
 
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
+#include "gui/window/clientstyle.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMetaType>
-#include <QStyleFactory>
 #include <QTranslator>
 #include <QtGlobal>
 
@@ -129,7 +129,7 @@ int clientMain(int& argc, char** argv)
     }
 
     auto* application = new AbstractApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ClientStyle);
 
     ACE_LOG_MSG->open(ACE_TEXT_CHAR_TO_TCHAR(qPrintable(ApplicationName)), ACE_Log_Msg::SYSLOG, nullptr);
 

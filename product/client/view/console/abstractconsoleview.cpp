@@ -1,6 +1,8 @@
 #include "abstractconsoleview.h"
 
 #include "networksettingsdialog.h"
+
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/window/modalrun.h"
 #include "network/networksettings.h"
@@ -30,7 +32,7 @@ constexpr int StatusTimeout = 10000;
 
 QIcon consoleIcon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+    return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
 void setBaseColor(QTextEdit* textEdit, const QColor& color)

@@ -9,6 +9,7 @@
 #include "core/lib/timezonedatabase.h"
 #include "database/lib/dbid.h"
 #include "gui/dictionaryentry.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/replyreason.h"
 #include "gui/editor/picturedirectoriesdialog.h"
@@ -72,7 +73,7 @@ const QPoint DefaultPosition(64, 48);
 
 QIcon consoleIcon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
+    return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
 void wipe(std::string& secret)

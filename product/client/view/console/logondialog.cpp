@@ -1,5 +1,6 @@
 #include "logondialog.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "network/networksettings.h"
 
@@ -72,7 +73,7 @@ void LogonDialog::initialize()
 void LogonDialog::initializeWindow()
 {
     setWindowTitle(tr("LogonDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/log_in.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/log_in.png")));
     setMinimumWidth(250);
 }
 

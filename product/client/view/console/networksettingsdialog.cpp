@@ -1,5 +1,7 @@
 #include "networksettingsdialog.h"
 
+#include "gui/itemicons.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -28,7 +30,7 @@ void NetworkSettingsDialog::initialize()
 void NetworkSettingsDialog::initializeWindow()
 {
     setWindowTitle(tr("NetworkSettingsDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/server_client.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/server_client.png")));
     setMinimumWidth(250);
 }
 

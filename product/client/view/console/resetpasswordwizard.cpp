@@ -5,13 +5,15 @@
 #include "resetpasswordintroductionwizardpage.h"
 #include "resetpasswordreinitializewizardpage.h"
 
+#include "gui/itemicons.h"
+
 #include <QIcon>
 
 ResetPasswordWizard::ResetPasswordWizard(QWidget* parent)
     : QWizard(parent)
 {
     setWindowTitle(tr("ResetPasswordWizardTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/password_field.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/password_field.png")));
     setMinimumSize(640, 480);
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::NoCancelButtonOnLastPage);

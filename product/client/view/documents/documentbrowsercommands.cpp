@@ -21,6 +21,7 @@
 #include "core/proxy/groupkeyreader.h"
 #include "database/lib/dbid.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/pickers/folderdocumentsearchdialog.h"
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
 #include "gui/window/modalrun.h"
@@ -274,7 +275,7 @@ std::optional<QString> askText(QWidget* parent, const TextPrompt& prompt, const 
     QInputDialog dialog(parent);
     dialog.setWindowTitle(prompt.title);
     dialog.setLabelText(prompt.label);
-    dialog.setWindowIcon(QIcon(QStringLiteral(":icons/32x32/edit.png")));
+    dialog.setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/edit.png")));
     dialog.setTextEchoMode(QLineEdit::Normal);
     dialog.setTextValue(value);
     if (modal::exec(dialog) != QDialog::Accepted)

@@ -2,6 +2,7 @@
 
 #include "documenteditoroptions_p.h"
 
+#include "gui/itemicons.h"
 #include "gui/settings.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ DocumentEditorOptionsDialog::DocumentEditorOptionsDialog(QWidget* parent)
           QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this))
 {
     setWindowTitle(tr("DocumentEditorOptionsDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/document_text.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/document_text.png")));
     setMinimumWidth(400);
     setLayout(getLayout());
     initDisplayOptions();

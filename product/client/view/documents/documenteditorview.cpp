@@ -17,6 +17,7 @@
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
 #include "database/lib/dbtimestamp.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
@@ -220,7 +221,7 @@ void DocumentEditorView::setCaption(bool modified)
 void DocumentEditorView::initializeWindow()
 {
     setCaption(false);
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/document_text.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/document_text.png")));
     setCentralWidget(m_editor);
     Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, DefaultSize, DefaultPosition);
 }
@@ -807,7 +808,7 @@ void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply
                                      QString::fromStdString(start.toLocalStringOrEmpty(
                                          DbTimestamp::DbForm, DbTimestamp::TimeZonePtr())));
         auto* item
-            = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), text);
+            = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), text);
         item->setToolTip(text);
         item->setData(Qt::UserRole, QString::fromStdString(revision.sys_period().from()));
         m_revisionListWidget->addItem(item);

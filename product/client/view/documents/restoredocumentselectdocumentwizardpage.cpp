@@ -5,6 +5,7 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/window/documentrevisiondialog.h"
+#include "gui/itemicons.h"
 #include "gui/recordids.h"
 #include "gui/utils.h"
 #include "gui/waitcursor.h"
@@ -180,13 +181,13 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
             continue;
         const int row = m_documentsTableWidget->rowCount();
         m_documentsTableWidget->insertRow(row);
-        auto* name = new QTableWidgetItem(QIcon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")),
+        auto* name = new QTableWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")),
             utils::ShownText(document.document_name()));
         name->setToolTip(utils::WholeTextToolTip(document.document_name()));
         name->setFlags(ListedFlags);
         name->setData(DeletedDocumentRole, QVariant::fromValue(document));
         auto* deleted = new QTableWidgetItem(
-            QIcon(QStringLiteral(":icons/32x32/clock_back.png")), localDbText(document.sys_period().to()));
+            itemicons::icon(QStringLiteral(":icons/32x32/clock_back.png")), localDbText(document.sys_period().to()));
         deleted->setFlags(ListedFlags);
         m_documentsTableWidget->setItem(row, 0, name);
         m_documentsTableWidget->setItem(row, 1, deleted);
@@ -243,7 +244,7 @@ void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
                 // A revision is named by the time it was made, as the revision history and the
                 // confirmation name it; its end is only the start of the next one.
                 const QString made = localDbText(revision.sys_period().from());
-                auto* item = new QListWidgetItem(QIcon(QStringLiteral(":icons/32x32/clock_forward.png")), made);
+                auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/clock_forward.png")), made);
                 item->setToolTip(made);
                 item->setFlags(ListedFlags);
                 item->setData(DeletedDocumentRole, QVariant::fromValue(revision));

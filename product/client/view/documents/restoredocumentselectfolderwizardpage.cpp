@@ -4,6 +4,7 @@
 #include "client/view/serverexchange_p.h"
 
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/recordids.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
@@ -46,7 +47,7 @@ void RestoreDocumentSelectFolderWizardPage::initializeWindow()
     m_backButton->setObjectName(QStringLiteral("backButton"));
     m_backButton->setArrowType(Qt::LeftArrow);
     m_homeButton->setObjectName(QStringLiteral("homeButton"));
-    m_homeButton->setIcon(QIcon(QStringLiteral(":icons/32x32/home.png")));
+    m_homeButton->setIcon(itemicons::icon(QStringLiteral(":icons/32x32/home.png")));
     m_forwardButton->setObjectName(QStringLiteral("forwardButton"));
     m_forwardButton->setArrowType(Qt::RightArrow);
 
@@ -99,7 +100,7 @@ void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
                  folders.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },
                  "RestoreDocumentSelectFolderWizardPage: folders")) {
             auto* item = new QListWidgetItem(
-                QIcon(QStringLiteral(":icons/32x32/folder.png")), QString(), nullptr, FolderItemType);
+                itemicons::icon(QStringLiteral(":icons/32x32/folder.png")), QString(), nullptr, FolderItemType);
             utils::SetShownText(item, folder->folder_name());
             item->setData(FolderRole, QVariant::fromValue(*folder));
             m_folderListWidget->addItem(item);

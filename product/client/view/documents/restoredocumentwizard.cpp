@@ -7,6 +7,7 @@
 #include "client/view/serverexchange_p.h"
 
 #include "core/lib/registry.h"
+#include "gui/itemicons.h"
 
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -27,7 +28,7 @@ RestoreDocumentWizard::RestoreDocumentWizard(QWidget* parent)
     , m_confirmationPage(new RestoreDocumentConfirmationWizardPage(this))
 {
     setWindowTitle(tr("RestoreDocumentWizardTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/recycle.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/recycle.png")));
     setMinimumSize(1280, 720);
     setWizardStyle(QWizard::ModernStyle);
     setPage(IntroductionPage, m_introductionPage);

@@ -1,5 +1,6 @@
 #include "textpairform_p.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include <QDialog>
@@ -26,7 +27,7 @@ TextPairForm::TextPairForm(QDialog* dialog, const Texts& texts)
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
 
     dialog->setWindowTitle(texts.windowTitle);
-    dialog->setWindowIcon(QIcon(texts.windowIcon));
+    dialog->setWindowIcon(itemicons::icon(texts.windowIcon));
     dialog->setMinimumWidth(400);
 
     firstLabel->setBuddy(firstLineEdit);

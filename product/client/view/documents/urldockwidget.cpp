@@ -3,6 +3,7 @@
 #include "addurldialog.h"
 #include "urllistwidget.h"
 
+#include "gui/itemicons.h"
 #include "gui/window/modalrun.h"
 
 #include <QDragEnterEvent>
@@ -26,7 +27,7 @@ QToolButton* makeButton(QWidget* parent, const char* objectName, const char* ico
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(objectName));
-    button->setIcon(QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(iconName)));
+    button->setIcon(itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(iconName)));
     return button;
 }
 

@@ -17,6 +17,7 @@
 
 #include "client/view/recordchanges_p.h"
 #include "client/view/serverreply_p.h"
+#include "gui/itemicons.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
@@ -41,7 +42,7 @@ KeyringViewTemplate<Key, Tree>::KeyringViewTemplate(int objectId, const QString&
     , m_objectId(objectId)
     , m_objectName(objectName)
     , m_tree(new Tree(this))
-    , m_newAction(addAction(this, m_fileMenu, QIcon(QStringLiteral(":icons/32x32/key_add.png")),
+    , m_newAction(addAction(this, m_fileMenu, itemicons::icon(QStringLiteral(":icons/32x32/key_add.png")),
           KeyringViewTraits<Key>::View::tr("New"), QString()))
 {
     m_tree->setObjectName(QLatin1String(KeyringViewTraits<Key>::TreeName));
@@ -67,7 +68,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::init
 {
     setWindowCaption(QString::fromLatin1(KeyringViewTraits<Key>::Title).arg(m_objectName),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/keys.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/keys.png")));
     setCentralWidget(m_tree);
     Settings().restoreWidgetGeometrySettings(this, Settings::ClassName, QSize(640, 480), QPoint(64, 48));
 }

@@ -4,6 +4,7 @@
 #include "createmessagedialogmessagecontentpermissionstab.h"
 #include "createmessagedialogmessageuserpermissionstab.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include "message3.pb.h"
@@ -27,16 +28,16 @@ CreateMessageDialog::CreateMessageDialog(qelt::data::Message* message, QWidget* 
     , m_cancelButton(new QPushButton(Linguist::tr("Cancel")))
 {
     setWindowTitle(tr("CreateMessageDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/mail_add.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/mail_add.png")));
     setMinimumWidth(480);
     // Every tab label in full: the dialog widens to the tab bar instead of scrolling it.
     m_tabWidget->setUsesScrollButtons(false);
     m_tabWidget->setElideMode(Qt::ElideNone);
 
     m_tabWidget->addTab(m_generalTab, Linguist::tr("GeneralTab"));
-    m_tabWidget->addTab(m_contentPermissionsTab, QIcon(QStringLiteral(":icons/32x32/mail_open2.png")),
+    m_tabWidget->addTab(m_contentPermissionsTab, itemicons::icon(QStringLiteral(":icons/32x32/mail_open2.png")),
         tr("MessageContentPermissionsTab"));
-    m_tabWidget->addTab(m_userPermissionsTab, QIcon(QStringLiteral(":icons/32x32/user.png")),
+    m_tabWidget->addTab(m_userPermissionsTab, itemicons::icon(QStringLiteral(":icons/32x32/user.png")),
         tr("MessageUserPermissionsTab"));
 
     m_okButton->setObjectName(QStringLiteral("Ok"));

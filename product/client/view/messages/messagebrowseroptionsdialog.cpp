@@ -2,6 +2,7 @@
 
 #include "messagebrowseroptionsdialoggeneraltab.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
 
@@ -28,7 +29,7 @@ MessageBrowserOptionsDialog::MessageBrowserOptionsDialog(QWidget* parent)
     setMinimumWidth(640);
     setMinimumHeight(240);
     setWindowTitle(tr("MessageBrowserOptionsDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/window_gear.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/window_gear.png")));
     m_tabWidget->addTab(m_generalTab, Linguist::tr("GeneralTab"));
     m_okButton->setObjectName(QStringLiteral("Ok"));
     m_cancelButton->setObjectName(QStringLiteral("Cancel"));

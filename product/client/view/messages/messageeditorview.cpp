@@ -6,6 +6,7 @@
 
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/pickers/selectusersdialog.h"
 #include "gui/editor/textdocument.h"
@@ -54,7 +55,7 @@
 
 QIcon messageeditorwindow::icon(const char* name)
 {
-    return QIcon(QStringLiteral(":icons/32x32/%1.png").arg(QLatin1String(name)));
+    return itemicons::icon(QStringLiteral(":icons/32x32/%1.png").arg(QLatin1String(name)));
 }
 
 std::string messageeditorwindow::nowText()

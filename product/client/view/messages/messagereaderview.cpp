@@ -9,6 +9,7 @@
 #include "core/proxy/messagewriter.h"
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
 #include "gui/editor/textreader.h"
@@ -66,13 +67,13 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
     m_closeAction = addAction(this, m_fileMenu, Linguist::tr("Close"), QString());
     m_exportToTextFileAction = addAction(this, m_fileMenu, tr("ExportToTextFile"), QString());
     m_exportToPdfFileAction = addAction(this, m_fileMenu, tr("ExportToPdfFile"), QString());
-    m_printAction = addAction(this, m_fileMenu, QIcon(QStringLiteral(":icons/32x32/printer.png")),
+    m_printAction = addAction(this, m_fileMenu, itemicons::icon(QStringLiteral(":icons/32x32/printer.png")),
         Linguist::tr("Print"), QString());
     m_printPreviewAction = addAction(this, m_fileMenu, Linguist::tr("PrintPreview"), QString());
     m_copyAction = addAction(
-        this, m_editMenu, QIcon(QStringLiteral(":icons/32x32/copy.png")), Linguist::tr("Copy"), QString());
+        this, m_editMenu, itemicons::icon(QStringLiteral(":icons/32x32/copy.png")), Linguist::tr("Copy"), QString());
     m_selectAllAction = addAction(this, m_editMenu, Linguist::tr("SelectAll"), QString());
-    m_findAction = addAction(this, m_editMenu, QIcon(QStringLiteral(":icons/32x32/magnifying_glass.png")),
+    m_findAction = addAction(this, m_editMenu, itemicons::icon(QStringLiteral(":icons/32x32/magnifying_glass.png")),
         Linguist::tr("Find"), QString());
     m_aboutAction = addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString());
     m_closeAction->setObjectName(QStringLiteral("Close"));
@@ -138,7 +139,7 @@ void MessageReaderView::initializeWindow()
     const MessageReader reader(m_message);
     setWindowCaption(utils::ShownText(reader.subject()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/mail.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/mail.png")));
     m_replyButton->setEnabled(reader.permission(MessageProxy::PermissionReply));
     m_replyToAllButton->setEnabled(reader.permission(MessageProxy::PermissionReplyAll));
     m_forwardButton->setEnabled(reader.permission(MessageProxy::PermissionForward));

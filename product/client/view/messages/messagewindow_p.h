@@ -13,6 +13,7 @@
 #include "gui/editor/textreader.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
+#include "gui/itemicons.h"
 #include "gui/recordids.h"
 #include "gui/utils.h"
 
@@ -67,7 +68,7 @@ inline void ShowNamesLine(QLineEdit* lineEdit, const QString& names)
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)
 {
     auto* item = new QListWidgetItem(
-        QIcon(QStringLiteral(":icons/32x32/document_attachment.png")), QString(), list, DocumentItemType);
+        itemicons::icon(QStringLiteral(":icons/32x32/document_attachment.png")), QString(), list, DocumentItemType);
     utils::SetShownText(item, document.document_name());
     item->setData(DocumentRole, QVariant::fromValue(document));
     return item;

@@ -1,5 +1,6 @@
 #include "creategroupdialog.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include <QFontMetrics>
@@ -36,7 +37,7 @@ CreateGroupDialog::CreateGroupDialog(QWidget* parent)
     m_separator->setMinimumHeight(10);
 
     setWindowTitle(tr("CreateGroupDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/users_add.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/users_add.png")));
     setMinimumWidth(300);
 
     auto* grid = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "editgroupdialog.h"
 
+#include "gui/itemicons.h"
 #include "gui/utils.h"
 
 #include <QIcon>
@@ -9,7 +10,7 @@ EditGroupDialog::EditGroupDialog(QWidget* parent)
     : CreateGroupDialog(parent)
 {
     setWindowTitle(tr("EditGroupDialogWindowTitle"));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/users_edit.png")));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/users_edit.png")));
 }
 
 EditGroupDialog::~EditGroupDialog() = default;

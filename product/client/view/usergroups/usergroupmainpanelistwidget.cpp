@@ -71,7 +71,7 @@ void UserGroupMainPaneListWidget::deleteUser()
         QMessageBox::Ok | QMessageBox::Cancel, this);
     // Names are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setWindowIcon(QIcon(QStringLiteral(":icons/32x32/user_delete.png")));
+    box.setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/user_delete.png")));
     box.setDefaultButton(QMessageBox::Cancel);
     if (modal::exec(box) == QMessageBox::Ok)
         emit deleteUser(user->user_id());

@@ -1,5 +1,6 @@
 #include "selectpasscodewizardpage.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/window/modalrun.h"
 
@@ -147,7 +148,7 @@ void SelectPasscodeWizardPage::initializeLayout()
         key->setFont(font);
         key->setFocusPolicy(Qt::NoFocus);
         if (keys[i].icon)
-            key->setIcon(QIcon(QLatin1String(keys[i].icon)));
+            key->setIcon(itemicons::icon(QLatin1String(keys[i].icon)));
         keypad->addWidget(key, keys[i].row, keys[i].column);
         m_keys[i] = key;
     }

@@ -3,6 +3,7 @@
 #include "client/view/keys/revisionhistorylistwidget.h"
 
 #include "database/lib/dbtimestamp.h"
+#include "gui/itemicons.h"
 #include "network/messagedispatcher.h"
 
 #include "selectdocumentreply3.pb.h"
@@ -104,7 +105,7 @@ bool SelectRevisionWizardPage::fetchRevisions()
         const DbTimestamp start(from);
         if (!start.isValid())
             continue;
-        auto* item = new QListWidgetItem(QIcon(QLatin1String(RevisionIcon)),
+        auto* item = new QListWidgetItem(itemicons::icon(QLatin1String(RevisionIcon)),
             QString::fromStdString(
                 start.toLocalStringOrEmpty(DbTimestamp::RfcForm, DbTimestamp::TimeZonePtr())),
             m_revisionHistoryListWidget);

@@ -9,6 +9,7 @@
 #include "client/view/keys/pages/selectsessiondurationwizardpage.h"
 
 #include "database/lib/dbtimestamp.h"
+#include "gui/itemicons.h"
 
 #include <QIcon>
 
@@ -33,7 +34,7 @@ void CreateKeyWizard::addPages(const QString& title, const char* icon,
     std::initializer_list<QWizardPage*> firstPages, QWizardPage* userPage, QWizardPage* confirmationPage)
 {
     setWindowTitle(title);
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(icon)));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(icon)));
     setMinimumWidth(800);
     setMinimumHeight(600);
     setWizardStyle(QWizard::ModernStyle);

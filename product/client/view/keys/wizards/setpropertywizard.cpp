@@ -1,5 +1,7 @@
 #include "setpropertywizard.h"
 
+#include "gui/itemicons.h"
+
 #include <QCoreApplication>
 #include <QIcon>
 #include <QWizardPage>
@@ -56,7 +58,7 @@ SetPropertyWizard::SetPropertyWizard(const SetPropertyWizardTraits& traits, cons
     , m_userName(userName)
 {
     setWindowTitle(QCoreApplication::translate(traits.wizardContext, traits.wizardTitle));
-    setWindowIcon(QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(traits.icon)));
+    setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(traits.icon)));
     setMinimumWidth(640);
     setMinimumHeight(480);
     setWizardStyle(QWizard::ModernStyle);
