@@ -75,6 +75,8 @@ struct UserValue
     Kind kind;
     std::function<void(User&, const std::string&)> setText;
     std::function<void(User&, int)> setNumber;
+    // The password verifier: once it is in the record, the context keeps no copy of it.
+    bool secret = false;
 };
 
 SecurityDescriptor& descriptor(User& user)
@@ -116,7 +118,7 @@ const std::vector<UserValue>& userValues()
         {&R::encrypted_audits, &R::encrypted_audits_len, Kind::Decimal, {},
             [](User& u, int v) { descriptor(u).set_audits(v); }},
         {&R::encrypted_password, &R::encrypted_password_len, Kind::Text,
-            [](User& u, const std::string& v) { descriptor(u).set_password(v); }, {}},
+            [](User& u, const std::string& v) { descriptor(u).set_password(v); }, {}, true},
         {&R::encrypted_permissions, &R::encrypted_permissions_len, Kind::Decimal, {},
             [](User& u, int v) { descriptor(u).set_permissions(v); }},
         {&R::encrypted_session_duration, &R::encrypted_session_duration_len, Kind::Decimal, {},
@@ -479,7 +481,11 @@ AuthCode ClientAuthenticationContext::takeUser(const std::function<Decrypted(siz
         if (code != AUTH_CODE_SUCCESS)
             return code;
         if (value.kind == Kind::Text) {
-            value.setText(user, buffer.text());
+            std::string text = buffer.text();
+            value.setText(user, text);
+            OPENSSL_cleanse(text.data(), text.size());
+            if (value.secret)
+                buffer.reset();
         } else {
             int number = 0;
             if (!toInt32(buffer.text(), number))

@@ -52,7 +52,8 @@ public:
     // Fills the six fields of the request; on failure the request is left untouched.
     AuthCode encryptRequest(qelt::data::AuthenticateUserRequest& request);
     // Decrypts the session values, then the user's record into user. A missing, overlong or
-    // malformed value gives AUTH_CODE_DECRYPT_ERROR; nothing is thrown.
+    // malformed value gives AUTH_CODE_DECRYPT_ERROR; nothing is thrown. The password verifier
+    // goes into the record only: the context keeps no copy of it.
     AuthCode decryptReply(const qelt::data::AuthenticateUserReply& reply, qelt::data::User& user);
 
     // Texts decrypted by the last reply, empty before one arrived.
@@ -65,8 +66,8 @@ public:
     // Wipes the password hash and the decrypted session key text: once the session key has been
     // installed, and at logoff.
     void clearSecrets();
-    // Wipes every other value the last logon reply decrypted: the user's record (the password
-    // verifier among it), the session id and the server's time stamp. At logoff.
+    // Wipes every other value the last logon reply decrypted: the user's record, the session id
+    // and the server's time stamp. At logoff.
     void clearLogonValues();
     // Whether a value decrypted from a logon reply is still held.
     bool holdsLogonValues() const;

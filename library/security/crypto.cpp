@@ -169,7 +169,10 @@ std::string EncodePassword(const std::string& hash)
     unsigned char saltBytes[16];
     FillRandom(saltBytes, sizeof(saltBytes));
     const std::string salt = toHex(saltBytes, sizeof(saltBytes));
-    return salt + HashPassword(hash, salt);
+    std::string derived = HashPassword(hash, salt);
+    std::string verifier = salt + derived;
+    OPENSSL_cleanse(derived.data(), derived.size());
+    return verifier;
 }
 
 bool DecodePassword(const std::string& hash, const std::string& verifier)
@@ -178,9 +181,13 @@ bool DecodePassword(const std::string& hash, const std::string& verifier)
         throw CryptoLengthError("bad pass size");
     if (verifier.size() != HashTextLength)
         throw CryptoLengthError("bad key size");
-    const std::string salt = verifier.substr(0, 32);
-    const std::string derived = HashPassword(hash, salt);
-    return CRYPTO_memcmp(derived.data(), verifier.data() + 32, 32) == 0;
+    // The halves of the verifier are copied only as long as the comparison needs them.
+    std::string salt = verifier.substr(0, 32);
+    std::string derived = HashPassword(hash, salt);
+    const bool matches = CRYPTO_memcmp(derived.data(), verifier.data() + 32, 32) == 0;
+    OPENSSL_cleanse(derived.data(), derived.size());
+    OPENSSL_cleanse(salt.data(), salt.size());
+    return matches;
 }
 
 int AesGcmEncrypt(const unsigned char* plaintext, unsigned char* ciphertext, unsigned long length,

@@ -5,12 +5,29 @@
 #include <ace/Null_Mutex.h>
 #include <ace/Singleton.h>
 
+#include <cstddef>
+
+namespace {
+
+// Zeroes the bytes through a volatile pointer, so that the stores are not dropped as dead.
+void wipe(char* data, std::size_t size)
+{
+    volatile char* byte = data;
+    while (size-- > 0)
+        *byte++ = 0;
+}
+
+} // namespace
+
 Registry::Registry()
 {
     m_user.Clear();
 }
 
-Registry::~Registry() = default;
+Registry::~Registry()
+{
+    wipePassword();
+}
 
 Registry* Registry::instance()
 {
@@ -24,11 +41,13 @@ const qelt::data::User& Registry::getUser() const
 
 void Registry::setUser(const qelt::data::User& user)
 {
+    wipePassword();
     m_user.CopyFrom(user);
 }
 
 void Registry::clear()
 {
+    wipePassword();
     m_user.Clear();
 }
 
@@ -37,12 +56,13 @@ std::string Registry::getUserName() const
     return m_user.has_user_name() ? m_user.user_name() : std::string();
 }
 
-std::string Registry::getUserPassword() const
+const std::string& Registry::getUserPassword() const
 {
+    static const std::string none;
     if (!m_user.has_user_security_descriptor())
-        return std::string();
+        return none;
     const auto& descriptor = m_user.user_security_descriptor();
-    return descriptor.has_password() ? descriptor.password() : std::string();
+    return descriptor.has_password() ? descriptor.password() : none;
 }
 
 void Registry::setUserName(const std::string& userName)
@@ -62,5 +82,17 @@ void Registry::setUserPassword(const std::string& userPassword)
     // clang-format on
     if (userPassword.empty())
         return;
+    wipePassword();
     m_user.mutable_user_security_descriptor()->set_password(userPassword);
+}
+
+void Registry::wipePassword()
+{
+    if (!m_user.has_user_security_descriptor() || !m_user.user_security_descriptor().has_password())
+        return;
+    std::string* const password = m_user.mutable_user_security_descriptor()->mutable_password();
+    // The whole buffer: a shorter password may have been written over a longer one.
+    password->resize(password->capacity());
+    wipe(password->data(), password->size());
+    password->clear();
 }

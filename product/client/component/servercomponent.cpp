@@ -71,6 +71,20 @@ bool parseSessionId(const std::string& text, int& value)
     return !text.empty() && error == std::errc() && last == end;
 }
 
+// Wipes the password verifier of the record when it goes out of scope.
+struct VerifierWipe
+{
+    qelt::data::User& user;
+
+    ~VerifierWipe()
+    {
+        if (!user.has_user_security_descriptor())
+            return;
+        std::string* const verifier = user.mutable_user_security_descriptor()->mutable_password();
+        OPENSSL_cleanse(verifier->data(), verifier->size());
+    }
+};
+
 // Checks the whole logon reply before anything is installed, then installs the session key, the
 // session date, the session id and the user's record together.
 LogonOutcome installSession(const std::string& payload)
@@ -85,6 +99,8 @@ LogonOutcome installSession(const std::string& payload)
 
     ClientAuthenticationContext* const context = ClientAuthenticationContext::instance();
     qelt::data::User user;
+    // The registry keeps the one copy of the password verifier; this record's goes with it.
+    const VerifierWipe wipeVerifier {user};
     AuthCode code = AUTH_CODE_DECRYPT_ERROR;
     try {
         code = context->decryptReply(reply, user);

@@ -2,6 +2,7 @@
 
 #include "logondialog.h"
 #include "resetpasswordwizard.h"
+#include "secrettext_p.h"
 #include "client/view/documents/restoredocumentwizard.h"
 
 #include "client/component/buscodes.h"
@@ -74,12 +75,6 @@ const QPoint DefaultPosition(64, 48);
 QIcon consoleIcon(const char* name)
 {
     return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
-}
-
-void wipe(std::string& secret)
-{
-    OPENSSL_cleanse(secret.data(), secret.size());
-    secret.clear();
 }
 
 int loggedOnUserId()
@@ -410,10 +405,11 @@ bool ConsoleView::logOn()
     bool sent = false;
     while (modal::exec(dialog) == QDialog::Accepted) {
         const QString userName = dialog.getUserName();
-        const QString userPassword = dialog.getUserPassword();
+        QString userPassword = dialog.getUserPassword();
         dialog.clearUserPassword();
         sent = logOnWithNamePassword(userName, userPassword, dialog.getServerName(), dialog.getServerPort(),
             dialog.getDefaultTimeZone());
+        secrettext::wipe(userPassword);
         // The reply has been handled by now. A logon that could not even be sent would fail the
         // same way again, so only a refused one asks again.
         if (!sent || getMode() == m_loggedOnMode)
@@ -434,12 +430,12 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
 
     const Cryptographer* const cryptographer = Cryptographer::instance();
     ClientAuthenticationContext* const context = ClientAuthenticationContext::instance();
-    std::string password = userPassword.toStdString();
+    std::string password = secrettext::utf8(userPassword);
     std::string passwordHash = cryptographer->hashPassword(password);
-    wipe(password);
+    secrettext::wipe(password);
     context->setUserNameHash(cryptographer->hashUserName(userName.toStdString()));
     context->setUserPasswordHash(passwordHash);
-    wipe(passwordHash);
+    secrettext::wipe(passwordHash);
 
     qelt::data::AuthenticateUserRequest request;
     if (context->encryptRequest(request) != AUTH_CODE_SUCCESS)

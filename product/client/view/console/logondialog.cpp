@@ -1,5 +1,7 @@
 #include "logondialog.h"
 
+#include "secrettext_p.h"
+
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "network/networksettings.h"
@@ -39,7 +41,7 @@ LogonDialog::LogonDialog(QWidget* parent)
 
 LogonDialog::~LogonDialog()
 {
-    m_userPasswordLineEdit->clear();
+    secrettext::clear(m_userPasswordLineEdit);
 }
 
 QString LogonDialog::getUserName() const
@@ -54,12 +56,12 @@ QString LogonDialog::getUserPassword() const
 
 void LogonDialog::clearUserPassword()
 {
-    m_userPasswordLineEdit->clear();
+    secrettext::clear(m_userPasswordLineEdit);
 }
 
 void LogonDialog::prepareRetry()
 {
-    m_userPasswordLineEdit->clear();
+    secrettext::clear(m_userPasswordLineEdit);
     m_userPasswordLineEdit->setFocus();
 }
 

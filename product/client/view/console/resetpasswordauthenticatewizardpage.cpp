@@ -1,5 +1,7 @@
 #include "resetpasswordauthenticatewizardpage.h"
 
+#include "secrettext_p.h"
+
 #include "core/lib/registry.h"
 #include "gui/window/modalrun.h"
 #include "security/cryptographer.h"
@@ -42,19 +44,19 @@ ResetPasswordAuthenticateWizardPage::ResetPasswordAuthenticateWizardPage(QWidget
 
 ResetPasswordAuthenticateWizardPage::~ResetPasswordAuthenticateWizardPage()
 {
-    m_currentPasswordLineEdit->clear();
+    secrettext::clear(m_currentPasswordLineEdit);
 }
 
 void ResetPasswordAuthenticateWizardPage::initializePage()
 {
     m_userNameLineEdit->clear();
-    m_currentPasswordLineEdit->clear();
+    secrettext::clear(m_currentPasswordLineEdit);
 }
 
 bool ResetPasswordAuthenticateWizardPage::validatePage()
 {
     const QString userName = m_userNameLineEdit->text();
-    const QString password = m_currentPasswordLineEdit->text();
+    QString password = m_currentPasswordLineEdit->text();
     if (userName.isEmpty()) {
         warn(tr("UserNameEmptyWarning"));
         return false;
@@ -71,7 +73,7 @@ bool ResetPasswordAuthenticateWizardPage::validatePage()
         return false;
     }
 
-    std::string plain = password.toStdString();
+    std::string plain = secrettext::utf8(password);
     std::string hash = cryptographer->hashPassword(plain);
     OPENSSL_cleanse(plain.data(), plain.size());
     bool matches = false;
@@ -93,6 +95,7 @@ bool ResetPasswordAuthenticateWizardPage::validatePage()
     }
     // Nothing later needs the current password.
     m_currentPasswordLineEdit->clear();
+    secrettext::wipe(password);
     return true;
 }
 

@@ -27,7 +27,8 @@ ResetPasswordConfirmationWizardPage::~ResetPasswordConfirmationWizardPage() = de
 
 void ResetPasswordConfirmationWizardPage::initializePage()
 {
-    const int length = static_cast<int>(field(QStringLiteral("enterNewPassword")).toString().size());
+    // The password itself is gone by now; its length stayed.
+    const int length = field(QStringLiteral("newPasswordLength")).toInt();
     QString text = tr("PasswordHasThisLength").arg(length);
     text += QStringLiteral("<br><br>");
     text += tr("PasswordSatisfiesTheseRequirements");

@@ -1,5 +1,7 @@
 #include "resetpasswordreinitializewizardpage.h"
 
+#include "secrettext_p.h"
+
 #include "core/lib/registry.h"
 #include "gui/replyreason.h"
 #include "gui/window/modalrun.h"
@@ -21,6 +23,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <openssl/crypto.h>
@@ -77,12 +80,6 @@ Classes classesOf(const QString& text)
 QString boxText(const QString& text)
 {
     return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-void wipe(std::string& secret)
-{
-    OPENSSL_cleanse(secret.data(), secret.size());
-    secret.clear();
 }
 
 } // namespace
@@ -147,6 +144,7 @@ ResetPasswordReinitializeWizardPage::ResetPasswordReinitializeWizardPage(QWidget
     registerField(QStringLiteral("passwordSymbolRequirement"), m_symbolCheckBox);
     registerField(QStringLiteral("enterNewPassword"), m_enterNewPasswordLineEdit);
     registerField(QStringLiteral("confirmNewPassword"), m_confirmNewPasswordLineEdit);
+    registerField(QStringLiteral("newPasswordLength"), this, "newPasswordLength");
 
     connect(m_enterNewPasswordLineEdit, &QLineEdit::textChanged, this,
         &ResetPasswordReinitializeWizardPage::newPasswordTextChanged);
@@ -155,8 +153,13 @@ ResetPasswordReinitializeWizardPage::ResetPasswordReinitializeWizardPage(QWidget
 ResetPasswordReinitializeWizardPage::~ResetPasswordReinitializeWizardPage()
 {
     m_enterNewPasswordLineEdit->blockSignals(true);
-    m_enterNewPasswordLineEdit->clear();
-    m_confirmNewPasswordLineEdit->clear();
+    secrettext::clear(m_enterNewPasswordLineEdit);
+    secrettext::clear(m_confirmNewPasswordLineEdit);
+}
+
+int ResetPasswordReinitializeWizardPage::newPasswordLength() const
+{
+    return m_newPasswordLength;
 }
 
 void ResetPasswordReinitializeWizardPage::initializePage()
@@ -164,7 +167,8 @@ void ResetPasswordReinitializeWizardPage::initializePage()
     for (QCheckBox* box :
         {m_lengthCheckBox, m_lowercaseCheckBox, m_uppercaseCheckBox, m_numberCheckBox, m_symbolCheckBox})
         box->setChecked(false);
-    m_enterNewPasswordLineEdit->clear();
+    m_newPasswordLength = 0;
+    secrettext::clear(m_enterNewPasswordLineEdit);
     disableConfirmation();
     setLight(Light::Red);
 }
@@ -218,8 +222,8 @@ void ResetPasswordReinitializeWizardPage::newPasswordTextChanged(const QString& 
 
 bool ResetPasswordReinitializeWizardPage::validatePage()
 {
-    const QString newPassword = m_enterNewPasswordLineEdit->text();
-    const QString confirmation = m_confirmNewPasswordLineEdit->text();
+    QString newPassword = m_enterNewPasswordLineEdit->text();
+    QString confirmation = m_confirmNewPasswordLineEdit->text();
     if (newPassword.isEmpty()) {
         warn(tr("EnterNewPasswordEmptyWarning"));
         return false;
@@ -239,43 +243,53 @@ bool ResetPasswordReinitializeWizardPage::validatePage()
     }
 
     const Cryptographer* const cryptographer = Cryptographer::instance();
-    std::string plain = newPassword.toStdString();
+    std::string plain = secrettext::utf8(newPassword);
     std::string hash = cryptographer->hashPassword(plain);
-    wipe(plain);
+    secrettext::wipe(plain);
     bool sameAsCurrent = false;
     try {
         sameAsCurrent = cryptographer->decodePassword(hash, Registry::instance()->getUserPassword());
     } catch (const std::exception&) {
-        wipe(hash);
+        secrettext::wipe(hash);
         warn(tr("PasswordCannotBeVerifiedWarning"));
         return false;
     }
     if (sameAsCurrent) {
-        wipe(hash);
+        secrettext::wipe(hash);
         warn(tr("NewPasswordCannotEqualCurrentPasswordWarning"));
         return false;
     }
     if (confirmation.isEmpty()) {
-        wipe(hash);
+        secrettext::wipe(hash);
         warn(tr("ConfirmNewPasswordEmptyWarning"));
         return false;
     }
     if (confirmation != newPassword) {
-        wipe(hash);
+        secrettext::wipe(hash);
         warn(tr("NewPasswordNotConfirmedWarning"));
         return false;
     }
 
     std::string verifier = cryptographer->encodePassword(hash);
-    wipe(hash);
+    secrettext::wipe(hash);
     const bool updated = updateUserPassword(verifier);
     if (updated)
         Registry::instance()->setUserPassword(verifier);
-    wipe(verifier);
+    secrettext::wipe(verifier);
     if (!updated) {
         warn(tr("PasswordNotChangedWarning"));
         return false;
     }
+    // Nothing later needs what was typed: the line edits let go of it first, so that the copies
+    // here are the last and are overwritten in place. The requirement boxes keep their state.
+    m_newPasswordLength = static_cast<int>(newPassword.size());
+    {
+        const QSignalBlocker blocker(m_enterNewPasswordLineEdit);
+        m_enterNewPasswordLineEdit->clear();
+    }
+    m_confirmNewPasswordLineEdit->clear();
+    secrettext::wipe(newPassword);
+    secrettext::wipe(confirmation);
     return true;
 }
 
@@ -287,6 +301,7 @@ bool ResetPasswordReinitializeWizardPage::updateUserPassword(const std::string& 
     user->mutable_user_security_descriptor()->set_password(verifier);
     std::string payload;
     const bool serialized = request.SerializeToString(&payload);
+    secrettext::wipe(*user->mutable_user_security_descriptor()->mutable_password());
     request.Clear();
     if (!serialized)
         return false;
@@ -299,7 +314,7 @@ bool ResetPasswordReinitializeWizardPage::updateUserPassword(const std::string& 
             updated = reply.ParseFromString(dispatcher.getReply()) && replyreason::carriedOut(reply);
         }
     }
-    wipe(payload);
+    secrettext::wipe(payload);
     return updated;
 }
 
@@ -315,7 +330,7 @@ void ResetPasswordReinitializeWizardPage::setLight(Light light)
 
 void ResetPasswordReinitializeWizardPage::disableConfirmation()
 {
-    m_confirmNewPasswordLineEdit->clear();
+    secrettext::clear(m_confirmNewPasswordLineEdit);
     m_confirmNewPasswordLineEdit->setEnabled(false);
 }
 

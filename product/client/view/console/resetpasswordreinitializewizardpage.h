@@ -11,17 +11,22 @@ class QLineEdit;
 // Takes the new password while a traffic light (the page's logo) shows its strength: red below
 // 6 characters, yellow with fewer than 3 of the 4 character classes, green otherwise; only a
 // green password may be confirmed. The commit sends the new verifier to the server. Fields
-// "enterNewPassword", "confirmNewPassword" and one per character class
+// "enterNewPassword", "confirmNewPassword", one per character class
 // ("passwordLowercaseRequirement", "passwordUppercaseRequirement", "passwordNumberRequirement",
-// "passwordSymbolRequirement").
+// "passwordSymbolRequirement") and "newPasswordLength". Once the server took the new password,
+// the page lets go of what was typed and overwrites it; the length stays for the summary.
 class ResetPasswordReinitializeWizardPage : public QWizardPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ResetPasswordReinitializeWizardPage)
+    Q_PROPERTY(int newPasswordLength READ newPasswordLength)
 
 public:
     explicit ResetPasswordReinitializeWizardPage(QWidget* parent = nullptr);
     ~ResetPasswordReinitializeWizardPage() override;
+
+    // The length of the password the server took, in code units; 0 before.
+    int newPasswordLength() const;
 
     void initializePage() override;
     bool validatePage() override;
@@ -49,4 +54,5 @@ private:
     QLineEdit* m_enterNewPasswordLineEdit;
     QLabel* m_confirmNewPasswordLabel;
     QLineEdit* m_confirmNewPasswordLineEdit;
+    int m_newPasswordLength = 0;
 };
