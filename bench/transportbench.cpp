@@ -8,7 +8,8 @@
 //   PlainTcp/1KiB        connect, send and receive the same number of bytes, echoed, no crypto
 //   Seal/<size>          a new message taking a payload and sealing it
 //   Open/<size>          a message opening a received payload
-//   BareEvpSeal|Open     EVP AES-128-GCM over the same buffers
+//   BareEvpSeal|Open     EVP AES-128-GCM over the same buffers, as the client seals and opens:
+//                        the cipher fetched once, a fresh random IV for every sealed message
 //   Logon                a whole logon: three RSA encryptions, the server's work, 25 decryptions
 //   TlsHandshake         a full TLS 1.3 handshake on loopback, RSA-2048 certificate, OpenSSL on
 //                        both sides, done when each side has finished it: the logon's baseline
@@ -253,23 +254,40 @@ void Seal(benchmark::State& state)
 }
 BENCHMARK(Seal)->Apply(payloadSizes);
 
+// The cipher as an application that seals many messages keeps it: fetched once.
+const EVP_CIPHER* fetchedCipher()
+{
+    static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-128-GCM", nullptr);
+    return cipher;
+}
+
+// What sealing a message takes at the least, as the client seals: a fresh random IV for the
+// message (drawn as the client draws it, from a reserve of random bytes), the cipher context set
+// up with the key, the payload encrypted into a buffer and the tag taken.
 void BareEvpSeal(benchmark::State& state)
 {
     const size_t length = static_cast<size_t>(state.range(0));
     const std::string payload(length, 'p');
     std::vector<unsigned char> out(length);
-    unsigned char iv[16] = {};
+    unsigned char iv[16];
     unsigned char tag[16];
+    const EVP_CIPHER* cipher = fetchedCipher();
     for (auto _ : state) {
         EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
         int written = 0;
         int finalWritten = 0;
-        EVP_EncryptInit_ex(context, EVP_aes_128_gcm(), nullptr, Key, iv);
-        EVP_EncryptUpdate(context, out.data(), &written,
-            reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(length));
-        EVP_EncryptFinal_ex(context, out.data() + written, &finalWritten);
-        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, tag);
+        FillRandom(iv, sizeof iv);
+        const bool sealed = EVP_EncryptInit_ex(context, cipher, nullptr, Key, iv) == 1
+            && EVP_EncryptUpdate(context, out.data(), &written,
+                   reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(length))
+                == 1
+            && EVP_EncryptFinal_ex(context, out.data() + written, &finalWritten) == 1
+            && EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, tag) == 1;
         EVP_CIPHER_CTX_free(context);
+        if (!sealed) {
+            state.SkipWithError("seal failed");
+            break;
+        }
         benchmark::DoNotOptimize(tag[0]);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
@@ -312,16 +330,17 @@ void BareEvpOpen(benchmark::State& state)
     unsigned char iv[16] = {};
     unsigned char tag[16];
     AesGcmEncrypt(payload.data(), code.data(), length, Key, iv, tag);
+    const EVP_CIPHER* cipher = fetchedCipher();
     for (auto _ : state) {
         EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
         int written = 0;
         int finalWritten = 0;
-        EVP_DecryptInit_ex(context, EVP_aes_128_gcm(), nullptr, Key, iv);
-        EVP_DecryptUpdate(context, out.data(), &written, code.data(), static_cast<int>(length));
-        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, tag);
-        const int ok = EVP_DecryptFinal_ex(context, out.data() + written, &finalWritten);
+        const bool opened = EVP_DecryptInit_ex(context, cipher, nullptr, Key, iv) == 1
+            && EVP_DecryptUpdate(context, out.data(), &written, code.data(), static_cast<int>(length)) == 1
+            && EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, tag) == 1
+            && EVP_DecryptFinal_ex(context, out.data() + written, &finalWritten) == 1;
         EVP_CIPHER_CTX_free(context);
-        if (ok != 1) {
+        if (!opened) {
             state.SkipWithError("open failed");
             break;
         }
