@@ -2,7 +2,44 @@
 
 #include "database/lib/dbid.h"
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+struct UtcFields
+{
+    std::time_t at = -1;
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The UTC date and time of this second. Every message stamps its header with it; taken apart once
+// a second per thread, since a message of a kilobyte is sealed in about as long as that takes.
+const UtcFields& currentUtc()
+{
+    thread_local UtcFields fields;
+    const std::time_t now = std::time(nullptr);
+    if (now != fields.at) {
+        std::tm broken {};
+        if (::gmtime_r(&now, &broken)) {
+            fields.year = broken.tm_year + 1900;
+            fields.month = broken.tm_mon + 1;
+            fields.day = broken.tm_mday;
+            fields.hour = broken.tm_hour;
+            fields.minute = broken.tm_min;
+            fields.second = std::min(broken.tm_sec, 59);
+            fields.at = now;
+        }
+    }
+    return fields;
+}
+
+} // namespace
 
 MessageHeader::MessageHeader()
     : m_byteOrder(1)
@@ -16,15 +53,13 @@ MessageHeader::MessageHeader()
     , m_sessionId(DbId::m_NullId)
     , m_userId(DbId::m_NullId)
 {
-    const boost::posix_time::ptime now = boost::posix_time::second_clock::universal_time();
-    const boost::gregorian::date date = now.date();
-    const boost::posix_time::time_duration time = now.time_of_day();
-    m_year = date.year();
-    m_month = date.month().as_number();
-    m_day = date.day();
-    m_hour = static_cast<int>(time.hours());
-    m_minute = static_cast<int>(time.minutes());
-    m_second = static_cast<int>(time.seconds());
+    const UtcFields& now = currentUtc();
+    m_year = now.year;
+    m_month = now.month;
+    m_day = now.day;
+    m_hour = now.hour;
+    m_minute = now.minute;
+    m_second = now.second;
 }
 
 MessageHeader::~MessageHeader() = default;
