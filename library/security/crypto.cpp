@@ -9,11 +9,13 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,101 @@ const EVP_CIPHER* aes128Gcm()
     if (!cipher)
         throw OpenSSLRuntimeError("EVP_CIPHER_fetch");
     return cipher;
+}
+
+// Every thread that seals or opens keeps one cipher context, set up once for AES-128-GCM and given
+// the key and IV of each message anew: setting a context up (allocating it, creating and freeing
+// the provider's state, looking up its parameters) costs more than sealing a small payload. The
+// contexts are listed, so that discardCipherContexts() can wipe the key each one last took when
+// the session key goes. A context is used and wiped under its own lock.
+class ThreadCipherContext
+{
+public:
+    ThreadCipherContext() { contexts().add(this); }
+    ~ThreadCipherContext()
+    {
+        contexts().remove(this);
+        EVP_CIPHER_CTX_free(m_context);
+    }
+    ThreadCipherContext(const ThreadCipherContext&) = delete;
+    ThreadCipherContext& operator=(const ThreadCipherContext&) = delete;
+
+    // The context, locked: set up for the cipher on first use, with no key yet.
+    class Use
+    {
+    public:
+        explicit Use(ThreadCipherContext& owner)
+            : m_lock(owner.m_mutex)
+            , m_context(owner.m_context)
+        {
+            if (!m_context) {
+                CipherContext made(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+                if (!made)
+                    throw OpenSSLRuntimeError("EVP_CIPHER_CTX_new");
+                if (EVP_CipherInit_ex(made.get(), aes128Gcm(), nullptr, nullptr, nullptr, 1) != 1)
+                    throw OpenSSLRuntimeError("EVP_CipherInit_ex");
+                owner.m_context = m_context = made.release();
+            }
+        }
+
+        EVP_CIPHER_CTX* get() const { return m_context; }
+
+    private:
+        std::lock_guard<std::mutex> m_lock;
+        EVP_CIPHER_CTX* m_context;
+    };
+
+    // Frees the provider's state, the key schedule with it; the next use sets the context up anew.
+    void discard()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        EVP_CIPHER_CTX_free(m_context);
+        m_context = nullptr;
+    }
+
+private:
+    class List
+    {
+    public:
+        void add(ThreadCipherContext* context)
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_contexts.push_back(context);
+        }
+        void remove(ThreadCipherContext* context)
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_contexts.erase(std::remove(m_contexts.begin(), m_contexts.end(), context), m_contexts.end());
+        }
+        void discardAll()
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (ThreadCipherContext* context : m_contexts)
+                context->discard();
+        }
+
+    private:
+        std::mutex m_mutex;
+        std::vector<ThreadCipherContext*> m_contexts;
+    };
+
+public:
+    // Never destroyed: threads end, and take their contexts off it, until the process is gone.
+    static List& contexts()
+    {
+        static auto* const list = new List;
+        return *list;
+    }
+
+private:
+    std::mutex m_mutex;
+    EVP_CIPHER_CTX* m_context = nullptr;
+};
+
+ThreadCipherContext& threadCipherContext()
+{
+    thread_local ThreadCipherContext context;
+    return context;
 }
 
 const unsigned char* orZeroKey(const unsigned char* key)
@@ -194,10 +291,8 @@ int AesGcmEncrypt(const unsigned char* plaintext, unsigned char* ciphertext, uns
     const unsigned char* key, const unsigned char* iv, unsigned char* tag)
 {
     const int inputLength = checkedLength(length);
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context)
-        throw OpenSSLRuntimeError("EVP_CIPHER_CTX_new");
-    if (EVP_EncryptInit_ex(context.get(), aes128Gcm(), nullptr, orZeroKey(key), iv) != 1)
+    const ThreadCipherContext::Use context(threadCipherContext());
+    if (EVP_EncryptInit_ex(context.get(), nullptr, nullptr, orZeroKey(key), iv) != 1)
         throw OpenSSLRuntimeError("EVP_EncryptInit_ex");
     int written = 0;
     if (inputLength > 0
@@ -221,10 +316,8 @@ int AesGcmDecrypt(const unsigned char* ciphertext, unsigned char* plaintext, uns
     const unsigned char* key, const unsigned char* iv, unsigned char* tag)
 {
     const int inputLength = checkedLength(length);
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context)
-        throw OpenSSLRuntimeError("EVP_CIPHER_CTX_new");
-    if (EVP_DecryptInit_ex(context.get(), aes128Gcm(), nullptr, orZeroKey(key), iv) != 1)
+    const ThreadCipherContext::Use context(threadCipherContext());
+    if (EVP_DecryptInit_ex(context.get(), nullptr, nullptr, orZeroKey(key), iv) != 1)
         throw OpenSSLRuntimeError("EVP_DecryptInit_ex");
     int written = 0;
     if (inputLength > 0
@@ -271,4 +364,9 @@ void FillRandom(unsigned char* buffer, unsigned long length)
 void DiscardRandomReserve()
 {
     discardRandomReserve();
+}
+
+void DiscardCipherContexts()
+{
+    ThreadCipherContext::contexts().discardAll();
 }

@@ -56,3 +56,7 @@ void FillRandom(unsigned char* buffer, unsigned long length);
 // Drops the calling thread's reserve, so the next request draws from the generator again. Done
 // in a forked child automatically, so that parent and child never share bytes.
 void DiscardRandomReserve();
+// Wipes the key that every thread's cipher context last took. The AES-GCM routines keep one
+// context per thread and give it each message's key anew; when the session key goes, so must
+// what the contexts made of it.
+void DiscardCipherContexts();

@@ -31,6 +31,7 @@ unsigned char* Cryptographer::getEkey()
 void Cryptographer::clear()
 {
     OPENSSL_cleanse(m_ekey, KeyLength);
+    DiscardCipherContexts();
 }
 
 bool Cryptographer::isClear() const

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +100,40 @@ TEST_P(AesGcm, MatchesThePublishedCiphertextAndTag)
 
 INSTANTIATE_TEST_SUITE_P(GcmSpecification, AesGcm, testing::ValuesIn(gcmVectors),
     [](const testing::TestParamInfo<GcmVector>& info) { return info.param.name; });
+
+// A thread keeps one cipher context for every message: each call takes its own key, IV and
+// direction, whatever the call before it did (another key, a tag that failed) and after the
+// contexts were wiped.
+TEST(AesGcm, EachCallTakesItsOwnKeyAndDirection)
+{
+    for (int round = 0; round < 3; ++round) {
+        for (const GcmVector& v : gcmVectors) {
+            SCOPED_TRACE(std::string(v.name) + " round " + std::to_string(round));
+            const auto key = fromHex(v.key);
+            auto iv = fromHex(v.iv);
+            iv.insert(iv.end(), {0, 0, 0, 0});
+            const auto plaintext = fromHex(v.plaintext);
+            std::vector<unsigned char> ciphertext(plaintext.size() + 1);
+            unsigned char tag[16] = {};
+            AesGcmEncrypt(plaintext.data(), ciphertext.data(), plaintext.size(), key.data(), iv.data(), tag);
+            EXPECT_EQ(toHex(ciphertext.data(), plaintext.size()), v.ciphertext);
+            EXPECT_EQ(toHex(tag, 16), v.tag);
+
+            unsigned char wrongTag[16];
+            std::copy(tag, tag + 16, wrongTag);
+            wrongTag[0] ^= 1;
+            std::vector<unsigned char> opened(plaintext.size() + 1);
+            EXPECT_EQ(AesGcmDecrypt(
+                          ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(), wrongTag),
+                -1);
+            EXPECT_EQ(AesGcmDecrypt(ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(), tag),
+                static_cast<int>(plaintext.size()));
+            EXPECT_EQ(toHex(opened.data(), plaintext.size()), v.plaintext);
+            if (round == 1)
+                DiscardCipherContexts();
+        }
+    }
+}
 
 TEST(AesGcm, AnyChangeCoveredByTheTagFailsAndTheLastFourIvBytesDoNot)
 {
