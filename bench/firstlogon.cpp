@@ -1,13 +1,28 @@
 // One client process of the FirstLogon benchmark: started fresh by transport_bench for every
-// iteration, it does what the client does while its logon dialog is open, waits as a user
-// typing would, then times its first logon and, after it, steady-state logons against the same
-// server. Prints "<first microseconds> <median steady microseconds>".
+// iteration, it does what the client does at its start (the dictionary made ready to be read) and
+// while its logon dialog is open (the logon keys and the spelling engine prepared on threads of
+// their own), waits as a user typing would, then times its first logon and, after it,
+// steady-state logons against the same server. A logon is timed as the user waits for it: the
+// handshake, then the download of the user's words into the spelling engine, which waits for the
+// engine if it is not built yet. Prints "<first microseconds> <median steady microseconds>".
 //
 //   talvessa_first_logon HOST PORT NAME PASSWORD THINK_MS
 
+#include "client/component/resourcecopy.h"
+
+#include "gui/spellchecker.h"
+#include "network/messagedispatcher.h"
 #include "security/clientauthenticationcontext.h"
 
 #include "support/server/clientsession.h"
+
+#include "opcode.h"
+#include "selectdictionaryreply3.pb.h"
+#include "selectdictionaryrequest3.pb.h"
+
+#include <QString>
+
+#include <hunspell/hunspell.hxx>
 
 #include <algorithm>
 #include <chrono>
@@ -21,10 +36,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The user's words downloaded into the engine, as the console does once the logon is through.
+bool downloadWords(int userId)
+{
+    Hunspell* const engine = SpellChecker::instance()->getSpellChecker();
+    if (!engine)
+        return false;
+    qelt::data::SelectDictionaryRequest request;
+    request.set_dictionary_user_id(userId);
+    const std::string payload = request.SerializeAsString();
+    MessageDispatcher dispatcher(common::opcode::SelectDictionary, 1, payload);
+    qelt::data::SelectDictionaryReply reply;
+    if (!dispatcher.dispatch() || !reply.ParseFromString(dispatcher.getReply()))
+        return false;
+    for (const qelt::data::Dictionary& entry : reply.dictionary())
+        engine->add(entry.dictionary_word());
+    return true;
+}
+
 long long timedLogon(const char* host, int port, const char* name, const char* password, bool& installed)
 {
     const auto start = Clock::now();
-    installed = talvessa::test::logOn(host, port, name, password).installed;
+    const talvessa::test::LogonOutcome outcome = talvessa::test::logOn(host, port, name, password);
+    installed = outcome.installed && downloadWords(outcome.user.user_id());
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
 }
 
@@ -41,8 +75,17 @@ int main(int argc, char** argv)
     const char* name = argv[3];
     const char* password = argv[4];
 
-    // The console starts this when it opens the logon dialog.
+    // As the client's start leaves the spelling engine: due, its files ready.
+    const ResourceCopy dictionary(QStringLiteral(":resources/resource.dic"));
+    const ResourceCopy affixes(QStringLiteral(":resources/resource.aff"));
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    spellChecker->setDictionaryFile(dictionary.path().toStdString());
+    spellChecker->setAffixFile(affixes.path().toStdString());
+    spellChecker->resetOnFirstUse();
+
+    // The console starts these when it opens the logon dialog.
     ClientAuthenticationContext::prepare();
+    spellChecker->prepare();
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[5])));
 
     bool installed = false;

@@ -13,6 +13,8 @@
 //   BareTreeWidget/<n>      a shown, sorted QTreeWidget with columns sized to their contents,
 //                           given the same <n> rows with their nine permission entries
 //   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder
+//                           (the picker and the search below exchange through the client's
+//                           waiter, as in the client)
 //   BareSortedListWidget/<n> a shown, sorted QListWidget given the same <n> rows
 //   DocumentPickerAddAll/<n> Add All moving the <n> offered documents to the selected list
 //   BareSortedListWidgetMove/<n> all <n> rows of a shown, sorted QListWidget selected, copied to
@@ -20,13 +22,14 @@
 //   DocumentSearch/<n>      a folder search dialog showing <n> result rows
 //   BareTableWidget/<n>     a shown QTableWidget given the same <n> rows of three texts
 //   DocumentKeyring/<n>     a document keyring opened on the real bus as the document browser
-//                           opens it; the loopback server lists <n> keys; ends when it is shown
-//                           with its columns fitted and the last key in view
+//                           opens it, the loopback server listing <n> keys, shown with its
+//                           columns fitted and the last key in view, then closed and gone
 //   DocumentKeys/<n>        Refresh in the list of the user's document keys; the server lists
 //                           <n> keys
 //   BareKeyTree/<n>         a shown QTreeWidget with the keyring's seven columns given the same
 //                           <n> rows, each with its three groups of 8, 7 and 12 check boxes;
-//                           the columns sized once and the last row scrolled to
+//                           the columns sized once and the last row scrolled to, then
+//                           cleared
 // Each pair is held to the targets in the README; 10000 against 1000 shows whether the cost
 // grows in proportion to the rows.
 
@@ -34,6 +37,7 @@
 #include "loggedonbus.h"
 
 #include "client/component/applicationcomponent.h"
+#include "client/component/exchangeprogress.h"
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/sidepanelistwidget.h"
@@ -416,7 +420,8 @@ void BareTreeWidget(benchmark::State& state)
 }
 BENCHMARK(BareTreeWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A session logged on without the bus, for the pickers' and dialogs' own blocking exchanges.
+// A session logged on without the bus, for the pickers' and dialogs' own exchanges, which wait
+// through the waiter the client installs on its GUI thread, as in the client.
 struct LoggedOnSession
 {
     LoggedOnSession()
@@ -429,6 +434,7 @@ struct LoggedOnSession
     ~LoggedOnSession() { talvessa::test::resetClientSession(); }
 
     TestServer server;
+    const ExchangeProgress waiter;
     bool loggedOn = false;
 };
 
@@ -677,9 +683,14 @@ void DocumentKeyring(benchmark::State& state)
             state.SkipWithError("the keyring was not listed");
             break;
         }
-        state.PauseTiming();
-        delete keyring;
-        state.ResumeTiming();
+        // Closed as the user closes it, and gone: the user waits for that as well.
+        QPointer<DocumentKeyringView> closing = keyring;
+        keyring->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (closing) {
+            state.SkipWithError("the keyring outlived its close");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -722,7 +733,6 @@ void BareKeyTree(benchmark::State& state)
         int boxes;
     } groups[] = {{"Permissions", 0, 8}, {"Days", 1, 7}, {"Months", 1, 12}};
     for (auto _ : state) {
-        tree.clear();
         QTreeWidgetItem* row = nullptr;
         for (const qelt::data::DocumentKey& key : reply.document_key()) {
             row = new QTreeWidgetItem(&tree);
@@ -747,6 +757,8 @@ void BareKeyTree(benchmark::State& state)
         for (int column = 0; column < tree.columnCount(); ++column)
             tree.resizeColumnToContents(column);
         tree.scrollToItem(row);
+        QCoreApplication::processEvents();
+        tree.clear();
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * count);
