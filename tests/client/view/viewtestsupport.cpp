@@ -4,6 +4,7 @@
 #include "gui/settings.h"
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
+#include "gui/window/clientstyle.h"
 
 #include "support/server/clientsession.h"
 
@@ -34,6 +35,8 @@ void ClientEnvironment::SetUp()
 {
     // Tests end their event loops themselves; a closed last window must not end one.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Drawn as the program draws.
+    QApplication::setStyle(new ClientStyle);
 
     g_translator = new QTranslator;
     ASSERT_TRUE(g_translator->load(QStringLiteral(":build/client_en.qm")));
