@@ -70,8 +70,8 @@ struct LoggedOnBus
     }
 
     // Logged on as a user whom `seed` put into the server's store, with his password.
-    LoggedOnBus(const std::function<void(talvessa::test::TestServer&)>& seed, const char* name,
-        const char* password)
+    LoggedOnBus(
+        const std::function<void(talvessa::test::TestServer&)>& seed, const char* name, const char* password)
         : server(quietServer())
     {
         talvessa::test::resetClientSession();

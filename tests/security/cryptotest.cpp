@@ -123,10 +123,11 @@ TEST(AesGcm, EachCallTakesItsOwnKeyAndDirection)
             std::copy(tag, tag + 16, wrongTag);
             wrongTag[0] ^= 1;
             std::vector<unsigned char> opened(plaintext.size() + 1);
-            EXPECT_EQ(AesGcmDecrypt(
-                          ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(), wrongTag),
+            EXPECT_EQ(AesGcmDecrypt(ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(),
+                          wrongTag),
                 -1);
-            EXPECT_EQ(AesGcmDecrypt(ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(), tag),
+            EXPECT_EQ(
+                AesGcmDecrypt(ciphertext.data(), opened.data(), plaintext.size(), key.data(), iv.data(), tag),
                 static_cast<int>(plaintext.size()));
             EXPECT_EQ(toHex(opened.data(), plaintext.size()), v.plaintext);
             if (round == 1)

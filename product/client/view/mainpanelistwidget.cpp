@@ -104,13 +104,14 @@ int documentKeyFlags(const qelt::data::DocumentKey& key)
 MainPaneListWidget::MainPaneListWidget(QWidget* parent)
     : AbstractMainPaneListWidget(parent)
     , m_openAction(new QAction(Linguist::tr("Open"), this))
-    , m_copyAction(new QAction(itemicons::icon(QStringLiteral(":icons/32x32/copy.png")), Linguist::tr("Copy"), this))
-    , m_deleteAction(new QAction(
-          itemicons::icon(QStringLiteral(":icons/32x32/folder_document_delete.png")), Linguist::tr("Delete"), this))
-    , m_renameAction(
-          new QAction(itemicons::icon(QStringLiteral(":icons/32x32/text_field.png")), Linguist::tr("Rename"), this))
-    , m_redescribeAction(
-          new QAction(itemicons::icon(QStringLiteral(":icons/32x32/tool_tip.png")), Linguist::tr("Redescribe"), this))
+    , m_copyAction(
+          new QAction(itemicons::icon(QStringLiteral(":icons/32x32/copy.png")), Linguist::tr("Copy"), this))
+    , m_deleteAction(new QAction(itemicons::icon(QStringLiteral(":icons/32x32/folder_document_delete.png")),
+          Linguist::tr("Delete"), this))
+    , m_renameAction(new QAction(
+          itemicons::icon(QStringLiteral(":icons/32x32/text_field.png")), Linguist::tr("Rename"), this))
+    , m_redescribeAction(new QAction(
+          itemicons::icon(QStringLiteral(":icons/32x32/tool_tip.png")), Linguist::tr("Redescribe"), this))
     , m_openKeyringAction(
           new QAction(itemicons::icon(QStringLiteral(":icons/32x32/keys.png")), tr("OpenItemKeyring"), this))
     , m_index(this)

@@ -116,9 +116,11 @@ protected:
     {
         int held = 0;
         const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_client.processId()));
-        for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& descriptor :
+            descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             const QString target = descriptor.symLinkTarget();
-            held += target.startsWith(m_temporary + QLatin1Char('/')) || target.startsWith(QStringLiteral("/memfd:"))
+            held += target.startsWith(m_temporary + QLatin1Char('/'))
+                    || target.startsWith(QStringLiteral("/memfd:"))
                 ? 1
                 : 0;
         }
@@ -132,11 +134,13 @@ protected:
 
 // The signals the client handles: a critical line, status 1.
 class RunningClient : public ClientProcess, public ::testing::TestWithParam<SignalCase>
-{ };
+{
+};
 
 // Every way the process can end.
 class EndedClient : public ClientProcess, public ::testing::TestWithParam<SignalCase>
-{ };
+{
+};
 
 // A process that has ended; its id is free again, until the system hands it out anew.
 pid_t endedProcess()
@@ -212,9 +216,11 @@ TEST_P(EndedClient, LeavesNoTemporaryFileBehind)
     // once it handles it).
     const int signal = GetParam().signal;
     ASSERT_TRUE(waitUntil([&] {
-        return (signal == SIGKILL || signal == SIGHUP || signal == SIGQUIT || blocks(m_client.processId(), signal))
+        return (signal == SIGKILL || signal == SIGHUP || signal == SIGQUIT
+                   || blocks(m_client.processId(), signal))
             && heldCopies() == 2;
-    })) << heldCopies() << " copies held; " << temporaryFiles().join(' ').toStdString();
+    })) << heldCopies()
+        << " copies held; " << temporaryFiles().join(' ').toStdString();
 
     ::kill(static_cast<pid_t>(m_client.processId()), signal);
     ASSERT_TRUE(m_client.waitForFinished(30000));
@@ -225,7 +231,8 @@ TEST_P(EndedClient, LeavesNoTemporaryFileBehind)
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndedClient,
     ::testing::Values(SignalCase {"SIGTERM", SIGTERM, ""}, SignalCase {"SIGINT", SIGINT, ""},
-        SignalCase {"SIGKILL", SIGKILL, ""}, SignalCase {"SIGHUP", SIGHUP, ""}, SignalCase {"SIGQUIT", SIGQUIT, ""}),
+        SignalCase {"SIGKILL", SIGKILL, ""}, SignalCase {"SIGHUP", SIGHUP, ""},
+        SignalCase {"SIGQUIT", SIGQUIT, ""}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 // The copies the client reads its dictionary, affixes and time zones from are in memory: the

@@ -807,8 +807,8 @@ void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply
                                  .arg(utils::ShownText(revision.document_name()), tr("revised"),
                                      QString::fromStdString(start.toLocalStringOrEmpty(
                                          DbTimestamp::DbForm, DbTimestamp::TimeZonePtr())));
-        auto* item
-            = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), text);
+        auto* item = new QListWidgetItem(
+            itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), text);
         item->setToolTip(text);
         item->setData(Qt::UserRole, QString::fromStdString(revision.sys_period().from()));
         m_revisionListWidget->addItem(item);

@@ -181,13 +181,14 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
             continue;
         const int row = m_documentsTableWidget->rowCount();
         m_documentsTableWidget->insertRow(row);
-        auto* name = new QTableWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")),
+        auto* name = new QTableWidgetItem(
+            itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")),
             utils::ShownText(document.document_name()));
         name->setToolTip(utils::WholeTextToolTip(document.document_name()));
         name->setFlags(ListedFlags);
         name->setData(DeletedDocumentRole, QVariant::fromValue(document));
-        auto* deleted = new QTableWidgetItem(
-            itemicons::icon(QStringLiteral(":icons/32x32/clock_back.png")), localDbText(document.sys_period().to()));
+        auto* deleted = new QTableWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/clock_back.png")),
+            localDbText(document.sys_period().to()));
         deleted->setFlags(ListedFlags);
         m_documentsTableWidget->setItem(row, 0, name);
         m_documentsTableWidget->setItem(row, 1, deleted);
@@ -244,7 +245,8 @@ void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
                 // A revision is named by the time it was made, as the revision history and the
                 // confirmation name it; its end is only the start of the next one.
                 const QString made = localDbText(revision.sys_period().from());
-                auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/clock_forward.png")), made);
+                auto* item = new QListWidgetItem(
+                    itemicons::icon(QStringLiteral(":icons/32x32/clock_forward.png")), made);
                 item->setToolTip(made);
                 item->setFlags(ListedFlags);
                 item->setData(DeletedDocumentRole, QVariant::fromValue(revision));

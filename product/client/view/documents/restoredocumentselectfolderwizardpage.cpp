@@ -99,8 +99,8 @@ void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
         for (const qelt::data::Folder* folder : recordids::Listable(
                  folders.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },
                  "RestoreDocumentSelectFolderWizardPage: folders")) {
-            auto* item = new QListWidgetItem(
-                itemicons::icon(QStringLiteral(":icons/32x32/folder.png")), QString(), nullptr, FolderItemType);
+            auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
+                QString(), nullptr, FolderItemType);
             utils::SetShownText(item, folder->folder_name());
             item->setData(FolderRole, QVariant::fromValue(*folder));
             m_folderListWidget->addItem(item);

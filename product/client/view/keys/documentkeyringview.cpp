@@ -95,7 +95,8 @@ template class KeyringViewTemplate<qelt::data::DocumentKey, DocumentKeyringPaneT
 DocumentKeyringView::DocumentKeyringView(int documentId, const QString& documentName, QWidget* parent)
     : KeyringViewTemplate(documentId, documentName, parent)
     , m_setRevisionAction(addAction(this, m_editMenu,
-          itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), tr("SetRevision"), QString()))
+          itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), tr("SetRevision"),
+          QString()))
 {
     m_setRevisionAction->setObjectName(QStringLiteral("SetRevision"));
     connect(m_setRevisionAction, &QAction::triggered, this, &DocumentKeyringView::setRevision);

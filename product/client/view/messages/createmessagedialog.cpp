@@ -35,8 +35,8 @@ CreateMessageDialog::CreateMessageDialog(qelt::data::Message* message, QWidget* 
     m_tabWidget->setElideMode(Qt::ElideNone);
 
     m_tabWidget->addTab(m_generalTab, Linguist::tr("GeneralTab"));
-    m_tabWidget->addTab(m_contentPermissionsTab, itemicons::icon(QStringLiteral(":icons/32x32/mail_open2.png")),
-        tr("MessageContentPermissionsTab"));
+    m_tabWidget->addTab(m_contentPermissionsTab,
+        itemicons::icon(QStringLiteral(":icons/32x32/mail_open2.png")), tr("MessageContentPermissionsTab"));
     m_tabWidget->addTab(m_userPermissionsTab, itemicons::icon(QStringLiteral(":icons/32x32/user.png")),
         tr("MessageUserPermissionsTab"));
 

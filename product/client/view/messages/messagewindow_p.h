@@ -67,8 +67,8 @@ inline void ShowNamesLine(QLineEdit* lineEdit, const QString& names)
 // The item of an attached document: its name, the attachment icon and the record.
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)
 {
-    auto* item = new QListWidgetItem(
-        itemicons::icon(QStringLiteral(":icons/32x32/document_attachment.png")), QString(), list, DocumentItemType);
+    auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_attachment.png")),
+        QString(), list, DocumentItemType);
     utils::SetShownText(item, document.document_name());
     item->setData(DocumentRole, QVariant::fromValue(document));
     return item;
