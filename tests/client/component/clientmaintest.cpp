@@ -5,6 +5,7 @@
 #include "client/component/clientmain.h"
 #include "client/component/resourcecopy.h"
 
+#include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
 
 #include "support/logcapture.h"
@@ -258,6 +259,10 @@ TEST(ResourceCopy, LoadersReadTheCopiesInMemory)
         ASSERT_NE(checker.getSpellChecker(), nullptr);
         EXPECT_TRUE(checker.getSpellChecker()->spell(std::string("house")));
         EXPECT_FALSE(checker.getSpellChecker()->spell(std::string("hosue")));
+
+        TimeZoneDatabase database;
+        database.loadFromFile(zones.path().toStdString());
+        EXPECT_TRUE(database.getTimeZoneDatabase().time_zone_from_region("America/New_York"));
 
         QFile copied(zones.path());
         ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
