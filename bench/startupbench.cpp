@@ -128,6 +128,16 @@ Run launch(const char* program, const std::string& platform)
     std::vector<std::string> environment {"PATH=/usr/bin:/bin", "HOME=" + home,
         "XDG_RUNTIME_DIR=" + home + "/run", "LC_ALL=C.UTF-8", platform,
         std::string("LD_PRELOAD=") + TALVESSA_STARTUP_PROBE};
+    // A sanitizer build instruments the programs and the probe alike: the sanitizers' options of
+    // the run go on to the program, and AddressSanitizer is told not to mind that the preloaded
+    // probe comes before its runtime.
+    if (const char* options = std::getenv("UBSAN_OPTIONS"))
+        environment.push_back(std::string("UBSAN_OPTIONS=") + options);
+#if defined(__SANITIZE_ADDRESS__)
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : std::string())
+        + "verify_asan_link_order=0");
+#endif
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());

@@ -148,7 +148,6 @@ private:
     {
         talvessa::test::TestServer::Options options;
         options.recordRequests = false;
-        fprintf(stderr, "CHILD start\n");
         talvessa::test::TestServer server(options);
         qelt::data::User record;
         record.set_user_first_name("Vera");
@@ -161,7 +160,6 @@ private:
         // His home and message folders, as the server keeps them for every user.
         server.store().addUser(user, server.store().accountByNameHash(user.user_name())->verifier, true);
         const std::uint16_t port = server.port();
-        fprintf(stderr, "CHILD port %u\n", port);
         if (::write(answer, &port, sizeof port) != sizeof port)
             return;
         char request = 0;
@@ -219,7 +217,10 @@ public:
                 continue;
             const std::uintptr_t start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
             const std::uintptr_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
-            if (start == windowStart)
+            // A region larger than any this process fills is a reservation, such as the shadow
+            // memory of AddressSanitizer: it holds nothing written here, and reading it would take
+            // long.
+            if (start == windowStart || end - start > LargestRegion)
                 continue;
             searchRange(memory, start, end, static_cast<unsigned char*>(window));
         }
@@ -230,6 +231,7 @@ public:
 
 private:
     static constexpr size_t ChunkSize = 1 << 20;
+    static constexpr std::uintptr_t LargestRegion = std::uintptr_t(1) << 32;
     static constexpr size_t PageSize = 4096;
 
     void searchRange(int memory, std::uintptr_t start, std::uintptr_t end, unsigned char* window)
