@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/view/panegestures_p.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanelistwidget.h"
 
@@ -110,8 +109,12 @@ public slots:
     void itemSelectionChanged();
 
 protected:
-    PANE_DRAG_SOURCE_OVERRIDES
-    PANE_GESTURE_OVERRIDES
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Starts the drag of the current item: a folder or a document, moved.
