@@ -28,8 +28,8 @@ class QWidget;
 //
 // The label and the boxes are created without a parent; the window that lays them out owns them.
 //
-// A mixin holds no signals or slots of its own: each window declares those it shares with the
-// other through the MESSAGE_READER_* macros below, in its own signal and slot order.
+// A mixin holds no signals or slots of its own: each window declares its export, print, clipboard
+// and filter signals and slots itself, in its own order, and their bodies call the helpers below.
 class MessageReaderMixin : public MessageViewer
 {
 public:
@@ -115,38 +115,3 @@ private:
     // down, so that it never sees the pane's own teardown.
     QPointer<QObject> m_copyGuard;
 };
-
-// The signals by which a message window hands exports and prints on to its chain pane (the
-// editor hands them to whichever pane has the focus).
-#define MESSAGE_READER_EXPORT_SIGNALS                                                                        \
-    void exportToTextFile(const QString& pathName);                                                          \
-    void exportToPdfFile(const QString& pathName);                                                           \
-    void print(const QString& fileName);                                                                     \
-    void printPreview(const QString& fileName);
-
-// The slot bodies are one line each, kept so for reading.
-// clang-format off
-
-// The slots of the pane's context menu and of the export and print actions; the message's subject
-// is the name offered.
-#define MESSAGE_READER_EXPORT_SLOTS                                                                          \
-    void messageReaderContextMenuEvent(const QPoint& point) { runMessageReaderMenu(this, point); }         \
-    void exportMessageToTextFile() { emit exportToTextFile(suggestedFileName(getMessage())); }             \
-    void exportMessageToPdfFile() { emit exportToPdfFile(suggestedFileName(getMessage())); }               \
-    void printMessage() { emit print(suggestedFileName(getMessage())); }                                   \
-    void printPreviewMessage() { emit printPreview(suggestedFileName(getMessage())); }
-
-// The slots that audit what a pane exported or printed, by its size.
-#define MESSAGE_READER_REPORT_SLOTS                                                                          \
-    void exportBytesToTextFile(unsigned int bytesOut) { reportUse(this, getMessage(), TextExport, bytesOut); } \
-    void exportBytesToPdfFile(unsigned int bytesOut) { reportUse(this, getMessage(), PdfExport, bytesOut); } \
-    void printBytes(unsigned int bytesOut) { reportUse(this, getMessage(), Printout, bytesOut); }
-
-// The slots of each filter's box: what the checked filter allows.
-#define MESSAGE_READER_FILTER_SLOTS                                                                          \
-    void filterEditCopyStateChanged(int state) { allowCopy(state); }                                       \
-    void filterExportToTextFileStateChanged(int state) { allowExportToTextFile(state); }                   \
-    void filterExportToPdfFileStateChanged(int state) { allowExportToPdfFile(state); }                     \
-    void filterPrintStateChanged(int state) { allowPrint(state); }
-
-// clang-format on
