@@ -2,16 +2,18 @@
 
 #include "messageviewer.h"
 
+#include "gui/editor/textreader.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QObject>
 #include <QPointer>
 #include <Qt>
 
 #include <string>
 
 class AbstractMainWindow;
-class AbstractTextReader;
-class QAction;
 class QBoxLayout;
-class QCheckBox;
 class QLabel;
 class QPoint;
 class QWidget;
@@ -53,8 +55,7 @@ protected:
     };
 
     // Connects each filter's box to the window's filterStateChanged, which rebuilds the page, and
-    // then to the box's own handler, which enables the actions it allows. Defined in
-    // messagewindow_p.h for the windows' sources, as are the two below.
+    // then to the box's own handler, which enables the actions it allows.
     template <typename Window> void connectContentFilters(Window* window);
     // Connects the export, print and copy actions to the window's slots that hand them on.
     template <typename Window> void connectContentActions(Window* window);
@@ -115,3 +116,51 @@ private:
     // down, so that it never sees the pane's own teardown.
     QPointer<QObject> m_copyGuard;
 };
+
+template <typename Window> void MessageReaderMixin::connectContentFilters(Window* window)
+{
+    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
+             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
+        QObject::connect(box, &QCheckBox::stateChanged, window, &Window::filterStateChanged);
+    QObject::connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterEditCopyStateChanged);
+    QObject::connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterExportToTextFileStateChanged);
+    QObject::connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterExportToPdfFileStateChanged);
+    QObject::connect(
+        m_filterPrintedCheckBox, &QCheckBox::stateChanged, window, &Window::filterPrintStateChanged);
+}
+
+template <typename Window> void MessageReaderMixin::connectContentActions(Window* window)
+{
+    QObject::connect(
+        m_contentActions.exportToTextFile, &QAction::triggered, window, &Window::exportMessageToTextFile);
+    QObject::connect(
+        m_contentActions.exportToPdfFile, &QAction::triggered, window, &Window::exportMessageToPdfFile);
+    QObject::connect(m_contentActions.print, &QAction::triggered, window, &Window::printMessage);
+    QObject::connect(
+        m_contentActions.printPreview, &QAction::triggered, window, &Window::printPreviewMessage);
+    QObject::connect(m_contentActions.copy, &QAction::triggered, window, &Window::copyMessageToClipboard);
+}
+
+template <typename Window> void MessageReaderMixin::connectChainPane(Window* window)
+{
+    QObject::connect(window, &Window::exportToTextFile, m_textReader, &TextReader::exportToTextFile);
+    QObject::connect(window, &Window::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
+    QObject::connect(window, &Window::print, m_textReader, &TextReader::print);
+    QObject::connect(window, &Window::printPreview, m_textReader, &TextReader::printPreview);
+    QObject::connect(window, &Window::copyToClipboard, m_textReader, &TextReader::copyToClipboard);
+    QObject::connect(m_contentActions.selectAll, &QAction::triggered, m_textReader, &QTextEdit::selectAll);
+    QObject::connect(m_contentActions.find, &QAction::triggered, m_textReader, &TextReader::findText);
+}
+
+template <typename Window>
+void MessageReaderMixin::connectUseReports(Window* window, AbstractTextReader* pane)
+{
+    QObject::connect(
+        pane, &AbstractTextReader::exportBytesToTextFile, window, &Window::exportBytesToTextFile);
+    QObject::connect(pane, &AbstractTextReader::exportBytesToPdfFile, window, &Window::exportBytesToPdfFile);
+    QObject::connect(pane, &AbstractTextReader::printBytes, window, &Window::printBytes);
+    QObject::connect(pane, &AbstractTextReader::copyBytesToClipboard, window, &Window::copyBytesToClipboard);
+}
