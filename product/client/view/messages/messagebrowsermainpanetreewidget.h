@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/view/panegestures_p.h"
 #include "database/lib/dbint.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanetreewidget.h"
@@ -127,8 +126,12 @@ public slots:
     void removeMessageFolderMessageItems(int messageFolderId);
 
 protected:
-    PANE_DRAG_SOURCE_OVERRIDES
-    PANE_GESTURE_OVERRIDES
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     bool viewportEvent(QEvent* event) override;

@@ -458,9 +458,99 @@ void MessageEditorView::filterMessageReader()
     filterPrintStateChanged(m_filterPrintedCheckBox->checkState());
 }
 
+// Exports, prints and the clipboard. The message's subject is the name offered for a file or a
+// print; what a pane exported, printed or copied is reported by its size.
+
+void MessageEditorView::messageReaderContextMenuEvent(const QPoint& point)
+{
+    runMessageReaderMenu(this, point);
+}
+
+void MessageEditorView::exportMessageToTextFile()
+{
+    emit exportToTextFile(suggestedFileName(getMessage()));
+}
+
+void MessageEditorView::exportMessageToPdfFile()
+{
+    emit exportToPdfFile(suggestedFileName(getMessage()));
+}
+
+void MessageEditorView::printMessage()
+{
+    emit print(suggestedFileName(getMessage()));
+}
+
+void MessageEditorView::printPreviewMessage()
+{
+    emit printPreview(suggestedFileName(getMessage()));
+}
+
+void MessageEditorView::cutMessageToClipboard()
+{
+    emit cutToClipboard();
+}
+
+void MessageEditorView::copyMessageToClipboard()
+{
+    emit copyToClipboard();
+}
+
+void MessageEditorView::pasteMessageFromClipboard()
+{
+    emit pasteFromClipboard();
+}
+
+void MessageEditorView::exportBytesToTextFile(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), TextExport, bytesOut);
+}
+
+void MessageEditorView::exportBytesToPdfFile(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), PdfExport, bytesOut);
+}
+
+void MessageEditorView::printBytes(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), Printout, bytesOut);
+}
+
+void MessageEditorView::copyBytesToClipboard(unsigned int bytesOut)
+{
+    reportUse(this, m_message, Copy, bytesOut);
+}
+
+void MessageEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
+{
+    reportUse(this, m_message, Paste, bytesIn);
+}
+
+// Filters.
+
 void MessageEditorView::filterStateChanged(int)
 {
     displayMessageParentChain();
+}
+
+void MessageEditorView::filterEditCopyStateChanged(int state)
+{
+    allowCopy(state);
+}
+
+void MessageEditorView::filterExportToTextFileStateChanged(int state)
+{
+    allowExportToTextFile(state);
+}
+
+void MessageEditorView::filterExportToPdfFileStateChanged(int state)
+{
+    allowExportToPdfFile(state);
+}
+
+void MessageEditorView::filterPrintStateChanged(int state)
+{
+    allowPrint(state);
 }
 
 // Content leaving the window through a cut.

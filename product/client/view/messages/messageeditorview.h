@@ -72,20 +72,29 @@ public:
     bool isActiveView() const;
 
 signals:
-    MESSAGE_READER_EXPORT_SIGNALS
+    void exportToTextFile(const QString& pathName);
+    void exportToPdfFile(const QString& pathName);
+    void print(const QString& fileName);
+    void printPreview(const QString& fileName);
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
 
 public slots:
-    MESSAGE_READER_EXPORT_SLOTS
-    void cutMessageToClipboard() { emit cutToClipboard(); }
-    void copyMessageToClipboard() { emit copyToClipboard(); }
-    void pasteMessageFromClipboard() { emit pasteFromClipboard(); }
-    MESSAGE_READER_REPORT_SLOTS
+    void messageReaderContextMenuEvent(const QPoint& point);
+    void exportMessageToTextFile();
+    void exportMessageToPdfFile();
+    void printMessage();
+    void printPreviewMessage();
+    void cutMessageToClipboard();
+    void copyMessageToClipboard();
+    void pasteMessageFromClipboard();
+    void exportBytesToTextFile(unsigned int bytesOut);
+    void exportBytesToPdfFile(unsigned int bytesOut);
+    void printBytes(unsigned int bytesOut);
     void cutBytesToClipboard(unsigned int bytesOut);
-    void copyBytesToClipboard(unsigned int bytesOut) { reportUse(this, m_message, Copy, bytesOut); }
-    void pasteBytesFromClipboard(unsigned int bytesIn) { reportUse(this, m_message, Paste, bytesIn); }
+    void copyBytesToClipboard(unsigned int bytesOut);
+    void pasteBytesFromClipboard(unsigned int bytesIn);
     void attachDocument();
     void detachDocument();
     void openDocument(QListWidgetItem* item);
@@ -104,7 +113,10 @@ public slots:
     void focusInTextEditor(QFocusEvent* focusEvent);
     void focusInMessageReader(QFocusEvent* focusEvent);
     void filterStateChanged(int state);
-    MESSAGE_READER_FILTER_SLOTS
+    void filterEditCopyStateChanged(int state);
+    void filterExportToTextFileStateChanged(int state);
+    void filterExportToPdfFileStateChanged(int state);
+    void filterPrintStateChanged(int state);
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
     void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,

@@ -217,11 +217,84 @@ void MessageReaderView::connectSignals()
         &MessageReaderView::documentItemDoubleClicked);
 }
 
+// Exports, prints and the clipboard. The message's subject is the name offered for a file or a
+// print; what a pane exported, printed or copied is reported by its size.
+
+void MessageReaderView::messageReaderContextMenuEvent(const QPoint& point)
+{
+    runMessageReaderMenu(this, point);
+}
+
+void MessageReaderView::exportMessageToTextFile()
+{
+    emit exportToTextFile(suggestedFileName(getMessage()));
+}
+
+void MessageReaderView::exportMessageToPdfFile()
+{
+    emit exportToPdfFile(suggestedFileName(getMessage()));
+}
+
+void MessageReaderView::printMessage()
+{
+    emit print(suggestedFileName(getMessage()));
+}
+
+void MessageReaderView::printPreviewMessage()
+{
+    emit printPreview(suggestedFileName(getMessage()));
+}
+
+void MessageReaderView::copyMessageToClipboard()
+{
+    emit copyToClipboard();
+}
+
+void MessageReaderView::exportBytesToTextFile(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), TextExport, bytesOut);
+}
+
+void MessageReaderView::exportBytesToPdfFile(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), PdfExport, bytesOut);
+}
+
+void MessageReaderView::printBytes(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), Printout, bytesOut);
+}
+
+void MessageReaderView::copyBytesToClipboard(unsigned int bytesOut)
+{
+    reportUse(this, m_message, Copy, bytesOut);
+}
+
 // Filters.
 
 void MessageReaderView::filterStateChanged(int)
 {
     displayFilteredChain(m_message);
+}
+
+void MessageReaderView::filterEditCopyStateChanged(int state)
+{
+    allowCopy(state);
+}
+
+void MessageReaderView::filterExportToTextFileStateChanged(int state)
+{
+    allowExportToTextFile(state);
+}
+
+void MessageReaderView::filterExportToPdfFileStateChanged(int state)
+{
+    allowExportToPdfFile(state);
+}
+
+void MessageReaderView::filterPrintStateChanged(int state)
+{
+    allowPrint(state);
 }
 
 // Answers.

@@ -10,7 +10,6 @@
 #include "client/view/serverreply_p.h"
 
 #include "core/lib/registry.h"
-#include "gui/editor/textreader.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
 #include "gui/recordids.h"
@@ -23,8 +22,6 @@
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -118,51 +115,3 @@ void SendAudit(
 }
 
 } // namespace messagewindow
-
-template <typename Window> void MessageReaderMixin::connectContentFilters(Window* window)
-{
-    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
-             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
-        QObject::connect(box, &QCheckBox::stateChanged, window, &Window::filterStateChanged);
-    QObject::connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, window,
-        &Window::filterEditCopyStateChanged);
-    QObject::connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, window,
-        &Window::filterExportToTextFileStateChanged);
-    QObject::connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, window,
-        &Window::filterExportToPdfFileStateChanged);
-    QObject::connect(
-        m_filterPrintedCheckBox, &QCheckBox::stateChanged, window, &Window::filterPrintStateChanged);
-}
-
-template <typename Window> void MessageReaderMixin::connectContentActions(Window* window)
-{
-    QObject::connect(
-        m_contentActions.exportToTextFile, &QAction::triggered, window, &Window::exportMessageToTextFile);
-    QObject::connect(
-        m_contentActions.exportToPdfFile, &QAction::triggered, window, &Window::exportMessageToPdfFile);
-    QObject::connect(m_contentActions.print, &QAction::triggered, window, &Window::printMessage);
-    QObject::connect(
-        m_contentActions.printPreview, &QAction::triggered, window, &Window::printPreviewMessage);
-    QObject::connect(m_contentActions.copy, &QAction::triggered, window, &Window::copyMessageToClipboard);
-}
-
-template <typename Window> void MessageReaderMixin::connectChainPane(Window* window)
-{
-    QObject::connect(window, &Window::exportToTextFile, m_textReader, &TextReader::exportToTextFile);
-    QObject::connect(window, &Window::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
-    QObject::connect(window, &Window::print, m_textReader, &TextReader::print);
-    QObject::connect(window, &Window::printPreview, m_textReader, &TextReader::printPreview);
-    QObject::connect(window, &Window::copyToClipboard, m_textReader, &TextReader::copyToClipboard);
-    QObject::connect(m_contentActions.selectAll, &QAction::triggered, m_textReader, &QTextEdit::selectAll);
-    QObject::connect(m_contentActions.find, &QAction::triggered, m_textReader, &TextReader::findText);
-}
-
-template <typename Window>
-void MessageReaderMixin::connectUseReports(Window* window, AbstractTextReader* pane)
-{
-    QObject::connect(
-        pane, &AbstractTextReader::exportBytesToTextFile, window, &Window::exportBytesToTextFile);
-    QObject::connect(pane, &AbstractTextReader::exportBytesToPdfFile, window, &Window::exportBytesToPdfFile);
-    QObject::connect(pane, &AbstractTextReader::printBytes, window, &Window::printBytes);
-    QObject::connect(pane, &AbstractTextReader::copyBytesToClipboard, window, &Window::copyBytesToClipboard);
-}
