@@ -27,16 +27,21 @@ ActiveHours activeHours(bool restricted, const QTime& from, const QTime& to, con
 // unit) when restricted and the amount is above 0, else 0 (no limit).
 int sessionDurationSeconds(bool restricted, unsigned int amount, unsigned int unit);
 
-// The stored expiration date of a chosen day: the instant of the local midnight that starts the
-// day on this machine, as UTC in the database text form ("2027-01-01 22:00:00" for 2 January at
-// UTC+2), so that every holder's client refuses the key from that instant on; empty when that
-// moment cannot be formed.
-std::string expirationDate(const QDate& day);
+// The stored expiration date of a chosen day: the first instant of that day on the clock the key
+// is judged on, as UTC in the database text form. A key with a region is judged on the region's
+// clock (UTC for a region the time-zone database does not hold); one without on each holder's
+// machine, for which the owner's machine stands here ("2027-01-01 22:00:00" for 2 January at
+// UTC+2). A day whose midnight a clock change skips begins at its first local time. Empty only
+// for a day that no timestamp can hold.
+std::string expirationDate(const QDate& day, const std::string& region);
 
-// The day a stored expiration date stands for on this machine: the local date of the stored
-// instant, which is the chosen day itself for a key set up in this machine's zone. Invalid for
+// The day a stored expiration date stands for on the key's clock (as above): the local date of
+// the stored instant, which is the chosen day itself for a key set up on that clock. Invalid for
 // an empty or unreadable text and for either marker, which no day of the pages stands for.
-QDate expirationDay(const std::string& stored);
+QDate expirationDay(const std::string& stored, const std::string& region);
+
+// Today's date on the key's clock (as above).
+QDate today(const std::string& region);
 
 // The passcode verifier to store for a passcode typed in clear.
 std::string passcodeVerifier(const QString& passcode);

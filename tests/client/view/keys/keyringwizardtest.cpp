@@ -978,7 +978,7 @@ TEST_F(KeyringFixture, LocalClockSetExpirationDateStoresTheInstantOfLocalMidnigh
 }
 
 // The owner picks a day; the keyring shows that day's midnight in his own time, and the wizard
-// opens on that day again, where finishing unchanged sends nothing.
+// opens on that day again, where finishing unchanged sends that day once more.
 TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
 {
     openDocumentKeyring(5, "Plans");
@@ -1017,5 +1017,8 @@ TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
     });
     action(documentKeyring(), "SetExpirationDate")->trigger();
     ASSERT_TRUE(driver.verify());
-    EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
+    const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].document_key().document_key_security_descriptor().expiration_date(),
+        QDateTime(chosen, QTime(0, 0), Qt::LocalTime).toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
 }
