@@ -11,6 +11,8 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <exception>
+
 namespace keypropertyvalues {
 
 namespace {
@@ -50,15 +52,63 @@ QDate localDate(const pt::ptime& instant, const std::string& region)
 ActiveHours activeHours(bool restricted, const QTime& from, const QTime& to, const QString& region)
 {
     ActiveHours hours;
-    if (restricted && from.isValid() && to.isValid() && from < to && !region.isEmpty()) {
+    if (restricted && formsWindow(from, to) && !region.isEmpty()) {
         hours.from = from.toString(QStringLiteral("hh:mm:ss")).toStdString();
-        hours.to = to.toString(QStringLiteral("hh:mm:ss")).toStdString();
+        hours.to = endsAtMidnight(from, to) ? std::string("24:00:00")
+                                            : to.toString(QStringLiteral("hh:mm:ss")).toStdString();
         hours.region = region.toUtf8().toStdString();
         hours.restricted = true;
     } else {
         hours.from = "00:00:00";
         hours.to = "00:00:00";
     }
+    return hours;
+}
+
+bool endsAtMidnight(const QTime& from, const QTime& to)
+{
+    return from.isValid() && QTime(0, 0) < from && to == QTime(0, 0);
+}
+
+bool formsWindow(const QTime& from, const QTime& to)
+{
+    return from.isValid() && to.isValid() && (from < to || endsAtMidnight(from, to));
+}
+
+PageHours pageHours(const std::string& from, const std::string& to, const std::string& region)
+{
+    PageHours hours;
+    if (from == to || region.empty())
+        return hours;
+    hours.restricted = true;
+    hours.region = QString::fromStdString(region);
+    // Hours the validator reads as holding no time (unreadable, or starting at or after 24:00)
+    // show as a window from 00:00 to 00:00, which the page says holds none.
+    hours.from = QTime(0, 0);
+    hours.to = QTime(0, 0);
+    pt::time_duration start;
+    pt::time_duration end;
+    try {
+        start = pt::duration_from_string(from);
+        end = pt::duration_from_string(to);
+    } catch (const std::exception&) {
+        return hours;
+    }
+    const pt::time_duration day = pt::hours(24);
+    if (start.is_special() || end.is_special() || start >= day)
+        return hours;
+    if (start.is_negative())
+        start = pt::time_duration(0, 0, 0);
+    const auto timeOfDay = [](const pt::time_duration& duration) {
+        return QTime::fromMSecsSinceStartOfDay(static_cast<int>(duration.total_milliseconds()));
+    };
+    hours.from = timeOfDay(start);
+    if (end >= day)
+        hours.to = QTime(0, 0);
+    else if (end.is_negative())
+        hours.to = hours.from;
+    else
+        hours.to = timeOfDay(end);
     return hours;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 
 #include <string>
 
 class QDate;
-class QTime;
 
 // How the key wizards' choices become the values a key stores. Shared by the create-key
 // wizards and the keyring windows, which write the results of the set-property wizards.
@@ -13,7 +13,8 @@ namespace keypropertyvalues {
 
 // The stored form of an active-hours choice. Hours are stored only when they are restricted,
 // both times are valid, the start is strictly earlier than the end and a region is given;
-// otherwise the key gets "00:00:00", "00:00:00" and no region, which means no hours window.
+// otherwise the key gets "00:00:00", "00:00:00" and no region, which means no hours window. An
+// end of 00:00 after a later start is the midnight that ends the day, stored as "24:00:00".
 struct ActiveHours
 {
     std::string from;
@@ -22,6 +23,27 @@ struct ActiveHours
     bool restricted = false; // a window was formed
 };
 ActiveHours activeHours(bool restricted, const QTime& from, const QTime& to, const QString& region);
+
+// An end of 00:00 after a later start: the hours run to the midnight that ends the day.
+bool endsAtMidnight(const QTime& from, const QTime& to);
+// Whether hours from `from` to `to` hold any time of the day: both valid, and the start earlier
+// than the end or the end the midnight that ends the day.
+bool formsWindow(const QTime& from, const QTime& to);
+
+// A key's stored hours as the hours page shows them. The key has a window when the validator reads
+// one: the two texts differ and a region is named. Its ends are read as the validator reads them
+// (hours of any number of digits, minutes and seconds optional, fractions kept to the
+// millisecond); a start before 00:00 opens at 00:00, and an end at or after 24:00 is the end of the
+// day, shown as 00:00. A window that holds no time for the validator (unreadable texts, a start at
+// or after 24:00) shows as 00:00 to 00:00, which the page says is no window.
+struct PageHours
+{
+    bool restricted = false;
+    QTime from;
+    QTime to;
+    QString region;
+};
+PageHours pageHours(const std::string& from, const std::string& to, const std::string& region);
 
 // Seconds of a session-duration choice: the amount in minutes (unit 0) or hours (any other
 // unit) when restricted and the amount is above 0, else 0 (no limit).

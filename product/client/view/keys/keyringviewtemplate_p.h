@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QIcon>
-#include <QTime>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
@@ -402,8 +401,16 @@ void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start)
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setActiveHours()
 {
+    // The page opens on the hours the key has now, as its validator reads them; finished as it
+    // opened, the wizard leaves the key's texts as they are, whatever form they are stored in.
+    keypropertyvalues::PageHours opened;
     setProperty<SetActiveHoursWizard>(
-        [](const SetActiveHoursWizard& wizard, auto& writer) {
+        [&opened](const SetActiveHoursWizard& wizard, auto& writer) {
+            if (wizard.restrictedHours() == opened.restricted
+                && (!opened.restricted
+                    || (wizard.activeFrom() == opened.from && wizard.activeTo() == opened.to
+                        && wizard.activeRegion() == opened.region)))
+                return true;
             const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
                 wizard.restrictedHours(), wizard.activeFrom(), wizard.activeTo(), wizard.activeRegion());
             // Restricted hours that form no window change nothing.
@@ -414,17 +421,11 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setA
             writer.setActiveRegion(hours.region);
             return true;
         },
-        [](SetActiveHoursWizard& wizard, const Key& key) {
-            // The hours the key has now: a window when its ends differ and it names a region, as
-            // the key's validator reads them.
+        [&opened](SetActiveHoursWizard& wizard, const Key& key) {
             const typename KeyringViewTraits<Key>::Reader reader(key);
-            const QTime from
-                = QTime::fromString(QString::fromStdString(reader.activeFrom()), QStringLiteral("hh:mm:ss"));
-            const QTime to
-                = QTime::fromString(QString::fromStdString(reader.activeTo()), QStringLiteral("hh:mm:ss"));
-            const QString region = QString::fromStdString(reader.activeRegion());
+            opened = keypropertyvalues::pageHours(reader.activeFrom(), reader.activeTo(), reader.activeRegion());
             wizard.getSelectActiveHoursWizardPage()->setActiveHours(
-                from != to && !region.isEmpty(), from, to, region);
+                opened.restricted, opened.from, opened.to, opened.region);
         });
 }
 

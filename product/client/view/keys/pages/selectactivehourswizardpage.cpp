@@ -1,5 +1,7 @@
 #include "selectactivehourswizardpage.h"
 
+#include "client/view/keys/keypropertyvalues.h"
+
 #include "core/lib/time.h"
 #include "core/lib/timezone.h"
 #include "core/lib/timezonedatabase.h"
@@ -63,8 +65,9 @@ void updateActiveHoursTable(
     if (!zone.getTimeZone())
         return;
     const Time start(from.hour(), from.minute(), from.second(), zone);
-    // On a clock-change day the window ends at the last occurrence of a repeated end time.
-    const Time end(to.hour(), to.minute(), to.second(), zone, Time::LastOccurrence);
+    // On a clock-change day the window ends at the last occurrence of a repeated end time; an end
+    // of 00:00 after a later start is the midnight that ends the day.
+    const Time end(keypropertyvalues::endsAtMidnight(from, to) ? 24 : to.hour(), to.minute(), to.second(), zone, Time::LastOccurrence);
     const QString duration = QString::fromStdString(end - start);
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString rowRegion = model->item(row, RegionColumn)->data(Qt::UserRole).toString();
@@ -308,7 +311,7 @@ void SelectActiveHoursWizardPage::toggleRestrictedHours(bool on)
 
 void SelectActiveHoursWizardPage::fromTimeChanged(const QTime& time)
 {
-    if (m_toTimeEdit->time() < time)
+    if (m_toTimeEdit->time() < time && !keypropertyvalues::endsAtMidnight(time, m_toTimeEdit->time()))
         m_toTimeEdit->setTime(time);
     updateActiveHoursTable(
         m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());
@@ -316,7 +319,7 @@ void SelectActiveHoursWizardPage::fromTimeChanged(const QTime& time)
 
 void SelectActiveHoursWizardPage::toTimeChanged(const QTime& time)
 {
-    if (time < m_fromTimeEdit->time())
+    if (time < m_fromTimeEdit->time() && !keypropertyvalues::endsAtMidnight(m_fromTimeEdit->time(), time))
         m_fromTimeEdit->setTime(time);
     updateActiveHoursTable(
         m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());

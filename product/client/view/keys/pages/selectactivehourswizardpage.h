@@ -15,7 +15,8 @@ class QTimeEdit;
 // The key wizards' page on which the owner limits a key to hours of the day in a time-zone
 // region (fields "restrictedHours", "fromTime", "toTime", "region"). A table shows the chosen
 // hours in the local time of every region of the time-zone database, optionally narrowed to one
-// continent or one standard abbreviation. The start is never later than the end.
+// continent or one standard abbreviation. The start is never later than the end, but for an end
+// of 00:00, which after a later start is the midnight that ends the day.
 class SelectActiveHoursWizardPage : public QWizardPage
 {
     Q_OBJECT
