@@ -1,6 +1,6 @@
 // The expiration day of a key, chosen in the create-key wizard or in Set Expiration Date, as the
-// loopback server's store keeps it: the first instant of that day on the key's clock, days whose
-// midnight a clock change skips included. The names start with LocalClock, so that the cases run
+// loopback server's store keeps it and the keyring shows it: the first instant of that day on the
+// key's clock, days whose midnight a clock change skips included. The names start with LocalClock, so that the cases run
 // again with the machine east and west of UTC, away from the keys' regions, and in Santiago.
 
 #include "keyringfixture.h"
@@ -58,6 +58,15 @@ void chooseDay(QWidget* wizard, const QDate& day)
     ASSERT_NE(calendar, nullptr);
     calendar->setSelectedDate(day);
     ASSERT_EQ(calendar->selectedDate(), day);
+}
+
+int expirationColumn(const QTreeWidget* keys)
+{
+    for (int column = 0; column < keys->columnCount(); ++column) {
+        if (keys->headerItem()->text(column) == QStringLiteral("Expiration"))
+            return column;
+    }
+    return -1;
 }
 
 qelt::data::DocumentKey storedKey(const talvessa::test::Store& store, int documentId, int userId)
@@ -140,6 +149,12 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
             ASSERT_TRUE(driver.verify());
         }
         EXPECT_EQ(storedKey(*m_store, 5, 21).document_key_security_descriptor().expiration_date(), expected);
+        // The keyring shows the expiry on the key's clock too: the first local time of the day.
+        const QDateTime start = firstInstantOf(day, region);
+        const QDateTime shown = region.isEmpty() ? start.toLocalTime() : start.toTimeZone(QTimeZone(region.toUtf8()));
+        keys = tree(documentKeyring());
+        EXPECT_EQ(keys->topLevelItem(0)->text(expirationColumn(keys)),
+            shown.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
         {
             ModalDriver driver(10000);
