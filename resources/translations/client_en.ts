@@ -3898,6 +3898,10 @@
         <source>TranslationN</source>
         <translation>The expiration date of the key will be %1, in %2 days.&lt;br /&gt;</translation>
     </message>
+    <message>
+        <source>KeyClock</source>
+        <translation>The key expires when that day begins on the clock of the time zone %1, on which its months, days and hours are read too.&lt;br /&gt;</translation>
+    </message>
 </context>
 <context>
     <name>SetPasscodeWizard</name>

@@ -455,7 +455,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setE
             const typename KeyringViewTraits<Key>::Reader reader(key);
             region = reader.activeRegion();
             return SetExpirationDateWizard(m_objectName, utils::ShownText(reader.userDisplayName()), this,
-                keypropertyvalues::expirationDay(reader.expirationDate(), region));
+                keypropertyvalues::expirationDay(reader.expirationDate(), region), QString::fromStdString(region));
         },
         [&region](const SetExpirationDateWizard& wizard, auto& writer) {
             const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate(), region);

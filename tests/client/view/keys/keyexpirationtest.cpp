@@ -144,6 +144,17 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
                     },
                     QStringLiteral("expiration page"))
                 .press(QWizard::NextButton)
+                .run(
+                    [&region](QWidget* wizard) {
+                        const QString text = qobject_cast<QWizard*>(wizard)
+                                                 ->currentPage()
+                                                 ->findChild<QTextEdit*>(QStringLiteral("textEdit"))
+                                                 ->toPlainText();
+                        EXPECT_EQ(text.contains(QStringLiteral("on the clock of the time zone %1,").arg(region)),
+                            !region.isEmpty())
+                            << text.toStdString();
+                    },
+                    QStringLiteral("confirmation page"))
                 .press(QWizard::FinishButton);
             action(documentKeyring(), "SetExpirationDate")->trigger();
             ASSERT_TRUE(driver.verify());
