@@ -53,8 +53,9 @@ public:
         const std::time_t t = static_cast<std::time_t>((utc - epoch()).total_seconds());
         std::tm local {};
         localtime_r(&t, &local);
-        return pt::ptime(gr::date(static_cast<unsigned short>(local.tm_year + 1900),
-                             static_cast<unsigned short>(local.tm_mon + 1), static_cast<unsigned short>(local.tm_mday)),
+        return pt::ptime(
+            gr::date(static_cast<unsigned short>(local.tm_year + 1900),
+                static_cast<unsigned short>(local.tm_mon + 1), static_cast<unsigned short>(local.tm_mday)),
             pt::time_duration(local.tm_hour, local.tm_min, local.tm_sec));
     }
 
@@ -170,7 +171,8 @@ TEST_F(ZoneTime, EveryShippedRegionKeepsTheSystemsClockAllYear)
     const pt::ptime end(gr::date(year + 1, 1, 1));
     const pt::minutes quarter(15);
     const pt::seconds second(1);
-    const std::vector<std::string> regions = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
+    const std::vector<std::string> regions
+        = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
     ASSERT_GT(regions.size(), 400u);
     std::vector<std::string> disagreeing;
     for (const std::string& region : regions) {
@@ -221,8 +223,8 @@ TEST_F(ZoneTime, WallClockTimesOnChangeDaysHaveTheirInstants)
     } cases[] = {
         {"an ordinary time", "America/New_York", at(2027, 6, 15, 9), zonetime::FirstOccurrence,
             at(2027, 6, 15, 13)},
-        {"a skipped time is the change", "America/New_York", at(2027, 3, 14, 2, 30), zonetime::FirstOccurrence,
-            at(2027, 3, 14, 7)},
+        {"a skipped time is the change", "America/New_York", at(2027, 3, 14, 2, 30),
+            zonetime::FirstOccurrence, at(2027, 3, 14, 7)},
         {"a repeated time, first", "America/New_York", at(2027, 11, 7, 1, 30), zonetime::FirstOccurrence,
             at(2027, 11, 7, 5, 30)},
         {"a repeated time, last", "America/New_York", at(2027, 11, 7, 1, 30), zonetime::LastOccurrence,

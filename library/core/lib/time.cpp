@@ -42,7 +42,8 @@ Time::Time(int hours, int minutes, int seconds, const TimeZone& zone, Occurrence
     : Time(hours, minutes, seconds, zone, gr::day_clock::local_day(), occurrence)
 { }
 
-Time::Time(int hours, int minutes, int seconds, const TimeZone& zone, const gr::date& day, Occurrence occurrence)
+Time::Time(
+    int hours, int minutes, int seconds, const TimeZone& zone, const gr::date& day, Occurrence occurrence)
     : m_timeDuration(hours, minutes, seconds)
     , m_timeZone(zone)
     , m_universalTime(pt::not_a_date_time)

@@ -133,8 +133,9 @@ std::string expirationDate(const QDate& day, const std::string& region)
             return std::string();
         start = epoch() + pt::seconds(midnight.toSecsSinceEpoch());
     } else {
-        start = zonetime::StartOfDay(zoneOf(region), gr::date(static_cast<unsigned short>(day.year()),
-            static_cast<unsigned short>(day.month()), static_cast<unsigned short>(day.day())));
+        start = zonetime::StartOfDay(zoneOf(region),
+            gr::date(static_cast<unsigned short>(day.year()), static_cast<unsigned short>(day.month()),
+                static_cast<unsigned short>(day.day())));
     }
     const DbTimestamp timestamp(start);
     return timestamp.isValid() ? timestamp.toDbString() : std::string();

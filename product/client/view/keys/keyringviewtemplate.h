@@ -80,7 +80,8 @@ protected:
     // start(wizard, key) has set its page to what the key holds now; when it is accepted and
     // write(wizard, writer) takes its result, stores the copy and saves it with what carry adds.
     template <typename MakeWizard, typename Write, typename Start = KeepDefaults>
-    void editCurrentKey(MakeWizard makeWizard, Write write, Start start = Start(), const Carry& carry = Carry());
+    void editCurrentKey(
+        MakeWizard makeWizard, Write write, Start start = Start(), const Carry& carry = Carry());
     // The same with a set-property wizard built from the object's name and the key's holder.
     template <typename Wizard, typename Write, typename Start = KeepDefaults>
     void setProperty(Write write, Start start = Start());

@@ -423,7 +423,8 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setA
         },
         [&opened](SetActiveHoursWizard& wizard, const Key& key) {
             const typename KeyringViewTraits<Key>::Reader reader(key);
-            opened = keypropertyvalues::pageHours(reader.activeFrom(), reader.activeTo(), reader.activeRegion());
+            opened
+                = keypropertyvalues::pageHours(reader.activeFrom(), reader.activeTo(), reader.activeRegion());
             wizard.getSelectActiveHoursWizardPage()->setActiveHours(
                 opened.restricted, opened.from, opened.to, opened.region);
         });
@@ -455,7 +456,8 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setE
             const typename KeyringViewTraits<Key>::Reader reader(key);
             region = reader.activeRegion();
             return SetExpirationDateWizard(m_objectName, utils::ShownText(reader.userDisplayName()), this,
-                keypropertyvalues::expirationDay(reader.expirationDate(), region), QString::fromStdString(region));
+                keypropertyvalues::expirationDay(reader.expirationDate(), region),
+                QString::fromStdString(region));
         },
         [&region](const SetExpirationDateWizard& wizard, auto& writer) {
             const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate(), region);

@@ -1,7 +1,7 @@
 // The expiration day of a key, chosen in the create-key wizard or in Set Expiration Date, as the
 // loopback server's store keeps it and the keyring shows it: the first instant of that day on the
-// key's clock, days whose midnight a clock change skips included. The names start with LocalClock, so that the cases run
-// again with the machine east and west of UTC, away from the keys' regions, and in Santiago.
+// key's clock, days whose midnight a clock change skips included. The names start with LocalClock, so that
+// the cases run again with the machine east and west of UTC, away from the keys' regions, and in Santiago.
 
 #include "keyringfixture.h"
 
@@ -72,7 +72,8 @@ int expirationColumn(const QTreeWidget* keys)
 qelt::data::DocumentKey storedKey(const talvessa::test::Store& store, int documentId, int userId)
 {
     for (const qelt::data::DocumentKey& key : store.documentKeys()) {
-        if (key.document_key_document().document_id() == documentId && key.document_key_user().user_id() == userId)
+        if (key.document_key_document().document_id() == documentId
+            && key.document_key_user().user_id() == userId)
             return key;
     }
     return {};
@@ -92,7 +93,7 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
     {
         const char* name;
         const char* region; // "" for a key without hours, on the machine's clock
-        QDate day;          // invalid for the first day of the year whose midnight is skipped
+        QDate day; // invalid for the first day of the year whose midnight is skipped
     } cases[] = {
         {"Santiago, midnight skipped", "America/Santiago", QDate()},
         {"Cairo, midnight skipped", "Africa/Cairo", QDate()},
@@ -150,7 +151,8 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
                                                  ->currentPage()
                                                  ->findChild<QTextEdit*>(QStringLiteral("textEdit"))
                                                  ->toPlainText();
-                        EXPECT_EQ(text.contains(QStringLiteral("on the clock of the time zone %1,").arg(region)),
+                        EXPECT_EQ(
+                            text.contains(QStringLiteral("on the clock of the time zone %1,").arg(region)),
                             !region.isEmpty())
                             << text.toStdString();
                     },
@@ -162,7 +164,8 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
         EXPECT_EQ(storedKey(*m_store, 5, 21).document_key_security_descriptor().expiration_date(), expected);
         // The keyring shows the expiry on the key's clock too: the first local time of the day.
         const QDateTime start = firstInstantOf(day, region);
-        const QDateTime shown = region.isEmpty() ? start.toLocalTime() : start.toTimeZone(QTimeZone(region.toUtf8()));
+        const QDateTime shown
+            = region.isEmpty() ? start.toLocalTime() : start.toTimeZone(QTimeZone(region.toUtf8()));
         keys = tree(documentKeyring());
         EXPECT_EQ(keys->topLevelItem(0)->text(expirationColumn(keys)),
             shown.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -197,11 +200,14 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
                                                  ->toPlainText();
                         const QString date
                             = QLocale(QLocale::English).toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
-                        EXPECT_TRUE(text.contains(QStringLiteral("expiration date will be %1, in ").arg(date)))
+                        EXPECT_TRUE(
+                            text.contains(QStringLiteral("expiration date will be %1, in ").arg(date)))
                             << text.toStdString();
-                        EXPECT_FALSE(text.contains(QLatin1String("not have an expiration date"))) << text.toStdString();
-                        EXPECT_EQ(text.contains(
-                                      QStringLiteral("all read on the clock of the time zone %1:").arg(region)),
+                        EXPECT_FALSE(text.contains(QLatin1String("not have an expiration date")))
+                            << text.toStdString();
+                        EXPECT_EQ(
+                            text.contains(
+                                QStringLiteral("all read on the clock of the time zone %1:").arg(region)),
                             !region.isEmpty())
                             << text.toStdString();
                     },

@@ -497,7 +497,8 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
             "cannot be active from 8:00 AM to 8:00 AM: the hours must start before they end.", nullptr,
             nullptr},
         {"an end at midnight", "0900", "0000",
-            "will be active during the time interval from 9:00 AM to 12:00 AM in the time zone Europe/Berlin.",
+            "will be active during the time interval from 9:00 AM to 12:00 AM in the time zone "
+            "Europe/Berlin.",
             "09:00:00", "24:00:00"},
         {"an overnight window", "2200", "0600", "cannot be active from ", nullptr, nullptr},
         {"a window", "0930", "1745",
@@ -723,8 +724,8 @@ TEST_F(KeyringFixture, SetActiveHoursShowsEveryStoredWindowAsItIs)
         const char* storedFrom; // after the wizard
         const char* storedTo;
     } cases[] = {
-        {"an end at 24:00", "18:00:00", "24:00:00", QTime(18, 0), QTime(0, 0), "will be active from 6:00 PM to 12:00 AM",
-            nullptr, "18:00:00", "24:00:00"},
+        {"an end at 24:00", "18:00:00", "24:00:00", QTime(18, 0), QTime(0, 0),
+            "will be active from 6:00 PM to 12:00 AM", nullptr, "18:00:00", "24:00:00"},
         {"an end at 24:00 in another region", "18:00:00", "24:00:00", QTime(18, 0), QTime(0, 0),
             "will be active from 6:00 PM to 12:00 AM", "Asia/Tokyo", "18:00:00", "24:00:00"},
         {"an end past midnight", "20:00:00", "26:00:00", QTime(20, 0), QTime(0, 0),
@@ -735,8 +736,8 @@ TEST_F(KeyringFixture, SetActiveHoursShowsEveryStoredWindowAsItIs)
             "will be active from 9:00 AM to 5:00 PM", nullptr, "09:00:00.500", "17:00:00"},
         {"a start before midnight", "-01:00:00", "06:00:00", QTime(0, 0), QTime(6, 0),
             "will be active from 12:00 AM to 6:00 AM", nullptr, "-01:00:00", "06:00:00"},
-        {"unreadable hours", "nine", "17:00:00", QTime(0, 0), QTime(0, 0), "cannot be active from 12:00 AM to 12:00 AM",
-            nullptr, "nine", "17:00:00"},
+        {"unreadable hours", "nine", "17:00:00", QTime(0, 0), QTime(0, 0),
+            "cannot be active from 12:00 AM to 12:00 AM", nullptr, "nine", "17:00:00"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -757,42 +758,44 @@ TEST_F(KeyringFixture, SetActiveHoursShowsEveryStoredWindowAsItIs)
         const QString region = QLatin1String(testCase.newRegion ? testCase.newRegion : "Europe/Berlin");
 
         ModalDriver driver;
-        auto& answer = driver.next()
-                           .press(QWizard::NextButton)
-                           .run(
-                               [&testCase](QWidget* wizard) {
-                                   EXPECT_TRUE(wizard->findChild<QRadioButton*>(
-                                                         QStringLiteral("restrictedHoursRadioButton"))
-                                                   ->isChecked());
-                                   EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->time(),
-                                       testCase.pageFrom);
-                                   EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->time(),
-                                       testCase.pageTo);
-                                   auto* regions = wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"));
-                                   EXPECT_EQ(regions->currentText(), QStringLiteral("Europe/Berlin"));
-                                   if (testCase.newRegion)
-                                       regions->setCurrentText(QLatin1String(testCase.newRegion));
-                               },
-                               QStringLiteral("hours page"))
-                           .press(QWizard::NextButton)
-                           .run(
-                               [&testCase, finishes, &region](QWidget* wizard) {
-                                   const QString text = confirmationText(wizard);
-                                   EXPECT_TRUE(text.contains(QLatin1String(testCase.sentence))) << text.toStdString();
-                                   if (finishes) {
-                                       EXPECT_TRUE(text.contains(region)) << text.toStdString();
-                                   }
-                                   EXPECT_EQ(
-                                       qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled(),
-                                       finishes);
-                               },
-                               QStringLiteral("confirmation page"));
+        auto& answer
+            = driver.next()
+                  .press(QWizard::NextButton)
+                  .run(
+                      [&testCase](QWidget* wizard) {
+                          EXPECT_TRUE(
+                              wizard->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))
+                                  ->isChecked());
+                          EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->time(),
+                              testCase.pageFrom);
+                          EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->time(),
+                              testCase.pageTo);
+                          auto* regions = wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"));
+                          EXPECT_EQ(regions->currentText(), QStringLiteral("Europe/Berlin"));
+                          if (testCase.newRegion)
+                              regions->setCurrentText(QLatin1String(testCase.newRegion));
+                      },
+                      QStringLiteral("hours page"))
+                  .press(QWizard::NextButton)
+                  .run(
+                      [&testCase, finishes, &region](QWidget* wizard) {
+                          const QString text = confirmationText(wizard);
+                          EXPECT_TRUE(text.contains(QLatin1String(testCase.sentence))) << text.toStdString();
+                          if (finishes) {
+                              EXPECT_TRUE(text.contains(region)) << text.toStdString();
+                          }
+                          EXPECT_EQ(
+                              qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled(),
+                              finishes);
+                      },
+                      QStringLiteral("confirmation page"));
         answer.press(finishes ? QWizard::FinishButton : QWizard::CancelButton);
         action(documentKeyring(), "SetActiveHours")->trigger();
         ASSERT_TRUE(driver.verify());
 
         ASSERT_EQ(m_store->documentKeys().size(), 1u);
-        const qelt::data::SecurityDescriptor stored = m_store->documentKeys()[0].document_key_security_descriptor();
+        const qelt::data::SecurityDescriptor stored
+            = m_store->documentKeys()[0].document_key_security_descriptor();
         EXPECT_EQ(stored.active_from(), testCase.storedFrom);
         EXPECT_EQ(stored.active_to(), testCase.storedTo);
         EXPECT_EQ(stored.active_region(), region.toStdString());
@@ -1121,5 +1124,8 @@ TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].document_key().document_key_security_descriptor().expiration_date(),
-        QDateTime(chosen, QTime(0, 0), Qt::LocalTime).toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+        QDateTime(chosen, QTime(0, 0), Qt::LocalTime)
+            .toUTC()
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            .toStdString());
 }

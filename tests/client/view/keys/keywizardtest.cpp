@@ -432,7 +432,8 @@ namespace {
 // Shows the hours page of a wizard with restricted hours, as a user gets to see its table, and
 // tells whether the region is the one row selected, in view, in a table sorted by region from A
 // to Z whose every cell is enabled.
-::testing::AssertionResult showsRegionSelected(QWizard& wizard, SelectActiveHoursWizardPage* page, const QString& region)
+::testing::AssertionResult showsRegionSelected(
+    QWizard& wizard, SelectActiveHoursWizardPage* page, const QString& region)
 {
     page->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))->setChecked(true);
     wizard.show();
@@ -450,14 +451,15 @@ namespace {
         rows << model->index(row, 0).data().toString();
         for (int column = 0; column < model->columnCount(); ++column) {
             if (!(model->flags(model->index(row, column)) & Qt::ItemIsEnabled))
-                return ::testing::AssertionFailure() << "row " << row << " column " << column << " looks disabled";
+                return ::testing::AssertionFailure()
+                    << "row " << row << " column " << column << " looks disabled";
         }
     }
     QStringList sorted = rows;
     std::sort(sorted.begin(), sorted.end());
     if (rows != sorted)
-        return ::testing::AssertionFailure() << "the rows are not in ascending order: first "
-                                             << rows.value(0).toStdString();
+        return ::testing::AssertionFailure()
+            << "the rows are not in ascending order: first " << rows.value(0).toStdString();
     const QModelIndexList selected = table->selectionModel()->selectedRows(0);
     if (selected.size() != 1 || selected.first().data().toString() != region)
         return ::testing::AssertionFailure()
@@ -518,7 +520,8 @@ TEST(KeyPropertyPages, LocalClockWithoutADefaultRegionTheTableOpensOnTheMachines
         QWizard wizard;
         auto* page = new SelectActiveHoursWizardPage(&wizard);
         wizard.addPage(page);
-        const std::vector<std::string> regions = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
+        const std::vector<std::string> regions
+            = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
         const std::string machine = QTimeZone::systemTimeZoneId().toStdString();
         const bool listed = std::find(regions.begin(), regions.end(), machine) != regions.end();
         const QString expected = QString::fromStdString(listed ? machine : regions.front());

@@ -71,7 +71,8 @@ void updateActiveHoursTable(
     const Time start(from.hour(), from.minute(), from.second(), zone);
     // On a clock-change day the window ends at the last occurrence of a repeated end time; an end
     // of 00:00 after a later start is the midnight that ends the day.
-    const Time end(keypropertyvalues::endsAtMidnight(from, to) ? 24 : to.hour(), to.minute(), to.second(), zone, Time::LastOccurrence);
+    const Time end(keypropertyvalues::endsAtMidnight(from, to) ? 24 : to.hour(), to.minute(), to.second(),
+        zone, Time::LastOccurrence);
     const QString duration = QString::fromStdString(end - start);
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString rowRegion = model->item(row, RegionColumn)->data(Qt::UserRole).toString();

@@ -30,12 +30,12 @@ public:
     bool isComplete() const override
     {
         const bool restricted = field(QStringLiteral("restrictedHours")).toBool();
-        const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(restricted,
-            field(QStringLiteral("fromTime")).toTime(), field(QStringLiteral("toTime")).toTime(),
-            field(QStringLiteral("region")).toString());
+        const keypropertyvalues::ActiveHours hours
+            = keypropertyvalues::activeHours(restricted, field(QStringLiteral("fromTime")).toTime(),
+                field(QStringLiteral("toTime")).toTime(), field(QStringLiteral("region")).toString());
         return (!restricted || hours.restricted)
-            && !keypropertyvalues::expirationDate(field(QStringLiteral("expirationDateCalendar")).toDate(),
-                hours.region)
+            && !keypropertyvalues::expirationDate(
+                field(QStringLiteral("expirationDateCalendar")).toDate(), hours.region)
                     .empty();
     }
 
