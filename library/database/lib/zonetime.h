@@ -9,7 +9,8 @@
 // comparing wall-clock labels with the day of a change, and misread a change that falls at the
 // very start of a day: where daylight saving ends at 0:00 or 24:00 (Santiago, Cairo, Beirut,
 // Nuuk), the hour repeated before midnight is read as still in daylight saving, an hour ahead
-// and on the next date. Every wall-clock time the client works out goes through here instead.
+// and on the next date. Every local time the client works out in a zone of the database goes
+// through here instead.
 namespace zonetime {
 
 using TimeZonePtr = boost::local_time::time_zone_ptr;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The rows that the two create-key confirmation pages share: active status, months, days,
-// hours, session duration, expiration date and the clock the key keeps, passcode and users. Each text comes
-// from the page's own context through tr; the month and day names from the shared context.
+// hours, session duration, expiration date and the clock the key keeps, passcode and users.
+// Each text comes from the page's own context through tr; the month and day names from the
+// shared context.
 
 #include "keypropertyvalues.h"
 

@@ -16,8 +16,8 @@ class QTimeEdit;
 // region (fields "restrictedHours", "fromTime", "toTime", "region"). A table shows the chosen
 // hours in the local time of every region of the time-zone database, sorted by region with the
 // chosen one selected and in view, optionally narrowed to one continent or one standard
-// abbreviation. The start is never later than the end, but for an end
-// of 00:00, which after a later start is the midnight that ends the day.
+// abbreviation. The start is never later than the end, save for an end of 00:00, which after a
+// later start is the midnight that ends the day.
 class SelectActiveHoursWizardPage : public QWizardPage
 {
     Q_OBJECT
