@@ -3365,6 +3365,14 @@
         <source>NoActiveHoursWindow</source>
         <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key cannot be active from %1 to %2: the hours must start before they end. Go back and choose other hours, or unrestricted hours.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
+    <message>
+        <source>KeyClock</source>
+        <translation>The document key's months, days, hours and expiration date are all read on the clock of the time zone %1: it expires when that day begins there.&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>ExpirationDateNotFormed</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key's expiration date cannot be stored. Go back and choose another day.&lt;/FONT&gt;&lt;br /&gt;</translation>
+    </message>
 </context>
 <context>
     <name>CreateFolderKeyConfirmationWizardPage</name>
@@ -3467,6 +3475,14 @@
     <message>
         <source>NoActiveHoursWindow</source>
         <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key cannot be active from %1 to %2: the hours must start before they end. Go back and choose other hours, or unrestricted hours.&lt;/FONT&gt;&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>KeyClock</source>
+        <translation>The folder key's months, days, hours and expiration date are all read on the clock of the time zone %1: it expires when that day begins there.&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>ExpirationDateNotFormed</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key's expiration date cannot be stored. Go back and choose another day.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
 </context>
 <context>
@@ -3881,6 +3897,10 @@
     <message>
         <source>TranslationN</source>
         <translation>The expiration date of the key will be %1, in %2 days.&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>KeyClock</source>
+        <translation>The key expires when that day begins on the clock of the time zone %1, on which its months, days and hours are read too.&lt;br /&gt;</translation>
     </message>
 </context>
 <context>

@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QIcon>
-#include <QTime>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
@@ -273,11 +272,17 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
 
 template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item)
 {
+    return saveKey(item, Carry());
+}
+
+template <typename Key, typename Tree>
+bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry& carry)
+{
     using Traits = KeyringViewTraits<Key>;
     // The document keyring sends every key item it is asked to save, the folder keyring only a
-    // modified one.
-    if (Traits::SavesUnchangedKeys ? !keyringtree::isKeyItem(item)
-                                   : !item || !keyringtree::modified<Traits>(item))
+    // modified one; what must be carried goes out in either.
+    if (Traits::SavesUnchangedKeys || carry ? !keyringtree::isKeyItem(item)
+                                            : !item || !keyringtree::modified<Traits>(item))
         return true;
     // The key's ids and what the owner changed in it since it was listed: the rest of the listed
     // key (its document or folder, its holder's and owner's records) is not written back.
@@ -285,6 +290,8 @@ template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::save
     typename Traits::UpdateRequest request;
     Key* changes = Traits::mutableKey(request);
     *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited);
+    if (carry)
+        carry(edited, *changes);
     Traits::identify(*changes, edited);
     return send(Traits::UpdateOpcode, request, holderOf(edited));
 }
@@ -348,13 +355,13 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key)
+void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key, const Carry& carry)
 {
     const QVariant before = item->data(0, EditedKeyRole);
     item->setData(0, EditedKeyRole, QVariant::fromValue(key));
     // A change the server did not save is not left in the item, where it would show nowhere and
     // go out again unasked with the next save of the key; the warning says the key is as it was.
-    if (!saveKey(item)) {
+    if (!saveKey(item, carry)) {
         item->setData(0, EditedKeyRole, before);
         m_refusal = "KeyChangeNotSavedWarning";
     }
@@ -362,7 +369,8 @@ void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const K
 
 template <typename Key, typename Tree>
 template <typename MakeWizard, typename Write, typename Start>
-void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write write, Start start)
+void KeyringViewTemplate<Key, Tree>::editCurrentKey(
+    MakeWizard makeWizard, Write write, Start start, const Carry& carry)
 {
     QTreeWidgetItem* item = currentKeyItem();
     if (!item)
@@ -375,7 +383,7 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write
     auto writer = KeyringViewTraits<Key>::writer(key);
     if (!write(wizard, writer))
         return;
-    storeAndSave(item, key);
+    storeAndSave(item, key, carry);
     tellRefusals();
 }
 
@@ -393,8 +401,16 @@ void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start)
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setActiveHours()
 {
+    // The page opens on the hours the key has now, as its validator reads them; finished as it
+    // opened, the wizard leaves the key's texts as they are, whatever form they are stored in.
+    keypropertyvalues::PageHours opened;
     setProperty<SetActiveHoursWizard>(
-        [](const SetActiveHoursWizard& wizard, auto& writer) {
+        [&opened](const SetActiveHoursWizard& wizard, auto& writer) {
+            if (wizard.restrictedHours() == opened.restricted
+                && (!opened.restricted
+                    || (wizard.activeFrom() == opened.from && wizard.activeTo() == opened.to
+                        && wizard.activeRegion() == opened.region)))
+                return true;
             const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
                 wizard.restrictedHours(), wizard.activeFrom(), wizard.activeTo(), wizard.activeRegion());
             // Restricted hours that form no window change nothing.
@@ -405,17 +421,12 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setA
             writer.setActiveRegion(hours.region);
             return true;
         },
-        [](SetActiveHoursWizard& wizard, const Key& key) {
-            // The hours the key has now: a window when its ends differ and it names a region, as
-            // the key's validator reads them.
+        [&opened](SetActiveHoursWizard& wizard, const Key& key) {
             const typename KeyringViewTraits<Key>::Reader reader(key);
-            const QTime from
-                = QTime::fromString(QString::fromStdString(reader.activeFrom()), QStringLiteral("hh:mm:ss"));
-            const QTime to
-                = QTime::fromString(QString::fromStdString(reader.activeTo()), QStringLiteral("hh:mm:ss"));
-            const QString region = QString::fromStdString(reader.activeRegion());
+            opened
+                = keypropertyvalues::pageHours(reader.activeFrom(), reader.activeTo(), reader.activeRegion());
             wizard.getSelectActiveHoursWizardPage()->setActiveHours(
-                from != to && !region.isEmpty(), from, to, region);
+                opened.restricted, opened.from, opened.to, opened.region);
         });
 }
 
@@ -436,21 +447,29 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setS
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setExpirationDate()
 {
-    // The wizard opens on the day the key expires now; finishing on that same day changes nothing.
-    std::string stored;
+    // The wizard opens on the day the key expires now, on the key's clock (its region's, or the
+    // machine's without one); the chosen day is sent as the instant it begins on that clock, even
+    // when the listing shows that instant already, for the store may hold another by now.
+    std::string region;
     editCurrentKey(
-        [this, &stored](const Key& key) {
+        [this, &region](const Key& key) {
             const typename KeyringViewTraits<Key>::Reader reader(key);
-            stored = reader.expirationDate();
+            region = reader.activeRegion();
             return SetExpirationDateWizard(m_objectName, utils::ShownText(reader.userDisplayName()), this,
-                keypropertyvalues::expirationDay(stored));
+                keypropertyvalues::expirationDay(reader.expirationDate(), region),
+                QString::fromStdString(region));
         },
-        [&stored](const SetExpirationDateWizard& wizard, auto& writer) {
-            const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate());
-            if (date.empty() || date == stored)
+        [&region](const SetExpirationDateWizard& wizard, auto& writer) {
+            const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate(), region);
+            if (date.empty())
                 return false;
             writer.setExpirationDate(date);
             return true;
+        },
+        KeepDefaults(),
+        [](const Key& edited, Key& changes) {
+            KeyringViewTraits<Key>::writer(changes).setExpirationDate(
+                typename KeyringViewTraits<Key>::Reader(edited).expirationDate());
         });
 }
 
