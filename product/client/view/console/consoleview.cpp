@@ -695,6 +695,11 @@ bool ConsoleView::endSession()
 
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
+    // A logoff confirmed while a window waited for the server (it was closed from the window
+    // system) runs inside that wait. The windows are closed and want no reply: their exchanges
+    // are given up, so that the words and the terminate request reach the server at once, on
+    // their own exchanges, and before the session is forgotten.
+    MessageDispatcher::giveUpExchanges();
     // A server that does not answer takes one Cancel: the session then ends here alone.
     if (uploadDictionary())
         emit deliverRequest(common::opcode::TerminateSession, 1, std::string());

@@ -400,8 +400,10 @@ template <typename Request>
 bool MessageBrowserView::send(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request, bool activate)
 {
+    // A window that is closing asks for nothing more: nobody waits for the reply, and a logoff
+    // may be ending the session.
     std::string payload;
-    if (!request.SerializeToString(&payload))
+    if (isClosing() || !request.SerializeToString(&payload))
         return false;
     if (activate)
         m_asked.push_back({majorOpcode, minorOpcode, payload});
