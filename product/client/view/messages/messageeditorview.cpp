@@ -670,6 +670,12 @@ void MessageEditorView::discard()
 
 void MessageEditorView::closeEvent(QCloseEvent* event)
 {
+    // After the session ended nothing can be saved or lent: only the user's text is asked about.
+    if (sessionEnded()) {
+        event->setAccepted(!m_editor->document()->isModified()
+            || discardAfterSessionEnded(m_messageDeleted || recordDeleted()));
+        return;
+    }
     // A deleted message has no recipients left to lend its documents to.
     const bool deleted = m_messageDeleted || recordDeleted();
     if (!deleted)
@@ -689,6 +695,41 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
                             tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
     modal::askToSaveBeforeClosing(
         box, event, deleted, [this] { return save() && !m_editor->document()->isModified(); });
+}
+
+QString MessageEditorView::unsavedChanges() const
+{
+    if (!m_editor->document()->isModified())
+        return QString();
+    const QString subject = utils::ShownText(m_message.message_subject());
+    return subject.isEmpty() ? windowTitle() : subject;
+}
+
+void MessageEditorView::keepWithoutSession()
+{
+    // The body stays as the user left it, read only, and copy, export and print serve it; the
+    // chain pane's filters would read the chain again, and the rest (recipients, subject,
+    // attachments, Send, Discard) writes to the server: all of it is turned off.
+    disconnect(m_editor, &AbstractTextReader::focusIn, this, nullptr);
+    disconnect(m_textReader, &AbstractTextReader::focusIn, this, nullptr);
+    connectTextEditor(true);
+    setActionsEnabled(false);
+    for (QAction* action : {m_copyAction, m_selectAllAction, m_findAction, m_exportToTextFileAction,
+             m_exportToPdfFileAction, m_printAction, m_printPreviewAction})
+        action->setEnabled(true);
+    enableMessageReaderWidgets(false);
+    m_editor->setReadOnly(true);
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> {m_formattingToolBar, m_iconToolBar, m_addresseeToolBar, m_sendButton,
+            m_discardButton, m_toButton, m_ccButton, m_bccButton, m_subjectButton, m_documentsListWidget,
+            m_addDocumentButton, m_removeDocumentButton, m_verifyDocumentsButton})
+        widget->setEnabled(false);
+    for (QLineEdit* line : {m_toLineEdit, m_ccLineEdit, m_bccLineEdit, m_subjectLineEdit})
+        line->setReadOnly(true);
+    m_attachMenu->setEnabled(false);
+    m_attachDocumentAction->setEnabled(false);
+    m_verifyDocumentKeysAction->setEnabled(false);
+    TextEditorView<MessageEditor>::keepWithoutSession();
 }
 
 void MessageEditorView::modificationChanged(bool changed)

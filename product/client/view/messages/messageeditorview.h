@@ -111,8 +111,11 @@ public slots:
         const std::string& reply) override;
     void initializeEditMenu() override;
 
+    QString unsavedChanges() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keepWithoutSession() override;
 
 private:
     void connectSignals();
