@@ -101,7 +101,7 @@ private:
     // The holder of the request, when this window asked for it.
     std::optional<QString> takeAsked(common::Opcode majorOpcode, const std::string& request);
     // Notes that the server did not make the change of the holder's key that this window asked for.
-    void refuse(common::Opcode majorOpcode, const QString& holder);
+    void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason);
     static QString holderOf(const Key& key);
 
     void initializeWindow();
@@ -117,6 +117,8 @@ private:
     std::vector<AskedRequest> m_asked;
     // The holders of the keys whose change the server refused, and what was refused.
     QStringList m_refusedHolders;
+    // Why the first of those refused was.
+    QString m_refusalReason;
     const char* m_refusal = nullptr;
 };
 

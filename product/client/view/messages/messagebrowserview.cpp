@@ -407,7 +407,19 @@ bool MessageBrowserView::send(
         return false;
     if (activate)
         m_asked.push_back({majorOpcode, minorOpcode, payload});
+    const bool deferred = MessageDispatcher::exchanging();
+    const QPointer<MessageBrowserView> alive(this);
     emit deliverRequest(majorOpcode, minorOpcode, payload);
+    if (!alive)
+        return true;
+    // The bus delivers the reply before it returns, unless the request waits for an exchange
+    // under way: one still asked for got no reply at all (the exchange broke after the server
+    // read it), and fails as one without a reply does.
+    const bool unanswered = std::any_of(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == payload;
+    });
+    if (activate && !deferred && unanswered)
+        processError(majorOpcode, minorOpcode, payload, -1, 1, std::string());
     return true;
 }
 

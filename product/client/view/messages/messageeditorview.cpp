@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -535,13 +536,13 @@ bool MessageEditorView::addUsers(
     std::set_difference(
         before.begin(), before.end(), kept.begin(), kept.end(), std::back_inserter(removed), userIdLess);
     m_refusedChanges = 0;
+    m_refusalReason.clear();
     insertUsers(message, added, field);
     deleteUsers(message, removed);
 
     // The line shows the recipients the server holds now, not those picked.
     text = FormatUserNames(SelectMessageUsers(message, field, ExcludeNoUser));
-    if (m_refusedChanges > 0)
-        messagewindow::ShowRefusal(this, tr("RecipientsNotSavedWarning"));
+    tellRefusedChanges(tr("RecipientsNotSavedWarning"));
     return true;
 }
 
@@ -626,9 +627,19 @@ bool MessageEditorView::storeMessage(const qelt::data::Message& message)
     qelt::data::UpdateMessageRequest request;
     *request.mutable_message() = message;
     m_stored = false;
+    m_storeAnswered = false;
     m_storing = true;
+    const bool deferred = MessageDispatcher::exchanging();
+    const QPointer<MessageEditorView> alive(this);
     sendRequest(common::opcode::UpdateMessage, 1, request);
+    if (!alive)
+        return false;
     m_storing = false;
+    // The bus delivers the reply before it returns, unless the request waits for an exchange
+    // under way; a save that got no reply at all (the exchange broke after the server read it)
+    // failed without one.
+    if (!deferred && !m_storeAnswered)
+        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
     return m_stored;
 }
 
