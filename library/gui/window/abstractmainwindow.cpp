@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QStatusBar>
@@ -72,7 +73,12 @@ bool AbstractMainWindow::sessionEnded() const
 
 void AbstractMainWindow::keepWithoutSession()
 {
-    statusBar()->showMessage(Linguist::tr("SessionEndedWindowStatus"));
+    // A widget of the status bar rather than its message, which the first status tip would take
+    // away for good.
+    auto* state = new QLabel(Linguist::tr("SessionEndedWindowStatus"), this);
+    state->setObjectName(QStringLiteral("sessionEndedState"));
+    state->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(state, 1);
 }
 
 bool AbstractMainWindow::discardAfterSessionEnded(bool forced)

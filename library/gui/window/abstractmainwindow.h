@@ -78,7 +78,7 @@ protected:
     bool event(QEvent* event) override;
     // Called once by leaveEndedSession() on a window that stays open: it turns off every action
     // and widget that would reach the server or change what cannot be saved, and keeps those
-    // that read. The base says so in the status bar.
+    // that read. The base says so in the status bar, for as long as the window is open.
     virtual void keepWithoutSession();
     // Asks, over the window whose session ended, whether its unsaved changes are discarded as it
     // closes; Cancel keeps it open, unless the close is forced. True when the window may close.

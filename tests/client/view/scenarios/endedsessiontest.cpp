@@ -435,6 +435,10 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_TRUE(text->toPlainText().contains(Typed)) << text->toPlainText().toStdString();
+    auto* state = window->findChild<QLabel*>(QStringLiteral("sessionEndedState"));
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->isVisible());
+    EXPECT_TRUE(state->text().startsWith(QStringLiteral("Your session has ended"))) << state->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EndedSessionTest, ::testing::ValuesIn(endedSessionPaths), pathName);
