@@ -438,7 +438,8 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     auto* state = window->findChild<QLabel*>(QStringLiteral("sessionEndedState"));
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->isVisible());
-    EXPECT_TRUE(state->text().startsWith(QStringLiteral("Your session has ended"))) << state->text().toStdString();
+    EXPECT_TRUE(state->text().startsWith(QStringLiteral("Your session has ended")))
+        << state->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EndedSessionTest, ::testing::ValuesIn(endedSessionPaths), pathName);
