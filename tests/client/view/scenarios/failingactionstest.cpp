@@ -133,6 +133,19 @@ public:
         return nullptr;
     }
 
+    // The document browser with the user's document "Notes" clicked in his home folder.
+    QWidget* openNotes()
+    {
+        store().addDocument(m_user.user_folder_id(), "Notes");
+        auto* browser = static_cast<DocumentBrowserView*>(openFromConsole("DocumentBrowser"));
+        QListWidgetItem* notes = browser ? item(browser->mainPane(), QStringLiteral("Notes")) : nullptr;
+        if (!notes)
+            return nullptr;
+        QListWidget* pane = browser->mainPane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(notes).center());
+        return browser;
+    }
+
     // The editor of the user's document "Plan", with a change typed into it.
     QWidget* openModifiedPlan()
     {
@@ -297,6 +310,11 @@ const FailingAction failingActions[] = {
     {"Search", op::SelectDocument, fromConsole("DocumentBrowser"),
         [](ModalDriver& d) { d.next().press("Search").press("Close"); }, 1,
         trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true},
+    {"RenameDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Memo").press(QDialogButtonBox::Ok); }, 1,
+        trigger("RenameItem"), "The document 'Notes' was not changed.", Refusal::Diagnostic, false},
+    {"DeleteDocument", op::DeleteDocument, [](FailingActionTest& t) { return t.openNotes(); }, pressOk(), 1,
+        trigger("DeleteItem"), "The document 'Notes' was not deleted.", Refusal::Diagnostic, false},
     // Save in the document editor.
     {"EditorSave", op::UpdateDocument, [](FailingActionTest& t) { return t.openModifiedPlan(); }, nullptr, 0,
         [](FailingActionTest&, QWidget* window) { FailingActionTest::clickTool(window, "Save"); },
