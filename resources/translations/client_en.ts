@@ -760,6 +760,18 @@
         <translation>The server refused the request (error %1, %2).</translation>
     </message>
     <message>
+        <source>SessionEndedReason</source>
+        <translation>Your session has ended.</translation>
+    </message>
+    <message>
+        <source>SessionEndedWindowStatus</source>
+        <translation>Your session has ended: this window can no longer save. You can still copy, export or print what it shows until you close it.</translation>
+    </message>
+    <message>
+        <source>SessionEndedChangesNotSaved</source>
+        <translation>Your session has ended: the changes you made to '%1' can no longer be saved. Close the window and discard them?</translation>
+    </message>
+    <message>
         <source>UnreadableReplyReason</source>
         <translation>The server's reply could not be read.</translation>
     </message>
@@ -1576,6 +1588,10 @@
     <message>
         <source>SessionEnded</source>
         <translation>The server has ended your session. Please log on again.</translation>
+    </message>
+    <message>
+        <source>SessionEndedChangesKept</source>
+        <translation>These windows stay open with the changes you had not saved. They can no longer be saved, but you can still copy, export or print them before you close the windows:</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,15 @@
 
 #include "modalrun.h"
 
+#include "gui/linguist.h"
 #include "gui/windowlayout.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QStatusBar>
 
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -32,6 +37,61 @@ bool AbstractMainWindow::recordDeleted() const
     return m_recordDeleted;
 }
 
+QString AbstractMainWindow::unsavedChanges() const
+{
+    return QString();
+}
+
+bool AbstractMainWindow::leaveEndedSession()
+{
+    if (m_sessionEnded)
+        return m_keptWithoutSession;
+    m_sessionEnded = true;
+    // Whatever the window still sends (an audit record of an export, a request of a reply
+    // handler) has no session to go to: a new logon must not carry it.
+    disconnect(this, &AbstractMainWindow::deliverRequest, nullptr, nullptr);
+    if (m_closed || unsavedChanges().isEmpty())
+        return false;
+    m_keptWithoutSession = true;
+    keepWithoutSession();
+    return true;
+}
+
+void AbstractMainWindow::setVisible(bool visible)
+{
+    // A window closed before it was first shown (its session ended while it was being built)
+    // waits only to be deleted: the code that built it does not show it.
+    if (visible && m_awaitsDeletion)
+        return;
+    QMainWindow::setVisible(visible);
+}
+
+bool AbstractMainWindow::sessionEnded() const
+{
+    return m_sessionEnded;
+}
+
+void AbstractMainWindow::keepWithoutSession()
+{
+    // A widget of the status bar rather than its message, which the first status tip would take
+    // away for good.
+    auto* state = new QLabel(Linguist::tr("SessionEndedWindowStatus"), this);
+    state->setObjectName(QStringLiteral("sessionEndedState"));
+    state->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(state, 1);
+}
+
+bool AbstractMainWindow::discardAfterSessionEnded(bool forced)
+{
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        Linguist::tr("SessionEndedChangesNotSaved").arg(unsavedChanges()),
+        forced ? QMessageBox::Discard : QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(forced ? QMessageBox::Discard : QMessageBox::Cancel);
+    const int answer = modal::exec(box);
+    return forced || answer == QMessageBox::Discard;
+}
+
 bool AbstractMainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Show)
@@ -55,10 +115,20 @@ bool AbstractMainWindow::event(QEvent* event)
         return true;
     }
     m_closeAsked = false;
+    if (m_sessionEnded && unsavedChanges().isEmpty()) {
+        // Nothing can be saved and nothing is left unsaved: the window's own close handler, which
+        // would offer a save or send what closing sends, is not asked.
+        m_closed = true;
+        m_awaitsDeletion = testAttribute(Qt::WA_DeleteOnClose);
+        event->accept();
+        return true;
+    }
     m_inClose = true;
     const bool handled = QMainWindow::event(event);
     m_inClose = false;
     m_closed = event->isAccepted();
+    // Qt takes the attribute off as it schedules the deletion.
+    m_awaitsDeletion = m_closed && testAttribute(Qt::WA_DeleteOnClose);
     if (!m_closed && m_recordDeleted && !m_deletedCloseAsked) {
         // The record went while the window asked the user about a close of his own, which he
         // then declined: the close of the deleted record is carried out now, once, and forced.
@@ -97,6 +167,10 @@ void AbstractMainWindow::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    // A window kept open after its session ended belongs to no session: what a new one answers
+    // is none of its business.
+    if (m_sessionEnded)
+        return;
     if (majorErcode != 0 || minorErcode != 0)
         processError(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else

@@ -3,6 +3,7 @@
 #include "component/icomponent.h"
 
 #include <QMainWindow>
+#include <QString>
 
 class QEvent;
 
@@ -35,6 +36,21 @@ public:
     // True once closeDeleted() was called.
     bool recordDeleted() const;
 
+    // What the window holds that the user changed and has not saved, named for him (a document's
+    // name, a message's subject); empty when nothing is unsaved.
+    virtual QString unsavedChanges() const;
+    // The session the window was opened in has ended. From now on the window sends nothing and
+    // takes no reply, and nothing it holds can be saved any more. With unsaved changes it stays
+    // open, cut off from the server (keepWithoutSession), so that the user can still read, copy,
+    // export or print them until he closes it; true then. Otherwise nothing is left to ask about
+    // on closing, and its close accepts without asking; false.
+    bool leaveEndedSession();
+    // True once leaveEndedSession() was called.
+    bool sessionEnded() const;
+
+    // A window that closed, and is deleted on close, is not shown again.
+    void setVisible(bool visible) override;
+
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string());
@@ -60,6 +76,13 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Called once by leaveEndedSession() on a window that stays open: it turns off every action
+    // and widget that would reach the server or change what cannot be saved, and keeps those
+    // that read. The base says so in the status bar, for as long as the window is open.
+    virtual void keepWithoutSession();
+    // Asks, over the window whose session ended, whether its unsaved changes are discarded as it
+    // closes; Cancel keeps it open, unless the close is forced. True when the window may close.
+    bool discardAfterSessionEnded(bool forced);
 
 private:
     friend class ModalRun;
@@ -71,4 +94,7 @@ private:
     bool m_closed = false;
     bool m_recordDeleted = false;
     bool m_deletedCloseAsked = false; // a close refused after the record went was asked again
+    bool m_sessionEnded = false;
+    bool m_keptWithoutSession = false;
+    bool m_awaitsDeletion = false; // closed, and deleted on close
 };

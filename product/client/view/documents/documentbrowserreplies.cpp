@@ -534,7 +534,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
             pasted = &document;
     }
     if (!pasted) {
-        tellRefusal(tr("DocumentNotPasted").arg(askedName()));
+        tellRefusal(tr("DocumentNotPasted").arg(askedName()), replyreason::notFound());
         return;
     }
     // The browser copies only the user's own documents, so a paste copies nothing else: a

@@ -203,10 +203,14 @@ bool DocumentEditorView::mayUpdate() const
         && reader.permission(DocumentKeyProxy::PermissionUpdate);
 }
 
-void DocumentEditorView::warn(const QString& text)
+void DocumentEditorView::warn(const QString& text, const QString& reason)
 {
+    // Once the session ended, nothing is done here any more, and the console has said why.
+    if (sessionEnded())
+        return;
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(reason);
     modal::exec(box);
 }
 
@@ -557,6 +561,9 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    // Kept open after its session ended, the window belongs to none.
+    if (sessionEnded())
+        return;
     if (majorOpcode == op::UpdateDocument)
         updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
@@ -571,7 +578,8 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
     qelt::data::UpdateDocumentRequest update;
     if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
         return;
-    const bool accepted = performed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
+    const QString failure = whyNotPerformed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
+    const bool accepted = failure.isEmpty();
     if (m_ownRequest.opcode != op::UpdateDocument || m_ownRequest.answered) {
         // Another window changed this document (a rename, a move): keep what it changed, so
         // that the next save does not undo it, and keep the unsaved edits marked as such.
@@ -584,7 +592,7 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         return;
     }
     m_ownRequest.answered = true;
-    m_ownRequest.accepted = accepted;
+    m_ownRequest.failure = failure;
     if (!accepted)
         return;
     setCaption(false);
@@ -598,7 +606,7 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    if (!m_textDocument->isModified() || !mayUpdate())
+    if (!m_textDocument->isModified() || !mayUpdate() || sessionEnded())
         return;
     const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
@@ -613,8 +621,8 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    if (!sendOwnRequest(op::UpdateDocument, tag, request))
-        warn(tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())));
+    if (const QString failure = sendOwnRequest(op::UpdateDocument, tag, request); !failure.isEmpty())
+        warn(tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())), failure);
 }
 
 void DocumentEditorView::modificationChanged(bool changed)
@@ -626,6 +634,10 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
 {
     if (!m_textDocument->isModified()) {
         event->accept();
+        return;
+    }
+    if (sessionEnded()) {
+        event->setAccepted(discardAfterSessionEnded(recordDeleted() || m_sessionDuration->ended()));
         return;
     }
     // When the session has run out or the document was deleted the window closes whatever the
@@ -658,6 +670,36 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         event->accept();
+}
+
+QString DocumentEditorView::unsavedChanges() const
+{
+    return m_textDocument->isModified() ? utils::ShownText(m_document.document_name()) : QString();
+}
+
+void DocumentEditorView::keepWithoutSession()
+{
+    // The text is shown as the user left it, and read only: what the descriptor lets him do with
+    // it (find, copy, export, print) he still may; nothing reaches the server.
+    if (m_revisionDockWidget->isVisible())
+        m_revisionDockWidget->hide();
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = m_descriptor;
+    DocumentKeyWriter writer(scratch, DocumentKeyProxy::InitializeNone);
+    writer.setPermission(DocumentKeyProxy::PermissionUpdate, false);
+    writer.setPermission(DocumentKeyProxy::PermissionCopyFromClipboard, false);
+    const qelt::data::SecurityDescriptor reading = scratch.document_key_security_descriptor();
+    const bool copy = DocumentKeyReader(scratch).permission(DocumentKeyProxy::PermissionCopyToClipboard);
+    m_editor->setReadOnly(true);
+    m_editor->setTextInteractionFlags(
+        copy ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
+    setToolBarsEnabled(false);
+    enableToolBars(reading);
+    setDockWidgetsEnabled(false);
+    setActionsEnabled(false);
+    enableActions(reading);
+    m_optionsAction->setEnabled(false);
+    TextEditorView<DocumentEditor>::keepWithoutSession();
 }
 
 // Exports, printing and the clipboard.

@@ -107,8 +107,11 @@ public slots:
     void initializeIconToolBar() override;
     virtual void setDockWidgetsEnabled(bool enabled);
 
+    QString unsavedChanges() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keepWithoutSession() override;
     void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply);
@@ -127,16 +130,17 @@ private:
     bool mayUpdate() const;
     void setCaption(bool modified);
     void sendAudit(common::Opcode opcode, unsigned int size);
-    // Sends one of this window's own requests and tells whether the server accepted it, as
-    // judged by receiveReply; a request that cannot be serialised or gets no reply was not.
+    // Sends one of this window's own requests and tells why the server did not accept it, as
+    // judged by receiveReply, in the words the user reads; empty when it did. A request that
+    // cannot be serialised or gets no reply was not accepted.
     template <typename Request>
-    bool sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request);
+    QString sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request);
     // Judges the reply to a URL insert, update or delete of this document and applies to the
     // list what the server accepted.
     void urlReplyHandler(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
         common::Ercode minorErcode, const std::string& reply);
-    // Tells the user, in a warning over this window, that something was not done.
-    void warn(const QString& text);
+    // Tells the user, in a warning over this window, that something was not done, and why.
+    void warn(const QString& text, const QString& reason = QString());
 
     qelt::data::Document m_document;
     TextDocument* m_textDocument;
@@ -159,7 +163,7 @@ private:
     {
         common::Opcode opcode = 0;
         bool answered = false;
-        bool accepted = false;
+        QString failure; // why the server did not accept it; empty when it did
     };
     OwnRequest m_ownRequest;
 };

@@ -16,25 +16,36 @@ template <typename Request> bool serialize(const Request& request, std::string& 
     return request.SerializeToString(&payload);
 }
 
-// Whether an update or delete reply says that the server did it, by the rule every window shares.
+// Why an update or delete reply says that the server did not do it, by the rule every window
+// shares; empty when it did.
+template <typename Reply>
+QString whyNotPerformed(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    replyreason::Action action = replyreason::Action::Write)
+{
+    Reply parsed;
+    return replyreason::whyNotDone(majorErcode, minorErcode, reply, parsed, action);
+}
+
+// Whether an update or delete reply says that the server did it.
 template <typename Reply>
 bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    Reply parsed;
-    return replyreason::whyNotDone(majorErcode, minorErcode, reply, parsed).isEmpty();
+    return whyNotPerformed<Reply>(majorErcode, minorErcode, reply).isEmpty();
 }
 
 } // namespace documenteditor
 
 template <typename Request>
-bool DocumentEditorView::sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request)
+QString DocumentEditorView::sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request)
 {
     std::string payload;
     if (!documenteditor::serialize(request, payload))
-        return false;
-    m_ownRequest = OwnRequest {opcode, false, false};
+        return replyreason::reason(0, 0, nullptr);
+    m_ownRequest = OwnRequest {opcode, false, QString()};
     emit deliverRequest(opcode, tag, payload);
-    const bool accepted = m_ownRequest.answered && m_ownRequest.accepted;
+    // No reply came back: the exchange failed after the server read the request, or nothing
+    // carried it.
+    const QString failure = m_ownRequest.answered ? m_ownRequest.failure : replyreason::noReply();
     m_ownRequest = OwnRequest();
-    return accepted;
+    return failure;
 }

@@ -87,6 +87,13 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
         qelt::data::DeleteDocumentKeyReply removed;
         return removed.ParseFromString(reply) && serverreply::CarriedOut(removed);
     }
+    // Why the reply to a delete does not say that the server deleted the key; empty when it does.
+    static QString whyNotDeleted(
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    {
+        qelt::data::DeleteDocumentKeyReply removed;
+        return replyreason::whyNotDone(majorErcode, minorErcode, reply, removed, replyreason::Action::Delete);
+    }
 };
 
 template class KeyringViewTemplate<qelt::data::DocumentKey, DocumentKeyringPaneTreeWidget>;

@@ -71,6 +71,13 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     }
     // A folder key's delete has no reply message: the error pair alone tells a refusal.
     static bool deleted(const std::string&) { return true; }
+    // Why the server did not delete the key, by the error pair alone; empty when it did.
+    static QString whyNotDeleted(common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+    {
+        return majorErcode == 0 && minorErcode == 0
+            ? QString()
+            : replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete);
+    }
 };
 
 template class KeyringViewTemplate<qelt::data::FolderKey, FolderKeyringPaneTreeWidget>;

@@ -108,7 +108,7 @@ private:
     // The holder of the request, when this window asked for it.
     std::optional<QString> takeAsked(common::Opcode majorOpcode, const std::string& request);
     // Notes that the server did not make the change of the holder's key that this window asked for.
-    void refuse(common::Opcode majorOpcode, const QString& holder);
+    void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason);
     static QString holderOf(const Key& key);
 
     void initializeWindow();
@@ -124,6 +124,8 @@ private:
     std::vector<AskedRequest> m_asked;
     // The holders of the keys whose change the server refused, and what was refused.
     QStringList m_refusedHolders;
+    // Why the first of those refused was.
+    QString m_refusalReason;
     const char* m_refusal = nullptr;
 };
 

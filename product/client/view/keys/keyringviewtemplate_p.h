@@ -17,6 +17,7 @@
 
 #include "client/view/recordchanges_p.h"
 #include "client/view/serverreply_p.h"
+#include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
@@ -33,6 +34,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 template <typename Key, typename Tree>
 KeyringViewTemplate<Key, Tree>::KeyringViewTemplate(int objectId, const QString& objectName, QWidget* parent)
@@ -140,12 +142,25 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
         return;
     // Only the window that asked speaks of a refusal; the others stay as they are.
     const std::optional<QString> holder = takeAsked(majorOpcode, request);
-    if (!done && holder)
-        refuse(majorOpcode, *holder);
+    if (done || !holder)
+        return;
+    QString why;
+    if (majorOpcode == Traits::DeleteOpcode) {
+        why = Traits::whyNotDeleted(majorErcode, minorErcode, reply);
+    } else if (majorOpcode == Traits::UpdateOpcode) {
+        typename Traits::UpdateReply updated;
+        why = replyreason::whyNotDone(majorErcode, minorErcode, reply, updated);
+    } else {
+        typename Traits::InsertReply inserted;
+        why = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
+    }
+    // Carried out, but not as asked (another object's key): a reply this window cannot read.
+    refuse(majorOpcode, *holder, why.isEmpty() ? replyreason::reason(0, 0, nullptr) : why);
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QString& holder)
+void KeyringViewTemplate<Key, Tree>::refuse(
+    common::Opcode majorOpcode, const QString& holder, const QString& reason)
 {
     using Traits = KeyringViewTraits<Key>;
     if (majorOpcode == Traits::DeleteOpcode)
@@ -154,6 +169,8 @@ void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QS
         m_refusal = "KeyNotSavedWarning";
     else
         m_refusal = "KeyNotCreatedWarning";
+    if (m_refusedHolders.isEmpty())
+        m_refusalReason = reason;
     m_refusedHolders << holder;
 }
 
@@ -218,7 +235,7 @@ bool KeyringViewTemplate<Key, Tree>::send(
     // The bus delivers the reply before it returns; a request still waiting got none (the exchange
     // broke after the server read it), so nothing is known to be done.
     if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
-        refuse(majorOpcode, *unanswered);
+        refuse(majorOpcode, *unanswered, replyreason::noReply());
     return m_refusedHolders.size() == refusedBefore;
 }
 
@@ -242,7 +259,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
         return;
     const QString text = View::tr(m_refusal).arg(m_refusedHolders.join(QStringLiteral("; ")));
     m_refusedHolders.clear();
-    serverreply::ShowRefusal(this, text);
+    serverreply::ShowRefusal(this, text, std::exchange(m_refusalReason, QString()));
 }
 
 template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::holderOf(const Key& key)

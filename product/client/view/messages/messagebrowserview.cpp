@@ -400,12 +400,26 @@ template <typename Request>
 bool MessageBrowserView::send(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request, bool activate)
 {
+    // A window that is closing asks for nothing more: nobody waits for the reply, and a logoff
+    // may be ending the session.
     std::string payload;
-    if (!request.SerializeToString(&payload))
+    if (isClosing() || !request.SerializeToString(&payload))
         return false;
     if (activate)
         m_asked.push_back({majorOpcode, minorOpcode, payload});
+    const bool deferred = MessageDispatcher::exchanging();
+    const QPointer<MessageBrowserView> alive(this);
     emit deliverRequest(majorOpcode, minorOpcode, payload);
+    if (!alive)
+        return true;
+    // The bus delivers the reply before it returns, unless the request waits for an exchange
+    // under way: one still asked for got no reply at all (the exchange broke after the server
+    // read it), and fails as one without a reply does.
+    const bool unanswered = std::any_of(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == payload;
+    });
+    if (activate && !deferred && unanswered)
+        processError(majorOpcode, minorOpcode, payload, -1, 1, std::string());
     return true;
 }
 

@@ -115,9 +115,9 @@ private:
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);
     void showInformation(const char* text);
-    // The server did not carry out a write of this window: it says so, once; other windows,
-    // which did not ask, stay silent.
-    void refused(common::Opcode majorOpcode, common::Opcode minorOpcode);
+    // The server did not carry out a write of this window: it says so, once, and why; other
+    // windows, which did not ask, stay silent.
+    void refused(common::Opcode majorOpcode, common::Opcode minorOpcode, const QString& reason);
     // Parses the echoed request of a write into write; true when the reply says the server carried
     // it out, else the window that asked says it did not.
     template <typename Reply, typename Request>

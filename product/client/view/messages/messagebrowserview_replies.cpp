@@ -84,6 +84,13 @@ const char* refusalText(common::Opcode majorOpcode)
     }
 }
 
+// Why a write's reply that came without an error pair says it was not carried out: a reply that
+// does not parse, a return code of 0 or an SQLSTATE.
+template <typename Reply> QString whyRefused(bool parsed, const Reply& reply, replyreason::Action action)
+{
+    return replyreason::reason(0, 0, parsed ? &reply.sql_diag_rec() : nullptr, action);
+}
+
 // A refusal because other records still refer to the one to delete.
 template <typename Reply> bool referenced(const Reply& reply)
 {
@@ -186,10 +193,17 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
         && parse(refusal, reply) && referenced(refusal))
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     else
-        refused(majorOpcode, minorOpcode);
+        refused(majorOpcode, minorOpcode,
+            replyreason::reason(majorErcode, minorErcode, nullptr,
+                majorOpcode == common::opcode::DeleteMessageFolder
+                        || majorOpcode == common::opcode::DeleteMessage
+                        || majorOpcode == common::opcode::DeleteMessageUser
+                    ? Action::Delete
+                    : Action::Write));
 }
 
-void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode minorOpcode)
+void MessageBrowserView::refused(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const QString& reason)
 {
     // Only the window that asked says so; the others had nothing to do.
     if (!m_replyAsked)
@@ -202,7 +216,7 @@ void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode mino
             text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
     }
     if (text)
-        messagewindow::ShowRefusal(this, tr(text));
+        messagewindow::ShowRefusal(this, tr(text), reason);
 }
 
 template <typename Reply, typename Request>
@@ -210,9 +224,10 @@ bool MessageBrowserView::carriedOut(const std::string& request, const std::strin
     common::Opcode majorOpcode, common::Opcode minorOpcode)
 {
     Reply done;
-    if (parse(write, request) && parse(done, reply) && CarriedOut(done))
+    const bool parsed = parse(done, reply);
+    if (parse(write, request) && parsed && CarriedOut(done))
         return true;
-    refused(majorOpcode, minorOpcode);
+    refused(majorOpcode, minorOpcode, whyRefused(parsed, done, replyreason::Action::Write));
     return false;
 }
 
@@ -309,9 +324,10 @@ void MessageBrowserView::handleInsertMessageFolder(const std::string& request, c
 {
     qelt::data::InsertMessageFolderRequest insert;
     qelt::data::InsertMessageFolderReply inserted;
-    if (!parse(insert, request) || !parse(inserted, reply)
-        || !hasNewId(inserted, inserted.message_folder_id())) {
-        refused(common::opcode::InsertMessageFolder, 1);
+    const bool parsed = parse(inserted, reply);
+    if (!parse(insert, request) || !parsed || !hasNewId(inserted, inserted.message_folder_id())) {
+        refused(
+            common::opcode::InsertMessageFolder, 1, whyRefused(parsed, inserted, replyreason::Action::Write));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -335,7 +351,7 @@ void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, c
     qelt::data::DeleteMessageFolderRequest remove;
     qelt::data::DeleteMessageFolderReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessageFolder, 1);
+        refused(common::opcode::DeleteMessageFolder, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -348,7 +364,8 @@ void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, c
         showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
     } else {
         waitCursor.restore();
-        refused(common::opcode::DeleteMessageFolder, 1);
+        refused(
+            common::opcode::DeleteMessageFolder, 1, whyRefused(true, removed, replyreason::Action::Delete));
     }
 }
 
@@ -357,8 +374,9 @@ void MessageBrowserView::handleInsertMessage(const std::string& request, const s
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;
     // No message 0 is listed or opened: only an insert that answers with the new id made one.
-    if (!parse(insert, request) || !parse(inserted, reply) || !hasNewId(inserted, inserted.message_id())) {
-        refused(common::opcode::InsertMessage, 1);
+    const bool parsed = parse(inserted, reply);
+    if (!parse(insert, request) || !parsed || !hasNewId(inserted, inserted.message_id())) {
+        refused(common::opcode::InsertMessage, 1, whyRefused(parsed, inserted, replyreason::Action::Write));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -509,7 +527,7 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
     qelt::data::DeleteMessageRequest remove;
     qelt::data::DeleteMessageReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessage, 1);
+        refused(common::opcode::DeleteMessage, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     if (!CarriedOut(removed)) {
@@ -518,7 +536,7 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
         if (referenced(removed))
             showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
         else
-            refused(common::opcode::DeleteMessage, 1);
+            refused(common::opcode::DeleteMessage, 1, whyRefused(true, removed, replyreason::Action::Delete));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -531,7 +549,7 @@ void MessageBrowserView::handleDeleteMessageUser(const std::string& request, con
     qelt::data::DeleteMessageUserRequest remove;
     qelt::data::DeleteMessageUserReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessageUser, 1);
+        refused(common::opcode::DeleteMessageUser, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     // The message editor removes recipients with the same request; only the removal of the
@@ -547,6 +565,6 @@ void MessageBrowserView::handleDeleteMessageUser(const std::string& request, con
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     } else {
         waitCursor.restore();
-        refused(common::opcode::DeleteMessageUser, 1);
+        refused(common::opcode::DeleteMessageUser, 1, whyRefused(true, removed, replyreason::Action::Delete));
     }
 }

@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -625,13 +626,13 @@ bool MessageEditorView::addUsers(
     std::set_difference(
         before.begin(), before.end(), kept.begin(), kept.end(), std::back_inserter(removed), userIdLess);
     m_refusedChanges = 0;
+    m_refusalReason.clear();
     insertUsers(message, added, field);
     deleteUsers(message, removed);
 
     // The line shows the recipients the server holds now, not those picked.
     text = FormatUserNames(SelectMessageUsers(message, field, ExcludeNoUser));
-    if (m_refusedChanges > 0)
-        messagewindow::ShowRefusal(this, tr("RecipientsNotSavedWarning"));
+    tellRefusedChanges(tr("RecipientsNotSavedWarning"));
     return true;
 }
 
@@ -716,9 +717,19 @@ bool MessageEditorView::storeMessage(const qelt::data::Message& message)
     qelt::data::UpdateMessageRequest request;
     *request.mutable_message() = message;
     m_stored = false;
+    m_storeAnswered = false;
     m_storing = true;
+    const bool deferred = MessageDispatcher::exchanging();
+    const QPointer<MessageEditorView> alive(this);
     sendRequest(common::opcode::UpdateMessage, 1, request);
+    if (!alive)
+        return false;
     m_storing = false;
+    // The bus delivers the reply before it returns, unless the request waits for an exchange
+    // under way; a save that got no reply at all (the exchange broke after the server read it)
+    // failed without one.
+    if (!deferred && !m_storeAnswered)
+        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
     return m_stored;
 }
 
@@ -760,6 +771,12 @@ void MessageEditorView::discard()
 
 void MessageEditorView::closeEvent(QCloseEvent* event)
 {
+    // After the session ended nothing can be saved or lent: only the user's text is asked about.
+    if (sessionEnded()) {
+        event->setAccepted(!m_editor->document()->isModified()
+            || discardAfterSessionEnded(m_messageDeleted || recordDeleted()));
+        return;
+    }
     // A deleted message has no recipients left to lend its documents to.
     const bool deleted = m_messageDeleted || recordDeleted();
     if (!deleted)
@@ -779,6 +796,41 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
                             tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
     modal::askToSaveBeforeClosing(
         box, event, deleted, [this] { return save() && !m_editor->document()->isModified(); });
+}
+
+QString MessageEditorView::unsavedChanges() const
+{
+    if (!m_editor->document()->isModified())
+        return QString();
+    const QString subject = utils::ShownText(m_message.message_subject());
+    return subject.isEmpty() ? windowTitle() : subject;
+}
+
+void MessageEditorView::keepWithoutSession()
+{
+    // The body stays as the user left it, read only, and copy, export and print serve it; the
+    // chain pane's filters would read the chain again, and the rest (recipients, subject,
+    // attachments, Send, Discard) writes to the server: all of it is turned off.
+    disconnect(m_editor, &AbstractTextReader::focusIn, this, nullptr);
+    disconnect(m_textReader, &AbstractTextReader::focusIn, this, nullptr);
+    connectTextEditor(true);
+    setActionsEnabled(false);
+    for (QAction* action : {m_copyAction, m_selectAllAction, m_findAction, m_exportToTextFileAction,
+             m_exportToPdfFileAction, m_printAction, m_printPreviewAction})
+        action->setEnabled(true);
+    enableMessageReaderWidgets(false);
+    m_editor->setReadOnly(true);
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> {m_formattingToolBar, m_iconToolBar, m_addresseeToolBar, m_sendButton,
+            m_discardButton, m_toButton, m_ccButton, m_bccButton, m_subjectButton, m_documentsListWidget,
+            m_addDocumentButton, m_removeDocumentButton, m_verifyDocumentsButton})
+        widget->setEnabled(false);
+    for (QLineEdit* line : {m_toLineEdit, m_ccLineEdit, m_bccLineEdit, m_subjectLineEdit})
+        line->setReadOnly(true);
+    m_attachMenu->setEnabled(false);
+    m_attachDocumentAction->setEnabled(false);
+    m_verifyDocumentKeysAction->setEnabled(false);
+    TextEditorView<MessageEditor>::keepWithoutSession();
 }
 
 void MessageEditorView::modificationChanged(bool changed)

@@ -123,8 +123,11 @@ public slots:
         const std::string& reply) override;
     void initializeEditMenu() override;
 
+    QString unsavedChanges() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keepWithoutSession() override;
 
 private:
     void connectSignals();
@@ -140,15 +143,18 @@ private:
     void handleUpdateMessage(
         int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
     void handleDeleteMessageDocument(
-        int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
+        int majorErcode, int minorErcode, const std::string& request, const std::string& reply);
     void handleDeleteMessage(const std::string& request, const std::string& reply);
     void handleDeleteMessageError(
         const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
     // The delete of this window's message that it sent was refused: it says why, once.
-    void deleteRefused(const qelt::data::DeleteMessageReply& reply);
-    // Counts a refused change of the message's recipients or attachments.
+    void deleteRefused(const qelt::data::DeleteMessageReply& reply, const QString& reason);
+    // Counts a refused change of the message's recipients or attachments, and keeps why.
     template <typename Request, typename Reply>
-    void judgeChange(const std::string& request, const std::string& reply, bool exchanged);
+    void judgeChange(const std::string& request, const std::string& reply, common::Ercode majorErcode,
+        common::Ercode minorErcode);
+    // Tells, once, that the changes of the recipients or attachments counted were refused, and why.
+    void tellRefusedChanges(const QString& text);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
     void insertUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users,
         qelt::data::Message_ufield field);
@@ -183,12 +189,15 @@ private:
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
-    // While this window's own update is on its way, and whether the server stored it.
+    // While this window's own update is on its way, whether its reply came, and whether the
+    // server stored it.
     bool m_storing = false;
+    bool m_storeAnswered = false;
     bool m_stored = false;
     // Changes of the recipients or the attachments that the server refused since the user's
-    // last choice.
+    // last choice, and why the first of them was.
     int m_refusedChanges = 0;
+    QString m_refusalReason;
     // The key check's document-key insert on its way, and why it was not carried out.
     struct PendingKeyInsert
     {

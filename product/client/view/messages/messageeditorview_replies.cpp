@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QTextDocument>
 
+#include <utility>
+
 // The message editor's handling of the server's replies: the save of the message, its delete,
 // and the changes of its recipients and attachments that the server refused.
 
@@ -52,18 +54,18 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
 {
     const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
+        handleDeleteMessageDocument(0, 0, request, reply);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
         judgeDocumentKeyInsert(request, 0, 0, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, true);
+            request, reply, 0, 0);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
         judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, true);
+            request, reply, 0, 0);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, true);
+            request, reply, 0, 0);
     else if (majorOpcode == common::opcode::UpdateMessage)
         handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::DeleteMessage)
@@ -81,28 +83,43 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
         judgeDocumentKeyInsert(request, majorErcode, minorErcode, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, false);
+            request, reply, majorErcode, minorErcode);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
         judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, false);
+            request, reply, majorErcode, minorErcode);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, false);
+            request, reply, majorErcode, minorErcode);
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string());
-    else if (majorOpcode == common::opcode::UpdateMessage && m_storing)
-        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
+        handleDeleteMessageDocument(majorErcode, minorErcode, request, std::string());
+    else if (majorOpcode == common::opcode::UpdateMessage && m_storing) {
+        m_storeAnswered = true;
+        messagewindow::ShowRefusal(
+            this, tr("MessageNotSavedWarning"), replyreason::reason(majorErcode, minorErcode, nullptr));
+    }
 }
 
 template <typename Request, typename Reply>
-void MessageEditorView::judgeChange(const std::string& request, const std::string& reply, bool exchanged)
+void MessageEditorView::judgeChange(const std::string& request, const std::string& reply,
+    common::Ercode majorErcode, common::Ercode minorErcode)
 {
     Request change;
     Reply outcome;
     if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id())
         return;
-    if (!exchanged || !outcome.ParseFromString(reply) || !messagewindow::CarriedOut(outcome))
-        ++m_refusedChanges;
+    const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, outcome);
+    if (why.isEmpty())
+        return;
+    if (m_refusedChanges++ == 0)
+        m_refusalReason = why;
+}
+
+void MessageEditorView::tellRefusedChanges(const QString& text)
+{
+    const int refused = std::exchange(m_refusedChanges, 0);
+    const QString reason = std::exchange(m_refusalReason, QString());
+    if (refused > 0)
+        messagewindow::ShowRefusal(this, text, reason);
 }
 
 void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string& reply)
@@ -111,10 +128,12 @@ void MessageEditorView::handleUpdateMessage(int, int, const std::string& request
     if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
         return;
     qelt::data::UpdateMessageReply updated;
-    const bool stored = updated.ParseFromString(reply) && messagewindow::CarriedOut(updated);
+    const QString why = replyreason::whyNotDone(0, 0, reply, updated);
+    const bool stored = why.isEmpty();
     if (m_storing) {
+        m_storeAnswered = true;
         if (!stored) {
-            messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
+            messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), why);
             return;
         }
         // What the server now holds, the modification date the gateway gave it included.
@@ -148,26 +167,29 @@ void MessageEditorView::handleDeleteMessage(const std::string& request, const st
     qelt::data::DeleteMessageReply removed;
     if (!remove.ParseFromString(request) || remove.message_id() != m_message.message_id())
         return;
-    if (removed.ParseFromString(reply) && messagewindow::CarriedOut(removed))
+    const QString why = replyreason::whyNotDone(0, 0, reply, removed, replyreason::Action::Delete);
+    if (why.isEmpty())
         m_messageDeleted = true;
     else
-        deleteRefused(removed);
+        deleteRefused(removed, why);
 }
 
-void MessageEditorView::handleDeleteMessageError(const std::string&, int, int, const std::string& reply)
+void MessageEditorView::handleDeleteMessageError(
+    const std::string&, int majorErcode, int minorErcode, const std::string& reply)
 {
     qelt::data::DeleteMessageReply refusal;
     if (!refusal.ParseFromString(reply))
         refusal.Clear();
-    deleteRefused(refusal);
+    deleteRefused(
+        refusal, replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete));
 }
 
-void MessageEditorView::deleteRefused(const qelt::data::DeleteMessageReply& reply)
+void MessageEditorView::deleteRefused(const qelt::data::DeleteMessageReply& reply, const QString& reason)
 {
     if (!isActiveView())
         return;
     if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
     else
-        messagewindow::ShowRefusal(this, tr("MessageNotDeletedWarning"));
+        messagewindow::ShowRefusal(this, tr("MessageNotDeletedWarning"), reason);
 }

@@ -10,6 +10,7 @@
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
+#include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/editor/textreader.h"
 #include "gui/window/modalrun.h"
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QToolBar>
@@ -357,7 +359,17 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     if (request.SerializeToString(&payload)) {
         m_answerCreated = false;
         m_answerAsked = payload;
+        const bool deferred = MessageDispatcher::exchanging();
+        const QPointer<MessageReaderView> alive(this);
         emit deliverRequest(common::opcode::InsertMessage, 1, payload);
+        if (!alive)
+            return;
+        // An answer still asked for got no reply at all: the exchange broke after the server
+        // read it.
+        if (!deferred && takeAnswerAsked(common::opcode::InsertMessage, payload)) {
+            const QScopedValueRollback<bool> asked(m_replyAsked, true);
+            answerRefused(replyreason::noReply());
+        }
         // A refused answer leaves the message open, so the user can try again.
         if (!m_answerCreated)
             return;
@@ -382,17 +394,17 @@ void MessageReaderView::processReply(
 }
 
 void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
-    common::Ercode, common::Ercode, const std::string&)
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
 {
     const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, request));
     if (majorOpcode == common::opcode::InsertMessage)
-        answerRefused();
+        answerRefused(replyreason::reason(majorErcode, minorErcode, nullptr));
 }
 
-void MessageReaderView::answerRefused()
+void MessageReaderView::answerRefused(const QString& reason)
 {
     if (m_replyAsked)
-        messagewindow::ShowRefusal(this, tr("MessageNotCreatedWarning"));
+        messagewindow::ShowRefusal(this, tr("MessageNotCreatedWarning"), reason);
 }
 
 void MessageReaderView::handleInsertMessage(const std::string& request, const std::string& reply)
@@ -402,9 +414,13 @@ void MessageReaderView::handleInsertMessage(const std::string& request, const st
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;
     // Only an insert that answers with the new id made a message to open: never message 0.
-    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply)
-        || !messagewindow::CarriedOut(inserted) || inserted.message_id() == 0) {
-        answerRefused();
+    if (!insert.ParseFromString(request)) {
+        answerRefused(replyreason::reason(0, 0, nullptr));
+        return;
+    }
+    if (QString why = replyreason::whyNotDone(0, 0, reply, inserted);
+        !why.isEmpty() || inserted.message_id() == 0) {
+        answerRefused(why.isEmpty() ? replyreason::reason(0, 0, &inserted.sql_diag_rec()) : why);
         return;
     }
     m_answerCreated = true;

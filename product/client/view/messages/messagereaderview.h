@@ -81,7 +81,7 @@ private:
     // True, once, for the reply to the answer this window sent.
     bool takeAnswerAsked(common::Opcode majorOpcode, const std::string& request);
     // The answer this window sent was not created: it says so, once.
-    void answerRefused();
+    void answerRefused(const QString& reason);
 
     // The answer this window sent and waits for, empty when none; and while a reply is handled,
     // whether it is the reply to that answer.
