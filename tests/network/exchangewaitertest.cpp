@@ -153,6 +153,8 @@ const Outcome Outcomes[] = {
         false, 1, 1, "", ""},
     {"SilentServer", [](TestServer& server) { server.setFault(Fault::Silence); }, false, 1, 1, "",
         "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
+    {"TricklingServer", [](TestServer& server) { server.setFault(Fault::Trickle, 40); }, false, 1, 1, "",
+        "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
     {"ShortHeader", [](TestServer& server) { server.setFault(Fault::CloseAfterReplyBytes, 40); }, false, 1, 1,
         "", "Message::receiveHeader(): headerCount != m_HeaderLength"},
     {"BrokenAfterHeader",
