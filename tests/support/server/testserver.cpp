@@ -797,7 +797,10 @@ struct TestServer::Impl
             written = *frame.pauseAfter;
             if (writeAll(fd, bytes.data(), written) != Io::Ok)
                 return;
-            std::this_thread::sleep_for(frame.pause);
+            if (frame.hold)
+                frame.hold();
+            else
+                std::this_thread::sleep_for(frame.pause);
         }
         if (frame.tricklePiece > 0) {
             for (bool first = true; written < bytes.size(); first = false) {

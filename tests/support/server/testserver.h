@@ -123,6 +123,8 @@ struct ReplyFrame
     // Write this many bytes of the frame, wait this long, then write the rest.
     std::optional<std::size_t> pauseAfter;
     std::chrono::milliseconds pause {0};
+    // Where set, the pause lasts until this returns instead (a test's gate, say).
+    std::function<void()> hold;
     // Write what is left of the frame a piece of this many bytes at a time, waiting this long
     // before each piece after the first, until the client leaves.
     std::size_t tricklePiece = 0;
