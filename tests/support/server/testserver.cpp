@@ -783,6 +783,10 @@ struct TestServer::Impl
             frame.header[CodeLength] = 0;
             frame.header[BodyLength] = static_cast<std::int32_t>(payload.size());
             break;
+        case Fault::Trickle:
+            frame.tricklePiece = 1;
+            frame.trickleInterval = std::chrono::milliseconds(parameter ? parameter : 1000);
+            break;
         case Fault::HugeCodeLength:
             frame.header[CodeLength] = static_cast<std::int32_t>(parameter ? parameter : 0x7FFFFFF0u);
             break;
@@ -806,7 +810,22 @@ struct TestServer::Impl
             written = *frame.pauseAfter;
             if (writeAll(fd, bytes.data(), written) != Io::Ok)
                 return;
-            std::this_thread::sleep_for(frame.pause);
+            if (frame.hold)
+                frame.hold();
+            else
+                std::this_thread::sleep_for(frame.pause);
+        }
+        if (frame.tricklePiece > 0) {
+            for (bool first = true; written < bytes.size(); first = false) {
+                // A client that leaves (or writes) between two pieces ends the trickle.
+                if (!first
+                    && wait(fd, POLLIN, static_cast<int>(frame.trickleInterval.count())) != Io::Timeout)
+                    return;
+                const std::size_t piece = std::min(frame.tricklePiece, bytes.size() - written);
+                if (writeAll(fd, bytes.data() + written, piece) != Io::Ok)
+                    return;
+                written += piece;
+            }
         }
         if (written < bytes.size() && writeAll(fd, bytes.data() + written, bytes.size() - written) != Io::Ok)
             return;
