@@ -764,6 +764,10 @@
         <translation>The server's reply could not be read.</translation>
     </message>
     <message>
+        <source>RecordNoLongerExistsReason</source>
+        <translation>The server no longer holds it.</translation>
+    </message>
+    <message>
         <source>NotCarriedOutReason</source>
         <translation>The server did not carry it out.</translation>
     </message>

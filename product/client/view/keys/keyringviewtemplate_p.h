@@ -280,13 +280,26 @@ template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::save
                                    : !item || !keyringtree::modified<Traits>(item))
         return true;
     // The key's ids and what the owner changed in it since it was listed: the rest of the listed
-    // key (its document or folder, its holder's and owner's records) is not written back.
+    // key (its document or folder, its holder's and owner's records) is not written back. The
+    // key is read just before: its active and permission words go out as the server holds them
+    // now with only the boxes the owner toggled changed, so that a bit another session changed
+    // since the listing stays as that session left it. A key that cannot be read is not written.
     const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    const std::optional<Key> current = Traits::stored(edited, nullptr);
+    if (!current) {
+        refuse(Traits::UpdateOpcode, holderOf(edited));
+        return false;
+    }
     typename Traits::UpdateRequest request;
     Key* changes = Traits::mutableKey(request);
-    *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited);
+    *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited, *current);
     Traits::identify(*changes, edited);
-    return send(Traits::UpdateOpcode, request, holderOf(edited));
+    if (!send(Traits::UpdateOpcode, request, holderOf(edited)))
+        return false;
+    // The row shows the key as the server stored it, with what other sessions changed in it.
+    if (const std::optional<Key> saved = Traits::stored(edited, nullptr))
+        emitSignal(Traits::keyUpdated, *saved);
+    return true;
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()

@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -595,13 +596,13 @@ void MessageEditorView::editSubject()
     const QString subject = text.trimmed();
     if (!accepted || subject.isEmpty())
         return;
-    std::string body;
-    if (!serializeBody(body))
-        return;
-    qelt::data::Message message = m_message;
-    message.set_message_subject(subject.toStdString());
-    message.set_message_body(body);
-    storeMessage(message);
+    std::optional<std::string> body;
+    if (m_editor->document()->isModified()) {
+        body.emplace();
+        if (!serializeBody(*body))
+            return;
+    }
+    storeMessage(subject.toStdString(), body);
 }
 
 void MessageEditorView::saveMessage()
@@ -611,24 +612,42 @@ void MessageEditorView::saveMessage()
 
 bool MessageEditorView::save()
 {
-    qelt::data::Message message = m_message;
+    std::optional<std::string> body;
     if (m_editor->document()->isModified()) {
-        std::string body;
-        if (!serializeBody(body))
+        body.emplace();
+        if (!serializeBody(*body))
             return false;
-        message.set_message_body(body);
     }
-    return storeMessage(message);
+    return storeMessage(std::nullopt, body);
 }
 
-bool MessageEditorView::storeMessage(const qelt::data::Message& message)
+bool MessageEditorView::storeMessage(
+    const std::optional<std::string>& subject, const std::optional<std::string>& body)
 {
+    // The message's id and what the user changed in this window, nothing else of the copy: the
+    // folder, permissions and recipients it holds are those of when it opened, and a move or a
+    // new permission made since, in this session or another, must stay.
     qelt::data::UpdateMessageRequest request;
-    *request.mutable_message() = message;
+    qelt::data::Message* change = request.mutable_message();
+    change->set_message_id(m_message.message_id());
+    if (subject)
+        change->set_message_subject(*subject);
+    if (body)
+        change->set_message_body(*body);
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    // A request made while another exchange runs goes out once that one has ended: its reply,
+    // which comes later, is still this window's.
+    const bool held = MessageDispatcher::exchanging();
+    const QPointer<MessageEditorView> guard(this);
+    m_storeAsked = messagewindow::Unstamped(payload);
     m_stored = false;
-    m_storing = true;
-    sendRequest(common::opcode::UpdateMessage, 1, request);
-    m_storing = false;
+    emit deliverRequest(common::opcode::UpdateMessage, 1, payload);
+    if (!guard)
+        return false;
+    if (!held)
+        m_storeAsked.reset();
     return m_stored;
 }
 

@@ -150,9 +150,10 @@ private:
     bool serializeBody(std::string& body);
     // Saves the body (when edited) with the rest of the message; true when the server stored it.
     bool save();
-    // Sends the message as the update of this window; true when the server stored it, after which
-    // it is the window's copy. A refusal is told to the user and changes nothing.
-    bool storeMessage(const qelt::data::Message& message);
+    // Sends the subject and the body given as the update of this window; true when the server
+    // stored them, after which the message as the server holds it is the window's copy. A refusal
+    // is told to the user and changes nothing.
+    bool storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body);
     template <typename Request>
     void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
     // Lends the document through one key of the key check; why the server did not create it, or
@@ -167,12 +168,15 @@ private:
     std::string m_deleteAsked;
     bool m_replyAsked = false;
     bool takeDeleteAsked(common::Opcode majorOpcode, const std::string& request);
+    // Whether the update is the one this window sent and waits for; it waits no longer then.
+    bool takeStoreAsked(const std::string& request);
 
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
-    // While this window's own update is on its way, and whether the server stored it.
-    bool m_storing = false;
+    // This window's own update while it is on its way, without the gateway's stamp, and whether
+    // the server stored it.
+    std::optional<std::string> m_storeAsked;
     bool m_stored = false;
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice.

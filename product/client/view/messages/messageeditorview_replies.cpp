@@ -2,6 +2,8 @@
 
 #include "messagewindow_p.h"
 
+#include "client/view/storedrecord_p.h"
+
 #include "deletemessagedocumentreply3.pb.h"
 #include "deletemessagedocumentrequest3.pb.h"
 #include "deletemessagereply3.pb.h"
@@ -90,7 +92,7 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
             request, reply, false);
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string());
-    else if (majorOpcode == common::opcode::UpdateMessage && m_storing)
+    else if (majorOpcode == common::opcode::UpdateMessage && takeStoreAsked(request))
         messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
 }
 
@@ -105,6 +107,14 @@ void MessageEditorView::judgeChange(const std::string& request, const std::strin
         ++m_refusedChanges;
 }
 
+bool MessageEditorView::takeStoreAsked(const std::string& request)
+{
+    if (!m_storeAsked || messagewindow::Unstamped(request) != *m_storeAsked)
+        return false;
+    m_storeAsked.reset();
+    return true;
+}
+
 void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageRequest update;
@@ -112,33 +122,39 @@ void MessageEditorView::handleUpdateMessage(int, int, const std::string& request
         return;
     qelt::data::UpdateMessageReply updated;
     const bool stored = updated.ParseFromString(reply) && messagewindow::CarriedOut(updated);
-    if (m_storing) {
+    QTextDocument* document = m_editor->document();
+    if (takeStoreAsked(request)) {
         if (!stored) {
             messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
             return;
         }
-        // What the server now holds, the modification date the gateway gave it included.
         m_stored = true;
-        m_message = update.message();
+        // The window shows the message as the server stored it, with what other sessions wrote
+        // in it since it opened; when it cannot be read, what this window wrote is put over its
+        // copy.
+        std::optional<qelt::data::Message> saved = storedrecord::message(m_message.message_id());
+        if (saved) {
+            saved->clear_message_parent_chain_cache();
+            saved->clear_message_chain_cache();
+            m_message = *saved;
+        } else {
+            m_message.MergeFrom(update.message());
+        }
+        if (document->isModified() && m_message.message_body() == document->toHtml().toUtf8().toStdString())
+            document->setModified(false);
     } else if (stored) {
-        // Another window moved the message or changed what its recipients may do: the window's
-        // copy takes it, so that its next save does not undo it.
-        const qelt::data::Message& changed = update.message();
-        if (changed.has_message_folder_id())
-            m_message.set_message_folder_id(changed.message_folder_id());
-        if (changed.has_message_security_descriptor())
-            m_message.mutable_message_security_descriptor()->set_permissions(
-                changed.message_security_descriptor().permissions());
+        // Another window changed the message (a move, what its recipients may do, a save of an
+        // editor of the same message): the window's copy takes it.
+        m_message.MergeFrom(update.message());
+        // Only an update that stored the body shown here saves the user's edits; another
+        // window's update of the same message (a move, the permissions) leaves them unsaved.
+        if (document->isModified() && update.message().has_message_body()
+            && update.message().message_body() == document->toHtml().toUtf8().toStdString())
+            document->setModified(false);
     } else {
         return;
     }
     utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
-    // Only an update that stored the body shown here saves the user's edits; another window's
-    // update of the same message (a move, the permissions) leaves them unsaved.
-    QTextDocument* document = m_editor->document();
-    if (document->isModified()
-        && update.message().message_body() == document->toHtml().toUtf8().toStdString())
-        document->setModified(false);
     modificationChanged(document->isModified());
 }
 

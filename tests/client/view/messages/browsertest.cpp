@@ -397,8 +397,10 @@ TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)
     EXPECT_TRUE(readers[0].message().has_message_chain_cache());
     EXPECT_EQ(windows<MessageReaderView>().size(), 1);
 
+    // The first browser clears the mark; the second finds it cleared on the server and sends
+    // nothing.
     const auto marks = received<qelt::data::UpdateMessageUserRequest>(common::opcode::UpdateMessageUser);
-    ASSERT_EQ(marks.size(), 2u);
+    ASSERT_EQ(marks.size(), 1u);
     for (const auto& mark : marks) {
         EXPECT_EQ(mark.message().message_user_message_id(), Lunch);
         EXPECT_EQ(mark.message().message_user_user_id(), Self);
