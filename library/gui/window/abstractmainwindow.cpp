@@ -48,8 +48,10 @@ bool AbstractMainWindow::event(QEvent* event)
         event->ignore();
         return true;
     }
-    if (ModalRun::endRunsOf(this)) {
-        // The calls that ran the dialogs are still on the stack: they return first.
+    const bool runsOpen = ModalRun::endRunsOf(this);
+    if (runsOpen || m_ownExchanges > 0) {
+        // The calls that ran the dialogs, or that wait for the window's own reply, are still on
+        // the stack: they return first.
         m_closeAsked = true;
         event->ignore();
         return true;
@@ -74,9 +76,22 @@ bool AbstractMainWindow::event(QEvent* event)
     return handled;
 }
 
+AbstractMainWindow::OwnExchange::OwnExchange(AbstractMainWindow* window)
+    : m_window(window)
+{
+    if (m_window)
+        ++m_window->m_ownExchanges;
+}
+
+AbstractMainWindow::OwnExchange::~OwnExchange()
+{
+    if (m_window && --m_window->m_ownExchanges == 0)
+        m_window->runsEnded();
+}
+
 void AbstractMainWindow::runsEnded()
 {
-    if (!m_closeAsked)
+    if (!m_closeAsked || m_ownExchanges > 0)
         return;
     // Queued, so that it runs from the event loop once the calls that opened the runs returned.
     QMetaObject::invokeMethod(

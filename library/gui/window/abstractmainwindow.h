@@ -3,6 +3,7 @@
 #include "component/icomponent.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QEvent;
 
@@ -15,7 +16,9 @@ class QEvent;
 // and receiveEvent for what concerns it. Windows never hear requests.
 //
 // A close asked while the window's own dialogs or menus run (ModalRun) ends them and is carried
-// out once they have returned; a window that is closing starts no new dialog.
+// out once they have returned; a window that is closing starts no new dialog. So is a close asked
+// while one of the window's own requests waits for the server (OwnExchange): it comes from the
+// window system inside the exchange's wait, and is carried out once the reply has been judged.
 class AbstractMainWindow : public QMainWindow, public IComponent
 {
     Q_OBJECT
@@ -34,6 +37,20 @@ public:
     void closeDeleted();
     // True once closeDeleted() was called.
     bool recordDeleted() const;
+
+    // Marks one of the window's own requests as on its way for as long as it lives, around the
+    // emit that sends it.
+    class OwnExchange
+    {
+    public:
+        explicit OwnExchange(AbstractMainWindow* window);
+        ~OwnExchange();
+        OwnExchange(const OwnExchange&) = delete;
+        OwnExchange& operator=(const OwnExchange&) = delete;
+
+    private:
+        QPointer<AbstractMainWindow> m_window;
+    };
 
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
@@ -66,7 +83,8 @@ private:
     // Called when the last of the window's modal runs has returned.
     void runsEnded();
 
-    bool m_closeAsked = false; // a close waits for the window's runs to end
+    bool m_closeAsked = false; // a close waits for the window's runs or own exchanges to end
+    int m_ownExchanges = 0; // own requests on their way
     bool m_inClose = false; // the close handler runs (it may ask the user)
     bool m_closed = false;
     bool m_recordDeleted = false;

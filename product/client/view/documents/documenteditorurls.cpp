@@ -90,8 +90,9 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    if (!sendOwnRequest(op::InsertDocumentWebpage, 1, request))
-        warn(tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
+    const QString refusal = tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()));
+    if (sendOwnRequest(op::InsertDocumentWebpage, 1, request, refusal) == OwnOutcome::Refused)
+        warn(refusal);
 }
 
 void DocumentEditorView::editUrl(const Url& url)
@@ -103,8 +104,9 @@ void DocumentEditorView::editUrl(const Url& url)
     webpage->set_document_webpage_document_id(m_document.document_id());
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
-    if (!sendOwnRequest(op::UpdateDocumentWebpage, 1, request))
-        warn(tr("UrlDescriptionNotChanged").arg(url.toDisplayString()));
+    const QString refusal = tr("UrlDescriptionNotChanged").arg(url.toDisplayString());
+    if (sendOwnRequest(op::UpdateDocumentWebpage, 1, request, refusal) == OwnOutcome::Refused)
+        warn(refusal);
 }
 
 void DocumentEditorView::removeUrl(QListWidgetItem* item)
@@ -125,12 +127,13 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
-    if (!sendOwnRequest(op::DeleteDocumentWebpage, 1, request))
-        warn(tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
+    const QString refusal = tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()));
+    if (sendOwnRequest(op::DeleteDocumentWebpage, 1, request, refusal) == OwnOutcome::Refused)
+        warn(refusal);
 }
 
-void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
     // The items of the list that name the web page of that hash.
     const auto listed = [this](const std::string& hash) {
@@ -178,8 +181,5 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::
         if (accepted)
             qDeleteAll(listed(remove.document_webpage_url_hash()));
     }
-    if (m_ownRequest.opcode == majorOpcode && !m_ownRequest.answered) {
-        m_ownRequest.answered = true;
-        m_ownRequest.accepted = accepted;
-    }
+    takeOwnReply(majorOpcode, minorOpcode, request, accepted);
 }

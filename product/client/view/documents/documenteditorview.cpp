@@ -12,6 +12,7 @@
 
 #include "client/component/buscodes.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyproxy.h"
 #include "core/proxy/documentkeyreader.h"
@@ -561,7 +562,7 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
         updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
         || majorOpcode == op::DeleteDocumentWebpage)
-        urlReplyHandler(majorOpcode, request, majorErcode, minorErcode, reply);
+        urlReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
 
 void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -572,7 +573,8 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
     if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
         return;
     const bool accepted = performed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
-    if (m_ownRequest.opcode != op::UpdateDocument || m_ownRequest.answered) {
+    const std::optional<bool> senderWaits = takeOwnReply(op::UpdateDocument, minorOpcode, request, accepted);
+    if (!senderWaits) {
         // Another window changed this document (a rename, a move): keep what it changed, so
         // that the next save does not undo it, and keep the unsaved edits marked as such.
         if (!accepted)
@@ -583,14 +585,41 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         setCaption(m_textDocument->isModified());
         return;
     }
-    m_ownRequest.answered = true;
-    m_ownRequest.accepted = accepted;
     if (!accepted)
         return;
-    setCaption(false);
-    m_textDocument->setModified(false);
-    if (minorOpcode == CloseSaveTag)
+    // The window shows the document as the server stored it, with what other sessions changed
+    // in it since it opened (its name in the caption); when it cannot be read, what this window
+    // wrote is put over its copy.
+    if (std::optional<qelt::data::Document> stored = storedrecord::document(m_document.document_id()))
+        m_document = *stored;
+    else
+        m_document.MergeFrom(update.document());
+    // Text typed while a held save waited is not saved by it.
+    if (update.document().document_body() == m_textDocument->toHtml().toUtf8().toStdString())
+        m_textDocument->setModified(false);
+    setCaption(m_textDocument->isModified());
+    if (minorOpcode == CloseSaveTag && !m_textDocument->isModified())
         close();
+}
+
+std::optional<bool> DocumentEditorView::takeOwnReply(
+    common::Opcode opcode, common::Opcode tag, const std::string& request, bool accepted)
+{
+    const auto own = std::find_if(m_ownRequests.begin(), m_ownRequests.end(), [&](const OwnRequest& sent) {
+        return !sent.answered && sent.opcode == opcode && sent.tag == tag && sent.payload == request;
+    });
+    if (own == m_ownRequests.end())
+        return std::nullopt;
+    if (own->waiting) {
+        own->answered = true;
+        own->accepted = accepted;
+        return true;
+    }
+    const QString refusal = own->refusal;
+    m_ownRequests.erase(own);
+    if (!accepted)
+        warn(refusal);
+    return false;
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while
@@ -613,8 +642,9 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    if (!sendOwnRequest(op::UpdateDocument, tag, request))
-        warn(tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())));
+    const QString refusal = tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name()));
+    if (sendOwnRequest(op::UpdateDocument, tag, request, refusal) == OwnOutcome::Refused)
+        warn(refusal);
 }
 
 void DocumentEditorView::modificationChanged(bool changed)

@@ -6,7 +6,9 @@
 #include "documenteditorview.h"
 
 #include "gui/replyreason.h"
+#include "network/messagedispatcher.h"
 
+#include <algorithm>
 #include <string>
 
 namespace documenteditor {
@@ -27,14 +29,30 @@ bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std
 } // namespace documenteditor
 
 template <typename Request>
-bool DocumentEditorView::sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request)
+DocumentEditorView::OwnOutcome DocumentEditorView::sendOwnRequest(
+    common::Opcode opcode, common::Opcode tag, const Request& request, const QString& refusal)
 {
     std::string payload;
     if (!documenteditor::serialize(request, payload))
-        return false;
-    m_ownRequest = OwnRequest {opcode, false, false};
-    emit deliverRequest(opcode, tag, payload);
-    const bool accepted = m_ownRequest.answered && m_ownRequest.accepted;
-    m_ownRequest = OwnRequest();
-    return accepted;
+        return OwnOutcome::Refused;
+    // Made while another exchange runs, a request is sent once that one has ended.
+    const bool held = MessageDispatcher::exchanging();
+    const int serial = ++m_ownSerial;
+    m_ownRequests.push_back({serial, opcode, tag, payload, refusal});
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(opcode, tag, payload);
+    }
+    const auto own = std::find_if(m_ownRequests.begin(), m_ownRequests.end(),
+        [serial](const OwnRequest& sent) { return sent.serial == serial; });
+    if (own == m_ownRequests.end())
+        return OwnOutcome::Refused;
+    if (own->answered || !held) {
+        const bool accepted = own->answered && own->accepted;
+        m_ownRequests.erase(own);
+        return accepted ? OwnOutcome::Accepted : OwnOutcome::Refused;
+    }
+    own->waiting = false;
+    return OwnOutcome::Later;
 }

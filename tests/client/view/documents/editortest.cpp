@@ -18,6 +18,7 @@
 #include "security/crypto.h"
 
 #include "support/modaldriver.h"
+#include "support/server/replygate.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -53,10 +54,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalDriver;
@@ -1126,5 +1130,82 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
         EXPECT_EQ(text->toPlainText(), QStringLiteral("Hello world"));
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("pasted"));
         delete editor;
+    }
+}
+
+// Soak-like rounds of open, type, save and close, as a user does them with the mouse and the
+// window manager. The window manager's close may come while the save still waits for the server
+// (its event loop runs then, and a close is no user input that the wait holds back): the close
+// waits for the save, which is carried out once, and the editor then closes without a question,
+// least of all one whose Save is told "not saved" while the text was saved.
+TEST_F(Editor, ClosedByTheWindowManagerWhileItsSaveWaitsItClosesOnceTheTextIsSaved)
+{
+    using talvessa::test::ReplyFrame;
+    using talvessa::test::ReplyGate;
+    const int soak = m_store.addDocument(HomeFolderId, "soak-doc", "", "<p>start</p>");
+    qelt::data::Document record = m_store.document(soak);
+    record.set_document_user_id(m_user.user_id());
+    *record.mutable_document_security_descriptor() = permissions(0xFFFF);
+    replace(record);
+    struct Round
+    {
+        const char* name;
+        bool closeWhileSaving;
+    };
+    const Round rounds[] = {
+        {"closed after the save", false},
+        {"closed while the save waits", true},
+        {"closed after the save, again", false},
+        {"closed while the save waits, again", true},
+    };
+    int typed = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        DocumentEditorView* editor = open(soak);
+        ASSERT_TRUE(editor);
+        const QPointer<DocumentEditorView> guard(editor);
+        const QString words = QStringLiteral("soak round %1").arg(++typed);
+        editor->getEditor()->setFocus();
+        QTest::keyClick(editor->getEditor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor->getEditor(), words);
+        ASSERT_TRUE(editor->getEditor()->document()->isModified());
+
+        // The server holds the save's reply until the window manager's close has come.
+        auto gate = std::make_unique<ReplyGate>();
+        std::atomic<bool> hold {round.closeWhileSaving};
+        m_server.setFrameHook([&](ReplyFrame& frame) {
+            if (frame.header[5] != 53 || !hold.exchange(false))
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    if (guard)
+                        guard->windowHandle()->close();
+                    gate->open();
+                },
+                Qt::QueuedConnection);
+            gate->hold();
+        });
+        ModalDriver driver;
+        m_server.clearRequests();
+        auto* toolBar = editor->findChild<QToolBar*>(QStringLiteral("StandardToolBar"));
+        ASSERT_TRUE(toolBar);
+        QWidget* saveButton = toolBar->widgetForAction(editorAction(editor, "Save"));
+        ASSERT_TRUE(saveButton);
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        if (guard && !round.closeWhileSaving)
+            guard->windowHandle()->close();
+        gate->open();
+        for (int turn = 0; turn < 100 && guard && guard->isVisible(); ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_server.setFrameHook({});
+
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts(), QStringList());
+        EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+        EXPECT_EQ(received(53).size(), 1u);
+        EXPECT_NE(m_store.document(soak).document_body().find(words.toStdString()), std::string::npos);
+        delete guard.data();
     }
 }
