@@ -3023,7 +3023,7 @@
     <name>DocumentKeyringView</name>
     <message>
         <source>KeyringObjectDeletedChangesNotSaved</source>
-        <translation>The document has been deleted with its keys: the changes you made to them cannot be saved.</translation>
+        <translation>The document has been deleted with its keys: the changes you made to them cannot be saved. Cancel keeps the keyring open; Discard closes it.</translation>
     </message>
     <message>
         <source>New</source>
@@ -3078,7 +3078,7 @@
     <name>FolderKeyringView</name>
     <message>
         <source>KeyringObjectDeletedChangesNotSaved</source>
-        <translation>The folder has been deleted with its keys: the changes you made to them cannot be saved.</translation>
+        <translation>The folder has been deleted with its keys: the changes you made to them cannot be saved. Cancel keeps the keyring open; Discard closes it.</translation>
     </message>
     <message>
         <source>New</source>
@@ -4026,7 +4026,7 @@
     <name>DocumentEditorView</name>
     <message>
         <source>DocumentDeletedChangesNotSaved</source>
-        <translation>The document '%1' has been deleted: the changes you made to it cannot be saved.</translation>
+        <translation>The document '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
     <message>
         <source>ViewStandardToolBarStatusTip</source>
@@ -4546,7 +4546,7 @@
     <name>MessageEditorView</name>
     <message>
         <source>MessageDeletedChangesNotSaved</source>
-        <translation>The message '%1' has been deleted: the changes you made to it cannot be saved.</translation>
+        <translation>The message '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
     <message>
         <source>Attach</source>

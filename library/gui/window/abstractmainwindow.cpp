@@ -24,6 +24,8 @@ bool AbstractMainWindow::isClosing() const
 void AbstractMainWindow::closeDeleted()
 {
     m_recordDeleted = true;
+    if (m_inClose)
+        m_deletedWhileAsking = true;
     close();
 }
 
@@ -61,9 +63,9 @@ bool AbstractMainWindow::event(QEvent* event)
     const bool handled = QMainWindow::event(event);
     m_inClose = false;
     m_closed = event->isAccepted();
-    if (!m_closed && m_recordDeleted && !m_deletedCloseAsked) {
+    if (!m_closed && m_deletedWhileAsking && !m_deletedCloseAsked) {
         // The record went while the window asked the user about a close of his own, which he
-        // then declined: the close of the deleted record is carried out now, once, and forced.
+        // then declined: the close of the deleted record is asked now, once, as such.
         m_deletedCloseAsked = true;
         QMetaObject::invokeMethod(
             this,

@@ -32,8 +32,9 @@ public:
     // and once it has closed: it shows nothing more and waits to be deleted.
     bool isClosing() const;
 
-    // Closes the window because the record it shows was deleted. The close is forced: whatever
-    // the window asks on closing offers no way to stay, and nothing can be saved to the record.
+    // Closes the window because the record it shows was deleted. Nothing can be saved to the
+    // record any more; a window with unsaved changes asks whether to discard them or to stay
+    // open with them.
     void closeDeleted();
     // True once closeDeleted() was called.
     bool recordDeleted() const;
@@ -88,5 +89,6 @@ private:
     bool m_inClose = false; // the close handler runs (it may ask the user)
     bool m_closed = false;
     bool m_recordDeleted = false;
+    bool m_deletedWhileAsking = false; // the record went while a close of the user's was asked
     bool m_deletedCloseAsked = false; // a close refused after the record went was asked again
 };

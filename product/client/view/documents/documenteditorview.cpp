@@ -627,7 +627,8 @@ std::optional<bool> DocumentEditorView::takeOwnReply(
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    if (!m_textDocument->isModified() || !mayUpdate())
+    // A deleted document has nowhere to go; its Save is off.
+    if (!m_textDocument->isModified() || !mayUpdate() || recordDeleted())
         return;
     const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
@@ -658,12 +659,14 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // When the session has run out or the document was deleted the window closes whatever the
-    // answer: there is no Cancel. A deleted document takes no save either: the user is told his
-    // changes go.
+    // When the session has run out the window closes whatever the answer: there is no Cancel. A
+    // deleted document takes no save; Cancel keeps the window with the text typed in it, to copy,
+    // export or print it.
     const bool deleted = recordDeleted();
-    const bool forced = deleted || m_sessionDuration->ended();
+    const bool forced = m_sessionDuration->ended();
     const bool maySave = !deleted && mayUpdate();
+    if (deleted)
+        m_saveAction->setEnabled(false);
     QMessageBox::StandardButtons buttons = QMessageBox::Discard;
     if (maySave)
         buttons |= QMessageBox::Save;
@@ -675,7 +678,7 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
                                      Linguist::tr("QuestionMark"));
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, buttons, this);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(maySave ? QMessageBox::Save : QMessageBox::Discard);
+    box.setDefaultButton(maySave ? QMessageBox::Save : forced ? QMessageBox::Discard : QMessageBox::Cancel);
     const int answer = modal::exec(box);
     if (answer == QMessageBox::Save)
         saveDocument(CloseSaveTag);

@@ -49,11 +49,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -63,6 +65,7 @@
 #include <memory>
 
 using talvessa::test::BrowserFixture;
+using talvessa::test::ModalAnswer;
 using talvessa::test::ModalDriver;
 
 namespace {
@@ -1208,4 +1211,90 @@ TEST_F(Editor, ClosedByTheWindowManagerWhileItsSaveWaitsItClosesOnceTheTextIsSav
         EXPECT_NE(m_store.document(soak).document_body().find(words.toStdString()), std::string::npos);
         delete guard.data();
     }
+}
+
+// A browser deletes the document while its editor holds text not yet saved and its keyring a
+// changed key. Nothing typed is thrown away without the user's choice: each window says its
+// changes cannot be saved and offers Discard and Cancel, never Save; Cancel keeps the window open
+// with what the user typed (the editor's text can still be copied, its Save is off), and Discard
+// closes it.
+TEST_F(Editor, DeletedDocumentsWindowsKeepTheUsersChangesUntilHeDiscardsThem)
+{
+    qelt::data::User holder;
+    holder.set_user_id(21);
+    holder.set_user_first_name("Sam");
+    holder.set_user_last_name("Stone");
+    m_store.addUser(holder);
+    qelt::data::DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(m_planId);
+    key.mutable_document_key_user()->set_user_id(holder.user_id());
+    *key.mutable_document_key_security_descriptor() = permissions(0x1);
+    m_store.addDocumentKey(key);
+
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    const QPointer<DocumentEditorView> editorGuard(editor);
+    editor->getEditor()->setFocus();
+    QTest::keyClick(editor->getEditor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor->getEditor(), QStringLiteral(" typed, not saved"));
+    const QString typed = editor->getEditor()->toPlainText();
+
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    selectMain(browser, QStringLiteral("Plan"));
+    action(browser, "OpenItemKeyring")->trigger();
+    QPointer<QWidget> keyring;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("DocumentKeyringView"))
+            keyring = widget;
+    }
+    ASSERT_TRUE(keyring);
+    auto* keys = keyring->findChild<QTreeWidget*>();
+    ASSERT_TRUE(keys && keys->topLevelItemCount() == 1);
+    keys->topLevelItem(0)->child(0)->child(0)->setCheckState(0, Qt::Unchecked); // View off
+
+    // The deleted record's question of each window, answered Cancel (or Discard).
+    const auto deletedQuestion = [](ModalAnswer& answer, QDialogButtonBox::StandardButton button) {
+        answer
+            .run([](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Discard | QMessageBox::Cancel);
+                EXPECT_TRUE(box->defaultButton() == box->button(QMessageBox::Cancel));
+                EXPECT_TRUE(box->text().contains(QStringLiteral("has been deleted")));
+            })
+            .press(button);
+    };
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok); // the browser's delete question
+        deletedQuestion(driver.next(), QDialogButtonBox::Cancel);
+        deletedQuestion(driver.next(), QDialogButtonBox::Cancel);
+        selectMain(browser, QStringLiteral("Plan"));
+        action(browser, "DeleteItem")->trigger();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 3u);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(m_store.hasDocument(m_planId));
+    ASSERT_TRUE(editorGuard && editorGuard->isVisible());
+    EXPECT_EQ(editor->getEditor()->toPlainText(), typed);
+    EXPECT_TRUE(editor->getEditor()->document()->isModified());
+    EXPECT_FALSE(editorAction(editor, "Save")->isEnabled());
+    editor->getEditor()->selectAll();
+    EXPECT_TRUE(editorAction(editor, "Copy")->isEnabled());
+    ASSERT_TRUE(keyring && keyring->isVisible());
+
+    // Asked again, Discard closes each.
+    {
+        ModalDriver driver;
+        deletedQuestion(driver.next(), QDialogButtonBox::Discard);
+        deletedQuestion(driver.next(), QDialogButtonBox::Discard);
+        editor->close();
+        keyring->close();
+        EXPECT_TRUE(driver.verify());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editorGuard.isNull());
+    EXPECT_TRUE(keyring.isNull());
 }
