@@ -47,6 +47,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimerEvent>
@@ -415,8 +416,12 @@ bool MessageBrowserView::send(
     m_asked.push_back({majorOpcode, minorOpcode, payload});
     const QPointer<MessageBrowserView> guard(this);
     emit deliverRequest(majorOpcode, minorOpcode, payload);
-    if (guard && !held)
-        takeAsked(majorOpcode, minorOpcode, payload);
+    // No reply came (the exchange broke off after the reply's header): the write is not known
+    // to be done, which the window says as it says a refusal.
+    if (guard && !held && takeAsked(majorOpcode, minorOpcode, payload)) {
+        const QScopedValueRollback<bool> asked(m_replyAsked, true);
+        refused(majorOpcode, minorOpcode);
+    }
     return true;
 }
 

@@ -181,11 +181,25 @@ bool MessageEditorView::isActiveView() const
     return m_replyAsked;
 }
 
-bool MessageEditorView::takeDeleteAsked(common::Opcode majorOpcode, const std::string& request)
+bool MessageEditorView::takeDeleteAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    if (majorOpcode != common::opcode::DeleteMessage || m_deleteAsked.empty() || m_deleteAsked != request)
+    if (majorOpcode != common::opcode::DeleteMessage || minorOpcode != 1 || m_deleteAsked.empty()
+        || m_deleteAsked != request)
         return false;
     m_deleteAsked.clear();
+    return true;
+}
+
+bool MessageEditorView::takeAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == request;
+    });
+    if (asked == m_asked.end())
+        return false;
+    m_asked.erase(asked);
     return true;
 }
 

@@ -136,7 +136,8 @@ private:
     void deleteRefused(const qelt::data::DeleteMessageReply& reply);
     // Counts a refused change of the message's recipients or attachments.
     template <typename Request, typename Reply>
-    void judgeChange(const std::string& request, const std::string& reply, bool exchanged);
+    void judgeChange(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        const std::string& reply, bool exchanged);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
     void insertUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users,
         qelt::data::Message_ufield field);
@@ -167,9 +168,19 @@ private:
     // whether it is the reply to that delete.
     std::string m_deleteAsked;
     bool m_replyAsked = false;
-    bool takeDeleteAsked(common::Opcode majorOpcode, const std::string& request);
+    bool takeDeleteAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
     // Whether the update is the one this window sent and waits for; it waits no longer then.
-    bool takeStoreAsked(const std::string& request);
+    bool takeStoreAsked(common::Opcode minorOpcode, const std::string& request);
+    // A request of this window's own (sendRequest) until its reply is in: whether the reply
+    // answers one, which then waits no longer.
+    struct AskedRequest
+    {
+        common::Opcode majorOpcode;
+        common::Opcode minorOpcode;
+        std::string request;
+    };
+    std::vector<AskedRequest> m_asked;
+    bool takeAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
 
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.

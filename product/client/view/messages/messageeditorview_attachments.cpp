@@ -181,14 +181,17 @@ void MessageEditorView::detachDocument()
 }
 
 void MessageEditorView::handleDeleteMessageDocument(
-    int, int, const std::string& request, const std::string& reply)
+    int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply)
 {
     qelt::data::DeleteMessageDocumentRequest detach;
     qelt::data::DeleteMessageDocumentReply detached;
     if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
         return;
+    // A refusal is told by the window that asked.
+    const bool asked = takeAsked(majorOpcode, minorOpcode, request);
     if (!detached.ParseFromString(reply) || !messagewindow::CarriedOut(detached)) {
-        messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"));
+        if (asked)
+            messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"));
         return;
     }
     for (int row = 0; row < m_documentsListWidget->count(); ++row) {

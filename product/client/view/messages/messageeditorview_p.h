@@ -6,7 +6,11 @@
 
 #include "messageeditorview.h"
 
+#include "network/messagedispatcher.h"
+
 #include <QIcon>
+
+#include <QPointer>
 
 #include <string>
 
@@ -24,6 +28,14 @@ void MessageEditorView::sendRequest(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request)
 {
     std::string payload;
-    if (request.SerializeToString(&payload))
-        emit deliverRequest(majorOpcode, minorOpcode, payload);
+    if (!request.SerializeToString(&payload))
+        return;
+    // Made while another exchange runs, a request is sent once that one has ended, and its reply
+    // comes later; any other is answered before the emit returns, or not at all.
+    const bool held = MessageDispatcher::exchanging();
+    m_asked.push_back({majorOpcode, minorOpcode, payload});
+    const QPointer<MessageEditorView> guard(this);
+    emit deliverRequest(majorOpcode, minorOpcode, payload);
+    if (guard && !held)
+        takeAsked(majorOpcode, minorOpcode, payload);
 }

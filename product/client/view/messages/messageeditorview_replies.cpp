@@ -52,20 +52,20 @@ int changedMessageId(const qelt::data::InsertMessageDocumentRequest& request)
 void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
         judgeDocumentKeyInsert(request, 0, 0, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, true);
+            majorOpcode, minorOpcode, request, reply, true);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
         judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, true);
+            majorOpcode, minorOpcode, request, reply, true);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, true);
+            majorOpcode, minorOpcode, request, reply, true);
     else if (majorOpcode == common::opcode::UpdateMessage)
         handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::DeleteMessage)
@@ -76,46 +76,50 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessageError(request, majorErcode, minorErcode, reply);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
         judgeDocumentKeyInsert(request, majorErcode, minorErcode, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, false);
+            majorOpcode, minorOpcode, request, reply, false);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
         judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, false);
+            majorOpcode, minorOpcode, request, reply, false);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, false);
+            majorOpcode, minorOpcode, request, reply, false);
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string());
-    else if (majorOpcode == common::opcode::UpdateMessage && takeStoreAsked(request))
+    else if (majorOpcode == common::opcode::UpdateMessage && takeStoreAsked(minorOpcode, request))
         messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
 }
 
 template <typename Request, typename Reply>
-void MessageEditorView::judgeChange(const std::string& request, const std::string& reply, bool exchanged)
+void MessageEditorView::judgeChange(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply, bool exchanged)
 {
     Request change;
     Reply outcome;
-    if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id())
+    // Only a change this window asked for counts against its recipients or attachments.
+    if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id()
+        || !takeAsked(majorOpcode, minorOpcode, request))
         return;
     if (!exchanged || !outcome.ParseFromString(reply) || !messagewindow::CarriedOut(outcome))
         ++m_refusedChanges;
 }
 
-bool MessageEditorView::takeStoreAsked(const std::string& request)
+bool MessageEditorView::takeStoreAsked(common::Opcode minorOpcode, const std::string& request)
 {
-    if (!m_storeAsked || messagewindow::Unstamped(request) != *m_storeAsked)
+    if (!m_storeAsked || minorOpcode != 1 || messagewindow::Unstamped(request) != *m_storeAsked)
         return false;
     m_storeAsked.reset();
     return true;
 }
 
-void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string& reply)
+void MessageEditorView::handleUpdateMessage(
+    int, int minorOpcode, const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageRequest update;
     if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
@@ -123,7 +127,7 @@ void MessageEditorView::handleUpdateMessage(int, int, const std::string& request
     qelt::data::UpdateMessageReply updated;
     const bool stored = updated.ParseFromString(reply) && messagewindow::CarriedOut(updated);
     QTextDocument* document = m_editor->document();
-    if (takeStoreAsked(request)) {
+    if (takeStoreAsked(minorOpcode, request)) {
         if (!stored) {
             messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
             return;
