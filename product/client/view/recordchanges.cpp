@@ -64,8 +64,8 @@ void recordchanges::collect(
         if (before->SerializeAsString() == after->SerializeAsString())
             continue;
         if (current && isFlagWord(field) && reflection->HasField(edited, field)) {
-            reflection->SetInt32(changes, field,
-                overWord(word(*current, field), word(stored, field), word(edited, field)));
+            reflection->SetInt32(
+                changes, field, overWord(word(*current, field), word(stored, field), word(edited, field)));
             continue;
         }
         reflection->SwapFields(changes, after.get(), {field});

@@ -63,7 +63,8 @@ inline std::optional<qelt::data::DocumentKey> documentKey(int documentId, int us
     qelt::data::SelectDocumentKeyRequest select;
     select.set_document_key_document_id(documentId);
     select.set_document_key_user_id(userId);
-    return readOne<qelt::data::DocumentKey, qelt::data::SelectDocumentKeyReply>(common::opcode::SelectDocumentKey, select,
+    return readOne<qelt::data::DocumentKey, qelt::data::SelectDocumentKeyReply>(
+        common::opcode::SelectDocumentKey, select,
         [](const qelt::data::SelectDocumentKeyReply& reply) -> const auto& { return reply.document_key(); },
         [&](const qelt::data::DocumentKey& key) {
             return key.document_key_document().document_id() == documentId
@@ -77,10 +78,12 @@ inline std::optional<qelt::data::FolderKey> folderKey(int folderId, int userId, 
     qelt::data::SelectFolderKeyRequest select;
     select.set_folder_key_folder_id(folderId);
     select.set_folder_key_user_id(userId);
-    return readOne<qelt::data::FolderKey, qelt::data::SelectFolderKeyReply>(common::opcode::SelectFolderKey, select,
+    return readOne<qelt::data::FolderKey, qelt::data::SelectFolderKeyReply>(
+        common::opcode::SelectFolderKey, select,
         [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
         [&](const qelt::data::FolderKey& key) {
-            return key.folder_key_folder().folder_id() == folderId && key.folder_key_user().user_id() == userId;
+            return key.folder_key_folder().folder_id() == folderId
+                && key.folder_key_user().user_id() == userId;
         },
         why);
 }
@@ -89,7 +92,8 @@ inline std::optional<qelt::data::Document> document(int documentId, QString* why
 {
     qelt::data::SelectDocumentRequest select;
     select.set_document_id(documentId);
-    return readOne<qelt::data::Document, qelt::data::SelectDocumentReply>(common::opcode::SelectDocument, select,
+    return readOne<qelt::data::Document, qelt::data::SelectDocumentReply>(
+        common::opcode::SelectDocument, select,
         [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
         [&](const qelt::data::Document& document) { return document.document_id() == documentId; }, why);
 }
@@ -98,7 +102,8 @@ inline std::optional<qelt::data::Folder> folder(int folderId, QString* why = nul
 {
     qelt::data::SelectFolderRequest select;
     select.set_folder_id(folderId);
-    return readOne<qelt::data::Folder, qelt::data::SelectFolderReply>(common::opcode::SelectFolder, select,
+    return readOne<qelt::data::Folder, qelt::data::SelectFolderReply>(
+        common::opcode::SelectFolder, select,
         [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
         [&](const qelt::data::Folder& folder) { return folder.folder_id() == folderId; }, why);
 }
@@ -108,7 +113,8 @@ inline std::optional<qelt::data::Message> message(int messageId, QString* why = 
 {
     qelt::data::SelectMessageRequest select;
     select.set_message_id(messageId);
-    return readOne<qelt::data::Message, qelt::data::SelectMessageReply>(common::opcode::SelectMessage, select,
+    return readOne<qelt::data::Message, qelt::data::SelectMessageReply>(
+        common::opcode::SelectMessage, select,
         [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
         [&](const qelt::data::Message& message) { return message.message_id() == messageId; }, why);
 }
@@ -119,7 +125,8 @@ inline std::optional<qelt::data::Message> receivedMessage(int messageId, int use
     qelt::data::SelectMessageUserRequest select;
     select.set_message_user_message_id(messageId);
     select.set_message_user_user_id(userId);
-    return readOne<qelt::data::Message, qelt::data::SelectMessageUserReply>(common::opcode::SelectMessageUser, select,
+    return readOne<qelt::data::Message, qelt::data::SelectMessageUserReply>(
+        common::opcode::SelectMessageUser, select,
         [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
         [&](const qelt::data::Message& message) {
             return message.message_id() == messageId && message.message_user_user_id() == userId;
@@ -131,9 +138,14 @@ inline std::optional<qelt::data::MessageFolder> messageFolder(int messageFolderI
 {
     qelt::data::SelectMessageFolderRequest select;
     select.set_message_folder_id(messageFolderId);
-    return readOne<qelt::data::MessageFolder, qelt::data::SelectMessageFolderReply>(common::opcode::SelectMessageFolder, select,
-        [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& { return reply.message_folder(); },
-        [&](const qelt::data::MessageFolder& folder) { return folder.message_folder_id() == messageFolderId; },
+    return readOne<qelt::data::MessageFolder, qelt::data::SelectMessageFolderReply>(
+        common::opcode::SelectMessageFolder, select,
+        [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
+            return reply.message_folder();
+        },
+        [&](const qelt::data::MessageFolder& folder) {
+            return folder.message_folder_id() == messageFolderId;
+        },
         why);
 }
 
@@ -141,7 +153,8 @@ inline std::optional<qelt::data::UserGroup> userGroup(int userGroupId, QString* 
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_group_id(userGroupId);
-    return readOne<qelt::data::UserGroup, qelt::data::SelectUserGroupReply>(common::opcode::SelectUserGroup, select,
+    return readOne<qelt::data::UserGroup, qelt::data::SelectUserGroupReply>(
+        common::opcode::SelectUserGroup, select,
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [&](const qelt::data::UserGroup& group) { return group.user_group_group_id() == userGroupId; }, why);
 }

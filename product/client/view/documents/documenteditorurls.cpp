@@ -90,7 +90,8 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    const QString refusal = tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()));
+    const QString refusal
+        = tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()));
     if (sendOwnRequest(op::InsertDocumentWebpage, 1, request, refusal) == OwnOutcome::Refused)
         warn(refusal);
 }
@@ -127,13 +128,15 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
-    const QString refusal = tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()));
+    const QString refusal
+        = tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()));
     if (sendOwnRequest(op::DeleteDocumentWebpage, 1, request, refusal) == OwnOutcome::Refused)
         warn(refusal);
 }
 
 void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     // The items of the list that name the web page of that hash.
     const auto listed = [this](const std::string& hash) {

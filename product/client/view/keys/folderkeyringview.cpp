@@ -67,7 +67,8 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     // The key with the ids of the key given, as the server holds it now.
     static std::optional<Key> stored(const Key& key, QString* why)
     {
-        return storedrecord::folderKey(key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), why);
+        return storedrecord::folderKey(
+            key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), why);
     }
 
     static DeleteRequest deleteRequest(const Key& key)

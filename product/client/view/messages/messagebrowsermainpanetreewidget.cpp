@@ -3,7 +3,6 @@
 #include "messageviewer.h"
 
 #include "client/view/recordchanges_p.h"
-
 #include "core/lib/registry.h"
 #include "core/proxy/messagereader.h"
 #include "database/lib/dbtimestamp.h"
@@ -495,8 +494,8 @@ void MessageBrowserMainPaneTreeWidget::showStoredMessage(const qelt::data::Messa
     const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
     const std::optional<qelt::data::Message> before = messageOf(row, EditedMessageRole);
     if (stored && before && permissionsOf(*stored) != permissionsOf(*before))
-        edited.mutable_message_security_descriptor()->set_permissions(recordchanges::overWord(
-            permissionsOf(message), permissionsOf(*stored), permissionsOf(*before)));
+        edited.mutable_message_security_descriptor()->set_permissions(
+            recordchanges::overWord(permissionsOf(message), permissionsOf(*stored), permissionsOf(*before)));
     setRowMessages(row, message, edited);
 }
 

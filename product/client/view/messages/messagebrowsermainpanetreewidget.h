@@ -149,7 +149,8 @@ private:
     void sortIndicatorChanged(int column, Qt::SortOrder order);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
-    void setRowMessages(QTreeWidgetItem* row, const qelt::data::Message& stored, const qelt::data::Message& edited);
+    void setRowMessages(
+        QTreeWidgetItem* row, const qelt::data::Message& stored, const qelt::data::Message& edited);
     void removeRow(QTreeWidgetItem* row);
     void performDrag();
     void beginBatch();

@@ -145,8 +145,9 @@ void MessageBrowserSidePaneTreeWidget::updateMessageFolderItem(const qelt::data:
         return;
     // An update carries the folder's id and what changed: it is put over the folder the item holds.
     const QVariant held = item->data(0, MessageFolderRole);
-    qelt::data::MessageFolder folder
-        = held.canConvert<qelt::data::MessageFolder>() ? held.value<qelt::data::MessageFolder>() : qelt::data::MessageFolder();
+    qelt::data::MessageFolder folder = held.canConvert<qelt::data::MessageFolder>()
+        ? held.value<qelt::data::MessageFolder>()
+        : qelt::data::MessageFolder();
     folder.MergeFrom(messageFolder);
     item->setText(0, utils::ShownText(folder.message_folder_name()));
     item->setData(0, MessageFolderRole, QVariant::fromValue(folder));

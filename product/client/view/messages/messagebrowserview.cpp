@@ -663,8 +663,7 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     QString why;
     const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &why);
     if (!current) {
-        messagewindow::ShowRefusal(
-            this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
+        messagewindow::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
         return false;
     }
     qelt::data::UpdateMessageRequest request;
@@ -672,7 +671,8 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     change->set_message_id(edited.message_id());
     change->mutable_message_security_descriptor()->set_permissions(
         recordchanges::overWord(current->message_security_descriptor().permissions(),
-            stored.message_security_descriptor().permissions(), edited.message_security_descriptor().permissions()));
+            stored.message_security_descriptor().permissions(),
+            edited.message_security_descriptor().permissions()));
     return send(common::opcode::UpdateMessage, 1, request, true);
 }
 

@@ -508,7 +508,8 @@ void MessageBrowserView::handleUpdateMessage(const std::string& request, const s
     // After its own save the row takes the message as the server stored it, with what other
     // sessions wrote in it since the listing.
     if (m_replyAsked) {
-        if (const std::optional<qelt::data::Message> stored = storedrecord::message(update.message().message_id()))
+        if (const std::optional<qelt::data::Message> stored
+            = storedrecord::message(update.message().message_id()))
             m_mainPane->showStoredMessage(*stored);
     }
     // The update names only what changed: the reader shows the message as the row now holds it.

@@ -302,8 +302,8 @@ bool MessageReaderView::takeAnswerAsked(
     return true;
 }
 
-void MessageReaderView::processReply(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, const std::string& reply)
+void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
 {
     const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::InsertMessage)

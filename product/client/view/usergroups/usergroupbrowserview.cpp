@@ -505,8 +505,8 @@ void UserGroupBrowserView::deleteUser(int userId)
         tellFailure(tr("UserNotRemoved").arg(shown(userGroup.user_group_name())), failure);
 }
 
-void UserGroupBrowserView::processReply(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, const std::string& reply)
+void UserGroupBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
 {
     handleReply(majorOpcode, minorOpcode, request, 0, 0, reply);
 }
@@ -519,7 +519,8 @@ void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opco
 }
 
 void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     // The window sends its requests with the tag 1.
     const bool asked = m_pending && !m_pending->answered && m_pending->opcode == majorOpcode

@@ -87,8 +87,7 @@ private:
     // Every reply of a change, with its error pair: applied when the server did the change, and
     // noted as the failure of the request when this window sent it.
     void handleReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode,
-        common::Ercode minorErcode, const std::string& reply);
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
     void userGroupInserted(const std::string& request, const std::string& reply, QString& failure);
     // asked: the update is this window's own.
     void userGroupUpdated(const std::string& request, const std::string& reply, QString& failure, bool asked);

@@ -834,8 +834,9 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
                     EXPECT_EQ(box->standardButtons(), QMessageBox::Discard | QMessageBox::Cancel);
                     EXPECT_TRUE(box->defaultButton() == box->button(QMessageBox::Cancel));
                     EXPECT_EQ(box->text(),
-                        QStringLiteral("The folder has been deleted with its keys: the changes you made to them "
-                                       "cannot be saved. Cancel keeps the keyring open; Discard closes it."));
+                        QStringLiteral(
+                            "The folder has been deleted with its keys: the changes you made to them "
+                            "cannot be saved. Cancel keeps the keyring open; Discard closes it."));
                 },
                 QStringLiteral("check the question"))
             .reject();

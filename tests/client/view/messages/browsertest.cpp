@@ -668,8 +668,8 @@ TEST_F(BrowserTest, ABrowserTakesOnlyTheRepliesToItsOwnRequests)
     m_server.setFrameHook({});
     ASSERT_EQ(driver.seen().size(), 1u);
 
-    MessageEditorView* editor = openWindow<MessageEditorView>(common::opcode::OpenMessageEditor,
-        *m_store->message(Plans), "editor");
+    MessageEditorView* editor = openWindow<MessageEditorView>(
+        common::opcode::OpenMessageEditor, *m_store->message(Plans), "editor");
     ASSERT_NE(editor, nullptr);
     editor->activateWindow();
     QTest::keyClicks(editor->getEditor(), QStringLiteral("More "));
