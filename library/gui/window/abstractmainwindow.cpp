@@ -50,8 +50,11 @@ bool AbstractMainWindow::event(QEvent* event)
         event->ignore();
         return true;
     }
+    // A close from the window system (its close button, the window manager) is no user input
+    // that an exchange's wait holds back: while the window's own request waits, it waits too.
+    // The closes the client makes itself (a delete, a logoff) go ahead as before.
     const bool runsOpen = ModalRun::endRunsOf(this);
-    if (runsOpen || m_ownExchanges > 0) {
+    if (runsOpen || (m_ownExchanges > 0 && event->spontaneous())) {
         // The calls that ran the dialogs, or that wait for the window's own reply, are still on
         // the stack: they return first.
         m_closeAsked = true;

@@ -16,9 +16,10 @@ class QEvent;
 // and receiveEvent for what concerns it. Windows never hear requests.
 //
 // A close asked while the window's own dialogs or menus run (ModalRun) ends them and is carried
-// out once they have returned; a window that is closing starts no new dialog. So is a close asked
-// while one of the window's own requests waits for the server (OwnExchange): it comes from the
-// window system inside the exchange's wait, and is carried out once the reply has been judged.
+// out once they have returned; a window that is closing starts no new dialog. So is a close that
+// the window system asks while one of the window's own requests waits for the server
+// (OwnExchange): it comes inside the exchange's wait, and is carried out once the reply has been
+// judged.
 class AbstractMainWindow : public QMainWindow, public IComponent
 {
     Q_OBJECT

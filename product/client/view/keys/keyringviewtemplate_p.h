@@ -214,12 +214,21 @@ bool KeyringViewTemplate<Key, Tree>::send(
     if (!request.SerializeToString(&payload))
         return false;
     const int refusedBefore = m_refusedHolders.size();
+    // Made while another exchange runs, a request is sent once that one has ended, and its reply
+    // comes later.
+    const bool held = MessageDispatcher::exchanging();
     m_asked.push_back({majorOpcode, payload, holder});
-    emit deliverRequest(majorOpcode, 1, payload);
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(majorOpcode, 1, payload);
+    }
     // The bus delivers the reply before it returns; a request still waiting got none (the exchange
     // broke after the server read it), so nothing is known to be done.
-    if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
-        refuse(majorOpcode, *unanswered);
+    if (!held) {
+        if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
+            refuse(majorOpcode, *unanswered);
+    }
     return m_refusedHolders.size() == refusedBefore;
 }
 

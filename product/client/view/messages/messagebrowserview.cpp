@@ -415,7 +415,11 @@ bool MessageBrowserView::send(
     const bool held = MessageDispatcher::exchanging();
     m_asked.push_back({majorOpcode, minorOpcode, payload});
     const QPointer<MessageBrowserView> guard(this);
-    emit deliverRequest(majorOpcode, minorOpcode, payload);
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(majorOpcode, minorOpcode, payload);
+    }
     // No reply came (the exchange broke off after the reply's header): the write is not known
     // to be done, which the window says as it says a refusal.
     if (guard && !held && takeAsked(majorOpcode, minorOpcode, payload)) {

@@ -657,7 +657,11 @@ bool MessageEditorView::storeMessage(
     const QPointer<MessageEditorView> guard(this);
     m_storeAsked = messagewindow::Unstamped(payload);
     m_stored = false;
-    emit deliverRequest(common::opcode::UpdateMessage, 1, payload);
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(common::opcode::UpdateMessage, 1, payload);
+    }
     if (!guard)
         return false;
     if (!held)

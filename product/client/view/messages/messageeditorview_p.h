@@ -35,7 +35,11 @@ void MessageEditorView::sendRequest(
     const bool held = MessageDispatcher::exchanging();
     m_asked.push_back({majorOpcode, minorOpcode, payload});
     const QPointer<MessageEditorView> guard(this);
-    emit deliverRequest(majorOpcode, minorOpcode, payload);
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(majorOpcode, minorOpcode, payload);
+    }
     if (guard && !held)
         takeAsked(majorOpcode, minorOpcode, payload);
 }

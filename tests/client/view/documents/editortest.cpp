@@ -40,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -1136,6 +1137,18 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
     }
 }
 
+namespace {
+
+// The close the window manager asks for (its close button, Alt+F4), as the window system hands it
+// to the window: a close event of the window itself, which the widget takes as spontaneous.
+void closeFromTheWindowManager(QWidget* window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+} // namespace
+
 // Soak-like rounds of open, type, save and close, as a user does them with the mouse and the
 // window manager. The window manager's close may come while the save still waits for the server
 // (its event loop runs then, and a close is no user input that the wait holds back): the close
@@ -1183,7 +1196,7 @@ TEST_F(Editor, ClosedByTheWindowManagerWhileItsSaveWaitsItClosesOnceTheTextIsSav
                 qApp,
                 [&] {
                     if (guard)
-                        guard->windowHandle()->close();
+                        closeFromTheWindowManager(guard);
                     gate->open();
                 },
                 Qt::QueuedConnection);
@@ -1197,7 +1210,7 @@ TEST_F(Editor, ClosedByTheWindowManagerWhileItsSaveWaitsItClosesOnceTheTextIsSav
         ASSERT_TRUE(saveButton);
         QTest::mouseClick(saveButton, Qt::LeftButton);
         if (guard && !round.closeWhileSaving)
-            guard->windowHandle()->close();
+            closeFromTheWindowManager(guard);
         gate->open();
         for (int turn = 0; turn < 100 && guard && guard->isVisible(); ++turn)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
