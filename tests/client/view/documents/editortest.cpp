@@ -1150,11 +1150,13 @@ void closeFromTheWindowManager(QWidget* window)
 } // namespace
 
 // Soak-like rounds of open, type, save and close, as a user does them with the mouse and the
-// window manager. The window manager's close may come while the save still waits for the server
-// (its event loop runs then, and a close is no user input that the wait holds back): the close
-// waits for the save, which is carried out once, and the editor then closes without a question,
-// least of all one whose Save is told "not saved" while the text was saved.
-TEST_F(Editor, ClosedByTheWindowManagerWhileItsSaveWaitsItClosesOnceTheTextIsSaved)
+// window manager. A close may come while the save still waits for the server, whose event loop
+// runs meanwhile: from the window manager (no user input that the wait holds back), or from the
+// program itself (a timer). The window manager's close waits for the save and the editor then
+// closes without a question. The program's close asks, since the text is not saved yet, and its
+// Save, held behind the waiting save, is carried out after it: neither save is told "not saved",
+// and the editor closes once the text is saved.
+TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwise)
 {
     using talvessa::test::ReplyFrame;
     using talvessa::test::ReplyGate;
@@ -1163,16 +1165,22 @@ TEST_F(Editor, ClosedByTheWindowManagerWhileItsSaveWaitsItClosesOnceTheTextIsSav
     record.set_document_user_id(m_user.user_id());
     *record.mutable_document_security_descriptor() = permissions(0xFFFF);
     replace(record);
+    enum class Close { AfterTheSave, ByTheWindowManagerWhileSaving, ByTheProgramWhileSaving };
     struct Round
     {
         const char* name;
-        bool closeWhileSaving;
+        Close close;
+        QStringList asked; // what the editor says, each answered Save
+        std::size_t saves; // the saves the server receives
     };
+    const QString question = QStringLiteral("Do you want to save changes you made to soak-doc?");
     const Round rounds[] = {
-        {"closed after the save", false},
-        {"closed while the save waits", true},
-        {"closed after the save, again", false},
-        {"closed while the save waits, again", true},
+        {"closed after the save", Close::AfterTheSave, {}, 1},
+        {"closed by the window manager while the save waits", Close::ByTheWindowManagerWhileSaving, {}, 1},
+        {"closed after the save, again", Close::AfterTheSave, {}, 1},
+        {"closed by the window manager while the save waits, again", Close::ByTheWindowManagerWhileSaving, {},
+            1},
+        {"closed by the program while the save waits", Close::ByTheProgramWhileSaving, {question}, 2},
     };
     int typed = 0;
     for (const Round& round : rounds) {
@@ -1186,30 +1194,34 @@ TEST_F(Editor, ClosedByTheWindowManagerWhileItsSaveWaitsItClosesOnceTheTextIsSav
         QTest::keyClicks(editor->getEditor(), words);
         ASSERT_TRUE(editor->getEditor()->document()->isModified());
 
-        // The server holds the save's reply until the window manager's close has come.
+        // The server holds the save's reply until the close has come.
         auto gate = std::make_unique<ReplyGate>();
-        std::atomic<bool> hold {round.closeWhileSaving};
+        std::atomic<bool> hold {round.close != Close::AfterTheSave};
         m_server.setFrameHook([&](ReplyFrame& frame) {
             if (frame.header[5] != 53 || !hold.exchange(false))
                 return;
             QMetaObject::invokeMethod(
                 qApp,
                 [&] {
-                    if (guard)
+                    if (guard && round.close == Close::ByTheWindowManagerWhileSaving)
                         closeFromTheWindowManager(guard);
+                    else if (guard)
+                        guard->close();
                     gate->open();
                 },
                 Qt::QueuedConnection);
             gate->hold();
         });
         ModalDriver driver;
+        for (int answer = 0; answer < round.asked.size(); ++answer)
+            driver.next().press(QDialogButtonBox::Save);
         m_server.clearRequests();
         auto* toolBar = editor->findChild<QToolBar*>(QStringLiteral("StandardToolBar"));
         ASSERT_TRUE(toolBar);
         QWidget* saveButton = toolBar->widgetForAction(editorAction(editor, "Save"));
         ASSERT_TRUE(saveButton);
         QTest::mouseClick(saveButton, Qt::LeftButton);
-        if (guard && !round.closeWhileSaving)
+        if (guard && round.close == Close::AfterTheSave)
             closeFromTheWindowManager(guard);
         gate->open();
         for (int turn = 0; turn < 100 && guard && guard->isVisible(); ++turn)
@@ -1218,9 +1230,9 @@ TEST_F(Editor, ClosedByTheWindowManagerWhileItsSaveWaitsItClosesOnceTheTextIsSav
         m_server.setFrameHook({});
 
         EXPECT_TRUE(driver.verify());
-        EXPECT_EQ(driver.texts(), QStringList());
+        EXPECT_EQ(driver.texts(), round.asked);
         EXPECT_TRUE(guard.isNull() || !guard->isVisible());
-        EXPECT_EQ(received(53).size(), 1u);
+        EXPECT_EQ(received(53).size(), round.saves);
         EXPECT_NE(m_store.document(soak).document_body().find(words.toStdString()), std::string::npos);
         delete guard.data();
     }
