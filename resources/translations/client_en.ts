@@ -776,6 +776,10 @@
         <translation>The server's reply could not be read.</translation>
     </message>
     <message>
+        <source>RecordNoLongerExistsReason</source>
+        <translation>The server no longer holds it.</translation>
+    </message>
+    <message>
         <source>NotCarriedOutReason</source>
         <translation>The server did not carry it out.</translation>
     </message>
@@ -3035,7 +3039,7 @@
     <name>DocumentKeyringView</name>
     <message>
         <source>KeyringObjectDeletedChangesNotSaved</source>
-        <translation>The document has been deleted with its keys: the changes you made to them cannot be saved.</translation>
+        <translation>The document has been deleted with its keys: the changes you made to them cannot be saved. Cancel keeps the keyring open; Discard closes it.</translation>
     </message>
     <message>
         <source>New</source>
@@ -3090,7 +3094,7 @@
     <name>FolderKeyringView</name>
     <message>
         <source>KeyringObjectDeletedChangesNotSaved</source>
-        <translation>The folder has been deleted with its keys: the changes you made to them cannot be saved.</translation>
+        <translation>The folder has been deleted with its keys: the changes you made to them cannot be saved. Cancel keeps the keyring open; Discard closes it.</translation>
     </message>
     <message>
         <source>New</source>
@@ -4058,7 +4062,7 @@
     <name>DocumentEditorView</name>
     <message>
         <source>DocumentDeletedChangesNotSaved</source>
-        <translation>The document '%1' has been deleted: the changes you made to it cannot be saved.</translation>
+        <translation>The document '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
     <message>
         <source>ViewStandardToolBarStatusTip</source>
@@ -4578,7 +4582,7 @@
     <name>MessageEditorView</name>
     <message>
         <source>MessageDeletedChangesNotSaved</source>
-        <translation>The message '%1' has been deleted: the changes you made to it cannot be saved.</translation>
+        <translation>The message '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
     <message>
         <source>Attach</source>

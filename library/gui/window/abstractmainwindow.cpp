@@ -29,6 +29,8 @@ bool AbstractMainWindow::isClosing() const
 void AbstractMainWindow::closeDeleted()
 {
     m_recordDeleted = true;
+    if (m_inClose)
+        m_deletedWhileAsking = true;
     close();
 }
 
@@ -108,8 +110,13 @@ bool AbstractMainWindow::event(QEvent* event)
         event->ignore();
         return true;
     }
-    if (ModalRun::endRunsOf(this)) {
-        // The calls that ran the dialogs are still on the stack: they return first.
+    // A close from the window system (its close button, the window manager) is no user input
+    // that an exchange's wait holds back: while the window's own request waits, it waits too.
+    // The closes the client makes itself (a delete, a logoff) go ahead as before.
+    const bool runsOpen = ModalRun::endRunsOf(this);
+    if (runsOpen || (m_ownExchanges > 0 && event->spontaneous())) {
+        // The calls that ran the dialogs, or that wait for the window's own reply, are still on
+        // the stack: they return first.
         m_closeAsked = true;
         event->ignore();
         return true;
@@ -129,9 +136,9 @@ bool AbstractMainWindow::event(QEvent* event)
     m_closed = event->isAccepted();
     // Qt takes the attribute off as it schedules the deletion.
     m_awaitsDeletion = m_closed && testAttribute(Qt::WA_DeleteOnClose);
-    if (!m_closed && m_recordDeleted && !m_deletedCloseAsked) {
+    if (!m_closed && m_deletedWhileAsking && !m_deletedCloseAsked) {
         // The record went while the window asked the user about a close of his own, which he
-        // then declined: the close of the deleted record is carried out now, once, and forced.
+        // then declined: the close of the deleted record is asked now, once, as such.
         m_deletedCloseAsked = true;
         QMetaObject::invokeMethod(
             this,
@@ -144,9 +151,22 @@ bool AbstractMainWindow::event(QEvent* event)
     return handled;
 }
 
+AbstractMainWindow::OwnExchange::OwnExchange(AbstractMainWindow* window)
+    : m_window(window)
+{
+    if (m_window)
+        ++m_window->m_ownExchanges;
+}
+
+AbstractMainWindow::OwnExchange::~OwnExchange()
+{
+    if (m_window && --m_window->m_ownExchanges == 0)
+        m_window->runsEnded();
+}
+
 void AbstractMainWindow::runsEnded()
 {
-    if (!m_closeAsked)
+    if (!m_closeAsked || m_ownExchanges > 0)
         return;
     // Queued, so that it runs from the event loop once the calls that opened the runs returned.
     QMetaObject::invokeMethod(

@@ -182,6 +182,9 @@ protected:
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply);
 
+    // After this browser's own update: its item takes the record as the server stored it.
+    void showStoredDocument(int documentId);
+    void showStoredFolder(int folderId);
     void renameFolderHandler(const std::string& request);
     void redescribeFolderHandler(const std::string& request);
     void moveFolderHandler(const std::string& request);

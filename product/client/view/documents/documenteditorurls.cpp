@@ -90,9 +90,8 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    if (const QString failure = sendOwnRequest(op::InsertDocumentWebpage, 1, request); !failure.isEmpty())
-        warn(tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())),
-            failure);
+    sendOwnRequest(op::InsertDocumentWebpage, 1, request,
+        tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
 }
 
 void DocumentEditorView::editUrl(const Url& url)
@@ -104,8 +103,8 @@ void DocumentEditorView::editUrl(const Url& url)
     webpage->set_document_webpage_document_id(m_document.document_id());
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
-    if (const QString failure = sendOwnRequest(op::UpdateDocumentWebpage, 1, request); !failure.isEmpty())
-        warn(tr("UrlDescriptionNotChanged").arg(url.toDisplayString()), failure);
+    sendOwnRequest(
+        op::UpdateDocumentWebpage, 1, request, tr("UrlDescriptionNotChanged").arg(url.toDisplayString()));
 }
 
 void DocumentEditorView::removeUrl(QListWidgetItem* item)
@@ -126,13 +125,13 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
-    if (const QString failure = sendOwnRequest(op::DeleteDocumentWebpage, 1, request); !failure.isEmpty())
-        warn(tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())),
-            failure);
+    sendOwnRequest(op::DeleteDocumentWebpage, 1, request,
+        tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
 }
 
-void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     // The items of the list that name the web page of that hash.
     const auto listed = [this](const std::string& hash) {
@@ -182,8 +181,5 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::
         if (failure.isEmpty())
             qDeleteAll(listed(remove.document_webpage_url_hash()));
     }
-    if (m_ownRequest.opcode == majorOpcode && !m_ownRequest.answered) {
-        m_ownRequest.answered = true;
-        m_ownRequest.failure = failure;
-    }
+    takeOwnReply(majorOpcode, minorOpcode, request, failure);
 }

@@ -12,6 +12,7 @@
 
 #include "client/component/buscodes.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyproxy.h"
 #include "core/proxy/documentkeyreader.h"
@@ -568,7 +569,7 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
         updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
         || majorOpcode == op::DeleteDocumentWebpage)
-        urlReplyHandler(majorOpcode, request, majorErcode, minorErcode, reply);
+        urlReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
 
 void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -580,7 +581,8 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         return;
     const QString failure = whyNotPerformed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
     const bool accepted = failure.isEmpty();
-    if (m_ownRequest.opcode != op::UpdateDocument || m_ownRequest.answered) {
+    const std::optional<bool> senderWaits = takeOwnReply(op::UpdateDocument, minorOpcode, request, failure);
+    if (!senderWaits) {
         // Another window changed this document (a rename, a move): keep what it changed, so
         // that the next save does not undo it, and keep the unsaved edits marked as such.
         if (!accepted)
@@ -591,14 +593,41 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         setCaption(m_textDocument->isModified());
         return;
     }
-    m_ownRequest.answered = true;
-    m_ownRequest.failure = failure;
     if (!accepted)
         return;
-    setCaption(false);
-    m_textDocument->setModified(false);
-    if (minorOpcode == CloseSaveTag)
+    // The window shows the document as the server stored it, with what other sessions changed
+    // in it since it opened (its name in the caption); when it cannot be read, what this window
+    // wrote is put over its copy.
+    if (std::optional<qelt::data::Document> stored = storedrecord::document(m_document.document_id()))
+        m_document = *stored;
+    else
+        m_document.MergeFrom(update.document());
+    // Text typed while a held save waited is not saved by it.
+    if (update.document().document_body() == m_textDocument->toHtml().toUtf8().toStdString())
+        m_textDocument->setModified(false);
+    setCaption(m_textDocument->isModified());
+    if (minorOpcode == CloseSaveTag && !m_textDocument->isModified())
         close();
+}
+
+std::optional<bool> DocumentEditorView::takeOwnReply(
+    common::Opcode opcode, common::Opcode tag, const std::string& request, const QString& failure)
+{
+    const auto own = std::find_if(m_ownRequests.begin(), m_ownRequests.end(), [&](const OwnRequest& sent) {
+        return !sent.answered && sent.opcode == opcode && sent.tag == tag && sent.payload == request;
+    });
+    if (own == m_ownRequests.end())
+        return std::nullopt;
+    if (own->waiting) {
+        own->answered = true;
+        own->failure = failure;
+        return true;
+    }
+    const QString refusal = own->refusal;
+    m_ownRequests.erase(own);
+    if (!failure.isEmpty())
+        warn(refusal, failure);
+    return false;
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while
@@ -606,7 +635,8 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    if (!m_textDocument->isModified() || !mayUpdate() || sessionEnded())
+    // A deleted document has nowhere to go, nor has an ended session; its Save is off.
+    if (!m_textDocument->isModified() || !mayUpdate() || recordDeleted() || sessionEnded())
         return;
     const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
@@ -621,8 +651,8 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    if (const QString failure = sendOwnRequest(op::UpdateDocument, tag, request); !failure.isEmpty())
-        warn(tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())), failure);
+    sendOwnRequest(op::UpdateDocument, tag, request,
+        tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())));
 }
 
 void DocumentEditorView::modificationChanged(bool changed)
@@ -637,15 +667,17 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         return;
     }
     if (sessionEnded()) {
-        event->setAccepted(discardAfterSessionEnded(recordDeleted() || m_sessionDuration->ended()));
+        event->setAccepted(discardAfterSessionEnded(m_sessionDuration->ended()));
         return;
     }
-    // When the session has run out or the document was deleted the window closes whatever the
-    // answer: there is no Cancel. A deleted document takes no save either: the user is told his
-    // changes go.
+    // When the session has run out the window closes whatever the answer: there is no Cancel. A
+    // deleted document takes no save; Cancel keeps the window with the text typed in it, to copy,
+    // export or print it.
     const bool deleted = recordDeleted();
-    const bool forced = deleted || m_sessionDuration->ended();
+    const bool forced = m_sessionDuration->ended();
     const bool maySave = !deleted && mayUpdate();
+    if (deleted)
+        m_saveAction->setEnabled(false);
     QMessageBox::StandardButtons buttons = QMessageBox::Discard;
     if (maySave)
         buttons |= QMessageBox::Save;
@@ -657,7 +689,7 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
                                      Linguist::tr("QuestionMark"));
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, buttons, this);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(maySave ? QMessageBox::Save : QMessageBox::Discard);
+    box.setDefaultButton(maySave ? QMessageBox::Save : forced ? QMessageBox::Discard : QMessageBox::Cancel);
     const int answer = modal::exec(box);
     if (answer == QMessageBox::Save)
         saveDocument(CloseSaveTag);

@@ -6,7 +6,9 @@
 #include "documenteditorview.h"
 
 #include "gui/replyreason.h"
+#include "network/messagedispatcher.h"
 
+#include <algorithm>
 #include <string>
 
 namespace documenteditor {
@@ -36,16 +38,37 @@ bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std
 } // namespace documenteditor
 
 template <typename Request>
-QString DocumentEditorView::sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request)
+DocumentEditorView::OwnOutcome DocumentEditorView::sendOwnRequest(
+    common::Opcode opcode, common::Opcode tag, const Request& request, const QString& refusal)
 {
     std::string payload;
-    if (!documenteditor::serialize(request, payload))
-        return replyreason::reason(0, 0, nullptr);
-    m_ownRequest = OwnRequest {opcode, false, QString()};
-    emit deliverRequest(opcode, tag, payload);
-    // No reply came back: the exchange failed after the server read the request, or nothing
-    // carried it.
-    const QString failure = m_ownRequest.answered ? m_ownRequest.failure : replyreason::noReply();
-    m_ownRequest = OwnRequest();
-    return failure;
+    if (!documenteditor::serialize(request, payload)) {
+        warn(refusal, replyreason::reason(0, 0, nullptr));
+        return OwnOutcome::Refused;
+    }
+    // Made while another exchange runs, a request is sent once that one has ended.
+    const bool held = MessageDispatcher::exchanging();
+    const int serial = ++m_ownSerial;
+    m_ownRequests.push_back({serial, opcode, tag, payload, refusal});
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(opcode, tag, payload);
+    }
+    const auto own = std::find_if(m_ownRequests.begin(), m_ownRequests.end(),
+        [serial](const OwnRequest& sent) { return sent.serial == serial; });
+    if (own == m_ownRequests.end())
+        return OwnOutcome::Refused;
+    if (own->answered || !held) {
+        // No reply came back: the exchange failed after the server read the request, or nothing
+        // carried it.
+        const QString failure = own->answered ? own->failure : replyreason::noReply();
+        m_ownRequests.erase(own);
+        if (failure.isEmpty())
+            return OwnOutcome::Accepted;
+        warn(refusal, failure);
+        return OwnOutcome::Refused;
+    }
+    own->waiting = false;
+    return OwnOutcome::Later;
 }

@@ -4,6 +4,8 @@
 #include "folderkeyringpanetreewidget.h"
 #include "keyringviewtemplate_p.h"
 
+#include "client/view/storedrecord_p.h"
+
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/folderkeywriter.h"
 #include "gui/window/modalrun.h"
@@ -60,6 +62,13 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     {
         to.mutable_folder_key_folder()->set_folder_id(from.folder_key_folder().folder_id());
         to.mutable_folder_key_user()->set_user_id(from.folder_key_user().user_id());
+    }
+
+    // The key with the ids of the key given, as the server holds it now.
+    static std::optional<Key> stored(const Key& key, QString* why)
+    {
+        return storedrecord::folderKey(
+            key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), why);
     }
 
     static DeleteRequest deleteRequest(const Key& key)

@@ -230,12 +230,21 @@ bool KeyringViewTemplate<Key, Tree>::send(
     if (!request.SerializeToString(&payload))
         return false;
     const int refusedBefore = m_refusedHolders.size();
+    // Made while another exchange runs, a request is sent once that one has ended, and its reply
+    // comes later.
+    const bool held = MessageDispatcher::exchanging();
     m_asked.push_back({majorOpcode, payload, holder});
-    emit deliverRequest(majorOpcode, 1, payload);
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(majorOpcode, 1, payload);
+    }
     // The bus delivers the reply before it returns; a request still waiting got none (the exchange
     // broke after the server read it), so nothing is known to be done.
-    if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
-        refuse(majorOpcode, *unanswered, replyreason::noReply());
+    if (!held) {
+        if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
+            refuse(majorOpcode, *unanswered, replyreason::noReply());
+    }
     return m_refusedHolders.size() == refusedBefore;
 }
 
@@ -302,15 +311,29 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
                                             : !item || !keyringtree::modified<Traits>(item))
         return true;
     // The key's ids and what the owner changed in it since it was listed: the rest of the listed
-    // key (its document or folder, its holder's and owner's records) is not written back.
+    // key (its document or folder, its holder's and owner's records) is not written back. The
+    // key is read just before: its active and permission words go out as the server holds them
+    // now with only the boxes the owner toggled changed, so that a bit another session changed
+    // since the listing stays as that session left it. A key that cannot be read is not written.
     const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    QString why;
+    const std::optional<Key> current = Traits::stored(edited, &why);
+    if (!current) {
+        refuse(Traits::UpdateOpcode, holderOf(edited), why);
+        return false;
+    }
     typename Traits::UpdateRequest request;
     Key* changes = Traits::mutableKey(request);
-    *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited);
+    *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited, *current);
     if (carry)
         carry(edited, *changes);
     Traits::identify(*changes, edited);
-    return send(Traits::UpdateOpcode, request, holderOf(edited));
+    if (!send(Traits::UpdateOpcode, request, holderOf(edited)))
+        return false;
+    // The row shows the key as the server stored it, with what other sessions changed in it.
+    if (const std::optional<Key> saved = Traits::stored(edited, nullptr))
+        emitSignal(Traits::keyUpdated, *saved);
+    return true;
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()

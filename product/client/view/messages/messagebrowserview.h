@@ -97,7 +97,9 @@ protected:
 
 private:
     // The update that saves the permissions the user set in a row of his own message.
-    static qelt::data::UpdateMessageRequest permissionsChange(const qelt::data::Message& edited);
+    // Sends the permissions the user toggled in the edited message since the stored one was
+    // listed; false when nothing was sent.
+    bool savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored);
     void connectSignals();
     void initializeMode();
     void initializeWindow();

@@ -3,6 +3,7 @@
 #include "messagebrowsermainpanetreewidget.h"
 #include "messagewindow_p.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/storedrecord_p.h"
 
 #include "core/proxy/messagereader.h"
 #include "gui/recordids.h"
@@ -161,12 +162,13 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
 bool MessageBrowserView::takeAsked(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    // The gateway stamps a message update anew before it sends it: its reply carries the
-    // stamped request, and is known by its opcodes alone.
+    // The gateway stamps a message update with its modification time before it sends it: the
+    // reply carries the stamped request, which is this window's when it matches without the stamp.
     const bool restamped = majorOpcode == common::opcode::UpdateMessage;
+    const std::string answered = restamped ? messagewindow::Unstamped(request) : request;
     const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
         return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode
-            && (restamped || sent.request == request);
+            && (restamped ? messagewindow::Unstamped(sent.request) : sent.request) == answered;
     });
     if (asked == m_asked.end())
         return false;
@@ -344,6 +346,12 @@ void MessageBrowserView::handleUpdateMessageFolder(const std::string& request, c
         return;
     utils::WaitCursor waitCursor(true);
     emit updateMessageFolderItem(update.message_folder());
+    // After its own rename the folder is shown as the server stored it.
+    if (m_replyAsked) {
+        if (const std::optional<qelt::data::MessageFolder> stored
+            = storedrecord::messageFolder(update.message_folder().message_folder_id()))
+            emit updateMessageFolderItem(*stored);
+    }
 }
 
 void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, const std::string& reply)
@@ -395,6 +403,14 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
 {
     const bool received = messagewindow::Received(moved);
     const int target = MessageReader(moved).folderId();
+    // After its own move the browser shows the message as the server stored it.
+    if (m_replyAsked) {
+        const std::optional<qelt::data::Message> stored = received
+            ? storedrecord::receivedMessage(moved.message_id(), messagewindow::SessionUserId())
+            : storedrecord::message(moved.message_id());
+        if (stored)
+            return stored;
+    }
     // A row of this list holds the whole record already.
     if (QTreeWidgetItem* row = m_mainPane->findMessageItem(moved.message_id())) {
         const QVariant value = row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole);
@@ -481,6 +497,10 @@ void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
         emit addMessageItem(message);
         return;
     }
+    if (m_replyAsked) {
+        m_mainPane->showStoredMessage(message);
+        return;
+    }
     const int folderId = MessageReader(message).folderId();
     for (const int role : {MessageBrowserMainPaneTreeWidget::EditedMessageRole,
              MessageBrowserMainPaneTreeWidget::StoredMessageRole}) {
@@ -503,6 +523,13 @@ void MessageBrowserView::handleUpdateMessage(const std::string& request, const s
         return;
     utils::WaitCursor waitCursor(true);
     emit updateMessageItem(update.message());
+    // After its own save the row takes the message as the server stored it, with what other
+    // sessions wrote in it since the listing.
+    if (m_replyAsked) {
+        if (const std::optional<qelt::data::Message> stored
+            = storedrecord::message(update.message().message_id()))
+            m_mainPane->showStoredMessage(*stored);
+    }
     // The update names only what changed: the reader shows the message as the row now holds it.
     qelt::data::Message shown = update.message();
     if (const QTreeWidgetItem* row = m_mainPane->findMessageItem(shown.message_id())) {

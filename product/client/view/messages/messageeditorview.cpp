@@ -181,11 +181,25 @@ bool MessageEditorView::isActiveView() const
     return m_replyAsked;
 }
 
-bool MessageEditorView::takeDeleteAsked(common::Opcode majorOpcode, const std::string& request)
+bool MessageEditorView::takeDeleteAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    if (majorOpcode != common::opcode::DeleteMessage || m_deleteAsked.empty() || m_deleteAsked != request)
+    if (majorOpcode != common::opcode::DeleteMessage || minorOpcode != 1 || m_deleteAsked.empty()
+        || m_deleteAsked != request)
         return false;
     m_deleteAsked.clear();
+    return true;
+}
+
+bool MessageEditorView::takeAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == request;
+    });
+    if (asked == m_asked.end())
+        return false;
+    m_asked.erase(asked);
     return true;
 }
 
@@ -686,13 +700,13 @@ void MessageEditorView::editSubject()
     const QString subject = text.trimmed();
     if (!accepted || subject.isEmpty())
         return;
-    std::string body;
-    if (!serializeBody(body))
-        return;
-    qelt::data::Message message = m_message;
-    message.set_message_subject(subject.toStdString());
-    message.set_message_body(body);
-    storeMessage(message);
+    std::optional<std::string> body;
+    if (m_editor->document()->isModified()) {
+        body.emplace();
+        if (!serializeBody(*body))
+            return;
+    }
+    storeMessage(subject.toStdString(), body);
 }
 
 void MessageEditorView::saveMessage()
@@ -702,33 +716,48 @@ void MessageEditorView::saveMessage()
 
 bool MessageEditorView::save()
 {
-    qelt::data::Message message = m_message;
+    std::optional<std::string> body;
     if (m_editor->document()->isModified()) {
-        std::string body;
-        if (!serializeBody(body))
+        body.emplace();
+        if (!serializeBody(*body))
             return false;
-        message.set_message_body(body);
     }
-    return storeMessage(message);
+    return storeMessage(std::nullopt, body);
 }
 
-bool MessageEditorView::storeMessage(const qelt::data::Message& message)
+bool MessageEditorView::storeMessage(
+    const std::optional<std::string>& subject, const std::optional<std::string>& body)
 {
+    // The message's id and what the user changed in this window, nothing else of the copy: the
+    // folder, permissions and recipients it holds are those of when it opened, and a move or a
+    // new permission made since, in this session or another, must stay.
     qelt::data::UpdateMessageRequest request;
-    *request.mutable_message() = message;
-    m_stored = false;
-    m_storeAnswered = false;
-    m_storing = true;
-    const bool deferred = MessageDispatcher::exchanging();
-    const QPointer<MessageEditorView> alive(this);
-    sendRequest(common::opcode::UpdateMessage, 1, request);
-    if (!alive)
+    qelt::data::Message* change = request.mutable_message();
+    change->set_message_id(m_message.message_id());
+    if (subject)
+        change->set_message_subject(*subject);
+    if (body)
+        change->set_message_body(*body);
+    std::string payload;
+    if (!request.SerializeToString(&payload))
         return false;
-    m_storing = false;
+    // A request made while another exchange runs goes out once that one has ended: its reply,
+    // which comes later, is still this window's.
+    const bool held = MessageDispatcher::exchanging();
+    const QPointer<MessageEditorView> guard(this);
+    m_storeAsked = messagewindow::Unstamped(payload);
+    m_stored = false;
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(common::opcode::UpdateMessage, 1, payload);
+    }
+    if (!guard)
+        return false;
     // The bus delivers the reply before it returns, unless the request waits for an exchange
     // under way; a save that got no reply at all (the exchange broke after the server read it)
     // failed without one.
-    if (!deferred && !m_storeAnswered)
+    if (!held && takeStoreAsked(1, payload))
         messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
     return m_stored;
 }

@@ -142,8 +142,8 @@ private:
     void displayMessageParentChain();
     void handleUpdateMessage(
         int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
-    void handleDeleteMessageDocument(
-        int majorErcode, int minorErcode, const std::string& request, const std::string& reply);
+    void handleDeleteMessageDocument(int majorOpcode, int minorOpcode, const std::string& request,
+        const std::string& reply, common::Ercode majorErcode, common::Ercode minorErcode);
     void handleDeleteMessage(const std::string& request, const std::string& reply);
     void handleDeleteMessageError(
         const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
@@ -151,8 +151,8 @@ private:
     void deleteRefused(const qelt::data::DeleteMessageReply& reply, const QString& reason);
     // Counts a refused change of the message's recipients or attachments, and keeps why.
     template <typename Request, typename Reply>
-    void judgeChange(const std::string& request, const std::string& reply, common::Ercode majorErcode,
-        common::Ercode minorErcode);
+    void judgeChange(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        const std::string& reply, common::Ercode majorErcode, common::Ercode minorErcode);
     // Tells, once, that the changes of the recipients or attachments counted were refused, and why.
     void tellRefusedChanges(const QString& text);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
@@ -168,9 +168,10 @@ private:
     bool serializeBody(std::string& body);
     // Saves the body (when edited) with the rest of the message; true when the server stored it.
     bool save();
-    // Sends the message as the update of this window; true when the server stored it, after which
-    // it is the window's copy. A refusal is told to the user and changes nothing.
-    bool storeMessage(const qelt::data::Message& message);
+    // Sends the subject and the body given as the update of this window; true when the server
+    // stored them, after which the message as the server holds it is the window's copy. A refusal
+    // is told to the user and changes nothing.
+    bool storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body);
     template <typename Request>
     void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
     // Lends the document through one key of the key check; why the server did not create it, or
@@ -184,15 +185,26 @@ private:
     // whether it is the reply to that delete.
     std::string m_deleteAsked;
     bool m_replyAsked = false;
-    bool takeDeleteAsked(common::Opcode majorOpcode, const std::string& request);
+    bool takeDeleteAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    // Whether the update is the one this window sent and waits for; it waits no longer then.
+    bool takeStoreAsked(common::Opcode minorOpcode, const std::string& request);
+    // A request of this window's own (sendRequest) until its reply is in: whether the reply
+    // answers one, which then waits no longer.
+    struct AskedRequest
+    {
+        common::Opcode majorOpcode;
+        common::Opcode minorOpcode;
+        std::string request;
+    };
+    std::vector<AskedRequest> m_asked;
+    bool takeAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
 
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
-    // While this window's own update is on its way, whether its reply came, and whether the
-    // server stored it.
-    bool m_storing = false;
-    bool m_storeAnswered = false;
+    // This window's own update while it is on its way, without the gateway's stamp, and whether
+    // the server stored it.
+    std::optional<std::string> m_storeAsked;
     bool m_stored = false;
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice, and why the first of them was.

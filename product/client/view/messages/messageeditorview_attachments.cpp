@@ -180,16 +180,20 @@ void MessageEditorView::detachDocument()
 }
 
 void MessageEditorView::handleDeleteMessageDocument(
-    int majorErcode, int minorErcode, const std::string& request, const std::string& reply)
+    int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply,
+    common::Ercode majorErcode, common::Ercode minorErcode)
 {
     qelt::data::DeleteMessageDocumentRequest detach;
     qelt::data::DeleteMessageDocumentReply detached;
     if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
         return;
+    // A refusal is told by the window that asked.
+    const bool asked = takeAsked(majorOpcode, minorOpcode, request);
     if (const QString why
         = replyreason::whyNotDone(majorErcode, minorErcode, reply, detached, replyreason::Action::Delete);
         !why.isEmpty()) {
-        messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"), why);
+        if (asked)
+            messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"), why);
         return;
     }
     for (int row = 0; row < m_documentsListWidget->count(); ++row) {

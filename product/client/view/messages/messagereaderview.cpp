@@ -366,7 +366,7 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
             return;
         // An answer still asked for got no reply at all: the exchange broke after the server
         // read it.
-        if (!deferred && takeAnswerAsked(common::opcode::InsertMessage, payload)) {
+        if (!deferred && takeAnswerAsked(common::opcode::InsertMessage, 1, payload)) {
             const QScopedValueRollback<bool> asked(m_replyAsked, true);
             answerRefused(replyreason::noReply());
         }
@@ -377,26 +377,28 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     close();
 }
 
-bool MessageReaderView::takeAnswerAsked(common::Opcode majorOpcode, const std::string& request)
+bool MessageReaderView::takeAnswerAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    if (majorOpcode != common::opcode::InsertMessage || m_answerAsked.empty() || m_answerAsked != request)
+    if (majorOpcode != common::opcode::InsertMessage || minorOpcode != 1 || m_answerAsked.empty()
+        || m_answerAsked != request)
         return false;
     m_answerAsked.clear();
     return true;
 }
 
-void MessageReaderView::processReply(
-    common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
+void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, request));
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::InsertMessage)
         handleInsertMessage(request, reply);
 }
 
-void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, request));
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::InsertMessage)
         answerRefused(replyreason::reason(majorErcode, minorErcode, nullptr));
 }

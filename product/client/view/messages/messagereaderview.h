@@ -79,7 +79,7 @@ private:
     void answer(qelt::data::Message_rfield relation);
     void handleInsertMessage(const std::string& request, const std::string& reply);
     // True, once, for the reply to the answer this window sent.
-    bool takeAnswerAsked(common::Opcode majorOpcode, const std::string& request);
+    bool takeAnswerAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
     // The answer this window sent was not created: it says so, once.
     void answerRefused(const QString& reason);
 
