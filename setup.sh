@@ -37,7 +37,7 @@ packages=(
     libboost-dev libboost-regex-dev libboost-date-time-dev
     libhunspell-dev hunspell-en-us tzdata
     libgtest-dev libgmock-dev libbenchmark-dev
-    nodejs npm xvfb xauth openbox x11-utils
+    nodejs npm xvfb xauth openbox x11-utils xdotool
 )
 
 # A machine whose Node.js already brings its own npm (for example from NodeSource) cannot take

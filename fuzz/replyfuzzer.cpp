@@ -37,7 +37,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,45 +242,46 @@ std::string sealedFrame(const uint8_t* control, const std::string& payload)
 
 qelt::data::AuthenticateUserReply valuesReply(const uint8_t* data, size_t size)
 {
-    static const std::vector<std::function<void(qelt::data::AuthenticateUserReply&, const std::string&, int)>>
-        setters = {
-#define TALVESSA_SET(field)                                                                                  \
-    [](qelt::data::AuthenticateUserReply& r, const std::string& bytes, int length) {                         \
-        r.set_##field(bytes);                                                                                \
-        r.set_##field##_len(length);                                                                         \
-    }
-            TALVESSA_SET(encrypted_server_time_stamp),
-            TALVESSA_SET(encrypted_encryption_key),
-            TALVESSA_SET(encrypted_session_id),
-            TALVESSA_SET(encrypted_user_id),
-            TALVESSA_SET(encrypted_user_group_id),
-            TALVESSA_SET(encrypted_user_name),
-            TALVESSA_SET(encrypted_user_last_name),
-            TALVESSA_SET(encrypted_user_first_name),
-            TALVESSA_SET(encrypted_user_middle_name),
-            TALVESSA_SET(encrypted_user_description),
-            TALVESSA_SET(encrypted_user_properties),
-            TALVESSA_SET(encrypted_user_creation_date),
-            TALVESSA_SET(encrypted_active),
-            TALVESSA_SET(encrypted_active_region),
-            TALVESSA_SET(encrypted_active_from),
-            TALVESSA_SET(encrypted_active_to),
-            TALVESSA_SET(encrypted_audits),
-            TALVESSA_SET(encrypted_password),
-            TALVESSA_SET(encrypted_permissions),
-            TALVESSA_SET(encrypted_session_duration),
-            TALVESSA_SET(encrypted_expiration_date),
-            TALVESSA_SET(encrypted_expiration_action),
-            TALVESSA_SET(encrypted_user_security_descriptor_password_length),
-            TALVESSA_SET(encrypted_user_folder_id),
-            TALVESSA_SET(encrypted_user_message_folder_id),
-#undef TALVESSA_SET
-        };
+    using R = qelt::data::AuthenticateUserReply;
+    // The encrypted values of the reply in reply order, each with the field of its length.
+    struct ValueField
+    {
+        std::string* (R::*bytes)();
+        void (R::*length)(int32_t);
+    };
+    static const std::vector<ValueField> fields = {
+        {&R::mutable_encrypted_server_time_stamp, &R::set_encrypted_server_time_stamp_len},
+        {&R::mutable_encrypted_encryption_key, &R::set_encrypted_encryption_key_len},
+        {&R::mutable_encrypted_session_id, &R::set_encrypted_session_id_len},
+        {&R::mutable_encrypted_user_id, &R::set_encrypted_user_id_len},
+        {&R::mutable_encrypted_user_group_id, &R::set_encrypted_user_group_id_len},
+        {&R::mutable_encrypted_user_name, &R::set_encrypted_user_name_len},
+        {&R::mutable_encrypted_user_last_name, &R::set_encrypted_user_last_name_len},
+        {&R::mutable_encrypted_user_first_name, &R::set_encrypted_user_first_name_len},
+        {&R::mutable_encrypted_user_middle_name, &R::set_encrypted_user_middle_name_len},
+        {&R::mutable_encrypted_user_description, &R::set_encrypted_user_description_len},
+        {&R::mutable_encrypted_user_properties, &R::set_encrypted_user_properties_len},
+        {&R::mutable_encrypted_user_creation_date, &R::set_encrypted_user_creation_date_len},
+        {&R::mutable_encrypted_active, &R::set_encrypted_active_len},
+        {&R::mutable_encrypted_active_region, &R::set_encrypted_active_region_len},
+        {&R::mutable_encrypted_active_from, &R::set_encrypted_active_from_len},
+        {&R::mutable_encrypted_active_to, &R::set_encrypted_active_to_len},
+        {&R::mutable_encrypted_audits, &R::set_encrypted_audits_len},
+        {&R::mutable_encrypted_password, &R::set_encrypted_password_len},
+        {&R::mutable_encrypted_permissions, &R::set_encrypted_permissions_len},
+        {&R::mutable_encrypted_session_duration, &R::set_encrypted_session_duration_len},
+        {&R::mutable_encrypted_expiration_date, &R::set_encrypted_expiration_date_len},
+        {&R::mutable_encrypted_expiration_action, &R::set_encrypted_expiration_action_len},
+        {&R::mutable_encrypted_user_security_descriptor_password_length,
+            &R::set_encrypted_user_security_descriptor_password_length_len},
+        {&R::mutable_encrypted_user_folder_id, &R::set_encrypted_user_folder_id_len},
+        {&R::mutable_encrypted_user_message_folder_id, &R::set_encrypted_user_message_folder_id_len},
+    };
     qelt::data::AuthenticateUserReply reply;
     // The first byte bends one length: which value, and by how much.
     const uint8_t bend = size > 0 ? data[0] : 0;
     size_t start = 1;
-    for (size_t index = 0; index < setters.size() && start <= size; ++index) {
+    for (size_t index = 0; index < fields.size() && start <= size; ++index) {
         size_t end = start;
         while (end < size && data[end] != 0)
             ++end;
@@ -290,7 +290,8 @@ qelt::data::AuthenticateUserReply valuesReply(const uint8_t* data, size_t size)
         int length = static_cast<int>(bytes.size());
         if ((bend & 0x1F) == index)
             length += static_cast<int8_t>(bend & 0xE0) / 32;
-        setters[index](reply, bytes, length);
+        *(reply.*fields[index].bytes)() = bytes;
+        (reply.*fields[index].length)(length);
         start = end + 1;
     }
     return reply;

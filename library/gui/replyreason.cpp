@@ -25,6 +25,8 @@ QString stateText(const qelt::data::SQLDiagRec& diagnostic)
     return unpacked ? QString::fromStdString(*unpacked) : QString::number(diagnostic.sqlc());
 }
 
+// The error the server refuses a request with when it no longer knows the session it names.
+constexpr common::Ercode BadSessionErcode = 66;
 constexpr std::int32_t NotFound = *common::sqlstate::pack("02000");
 constexpr std::int32_t NotPermitted = *common::sqlstate::pack("42501");
 
@@ -45,6 +47,8 @@ QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
 {
     if ((majorErcode == -1 || majorErcode == 1) && minorErcode == 1)
         return noReply();
+    if (majorErcode == BadSessionErcode)
+        return shared(QT_TRANSLATE_NOOP("Linguist", "SessionEndedReason"));
     if (majorErcode != 0 || minorErcode != 0)
         return shared(QT_TRANSLATE_NOOP("Linguist", "ServerErrorReason")).arg(majorErcode).arg(minorErcode);
     if (!diagnostic)

@@ -25,7 +25,8 @@ enum class Action { Write, Delete, Read };
 // (1, 1) mean that no usable reply came back, any other pair but (0, 0) that the server refused
 // the request. With the pair (0, 0), no diagnostic means a reply that could not be read; then the
 // SQLSTATE of the diagnostic names the refusal; a diagnostic without one, a write the server did
-// not carry out (a return code of 0).
+// not carry out (a return code of 0). A session the server no longer knows is named as such, never
+// by its error pair.
 QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
     const qelt::data::SQLDiagRec* diagnostic, Action action = Action::Write);
 

@@ -18,12 +18,14 @@ public:
     public:
         // The server the exchange talks to, as the user named it.
         virtual std::string serverName() const = 0;
-        // True once the exchange has ended by itself: with a reply, a failure or a time-out.
-        // Any thread may ask.
+        // True once the exchange has ended by itself: with a reply, a failure or a time-out; or
+        // once the client gave it up (MessageDispatcher::giveUpExchanges), when it ends as a
+        // cancelled one does. Any thread may ask.
         virtual bool isFinished() const = 0;
-        // Has wake called as soon as the exchange ends by itself, on the transport thread, or at
-        // once on the calling thread when it has ended already. An empty function stops the
-        // calls: once setWake returns, the previous function is not running and never runs again.
+        // Has wake called as soon as the exchange ends by itself or was given up, on the
+        // transport thread, or at once on the calling thread when it has ended already. An empty
+        // function stops the calls: once setWake returns, the previous function is not running
+        // and never runs again.
         virtual void setWake(std::function<void()> wake) = 0;
         // Gives up on the exchange: its connection is shut down at once, so the server sees the
         // client leave, and dispatch() returns false with the error pair (1, 1) without waiting

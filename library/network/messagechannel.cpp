@@ -36,9 +36,23 @@ bool setTimeout(int fd, int option, std::chrono::milliseconds timeout)
     return ::setsockopt(fd, SOL_SOCKET, option, &value, sizeof(value)) == 0;
 }
 
+// Takes the time-out off the socket's blocking calls.
+void clearTimeout(int fd, int option)
+{
+    timeval value {};
+    ::setsockopt(fd, SOL_SOCKET, option, &value, sizeof(value));
+}
+
 int pollTimeout(std::chrono::milliseconds timeout)
 {
     return timeout.count() > 0 ? static_cast<int>(timeout.count()) : -1;
+}
+
+// The time length bytes take at the floor rate.
+MessageChannel::Clock::duration floorTime(size_t length)
+{
+    return std::chrono::duration_cast<MessageChannel::Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(length) / MessageChannel::m_FloorRate));
 }
 
 // The last server name the resolver turned into an address. Exchanges that must not block on the
@@ -264,6 +278,7 @@ int MessageChannel::connect()
     if (fd == -1)
         return -1;
     m_receiveTimeoutApplied = true;
+    m_socketReceiveTimeout = receiveTimeout;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
         m_stream.set_handle(fd);
         return 0;
@@ -298,6 +313,7 @@ MessageChannel::Progress MessageChannel::tryConnect(Clock::time_point deadline)
     if (fd == -1)
         return Progress::Failed;
     m_receiveTimeoutApplied = false;
+    m_socketReceiveTimeout = left;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
         m_stream.set_handle(fd);
         return Progress::Done;
@@ -348,6 +364,7 @@ MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int coun
 {
     BufferCopy rest(buffers, count);
     const size_t total = rest.length();
+    startDeadline(total);
     iovec* next = rest.data();
     int left = count;
     consume(next, left, std::min(m_sent, total));
@@ -370,8 +387,11 @@ MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int coun
             return Progress::Failed;
         if (!wait)
             return Progress::Pending;
+        std::chrono::milliseconds limit {0};
+        if (!waitLimit(limit))
+            return Progress::Failed;
         pollfd writable {fd, POLLOUT, 0};
-        const int ready = ::poll(&writable, 1, pollTimeout(receiveTimeout));
+        const int ready = ::poll(&writable, 1, pollTimeout(limit));
         if (ready == 0) {
             m_timedOut = true;
             errno = ETIME;
@@ -459,7 +479,6 @@ long MessageChannel::receiveExactly(iovec* buffers, int count)
 
 long MessageChannel::readInto(iovec* buffers, int count, size_t length)
 {
-    applyReceiveTimeout();
     if (!m_readAhead)
         m_readAhead.reset(new char[ReadAheadLength]);
     const iovec ahead {m_readAhead.get(), ReadAheadLength};
@@ -468,9 +487,11 @@ long MessageChannel::readInto(iovec* buffers, int count, size_t length)
     message.msg_iov = parts.data();
     message.msg_iovlen = static_cast<size_t>(parts.count());
     ssize_t n = 0;
-    do
+    do {
+        if (!applyReceiveTimeout())
+            return -1;
         n = ::recvmsg(m_stream.get_handle(), &message, 0);
-    while (n == -1 && errno == EINTR);
+    } while (n == -1 && errno == EINTR);
     if (n == -1 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         m_timedOut = true;
         errno = ETIME;
@@ -485,12 +506,59 @@ long MessageChannel::readInto(iovec* buffers, int count, size_t length)
     return static_cast<long>(n);
 }
 
-void MessageChannel::applyReceiveTimeout()
+void MessageChannel::startDeadline(size_t requestLength)
 {
-    if (m_receiveTimeoutApplied)
+    if (m_deadlineStarted)
         return;
-    m_receiveTimeoutApplied = true;
-    setTimeout(m_stream.get_handle(), SO_RCVTIMEO, receiveTimeout);
+    m_deadlineStarted = true;
+    const std::chrono::milliseconds base = receiveTimeout;
+    if (base.count() > 0)
+        m_deadline = Clock::now() + base + floorTime(requestLength);
+}
+
+void MessageChannel::extendDeadline(size_t length)
+{
+    if (m_deadline != Clock::time_point::max())
+        m_deadline += floorTime(length);
+}
+
+bool MessageChannel::waitLimit(std::chrono::milliseconds& limit)
+{
+    limit = receiveTimeout;
+    if (m_deadline == Clock::time_point::max())
+        return true;
+    const int left = millisecondsUntil(m_deadline);
+    if (left == 0) {
+        m_timedOut = true;
+        errno = ETIME;
+        return false;
+    }
+    if (limit.count() <= 0 || left < limit.count())
+        limit = std::chrono::milliseconds(left);
+    return true;
+}
+
+bool MessageChannel::applyReceiveTimeout()
+{
+    std::chrono::milliseconds limit {0};
+    if (!waitLimit(limit))
+        return false;
+    // Set again only when the socket would give up too soon, or wait notably past the deadline:
+    // a reply that streams in fast costs no system call more, one that trickles a few.
+    const auto current = m_socketReceiveTimeout;
+    const bool tooShort = limit.count() <= 0 ? current.count() > 0 : current.count() > 0 && current < limit;
+    const bool tooLong = limit.count() > 0 && (current.count() <= 0 || current > limit + limit / 16);
+    if (!m_receiveTimeoutApplied || tooShort || tooLong) {
+        // Without a limit the socket's time-out is taken off: setTimeout() leaves it as it is.
+        const std::chrono::milliseconds value = limit.count() > 0 ? limit : std::chrono::milliseconds(0);
+        if (value.count() > 0)
+            setTimeout(m_stream.get_handle(), SO_RCVTIMEO, value);
+        else
+            clearTimeout(m_stream.get_handle(), SO_RCVTIMEO);
+        m_socketReceiveTimeout = value;
+        m_receiveTimeoutApplied = true;
+    }
+    return true;
 }
 
 void MessageChannel::setConnectTimeout(std::chrono::milliseconds timeout)

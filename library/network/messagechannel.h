@@ -14,7 +14,11 @@ struct sockaddr_storage;
 // The TCP connection of one wire message. Connecting, sending and receiving block the calling
 // thread, but never longer than the time-outs: a server that does not accept within the connect
 // time-out, or stays silent (or stops reading) for the receive time-out, fails the exchange
-// instead of freezing the client.
+// instead of freezing the client. The exchange as a whole has a deadline too, so that a server
+// that trickles its reply cannot hold it either: the receive time-out from the moment the request
+// starts to go out, extended by the time the request and the length the reply announces take at
+// the floor rate (m_FloorRate). A large reply over a slow link is given its time; a reply that
+// comes slower than that fails as a silent one does (timedOut()).
 //
 // An exchange costs few system calls: the socket blocks in connect and receive under the
 // kernel's own socket time-outs, a request that fits the send buffer goes out in one write, and
@@ -31,6 +35,8 @@ class MessageChannel
 public:
     static constexpr std::chrono::milliseconds m_DefaultConnectTimeout {10000};
     static constexpr std::chrono::milliseconds m_DefaultReceiveTimeout {60000};
+    // Bytes per second below which a request or reply is no longer waited for.
+    static constexpr size_t m_FloorRate = 64 * 1024;
 
     using Clock = std::chrono::steady_clock;
     // How far a step that must not block past a deadline got: done, not done by the deadline
@@ -63,7 +69,8 @@ public:
     // and every later one fails without trying.
     void abort();
 
-    // Process-wide time-outs of every later exchange; zero waits without limit.
+    // Process-wide time-outs of every later exchange; zero waits without limit. The receive
+    // time-out is also the base of the exchange's deadline.
     static void setConnectTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds getConnectTimeout();
     static void setReceiveTimeout(std::chrono::milliseconds timeout);
@@ -87,13 +94,22 @@ protected:
     long receiveExactly(void* buffer, size_t length);
     // Reads exactly the bytes of the buffers, in order, in one scattered read where it can.
     long receiveExactly(iovec* buffers, int count);
+    // The reply announced this many bytes after its header: the exchange's deadline moves on by
+    // the time they take at the floor rate.
+    void extendDeadline(size_t length);
 
 private:
     // One read into the buffers with the read-ahead buffer behind them; the bytes that went into
     // the buffers, or -1 (a closed connection, an error or the receive time-out).
     long readInto(iovec* buffers, int count, size_t length);
-    // Puts the receive time-out on a socket that connect() did not open.
-    void applyReceiveTimeout();
+    // Starts the exchange's deadline, once, as the request of this many bytes starts to go out.
+    void startDeadline(size_t requestLength);
+    // How long the next wait may last: the receive time-out, but no longer than the deadline
+    // (zero: without limit). False, with a time-out reported, when the deadline has passed.
+    bool waitLimit(std::chrono::milliseconds& limit);
+    // Puts the limit of the next read on the socket: the receive time-out on a socket that
+    // connect() did not open, less as the deadline nears. False when the deadline has passed.
+    bool applyReceiveTimeout();
     // Makes a new socket reachable for abort(); false (the socket is then closed) when the channel
     // was aborted already.
     bool publish(int fd);
@@ -115,6 +131,10 @@ private:
     ACE_SOCK_Stream m_stream;
     bool m_timedOut = false;
     bool m_receiveTimeoutApplied = false;
+    // The receive time-out the socket has now (zero: none), and the exchange's deadline.
+    std::chrono::milliseconds m_socketReceiveTimeout {0};
+    bool m_deadlineStarted = false;
+    Clock::time_point m_deadline = Clock::time_point::max();
     // A socket whose connection tryConnect() started and did not see made, and the bytes of the
     // request written so far.
     int m_pendingFd = -1;

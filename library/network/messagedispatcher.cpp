@@ -36,6 +36,8 @@ std::function<void()> sessionRefusedObserver;
 // inside the wait of another.
 thread_local int t_exchanges = 0;
 thread_local std::vector<IdleTask> t_idleTasks;
+// The jobs of this thread's exchanges that the transport thread carries while the thread waits.
+thread_local std::vector<std::shared_ptr<TransportJob>> t_waitedJobs;
 
 void post(const IdleTask& idle)
 {
@@ -70,6 +72,26 @@ struct SessionKey
     ~SessionKey() { OPENSSL_cleanse(bytes, sizeof(bytes)); }
     SessionKey(const SessionKey&) = delete;
     SessionKey& operator=(const SessionKey&) = delete;
+};
+
+// Lists the job as waited for while the thread waits for it.
+class WaitedJob
+{
+public:
+    explicit WaitedJob(std::shared_ptr<TransportJob> job)
+        : m_job(job)
+    {
+        t_waitedJobs.push_back(std::move(job));
+    }
+    ~WaitedJob()
+    {
+        t_waitedJobs.erase(std::remove(t_waitedJobs.begin(), t_waitedJobs.end(), m_job), t_waitedJobs.end());
+    }
+    WaitedJob(const WaitedJob&) = delete;
+    WaitedJob& operator=(const WaitedJob&) = delete;
+
+private:
+    std::shared_ptr<TransportJob> m_job;
 };
 
 // Gives up the exchange when the wait leaves by an exception.
@@ -145,6 +167,7 @@ bool MessageDispatcher::dispatch()
             transport->start(job);
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Message::Clock::now());
             if (!job->waitFor(std::max(left, std::chrono::milliseconds::zero()))) {
+                const WaitedJob waited(job);
                 CancelUnlessDone guard(*job);
                 t_waiter->wait(*job);
                 guard.done();
@@ -254,6 +277,15 @@ std::string MessageDispatcher::getSessionCreationDate()
 ExchangeWaiter* MessageDispatcher::setWaiter(ExchangeWaiter* waiter)
 {
     return std::exchange(t_waiter, waiter);
+}
+
+void MessageDispatcher::giveUpExchanges()
+{
+    // Those queued behind first: once the one on the wire is shut down, the transport thread
+    // takes the next at once, and it must find it given up.
+    const std::vector<std::shared_ptr<TransportJob>> jobs = t_waitedJobs;
+    for (auto job = jobs.rbegin(); job != jobs.rend(); ++job)
+        (*job)->giveUp();
 }
 
 bool MessageDispatcher::exchanging()

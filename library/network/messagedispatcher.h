@@ -78,6 +78,12 @@ public:
     // Installs the waiter of the exchanges dispatched on the calling thread (nullptr: they block)
     // and returns the one it replaces. The waiter must outlive its installation.
     static ExchangeWaiter* setWaiter(ExchangeWaiter* waiter);
+    // Gives up every exchange dispatched on the calling thread that is still waited for, the one
+    // on the wire and those queued behind it: each dispatch() returns false with the pair (1, 1)
+    // once its wait has unwound, and the connection is shut down at once, so an exchange
+    // dispatched next reaches the server without waiting for them. For the end of a session,
+    // whose windows have closed and want no reply any more.
+    static void giveUpExchanges();
     // True while an exchange dispatched on the calling thread has not returned: code that runs
     // inside its wait (a timer, a posted event) learns here that it must not start another one.
     static bool exchanging();

@@ -23,7 +23,7 @@ std::string TransportJob::serverName() const
 bool TransportJob::isFinished() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_finished && !m_cancelled;
+    return m_finished && (!m_cancelled || m_givenUp);
 }
 
 void TransportJob::setWake(std::function<void()> wake)
@@ -41,6 +41,17 @@ bool TransportJob::cancel()
     if (m_finished)
         return false;
     m_cancelled = true;
+    m_message->abort();
+    return true;
+}
+
+bool TransportJob::giveUp()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_finished)
+        return false;
+    m_cancelled = true;
+    m_givenUp = true;
     m_message->abort();
     return true;
 }
@@ -65,7 +76,8 @@ void TransportJob::run()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_result = result;
     m_finished = true;
-    if (m_wake && !m_cancelled)
+    // A job given up for the client wakes its waiter, which did not cancel it and waits for its end.
+    if (m_wake && (!m_cancelled || m_givenUp))
         m_wake();
     m_ended.notify_all();
 }

@@ -32,6 +32,10 @@ public:
     bool isFinished() const override;
     void setWake(std::function<void()> wake) override;
     bool cancel() override;
+    // Cancels the job for the client rather than for its waiter: the waiter is woken as by an
+    // exchange that ended and finds it finished, and dispatch() returns as after a Cancel. False
+    // when the job had ended by itself first.
+    bool giveUp();
 
     // The transport thread's part: connect, send and receive, unless the job was cancelled.
     void run();
@@ -55,6 +59,7 @@ private:
     std::function<void()> m_wake;
     bool m_finished = false;
     bool m_cancelled = false;
+    bool m_givenUp = false;
     int m_result = -1;
 };
 

@@ -760,8 +760,24 @@
         <translation>The server refused the request (error %1, %2).</translation>
     </message>
     <message>
+        <source>SessionEndedReason</source>
+        <translation>Your session has ended.</translation>
+    </message>
+    <message>
+        <source>SessionEndedWindowStatus</source>
+        <translation>Your session has ended: this window can no longer save. You can still copy, export or print what it shows until you close it.</translation>
+    </message>
+    <message>
+        <source>SessionEndedChangesNotSaved</source>
+        <translation>Your session has ended: the changes you made to '%1' can no longer be saved. Close the window and discard them?</translation>
+    </message>
+    <message>
         <source>UnreadableReplyReason</source>
         <translation>The server's reply could not be read.</translation>
+    </message>
+    <message>
+        <source>RecordNoLongerExistsReason</source>
+        <translation>The server no longer holds it.</translation>
     </message>
     <message>
         <source>NotCarriedOutReason</source>
@@ -1576,6 +1592,10 @@
     <message>
         <source>SessionEnded</source>
         <translation>The server has ended your session. Please log on again.</translation>
+    </message>
+    <message>
+        <source>SessionEndedChangesKept</source>
+        <translation>These windows stay open with the changes you had not saved. They can no longer be saved, but you can still copy, export or print them before you close the windows:</translation>
     </message>
 </context>
 <context>
@@ -3019,7 +3039,7 @@
     <name>DocumentKeyringView</name>
     <message>
         <source>KeyringObjectDeletedChangesNotSaved</source>
-        <translation>The document has been deleted with its keys: the changes you made to them cannot be saved.</translation>
+        <translation>The document has been deleted with its keys: the changes you made to them cannot be saved. Cancel keeps the keyring open; Discard closes it.</translation>
     </message>
     <message>
         <source>New</source>
@@ -3074,7 +3094,7 @@
     <name>FolderKeyringView</name>
     <message>
         <source>KeyringObjectDeletedChangesNotSaved</source>
-        <translation>The folder has been deleted with its keys: the changes you made to them cannot be saved.</translation>
+        <translation>The folder has been deleted with its keys: the changes you made to them cannot be saved. Cancel keeps the keyring open; Discard closes it.</translation>
     </message>
     <message>
         <source>New</source>
@@ -3365,6 +3385,14 @@
         <source>NoActiveHoursWindow</source>
         <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key cannot be active from %1 to %2: the hours must start before they end. Go back and choose other hours, or unrestricted hours.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
+    <message>
+        <source>KeyClock</source>
+        <translation>The document key's months, days, hours and expiration date are all read on the clock of the time zone %1: it expires when that day begins there.&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>ExpirationDateNotFormed</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key's expiration date cannot be stored. Go back and choose another day.&lt;/FONT&gt;&lt;br /&gt;</translation>
+    </message>
 </context>
 <context>
     <name>CreateFolderKeyConfirmationWizardPage</name>
@@ -3467,6 +3495,14 @@
     <message>
         <source>NoActiveHoursWindow</source>
         <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key cannot be active from %1 to %2: the hours must start before they end. Go back and choose other hours, or unrestricted hours.&lt;/FONT&gt;&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>KeyClock</source>
+        <translation>The folder key's months, days, hours and expiration date are all read on the clock of the time zone %1: it expires when that day begins there.&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>ExpirationDateNotFormed</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key's expiration date cannot be stored. Go back and choose another day.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
 </context>
 <context>
@@ -3882,6 +3918,10 @@
         <source>TranslationN</source>
         <translation>The expiration date of the key will be %1, in %2 days.&lt;br /&gt;</translation>
     </message>
+    <message>
+        <source>KeyClock</source>
+        <translation>The key expires when that day begins on the clock of the time zone %1, on which its months, days and hours are read too.&lt;br /&gt;</translation>
+    </message>
 </context>
 <context>
     <name>SetPasscodeWizard</name>
@@ -4022,7 +4062,7 @@
     <name>DocumentEditorView</name>
     <message>
         <source>DocumentDeletedChangesNotSaved</source>
-        <translation>The document '%1' has been deleted: the changes you made to it cannot be saved.</translation>
+        <translation>The document '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
     <message>
         <source>ViewStandardToolBarStatusTip</source>
@@ -4542,7 +4582,7 @@
     <name>MessageEditorView</name>
     <message>
         <source>MessageDeletedChangesNotSaved</source>
-        <translation>The message '%1' has been deleted: the changes you made to it cannot be saved.</translation>
+        <translation>The message '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
     <message>
         <source>Attach</source>

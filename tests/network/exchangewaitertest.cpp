@@ -7,6 +7,7 @@
 
 #include "support/logcapture.h"
 #include "support/server/clientsession.h"
+#include "support/server/replygate.h"
 #include "support/server/testserver.h"
 
 #include <QCoreApplication>
@@ -30,12 +31,14 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
 using talvessa::test::Fault;
 using talvessa::test::LogCapture;
 using talvessa::test::ReplyFrame;
+using talvessa::test::ReplyGate;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
 using talvessa::test::TestServer;
@@ -47,7 +50,9 @@ namespace {
 constexpr int SessionBefore = 1234;
 
 // Blocks until the exchange ends by itself, unless a step given for this depth of nesting
-// decides otherwise; installed for the test thread while it lives.
+// decides otherwise; installed for the test thread while it lives. A step serves the first wait
+// at its depth only: a later exchange of the test that lasts long enough to be waited for (as any
+// may on a loaded machine) is waited for to its end, not given the first one's step.
 class TestWaiter final : public ExchangeWaiter
 {
 public:
@@ -62,10 +67,14 @@ public:
     {
         const std::size_t depth = m_depth++;
         ++m_waits;
-        if (depth < m_steps.size() && m_steps[depth])
-            m_steps[depth](exchange);
+        if (depth < m_steps.size() && m_steps[depth]) {
+            const Step step = std::exchange(m_steps[depth], nullptr);
+            step(exchange);
+        }
         if (!exchange.isFinished() && !m_cancelled.count(&exchange))
             waitUntilFinished(exchange);
+        // The exchange ends with its wait: a later one may be made at the same address.
+        m_cancelled.erase(&exchange);
         --m_depth;
     }
 
@@ -153,6 +162,8 @@ const Outcome Outcomes[] = {
         false, 1, 1, "", ""},
     {"SilentServer", [](TestServer& server) { server.setFault(Fault::Silence); }, false, 1, 1, "",
         "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
+    {"TricklingServer", [](TestServer& server) { server.setFault(Fault::Trickle, 40); }, false, 1, 1, "",
+        "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
     {"ShortHeader", [](TestServer& server) { server.setFault(Fault::CloseAfterReplyBytes, 40); }, false, 1, 1,
         "", "Message::receiveHeader(): headerCount != m_HeaderLength"},
     {"BrokenAfterHeader",
@@ -223,9 +234,11 @@ TEST_F(HandedOff, CancelEndsTheExchangeAtOnceAsNoReply)
     EXPECT_TRUE(capture.aceTexts().isEmpty()) << capture.aceTexts().join('\n').toStdString();
     ASSERT_EQ(server.requests().size(), 1u);
 
-    // The connection is closed: the silent server takes the next one, and answers it.
+    // The connection is closed: the silent server takes the next one, and answers it, here slowly
+    // enough to be waited for, as any exchange may be on a loaded machine.
     server.clearFault();
     answerWithEcho();
+    server.setFrameHook([](ReplyFrame&) { std::this_thread::sleep_for(MessageDispatcher::m_WaitAfter * 5); });
     MessageDispatcher next(37, 2, request);
     EXPECT_TRUE(next.dispatch());
     EXPECT_EQ(next.getReply(), "echo request");
@@ -236,13 +249,15 @@ TEST_F(HandedOff, CancelEndsTheExchangeAtOnceAsNoReply)
 TEST_F(HandedOff, CancelAfterTheEndKeepsTheReply)
 {
     answerWithEcho();
+    // The reply goes out once the dispatcher has handed the wait to its waiter.
+    ReplyGate gate;
+    server.setFrameHook([&](ReplyFrame&) { gate.hold(); });
     bool cancelled = true;
     waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) {
+        gate.open();
         EXPECT_TRUE(TestWaiter::waitUntilFinished(exchange));
         cancelled = waiter.cancel(exchange);
     }};
-    // Slow enough that the dispatcher hands the wait to its waiter.
-    server.setFrameHook([](ReplyFrame&) { std::this_thread::sleep_for(MessageDispatcher::m_WaitAfter * 5); });
 
     const std::string request = "request";
     MessageDispatcher dispatcher(37, 1, request);
@@ -251,6 +266,7 @@ TEST_F(HandedOff, CancelAfterTheEndKeepsTheReply)
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(dispatcher.getReply(), "echo request");
     EXPECT_EQ(MessageDispatcher::getSessionId(), 77);
+    server.setFrameHook({});
 }
 
 // An exchange dispatched from inside the wait of another (by a timer, say) reaches the server
@@ -335,32 +351,33 @@ TEST_F(HandedOff, TaskAskedForDuringTheWaitRunsOnceTheExchangeHasReturned)
 
 // What the dispatching thread has not done within its moment goes on on the transport thread while
 // the waiter waits: the exchange carries on from where it stopped and its reply arrives whole.
+// The server holds the rest of a late reply until the exchange has been handed to the waiter, so
+// that a dispatching thread the machine keeps from running for a while cannot find it whole.
 struct LateReply
 {
     const char* name;
     std::size_t payload; // bytes of the request, echoed
-    std::function<void(ReplyFrame&)> delay;
+    std::function<void(ReplyFrame&, ReplyGate&)> delay;
 };
 
+// Writes so many bytes of the frame, then holds the rest until the gate opens.
+std::function<void(ReplyFrame&, ReplyGate&)> holdAfter(std::function<std::size_t(const ReplyFrame&)> bytes)
+{
+    return [bytes](ReplyFrame& frame, ReplyGate& gate) {
+        frame.pauseAfter = bytes(frame);
+        frame.hold = [&gate] { gate.hold(); };
+    };
+}
+
 const LateReply LateReplies[] = {
-    {"NothingYet", 7, [](ReplyFrame&) { std::this_thread::sleep_for(MessageDispatcher::m_WaitAfter * 5); }},
-    {"PartOfTheHeader", 7,
-        [](ReplyFrame& frame) {
-            frame.pauseAfter = 30;
-            frame.pause = MessageDispatcher::m_WaitAfter * 5;
-        }},
-    {"TheHeader", 7,
-        [](ReplyFrame& frame) {
-            frame.pauseAfter = 80;
-            frame.pause = MessageDispatcher::m_WaitAfter * 5;
-        }},
-    {"AllButTheLastByte", 7,
-        [](ReplyFrame& frame) {
-            frame.pauseAfter = 80 + frame.hmac.size() + frame.ivec.size() + frame.atag.size() + frame.code.size()
-                + frame.body.size() - 1;
-            frame.pause = MessageDispatcher::m_WaitAfter * 5;
-        }},
-    {"LargerThanOneRead", 300 * 1024, [](ReplyFrame&) {}},
+    {"NothingYet", 7, [](ReplyFrame&, ReplyGate& gate) { gate.hold(); }},
+    {"PartOfTheHeader", 7, holdAfter([](const ReplyFrame&) { return std::size_t {30}; })},
+    {"TheHeader", 7, holdAfter([](const ReplyFrame&) { return std::size_t {80}; })},
+    {"AllButTheLastByte", 7, holdAfter([](const ReplyFrame& frame) {
+         return 80 + frame.hmac.size() + frame.ivec.size() + frame.atag.size() + frame.code.size()
+             + frame.body.size() - 1;
+     })},
+    {"LargerThanOneRead", 300 * 1024, [](ReplyFrame&, ReplyGate&) {}},
 };
 
 TEST_F(HandedOff, AReplyNotWholeInAMomentIsReadOnWhole)
@@ -370,10 +387,14 @@ TEST_F(HandedOff, AReplyNotWholeInAMomentIsReadOnWhole)
         server.clearRequests();
         MessageDispatcher::setSessionId(SessionBefore);
         answerWithEcho();
-        server.setFrameHook(late.delay);
+        ReplyGate gate;
+        server.setFrameHook([&](ReplyFrame& frame) { late.delay(frame, gate); });
         waiter.m_waits = 0;
         bool unfinishedWhenWaited = false;
-        waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) { unfinishedWhenWaited = !exchange.isFinished(); }};
+        waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) {
+            unfinishedWhenWaited = !exchange.isFinished();
+            gate.open();
+        }};
 
         const std::string request(late.payload, 'r');
         MessageDispatcher dispatcher(37, 1, request);
@@ -386,6 +407,8 @@ TEST_F(HandedOff, AReplyNotWholeInAMomentIsReadOnWhole)
             EXPECT_EQ(waiter.m_waits, 1);
             EXPECT_TRUE(unfinishedWhenWaited);
         }
+        gate.open();
+        server.setFrameHook({});
     }
 }
 

@@ -104,6 +104,12 @@ const ExchangeCase exchangeCases[] = {
     make("ShortHeader", Fault::CloseAfterReplyBytes, 40, 3, 4, false, 1, 1),
     make("DroppedWithoutReply", Fault::CloseAfterReplyBytes, 0, 3, 4, false, 1, 1),
     make("SilentServer", Fault::Silence, 0, 3, 4, false, 1, 1),
+    // A server that trickles its reply is given up at the exchange's deadline as a silent one is,
+    // though no single read waits as long as the receive time-out; a header that came whole
+    // changes nothing.
+    make("TricklingServer", Fault::Trickle, 40, 3, 4, false, 1, 1),
+    withHook(make("TricklingAfterTheHeader", Fault::Trickle, 40, 3, 4, false, 1, 1),
+        [](ReplyFrame& frame) { frame.pauseAfter = 80; }),
     // The header arrived, the rest did not: the header's pair, nothing adopted.
     make("BrokenOffAfterTheHeader", Fault::CloseAfterReplyBytes, 80, 3, 4, false, 3, 4),
     make("BrokenOffInsideTheCode", Fault::CloseAfterReplyBytes, 120, 3, 4, false, 3, 4),
@@ -329,6 +335,24 @@ TEST_F(Dispatcher, LargePayloadsTravelBothWays)
     MessageDispatcher dispatcher(37, 1, request);
     ASSERT_TRUE(dispatcher.dispatch());
     EXPECT_EQ(dispatcher.getReply().size(), reply.size());
+    EXPECT_EQ(dispatcher.getReply(), reply);
+}
+
+// A reply that takes longer than the receive time-out as a whole, but comes faster than the floor
+// rate, is waited for: the deadline grows with the length the reply announces.
+TEST_F(Dispatcher, LargeReplyOverASlowLinkIsWaitedFor)
+{
+    TimeoutScope timeouts(2000ms, 300ms);
+    const std::string reply(512 * 1024, 'a');
+    server.setHandler(37, [&](const ServerRequest&) { return ServerReply::ok(reply); });
+    // About 640 KiB a second, ten times the floor rate: some 800 ms for the whole reply.
+    server.setFrameHook([](ReplyFrame& frame) {
+        frame.tricklePiece = 16 * 1024;
+        frame.trickleInterval = 25ms;
+    });
+    const std::string request = "x";
+    MessageDispatcher dispatcher(37, 1, request);
+    ASSERT_TRUE(dispatcher.dispatch());
     EXPECT_EQ(dispatcher.getReply(), reply);
 }
 

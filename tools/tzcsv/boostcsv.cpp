@@ -31,8 +31,11 @@ bool isPlainRegionName(const std::string& region)
 }
 
 // Why Boost cannot express the rule, or an empty text when it can. A rule time outside the day
-// (26:00 on a Thursday, -1:00 on a Sunday) needs no special case: Boost adds the time to the
-// rule's date as a duration, which lands on the same instant as the POSIX rule.
+// (26:00 on a Thursday, -1:00 on a Sunday, 24:00 on a Saturday) is written as it stands: Boost
+// adds the time to the rule's date as a duration, which lands on the same instant as the POSIX
+// rule. Boost's own local_date_time misreads a change that ends daylight saving at the start of a
+// day (the repeated hour before it is taken for daylight saving), so the client reads these
+// instants through its own zone arithmetic (database/lib/zonetime.h), never through that class.
 std::string ruleProblem(const PosixRule& rule)
 {
     if (rule.kind != PosixRule::Kind::MonthWeekDay)

@@ -3,7 +3,6 @@
 #include "core/lib/timezone.h"
 
 #include <boost/date_time/gregorian/greg_date.hpp>
-#include <boost/date_time/local_time/local_date_time.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include <string>
@@ -58,5 +57,6 @@ private:
     TimeZone m_timeZone;
     boost::gregorian::date m_date;
     boost::posix_time::ptime m_localTime;
-    boost::local_time::local_date_time m_zonedTime;
+    // The instant the wall-clock time stands for in the zone (read as UTC without a zone).
+    boost::posix_time::ptime m_universalTime;
 };

@@ -5,13 +5,20 @@
 
 #include "core/lib/registry.h"
 #include "gui/window/abstractmainwindow.h"
+#include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
 
+#include <QtGlobal>
+
+#include <exception>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -19,6 +26,30 @@ namespace {
 // replies.
 constexpr common::Opcode SelectDocumentKeyTag = -35;
 constexpr common::Opcode UpdateDocumentKeyTag = -33;
+
+// The properties word of the user's key to the document as the server holds it now, read by a
+// direct exchange; nothing when it cannot be read.
+std::optional<int> currentProperties(const qelt::data::SelectDocumentKeyRequest& select)
+{
+    try {
+        std::string payload;
+        if (!select.SerializeToString(&payload))
+            return std::nullopt;
+        MessageDispatcher dispatcher(common::opcode::SelectDocumentKey, 1, payload);
+        qelt::data::SelectDocumentKeyReply reply;
+        if (!dispatcher.dispatch() || dispatcher.getMajorErcode() != 0 || dispatcher.getMinorErcode() != 0
+            || !reply.ParseFromString(dispatcher.getReply()) || reply.sql_diag_rec().sqlc() != 0)
+            return std::nullopt;
+        for (const qelt::data::DocumentKey& key : reply.document_key()) {
+            if (key.document_key_document().document_id() == select.document_key_document_id()
+                && key.document_key_user().user_id() == select.document_key_user_id())
+                return key.document_key_properties();
+        }
+    } catch (const std::exception& error) {
+        qWarning("DocumentKeyOpener: key not read: %s", error.what());
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -42,16 +73,22 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
         return false;
 
     // Only a document key loses its "new" mark on the server when it is opened.
-    if ((key.document_key_properties() & (1 << DocumentKeyProxy::PropertyNew)) && !window->isClosing()) {
-        // The key's ids and its properties alone: the terms and records the listing held are
-        // the owner's, and may have changed since.
-        qelt::data::UpdateDocumentKeyRequest update;
-        qelt::data::DocumentKey* opened = update.mutable_document_key();
-        opened->mutable_document_key_document()->set_document_id(key.document_key_document().document_id());
-        opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
-        opened->set_document_key_properties(
-            key.document_key_properties() & ~(1 << DocumentKeyProxy::PropertyNew));
-        keyopener::Send(window, common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update);
-    }
+    constexpr int NewMark = 1 << DocumentKeyProxy::PropertyNew;
+    if (!(key.document_key_properties() & NewMark) || window->isClosing())
+        return true;
+    // The mark is one bit of the properties word: the word is read as the server holds it now and
+    // only that bit is cleared, so that what another session set in it since the listing stays.
+    // A word that cannot be read is not written; the key stays marked new.
+    const std::optional<int> properties = currentProperties(select);
+    if (!properties || !(*properties & NewMark) || window->isClosing())
+        return true;
+    // The key's ids and its properties alone: the terms and records the listing held are the
+    // owner's, and may have changed since.
+    qelt::data::UpdateDocumentKeyRequest update;
+    qelt::data::DocumentKey* opened = update.mutable_document_key();
+    opened->mutable_document_key_document()->set_document_id(key.document_key_document().document_id());
+    opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
+    opened->set_document_key_properties(*properties & ~NewMark);
+    keyopener::Send(window, common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update);
     return true;
 }

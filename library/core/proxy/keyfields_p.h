@@ -22,58 +22,131 @@ template <class Key> struct KeyOwnerFields;
 template <class Key> struct KeyKind;
 
 // The key records name their fields after their kind (document_key_user, folder_key_user, ...)
-// and the lent object's fields after the object (document_id, folder_id, ...). This maps those
-// names onto the ones above once for every kind, so no kind spells its accessors out again.
-#define TALVESSA_KEY_FIELDS(Key, key, object)                                                                \
-    template <> struct KeyFields<Key>                                                                        \
-    {                                                                                                        \
-        static bool hasObjectId(const Key& k)                                                                \
-        {                                                                                                    \
-            return k.has_##key##_##object() && k.key##_##object().has_##object##_id();                       \
-        }                                                                                                    \
-        static int objectId(const Key& k) { return k.key##_##object().object##_id(); }                       \
-        static std::string objectName(const Key& k) { return k.key##_##object().object##_name(); }           \
-        static void setObjectId(Key& k, int id) { k.mutable_##key##_##object()->set_##object##_id(id); }     \
-        static void setObjectName(Key& k, const std::string& name)                                           \
-        {                                                                                                    \
-            k.mutable_##key##_##object()->set_##object##_name(name);                                         \
-        }                                                                                                    \
-        static bool hasHolder(const Key& k) { return k.has_##key##_user(); }                                 \
-        static const qelt::data::User& holder(const Key& k) { return k.key##_user(); }                       \
-        static qelt::data::User& mutableHolder(Key& k) { return *k.mutable_##key##_user(); }                 \
-        static std::string description(const Key& k) { return k.key##_description(); }                       \
-        static void setDescription(Key& k, const std::string& text) { k.set_##key##_description(text); }     \
-        static bool hasProperties(const Key& k) { return k.has_##key##_properties(); }                       \
-        static int properties(const Key& k) { return k.key##_properties(); }                                 \
-        static void setProperties(Key& k, int word) { k.set_##key##_properties(word); }                      \
-        static std::string creationDate(const Key& k) { return k.key##_creation_date(); }                    \
-        static void setCreationDate(Key& k, const std::string& text) { k.set_##key##_creation_date(text); }  \
-        static bool hasDescriptor(const Key& k) { return k.has_##key##_security_descriptor(); }              \
-        static const qelt::data::SecurityDescriptor& descriptor(const Key& k)                                \
-        {                                                                                                    \
-            return k.key##_security_descriptor();                                                            \
-        }                                                                                                    \
-        static qelt::data::SecurityDescriptor& mutableDescriptor(Key& k)                                     \
-        {                                                                                                    \
-            return *k.mutable_##key##_security_descriptor();                                                 \
-        }                                                                                                    \
+// and the lent object's fields after the object (document_id, folder_id, ...); each kind maps
+// those names onto the ones above.
+template <> struct KeyFields<qelt::data::DocumentKey>
+{
+    using Key = qelt::data::DocumentKey;
+
+    static bool hasObjectId(const Key& k)
+    {
+        return k.has_document_key_document() && k.document_key_document().has_document_id();
     }
-
-#define TALVESSA_KEY_OWNER_FIELDS(Key, key)                                                                  \
-    template <> struct KeyOwnerFields<Key>                                                                   \
-    {                                                                                                        \
-        static bool hasOwner(const Key& k) { return k.has_##key##_owner(); }                                 \
-        static const qelt::data::User& owner(const Key& k) { return k.key##_owner(); }                       \
+    static int objectId(const Key& k) { return k.document_key_document().document_id(); }
+    static std::string objectName(const Key& k) { return k.document_key_document().document_name(); }
+    static void setObjectId(Key& k, int id) { k.mutable_document_key_document()->set_document_id(id); }
+    static void setObjectName(Key& k, const std::string& name)
+    {
+        k.mutable_document_key_document()->set_document_name(name);
     }
+    static bool hasHolder(const Key& k) { return k.has_document_key_user(); }
+    static const qelt::data::User& holder(const Key& k) { return k.document_key_user(); }
+    static qelt::data::User& mutableHolder(Key& k) { return *k.mutable_document_key_user(); }
+    static std::string description(const Key& k) { return k.document_key_description(); }
+    static void setDescription(Key& k, const std::string& text) { k.set_document_key_description(text); }
+    static bool hasProperties(const Key& k) { return k.has_document_key_properties(); }
+    static int properties(const Key& k) { return k.document_key_properties(); }
+    static void setProperties(Key& k, int word) { k.set_document_key_properties(word); }
+    static std::string creationDate(const Key& k) { return k.document_key_creation_date(); }
+    static void setCreationDate(Key& k, const std::string& text) { k.set_document_key_creation_date(text); }
+    static bool hasDescriptor(const Key& k) { return k.has_document_key_security_descriptor(); }
+    static const qelt::data::SecurityDescriptor& descriptor(const Key& k)
+    {
+        return k.document_key_security_descriptor();
+    }
+    static qelt::data::SecurityDescriptor& mutableDescriptor(Key& k)
+    {
+        return *k.mutable_document_key_security_descriptor();
+    }
+};
 
-TALVESSA_KEY_FIELDS(qelt::data::DocumentKey, document_key, document);
-TALVESSA_KEY_FIELDS(qelt::data::FolderKey, folder_key, folder);
-TALVESSA_KEY_FIELDS(qelt::data::GroupKey, group_key, group);
-TALVESSA_KEY_OWNER_FIELDS(qelt::data::DocumentKey, document_key);
-TALVESSA_KEY_OWNER_FIELDS(qelt::data::FolderKey, folder_key);
+template <> struct KeyFields<qelt::data::FolderKey>
+{
+    using Key = qelt::data::FolderKey;
 
-#undef TALVESSA_KEY_FIELDS
-#undef TALVESSA_KEY_OWNER_FIELDS
+    static bool hasObjectId(const Key& k)
+    {
+        return k.has_folder_key_folder() && k.folder_key_folder().has_folder_id();
+    }
+    static int objectId(const Key& k) { return k.folder_key_folder().folder_id(); }
+    static std::string objectName(const Key& k) { return k.folder_key_folder().folder_name(); }
+    static void setObjectId(Key& k, int id) { k.mutable_folder_key_folder()->set_folder_id(id); }
+    static void setObjectName(Key& k, const std::string& name)
+    {
+        k.mutable_folder_key_folder()->set_folder_name(name);
+    }
+    static bool hasHolder(const Key& k) { return k.has_folder_key_user(); }
+    static const qelt::data::User& holder(const Key& k) { return k.folder_key_user(); }
+    static qelt::data::User& mutableHolder(Key& k) { return *k.mutable_folder_key_user(); }
+    static std::string description(const Key& k) { return k.folder_key_description(); }
+    static void setDescription(Key& k, const std::string& text) { k.set_folder_key_description(text); }
+    static bool hasProperties(const Key& k) { return k.has_folder_key_properties(); }
+    static int properties(const Key& k) { return k.folder_key_properties(); }
+    static void setProperties(Key& k, int word) { k.set_folder_key_properties(word); }
+    static std::string creationDate(const Key& k) { return k.folder_key_creation_date(); }
+    static void setCreationDate(Key& k, const std::string& text) { k.set_folder_key_creation_date(text); }
+    static bool hasDescriptor(const Key& k) { return k.has_folder_key_security_descriptor(); }
+    static const qelt::data::SecurityDescriptor& descriptor(const Key& k)
+    {
+        return k.folder_key_security_descriptor();
+    }
+    static qelt::data::SecurityDescriptor& mutableDescriptor(Key& k)
+    {
+        return *k.mutable_folder_key_security_descriptor();
+    }
+};
+
+template <> struct KeyFields<qelt::data::GroupKey>
+{
+    using Key = qelt::data::GroupKey;
+
+    static bool hasObjectId(const Key& k)
+    {
+        return k.has_group_key_group() && k.group_key_group().has_group_id();
+    }
+    static int objectId(const Key& k) { return k.group_key_group().group_id(); }
+    static std::string objectName(const Key& k) { return k.group_key_group().group_name(); }
+    static void setObjectId(Key& k, int id) { k.mutable_group_key_group()->set_group_id(id); }
+    static void setObjectName(Key& k, const std::string& name)
+    {
+        k.mutable_group_key_group()->set_group_name(name);
+    }
+    static bool hasHolder(const Key& k) { return k.has_group_key_user(); }
+    static const qelt::data::User& holder(const Key& k) { return k.group_key_user(); }
+    static qelt::data::User& mutableHolder(Key& k) { return *k.mutable_group_key_user(); }
+    static std::string description(const Key& k) { return k.group_key_description(); }
+    static void setDescription(Key& k, const std::string& text) { k.set_group_key_description(text); }
+    static bool hasProperties(const Key& k) { return k.has_group_key_properties(); }
+    static int properties(const Key& k) { return k.group_key_properties(); }
+    static void setProperties(Key& k, int word) { k.set_group_key_properties(word); }
+    static std::string creationDate(const Key& k) { return k.group_key_creation_date(); }
+    static void setCreationDate(Key& k, const std::string& text) { k.set_group_key_creation_date(text); }
+    static bool hasDescriptor(const Key& k) { return k.has_group_key_security_descriptor(); }
+    static const qelt::data::SecurityDescriptor& descriptor(const Key& k)
+    {
+        return k.group_key_security_descriptor();
+    }
+    static qelt::data::SecurityDescriptor& mutableDescriptor(Key& k)
+    {
+        return *k.mutable_group_key_security_descriptor();
+    }
+};
+
+template <> struct KeyOwnerFields<qelt::data::DocumentKey>
+{
+    using Key = qelt::data::DocumentKey;
+
+    static bool hasOwner(const Key& k) { return k.has_document_key_owner(); }
+    static const qelt::data::User& owner(const Key& k) { return k.document_key_owner(); }
+};
+
+template <> struct KeyOwnerFields<qelt::data::FolderKey>
+{
+    using Key = qelt::data::FolderKey;
+
+    static bool hasOwner(const Key& k) { return k.has_folder_key_owner(); }
+    static const qelt::data::User& owner(const Key& k) { return k.folder_key_owner(); }
+};
 
 template <> struct KeyKind<qelt::data::DocumentKey>
 {

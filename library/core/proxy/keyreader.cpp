@@ -6,15 +6,31 @@
 #include "keyfields_p.h"
 #include "recordproxy_p.h"
 
+#include "core/lib/timezonedatabase.h"
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
 #include "database/lib/qeltassert.h"
+
+#include <boost/date_time/local_time/posix_time_zone.hpp>
 
 namespace {
 
 template <class Key> recordproxy::KeyDescriptor Descriptor(const Key& key)
 {
     return recordproxy::KeyDescriptor(KeyFields<Key>::hasDescriptor(key), KeyFields<Key>::descriptor(key));
+}
+
+// The zone of the clock a key is judged on: its region's (UTC for a region the database does not
+// hold), or null for the machine's own clock when it names none.
+DbTimestamp::TimeZonePtr ClockOf(const std::string& region)
+{
+    if (region.empty())
+        return nullptr;
+    if (DbTimestamp::TimeZonePtr zone
+        = TimeZoneDatabase::instance()->getTimeZoneDatabase().time_zone_from_region(region))
+        return zone;
+    static const DbTimestamp::TimeZonePtr utc(new boost::local_time::posix_time_zone("UTC0"));
+    return utc;
 }
 
 int UserId(bool present, const qelt::data::User& user)
@@ -191,7 +207,7 @@ template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::expirationD
         return std::string();
     const DbTimestamp timestamp(text);
     QELT_ASSERT(timestamp.isValid());
-    return timestamp.toLocalStringOrEmpty(KeyKind<Key>::ExpirationDateForm, nullptr);
+    return timestamp.toLocalStringOrEmpty(KeyKind<Key>::ExpirationDateForm, ClockOf(activeRegion()));
 }
 
 template <class Proxy, class Key> std::string KeyReader<Proxy, Key>::password() const

@@ -95,8 +95,9 @@ public:
     // "1 minute", "90 minutes", "1 hour", "2 hours"; empty for no limit.
     std::string sessionDurationDisplay() const;
     std::string expirationDate() const;
-    // The expiration date on the machine's local clock, in the kind's form; an invalid stored
-    // text is a broken precondition and gives the empty text.
+    // The expiration date on the key's clock, in the kind's form: its region's (UTC for a region
+    // the time-zone database does not hold), or the machine's for a key without one. An invalid
+    // stored text is a broken precondition and gives the empty text.
     std::string expirationDateDisplay() const;
     std::string password() const;
     bool permission(typename Proxy::Permission i) const;

@@ -4,6 +4,7 @@
 #include "folderkeyreader.h"
 
 #include "database/lib/dbtimestamp.h"
+#include "database/lib/zonetime.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/local_time/local_time.hpp>
@@ -13,7 +14,6 @@
 
 namespace {
 
-using boost::local_time::local_date_time;
 using boost::posix_time::ptime;
 using boost::posix_time::time_duration;
 
@@ -52,7 +52,7 @@ KeyValidator<R>::KeyValidator(const R& reader, const boost::local_time::tz_datab
     ptime localNow(clock.localDay());
     if (!region.empty()) {
         const boost::local_time::time_zone_ptr zone = m_timeZoneDatabase->time_zone_from_region(region);
-        localNow = zone ? local_date_time(utcNow, zone).local_time() : utcNow;
+        localNow = zonetime::LocalTime(zone, utcNow);
     }
     const boost::gregorian::date localDay = localNow.date();
 

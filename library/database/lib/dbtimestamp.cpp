@@ -1,6 +1,7 @@
 #include "database/lib/dbtimestamp.h"
 
 #include "database/lib/qeltassert.h"
+#include "database/lib/zonetime.h"
 
 #include <boost/date_time/c_local_time_adjustor.hpp>
 #include <boost/date_time/local_time/local_time.hpp>
@@ -390,7 +391,7 @@ boost::local_time::local_date_time DbTimestamp::toLocalDateTime(TimeZonePtr time
 pt::ptime DbTimestamp::localTime(const TimeZonePtr& time_zone) const
 {
     if (time_zone)
-        return boost::local_time::local_date_time(m_time, time_zone).local_time();
+        return zonetime::LocalTime(time_zone, m_time);
     return toLocalPosixTime();
 }
 

@@ -2,10 +2,15 @@
 
 #include "modalrun.h"
 
+#include "gui/linguist.h"
 #include "gui/windowlayout.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QStatusBar>
 
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -24,12 +29,69 @@ bool AbstractMainWindow::isClosing() const
 void AbstractMainWindow::closeDeleted()
 {
     m_recordDeleted = true;
+    if (m_inClose)
+        m_deletedWhileAsking = true;
     close();
 }
 
 bool AbstractMainWindow::recordDeleted() const
 {
     return m_recordDeleted;
+}
+
+QString AbstractMainWindow::unsavedChanges() const
+{
+    return QString();
+}
+
+bool AbstractMainWindow::leaveEndedSession()
+{
+    if (m_sessionEnded)
+        return m_keptWithoutSession;
+    m_sessionEnded = true;
+    // Whatever the window still sends (an audit record of an export, a request of a reply
+    // handler) has no session to go to: a new logon must not carry it.
+    disconnect(this, &AbstractMainWindow::deliverRequest, nullptr, nullptr);
+    if (m_closed || unsavedChanges().isEmpty())
+        return false;
+    m_keptWithoutSession = true;
+    keepWithoutSession();
+    return true;
+}
+
+void AbstractMainWindow::setVisible(bool visible)
+{
+    // A window closed before it was first shown (its session ended while it was being built)
+    // waits only to be deleted: the code that built it does not show it.
+    if (visible && m_awaitsDeletion)
+        return;
+    QMainWindow::setVisible(visible);
+}
+
+bool AbstractMainWindow::sessionEnded() const
+{
+    return m_sessionEnded;
+}
+
+void AbstractMainWindow::keepWithoutSession()
+{
+    // A widget of the status bar rather than its message, which the first status tip would take
+    // away for good.
+    auto* state = new QLabel(Linguist::tr("SessionEndedWindowStatus"), this);
+    state->setObjectName(QStringLiteral("sessionEndedState"));
+    state->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(state, 1);
+}
+
+bool AbstractMainWindow::discardAfterSessionEnded(bool forced)
+{
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        Linguist::tr("SessionEndedChangesNotSaved").arg(unsavedChanges()),
+        forced ? QMessageBox::Discard : QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(forced ? QMessageBox::Discard : QMessageBox::Cancel);
+    const int answer = modal::exec(box);
+    return forced || answer == QMessageBox::Discard;
 }
 
 bool AbstractMainWindow::event(QEvent* event)
@@ -48,20 +110,35 @@ bool AbstractMainWindow::event(QEvent* event)
         event->ignore();
         return true;
     }
-    if (ModalRun::endRunsOf(this)) {
-        // The calls that ran the dialogs are still on the stack: they return first.
+    // A close from the window system (its close button, the window manager) is no user input
+    // that an exchange's wait holds back: while the window's own request waits, it waits too.
+    // The closes the client makes itself (a delete, a logoff) go ahead as before.
+    const bool runsOpen = ModalRun::endRunsOf(this);
+    if (runsOpen || (m_ownExchanges > 0 && event->spontaneous())) {
+        // The calls that ran the dialogs, or that wait for the window's own reply, are still on
+        // the stack: they return first.
         m_closeAsked = true;
         event->ignore();
         return true;
     }
     m_closeAsked = false;
+    if (m_sessionEnded && unsavedChanges().isEmpty()) {
+        // Nothing can be saved and nothing is left unsaved: the window's own close handler, which
+        // would offer a save or send what closing sends, is not asked.
+        m_closed = true;
+        m_awaitsDeletion = testAttribute(Qt::WA_DeleteOnClose);
+        event->accept();
+        return true;
+    }
     m_inClose = true;
     const bool handled = QMainWindow::event(event);
     m_inClose = false;
     m_closed = event->isAccepted();
-    if (!m_closed && m_recordDeleted && !m_deletedCloseAsked) {
+    // Qt takes the attribute off as it schedules the deletion.
+    m_awaitsDeletion = m_closed && testAttribute(Qt::WA_DeleteOnClose);
+    if (!m_closed && m_deletedWhileAsking && !m_deletedCloseAsked) {
         // The record went while the window asked the user about a close of his own, which he
-        // then declined: the close of the deleted record is carried out now, once, and forced.
+        // then declined: the close of the deleted record is asked now, once, as such.
         m_deletedCloseAsked = true;
         QMetaObject::invokeMethod(
             this,
@@ -74,9 +151,22 @@ bool AbstractMainWindow::event(QEvent* event)
     return handled;
 }
 
+AbstractMainWindow::OwnExchange::OwnExchange(AbstractMainWindow* window)
+    : m_window(window)
+{
+    if (m_window)
+        ++m_window->m_ownExchanges;
+}
+
+AbstractMainWindow::OwnExchange::~OwnExchange()
+{
+    if (m_window && --m_window->m_ownExchanges == 0)
+        m_window->runsEnded();
+}
+
 void AbstractMainWindow::runsEnded()
 {
-    if (!m_closeAsked)
+    if (!m_closeAsked || m_ownExchanges > 0)
         return;
     // Queued, so that it runs from the event loop once the calls that opened the runs returned.
     QMetaObject::invokeMethod(
@@ -97,6 +187,10 @@ void AbstractMainWindow::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    // A window kept open after its session ended belongs to no session: what a new one answers
+    // is none of its business.
+    if (m_sessionEnded)
+        return;
     if (majorErcode != 0 || minorErcode != 0)
         processError(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else

@@ -3,6 +3,8 @@
 #include "component/icomponent.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
 
 class QEvent;
 
@@ -15,7 +17,10 @@ class QEvent;
 // and receiveEvent for what concerns it. Windows never hear requests.
 //
 // A close asked while the window's own dialogs or menus run (ModalRun) ends them and is carried
-// out once they have returned; a window that is closing starts no new dialog.
+// out once they have returned; a window that is closing starts no new dialog. So is a close that
+// the window system asks while one of the window's own requests waits for the server
+// (OwnExchange): it comes inside the exchange's wait, and is carried out once the reply has been
+// judged.
 class AbstractMainWindow : public QMainWindow, public IComponent
 {
     Q_OBJECT
@@ -29,11 +34,41 @@ public:
     // and once it has closed: it shows nothing more and waits to be deleted.
     bool isClosing() const;
 
-    // Closes the window because the record it shows was deleted. The close is forced: whatever
-    // the window asks on closing offers no way to stay, and nothing can be saved to the record.
+    // Closes the window because the record it shows was deleted. Nothing can be saved to the
+    // record any more; a window with unsaved changes asks whether to discard them or to stay
+    // open with them.
     void closeDeleted();
     // True once closeDeleted() was called.
     bool recordDeleted() const;
+
+    // What the window holds that the user changed and has not saved, named for him (a document's
+    // name, a message's subject); empty when nothing is unsaved.
+    virtual QString unsavedChanges() const;
+    // The session the window was opened in has ended. From now on the window sends nothing and
+    // takes no reply, and nothing it holds can be saved any more. With unsaved changes it stays
+    // open, cut off from the server (keepWithoutSession), so that the user can still read, copy,
+    // export or print them until he closes it; true then. Otherwise nothing is left to ask about
+    // on closing, and its close accepts without asking; false.
+    bool leaveEndedSession();
+    // True once leaveEndedSession() was called.
+    bool sessionEnded() const;
+
+    // A window that closed, and is deleted on close, is not shown again.
+    void setVisible(bool visible) override;
+
+    // Marks one of the window's own requests as on its way for as long as it lives, around the
+    // emit that sends it.
+    class OwnExchange
+    {
+    public:
+        explicit OwnExchange(AbstractMainWindow* window);
+        ~OwnExchange();
+        OwnExchange(const OwnExchange&) = delete;
+        OwnExchange& operator=(const OwnExchange&) = delete;
+
+    private:
+        QPointer<AbstractMainWindow> m_window;
+    };
 
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
@@ -60,15 +95,27 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Called once by leaveEndedSession() on a window that stays open: it turns off every action
+    // and widget that would reach the server or change what cannot be saved, and keeps those
+    // that read. The base says so in the status bar, for as long as the window is open.
+    virtual void keepWithoutSession();
+    // Asks, over the window whose session ended, whether its unsaved changes are discarded as it
+    // closes; Cancel keeps it open, unless the close is forced. True when the window may close.
+    bool discardAfterSessionEnded(bool forced);
 
 private:
     friend class ModalRun;
     // Called when the last of the window's modal runs has returned.
     void runsEnded();
 
-    bool m_closeAsked = false; // a close waits for the window's runs to end
+    bool m_closeAsked = false; // a close waits for the window's runs or own exchanges to end
+    int m_ownExchanges = 0; // own requests on their way
     bool m_inClose = false; // the close handler runs (it may ask the user)
     bool m_closed = false;
     bool m_recordDeleted = false;
+    bool m_deletedWhileAsking = false; // the record went while a close of the user's was asked
     bool m_deletedCloseAsked = false; // a close refused after the record went was asked again
+    bool m_sessionEnded = false;
+    bool m_keptWithoutSession = false;
+    bool m_awaitsDeletion = false; // closed, and deleted on close
 };

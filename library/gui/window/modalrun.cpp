@@ -249,10 +249,11 @@ QMessageBox::StandardButton critical(QWidget* parent, const QString& title, cons
 void askToSaveBeforeClosing(QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save)
 {
     if (recordGone) {
-        box.setStandardButtons(QMessageBox::Discard);
-        box.setDefaultButton(QMessageBox::Discard);
-        exec(box);
-        event->accept();
+        // Nothing can be saved to a record that is gone, but what the user typed is not thrown
+        // away without his choice: Cancel keeps the window with it.
+        box.setStandardButtons(QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        event->setAccepted(exec(box) == QMessageBox::Discard);
         return;
     }
     box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);

@@ -110,8 +110,8 @@ QMessageBox::StandardButton critical(QWidget* parent, const QString& title, cons
 // Asks box (its title and text set) whether a window's changes are saved before it closes, and
 // answers event: Discard closes; Save closes once save() tells that everything was stored, so
 // that what the server refused keeps the window open; Cancel and Escape keep it open. When its
-// record is gone nothing can be saved: the box offers only Discard, and the window closes
-// whatever the answer.
+// record is gone nothing can be saved: the box offers Discard, which closes the window, and
+// Cancel, the default, which keeps it open with the user's changes.
 void askToSaveBeforeClosing(QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save);
 
 // QInputDialog::getText; *ok is false when the window went.

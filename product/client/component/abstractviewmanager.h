@@ -20,7 +20,13 @@ public:
     explicit AbstractViewManager(ApplicationComponent* applicationComponent);
     ~AbstractViewManager() override;
 
-    ICOMPONENT_RECEIVE_OVERRIDES
+    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
+        const std::string& event = std::string()) override;
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
 
 public slots:
     virtual void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,

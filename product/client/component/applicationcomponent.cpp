@@ -6,6 +6,7 @@
 #include "client/component/exchangeprogress.h"
 
 #include "client/view/console/consolemanager.h"
+#include "client/view/console/consoleview.h"
 #include "client/view/documents/documentbrowsermanager.h"
 #include "client/view/documents/documenteditormanager.h"
 #include "client/view/keys/documentkeyringmanager.h"
@@ -16,6 +17,9 @@
 #include "client/view/messages/messageeditormanager.h"
 #include "client/view/messages/messagereadermanager.h"
 #include "client/view/usergroups/usergroupbrowsermanager.h"
+
+#include <QApplication>
+#include <QWidget>
 
 ApplicationComponent::ApplicationComponent(QObject* parent)
     : ApplicationComponentBase(parent)
@@ -33,6 +37,14 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
     , m_messageEditorManager(new MessageEditorManager(this))
     , m_messageReaderManager(new MessageReaderManager(this))
 {
+    // The waiting dialog opens over the console when no window of the user's waits.
+    m_exchangeProgress->setFallbackWindow([]() -> QWidget* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ConsoleView*>(window) && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    });
     // The order of these connections is the order in which the managers hear everything.
     connectClockComponent() && connectViewManager(m_consoleManager)
         && connectViewManager(m_userGroupBrowserManager) && connectViewManager(m_documentBrowserManager)

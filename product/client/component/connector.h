@@ -18,8 +18,20 @@ public:
     ~Connector() override;
 
 signals:
-    ICOMPONENT_DELIVER_SIGNALS
+    void deliverEvent(
+        common::Evcode majorEvcode, common::Evcode minorEvcode = 1, const std::string& event = std::string());
+    void deliverReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string());
+    void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string());
 
 public slots:
-    ICOMPONENT_RECEIVE_OVERRIDES
+    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
+        const std::string& event = std::string()) override;
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
 };

@@ -5,15 +5,20 @@
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 ExchangeProgress::ExchangeProgress()
     : m_previous(MessageDispatcher::setWaiter(this))
@@ -40,19 +45,25 @@ void ExchangeProgress::wait(Exchange& exchange)
     // it share its dialog.
     const bool othersWaiting
         = std::any_of(m_waiting.begin(), m_waiting.end(), [](const Waiting* other) { return !other->cancelled; });
-    if (!othersWaiting && !m_dialog)
-        m_dialogDue.setRemainingTime(m_DialogDelay);
+    if (!othersWaiting && !m_dialog) {
+        m_dialogDue.setRemainingTime(m_DialogDelay, Qt::PreciseTimer);
+        m_waitingWindow = QApplication::activeWindow();
+    }
     Waiting waiting {&exchange, false};
     m_waiting.push_back(&waiting);
-    // Wakes the loop when the dialog is due.
+    // Wakes the loop when the dialog is due. A coarse timer may fire a little early, and the
+    // loop would then sleep on with nothing left to wake it; a precise one does not, and the
+    // loop sets it again for what remains whenever it wakes early all the same.
     QTimer due;
+    due.setTimerType(Qt::PreciseTimer);
     due.setSingleShot(true);
-    due.start(std::chrono::milliseconds(std::max<qint64>(0, m_dialogDue.remainingTime())));
 
     while (!exchange.isFinished() && !waiting.cancelled) {
         if (!m_dialog && m_dialogDue.hasExpired()) {
             showDialog(QString::fromStdString(exchange.serverName()));
-        } else if (m_dialog && !m_dialog->isVisible()) {
+        } else if (!m_dialog) {
+            due.start(std::chrono::milliseconds(m_dialogDue.remainingTime()));
+        } else if (!m_dialog->isVisible()) {
             // A dialog that went otherwise than by Cancel or Escape gives up as they do.
             cancelWaiting();
             break;
@@ -84,7 +95,37 @@ void ExchangeProgress::showDialog(const QString& serverName)
     m_dialog->setWindowModality(Qt::ApplicationModal);
     // The busy cursor of the exchange would hide that Cancel can be pressed.
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    placeDialog();
     m_dialog->show();
+}
+
+void ExchangeProgress::setFallbackWindow(std::function<QWidget*()> fallback)
+{
+    m_fallbackWindow = std::move(fallback);
+}
+
+void ExchangeProgress::placeDialog()
+{
+    QWidget* over = m_waitingWindow;
+    if (!over || !over->isVisible() || over == m_dialog)
+        over = m_fallbackWindow ? m_fallbackWindow() : nullptr;
+    if (!over || !over->isVisible())
+        return;
+    m_dialog->adjustSize();
+    // The dialog's frame is known only once it is shown; the frame of the window it opens over
+    // is the best guess, as both come from the same window manager.
+    const QRect frame = over->frameGeometry();
+    const QSize outer = m_dialog->size() + (frame.size() - over->size());
+    QPoint topLeft = frame.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    if (const QScreen* screen = over->screen()) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(
+            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+        topLeft.setY(
+            std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    }
+    // A top-level window's position is that of its frame.
+    m_dialog->move(topLeft);
 }
 
 void ExchangeProgress::dismissDialog()

@@ -6,10 +6,12 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 class ExchangeProgressDialog;
 class QString;
+class QWidget;
 
 // How the client's GUI thread waits for the server. While it lives it is the waiter of the
 // exchanges dispatched on the thread that created it (MessageDispatcher::setWaiter): the thread
@@ -17,6 +19,12 @@ class QString;
 // but user input waits. After m_DialogDelay a modal dialog names the server and offers Cancel,
 // which ends the exchange as no reply; the dialog blocks the input to every other window.
 // Escape and closing the dialog count as Cancel; a key typed before the dialog showed does not.
+//
+// The dialog comes at its time even when nothing else happens meanwhile: whenever the wait wakes
+// before the dialog is due, it sleeps again with a precise timer set to the time that remains.
+// It opens centred over the window that was active when the wait began, the window whose
+// request waits; over the fallback window (the console) when that window is gone or there was
+// none.
 //
 // An exchange dispatched from inside the wait (by a timer) waits in a wait nested in this one:
 // it reaches the server once the exchange before it has ended. Nested waits share one dialog,
@@ -39,6 +47,9 @@ public:
 
     void wait(Exchange& exchange) override;
 
+    // The window the dialog opens over when no window waits; asked each time a dialog opens.
+    void setFallbackWindow(std::function<QWidget*()> fallback);
+
 private:
     struct Waiting
     {
@@ -47,6 +58,8 @@ private:
     };
 
     void showDialog(const QString& serverName);
+    // Centres the dialog over the window that waits, inside that window's screen.
+    void placeDialog();
     void dismissDialog();
     void cancelWaiting();
 
@@ -55,4 +68,7 @@ private:
     std::vector<Waiting*> m_waiting;
     QDeadlineTimer m_dialogDue;
     QPointer<ExchangeProgressDialog> m_dialog;
+    // The active window when the outermost wait began.
+    QPointer<QWidget> m_waitingWindow;
+    std::function<QWidget*()> m_fallbackWindow;
 };

@@ -1,19 +1,14 @@
 #include "client/component/exchangeprogressdialog.h"
 
 #include "gui/linguist.h"
+#include "gui/windowlayout.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMargins>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The close, minimize and maximize buttons of a title bar, and its margins.
-constexpr int TitleBarButtonsWidth = 160;
-
-} // namespace
 
 ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidget* parent)
     : QDialog(parent)
@@ -43,10 +38,11 @@ ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidge
     layout->addWidget(m_progressBar);
     layout->addWidget(m_buttonBox);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    // The window's title bar is as wide as the dialog: room for the whole title beside the
-    // buttons a title bar carries.
-    const int titleWidth = fontMetrics().horizontalAdvance(windowTitle());
-    m_label->setMinimumWidth(titleWidth + TitleBarButtonsWidth);
+    // The window's title bar is as wide as the dialog: room for the whole caption the window
+    // system shows (the title and the application's name after it) beside the buttons a title
+    // bar carries. The layout fixes the dialog's size, so the room goes to the label.
+    const QMargins margins = layout->contentsMargins();
+    m_label->setMinimumWidth(utils::MinimumWidthForTitle(this) - margins.left() - margins.right());
 
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

@@ -154,7 +154,10 @@ void ServerComponent::receiveRequest(
     const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
     if (n > 61u)
         return;
-    if (MessageDispatcher::exchanging()) {
+    // The terminate request goes at once, on an exchange of its own: queued behind the exchange
+    // being waited for, it would reach the server only after that one, or never when the program
+    // ends first; the logoff has given the others up.
+    if (MessageDispatcher::exchanging() && majorOpcode != common::opcode::TerminateSession) {
         m_deferred.push_back({majorOpcode, minorOpcode, request});
         runDeferredWhenIdle();
         return;

@@ -14,8 +14,9 @@
 // A request made while an exchange waits (by a timer, the clock, or a window that a nested
 // event loop let run) is not exchanged inside that wait: it waits until the running exchange has
 // returned and its reply has been delivered, then runs, after those deferred before it. Windows
-// thus hear the replies in the order in which the server carried the requests out. Once the
-// session was terminated (4), or the server no longer knew it, nothing but a logon is sent.
+// thus hear the replies in the order in which the server carried the requests out. The terminate
+// request (4) alone is never deferred: it is exchanged at once, on its own connection. Once the
+// session was terminated, or the server no longer knew it, nothing but a logon is sent.
 class ServerComponent : public AbstractServerComponent
 {
     Q_OBJECT

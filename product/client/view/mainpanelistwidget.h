@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/view/panegestures_p.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanelistwidget.h"
 
@@ -19,67 +18,13 @@ class QAction;
 class QListWidget;
 class QListWidgetItem;
 
-// The pane and the document browser speak through signals and slots of the same names: the
-// browser fills the pane through its item slots, and the pane's gestures reach the browser's
-// command slots. Each list below is declared once here and expanded on both sides, the signal
-// side and the slot side, in the order each class keeps.
-
-// The items the browser puts into the pane, changes and takes out of it.
-#define MAIN_PANE_LIST_RECORD_ITEMS                                                                          \
-    void addFolderItem(const qelt::data::Folder& folder);                                                    \
-    void removeFolderItem(int folderId);                                                                     \
-    void renameFolderItem(const qelt::data::Folder& folder);                                                 \
-    void redescribeFolderItem(const qelt::data::Folder& folder);                                             \
-    void addDocumentItem(const qelt::data::Document& document);                                              \
-    void removeDocumentItem(int documentId);                                                                 \
-    void updateDocumentItem(const qelt::data::Document& document);                                           \
-    void addGroupKeyItem(const qelt::data::GroupKey& groupKey);                                              \
-    void addUserItem(const qelt::data::User& user);                                                          \
-    void addFolderKeyItem(const qelt::data::FolderKey& folderKey);
-
-// The document-key items; the browser declares its folder-key shortcut signals before them.
-#define MAIN_PANE_LIST_DOCUMENT_KEY_ITEMS                                                                    \
-    void addDocumentKeyItem(const qelt::data::DocumentKey& documentKey);                                     \
-    void updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
-
-// The selection of a listed record other than a folder.
-#define MAIN_PANE_LIST_RECORD_SELECTIONS                                                                     \
-    void documentItemSelected(const qelt::data::Document& document);                                         \
-    void groupKeyItemSelected(const qelt::data::GroupKey& groupKey);                                         \
-    void userItemSelected(const qelt::data::User& user);                                                     \
-    void folderKeyItemSelected(const qelt::data::FolderKey& folderKey);                                      \
-    void documentKeyItemSelected(const qelt::data::DocumentKey& documentKey);
-
-// The commands on a listed folder.
-#define MAIN_PANE_LIST_FOLDER_COMMANDS                                                                       \
-    void openFolder(const qelt::data::Folder& folder);                                                       \
-    void deleteFolder(const qelt::data::Folder& folder);                                                     \
-    void renameFolder(const qelt::data::Folder& folder);                                                     \
-    void redescribeFolder(const qelt::data::Folder& folder);                                                 \
-    void openFolderKeyring(const qelt::data::Folder& folder);                                                \
-    void moveFolder(const qelt::data::Folder& folder);                                                       \
-    void moveFolder(const qelt::data::Folder& folder, int folderId);
-
-// The commands on a listed document past opening and copying it (the browser declares its paste
-// between those and these), then the opening of the other listed records.
-#define MAIN_PANE_LIST_DOCUMENT_AND_OPEN_COMMANDS                                                            \
-    void deleteDocument(const qelt::data::Document& document);                                               \
-    void renameDocument(const qelt::data::Document& document);                                               \
-    void redescribeDocument(const qelt::data::Document& document);                                           \
-    void openDocumentKeyring(const qelt::data::Document& document);                                          \
-    void moveDocument(const qelt::data::Document& document);                                                 \
-    void moveDocument(const qelt::data::Document& document, int folderId);                                   \
-    void openGroupKey(const qelt::data::GroupKey& groupKey);                                                 \
-    void openUser(const qelt::data::User& user);                                                             \
-    void openFolderKey(const qelt::data::FolderKey& folderKey);                                              \
-    void openDocumentKey(const qelt::data::DocumentKey& documentKey);
-
 // The right-hand pane of the document browser: the sub-folders and documents of a folder, the
 // group keys of the home groups, the users of a group, and the folder and document keys the user
-// holds. The browser fills it through the add, update and remove slots; the pane turns the user's
-// gestures (activation, selection, context menu, drag and drop) into signals. Documents and
-// folders travel on the clipboard and in drags under "qelt/proto/Document" and
-// "qelt/proto/Folder", holding the record's protocol-buffer encoding.
+// holds. The browser fills it through the add, update and remove slots, from its signals of the
+// same names; the pane turns the user's gestures (activation, selection, context menu, drag and
+// drop) into signals, which reach the browser's slots of the same names. Documents and folders
+// travel on the clipboard and in drags under "qelt/proto/Document" and "qelt/proto/Folder",
+// holding the record's protocol-buffer encoding.
 class MainPaneListWidget : public AbstractMainPaneListWidget
 {
     Q_OBJECT
@@ -100,7 +45,11 @@ public:
 signals:
     void noItemSelected();
     void folderItemSelected(const qelt::data::Folder& folder);
-    MAIN_PANE_LIST_RECORD_SELECTIONS
+    void documentItemSelected(const qelt::data::Document& document);
+    void groupKeyItemSelected(const qelt::data::GroupKey& groupKey);
+    void userItemSelected(const qelt::data::User& user);
+    void folderKeyItemSelected(const qelt::data::FolderKey& folderKey);
+    void documentKeyItemSelected(const qelt::data::DocumentKey& documentKey);
 
     void addFolderShortcutItem(const qelt::data::Folder& folder);
     void addGroupKeyShortcutItem(const qelt::data::GroupKey& groupKey);
@@ -110,15 +59,40 @@ signals:
     void renameFolderShortcutItem(const qelt::data::Folder& folder);
     void redescribeFolderShortcutItem(const qelt::data::Folder& folder);
 
-    MAIN_PANE_LIST_FOLDER_COMMANDS
+    void openFolder(const qelt::data::Folder& folder);
+    void deleteFolder(const qelt::data::Folder& folder);
+    void renameFolder(const qelt::data::Folder& folder);
+    void redescribeFolder(const qelt::data::Folder& folder);
+    void openFolderKeyring(const qelt::data::Folder& folder);
+    void moveFolder(const qelt::data::Folder& folder);
+    void moveFolder(const qelt::data::Folder& folder, int folderId);
 
     void openDocument(const qelt::data::Document& document);
     void copyDocument(const qelt::data::Document& document);
-    MAIN_PANE_LIST_DOCUMENT_AND_OPEN_COMMANDS
+    void deleteDocument(const qelt::data::Document& document);
+    void renameDocument(const qelt::data::Document& document);
+    void redescribeDocument(const qelt::data::Document& document);
+    void openDocumentKeyring(const qelt::data::Document& document);
+    void moveDocument(const qelt::data::Document& document);
+    void moveDocument(const qelt::data::Document& document, int folderId);
+    void openGroupKey(const qelt::data::GroupKey& groupKey);
+    void openUser(const qelt::data::User& user);
+    void openFolderKey(const qelt::data::FolderKey& folderKey);
+    void openDocumentKey(const qelt::data::DocumentKey& documentKey);
 
 public slots:
-    MAIN_PANE_LIST_RECORD_ITEMS
-    MAIN_PANE_LIST_DOCUMENT_KEY_ITEMS
+    void addFolderItem(const qelt::data::Folder& folder);
+    void removeFolderItem(int folderId);
+    void renameFolderItem(const qelt::data::Folder& folder);
+    void redescribeFolderItem(const qelt::data::Folder& folder);
+    void addDocumentItem(const qelt::data::Document& document);
+    void removeDocumentItem(int documentId);
+    void updateDocumentItem(const qelt::data::Document& document);
+    void addGroupKeyItem(const qelt::data::GroupKey& groupKey);
+    void addUserItem(const qelt::data::User& user);
+    void addFolderKeyItem(const qelt::data::FolderKey& folderKey);
+    void addDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
+    void updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
 
     void openItem(QListWidgetItem* item);
     void openItem();
@@ -135,8 +109,12 @@ public slots:
     void itemSelectionChanged();
 
 protected:
-    PANE_DRAG_SOURCE_OVERRIDES
-    PANE_GESTURE_OVERRIDES
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Starts the drag of the current item: a folder or a document, moved.

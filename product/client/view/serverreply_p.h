@@ -4,6 +4,7 @@
 // they put a name into a message box. Private to the client's view library.
 
 #include "gui/replyreason.h"
+#include "gui/window/abstractmainwindow.h"
 #include "gui/window/modalrun.h"
 
 #include <QCoreApplication>
@@ -27,12 +28,18 @@ inline QString AsTypedText(const QString& text)
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
-// Tells the user, over the window that asked, that the server did not do what he asked. The text
-// is shown as it stands, so a subject or a name in it is never taken for markup.
-inline void ShowRefusal(QWidget* window, const QString& text)
+// Tells the user, over the window that asked, that the server did not do what he asked, and why
+// when the reason is given (as the box's informative text). The text is shown as it stands, so a
+// subject or a name in it is never taken for markup. A window whose session ended says nothing:
+// the console has told the user why nothing more is done.
+inline void ShowRefusal(QWidget* window, const QString& text, const QString& reason = QString())
 {
+    if (const AbstractMainWindow* owner = ModalRun::windowOf(window); owner && owner->sessionEnded())
+        return;
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
+    if (!reason.isEmpty())
+        box.setInformativeText(AsTypedText(reason));
     modal::exec(box);
 }
 

@@ -5,10 +5,13 @@
 #include "busfixture.h"
 
 #include "client/component/clockcomponent.h"
+#include "client/component/exchangeprogress.h"
+#include "client/component/exchangeprogressdialog.h"
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
+#include "support/server/testserver.h"
 
 #include "network/messagedispatcher.h"
 
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +41,7 @@ using talvessa::test::ReplyFrame;
 using talvessa::test::ReplyGate;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
+using talvessa::test::TestServer;
 
 namespace {
 
@@ -347,6 +352,95 @@ TEST_F(WaitingForTheServer, WindowDeletedDuringTheWaitGoesOnceTheExchangeHasRetu
         std::vector<BusEntry> {BusEntry::heardError("closing", 37, 1, "select", -1, 1, "")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// The waiting dialog of a thread on which nothing but the exchange runs: no window, no clock, no
+// timer of a test. Only the exchange's end and the dialog's own timer can wake the wait.
+class IdleWait : public testing::Test
+{
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    IdleWait()
+    {
+        EXPECT_TRUE(m_translator.load(QStringLiteral(":build/client_en.qm")));
+        QCoreApplication::installTranslator(&m_translator);
+        talvessa::test::resetClientSession();
+        m_server.useForDispatcher();
+        m_server.setHandler(37, [](const ServerRequest&) { return ServerReply::ok("rows"); });
+        QCoreApplication::instance()->installEventFilter(&m_shown);
+    }
+    ~IdleWait() override
+    {
+        QCoreApplication::instance()->removeEventFilter(&m_shown);
+        QCoreApplication::removeTranslator(&m_translator);
+        talvessa::test::resetClientSession();
+    }
+
+    // Notes when a waiting dialog is shown; a filter wakes no event loop.
+    class ShownAt : public QObject
+    {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<ExchangeProgressDialog*>(watched) && !shown)
+                shown = Clock::now();
+            return false;
+        }
+        std::optional<Clock::time_point> shown;
+    };
+
+    // Sleeps until an exchange dispatched now would make its dialog due the given time after a
+    // whole second of the monotonic clock (which Qt's timers count in).
+    static void alignDialogDueTo(std::chrono::milliseconds afterTheSecond)
+    {
+        const auto ahead = MessageDispatcher::m_WaitAfter + ExchangeProgress::m_DialogDelay;
+        for (;;) {
+            const auto due = (Clock::now() + ahead).time_since_epoch() % 1s;
+            const auto late = (due - afterTheSecond + 1s) % 1s;
+            if (late < 3ms)
+                return;
+            // Asleep until just before the time, then awake: a sleep may end late.
+            const auto wait = 1s - late;
+            if (wait > 2ms)
+                std::this_thread::sleep_for(wait - 2ms);
+        }
+    }
+
+    QTranslator m_translator;
+    TestServer m_server;
+    talvessa::test::TimeoutScope m_timeouts {2000ms, 24h};
+    ShownAt m_shown;
+    ExchangeProgress m_progress;
+};
+
+// A coarse timer may fire up to a twentieth of its interval early, and does so where its due time
+// falls just after a whole second, to which it lines timers up: a wait that took that wake for the
+// dialog's due time slept on, and the dialog came only with the next event, here the reply a
+// second later. Each wait begins where that happens.
+TEST_F(IdleWait, DialogComesAtItsTimeThoughNothingElseWakesTheWait)
+{
+    // The reply comes well after the dialog is due, and ends the wait.
+    m_server.setFrameHook([](ReplyFrame& frame) {
+        frame.pauseAfter = 0;
+        frame.pause = 1200ms;
+    });
+    for (const std::chrono::milliseconds afterTheSecond : {4ms, 10ms, 16ms}) {
+        SCOPED_TRACE(afterTheSecond.count());
+        m_shown.shown.reset();
+        alignDialogDueTo(afterTheSecond);
+        const Clock::time_point start = Clock::now();
+
+        const std::string request = "select";
+        MessageDispatcher dispatcher(37, 1, request);
+        EXPECT_TRUE(dispatcher.dispatch());
+
+        EXPECT_EQ(dispatcher.getReply(), "rows");
+        ASSERT_TRUE(m_shown.shown) << "no dialog before the reply came";
+        const auto shownAfter = std::chrono::duration_cast<std::chrono::milliseconds>(*m_shown.shown - start);
+        EXPECT_GE(shownAfter, ExchangeProgress::m_DialogDelay);
+        EXPECT_LE(shownAfter, 800ms);
+    }
 }
 
 } // namespace

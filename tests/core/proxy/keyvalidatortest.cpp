@@ -278,6 +278,8 @@ constexpr int January = 1 | (1 << 1) | 0xFE000;
 constexpr int December = 1 | (1 << 12) | 0xFE000;
 constexpr int JanuaryOnWednesday = 1 | (1 << 1) | (1 << (13 + 3));
 constexpr int MondayOnly = 1 | 0x1FFE | (1 << (13 + 1));
+constexpr int FridayOnly = 1 | 0x1FFE | (1 << (13 + 5));
+constexpr int SundayOnly = 1 | 0x1FFE | (1 << 13);
 constexpr const char* Never = "9999-12-31 00:00:00";
 
 class KeyValidatorZones : public ::testing::TestWithParam<ZoneCase>
@@ -449,7 +451,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "2027-01-02", "2027-01-02 00:00:00", false, 0x20},
         // The expiry holds for a key with hours too, wherever its region is.
         ZoneCase{"ExpiryOfAKeyWithHoursInAnotherZone", "Asia/Kolkata", "00:00:00", "23:59:59",
-                 AllMonthsAndDays, "2027-01-01 22:00:00", "2027-01-01 22:00:00", false, 0x20}),
+                 AllMonthsAndDays, "2027-01-01 22:00:00", "2027-01-01 22:00:00", false, 0x20},
+        // Where daylight saving ends at 0:00 or 24:00 the hour before midnight comes twice; the
+        // second time it is still the evening before, not the first hour of the next day. A key
+        // for the next day alone stays shut, and opens once its day has come.
+        ZoneCase{"SantiagoRepeatedSaturdayEvening", "America/Santiago", "00:00:00", "00:00:00", SundayOnly,
+                 Never, "2027-04-04 03:30:00", false, 0x04},
+        ZoneCase{"SantiagoSundayAfterTheRepeatedHour", "America/Santiago", "00:00:00", "00:00:00",
+                 SundayOnly, Never, "2027-04-04 04:00:00", true, 0},
+        ZoneCase{"ChileContinentalRepeatedSaturdayEvening", "Chile/Continental", "00:00:00", "00:00:00",
+                 SundayOnly, Never, "2027-04-04 03:30:00", false, 0x04},
+        ZoneCase{"CairoRepeatedThursdayEvening", "Africa/Cairo", "00:00:00", "00:00:00", FridayOnly, Never,
+                 "2027-10-28 21:30:00", false, 0x04},
+        ZoneCase{"CairoFridayAfterTheRepeatedHour", "Africa/Cairo", "00:00:00", "00:00:00", FridayOnly,
+                 Never, "2027-10-28 22:00:00", true, 0},
+        ZoneCase{"BeirutRepeatedSaturdayEvening", "Asia/Beirut", "00:00:00", "00:00:00", SundayOnly, Never,
+                 "2027-10-30 21:30:00", false, 0x04},
+        ZoneCase{"NuukRepeatedSaturdayEvening", "America/Nuuk", "00:00:00", "00:00:00", SundayOnly, Never,
+                 "2027-10-31 01:30:00", false, 0x04},
+        ZoneCase{"GodthabRepeatedSaturdayEvening", "America/Godthab", "00:00:00", "00:00:00", SundayOnly,
+                 Never, "2027-10-31 01:30:00", false, 0x04},
+        ZoneCase{"ScoresbysundRepeatedSaturdayEvening", "America/Scoresbysund", "00:00:00", "00:00:00",
+                 SundayOnly, Never, "2027-10-31 01:30:00", false, 0x04},
+        // Hours on the same evening: 22:00 to 23:59:59 holds the repeated hour both times.
+        ZoneCase{"SantiagoRepeatedHourInsideEveningHours", "America/Santiago", "22:00:00", "23:59:59",
+                 AllMonthsAndDays, Never, "2027-04-04 03:30:00", true, 0}),
     [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyValidatorMonthsAndWeekdays, EachMonthBitAllowsOnlyItsMonth)
@@ -542,7 +568,8 @@ TEST(ShippedTimeZones, HoldTheRegionsTheseTestsUse)
     for (const char* region :
          {"America/New_York", "America/Los_Angeles", "Europe/London", "Australia/Sydney", "Pacific/Auckland",
           "America/Santiago", "Asia/Kolkata", "Asia/Kathmandu", "Pacific/Chatham", "Pacific/Apia",
-          "Pacific/Kiritimati", "Etc/GMT+12"}) {
+          "Pacific/Kiritimati", "Etc/GMT+12", "Chile/Continental", "Africa/Cairo", "Asia/Beirut", "America/Nuuk",
+          "America/Godthab", "America/Scoresbysund"}) {
         SCOPED_TRACE(region);
         EXPECT_TRUE(database.time_zone_from_region(region));
     }

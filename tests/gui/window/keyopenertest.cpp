@@ -13,10 +13,12 @@
 #include "gui/shippedtranslation.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/server/testserver.h"
 
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
 #include "openfolderkeyrequest3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,19 @@ protected:
         KeyClock::install(nullptr);
     }
 
+    // The key as the loopback server holds it now, read by the opener's direct exchange (36, 1);
+    // none: the server holds no such key.
+    void holdOnServer(const std::optional<qelt::data::DocumentKey>& key)
+    {
+        server.useForDispatcher();
+        server.setHandler(36, 1, [key](const talvessa::test::ServerRequest&) {
+            qelt::data::SelectDocumentKeyReply reply;
+            if (key)
+                *reply.add_document_key() = *key;
+            return talvessa::test::ServerReply::ok(reply.SerializeAsString());
+        });
+    }
+
     // Queues the keypad answer that types the digits and presses Enter.
     void typePasscode(const std::vector<const char*>& keys)
     {
@@ -154,36 +170,64 @@ protected:
     }
 
     talvessa::test::ShippedTranslation english;
+    talvessa::test::TestServer server;
     PinnedClock clock;
     RecordingWindow window;
     ModalDriver driver;
 };
 
+// The "new" mark is one bit of the key's properties word: the opener clears it in the word the
+// server holds now, so a bit another session set since the listing stays; a key whose mark is
+// already cleared there, or that cannot be read, is not written.
 TEST_F(KeyOpener, NewDocumentKeyAsksForItsDocumentThenClearsTheNewMark)
 {
     const qelt::data::DocumentKey key = documentKey(0x5); // new, and another property bit
-    DocumentKeyOpener opener(key);
-    EXPECT_TRUE(opener.open(&window));
-    EXPECT_TRUE(driver.verify());
-    ASSERT_EQ(window.sent.size(), 2u);
+    struct Case
+    {
+        const char* name;
+        std::optional<int> held; // the properties word on the server; none: no key there
+        std::optional<int> written;
+    };
+    const Case cases[] = {
+        {"another bit set elsewhere since the listing", 0xD, 0xC},
+        {"as listed", 0x5, 0x4},
+        {"opened elsewhere since the listing", 0x4, std::nullopt},
+        {"not readable", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.sent.clear();
+        std::optional<qelt::data::DocumentKey> stored;
+        if (c.held) {
+            stored = key;
+            stored->set_document_key_properties(*c.held);
+        }
+        holdOnServer(stored);
+        DocumentKeyOpener opener(key);
+        EXPECT_TRUE(opener.open(&window));
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(window.sent.size(), c.written ? 2u : 1u);
 
-    EXPECT_EQ(window.sent[0].major, 36);
-    EXPECT_EQ(window.sent[0].minor, -35);
-    qelt::data::SelectDocumentKeyRequest select;
-    ASSERT_TRUE(select.ParseFromString(window.sent[0].payload));
-    EXPECT_EQ(select.document_key_user_id(), UserId);
-    EXPECT_EQ(select.document_key_document_id(), DocumentId);
+        EXPECT_EQ(window.sent[0].major, 36);
+        EXPECT_EQ(window.sent[0].minor, -35);
+        qelt::data::SelectDocumentKeyRequest select;
+        ASSERT_TRUE(select.ParseFromString(window.sent[0].payload));
+        EXPECT_EQ(select.document_key_user_id(), UserId);
+        EXPECT_EQ(select.document_key_document_id(), DocumentId);
+        if (!c.written)
+            continue;
 
-    EXPECT_EQ(window.sent[1].major, 52);
-    EXPECT_EQ(window.sent[1].minor, -33);
-    qelt::data::UpdateDocumentKeyRequest update;
-    ASSERT_TRUE(update.ParseFromString(window.sent[1].payload));
-    // The key's ids and its properties alone: nothing else of the listed key is written back.
-    qelt::data::DocumentKey expected;
-    expected.mutable_document_key_document()->set_document_id(DocumentId);
-    expected.mutable_document_key_user()->set_user_id(UserId);
-    expected.set_document_key_properties(0x4);
-    EXPECT_EQ(update.document_key().SerializeAsString(), expected.SerializeAsString());
+        EXPECT_EQ(window.sent[1].major, 52);
+        EXPECT_EQ(window.sent[1].minor, -33);
+        qelt::data::UpdateDocumentKeyRequest update;
+        ASSERT_TRUE(update.ParseFromString(window.sent[1].payload));
+        // The key's ids and its properties alone: nothing else of the listed key is written back.
+        qelt::data::DocumentKey expected;
+        expected.mutable_document_key_document()->set_document_id(DocumentId);
+        expected.mutable_document_key_user()->set_user_id(UserId);
+        expected.set_document_key_properties(*c.written);
+        EXPECT_EQ(update.document_key().SerializeAsString(), expected.SerializeAsString());
+    }
 }
 
 TEST_F(KeyOpener, DocumentKeyOpenedBeforeSendsTheSelectAlone)
@@ -198,6 +242,7 @@ TEST_F(KeyOpener, PasscodeTypedOnTheKeypadOpensTheKey)
 {
     qelt::data::DocumentKey key = documentKey(1);
     key.mutable_document_key_security_descriptor()->set_password(verifierOf("2468"));
+    holdOnServer(key);
     typePasscode({"P02BL", "P04BL", "P06BL", "P08BL"});
     EXPECT_TRUE(DocumentKeyOpener(key).open(&window));
     EXPECT_TRUE(driver.verify());

@@ -143,56 +143,69 @@ std::string utcNowText()
 
 enum class Io { Ok, Closed, Timeout, Stopped };
 
-// The 25 logon values in reply order, with the reply fields they fill.
+// The 25 logon values in reply order, with the reply fields they fill: the encrypted bytes and
+// their length.
 struct LogonField
 {
     std::string LogonValues::*value;
-    std::function<void(AuthenticateUserReply&, const std::string&)> set;
-};
+    std::string* (AuthenticateUserReply::*bytes)();
+    void (AuthenticateUserReply::*length)(std::int32_t);
 
-#define TALVESSA_LOGON_FIELD(member, field)                                                                  \
-    LogonField                                                                                               \
-    {                                                                                                        \
-        &LogonValues::member, [](AuthenticateUserReply& reply, const std::string& bytes) {                   \
-            reply.set_##field(bytes);                                                                        \
-            reply.set_##field##_len(static_cast<std::int32_t>(bytes.size()));                                \
-        }                                                                                                    \
+    void set(AuthenticateUserReply& reply, const std::string& ciphertext) const
+    {
+        *(reply.*bytes)() = ciphertext;
+        (reply.*length)(static_cast<std::int32_t>(ciphertext.size()));
     }
+};
 
 const std::vector<LogonField>& logonFields()
 {
+    using R = AuthenticateUserReply;
     static const std::vector<LogonField> fields = {
-        TALVESSA_LOGON_FIELD(serverTimestamp, encrypted_server_time_stamp),
-        TALVESSA_LOGON_FIELD(encryptionKey, encrypted_encryption_key),
-        TALVESSA_LOGON_FIELD(sessionId, encrypted_session_id),
-        TALVESSA_LOGON_FIELD(userId, encrypted_user_id),
-        TALVESSA_LOGON_FIELD(userGroupId, encrypted_user_group_id),
-        TALVESSA_LOGON_FIELD(userName, encrypted_user_name),
-        TALVESSA_LOGON_FIELD(userLastName, encrypted_user_last_name),
-        TALVESSA_LOGON_FIELD(userFirstName, encrypted_user_first_name),
-        TALVESSA_LOGON_FIELD(userMiddleName, encrypted_user_middle_name),
-        TALVESSA_LOGON_FIELD(userDescription, encrypted_user_description),
-        TALVESSA_LOGON_FIELD(userProperties, encrypted_user_properties),
-        TALVESSA_LOGON_FIELD(userCreationDate, encrypted_user_creation_date),
-        TALVESSA_LOGON_FIELD(active, encrypted_active),
-        TALVESSA_LOGON_FIELD(activeRegion, encrypted_active_region),
-        TALVESSA_LOGON_FIELD(activeFrom, encrypted_active_from),
-        TALVESSA_LOGON_FIELD(activeTo, encrypted_active_to),
-        TALVESSA_LOGON_FIELD(audits, encrypted_audits),
-        TALVESSA_LOGON_FIELD(password, encrypted_password),
-        TALVESSA_LOGON_FIELD(permissions, encrypted_permissions),
-        TALVESSA_LOGON_FIELD(sessionDuration, encrypted_session_duration),
-        TALVESSA_LOGON_FIELD(expirationDate, encrypted_expiration_date),
-        TALVESSA_LOGON_FIELD(expirationAction, encrypted_expiration_action),
-        TALVESSA_LOGON_FIELD(
-            userSecurityDescriptorPasswordLength, encrypted_user_security_descriptor_password_length),
-        TALVESSA_LOGON_FIELD(userFolderId, encrypted_user_folder_id),
-        TALVESSA_LOGON_FIELD(userMessageFolderId, encrypted_user_message_folder_id),
+        {&LogonValues::serverTimestamp, &R::mutable_encrypted_server_time_stamp,
+            &R::set_encrypted_server_time_stamp_len},
+        {&LogonValues::encryptionKey, &R::mutable_encrypted_encryption_key,
+            &R::set_encrypted_encryption_key_len},
+        {&LogonValues::sessionId, &R::mutable_encrypted_session_id, &R::set_encrypted_session_id_len},
+        {&LogonValues::userId, &R::mutable_encrypted_user_id, &R::set_encrypted_user_id_len},
+        {&LogonValues::userGroupId, &R::mutable_encrypted_user_group_id, &R::set_encrypted_user_group_id_len},
+        {&LogonValues::userName, &R::mutable_encrypted_user_name, &R::set_encrypted_user_name_len},
+        {&LogonValues::userLastName, &R::mutable_encrypted_user_last_name,
+            &R::set_encrypted_user_last_name_len},
+        {&LogonValues::userFirstName, &R::mutable_encrypted_user_first_name,
+            &R::set_encrypted_user_first_name_len},
+        {&LogonValues::userMiddleName, &R::mutable_encrypted_user_middle_name,
+            &R::set_encrypted_user_middle_name_len},
+        {&LogonValues::userDescription, &R::mutable_encrypted_user_description,
+            &R::set_encrypted_user_description_len},
+        {&LogonValues::userProperties, &R::mutable_encrypted_user_properties,
+            &R::set_encrypted_user_properties_len},
+        {&LogonValues::userCreationDate, &R::mutable_encrypted_user_creation_date,
+            &R::set_encrypted_user_creation_date_len},
+        {&LogonValues::active, &R::mutable_encrypted_active, &R::set_encrypted_active_len},
+        {&LogonValues::activeRegion, &R::mutable_encrypted_active_region,
+            &R::set_encrypted_active_region_len},
+        {&LogonValues::activeFrom, &R::mutable_encrypted_active_from, &R::set_encrypted_active_from_len},
+        {&LogonValues::activeTo, &R::mutable_encrypted_active_to, &R::set_encrypted_active_to_len},
+        {&LogonValues::audits, &R::mutable_encrypted_audits, &R::set_encrypted_audits_len},
+        {&LogonValues::password, &R::mutable_encrypted_password, &R::set_encrypted_password_len},
+        {&LogonValues::permissions, &R::mutable_encrypted_permissions, &R::set_encrypted_permissions_len},
+        {&LogonValues::sessionDuration, &R::mutable_encrypted_session_duration,
+            &R::set_encrypted_session_duration_len},
+        {&LogonValues::expirationDate, &R::mutable_encrypted_expiration_date,
+            &R::set_encrypted_expiration_date_len},
+        {&LogonValues::expirationAction, &R::mutable_encrypted_expiration_action,
+            &R::set_encrypted_expiration_action_len},
+        {&LogonValues::userSecurityDescriptorPasswordLength,
+            &R::mutable_encrypted_user_security_descriptor_password_length,
+            &R::set_encrypted_user_security_descriptor_password_length_len},
+        {&LogonValues::userFolderId, &R::mutable_encrypted_user_folder_id,
+            &R::set_encrypted_user_folder_id_len},
+        {&LogonValues::userMessageFolderId, &R::mutable_encrypted_user_message_folder_id,
+            &R::set_encrypted_user_message_folder_id_len},
     };
     return fields;
 }
-
-#undef TALVESSA_LOGON_FIELD
 
 LogonValues valuesOf(const qelt::data::User& user)
 {
@@ -770,6 +783,10 @@ struct TestServer::Impl
             frame.header[CodeLength] = 0;
             frame.header[BodyLength] = static_cast<std::int32_t>(payload.size());
             break;
+        case Fault::Trickle:
+            frame.tricklePiece = 1;
+            frame.trickleInterval = std::chrono::milliseconds(parameter ? parameter : 1000);
+            break;
         case Fault::HugeCodeLength:
             frame.header[CodeLength] = static_cast<std::int32_t>(parameter ? parameter : 0x7FFFFFF0u);
             break;
@@ -793,7 +810,22 @@ struct TestServer::Impl
             written = *frame.pauseAfter;
             if (writeAll(fd, bytes.data(), written) != Io::Ok)
                 return;
-            std::this_thread::sleep_for(frame.pause);
+            if (frame.hold)
+                frame.hold();
+            else
+                std::this_thread::sleep_for(frame.pause);
+        }
+        if (frame.tricklePiece > 0) {
+            for (bool first = true; written < bytes.size(); first = false) {
+                // A client that leaves (or writes) between two pieces ends the trickle.
+                if (!first
+                    && wait(fd, POLLIN, static_cast<int>(frame.trickleInterval.count())) != Io::Timeout)
+                    return;
+                const std::size_t piece = std::min(frame.tricklePiece, bytes.size() - written);
+                if (writeAll(fd, bytes.data() + written, piece) != Io::Ok)
+                    return;
+                written += piece;
+            }
         }
         if (written < bytes.size() && writeAll(fd, bytes.data() + written, bytes.size() - written) != Io::Ok)
             return;

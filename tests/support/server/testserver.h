@@ -123,6 +123,12 @@ struct ReplyFrame
     // Write this many bytes of the frame, wait this long, then write the rest.
     std::optional<std::size_t> pauseAfter;
     std::chrono::milliseconds pause {0};
+    // Where set, the pause lasts until this returns instead (a test's gate, say).
+    std::function<void()> hold;
+    // Write what is left of the frame a piece of this many bytes at a time, waiting this long
+    // before each piece after the first, until the client leaves.
+    std::size_t tricklePiece = 0;
+    std::chrono::milliseconds trickleInterval {0};
 };
 
 // The logon reply the server would send for these values: each one encrypted for the client
@@ -143,6 +149,7 @@ enum class Fault {
     BodyInClear, // the payload in the clear body section, no code section
     HugeCodeLength, // the header claims a code section of parameter bytes (default ~2 GiB)
     ResetDuringRequest, // reset the connection once the request header has been read
+    Trickle, // write the reply one byte at a time, parameter milliseconds apart (default 1000)
 };
 
 // A Talvessa server on 127.0.0.1 for tests. It speaks the real wire protocol on its own thread:

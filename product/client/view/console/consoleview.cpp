@@ -4,6 +4,7 @@
 #include "resetpasswordwizard.h"
 #include "secrettext_p.h"
 #include "client/view/documents/restoredocumentwizard.h"
+#include "client/view/serverreply_p.h"
 
 #include "client/component/buscodes.h"
 #include "core/lib/registry.h"
@@ -402,6 +403,10 @@ bool ConsoleView::logOn()
     ClientAuthenticationContext::prepare();
     SpellChecker::instance()->prepare();
     LogonDialog dialog(this);
+    if (m_endedSession) {
+        dialog.offerSession(m_endedSession->userName, m_endedSession->serverName, m_endedSession->serverPort,
+            m_endedSession->defaultTimeZone);
+    }
     bool sent = false;
     while (modal::exec(dialog) == QDialog::Accepted) {
         const QString userName = dialog.getUserName();
@@ -424,6 +429,7 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
 {
     Registry::instance()->clear();
     Cryptographer::instance()->clear();
+    m_logonUserName = userName;
     MessageDispatcher::setServerName(serverName.toStdString());
     MessageDispatcher::setServerPort(serverPort);
     TimeZoneDatabase::instance()->setDefaultTimeZone(defaultTimeZone.toStdString());
@@ -508,6 +514,7 @@ void ConsoleView::enterLoggedOnMode()
     setWindowCaption(tr("ConsoleViewWindowTitle"), serverName, userName);
     QDir::setSearchPaths(QStringLiteral("pictures"), Settings().getPictureSearchPaths());
     setMode(m_loggedOnMode);
+    m_endedSession.reset();
     downloadDictionary();
 }
 
@@ -574,25 +581,49 @@ void ConsoleView::sessionEnded()
     if (m_sessionEnding || m_loggingOff || getMode() != m_loggedOnMode)
         return;
     m_sessionEnding = true;
+    // The logon that follows needs no more than the password: the server the user typed at his
+    // logon (stored or not), its port, his zone and his name are offered again.
+    m_endedSession = EndedSession {m_logonUserName,
+        QString::fromStdString(MessageDispatcher::getServerName()), MessageDispatcher::getServerPort(),
+        QString::fromStdString(TimeZoneDatabase::instance()->getDefaultTimeZoneRegion())};
     // Nothing more goes out under the dead session; the words added during it are lost with it.
     clearSession();
-    // The windows close at once, so that the one whose request brought the news tells nothing
-    // more; the box and the logon come from the event loop, once that request has returned.
+    // The windows are cut off from the session at once, so that the one whose request brought
+    // the news tells nothing more: those with unsaved changes stay open with them, the others
+    // close. The box and the logon come from the event loop, once that request has returned.
+    QStringList keptChanges;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const QPointer<AbstractMainWindow> window = qobject_cast<AbstractMainWindow*>(widget);
+        if (window && window != this && window->leaveEndedSession())
+            keptChanges << window->unsavedChanges();
+    }
     m_closeWaited.clear();
     closeWindowsOfEndedSession();
-    QTimer::singleShot(0, this, [this] {
-        modal::information(this, tr("SessionEndedWindowTitle"), tr("SessionEnded"));
+    QTimer::singleShot(0, this, [this, keptChanges] {
+        tellSessionEnded(keptChanges);
         if (modal::closing(this))
             return;
         logOnOnceWindowsClosed();
     });
 }
 
+void ConsoleView::tellSessionEnded(const QStringList& keptChanges)
+{
+    QMessageBox box(
+        QMessageBox::Information, tr("SessionEndedWindowTitle"), tr("SessionEnded"), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    if (!keptChanges.isEmpty()) {
+        // The names are shown as typed, never taken for markup.
+        box.setInformativeText(serverreply::AsTypedText(
+            tr("SessionEndedChangesKept") + QLatin1Char('\n') + keptChanges.join(QLatin1Char('\n'))));
+    }
+    modal::exec(box);
+}
+
 bool ConsoleView::closeWindowsOfEndedSession()
 {
-    // A window that waits for its dialogs closes once they have returned; one that its user
-    // kept open stays, without a session.
-    return closeOtherWindows() != WindowsClosed::Waiting;
+    // A window that waits for its dialogs closes once they have returned.
+    return closeOtherWindows(true) != WindowsClosed::Waiting;
 }
 
 void ConsoleView::logOnOnceWindowsClosed()
@@ -607,17 +638,25 @@ void ConsoleView::logOnOnceWindowsClosed()
     logOn();
 }
 
-ConsoleView::WindowsClosed ConsoleView::closeOtherWindows()
+ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded)
 {
+    // A window that is not shown yet is one being built (its manager shows it once it has read
+    // what it lists): when the session ended meanwhile, it is closed before it shows.
+    const auto concerned = [sessionEnded](const AbstractMainWindow* window) {
+        return window->isVisible() || (sessionEnded && !window->isClosing());
+    };
     QList<QPointer<AbstractMainWindow>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<AbstractMainWindow*>(widget);
-        if (window && window != this && window->isVisible())
+        if (window && window != this && concerned(window))
             windows.append(window);
     }
     bool waiting = false;
     for (const QPointer<AbstractMainWindow>& window : windows) {
-        if (!window || !window->isVisible())
+        if (!window || !concerned(window))
+            continue;
+        // It stays open with its unsaved changes.
+        if (sessionEnded && window->leaveEndedSession())
             continue;
         if (window->isClosing()) {
             waiting = true;
@@ -692,6 +731,11 @@ bool ConsoleView::endSession()
 
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
+    // A logoff confirmed while a window waited for the server (it was closed from the window
+    // system) runs inside that wait. The windows are closed and want no reply: their exchanges
+    // are given up, so that the words and the terminate request reach the server at once, on
+    // their own exchanges, and before the session is forgotten.
+    MessageDispatcher::giveUpExchanges();
     // A server that does not answer takes one Cancel: the session then ends here alone.
     if (uploadDictionary())
         emit deliverRequest(common::opcode::TerminateSession, 1, std::string());

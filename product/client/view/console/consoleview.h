@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -82,11 +84,14 @@ private:
     // Forgets the session in the client: caption, mode, spell checker, registry, keys.
     void clearSession();
     // The server no longer knows the session: the user is told once, the other windows close as
-    // at logoff, and the logon dialog opens.
+    // at logoff, those with unsaved changes excepted, which stay open without a session, and the
+    // logon dialog opens, offering the session that ended.
     void sessionEnded();
     // False while a window waits for its dialogs before it closes.
     bool closeWindowsOfEndedSession();
     void logOnOnceWindowsClosed();
+    // The one box that says the session ended, naming what the windows kept open hold unsaved.
+    void tellSessionEnded(const QStringList& keptChanges);
     // What became of the other windows when the logoff closed them: all closed, one kept open
     // (its user cancelled), or some close only once the dialogs they had open have returned.
     enum class WindowsClosed
@@ -95,7 +100,9 @@ private:
         Refused,
         Waiting,
     };
-    WindowsClosed closeOtherWindows();
+    // At the end of a session the windows are left as it ended (leaveEndedSession): those that
+    // stay open are passed over, and a window still being built is closed before it shows.
+    WindowsClosed closeOtherWindows(bool sessionEnded = false);
     // The logoff after its question: closes the other windows, then ends the session and quits;
     // when windows wait for their dialogs, it comes back once they have closed. False when a
     // window was kept open or the logoff goes on later.
@@ -116,6 +123,17 @@ private:
     bool m_loggingOff;
     // From the news that the server ended the session until the logon dialog opens.
     bool m_sessionEnding = false;
+    // The user name the console logged on with; and what the logon dialog offers after the
+    // server ended a session, until the next logon is granted.
+    QString m_logonUserName;
+    struct EndedSession
+    {
+        QString userName;
+        QString serverName;
+        int serverPort = 0;
+        QString defaultTimeZone;
+    };
+    std::optional<EndedSession> m_endedSession;
     std::function<void()> m_previousSessionRefusedObserver;
     // The windows whose close during this logoff waited for their dialogs to return.
     QList<QPointer<AbstractMainWindow>> m_closeWaited;

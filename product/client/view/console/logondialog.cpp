@@ -65,6 +65,21 @@ void LogonDialog::prepareRetry()
     m_userPasswordLineEdit->setFocus();
 }
 
+void LogonDialog::offerSession(
+    const QString& userName, const QString& serverName, int serverPort, const QString& defaultTimeZone)
+{
+    m_userNameLineEdit->setText(userName);
+    m_serverNameLineEdit->setText(serverName);
+    m_serverPortLineEdit->setText(QString::number(serverPort));
+    const int zone
+        = m_defaultTimeZoneComboBox->findText(defaultTimeZone, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (zone >= 0)
+        m_defaultTimeZoneComboBox->setCurrentIndex(zone);
+    m_userPasswordLineEdit->clear();
+    if (!userName.isEmpty())
+        m_userPasswordLineEdit->setFocus();
+}
+
 void LogonDialog::initialize()
 {
     initializeWindow();

@@ -27,6 +27,10 @@ public:
     // Readies the dialog to be run again after a refused logon: the user name, the network rows
     // and their values stay as they were, the password is empty and has the focus.
     void prepareRetry();
+    // Offers the user name, server, port and default time zone of a session that ended, in place
+    // of the stored ones, so that logging on again costs only the password, which has the focus.
+    void offerSession(
+        const QString& userName, const QString& serverName, int serverPort, const QString& defaultTimeZone);
 
 public slots:
     void toggleShowPassword(int state);

@@ -272,12 +272,12 @@ bool ResetPasswordReinitializeWizardPage::validatePage()
 
     std::string verifier = cryptographer->encodePassword(hash);
     secrettext::wipe(hash);
-    const bool updated = updateUserPassword(verifier);
-    if (updated)
+    const QString failure = updateUserPassword(verifier);
+    if (failure.isEmpty())
         Registry::instance()->setUserPassword(verifier);
     secrettext::wipe(verifier);
-    if (!updated) {
-        warn(tr("PasswordNotChangedWarning"));
+    if (!failure.isEmpty()) {
+        warn(tr("PasswordNotChangedWarning"), failure);
         return false;
     }
     // Nothing later needs what was typed: the line edits let go of it first, so that the copies
@@ -293,7 +293,7 @@ bool ResetPasswordReinitializeWizardPage::validatePage()
     return true;
 }
 
-bool ResetPasswordReinitializeWizardPage::updateUserPassword(const std::string& verifier)
+QString ResetPasswordReinitializeWizardPage::updateUserPassword(const std::string& verifier)
 {
     qelt::data::UpdateUserRequest request;
     qelt::data::User* const user = request.mutable_user();
@@ -304,18 +304,19 @@ bool ResetPasswordReinitializeWizardPage::updateUserPassword(const std::string& 
     secrettext::wipe(*user->mutable_user_security_descriptor()->mutable_password());
     request.Clear();
     if (!serialized)
-        return false;
+        return replyreason::reason(0, 0, nullptr);
 
-    bool updated = false;
+    QString failure = replyreason::noReply();
     {
         MessageDispatcher dispatcher(common::opcode::UpdateUser, 1, payload);
-        if (dispatcher.dispatch() && dispatcher.noEr()) {
+        if (dispatcher.dispatch()) {
             qelt::data::UpdateUserReply reply;
-            updated = reply.ParseFromString(dispatcher.getReply()) && replyreason::carriedOut(reply);
+            failure = replyreason::whyNotDone(
+                dispatcher.getMajorErcode(), dispatcher.getMinorErcode(), dispatcher.getReply(), reply);
         }
     }
     secrettext::wipe(payload);
-    return updated;
+    return failure;
 }
 
 void ResetPasswordReinitializeWizardPage::setLight(Light light)
@@ -334,7 +335,10 @@ void ResetPasswordReinitializeWizardPage::disableConfirmation()
     m_confirmNewPasswordLineEdit->setEnabled(false);
 }
 
-void ResetPasswordReinitializeWizardPage::warn(const QString& text)
+void ResetPasswordReinitializeWizardPage::warn(const QString& text, const QString& reason)
 {
-    modal::warning(this, tr("ResetPasswordReinitializeWizardPageTitle"), text, QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::Warning, tr("ResetPasswordReinitializeWizardPageTitle"), text, QMessageBox::Ok, this);
+    box.setInformativeText(reason);
+    modal::exec(box);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWizardPage>
 
 class QCheckBox;
@@ -39,9 +40,11 @@ private:
 
     void setLight(Light light);
     void disableConfirmation();
-    void warn(const QString& text);
-    // Sends the verifier in an update of the user's record; true when the server took it.
-    bool updateUserPassword(const std::string& verifier);
+    // A warning over the page, with why when there is a reason to give.
+    void warn(const QString& text, const QString& reason = QString());
+    // Sends the verifier in an update of the user's record; why the server did not take it, in
+    // the words the user reads, or empty when it did.
+    QString updateUserPassword(const std::string& verifier);
 
     QGroupBox* m_requirementsGroupBox;
     QCheckBox* m_lengthCheckBox;

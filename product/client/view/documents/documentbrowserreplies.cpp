@@ -6,6 +6,7 @@
 
 #include "documentbrowserview_p.h"
 
+#include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/groupkeyreader.h"
@@ -235,6 +236,12 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
         && carriesId(
             key.document_key_document().has_document_id(), key.document_key_document().document_id())) {
         emit updateDocumentKeyItem(key);
+        // The browser that opened the key shows it as the server now holds it.
+        if (m_askedFor) {
+            if (const std::optional<qelt::data::DocumentKey> stored = storedrecord::documentKey(
+                    key.document_key_document().document_id(), key.document_key_user().user_id()))
+                emit updateDocumentKeyItem(*stored);
+        }
         return;
     }
     // The document opened; only the key's mark of a new key stays. Said where it does not stop
@@ -314,6 +321,7 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
     const bool parsed = updated.ParseFromString(reply);
     if (parsed && done(majorErcode, minorErcode, updated)
         && carriesId(folder.has_folder_id(), folder.folder_id())) {
+        showStoredFolder(folder.folder_id());
         switch (minorOpcode) {
         case RenameFolderTag:
             renameFolderHandler(request);
@@ -335,6 +343,27 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
     else
         tellRefusal(tr("FolderNotChanged").arg(askedName(shown(folder.folder_name()))),
             whyNotDone(majorErcode, minorErcode, parsed, updated));
+}
+
+// After its own change of a document or a folder the browser shows the record as the server
+// stored it, with what other sessions changed in it since it was listed; the other browsers
+// apply what the request carried.
+void DocumentBrowserView::showStoredDocument(int documentId)
+{
+    if (!m_askedFor)
+        return;
+    if (const std::optional<qelt::data::Document> stored = storedrecord::document(documentId))
+        emit updateDocumentItem(*stored);
+}
+
+void DocumentBrowserView::showStoredFolder(int folderId)
+{
+    if (!m_askedFor)
+        return;
+    if (const std::optional<qelt::data::Folder> stored = storedrecord::folder(folderId)) {
+        emit renameFolderItem(*stored);
+        emit redescribeFolderItem(*stored);
+    }
 }
 
 void DocumentBrowserView::renameFolderHandler(const std::string& request)
@@ -379,6 +408,7 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
     if (parsed && done(majorErcode, minorErcode, updated)
         && carriesId(document.has_document_id(), document.document_id())) {
         updateDocumentHandler(request);
+        showStoredDocument(document.document_id());
         if (minorOpcode == MoveDocumentTag)
             moveDocumentHandler(request);
         return;
@@ -534,7 +564,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
             pasted = &document;
     }
     if (!pasted) {
-        tellRefusal(tr("DocumentNotPasted").arg(askedName()));
+        tellRefusal(tr("DocumentNotPasted").arg(askedName()), replyreason::notFound());
         return;
     }
     // The browser copies only the user's own documents, so a paste copies nothing else: a

@@ -331,8 +331,10 @@ bool DocumentBrowserView::currentFolderId(int& id)
 void DocumentBrowserView::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const google::protobuf::MessageLite& request, const QString& subject)
 {
+    // A window that is closing asks for nothing more (the documents of a folder whose folders it
+    // listed, say): nobody waits for the reply, and a logoff may be ending the session.
     std::string payload;
-    if (!request.SerializeToString(&payload))
+    if (isClosing() || !request.SerializeToString(&payload))
         return;
     const QScopedValueRollback<QString> naming(m_subject, subject);
     // A request made while an exchange waits (by a timer) is answered once that exchange has

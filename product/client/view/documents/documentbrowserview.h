@@ -66,14 +66,30 @@ public:
     SidePaneListWidget* sidePane() const { return m_sidePane; }
 
 signals:
-    // The main pane's item slots, then the side pane's folder-key shortcut slots.
-    MAIN_PANE_LIST_RECORD_ITEMS
+    // The main pane's item slots, with the side pane's folder-key shortcut slots among them.
+    void addFolderItem(const qelt::data::Folder& folder);
+    void removeFolderItem(int folderId);
+    void renameFolderItem(const qelt::data::Folder& folder);
+    void redescribeFolderItem(const qelt::data::Folder& folder);
+    void addDocumentItem(const qelt::data::Document& document);
+    void removeDocumentItem(int documentId);
+    void updateDocumentItem(const qelt::data::Document& document);
+    void addGroupKeyItem(const qelt::data::GroupKey& groupKey);
+    void addUserItem(const qelt::data::User& user);
+    void addFolderKeyItem(const qelt::data::FolderKey& folderKey);
     void addFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey);
     void updateFolderKeyShortcutItem(const qelt::data::FolderKey& folderKey);
-    MAIN_PANE_LIST_DOCUMENT_KEY_ITEMS
+    void addDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
+    void updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey);
 
 public slots:
-    ICOMPONENT_RECEIVE_OVERRIDES
+    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
+        const std::string& event = std::string()) override;
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string(), common::Ercode majorErcode = 0,
+        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
+    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+        const std::string& request = std::string()) override;
     void openHomeFolder();
     void openHomeGroups();
     void newFolder();
@@ -82,13 +98,32 @@ public slots:
     void folderShortcutItemSelected(const qelt::data::Folder& folder);
     void folderKeyShortcutItemSelected(const qelt::data::FolderKey& folderKey);
     // Those that follow, but for the new and paste commands, take the main pane's signals.
-    MAIN_PANE_LIST_RECORD_SELECTIONS
-    MAIN_PANE_LIST_FOLDER_COMMANDS
+    void documentItemSelected(const qelt::data::Document& document);
+    void groupKeyItemSelected(const qelt::data::GroupKey& groupKey);
+    void userItemSelected(const qelt::data::User& user);
+    void folderKeyItemSelected(const qelt::data::FolderKey& folderKey);
+    void documentKeyItemSelected(const qelt::data::DocumentKey& documentKey);
+    void openFolder(const qelt::data::Folder& folder);
+    void deleteFolder(const qelt::data::Folder& folder);
+    void renameFolder(const qelt::data::Folder& folder);
+    void redescribeFolder(const qelt::data::Folder& folder);
+    void openFolderKeyring(const qelt::data::Folder& folder);
+    void moveFolder(const qelt::data::Folder& folder);
+    void moveFolder(const qelt::data::Folder& folder, int folderId);
     void newDocument();
     void openDocument(const qelt::data::Document& document);
     void copyDocument(const qelt::data::Document& document);
     void pasteItem();
-    MAIN_PANE_LIST_DOCUMENT_AND_OPEN_COMMANDS
+    void deleteDocument(const qelt::data::Document& document);
+    void renameDocument(const qelt::data::Document& document);
+    void redescribeDocument(const qelt::data::Document& document);
+    void openDocumentKeyring(const qelt::data::Document& document);
+    void moveDocument(const qelt::data::Document& document);
+    void moveDocument(const qelt::data::Document& document, int folderId);
+    void openGroupKey(const qelt::data::GroupKey& groupKey);
+    void openUser(const qelt::data::User& user);
+    void openFolderKey(const qelt::data::FolderKey& folderKey);
+    void openDocumentKey(const qelt::data::DocumentKey& documentKey);
     void clipboardChanged(QClipboard::Mode mode);
     void folderDocumentSearch();
 
@@ -147,6 +182,9 @@ protected:
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply);
 
+    // After this browser's own update: its item takes the record as the server stored it.
+    void showStoredDocument(int documentId);
+    void showStoredFolder(int folderId);
     void renameFolderHandler(const std::string& request);
     void redescribeFolderHandler(const std::string& request);
     void moveFolderHandler(const std::string& request);

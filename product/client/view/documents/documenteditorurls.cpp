@@ -90,8 +90,8 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    if (!sendOwnRequest(op::InsertDocumentWebpage, 1, request))
-        warn(tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
+    sendOwnRequest(op::InsertDocumentWebpage, 1, request,
+        tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
 }
 
 void DocumentEditorView::editUrl(const Url& url)
@@ -103,8 +103,8 @@ void DocumentEditorView::editUrl(const Url& url)
     webpage->set_document_webpage_document_id(m_document.document_id());
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
-    if (!sendOwnRequest(op::UpdateDocumentWebpage, 1, request))
-        warn(tr("UrlDescriptionNotChanged").arg(url.toDisplayString()));
+    sendOwnRequest(
+        op::UpdateDocumentWebpage, 1, request, tr("UrlDescriptionNotChanged").arg(url.toDisplayString()));
 }
 
 void DocumentEditorView::removeUrl(QListWidgetItem* item)
@@ -125,12 +125,13 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
-    if (!sendOwnRequest(op::DeleteDocumentWebpage, 1, request))
-        warn(tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
+    sendOwnRequest(op::DeleteDocumentWebpage, 1, request,
+        tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
 }
 
-void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     // The items of the list that name the web page of that hash.
     const auto listed = [this](const std::string& hash) {
@@ -142,15 +143,16 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::
         }
         return found;
     };
-    bool accepted = false;
+    QString failure;
     if (majorOpcode == op::InsertDocumentWebpage) {
         qelt::data::InsertDocumentWebpageRequest insert;
         if (!insert.ParseFromString(request)
             || insert.document_webpage().document_webpage_document_id() != m_document.document_id())
             return;
         // The insert has no reply message: the error pair alone tells.
-        accepted = majorErcode == 0 && minorErcode == 0;
-        if (accepted) {
+        if (majorErcode != 0 || minorErcode != 0)
+            failure = replyreason::reason(majorErcode, minorErcode, nullptr);
+        if (failure.isEmpty()) {
             const qelt::data::DocumentWebpage& webpage = insert.document_webpage();
             Url url(QString::fromStdString(webpage.document_webpage_url()));
             url.setDocumentId(webpage.document_webpage_document_id());
@@ -162,8 +164,8 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::
         if (!update.ParseFromString(request)
             || update.document_webpage().document_webpage_document_id() != m_document.document_id())
             return;
-        accepted = performed<qelt::data::UpdateDocumentWebpageReply>(majorErcode, minorErcode, reply);
-        if (accepted) {
+        failure = whyNotPerformed<qelt::data::UpdateDocumentWebpageReply>(majorErcode, minorErcode, reply);
+        if (failure.isEmpty()) {
             const QString description
                 = QString::fromStdString(update.document_webpage().document_webpage_description());
             for (QListWidgetItem* item : listed(update.document_webpage().document_webpage_url_hash()))
@@ -174,12 +176,10 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::
         if (!remove.ParseFromString(request)
             || remove.document_webpage_document_id() != m_document.document_id())
             return;
-        accepted = performed<qelt::data::DeleteDocumentWebpageReply>(majorErcode, minorErcode, reply);
-        if (accepted)
+        failure = whyNotPerformed<qelt::data::DeleteDocumentWebpageReply>(
+            majorErcode, minorErcode, reply, replyreason::Action::Delete);
+        if (failure.isEmpty())
             qDeleteAll(listed(remove.document_webpage_url_hash()));
     }
-    if (m_ownRequest.opcode == majorOpcode && !m_ownRequest.answered) {
-        m_ownRequest.answered = true;
-        m_ownRequest.accepted = accepted;
-    }
+    takeOwnReply(majorOpcode, minorOpcode, request, failure);
 }

@@ -12,6 +12,7 @@
 
 #include "client/component/buscodes.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyproxy.h"
 #include "core/proxy/documentkeyreader.h"
@@ -204,10 +205,14 @@ bool DocumentEditorView::mayUpdate() const
         && reader.permission(DocumentKeyProxy::PermissionUpdate);
 }
 
-void DocumentEditorView::warn(const QString& text)
+void DocumentEditorView::warn(const QString& text, const QString& reason)
 {
+    // Once the session ended, nothing is done here any more, and the console has said why.
+    if (sessionEnded())
+        return;
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(reason);
     modal::exec(box);
 }
 
@@ -558,11 +563,14 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    // Kept open after its session ended, the window belongs to none.
+    if (sessionEnded())
+        return;
     if (majorOpcode == op::UpdateDocument)
         updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
         || majorOpcode == op::DeleteDocumentWebpage)
-        urlReplyHandler(majorOpcode, request, majorErcode, minorErcode, reply);
+        urlReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
 
 void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -572,8 +580,10 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
     qelt::data::UpdateDocumentRequest update;
     if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
         return;
-    const bool accepted = performed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
-    if (m_ownRequest.opcode != op::UpdateDocument || m_ownRequest.answered) {
+    const QString failure = whyNotPerformed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
+    const bool accepted = failure.isEmpty();
+    const std::optional<bool> senderWaits = takeOwnReply(op::UpdateDocument, minorOpcode, request, failure);
+    if (!senderWaits) {
         // Another window changed this document (a rename, a move): keep what it changed, so
         // that the next save does not undo it, and keep the unsaved edits marked as such.
         if (!accepted)
@@ -584,14 +594,41 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         setCaption(m_textDocument->isModified());
         return;
     }
-    m_ownRequest.answered = true;
-    m_ownRequest.accepted = accepted;
     if (!accepted)
         return;
-    setCaption(false);
-    m_textDocument->setModified(false);
-    if (minorOpcode == CloseSaveTag)
+    // The window shows the document as the server stored it, with what other sessions changed
+    // in it since it opened (its name in the caption); when it cannot be read, what this window
+    // wrote is put over its copy.
+    if (std::optional<qelt::data::Document> stored = storedrecord::document(m_document.document_id()))
+        m_document = *stored;
+    else
+        m_document.MergeFrom(update.document());
+    // Text typed while a held save waited is not saved by it.
+    if (update.document().document_body() == m_textDocument->toHtml().toUtf8().toStdString())
+        m_textDocument->setModified(false);
+    setCaption(m_textDocument->isModified());
+    if (minorOpcode == CloseSaveTag && !m_textDocument->isModified())
         close();
+}
+
+std::optional<bool> DocumentEditorView::takeOwnReply(
+    common::Opcode opcode, common::Opcode tag, const std::string& request, const QString& failure)
+{
+    const auto own = std::find_if(m_ownRequests.begin(), m_ownRequests.end(), [&](const OwnRequest& sent) {
+        return !sent.answered && sent.opcode == opcode && sent.tag == tag && sent.payload == request;
+    });
+    if (own == m_ownRequests.end())
+        return std::nullopt;
+    if (own->waiting) {
+        own->answered = true;
+        own->failure = failure;
+        return true;
+    }
+    const QString refusal = own->refusal;
+    m_ownRequests.erase(own);
+    if (!failure.isEmpty())
+        warn(refusal, failure);
+    return false;
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while
@@ -599,7 +636,8 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    if (!m_textDocument->isModified() || !mayUpdate())
+    // A deleted document has nowhere to go, nor has an ended session; its Save is off.
+    if (!m_textDocument->isModified() || !mayUpdate() || recordDeleted() || sessionEnded())
         return;
     const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
@@ -614,8 +652,8 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    if (!sendOwnRequest(op::UpdateDocument, tag, request))
-        warn(tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())));
+    sendOwnRequest(op::UpdateDocument, tag, request,
+        tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())));
 }
 
 void DocumentEditorView::modificationChanged(bool changed)
@@ -629,12 +667,18 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // When the session has run out or the document was deleted the window closes whatever the
-    // answer: there is no Cancel. A deleted document takes no save either: the user is told his
-    // changes go.
+    if (sessionEnded()) {
+        event->setAccepted(discardAfterSessionEnded(m_sessionDuration->ended()));
+        return;
+    }
+    // When the session has run out the window closes whatever the answer: there is no Cancel. A
+    // deleted document takes no save; Cancel keeps the window with the text typed in it, to copy,
+    // export or print it.
     const bool deleted = recordDeleted();
-    const bool forced = deleted || m_sessionDuration->ended();
+    const bool forced = m_sessionDuration->ended();
     const bool maySave = !deleted && mayUpdate();
+    if (deleted)
+        m_saveAction->setEnabled(false);
     QMessageBox::StandardButtons buttons = QMessageBox::Discard;
     if (maySave)
         buttons |= QMessageBox::Save;
@@ -646,7 +690,7 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
                                      Linguist::tr("QuestionMark"));
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, buttons, this);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(maySave ? QMessageBox::Save : QMessageBox::Discard);
+    box.setDefaultButton(maySave ? QMessageBox::Save : forced ? QMessageBox::Discard : QMessageBox::Cancel);
     const int answer = modal::exec(box);
     if (answer == QMessageBox::Save)
         saveDocument(CloseSaveTag);
@@ -659,6 +703,36 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         event->accept();
+}
+
+QString DocumentEditorView::unsavedChanges() const
+{
+    return m_textDocument->isModified() ? utils::ShownText(m_document.document_name()) : QString();
+}
+
+void DocumentEditorView::keepWithoutSession()
+{
+    // The text is shown as the user left it, and read only: what the descriptor lets him do with
+    // it (find, copy, export, print) he still may; nothing reaches the server.
+    if (m_revisionDockWidget->isVisible())
+        m_revisionDockWidget->hide();
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = m_descriptor;
+    DocumentKeyWriter writer(scratch, DocumentKeyProxy::InitializeNone);
+    writer.setPermission(DocumentKeyProxy::PermissionUpdate, false);
+    writer.setPermission(DocumentKeyProxy::PermissionCopyFromClipboard, false);
+    const qelt::data::SecurityDescriptor reading = scratch.document_key_security_descriptor();
+    const bool copy = DocumentKeyReader(scratch).permission(DocumentKeyProxy::PermissionCopyToClipboard);
+    m_editor->setReadOnly(true);
+    m_editor->setTextInteractionFlags(
+        copy ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
+    setToolBarsEnabled(false);
+    enableToolBars(reading);
+    setDockWidgetsEnabled(false);
+    setActionsEnabled(false);
+    enableActions(reading);
+    m_optionsAction->setEnabled(false);
+    TextEditorView<DocumentEditor>::keepWithoutSession();
 }
 
 // Exports, printing and the clipboard.

@@ -107,8 +107,11 @@ public slots:
     void initializeIconToolBar() override;
     virtual void setDockWidgetsEnabled(bool enabled);
 
+    QString unsavedChanges() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keepWithoutSession() override;
     void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply);
@@ -127,16 +130,30 @@ private:
     bool mayUpdate() const;
     void setCaption(bool modified);
     void sendAudit(common::Opcode opcode, unsigned int size);
-    // Sends one of this window's own requests and tells whether the server accepted it, as
-    // judged by receiveReply; a request that cannot be serialised or gets no reply was not.
+    // What became of one of this window's own requests when the emit that sent it returned.
+    enum class OwnOutcome {
+        Accepted,
+        Refused, // or not sent, or no reply came: the user was told why
+        Later, // held until another exchange ends: its reply, judged when it comes, tells
+    };
+    // Sends one of this window's own requests, judged by receiveReply. refusal is what the user
+    // is told, with the reason, when the server does not accept it: at once, or when a held
+    // request's reply comes later.
     template <typename Request>
-    bool sendOwnRequest(common::Opcode opcode, common::Opcode tag, const Request& request);
+    OwnOutcome sendOwnRequest(
+        common::Opcode opcode, common::Opcode tag, const Request& request, const QString& refusal);
+    // Whether the reply answers a request of this window's own (same opcode, tag and payload),
+    // which then no longer waits: nothing when it does not; true when its sender still waits and
+    // judges it; false when it came after its sender returned, and is judged here. failure is why
+    // the server did not accept it, empty when it did.
+    std::optional<bool> takeOwnReply(
+        common::Opcode opcode, common::Opcode tag, const std::string& request, const QString& failure);
     // Judges the reply to a URL insert, update or delete of this document and applies to the
     // list what the server accepted.
-    void urlReplyHandler(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
-        common::Ercode minorErcode, const std::string& reply);
-    // Tells the user, in a warning over this window, that something was not done.
-    void warn(const QString& text);
+    void urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    // Tells the user, in a warning over this window, that something was not done, and why.
+    void warn(const QString& text, const QString& reason = QString());
 
     qelt::data::Document m_document;
     TextDocument* m_textDocument;
@@ -154,12 +171,18 @@ private:
     bool m_iconToolBarPlaced = false;
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
-    // This window's own request while it travels the bus, and the verdict on its reply.
+    // This window's own requests until their replies are in, and the verdict on each reply.
     struct OwnRequest
     {
+        int serial = 0;
         common::Opcode opcode = 0;
+        common::Opcode tag = 0;
+        std::string payload;
+        QString refusal;
+        bool waiting = true; // its sender has not returned yet
         bool answered = false;
-        bool accepted = false;
+        QString failure; // why the server did not accept it; empty when it did
     };
-    OwnRequest m_ownRequest;
+    std::vector<OwnRequest> m_ownRequests;
+    int m_ownSerial = 0;
 };

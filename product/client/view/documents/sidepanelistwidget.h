@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/view/panegestures_p.h"
 #include "gui/window/abstractsidepanelistwidget.h"
 #include "gui/itemdata.h"
 #include "gui/itemidindex.h"
@@ -56,7 +55,10 @@ public slots:
     void removeFolderShortcutItem(int folderId);
 
 protected:
-    PANE_GESTURE_OVERRIDES
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "keyringviewtemplate_p.h"
 
 #include "client/view/serverreply_p.h"
+#include "client/view/storedrecord_p.h"
 
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
@@ -75,6 +76,13 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
         to.mutable_document_key_user()->set_user_id(from.document_key_user().user_id());
     }
 
+    // The key with the ids of the key given, as the server holds it now.
+    static std::optional<Key> stored(const Key& key, QString* why)
+    {
+        return storedrecord::documentKey(
+            key.document_key_document().document_id(), key.document_key_user().user_id(), why);
+    }
+
     static DeleteRequest deleteRequest(const Key& key)
     {
         DeleteRequest request;
@@ -87,6 +95,13 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     {
         qelt::data::DeleteDocumentKeyReply removed;
         return removed.ParseFromString(reply) && serverreply::CarriedOut(removed);
+    }
+    // Why the reply to a delete does not say that the server deleted the key; empty when it does.
+    static QString whyNotDeleted(
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    {
+        qelt::data::DeleteDocumentKeyReply removed;
+        return replyreason::whyNotDone(majorErcode, minorErcode, reply, removed, replyreason::Action::Delete);
     }
 };
 

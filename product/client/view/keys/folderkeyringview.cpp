@@ -4,6 +4,8 @@
 #include "folderkeyringpanetreewidget.h"
 #include "keyringviewtemplate_p.h"
 
+#include "client/view/storedrecord_p.h"
+
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/folderkeywriter.h"
 #include "gui/window/modalrun.h"
@@ -62,6 +64,13 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
         to.mutable_folder_key_user()->set_user_id(from.folder_key_user().user_id());
     }
 
+    // The key with the ids of the key given, as the server holds it now.
+    static std::optional<Key> stored(const Key& key, QString* why)
+    {
+        return storedrecord::folderKey(
+            key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), why);
+    }
+
     static DeleteRequest deleteRequest(const Key& key)
     {
         DeleteRequest request;
@@ -71,6 +80,13 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     }
     // A folder key's delete has no reply message: the error pair alone tells a refusal.
     static bool deleted(const std::string&) { return true; }
+    // Why the server did not delete the key, by the error pair alone; empty when it did.
+    static QString whyNotDeleted(common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+    {
+        return majorErcode == 0 && minorErcode == 0
+            ? QString()
+            : replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete);
+    }
 };
 
 template class KeyringViewTemplate<qelt::data::FolderKey, FolderKeyringPaneTreeWidget>;

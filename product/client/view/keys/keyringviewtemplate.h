@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,15 +52,20 @@ protected:
     // constructor, so that the geometry is read under its class name.
     void initialize();
 
+    // Adds to an update, from the edited key, what it carries even when the listing holds the
+    // same: a value the user chose again, which the store may no longer hold.
+    using Carry = std::function<void(const Key& edited, Key& changes)>;
+
     // False when the server refused the save.
     bool saveKey(QTreeWidgetItem* item);
+    bool saveKey(QTreeWidgetItem* item, const Carry& carry);
     void revertKey(QTreeWidgetItem* item);
     void deleteKey(QTreeWidgetItem* item);
     // The key item at or above the tree's current item.
     QTreeWidgetItem* currentKeyItem() const;
     // Stores the edited key in the item and saves it at once; when the server does not save it,
     // the item keeps the edited key it had.
-    void storeAndSave(QTreeWidgetItem* item, const Key& key);
+    void storeAndSave(QTreeWidgetItem* item, const Key& key, const Carry& carry = Carry());
     // Sends one insert request a key.
     void insertKeys(const QList<Key>& keys);
     // Tells the user, in one warning over this window, of the changes it asked for that the
@@ -72,9 +78,10 @@ protected:
     };
     // Runs the wizard that makeWizard builds for a copy of the current key's edited key, after
     // start(wizard, key) has set its page to what the key holds now; when it is accepted and
-    // write(wizard, writer) takes its result, stores the copy and saves it.
+    // write(wizard, writer) takes its result, stores the copy and saves it with what carry adds.
     template <typename MakeWizard, typename Write, typename Start = KeepDefaults>
-    void editCurrentKey(MakeWizard makeWizard, Write write, Start start = Start());
+    void editCurrentKey(
+        MakeWizard makeWizard, Write write, Start start = Start(), const Carry& carry = Carry());
     // The same with a set-property wizard built from the object's name and the key's holder.
     template <typename Wizard, typename Write, typename Start = KeepDefaults>
     void setProperty(Write write, Start start = Start());
@@ -101,7 +108,7 @@ private:
     // The holder of the request, when this window asked for it.
     std::optional<QString> takeAsked(common::Opcode majorOpcode, const std::string& request);
     // Notes that the server did not make the change of the holder's key that this window asked for.
-    void refuse(common::Opcode majorOpcode, const QString& holder);
+    void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason);
     static QString holderOf(const Key& key);
 
     void initializeWindow();
@@ -117,6 +124,8 @@ private:
     std::vector<AskedRequest> m_asked;
     // The holders of the keys whose change the server refused, and what was refused.
     QStringList m_refusedHolders;
+    // Why the first of those refused was.
+    QString m_refusalReason;
     const char* m_refusal = nullptr;
 };
 

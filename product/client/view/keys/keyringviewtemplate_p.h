@@ -18,6 +18,7 @@
 #include "client/view/recordchanges_p.h"
 #include "client/view/serverreply_p.h"
 #include "gui/itemicons.h"
+#include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
@@ -27,7 +28,6 @@
 
 #include <QAction>
 #include <QIcon>
-#include <QTime>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
@@ -35,6 +35,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 template <typename Key, typename Tree>
 KeyringViewTemplate<Key, Tree>::KeyringViewTemplate(int objectId, const QString& objectName, QWidget* parent)
@@ -142,12 +143,25 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
         return;
     // Only the window that asked speaks of a refusal; the others stay as they are.
     const std::optional<QString> holder = takeAsked(majorOpcode, request);
-    if (!done && holder)
-        refuse(majorOpcode, *holder);
+    if (done || !holder)
+        return;
+    QString why;
+    if (majorOpcode == Traits::DeleteOpcode) {
+        why = Traits::whyNotDeleted(majorErcode, minorErcode, reply);
+    } else if (majorOpcode == Traits::UpdateOpcode) {
+        typename Traits::UpdateReply updated;
+        why = replyreason::whyNotDone(majorErcode, minorErcode, reply, updated);
+    } else {
+        typename Traits::InsertReply inserted;
+        why = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
+    }
+    // Carried out, but not as asked (another object's key): a reply this window cannot read.
+    refuse(majorOpcode, *holder, why.isEmpty() ? replyreason::reason(0, 0, nullptr) : why);
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QString& holder)
+void KeyringViewTemplate<Key, Tree>::refuse(
+    common::Opcode majorOpcode, const QString& holder, const QString& reason)
 {
     using Traits = KeyringViewTraits<Key>;
     if (majorOpcode == Traits::DeleteOpcode)
@@ -156,6 +170,8 @@ void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QS
         m_refusal = "KeyNotSavedWarning";
     else
         m_refusal = "KeyNotCreatedWarning";
+    if (m_refusedHolders.isEmpty())
+        m_refusalReason = reason;
     m_refusedHolders << holder;
 }
 
@@ -215,12 +231,21 @@ bool KeyringViewTemplate<Key, Tree>::send(
     if (!request.SerializeToString(&payload))
         return false;
     const int refusedBefore = m_refusedHolders.size();
+    // Made while another exchange runs, a request is sent once that one has ended, and its reply
+    // comes later.
+    const bool held = MessageDispatcher::exchanging();
     m_asked.push_back({majorOpcode, payload, holder});
-    emit deliverRequest(majorOpcode, 1, payload);
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(majorOpcode, 1, payload);
+    }
     // The bus delivers the reply before it returns; a request still waiting got none (the exchange
     // broke after the server read it), so nothing is known to be done.
-    if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
-        refuse(majorOpcode, *unanswered);
+    if (!held) {
+        if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
+            refuse(majorOpcode, *unanswered, replyreason::noReply());
+    }
     return m_refusedHolders.size() == refusedBefore;
 }
 
@@ -244,7 +269,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
         return;
     const QString text = View::tr(m_refusal).arg(m_refusedHolders.join(QStringLiteral("; ")));
     m_refusedHolders.clear();
-    serverreply::ShowRefusal(this, text);
+    serverreply::ShowRefusal(this, text, std::exchange(m_refusalReason, QString()));
 }
 
 template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::holderOf(const Key& key)
@@ -274,20 +299,42 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
 
 template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item)
 {
+    return saveKey(item, Carry());
+}
+
+template <typename Key, typename Tree>
+bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry& carry)
+{
     using Traits = KeyringViewTraits<Key>;
     // The document keyring sends every key item it is asked to save, the folder keyring only a
-    // modified one.
-    if (Traits::SavesUnchangedKeys ? !keyringtree::isKeyItem(item)
-                                   : !item || !keyringtree::modified<Traits>(item))
+    // modified one; what must be carried goes out in either.
+    if (Traits::SavesUnchangedKeys || carry ? !keyringtree::isKeyItem(item)
+                                            : !item || !keyringtree::modified<Traits>(item))
         return true;
     // The key's ids and what the owner changed in it since it was listed: the rest of the listed
-    // key (its document or folder, its holder's and owner's records) is not written back.
+    // key (its document or folder, its holder's and owner's records) is not written back. The
+    // key is read just before: its active and permission words go out as the server holds them
+    // now with only the boxes the owner toggled changed, so that a bit another session changed
+    // since the listing stays as that session left it. A key that cannot be read is not written.
     const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    QString why;
+    const std::optional<Key> current = Traits::stored(edited, &why);
+    if (!current) {
+        refuse(Traits::UpdateOpcode, holderOf(edited), why);
+        return false;
+    }
     typename Traits::UpdateRequest request;
     Key* changes = Traits::mutableKey(request);
-    *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited);
+    *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited, *current);
+    if (carry)
+        carry(edited, *changes);
     Traits::identify(*changes, edited);
-    return send(Traits::UpdateOpcode, request, holderOf(edited));
+    if (!send(Traits::UpdateOpcode, request, holderOf(edited)))
+        return false;
+    // The row shows the key as the server stored it, with what other sessions changed in it.
+    if (const std::optional<Key> saved = Traits::stored(edited, nullptr))
+        emitSignal(Traits::keyUpdated, *saved);
+    return true;
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()
@@ -349,13 +396,13 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key)
+void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key, const Carry& carry)
 {
     const QVariant before = item->data(0, EditedKeyRole);
     item->setData(0, EditedKeyRole, QVariant::fromValue(key));
     // A change the server did not save is not left in the item, where it would show nowhere and
     // go out again unasked with the next save of the key; the warning says the key is as it was.
-    if (!saveKey(item)) {
+    if (!saveKey(item, carry)) {
         item->setData(0, EditedKeyRole, before);
         m_refusal = "KeyChangeNotSavedWarning";
     }
@@ -363,7 +410,8 @@ void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const K
 
 template <typename Key, typename Tree>
 template <typename MakeWizard, typename Write, typename Start>
-void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write write, Start start)
+void KeyringViewTemplate<Key, Tree>::editCurrentKey(
+    MakeWizard makeWizard, Write write, Start start, const Carry& carry)
 {
     QTreeWidgetItem* item = currentKeyItem();
     if (!item)
@@ -376,7 +424,7 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(MakeWizard makeWizard, Write
     auto writer = KeyringViewTraits<Key>::writer(key);
     if (!write(wizard, writer))
         return;
-    storeAndSave(item, key);
+    storeAndSave(item, key, carry);
     tellRefusals();
 }
 
@@ -394,8 +442,16 @@ void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start)
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setActiveHours()
 {
+    // The page opens on the hours the key has now, as its validator reads them; finished as it
+    // opened, the wizard leaves the key's texts as they are, whatever form they are stored in.
+    keypropertyvalues::PageHours opened;
     setProperty<SetActiveHoursWizard>(
-        [](const SetActiveHoursWizard& wizard, auto& writer) {
+        [&opened](const SetActiveHoursWizard& wizard, auto& writer) {
+            if (wizard.restrictedHours() == opened.restricted
+                && (!opened.restricted
+                    || (wizard.activeFrom() == opened.from && wizard.activeTo() == opened.to
+                        && wizard.activeRegion() == opened.region)))
+                return true;
             const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
                 wizard.restrictedHours(), wizard.activeFrom(), wizard.activeTo(), wizard.activeRegion());
             // Restricted hours that form no window change nothing.
@@ -406,17 +462,12 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setA
             writer.setActiveRegion(hours.region);
             return true;
         },
-        [](SetActiveHoursWizard& wizard, const Key& key) {
-            // The hours the key has now: a window when its ends differ and it names a region, as
-            // the key's validator reads them.
+        [&opened](SetActiveHoursWizard& wizard, const Key& key) {
             const typename KeyringViewTraits<Key>::Reader reader(key);
-            const QTime from
-                = QTime::fromString(QString::fromStdString(reader.activeFrom()), QStringLiteral("hh:mm:ss"));
-            const QTime to
-                = QTime::fromString(QString::fromStdString(reader.activeTo()), QStringLiteral("hh:mm:ss"));
-            const QString region = QString::fromStdString(reader.activeRegion());
+            opened
+                = keypropertyvalues::pageHours(reader.activeFrom(), reader.activeTo(), reader.activeRegion());
             wizard.getSelectActiveHoursWizardPage()->setActiveHours(
-                from != to && !region.isEmpty(), from, to, region);
+                opened.restricted, opened.from, opened.to, opened.region);
         });
 }
 
@@ -437,21 +488,29 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setS
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setExpirationDate()
 {
-    // The wizard opens on the day the key expires now; finishing on that same day changes nothing.
-    std::string stored;
+    // The wizard opens on the day the key expires now, on the key's clock (its region's, or the
+    // machine's without one); the chosen day is sent as the instant it begins on that clock, even
+    // when the listing shows that instant already, for the store may hold another by now.
+    std::string region;
     editCurrentKey(
-        [this, &stored](const Key& key) {
+        [this, &region](const Key& key) {
             const typename KeyringViewTraits<Key>::Reader reader(key);
-            stored = reader.expirationDate();
+            region = reader.activeRegion();
             return SetExpirationDateWizard(m_objectName, utils::ShownText(reader.userDisplayName()), this,
-                keypropertyvalues::expirationDay(stored));
+                keypropertyvalues::expirationDay(reader.expirationDate(), region),
+                QString::fromStdString(region));
         },
-        [&stored](const SetExpirationDateWizard& wizard, auto& writer) {
-            const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate());
-            if (date.empty() || date == stored)
+        [&region](const SetExpirationDateWizard& wizard, auto& writer) {
+            const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate(), region);
+            if (date.empty())
                 return false;
             writer.setExpirationDate(date);
             return true;
+        },
+        KeepDefaults(),
+        [](const Key& edited, Key& changes) {
+            KeyringViewTraits<Key>::writer(changes).setExpirationDate(
+                typename KeyringViewTraits<Key>::Reader(edited).expirationDate());
         });
 }
 

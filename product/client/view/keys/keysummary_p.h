@@ -1,8 +1,11 @@
 #pragma once
 
 // The rows that the two create-key confirmation pages share: active status, months, days,
-// hours, session duration, expiration date, passcode and users. Each text comes from the
-// page's own context through tr; the month and day names from the shared context.
+// hours, session duration, expiration date and the clock the key keeps, passcode and users.
+// Each text comes from the page's own context through tr; the month and day names from the
+// shared context.
+
+#include "keypropertyvalues.h"
 
 #include "gui/itemdata.h"
 #include "gui/utils.h"
@@ -98,9 +101,13 @@ QString rows(
         html += tr("TranslationN");
     }
 
+    // A key with a region keeps its whole calendar on the region's clock, today included; the
+    // summary says which clock that is. An expiration that cannot be stored is said to be
+    // missing, in red, and the page keeps Finish disabled.
+    const std::string region = reader.activeRegion();
     if (!reader.expirationDate().empty()) {
         const QDate day = page.field(QStringLiteral("expirationDateCalendar")).toDate();
-        const qint64 days = QDate::currentDate().daysTo(day);
+        const qint64 days = keypropertyvalues::today(region).daysTo(day);
         const QString date = QLocale(QLocale::English).toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
         if (days == 0)
             html += tr("TranslationQ").arg(date);
@@ -109,8 +116,10 @@ QString rows(
         else
             html += tr("TranslationS").arg(date, QString::number(days));
     } else {
-        html += tr("TranslationP");
+        html += tr("ExpirationDateNotFormed");
     }
+    if (!region.empty())
+        html += tr("KeyClock").arg(QString::fromStdString(region).toHtmlEscaped());
 
     html += reader.password().empty() ? tr("TranslationT") : tr("TranslationU");
 

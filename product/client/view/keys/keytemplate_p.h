@@ -58,7 +58,8 @@ template <typename Writer, typename Proxy> void writeActive(const QWizard& wizar
         writer.setActive(typename Proxy::Active(bit.bit), wizard.field(QLatin1String(bit.field)).toBool());
 }
 
-template <typename Writer> void writeHours(const QWizard& wizard, Writer& writer)
+// The hours as the key stores them; its region is the clock of the whole key.
+template <typename Writer> keypropertyvalues::ActiveHours writeHours(const QWizard& wizard, Writer& writer)
 {
     const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
         wizard.field(QStringLiteral("restrictedHours")).toBool(),
@@ -67,6 +68,7 @@ template <typename Writer> void writeHours(const QWizard& wizard, Writer& writer
     writer.setActiveFrom(hours.from);
     writer.setActiveTo(hours.to);
     writer.setActiveRegion(hours.region);
+    return hours;
 }
 
 template <typename Writer> void writePasscode(const QWizard& wizard, Writer& writer)
@@ -78,14 +80,17 @@ template <typename Writer> void writePasscode(const QWizard& wizard, Writer& wri
         writer.setPassword(std::string());
 }
 
-template <typename Writer> void writeDurationAndExpiration(const QWizard& wizard, Writer& writer)
+// The expiration day is stored as the instant it begins on the key's clock: the region's, or
+// the machine's for a key without one.
+template <typename Writer>
+void writeDurationAndExpiration(const QWizard& wizard, Writer& writer, const std::string& region)
 {
     writer.setSessionDuration(
         keypropertyvalues::sessionDurationSeconds(wizard.field(QStringLiteral("restrictedDuration")).toBool(),
             wizard.field(QStringLiteral("durationSpinBox")).toUInt(),
             wizard.field(QStringLiteral("durationComboBox")).toUInt()));
-    writer.setExpirationDate(
-        keypropertyvalues::expirationDate(wizard.field(QStringLiteral("expirationDateCalendar")).toDate()));
+    writer.setExpirationDate(keypropertyvalues::expirationDate(
+        wizard.field(QStringLiteral("expirationDateCalendar")).toDate(), region));
 }
 
 // A permission wizard field and the bit of the descriptor it sets.
@@ -102,11 +107,11 @@ template <typename Proxy, typename Writer, std::size_t Count>
 void writeChoices(const QWizard& wizard, Writer& writer, const PermissionField<Proxy> (&permissions)[Count])
 {
     writeActive<Writer, Proxy>(wizard, writer);
-    writeHours(wizard, writer);
+    const keypropertyvalues::ActiveHours hours = writeHours(wizard, writer);
     writePasscode(wizard, writer);
     for (const PermissionField<Proxy>& permission : permissions)
         writer.setPermission(permission.bit, wizard.field(QLatin1String(permission.field)).toBool());
-    writeDurationAndExpiration(wizard, writer);
+    writeDurationAndExpiration(wizard, writer, hours.region);
     writer.setExpirationAction({});
 }
 

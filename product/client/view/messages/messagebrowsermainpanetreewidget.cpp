@@ -2,6 +2,7 @@
 
 #include "messageviewer.h"
 
+#include "client/view/recordchanges_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/messagereader.h"
 #include "database/lib/dbtimestamp.h"
@@ -331,7 +332,7 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::findMessageItem(int messageId
     return m_index.find(QTreeWidgetItem::Type, messageId);
 }
 
-void MessageBrowserMainPaneTreeWidget::handleOpenMessage(const qelt::data::Message& message)
+void MessageBrowserMainPaneTreeWidget::handleOpenMessage(const qelt::data::Message& message, int properties)
 {
     QTreeWidgetItem* row = findMessageItem(message.message_id());
     if (!row || !isUnread(message))
@@ -342,7 +343,7 @@ void MessageBrowserMainPaneTreeWidget::handleOpenMessage(const qelt::data::Messa
         std::optional<qelt::data::Message> held = messageOf(row, role);
         if (!held)
             continue;
-        held->set_message_user_properties(held->message_user_properties() & ~1);
+        held->set_message_user_properties(properties);
         row->setData(0, role, QVariant::fromValue(*held));
     }
 }
@@ -478,8 +479,30 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
     const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
     qelt::data::Message message = stored ? *stored : qelt::data::Message();
     message.MergeFrom(change);
-    const RowTexts texts = rowTexts(message);
     m_recipientsPending.erase(change.message_id());
+    setRowMessages(row, message, message);
+}
+
+void MessageBrowserMainPaneTreeWidget::showStoredMessage(const qelt::data::Message& message)
+{
+    QTreeWidgetItem* row = findMessageItem(message.message_id());
+    if (!row)
+        return;
+    // The permission boxes the user toggled and did not save yet stay toggled over the server's
+    // word.
+    qelt::data::Message edited = message;
+    const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
+    const std::optional<qelt::data::Message> before = messageOf(row, EditedMessageRole);
+    if (stored && before && permissionsOf(*stored) != permissionsOf(*before))
+        edited.mutable_message_security_descriptor()->set_permissions(
+            recordchanges::overWord(permissionsOf(message), permissionsOf(*stored), permissionsOf(*before)));
+    setRowMessages(row, message, edited);
+}
+
+void MessageBrowserMainPaneTreeWidget::setRowMessages(
+    QTreeWidgetItem* row, const qelt::data::Message& stored, const qelt::data::Message& edited)
+{
+    const RowTexts texts = rowTexts(stored);
     // In a batch the list sorts only when the batch ends. A row whose sort text changes moves
     // now instead, so that it lands where sorting row by row would have put it: the rows added
     // before it are sorted first.
@@ -489,18 +512,22 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
         && row->text(sortColumn) != texts[sortColumn];
     if (moves)
         setSortingEnabled(true);
-    setMessageColumns(row, texts, message);
+    setMessageColumns(row, texts, stored);
     QTreeWidgetItem* node = row->childCount() > 0 ? row->child(0) : nullptr;
     if (node && kindOf(node) == std::optional<int>(PermissionsItemKind)) {
         // The server's permissions, not a toggle of the user's: the window must not take them for one.
         const QSignalBlocker blocker(this);
-        const MessageReader reader(message);
+        const MessageReader reader(edited);
         for (int index = 0; index < PermissionEntryCount && index < node->childCount(); ++index)
             node->child(index)->setCheckState(
                 0, reader.permission(PermissionEntries[index].bit) ? Qt::Checked : Qt::Unchecked);
     }
-    const QVariant record = QVariant::fromValue(message);
-    row->setData(0, EditedMessageRole, record);
+    // One copy of the message for both roles when the user has no edits in it.
+    const QVariant record = QVariant::fromValue(stored);
+    row->setData(0, EditedMessageRole,
+        &edited == &stored || edited.SerializeAsString() == stored.SerializeAsString()
+            ? record
+            : QVariant::fromValue(edited));
     row->setData(0, StoredMessageRole, record);
     if (moves)
         setSortingEnabled(false);

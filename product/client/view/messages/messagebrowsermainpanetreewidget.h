@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/view/panegestures_p.h"
 #include "database/lib/dbint.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanetreewidget.h"
@@ -96,12 +95,16 @@ public:
     bool isMessageModified() const;
     // Appends the subject of every modified row, in list order; true when it appended any.
     bool isMessageModified(QList<QString>& subjects) const;
-    // The message was opened in the reader: a received, unread message is shown read.
-    void handleOpenMessage(const qelt::data::Message& message);
+    // The message was opened in the reader: a received, unread message is shown read, with the
+    // properties word its copy now has on the server.
+    void handleOpenMessage(const qelt::data::Message& message, int properties);
     // The folder whose messages the list shows.
     int getMessageFolderId() const { return m_messageFolderId; }
     // The edited message of the row that holds this message id, if any.
     QTreeWidgetItem* findMessageItem(int messageId) const;
+    // The row of the message takes it whole, as the server stored it; permission boxes toggled
+    // and not saved yet stay as the user left them.
+    void showStoredMessage(const qelt::data::Message& message);
 
 signals:
     void editMessage(const qelt::data::Message& message);
@@ -127,8 +130,12 @@ public slots:
     void removeMessageFolderMessageItems(int messageFolderId);
 
 protected:
-    PANE_DRAG_SOURCE_OVERRIDES
-    PANE_GESTURE_OVERRIDES
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     bool viewportEvent(QEvent* event) override;
@@ -145,6 +152,8 @@ private:
     void sortIndicatorChanged(int column, Qt::SortOrder order);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
+    void setRowMessages(
+        QTreeWidgetItem* row, const qelt::data::Message& stored, const qelt::data::Message& edited);
     void removeRow(QTreeWidgetItem* row);
     void performDrag();
     void beginBatch();

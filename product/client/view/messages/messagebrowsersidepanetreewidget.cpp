@@ -140,10 +140,17 @@ void MessageBrowserSidePaneTreeWidget::addMessageFolderItem(const qelt::data::Me
 
 void MessageBrowserSidePaneTreeWidget::updateMessageFolderItem(const qelt::data::MessageFolder& messageFolder)
 {
-    if (QTreeWidgetItem* item = m_index.find(MessageFolderItemType, messageFolder.message_folder_id())) {
-        item->setText(0, utils::ShownText(messageFolder.message_folder_name()));
-        item->setData(0, MessageFolderRole, QVariant::fromValue(messageFolder));
-    }
+    QTreeWidgetItem* item = m_index.find(MessageFolderItemType, messageFolder.message_folder_id());
+    if (!item)
+        return;
+    // An update carries the folder's id and what changed: it is put over the folder the item holds.
+    const QVariant held = item->data(0, MessageFolderRole);
+    qelt::data::MessageFolder folder = held.canConvert<qelt::data::MessageFolder>()
+        ? held.value<qelt::data::MessageFolder>()
+        : qelt::data::MessageFolder();
+    folder.MergeFrom(messageFolder);
+    item->setText(0, utils::ShownText(folder.message_folder_name()));
+    item->setData(0, MessageFolderRole, QVariant::fromValue(folder));
 }
 
 void MessageBrowserSidePaneTreeWidget::removeMessageFolderItem(int messageFolderId)

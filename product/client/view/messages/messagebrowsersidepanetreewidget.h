@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/view/panegestures_p.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractsidepanetreewidget.h"
 
@@ -48,7 +47,10 @@ public slots:
     void removeMessageFolderItem(int messageFolderId);
 
 protected:
-    PANE_GESTURE_OVERRIDES
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:

@@ -5,6 +5,8 @@
 #include "messagewindow_p.h"
 
 #include "client/view/folderdescriptor_p.h"
+#include "client/view/recordchanges_p.h"
+#include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/messagereader.h"
 #include "core/proxy/messagewriter.h"
@@ -45,6 +47,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimerEvent>
@@ -400,12 +403,32 @@ template <typename Request>
 bool MessageBrowserView::send(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request, bool activate)
 {
+    // A window that is closing asks for nothing more: nobody waits for the reply, and a logoff
+    // may be ending the session.
     std::string payload;
-    if (!request.SerializeToString(&payload))
+    if (isClosing() || !request.SerializeToString(&payload))
         return false;
-    if (activate)
-        m_asked.push_back({majorOpcode, minorOpcode, payload});
-    emit deliverRequest(majorOpcode, minorOpcode, payload);
+    if (!activate) {
+        emit deliverRequest(majorOpcode, minorOpcode, payload);
+        return true;
+    }
+    // A request made while another exchange runs is sent once that one has ended, and its reply
+    // comes later; any other is answered before the emit returns, or not at all.
+    const bool held = MessageDispatcher::exchanging();
+    m_asked.push_back({majorOpcode, minorOpcode, payload});
+    const QPointer<MessageBrowserView> guard(this);
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(majorOpcode, minorOpcode, payload);
+    }
+    // No reply came (the exchange broke off after the reply's header): the write is not known
+    // to be done, and fails as one without a reply does.
+    const bool unanswered = std::any_of(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == payload;
+    });
+    if (guard && !held && unanswered)
+        processError(majorOpcode, minorOpcode, payload, -1, 1, std::string());
     return true;
 }
 
@@ -633,22 +656,31 @@ void MessageBrowserView::saveMessage()
     qelt::data::Message stored;
     if (!m_mainPane->isMessageModified(item, edited, stored) || messagewindow::Received(edited))
         return;
-    const qelt::data::UpdateMessageRequest request = permissionsChange(edited);
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::UpdateMessage, 1, request, true);
+    savePermissions(edited, stored);
 }
 
-qelt::data::UpdateMessageRequest MessageBrowserView::permissionsChange(const qelt::data::Message& edited)
+bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored)
 {
-    // The message's id and the permissions the user set in the list, nothing else of the row:
-    // its subject, body and recipients are the listing's, and a save made since in an editor
-    // must stay.
+    // The message's id and its permission word alone: the subject, body and recipients of the
+    // row are the listing's, and a save made since in an editor must stay. The word is read as the
+    // server holds it now and only the boxes the user toggled change in it, so that a permission
+    // another session granted or revoked since the listing stays as it left it. A message that
+    // cannot be read is not written.
+    QString why;
+    const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &why);
+    if (!current) {
+        messagewindow::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
+        return false;
+    }
     qelt::data::UpdateMessageRequest request;
     qelt::data::Message* change = request.mutable_message();
     change->set_message_id(edited.message_id());
     change->mutable_message_security_descriptor()->set_permissions(
-        edited.message_security_descriptor().permissions());
-    return request;
+        recordchanges::overWord(current->message_security_descriptor().permissions(),
+            stored.message_security_descriptor().permissions(),
+            edited.message_security_descriptor().permissions()));
+    return send(common::opcode::UpdateMessage, 1, request, true);
 }
 
 void MessageBrowserView::saveAllMessages()
@@ -673,17 +705,21 @@ void MessageBrowserView::saveAllMessages()
     }
 
     // Collected first: each reply refreshes its row while the next request goes out.
-    std::vector<qelt::data::Message> modified;
+    std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modified;
     for (int row = 0; row < m_mainPane->topLevelItemCount(); ++row) {
         qelt::data::Message edited;
         qelt::data::Message stored;
         if (m_mainPane->isMessageModified(m_mainPane->topLevelItem(row), edited, stored)
             && !messagewindow::Received(edited))
-            modified.push_back(edited);
+            modified.emplace_back(edited, stored);
     }
     utils::WaitCursor waitCursor(true);
-    for (const qelt::data::Message& message : modified)
-        send(common::opcode::UpdateMessage, 1, permissionsChange(message), true);
+    const QPointer<MessageBrowserView> guard(this);
+    for (const auto& [edited, stored] : modified) {
+        savePermissions(edited, stored);
+        if (!guard || isClosing())
+            return;
+    }
 }
 
 void MessageBrowserView::searchMessages()
@@ -775,26 +811,35 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
     if (!messagewindow::Received(message) || !message.has_message_user_properties()
         || !(message.message_user_properties() & 1))
         return;
-    qelt::data::UpdateMessageUserRequest request;
-    qelt::data::Message* read = request.mutable_message();
-    read->set_message_id(message.message_id());
-    read->set_message_user_message_id(message.message_id());
-    read->set_message_user_user_id(messagewindow::SessionUserId());
-    read->set_message_user_properties(message.message_user_properties() & ~1);
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return;
-    // Every window has handled the reply when the emit returns; a box of another window runs an
-    // event loop in which this one may go.
+    // The unread mark is one bit of the copy's properties word: the word is read as the server
+    // holds it now and only that bit is cleared, so that what another session set in it stays.
     const QPointer<MessageBrowserView> guard(this);
-    m_markRead = PendingMarkRead {payload, replyreason::noReply()};
-    emit deliverRequest(common::opcode::UpdateMessageUser, 1, payload);
+    QString failure;
+    const std::optional<qelt::data::Message> current
+        = storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId(), &failure);
     if (!guard)
         return;
-    const QString failure = m_markRead ? m_markRead->failure : QString();
-    m_markRead.reset();
+    if (current && (current->message_user_properties() & 1)) {
+        qelt::data::UpdateMessageUserRequest request;
+        qelt::data::Message* read = request.mutable_message();
+        read->set_message_id(message.message_id());
+        read->set_message_user_message_id(message.message_id());
+        read->set_message_user_user_id(messagewindow::SessionUserId());
+        read->set_message_user_properties(current->message_user_properties() & ~1);
+        std::string payload;
+        if (!request.SerializeToString(&payload))
+            return;
+        // Every window has handled the reply when the emit returns; a box of another window runs
+        // an event loop in which this one may go.
+        m_markRead = PendingMarkRead {payload, replyreason::noReply()};
+        emit deliverRequest(common::opcode::UpdateMessageUser, 1, payload);
+        if (!guard)
+            return;
+        failure = m_markRead ? m_markRead->failure : QString();
+        m_markRead.reset();
+    }
     if (failure.isEmpty()) {
-        m_mainPane->handleOpenMessage(message);
+        m_mainPane->handleOpenMessage(message, current->message_user_properties() & ~1);
         return;
     }
     // The message opened; only its mark of an unread message stays. Said where it does not stop

@@ -97,7 +97,9 @@ protected:
 
 private:
     // The update that saves the permissions the user set in a row of his own message.
-    static qelt::data::UpdateMessageRequest permissionsChange(const qelt::data::Message& edited);
+    // Sends the permissions the user toggled in the edited message since the stored one was
+    // listed; false when nothing was sent.
+    bool savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored);
     void connectSignals();
     void initializeMode();
     void initializeWindow();
@@ -115,9 +117,9 @@ private:
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);
     void showInformation(const char* text);
-    // The server did not carry out a write of this window: it says so, once; other windows,
-    // which did not ask, stay silent.
-    void refused(common::Opcode majorOpcode, common::Opcode minorOpcode);
+    // The server did not carry out a write of this window: it says so, once, and why; other
+    // windows, which did not ask, stay silent.
+    void refused(common::Opcode majorOpcode, common::Opcode minorOpcode, const QString& reason);
     // Parses the echoed request of a write into write; true when the reply says the server carried
     // it out, else the window that asked says it did not.
     template <typename Reply, typename Request>

@@ -3,6 +3,7 @@
 #include "messagebrowsermainpanetreewidget.h"
 #include "messagewindow_p.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/storedrecord_p.h"
 
 #include "core/proxy/messagereader.h"
 #include "gui/recordids.h"
@@ -84,6 +85,13 @@ const char* refusalText(common::Opcode majorOpcode)
     }
 }
 
+// Why a write's reply that came without an error pair says it was not carried out: a reply that
+// does not parse, a return code of 0 or an SQLSTATE.
+template <typename Reply> QString whyRefused(bool parsed, const Reply& reply, replyreason::Action action)
+{
+    return replyreason::reason(0, 0, parsed ? &reply.sql_diag_rec() : nullptr, action);
+}
+
 // A refusal because other records still refer to the one to delete.
 template <typename Reply> bool referenced(const Reply& reply)
 {
@@ -154,12 +162,13 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
 bool MessageBrowserView::takeAsked(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    // The gateway stamps a message update anew before it sends it: its reply carries the
-    // stamped request, and is known by its opcodes alone.
+    // The gateway stamps a message update with its modification time before it sends it: the
+    // reply carries the stamped request, which is this window's when it matches without the stamp.
     const bool restamped = majorOpcode == common::opcode::UpdateMessage;
+    const std::string answered = restamped ? messagewindow::Unstamped(request) : request;
     const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
         return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode
-            && (restamped || sent.request == request);
+            && (restamped ? messagewindow::Unstamped(sent.request) : sent.request) == answered;
     });
     if (asked == m_asked.end())
         return false;
@@ -186,10 +195,17 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
         && parse(refusal, reply) && referenced(refusal))
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     else
-        refused(majorOpcode, minorOpcode);
+        refused(majorOpcode, minorOpcode,
+            replyreason::reason(majorErcode, minorErcode, nullptr,
+                majorOpcode == common::opcode::DeleteMessageFolder
+                        || majorOpcode == common::opcode::DeleteMessage
+                        || majorOpcode == common::opcode::DeleteMessageUser
+                    ? Action::Delete
+                    : Action::Write));
 }
 
-void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode minorOpcode)
+void MessageBrowserView::refused(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const QString& reason)
 {
     // Only the window that asked says so; the others had nothing to do.
     if (!m_replyAsked)
@@ -202,7 +218,7 @@ void MessageBrowserView::refused(common::Opcode majorOpcode, common::Opcode mino
             text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
     }
     if (text)
-        messagewindow::ShowRefusal(this, tr(text));
+        messagewindow::ShowRefusal(this, tr(text), reason);
 }
 
 template <typename Reply, typename Request>
@@ -210,9 +226,10 @@ bool MessageBrowserView::carriedOut(const std::string& request, const std::strin
     common::Opcode majorOpcode, common::Opcode minorOpcode)
 {
     Reply done;
-    if (parse(write, request) && parse(done, reply) && CarriedOut(done))
+    const bool parsed = parse(done, reply);
+    if (parse(write, request) && parsed && CarriedOut(done))
         return true;
-    refused(majorOpcode, minorOpcode);
+    refused(majorOpcode, minorOpcode, whyRefused(parsed, done, replyreason::Action::Write));
     return false;
 }
 
@@ -309,9 +326,10 @@ void MessageBrowserView::handleInsertMessageFolder(const std::string& request, c
 {
     qelt::data::InsertMessageFolderRequest insert;
     qelt::data::InsertMessageFolderReply inserted;
-    if (!parse(insert, request) || !parse(inserted, reply)
-        || !hasNewId(inserted, inserted.message_folder_id())) {
-        refused(common::opcode::InsertMessageFolder, 1);
+    const bool parsed = parse(inserted, reply);
+    if (!parse(insert, request) || !parsed || !hasNewId(inserted, inserted.message_folder_id())) {
+        refused(
+            common::opcode::InsertMessageFolder, 1, whyRefused(parsed, inserted, replyreason::Action::Write));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -328,6 +346,12 @@ void MessageBrowserView::handleUpdateMessageFolder(const std::string& request, c
         return;
     utils::WaitCursor waitCursor(true);
     emit updateMessageFolderItem(update.message_folder());
+    // After its own rename the folder is shown as the server stored it.
+    if (m_replyAsked) {
+        if (const std::optional<qelt::data::MessageFolder> stored
+            = storedrecord::messageFolder(update.message_folder().message_folder_id()))
+            emit updateMessageFolderItem(*stored);
+    }
 }
 
 void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, const std::string& reply)
@@ -335,7 +359,7 @@ void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, c
     qelt::data::DeleteMessageFolderRequest remove;
     qelt::data::DeleteMessageFolderReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessageFolder, 1);
+        refused(common::opcode::DeleteMessageFolder, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -348,7 +372,8 @@ void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, c
         showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
     } else {
         waitCursor.restore();
-        refused(common::opcode::DeleteMessageFolder, 1);
+        refused(
+            common::opcode::DeleteMessageFolder, 1, whyRefused(true, removed, replyreason::Action::Delete));
     }
 }
 
@@ -357,8 +382,9 @@ void MessageBrowserView::handleInsertMessage(const std::string& request, const s
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;
     // No message 0 is listed or opened: only an insert that answers with the new id made one.
-    if (!parse(insert, request) || !parse(inserted, reply) || !hasNewId(inserted, inserted.message_id())) {
-        refused(common::opcode::InsertMessage, 1);
+    const bool parsed = parse(inserted, reply);
+    if (!parse(insert, request) || !parsed || !hasNewId(inserted, inserted.message_id())) {
+        refused(common::opcode::InsertMessage, 1, whyRefused(parsed, inserted, replyreason::Action::Write));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -377,6 +403,14 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
 {
     const bool received = messagewindow::Received(moved);
     const int target = MessageReader(moved).folderId();
+    // After its own move the browser shows the message as the server stored it.
+    if (m_replyAsked) {
+        const std::optional<qelt::data::Message> stored = received
+            ? storedrecord::receivedMessage(moved.message_id(), messagewindow::SessionUserId())
+            : storedrecord::message(moved.message_id());
+        if (stored)
+            return stored;
+    }
     // A row of this list holds the whole record already.
     if (QTreeWidgetItem* row = m_mainPane->findMessageItem(moved.message_id())) {
         const QVariant value = row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole);
@@ -463,6 +497,10 @@ void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
         emit addMessageItem(message);
         return;
     }
+    if (m_replyAsked) {
+        m_mainPane->showStoredMessage(message);
+        return;
+    }
     const int folderId = MessageReader(message).folderId();
     for (const int role : {MessageBrowserMainPaneTreeWidget::EditedMessageRole,
              MessageBrowserMainPaneTreeWidget::StoredMessageRole}) {
@@ -485,6 +523,13 @@ void MessageBrowserView::handleUpdateMessage(const std::string& request, const s
         return;
     utils::WaitCursor waitCursor(true);
     emit updateMessageItem(update.message());
+    // After its own save the row takes the message as the server stored it, with what other
+    // sessions wrote in it since the listing.
+    if (m_replyAsked) {
+        if (const std::optional<qelt::data::Message> stored
+            = storedrecord::message(update.message().message_id()))
+            m_mainPane->showStoredMessage(*stored);
+    }
     // The update names only what changed: the reader shows the message as the row now holds it.
     qelt::data::Message shown = update.message();
     if (const QTreeWidgetItem* row = m_mainPane->findMessageItem(shown.message_id())) {
@@ -509,7 +554,7 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
     qelt::data::DeleteMessageRequest remove;
     qelt::data::DeleteMessageReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessage, 1);
+        refused(common::opcode::DeleteMessage, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     if (!CarriedOut(removed)) {
@@ -518,7 +563,7 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
         if (referenced(removed))
             showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
         else
-            refused(common::opcode::DeleteMessage, 1);
+            refused(common::opcode::DeleteMessage, 1, whyRefused(true, removed, replyreason::Action::Delete));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -531,7 +576,7 @@ void MessageBrowserView::handleDeleteMessageUser(const std::string& request, con
     qelt::data::DeleteMessageUserRequest remove;
     qelt::data::DeleteMessageUserReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessageUser, 1);
+        refused(common::opcode::DeleteMessageUser, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     // The message editor removes recipients with the same request; only the removal of the
@@ -547,6 +592,6 @@ void MessageBrowserView::handleDeleteMessageUser(const std::string& request, con
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     } else {
         waitCursor.restore();
-        refused(common::opcode::DeleteMessageUser, 1);
+        refused(common::opcode::DeleteMessageUser, 1, whyRefused(true, removed, replyreason::Action::Delete));
     }
 }

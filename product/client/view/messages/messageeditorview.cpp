@@ -40,6 +40,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -181,11 +182,25 @@ bool MessageEditorView::isActiveView() const
     return m_replyAsked;
 }
 
-bool MessageEditorView::takeDeleteAsked(common::Opcode majorOpcode, const std::string& request)
+bool MessageEditorView::takeDeleteAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    if (majorOpcode != common::opcode::DeleteMessage || m_deleteAsked.empty() || m_deleteAsked != request)
+    if (majorOpcode != common::opcode::DeleteMessage || minorOpcode != 1 || m_deleteAsked.empty()
+        || m_deleteAsked != request)
         return false;
     m_deleteAsked.clear();
+    return true;
+}
+
+bool MessageEditorView::takeAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
+        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == request;
+    });
+    if (asked == m_asked.end())
+        return false;
+    m_asked.erase(asked);
     return true;
 }
 
@@ -459,9 +474,99 @@ void MessageEditorView::filterMessageReader()
     filterPrintStateChanged(m_filterPrintedCheckBox->checkState());
 }
 
+// Exports, prints and the clipboard. The message's subject is the name offered for a file or a
+// print; what a pane exported, printed or copied is reported by its size.
+
+void MessageEditorView::messageReaderContextMenuEvent(const QPoint& point)
+{
+    runMessageReaderMenu(this, point);
+}
+
+void MessageEditorView::exportMessageToTextFile()
+{
+    emit exportToTextFile(suggestedFileName(getMessage()));
+}
+
+void MessageEditorView::exportMessageToPdfFile()
+{
+    emit exportToPdfFile(suggestedFileName(getMessage()));
+}
+
+void MessageEditorView::printMessage()
+{
+    emit print(suggestedFileName(getMessage()));
+}
+
+void MessageEditorView::printPreviewMessage()
+{
+    emit printPreview(suggestedFileName(getMessage()));
+}
+
+void MessageEditorView::cutMessageToClipboard()
+{
+    emit cutToClipboard();
+}
+
+void MessageEditorView::copyMessageToClipboard()
+{
+    emit copyToClipboard();
+}
+
+void MessageEditorView::pasteMessageFromClipboard()
+{
+    emit pasteFromClipboard();
+}
+
+void MessageEditorView::exportBytesToTextFile(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), TextExport, bytesOut);
+}
+
+void MessageEditorView::exportBytesToPdfFile(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), PdfExport, bytesOut);
+}
+
+void MessageEditorView::printBytes(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), Printout, bytesOut);
+}
+
+void MessageEditorView::copyBytesToClipboard(unsigned int bytesOut)
+{
+    reportUse(this, m_message, Copy, bytesOut);
+}
+
+void MessageEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
+{
+    reportUse(this, m_message, Paste, bytesIn);
+}
+
+// Filters.
+
 void MessageEditorView::filterStateChanged(int)
 {
     displayMessageParentChain();
+}
+
+void MessageEditorView::filterEditCopyStateChanged(int state)
+{
+    allowCopy(state);
+}
+
+void MessageEditorView::filterExportToTextFileStateChanged(int state)
+{
+    allowExportToTextFile(state);
+}
+
+void MessageEditorView::filterExportToPdfFileStateChanged(int state)
+{
+    allowExportToPdfFile(state);
+}
+
+void MessageEditorView::filterPrintStateChanged(int state)
+{
+    allowPrint(state);
 }
 
 // Content leaving the window through a cut.
@@ -536,13 +641,13 @@ bool MessageEditorView::addUsers(
     std::set_difference(
         before.begin(), before.end(), kept.begin(), kept.end(), std::back_inserter(removed), userIdLess);
     m_refusedChanges = 0;
+    m_refusalReason.clear();
     insertUsers(message, added, field);
     deleteUsers(message, removed);
 
     // The line shows the recipients the server holds now, not those picked.
     text = FormatUserNames(SelectMessageUsers(message, field, ExcludeNoUser));
-    if (m_refusedChanges > 0)
-        messagewindow::ShowRefusal(this, tr("RecipientsNotSavedWarning"));
+    tellRefusedChanges(tr("RecipientsNotSavedWarning"));
     return true;
 }
 
@@ -596,13 +701,13 @@ void MessageEditorView::editSubject()
     const QString subject = text.trimmed();
     if (!accepted || subject.isEmpty())
         return;
-    std::string body;
-    if (!serializeBody(body))
-        return;
-    qelt::data::Message message = m_message;
-    message.set_message_subject(subject.toStdString());
-    message.set_message_body(body);
-    storeMessage(message);
+    std::optional<std::string> body;
+    if (m_editor->document()->isModified()) {
+        body.emplace();
+        if (!serializeBody(*body))
+            return;
+    }
+    storeMessage(subject.toStdString(), body);
 }
 
 void MessageEditorView::saveMessage()
@@ -612,24 +717,49 @@ void MessageEditorView::saveMessage()
 
 bool MessageEditorView::save()
 {
-    qelt::data::Message message = m_message;
+    std::optional<std::string> body;
     if (m_editor->document()->isModified()) {
-        std::string body;
-        if (!serializeBody(body))
+        body.emplace();
+        if (!serializeBody(*body))
             return false;
-        message.set_message_body(body);
     }
-    return storeMessage(message);
+    return storeMessage(std::nullopt, body);
 }
 
-bool MessageEditorView::storeMessage(const qelt::data::Message& message)
+bool MessageEditorView::storeMessage(
+    const std::optional<std::string>& subject, const std::optional<std::string>& body)
 {
+    // The message's id and what the user changed in this window, nothing else of the copy: the
+    // folder, permissions and recipients it holds are those of when it opened, and a move or a
+    // new permission made since, in this session or another, must stay.
     qelt::data::UpdateMessageRequest request;
-    *request.mutable_message() = message;
+    qelt::data::Message* change = request.mutable_message();
+    change->set_message_id(m_message.message_id());
+    if (subject)
+        change->set_message_subject(*subject);
+    if (body)
+        change->set_message_body(*body);
+    std::string payload;
+    if (!request.SerializeToString(&payload))
+        return false;
+    // A request made while another exchange runs goes out once that one has ended: its reply,
+    // which comes later, is still this window's.
+    const bool held = MessageDispatcher::exchanging();
+    const QPointer<MessageEditorView> guard(this);
+    m_storeAsked = messagewindow::Unstamped(payload);
     m_stored = false;
-    m_storing = true;
-    sendRequest(common::opcode::UpdateMessage, 1, request);
-    m_storing = false;
+    {
+        // A close that comes while the reply is awaited waits for it.
+        const OwnExchange inFlight(this);
+        emit deliverRequest(common::opcode::UpdateMessage, 1, payload);
+    }
+    if (!guard)
+        return false;
+    // The bus delivers the reply before it returns, unless the request waits for an exchange
+    // under way; a save that got no reply at all (the exchange broke after the server read it)
+    // failed without one.
+    if (!held && takeStoreAsked(1, payload))
+        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
     return m_stored;
 }
 
@@ -671,6 +801,12 @@ void MessageEditorView::discard()
 
 void MessageEditorView::closeEvent(QCloseEvent* event)
 {
+    // After the session ended nothing can be saved or lent: only the user's text is asked about.
+    if (sessionEnded()) {
+        event->setAccepted(!m_editor->document()->isModified()
+            || discardAfterSessionEnded(m_messageDeleted || recordDeleted()));
+        return;
+    }
     // A deleted message has no recipients left to lend its documents to.
     const bool deleted = m_messageDeleted || recordDeleted();
     if (!deleted)
@@ -690,6 +826,41 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
                             tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
     modal::askToSaveBeforeClosing(
         box, event, deleted, [this] { return save() && !m_editor->document()->isModified(); });
+}
+
+QString MessageEditorView::unsavedChanges() const
+{
+    if (!m_editor->document()->isModified())
+        return QString();
+    const QString subject = utils::ShownText(m_message.message_subject());
+    return subject.isEmpty() ? windowTitle() : subject;
+}
+
+void MessageEditorView::keepWithoutSession()
+{
+    // The body stays as the user left it, read only, and copy, export and print serve it; the
+    // chain pane's filters would read the chain again, and the rest (recipients, subject,
+    // attachments, Send, Discard) writes to the server: all of it is turned off.
+    disconnect(m_editor, &AbstractTextReader::focusIn, this, nullptr);
+    disconnect(m_textReader, &AbstractTextReader::focusIn, this, nullptr);
+    connectTextEditor(true);
+    setActionsEnabled(false);
+    for (QAction* action : {m_copyAction, m_selectAllAction, m_findAction, m_exportToTextFileAction,
+             m_exportToPdfFileAction, m_printAction, m_printPreviewAction})
+        action->setEnabled(true);
+    enableMessageReaderWidgets(false);
+    m_editor->setReadOnly(true);
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> {m_formattingToolBar, m_iconToolBar, m_addresseeToolBar, m_sendButton,
+            m_discardButton, m_toButton, m_ccButton, m_bccButton, m_subjectButton, m_documentsListWidget,
+            m_addDocumentButton, m_removeDocumentButton, m_verifyDocumentsButton})
+        widget->setEnabled(false);
+    for (QLineEdit* line : {m_toLineEdit, m_ccLineEdit, m_bccLineEdit, m_subjectLineEdit})
+        line->setReadOnly(true);
+    m_attachMenu->setEnabled(false);
+    m_attachDocumentAction->setEnabled(false);
+    m_verifyDocumentKeysAction->setEnabled(false);
+    TextEditorView<MessageEditor>::keepWithoutSession();
 }
 
 void MessageEditorView::modificationChanged(bool changed)

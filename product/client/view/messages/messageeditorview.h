@@ -72,20 +72,29 @@ public:
     bool isActiveView() const;
 
 signals:
-    MESSAGE_READER_EXPORT_SIGNALS
+    void exportToTextFile(const QString& pathName);
+    void exportToPdfFile(const QString& pathName);
+    void print(const QString& fileName);
+    void printPreview(const QString& fileName);
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
 
 public slots:
-    MESSAGE_READER_EXPORT_SLOTS
-    void cutMessageToClipboard() { emit cutToClipboard(); }
-    void copyMessageToClipboard() { emit copyToClipboard(); }
-    void pasteMessageFromClipboard() { emit pasteFromClipboard(); }
-    MESSAGE_READER_REPORT_SLOTS
+    void messageReaderContextMenuEvent(const QPoint& point);
+    void exportMessageToTextFile();
+    void exportMessageToPdfFile();
+    void printMessage();
+    void printPreviewMessage();
+    void cutMessageToClipboard();
+    void copyMessageToClipboard();
+    void pasteMessageFromClipboard();
+    void exportBytesToTextFile(unsigned int bytesOut);
+    void exportBytesToPdfFile(unsigned int bytesOut);
+    void printBytes(unsigned int bytesOut);
     void cutBytesToClipboard(unsigned int bytesOut);
-    void copyBytesToClipboard(unsigned int bytesOut) { reportUse(this, m_message, Copy, bytesOut); }
-    void pasteBytesFromClipboard(unsigned int bytesIn) { reportUse(this, m_message, Paste, bytesIn); }
+    void copyBytesToClipboard(unsigned int bytesOut);
+    void pasteBytesFromClipboard(unsigned int bytesIn);
     void attachDocument();
     void detachDocument();
     void openDocument(QListWidgetItem* item);
@@ -104,15 +113,21 @@ public slots:
     void focusInTextEditor(QFocusEvent* focusEvent);
     void focusInMessageReader(QFocusEvent* focusEvent);
     void filterStateChanged(int state);
-    MESSAGE_READER_FILTER_SLOTS
+    void filterEditCopyStateChanged(int state);
+    void filterExportToTextFileStateChanged(int state);
+    void filterExportToPdfFileStateChanged(int state);
+    void filterPrintStateChanged(int state);
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
     void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         const std::string& reply) override;
     void initializeEditMenu() override;
 
+    QString unsavedChanges() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keepWithoutSession() override;
 
 private:
     void connectSignals();
@@ -127,16 +142,19 @@ private:
     void displayMessageParentChain();
     void handleUpdateMessage(
         int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
-    void handleDeleteMessageDocument(
-        int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
+    void handleDeleteMessageDocument(int majorOpcode, int minorOpcode, const std::string& request,
+        const std::string& reply, common::Ercode majorErcode, common::Ercode minorErcode);
     void handleDeleteMessage(const std::string& request, const std::string& reply);
     void handleDeleteMessageError(
         const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
     // The delete of this window's message that it sent was refused: it says why, once.
-    void deleteRefused(const qelt::data::DeleteMessageReply& reply);
-    // Counts a refused change of the message's recipients or attachments.
+    void deleteRefused(const qelt::data::DeleteMessageReply& reply, const QString& reason);
+    // Counts a refused change of the message's recipients or attachments, and keeps why.
     template <typename Request, typename Reply>
-    void judgeChange(const std::string& request, const std::string& reply, bool exchanged);
+    void judgeChange(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        const std::string& reply, common::Ercode majorErcode, common::Ercode minorErcode);
+    // Tells, once, that the changes of the recipients or attachments counted were refused, and why.
+    void tellRefusedChanges(const QString& text);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
     void insertUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users,
         qelt::data::Message_ufield field);
@@ -150,9 +168,10 @@ private:
     bool serializeBody(std::string& body);
     // Saves the body (when edited) with the rest of the message; true when the server stored it.
     bool save();
-    // Sends the message as the update of this window; true when the server stored it, after which
-    // it is the window's copy. A refusal is told to the user and changes nothing.
-    bool storeMessage(const qelt::data::Message& message);
+    // Sends the subject and the body given as the update of this window; true when the server
+    // stored them, after which the message as the server holds it is the window's copy. A refusal
+    // is told to the user and changes nothing.
+    bool storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body);
     template <typename Request>
     void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
     // Lends the document through one key of the key check; why the server did not create it, or
@@ -166,17 +185,31 @@ private:
     // whether it is the reply to that delete.
     std::string m_deleteAsked;
     bool m_replyAsked = false;
-    bool takeDeleteAsked(common::Opcode majorOpcode, const std::string& request);
+    bool takeDeleteAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    // Whether the update is the one this window sent and waits for; it waits no longer then.
+    bool takeStoreAsked(common::Opcode minorOpcode, const std::string& request);
+    // A request of this window's own (sendRequest) until its reply is in: whether the reply
+    // answers one, which then waits no longer.
+    struct AskedRequest
+    {
+        common::Opcode majorOpcode;
+        common::Opcode minorOpcode;
+        std::string request;
+    };
+    std::vector<AskedRequest> m_asked;
+    bool takeAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
 
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
-    // While this window's own update is on its way, and whether the server stored it.
-    bool m_storing = false;
+    // This window's own update while it is on its way, without the gateway's stamp, and whether
+    // the server stored it.
+    std::optional<std::string> m_storeAsked;
     bool m_stored = false;
     // Changes of the recipients or the attachments that the server refused since the user's
-    // last choice.
+    // last choice, and why the first of them was.
     int m_refusedChanges = 0;
+    QString m_refusalReason;
     // The key check's document-key insert on its way, and why it was not carried out.
     struct PendingKeyInsert
     {

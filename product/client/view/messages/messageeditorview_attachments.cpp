@@ -153,6 +153,7 @@ void MessageEditorView::attachDocument()
     const qelt::data::Documents documents = dialog.selectedDocuments();
     utils::WaitCursor waitCursor(true);
     m_refusedChanges = 0;
+    m_refusalReason.clear();
     for (const qelt::data::Document& document : documents.document()) {
         qelt::data::InsertMessageDocumentRequest request;
         qelt::data::MessageDocument* attachment = request.mutable_message_document();
@@ -164,10 +165,8 @@ void MessageEditorView::attachDocument()
     }
     // The list shows the attachments the server holds now, not those picked.
     messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
-    if (m_refusedChanges > 0) {
-        waitCursor.restore();
-        messagewindow::ShowRefusal(this, tr("DocumentsNotAttachedWarning"));
-    }
+    waitCursor.restore();
+    tellRefusedChanges(tr("DocumentsNotAttachedWarning"));
 }
 
 void MessageEditorView::detachDocument()
@@ -181,14 +180,20 @@ void MessageEditorView::detachDocument()
 }
 
 void MessageEditorView::handleDeleteMessageDocument(
-    int, int, const std::string& request, const std::string& reply)
+    int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply,
+    common::Ercode majorErcode, common::Ercode minorErcode)
 {
     qelt::data::DeleteMessageDocumentRequest detach;
     qelt::data::DeleteMessageDocumentReply detached;
     if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
         return;
-    if (!detached.ParseFromString(reply) || !messagewindow::CarriedOut(detached)) {
-        messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"));
+    // A refusal is told by the window that asked.
+    const bool asked = takeAsked(majorOpcode, minorOpcode, request);
+    if (const QString why
+        = replyreason::whyNotDone(majorErcode, minorErcode, reply, detached, replyreason::Action::Delete);
+        !why.isEmpty()) {
+        if (asked)
+            messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"), why);
         return;
     }
     for (int row = 0; row < m_documentsListWidget->count(); ++row) {

@@ -2,6 +2,8 @@
 
 #include "messagewindow_p.h"
 
+#include "client/view/storedrecord_p.h"
+
 #include "deletemessagedocumentreply3.pb.h"
 #include "deletemessagedocumentrequest3.pb.h"
 #include "deletemessagereply3.pb.h"
@@ -21,6 +23,8 @@
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextDocument>
+
+#include <utility>
 
 // The message editor's handling of the server's replies: the save of the message, its delete,
 // and the changes of its recipients and attachments that the server refused.
@@ -50,20 +54,20 @@ int changedMessageId(const qelt::data::InsertMessageDocumentRequest& request)
 void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply);
+        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply, 0, 0);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
         judgeDocumentKeyInsert(request, 0, 0, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, true);
+            majorOpcode, minorOpcode, request, reply, 0, 0);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
         judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, true);
+            majorOpcode, minorOpcode, request, reply, 0, 0);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, true);
+            majorOpcode, minorOpcode, request, reply, 0, 0);
     else if (majorOpcode == common::opcode::UpdateMessage)
         handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
     else if (majorOpcode == common::opcode::DeleteMessage)
@@ -74,71 +78,102 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, request));
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessageError(request, majorErcode, minorErcode, reply);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
         judgeDocumentKeyInsert(request, majorErcode, minorErcode, reply);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, false);
+            majorOpcode, minorOpcode, request, reply, majorErcode, minorErcode);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
         judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, false);
+            majorOpcode, minorOpcode, request, reply, majorErcode, minorErcode);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, false);
+            majorOpcode, minorOpcode, request, reply, majorErcode, minorErcode);
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string());
-    else if (majorOpcode == common::opcode::UpdateMessage && m_storing)
-        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
+        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string(), majorErcode, minorErcode);
+    else if (majorOpcode == common::opcode::UpdateMessage && takeStoreAsked(minorOpcode, request))
+        messagewindow::ShowRefusal(
+            this, tr("MessageNotSavedWarning"), replyreason::reason(majorErcode, minorErcode, nullptr));
 }
 
 template <typename Request, typename Reply>
-void MessageEditorView::judgeChange(const std::string& request, const std::string& reply, bool exchanged)
+void MessageEditorView::judgeChange(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply, common::Ercode majorErcode, common::Ercode minorErcode)
 {
     Request change;
     Reply outcome;
-    if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id())
+    // Only a change this window asked for counts against its recipients or attachments.
+    if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id()
+        || !takeAsked(majorOpcode, minorOpcode, request))
         return;
-    if (!exchanged || !outcome.ParseFromString(reply) || !messagewindow::CarriedOut(outcome))
-        ++m_refusedChanges;
+    const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, outcome);
+    if (why.isEmpty())
+        return;
+    if (m_refusedChanges++ == 0)
+        m_refusalReason = why;
 }
 
-void MessageEditorView::handleUpdateMessage(int, int, const std::string& request, const std::string& reply)
+void MessageEditorView::tellRefusedChanges(const QString& text)
+{
+    const int refused = std::exchange(m_refusedChanges, 0);
+    const QString reason = std::exchange(m_refusalReason, QString());
+    if (refused > 0)
+        messagewindow::ShowRefusal(this, text, reason);
+}
+
+bool MessageEditorView::takeStoreAsked(common::Opcode minorOpcode, const std::string& request)
+{
+    if (!m_storeAsked || minorOpcode != 1 || messagewindow::Unstamped(request) != *m_storeAsked)
+        return false;
+    m_storeAsked.reset();
+    return true;
+}
+
+void MessageEditorView::handleUpdateMessage(
+    int, int minorOpcode, const std::string& request, const std::string& reply)
 {
     qelt::data::UpdateMessageRequest update;
     if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
         return;
     qelt::data::UpdateMessageReply updated;
-    const bool stored = updated.ParseFromString(reply) && messagewindow::CarriedOut(updated);
-    if (m_storing) {
+    const QString why = replyreason::whyNotDone(0, 0, reply, updated);
+    const bool stored = why.isEmpty();
+    QTextDocument* document = m_editor->document();
+    if (takeStoreAsked(minorOpcode, request)) {
         if (!stored) {
-            messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"));
+            messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), why);
             return;
         }
-        // What the server now holds, the modification date the gateway gave it included.
         m_stored = true;
-        m_message = update.message();
+        // The window shows the message as the server stored it, with what other sessions wrote
+        // in it since it opened; when it cannot be read, what this window wrote is put over its
+        // copy.
+        std::optional<qelt::data::Message> saved = storedrecord::message(m_message.message_id());
+        if (saved) {
+            saved->clear_message_parent_chain_cache();
+            saved->clear_message_chain_cache();
+            m_message = *saved;
+        } else {
+            m_message.MergeFrom(update.message());
+        }
+        if (document->isModified() && m_message.message_body() == document->toHtml().toUtf8().toStdString())
+            document->setModified(false);
     } else if (stored) {
-        // Another window moved the message or changed what its recipients may do: the window's
-        // copy takes it, so that its next save does not undo it.
-        const qelt::data::Message& changed = update.message();
-        if (changed.has_message_folder_id())
-            m_message.set_message_folder_id(changed.message_folder_id());
-        if (changed.has_message_security_descriptor())
-            m_message.mutable_message_security_descriptor()->set_permissions(
-                changed.message_security_descriptor().permissions());
+        // Another window changed the message (a move, what its recipients may do, a save of an
+        // editor of the same message): the window's copy takes it.
+        m_message.MergeFrom(update.message());
+        // Only an update that stored the body shown here saves the user's edits; another
+        // window's update of the same message (a move, the permissions) leaves them unsaved.
+        if (document->isModified() && update.message().has_message_body()
+            && update.message().message_body() == document->toHtml().toUtf8().toStdString())
+            document->setModified(false);
     } else {
         return;
     }
     utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
-    // Only an update that stored the body shown here saves the user's edits; another window's
-    // update of the same message (a move, the permissions) leaves them unsaved.
-    QTextDocument* document = m_editor->document();
-    if (document->isModified()
-        && update.message().message_body() == document->toHtml().toUtf8().toStdString())
-        document->setModified(false);
     modificationChanged(document->isModified());
 }
 
@@ -148,26 +183,29 @@ void MessageEditorView::handleDeleteMessage(const std::string& request, const st
     qelt::data::DeleteMessageReply removed;
     if (!remove.ParseFromString(request) || remove.message_id() != m_message.message_id())
         return;
-    if (removed.ParseFromString(reply) && messagewindow::CarriedOut(removed))
+    const QString why = replyreason::whyNotDone(0, 0, reply, removed, replyreason::Action::Delete);
+    if (why.isEmpty())
         m_messageDeleted = true;
     else
-        deleteRefused(removed);
+        deleteRefused(removed, why);
 }
 
-void MessageEditorView::handleDeleteMessageError(const std::string&, int, int, const std::string& reply)
+void MessageEditorView::handleDeleteMessageError(
+    const std::string&, int majorErcode, int minorErcode, const std::string& reply)
 {
     qelt::data::DeleteMessageReply refusal;
     if (!refusal.ParseFromString(reply))
         refusal.Clear();
-    deleteRefused(refusal);
+    deleteRefused(
+        refusal, replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete));
 }
 
-void MessageEditorView::deleteRefused(const qelt::data::DeleteMessageReply& reply)
+void MessageEditorView::deleteRefused(const qelt::data::DeleteMessageReply& reply, const QString& reason)
 {
     if (!isActiveView())
         return;
     if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
     else
-        messagewindow::ShowRefusal(this, tr("MessageNotDeletedWarning"));
+        messagewindow::ShowRefusal(this, tr("MessageNotDeletedWarning"), reason);
 }

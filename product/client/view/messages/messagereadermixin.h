@@ -2,16 +2,18 @@
 
 #include "messageviewer.h"
 
+#include "gui/editor/textreader.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QObject>
 #include <QPointer>
 #include <Qt>
 
 #include <string>
 
 class AbstractMainWindow;
-class AbstractTextReader;
-class QAction;
 class QBoxLayout;
-class QCheckBox;
 class QLabel;
 class QPoint;
 class QWidget;
@@ -28,8 +30,8 @@ class QWidget;
 //
 // The label and the boxes are created without a parent; the window that lays them out owns them.
 //
-// A mixin holds no signals or slots of its own: each window declares those it shares with the
-// other through the MESSAGE_READER_* macros below, in its own signal and slot order.
+// A mixin holds no signals or slots of its own: each window declares its export, print, clipboard
+// and filter signals and slots itself, in its own order, and their bodies call the helpers below.
 class MessageReaderMixin : public MessageViewer
 {
 public:
@@ -53,8 +55,7 @@ protected:
     };
 
     // Connects each filter's box to the window's filterStateChanged, which rebuilds the page, and
-    // then to the box's own handler, which enables the actions it allows. Defined in
-    // messagewindow_p.h for the windows' sources, as are the two below.
+    // then to the box's own handler, which enables the actions it allows.
     template <typename Window> void connectContentFilters(Window* window);
     // Connects the export, print and copy actions to the window's slots that hand them on.
     template <typename Window> void connectContentActions(Window* window);
@@ -116,37 +117,50 @@ private:
     QPointer<QObject> m_copyGuard;
 };
 
-// The signals by which a message window hands exports and prints on to its chain pane (the
-// editor hands them to whichever pane has the focus).
-#define MESSAGE_READER_EXPORT_SIGNALS                                                                        \
-    void exportToTextFile(const QString& pathName);                                                          \
-    void exportToPdfFile(const QString& pathName);                                                           \
-    void print(const QString& fileName);                                                                     \
-    void printPreview(const QString& fileName);
+template <typename Window> void MessageReaderMixin::connectContentFilters(Window* window)
+{
+    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
+             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
+        QObject::connect(box, &QCheckBox::stateChanged, window, &Window::filterStateChanged);
+    QObject::connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterEditCopyStateChanged);
+    QObject::connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterExportToTextFileStateChanged);
+    QObject::connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, window,
+        &Window::filterExportToPdfFileStateChanged);
+    QObject::connect(
+        m_filterPrintedCheckBox, &QCheckBox::stateChanged, window, &Window::filterPrintStateChanged);
+}
 
-// The slot bodies are one line each, kept so for reading.
-// clang-format off
+template <typename Window> void MessageReaderMixin::connectContentActions(Window* window)
+{
+    QObject::connect(
+        m_contentActions.exportToTextFile, &QAction::triggered, window, &Window::exportMessageToTextFile);
+    QObject::connect(
+        m_contentActions.exportToPdfFile, &QAction::triggered, window, &Window::exportMessageToPdfFile);
+    QObject::connect(m_contentActions.print, &QAction::triggered, window, &Window::printMessage);
+    QObject::connect(
+        m_contentActions.printPreview, &QAction::triggered, window, &Window::printPreviewMessage);
+    QObject::connect(m_contentActions.copy, &QAction::triggered, window, &Window::copyMessageToClipboard);
+}
 
-// The slots of the pane's context menu and of the export and print actions; the message's subject
-// is the name offered.
-#define MESSAGE_READER_EXPORT_SLOTS                                                                          \
-    void messageReaderContextMenuEvent(const QPoint& point) { runMessageReaderMenu(this, point); }         \
-    void exportMessageToTextFile() { emit exportToTextFile(suggestedFileName(getMessage())); }             \
-    void exportMessageToPdfFile() { emit exportToPdfFile(suggestedFileName(getMessage())); }               \
-    void printMessage() { emit print(suggestedFileName(getMessage())); }                                   \
-    void printPreviewMessage() { emit printPreview(suggestedFileName(getMessage())); }
+template <typename Window> void MessageReaderMixin::connectChainPane(Window* window)
+{
+    QObject::connect(window, &Window::exportToTextFile, m_textReader, &TextReader::exportToTextFile);
+    QObject::connect(window, &Window::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
+    QObject::connect(window, &Window::print, m_textReader, &TextReader::print);
+    QObject::connect(window, &Window::printPreview, m_textReader, &TextReader::printPreview);
+    QObject::connect(window, &Window::copyToClipboard, m_textReader, &TextReader::copyToClipboard);
+    QObject::connect(m_contentActions.selectAll, &QAction::triggered, m_textReader, &QTextEdit::selectAll);
+    QObject::connect(m_contentActions.find, &QAction::triggered, m_textReader, &TextReader::findText);
+}
 
-// The slots that audit what a pane exported or printed, by its size.
-#define MESSAGE_READER_REPORT_SLOTS                                                                          \
-    void exportBytesToTextFile(unsigned int bytesOut) { reportUse(this, getMessage(), TextExport, bytesOut); } \
-    void exportBytesToPdfFile(unsigned int bytesOut) { reportUse(this, getMessage(), PdfExport, bytesOut); } \
-    void printBytes(unsigned int bytesOut) { reportUse(this, getMessage(), Printout, bytesOut); }
-
-// The slots of each filter's box: what the checked filter allows.
-#define MESSAGE_READER_FILTER_SLOTS                                                                          \
-    void filterEditCopyStateChanged(int state) { allowCopy(state); }                                       \
-    void filterExportToTextFileStateChanged(int state) { allowExportToTextFile(state); }                   \
-    void filterExportToPdfFileStateChanged(int state) { allowExportToPdfFile(state); }                     \
-    void filterPrintStateChanged(int state) { allowPrint(state); }
-
-// clang-format on
+template <typename Window>
+void MessageReaderMixin::connectUseReports(Window* window, AbstractTextReader* pane)
+{
+    QObject::connect(
+        pane, &AbstractTextReader::exportBytesToTextFile, window, &Window::exportBytesToTextFile);
+    QObject::connect(pane, &AbstractTextReader::exportBytesToPdfFile, window, &Window::exportBytesToPdfFile);
+    QObject::connect(pane, &AbstractTextReader::printBytes, window, &Window::printBytes);
+    QObject::connect(pane, &AbstractTextReader::copyBytesToClipboard, window, &Window::copyBytesToClipboard);
+}

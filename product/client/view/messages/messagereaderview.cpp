@@ -11,6 +11,7 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/editor/textreader.h"
 #include "gui/window/modalrun.h"
@@ -34,6 +35,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QToolBar>
@@ -219,11 +221,84 @@ void MessageReaderView::connectSignals()
         &MessageReaderView::documentItemDoubleClicked);
 }
 
+// Exports, prints and the clipboard. The message's subject is the name offered for a file or a
+// print; what a pane exported, printed or copied is reported by its size.
+
+void MessageReaderView::messageReaderContextMenuEvent(const QPoint& point)
+{
+    runMessageReaderMenu(this, point);
+}
+
+void MessageReaderView::exportMessageToTextFile()
+{
+    emit exportToTextFile(suggestedFileName(getMessage()));
+}
+
+void MessageReaderView::exportMessageToPdfFile()
+{
+    emit exportToPdfFile(suggestedFileName(getMessage()));
+}
+
+void MessageReaderView::printMessage()
+{
+    emit print(suggestedFileName(getMessage()));
+}
+
+void MessageReaderView::printPreviewMessage()
+{
+    emit printPreview(suggestedFileName(getMessage()));
+}
+
+void MessageReaderView::copyMessageToClipboard()
+{
+    emit copyToClipboard();
+}
+
+void MessageReaderView::exportBytesToTextFile(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), TextExport, bytesOut);
+}
+
+void MessageReaderView::exportBytesToPdfFile(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), PdfExport, bytesOut);
+}
+
+void MessageReaderView::printBytes(unsigned int bytesOut)
+{
+    reportUse(this, getMessage(), Printout, bytesOut);
+}
+
+void MessageReaderView::copyBytesToClipboard(unsigned int bytesOut)
+{
+    reportUse(this, m_message, Copy, bytesOut);
+}
+
 // Filters.
 
 void MessageReaderView::filterStateChanged(int)
 {
     displayFilteredChain(m_message);
+}
+
+void MessageReaderView::filterEditCopyStateChanged(int state)
+{
+    allowCopy(state);
+}
+
+void MessageReaderView::filterExportToTextFileStateChanged(int state)
+{
+    allowExportToTextFile(state);
+}
+
+void MessageReaderView::filterExportToPdfFileStateChanged(int state)
+{
+    allowExportToPdfFile(state);
+}
+
+void MessageReaderView::filterPrintStateChanged(int state)
+{
+    allowPrint(state);
 }
 
 // Answers.
@@ -286,7 +361,17 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     if (request.SerializeToString(&payload)) {
         m_answerCreated = false;
         m_answerAsked = payload;
+        const bool deferred = MessageDispatcher::exchanging();
+        const QPointer<MessageReaderView> alive(this);
         emit deliverRequest(common::opcode::InsertMessage, 1, payload);
+        if (!alive)
+            return;
+        // An answer still asked for got no reply at all: the exchange broke after the server
+        // read it.
+        if (!deferred && takeAnswerAsked(common::opcode::InsertMessage, 1, payload)) {
+            const QScopedValueRollback<bool> asked(m_replyAsked, true);
+            answerRefused(replyreason::noReply());
+        }
         // A refused answer leaves the message open, so the user can try again.
         if (!m_answerCreated)
             return;
@@ -294,34 +379,36 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     close();
 }
 
-bool MessageReaderView::takeAnswerAsked(common::Opcode majorOpcode, const std::string& request)
+bool MessageReaderView::takeAnswerAsked(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    if (majorOpcode != common::opcode::InsertMessage || m_answerAsked.empty() || m_answerAsked != request)
+    if (majorOpcode != common::opcode::InsertMessage || minorOpcode != 1 || m_answerAsked.empty()
+        || m_answerAsked != request)
         return false;
     m_answerAsked.clear();
     return true;
 }
 
-void MessageReaderView::processReply(
-    common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
+void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, request));
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::InsertMessage)
         handleInsertMessage(request, reply);
 }
 
-void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
-    common::Ercode, common::Ercode, const std::string&)
+void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, request));
+    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, minorOpcode, request));
     if (majorOpcode == common::opcode::InsertMessage)
-        answerRefused();
+        answerRefused(replyreason::reason(majorErcode, minorErcode, nullptr));
 }
 
-void MessageReaderView::answerRefused()
+void MessageReaderView::answerRefused(const QString& reason)
 {
     if (m_replyAsked)
-        messagewindow::ShowRefusal(this, tr("MessageNotCreatedWarning"));
+        messagewindow::ShowRefusal(this, tr("MessageNotCreatedWarning"), reason);
 }
 
 void MessageReaderView::handleInsertMessage(const std::string& request, const std::string& reply)
@@ -331,9 +418,13 @@ void MessageReaderView::handleInsertMessage(const std::string& request, const st
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;
     // Only an insert that answers with the new id made a message to open: never message 0.
-    if (!insert.ParseFromString(request) || !inserted.ParseFromString(reply)
-        || !messagewindow::CarriedOut(inserted) || inserted.message_id() == 0) {
-        answerRefused();
+    if (!insert.ParseFromString(request)) {
+        answerRefused(replyreason::reason(0, 0, nullptr));
+        return;
+    }
+    if (QString why = replyreason::whyNotDone(0, 0, reply, inserted);
+        !why.isEmpty() || inserted.message_id() == 0) {
+        answerRefused(why.isEmpty() ? replyreason::reason(0, 0, &inserted.sql_diag_rec()) : why);
         return;
     }
     m_answerCreated = true;

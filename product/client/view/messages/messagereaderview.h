@@ -38,19 +38,31 @@ public:
     const qelt::data::Message& getMessage() const { return m_message; }
 
 signals:
-    MESSAGE_READER_EXPORT_SIGNALS
+    void exportToTextFile(const QString& pathName);
+    void exportToPdfFile(const QString& pathName);
+    void print(const QString& fileName);
+    void printPreview(const QString& fileName);
     void copyToClipboard();
 
 public slots:
-    MESSAGE_READER_EXPORT_SLOTS
-    void copyMessageToClipboard() { emit copyToClipboard(); }
-    MESSAGE_READER_REPORT_SLOTS
-    void copyBytesToClipboard(unsigned int bytesOut) { reportUse(this, m_message, Copy, bytesOut); }
+    void messageReaderContextMenuEvent(const QPoint& point);
+    void exportMessageToTextFile();
+    void exportMessageToPdfFile();
+    void printMessage();
+    void printPreviewMessage();
+    void copyMessageToClipboard();
+    void exportBytesToTextFile(unsigned int bytesOut);
+    void exportBytesToPdfFile(unsigned int bytesOut);
+    void printBytes(unsigned int bytesOut);
+    void copyBytesToClipboard(unsigned int bytesOut);
     void replyTo();
     void replyToAll();
     void forwardTo();
     void filterStateChanged(int state);
-    MESSAGE_READER_FILTER_SLOTS
+    void filterEditCopyStateChanged(int state);
+    void filterExportToTextFileStateChanged(int state);
+    void filterExportToPdfFileStateChanged(int state);
+    void filterPrintStateChanged(int state);
     void documentItemDoubleClicked(QListWidgetItem* item);
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
@@ -67,9 +79,9 @@ private:
     void answer(qelt::data::Message_rfield relation);
     void handleInsertMessage(const std::string& request, const std::string& reply);
     // True, once, for the reply to the answer this window sent.
-    bool takeAnswerAsked(common::Opcode majorOpcode, const std::string& request);
+    bool takeAnswerAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
     // The answer this window sent was not created: it says so, once.
-    void answerRefused();
+    void answerRefused(const QString& reason);
 
     // The answer this window sent and waits for, empty when none; and while a reply is handled,
     // whether it is the reply to that answer.

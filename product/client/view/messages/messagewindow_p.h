@@ -10,7 +10,6 @@
 #include "client/view/serverreply_p.h"
 
 #include "core/lib/registry.h"
-#include "gui/editor/textreader.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
@@ -23,9 +22,8 @@
 #include "opcode.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
+#include "updatemessagerequest3.pb.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -45,6 +43,18 @@ using serverreply::ShowRefusal;
 inline int SessionUserId()
 {
     return Registry::instance()->getUser().user_id();
+}
+
+// A message update without the modification time that the gateway stamps on it before it goes
+// out: the reply echoes the stamped request, which answers the window's own when the two match
+// without the stamp.
+inline std::string Unstamped(const std::string& request)
+{
+    qelt::data::UpdateMessageRequest update;
+    if (!update.ParseFromString(request))
+        return request;
+    update.mutable_message()->clear_message_modification_date();
+    return update.SerializeAsString();
 }
 
 // Whether the logged-on user received the message, rather than wrote it.
@@ -119,51 +129,3 @@ void SendAudit(
 }
 
 } // namespace messagewindow
-
-template <typename Window> void MessageReaderMixin::connectContentFilters(Window* window)
-{
-    for (QCheckBox* box : {m_filterCopiedToClipboardCheckBox, m_filterExportedToTextFileCheckBox,
-             m_filterExportedToPdfFileCheckBox, m_filterPrintedCheckBox})
-        QObject::connect(box, &QCheckBox::stateChanged, window, &Window::filterStateChanged);
-    QObject::connect(m_filterCopiedToClipboardCheckBox, &QCheckBox::stateChanged, window,
-        &Window::filterEditCopyStateChanged);
-    QObject::connect(m_filterExportedToTextFileCheckBox, &QCheckBox::stateChanged, window,
-        &Window::filterExportToTextFileStateChanged);
-    QObject::connect(m_filterExportedToPdfFileCheckBox, &QCheckBox::stateChanged, window,
-        &Window::filterExportToPdfFileStateChanged);
-    QObject::connect(
-        m_filterPrintedCheckBox, &QCheckBox::stateChanged, window, &Window::filterPrintStateChanged);
-}
-
-template <typename Window> void MessageReaderMixin::connectContentActions(Window* window)
-{
-    QObject::connect(
-        m_contentActions.exportToTextFile, &QAction::triggered, window, &Window::exportMessageToTextFile);
-    QObject::connect(
-        m_contentActions.exportToPdfFile, &QAction::triggered, window, &Window::exportMessageToPdfFile);
-    QObject::connect(m_contentActions.print, &QAction::triggered, window, &Window::printMessage);
-    QObject::connect(
-        m_contentActions.printPreview, &QAction::triggered, window, &Window::printPreviewMessage);
-    QObject::connect(m_contentActions.copy, &QAction::triggered, window, &Window::copyMessageToClipboard);
-}
-
-template <typename Window> void MessageReaderMixin::connectChainPane(Window* window)
-{
-    QObject::connect(window, &Window::exportToTextFile, m_textReader, &TextReader::exportToTextFile);
-    QObject::connect(window, &Window::exportToPdfFile, m_textReader, &TextReader::exportToPdfFile);
-    QObject::connect(window, &Window::print, m_textReader, &TextReader::print);
-    QObject::connect(window, &Window::printPreview, m_textReader, &TextReader::printPreview);
-    QObject::connect(window, &Window::copyToClipboard, m_textReader, &TextReader::copyToClipboard);
-    QObject::connect(m_contentActions.selectAll, &QAction::triggered, m_textReader, &QTextEdit::selectAll);
-    QObject::connect(m_contentActions.find, &QAction::triggered, m_textReader, &TextReader::findText);
-}
-
-template <typename Window>
-void MessageReaderMixin::connectUseReports(Window* window, AbstractTextReader* pane)
-{
-    QObject::connect(
-        pane, &AbstractTextReader::exportBytesToTextFile, window, &Window::exportBytesToTextFile);
-    QObject::connect(pane, &AbstractTextReader::exportBytesToPdfFile, window, &Window::exportBytesToPdfFile);
-    QObject::connect(pane, &AbstractTextReader::printBytes, window, &Window::printBytes);
-    QObject::connect(pane, &AbstractTextReader::copyBytesToClipboard, window, &Window::copyBytesToClipboard);
-}

@@ -4,6 +4,7 @@
 #include "editgroupdialog.h"
 
 #include "client/view/serverexchange_p.h"
+#include "client/view/storedrecord_p.h"
 
 #include "core/lib/registry.h"
 #include "database/lib/dbid.h"
@@ -504,24 +505,26 @@ void UserGroupBrowserView::deleteUser(int userId)
         tellFailure(tr("UserNotRemoved").arg(shown(userGroup.user_group_name())), failure);
 }
 
-void UserGroupBrowserView::processReply(
-    common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
+void UserGroupBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, const std::string& reply)
 {
-    handleReply(majorOpcode, request, 0, 0, reply);
+    handleReply(majorOpcode, minorOpcode, request, 0, 0, reply);
 }
 
-void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opcode,
+void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    handleReply(majorOpcode, request, majorErcode, minorErcode, reply);
+    handleReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
 
-void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
+    // The window sends its requests with the tag 1.
     const bool asked = m_pending && !m_pending->answered && m_pending->opcode == majorOpcode
-        && m_pending->request == request;
+        && minorOpcode == 1 && m_pending->request == request;
     QString failure;
     if (majorErcode != 0 || minorErcode != 0) {
         failure = replyreason::reason(majorErcode, minorErcode, nullptr,
@@ -535,7 +538,7 @@ void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, const std::st
             userGroupInserted(request, reply, failure);
             break;
         case common::opcode::UpdateUserGroup:
-            userGroupUpdated(request, reply, failure);
+            userGroupUpdated(request, reply, failure, asked);
             break;
         case common::opcode::DeleteUserGroup:
             userGroupDeleted(request, reply, failure);
@@ -575,7 +578,7 @@ void UserGroupBrowserView::userGroupInserted(
 }
 
 void UserGroupBrowserView::userGroupUpdated(
-    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
+    const std::string& requestPayload, const std::string& replyPayload, QString& failure, bool asked)
 {
     qelt::data::UpdateUserGroupRequest request;
     qelt::data::UpdateUserGroupReply reply;
@@ -585,8 +588,16 @@ void UserGroupBrowserView::userGroupUpdated(
         return request.user_group().has_user_group_group_id()
             && isId(request.user_group().user_group_group_id());
     });
-    if (failure.isEmpty())
-        emit updateUserGroup(request.user_group());
+    if (!failure.isEmpty())
+        return;
+    emit updateUserGroup(request.user_group());
+    // After its own edit the window shows the group as the server stored it, with what another
+    // session changed in it since it was listed.
+    if (asked) {
+        if (const std::optional<qelt::data::UserGroup> stored
+            = storedrecord::userGroup(request.user_group().user_group_group_id()))
+            emit updateUserGroup(*stored);
+    }
 }
 
 void UserGroupBrowserView::userGroupDeleted(

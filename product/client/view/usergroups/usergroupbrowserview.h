@@ -86,10 +86,11 @@ private:
 
     // Every reply of a change, with its error pair: applied when the server did the change, and
     // noted as the failure of the request when this window sent it.
-    void handleReply(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
-        common::Ercode minorErcode, const std::string& reply);
+    void handleReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
     void userGroupInserted(const std::string& request, const std::string& reply, QString& failure);
-    void userGroupUpdated(const std::string& request, const std::string& reply, QString& failure);
+    // asked: the update is this window's own.
+    void userGroupUpdated(const std::string& request, const std::string& reply, QString& failure, bool asked);
     void userGroupDeleted(const std::string& request, const std::string& reply, QString& failure);
     void userGroupUserInserted(const std::string& request, const std::string& reply, QString& failure);
     void userGroupUserDeleted(const std::string& request, const std::string& reply, QString& failure);

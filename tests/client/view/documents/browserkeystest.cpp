@@ -104,10 +104,14 @@ TEST_F(BrowserFixture, OpeningANewDocumentKeyClearsItsBoldInEveryBrowser)
     ASSERT_TRUE(mainItem(browser, "Memo"));
     EXPECT_TRUE(mainItem(browser, "Memo")->font().bold());
 
+    // The key is asked for through the bus; its properties are read directly (tag 1) before its
+    // mark is cleared and after.
+    m_server.clearRequests();
     emit browser->mainPane()->itemActivated(mainItem(browser, "Memo"));
-    const auto selects = received(36);
-    ASSERT_FALSE(selects.empty());
-    EXPECT_EQ(selects.back().first, -35);
+    std::vector<int> selectTags;
+    for (const auto& select : received(36))
+        selectTags.push_back(select.first);
+    EXPECT_EQ(selectTags, (std::vector<int> {-35, 1, 1}));
     const auto updates = received(52);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].first, -33);

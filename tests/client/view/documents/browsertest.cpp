@@ -407,8 +407,11 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
     driver.next().fill(QString(), QStringLiteral("new plan")).accept();
     action(browser, "RedescribeItem")->trigger();
     EXPECT_TRUE(driver.verify());
+    // After its own redescribe the item shows the document as the server stored it.
+    ASSERT_TRUE(mainItem(browser, "Plan v2"));
+    EXPECT_EQ(mainItem(browser, "Plan v2")->toolTip(), QStringLiteral("new plan"));
     emit browser->mainPane()->moveDocument(
-        mainItem(browser, "Plan")->data(DocumentRole).value<qelt::data::Document>(), target);
+        mainItem(browser, "Plan v2")->data(DocumentRole).value<qelt::data::Document>(), target);
     emit browser->mainPane()->moveFolder(
         mainItem(browser, "Reports")->data(FolderRole).value<qelt::data::Folder>(), target);
 

@@ -18,6 +18,7 @@
 #include "security/crypto.h"
 
 #include "support/modaldriver.h"
+#include "support/server/replygate.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -39,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -48,17 +50,23 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using talvessa::test::BrowserFixture;
+using talvessa::test::ModalAnswer;
 using talvessa::test::ModalDriver;
 
 namespace {
@@ -1127,4 +1135,191 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("pasted"));
         delete editor;
     }
+}
+
+namespace {
+
+// The close the window manager asks for (its close button, Alt+F4), as the window system hands it
+// to the window: a close event of the window itself, which the widget takes as spontaneous.
+void closeFromTheWindowManager(QWidget* window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+} // namespace
+
+// Soak-like rounds of open, type, save and close, as a user does them with the mouse and the
+// window manager. A close may come while the save still waits for the server, whose event loop
+// runs meanwhile: from the window manager (no user input that the wait holds back), or from the
+// program itself (a timer). The window manager's close waits for the save and the editor then
+// closes without a question. The program's close asks, since the text is not saved yet, and its
+// Save, held behind the waiting save, is carried out after it: neither save is told "not saved",
+// and the editor closes once the text is saved.
+TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwise)
+{
+    using talvessa::test::ReplyFrame;
+    using talvessa::test::ReplyGate;
+    const int soak = m_store.addDocument(HomeFolderId, "soak-doc", "", "<p>start</p>");
+    qelt::data::Document record = m_store.document(soak);
+    record.set_document_user_id(m_user.user_id());
+    *record.mutable_document_security_descriptor() = permissions(0xFFFF);
+    replace(record);
+    enum class Close { AfterTheSave, ByTheWindowManagerWhileSaving, ByTheProgramWhileSaving };
+    struct Round
+    {
+        const char* name;
+        Close close;
+        QStringList asked; // what the editor says, each answered Save
+        std::size_t saves; // the saves the server receives
+    };
+    const QString question = QStringLiteral("Do you want to save changes you made to soak-doc?");
+    const Round rounds[] = {
+        {"closed after the save", Close::AfterTheSave, {}, 1},
+        {"closed by the window manager while the save waits", Close::ByTheWindowManagerWhileSaving, {}, 1},
+        {"closed after the save, again", Close::AfterTheSave, {}, 1},
+        {"closed by the window manager while the save waits, again", Close::ByTheWindowManagerWhileSaving, {},
+            1},
+        {"closed by the program while the save waits", Close::ByTheProgramWhileSaving, {question}, 2},
+    };
+    int typed = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        DocumentEditorView* editor = open(soak);
+        ASSERT_TRUE(editor);
+        const QPointer<DocumentEditorView> guard(editor);
+        const QString words = QStringLiteral("soak round %1").arg(++typed);
+        editor->getEditor()->setFocus();
+        QTest::keyClick(editor->getEditor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor->getEditor(), words);
+        ASSERT_TRUE(editor->getEditor()->document()->isModified());
+
+        // The server holds the save's reply until the close has come.
+        auto gate = std::make_unique<ReplyGate>();
+        std::atomic<bool> hold {round.close != Close::AfterTheSave};
+        m_server.setFrameHook([&](ReplyFrame& frame) {
+            if (frame.header[5] != 53 || !hold.exchange(false))
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    if (guard && round.close == Close::ByTheWindowManagerWhileSaving)
+                        closeFromTheWindowManager(guard);
+                    else if (guard)
+                        guard->close();
+                    gate->open();
+                },
+                Qt::QueuedConnection);
+            gate->hold();
+        });
+        ModalDriver driver;
+        for (int answer = 0; answer < round.asked.size(); ++answer)
+            driver.next().press(QDialogButtonBox::Save);
+        m_server.clearRequests();
+        auto* toolBar = editor->findChild<QToolBar*>(QStringLiteral("StandardToolBar"));
+        ASSERT_TRUE(toolBar);
+        QWidget* saveButton = toolBar->widgetForAction(editorAction(editor, "Save"));
+        ASSERT_TRUE(saveButton);
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        if (guard && round.close == Close::AfterTheSave)
+            closeFromTheWindowManager(guard);
+        gate->open();
+        for (int turn = 0; turn < 100 && guard && guard->isVisible(); ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_server.setFrameHook({});
+
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.texts(), round.asked);
+        EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+        EXPECT_EQ(received(53).size(), round.saves);
+        EXPECT_NE(m_store.document(soak).document_body().find(words.toStdString()), std::string::npos);
+        delete guard.data();
+    }
+}
+
+// A browser deletes the document while its editor holds text not yet saved and its keyring a
+// changed key. Nothing typed is thrown away without the user's choice: each window says its
+// changes cannot be saved and offers Discard and Cancel, never Save; Cancel keeps the window open
+// with what the user typed (the editor's text can still be copied, its Save is off), and Discard
+// closes it.
+TEST_F(Editor, DeletedDocumentsWindowsKeepTheUsersChangesUntilHeDiscardsThem)
+{
+    qelt::data::User holder;
+    holder.set_user_id(21);
+    holder.set_user_first_name("Sam");
+    holder.set_user_last_name("Stone");
+    m_store.addUser(holder);
+    qelt::data::DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(m_planId);
+    key.mutable_document_key_user()->set_user_id(holder.user_id());
+    *key.mutable_document_key_security_descriptor() = permissions(0x1);
+    m_store.addDocumentKey(key);
+
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    const QPointer<DocumentEditorView> editorGuard(editor);
+    editor->getEditor()->setFocus();
+    QTest::keyClick(editor->getEditor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor->getEditor(), QStringLiteral(" typed, not saved"));
+    const QString typed = editor->getEditor()->toPlainText();
+
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    selectMain(browser, QStringLiteral("Plan"));
+    action(browser, "OpenItemKeyring")->trigger();
+    QPointer<QWidget> keyring;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("DocumentKeyringView"))
+            keyring = widget;
+    }
+    ASSERT_TRUE(keyring);
+    auto* keys = keyring->findChild<QTreeWidget*>();
+    ASSERT_TRUE(keys && keys->topLevelItemCount() == 1);
+    keys->topLevelItem(0)->child(0)->child(0)->setCheckState(0, Qt::Unchecked); // View off
+
+    // The deleted record's question of each window, answered Cancel (or Discard).
+    const auto deletedQuestion = [](ModalAnswer& answer, QDialogButtonBox::StandardButton button) {
+        answer
+            .run([](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Discard | QMessageBox::Cancel);
+                EXPECT_TRUE(box->defaultButton() == box->button(QMessageBox::Cancel));
+                EXPECT_TRUE(box->text().contains(QStringLiteral("has been deleted")));
+            })
+            .press(button);
+    };
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok); // the browser's delete question
+        deletedQuestion(driver.next(), QDialogButtonBox::Cancel);
+        deletedQuestion(driver.next(), QDialogButtonBox::Cancel);
+        selectMain(browser, QStringLiteral("Plan"));
+        action(browser, "DeleteItem")->trigger();
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 3u);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(m_store.hasDocument(m_planId));
+    ASSERT_TRUE(editorGuard && editorGuard->isVisible());
+    EXPECT_EQ(editor->getEditor()->toPlainText(), typed);
+    EXPECT_TRUE(editor->getEditor()->document()->isModified());
+    EXPECT_FALSE(editorAction(editor, "Save")->isEnabled());
+    editor->getEditor()->selectAll();
+    EXPECT_TRUE(editorAction(editor, "Copy")->isEnabled());
+    ASSERT_TRUE(keyring && keyring->isVisible());
+
+    // Asked again, Discard closes each.
+    {
+        ModalDriver driver;
+        deletedQuestion(driver.next(), QDialogButtonBox::Discard);
+        deletedQuestion(driver.next(), QDialogButtonBox::Discard);
+        editor->close();
+        keyring->close();
+        EXPECT_TRUE(driver.verify());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editorGuard.isNull());
+    EXPECT_TRUE(keyring.isNull());
 }

@@ -2,6 +2,10 @@
 // trying the client by hand would stop it: the connection is accepted by the system and nothing
 // ever answers. A click waits behind the progress dialog until the user gives up with one
 // Cancel, and the browser then says that its list could not be read.
+//
+// The cases of StoppedServerOnScreen run on a real X server under a window manager (the
+// window-manager entry): the window system places and shows the dialog, and between one real
+// click and the dialog nothing else happens on the screen to wake the client.
 
 #include "browserfixture.h"
 
@@ -11,24 +15,38 @@
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
 
+#include "client/component/exchangeprogressdialog.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
-#include <sys/types.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace std::chrono_literals;
 using talvessa::test::BrowserFixture;
@@ -84,6 +102,7 @@ public:
     App& operator=(const App&) = delete;
 
     int port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     void signal(int number) const
     {
         if (m_process.processId() <= 0)
@@ -225,6 +244,241 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
         QStringLiteral("The messages could not be read from the server.")))
         << browser->statusBar()->currentMessage().toStdString();
     delete browser;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Runs xdotool, which drives the X server's pointer as a person's mouse does; true when it
+// succeeded. Spawned without Qt, so that a thread of the test may run it.
+bool xdotool(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) == -1) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The application's name as the program sets it, which the window system adds to every title.
+class DisplayNameScope
+{
+public:
+    explicit DisplayNameScope(const QString& name) { QGuiApplication::setApplicationDisplayName(name); }
+    ~DisplayNameScope() { QGuiApplication::setApplicationDisplayName(QString()); }
+    DisplayNameScope(const DisplayNameScope&) = delete;
+    DisplayNameScope& operator=(const DisplayNameScope&) = delete;
+};
+
+// Notes when a press reaches the watched widget and when the waiting dialog is first exposed on
+// the screen. An event filter wakes no event loop, so the notes leave the client as idle as a
+// person watching the screen would.
+class PressAndDialog : public QObject
+{
+public:
+    explicit PressAndDialog(QWidget* pressed)
+        : m_pressed(pressed)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PressAndDialog() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void reset()
+    {
+        pressedAt = 0;
+        exposedAt = 0;
+        m_dialogWindow = nullptr;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto now = Clock::now().time_since_epoch().count();
+        if (event->type() == QEvent::MouseButtonPress && watched == m_pressed && pressedAt == 0)
+            pressedAt = now;
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<ExchangeProgressDialog*>(watched))
+                m_dialogWindow = dialog->windowHandle();
+        }
+        if (event->type() == QEvent::Expose && m_dialogWindow && watched == m_dialogWindow
+            && m_dialogWindow->isExposed() && exposedAt == 0)
+            exposedAt = now;
+        return false;
+    }
+
+    // Clock ticks, zero while not seen; read by the thread that waits for the dialog.
+    std::atomic<Clock::rep> pressedAt {0};
+    std::atomic<Clock::rep> exposedAt {0};
+
+private:
+    QWidget* m_pressed;
+    QWindow* m_dialogWindow = nullptr;
+};
+
+class StoppedServerOnScreen : public StoppedServer
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "runs on an X server under a window manager (underwindowmanager.sh)";
+        StoppedServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Clear of the console, so that what opens over the one does not open over the other.
+        m_browser->move(QGuiApplication::primaryScreen()->availableGeometry().topRight()
+            + QPoint(-m_browser->frameGeometry().width() - 40, 60));
+        m_browser->raise();
+        m_browser->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return m_browser->frameGeometry() != m_browser->geometry(); }, 2000));
+        QTest::qWait(200);
+    }
+
+    // The centre of the home folder's entry on the screen.
+    QPoint homeFolderOnScreen() const
+    {
+        QListWidget* side = m_browser->sidePane();
+        return side->viewport()->mapToGlobal(side->visualItemRect(side->item(0)).center());
+    }
+
+    static bool dialogOpen()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ExchangeProgressDialog*>(widget))
+                return true;
+        }
+        return false;
+    }
+};
+
+// One real click on a folder with the server stopped, and nothing else: no key, no pointer
+// motion, no timer of the test. The dialog must come of itself, every time.
+TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
+{
+    constexpr int Tries = 20;
+    constexpr auto Limit = std::chrono::milliseconds(800);
+    const QPoint home = homeFolderOnScreen();
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(home.x()), std::to_string(home.y())}))
+        << "xdotool is needed to click as a person does";
+    // What the pointer's arrival starts (hover, a tooltip) is over before the first click.
+    QTest::qWait(1500);
+    PressAndDialog seen(m_browser->sidePane()->viewport());
+    const pid_t server = static_cast<pid_t>(m_app.pid());
+    QStringList shownAfter;
+    int inTime = 0;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_EQ(m_app.stop().toStdString(), "T") << "the test server did not stop";
+        seen.reset();
+        std::atomic<bool> clicked {false};
+        std::atomic<bool> done {false};
+        // Clicks, then waits apart from the client for the dialog, or for three seconds, and lets
+        // the server go on, which ends the wait.
+        std::thread person([&] {
+            clicked = xdotool({"click", "1"});
+            const auto giveUp = Clock::now() + std::chrono::seconds(3);
+            while (seen.exposedAt == 0 && Clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ::kill(server, SIGCONT);
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 15000);
+        person.join();
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(clicked);
+        ASSERT_NE(seen.pressedAt, 0) << "the click did not reach the folder";
+        EXPECT_TRUE(QTest::qWaitFor([] { return !dialogOpen(); }, 10000));
+        if (seen.exposedAt != 0) {
+            const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+                Clock::duration(seen.exposedAt - seen.pressedAt));
+            shownAfter << QString::number(after.count());
+            EXPECT_LE(after, Limit) << "the dialog showed after " << after.count() << " ms";
+            inTime += after <= Limit ? 1 : 0;
+        } else {
+            shownAfter << QStringLiteral("none");
+            ADD_FAILURE() << "no dialog within 3 s";
+        }
+        // The listing ends with the server going on; the next click is no double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+    }
+    RecordProperty("DialogShownAfterMs", shownAfter.join(' ').toStdString());
+    std::printf("dialog shown after (ms): %s; %d of %d within %lld ms\n", qPrintable(shownAfter.join(' ')),
+        inTime, Tries, static_cast<long long>(Limit.count()));
+    EXPECT_EQ(inTime, Tries);
+}
+
+// The waiting dialog shows the whole caption the window system gives it, and opens centred over
+// the window whose request waits, or over the console when no window waits.
+TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWaits)
+{
+    const DisplayNameScope displayName(QStringLiteral("Talvessa Client"));
+    const struct
+    {
+        const char* name;
+        std::function<QWidget*()> arrange;
+    } cases[] = {
+        {"the browser waits",
+            [this]() -> QWidget* {
+                m_browser->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(m_browser));
+                return m_browser;
+            }},
+        {"no window waits",
+            [this]() -> QWidget* {
+                QApplication::setActiveWindow(nullptr);
+                return console();
+            }},
+    };
+    ASSERT_EQ(m_app.stop().toStdString(), "T") << "the test server did not stop";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* over = c.arrange();
+        QRect frame;
+        QString caption;
+        ModalDriver driver(10000);
+        driver.next()
+            .run(
+                [&](QWidget* dialog) {
+                    // The window manager frames the dialog once it has mapped it.
+                    EXPECT_TRUE(
+                        QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 3000));
+                    QTest::qWait(200);
+                    frame = dialog->frameGeometry();
+                    // The caption as the window manager reads it.
+                    QProcess xprop;
+                    xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), QString::number(dialog->winId()),
+                            QStringLiteral("_NET_WM_NAME")});
+                    xprop.waitForFinished(5000);
+                    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+                    caption = line.mid(line.indexOf('"') + 1).chopped(1);
+                },
+                QStringLiteral("look at the dialog"))
+            .press(QStringLiteral("Cancel"));
+        driver.next().press(QDialogButtonBox::Ok);
+
+        QListWidget* side = m_browser->sidePane();
+        emit side->itemClicked(side->item(0));
+
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(caption.toStdString(), "Please Wait \u2014 Talvessa Client");
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        // Room for the caption beside the window icon and three frame buttons of 24 pixels.
+        EXPECT_GE(frame.width(), QFontMetrics(bold).horizontalAdvance(caption) + 4 * 24);
+        const QPoint centre = over->frameGeometry().center();
+        EXPECT_NEAR(frame.center().x(), centre.x(), 16) << "over " << centre.x() << ',' << centre.y();
+        EXPECT_NEAR(frame.center().y(), centre.y(), 16) << "over " << centre.x() << ',' << centre.y();
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include "security/cryptographer.h"
 
+#include "support/logcapture.h"
 #include "support/modaldriver.h"
 
 #include "deletedocumentkeyrequest3.pb.h"

@@ -816,7 +816,8 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
     silence.reset();
 
     // With unsaved changes the keyring says they cannot be saved, its folder gone with the keys,
-    // and offers no way to stay: Escape closes it as Discard does.
+    // and offers Cancel, the default, which keeps it open with the changes (Escape too), and
+    // Discard, which closes it.
     QTreeWidget* folderKeys = tree(folderKeyring());
     tick(folderKeys, folderKeys->topLevelItem(1)->child(0)->child(0), 0);
     {
@@ -830,10 +831,12 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
                 [](QWidget* dialog) {
                     auto* box = qobject_cast<QMessageBox*>(dialog);
                     ASSERT_TRUE(box);
-                    EXPECT_EQ(box->standardButtons(), QMessageBox::Discard);
+                    EXPECT_EQ(box->standardButtons(), QMessageBox::Discard | QMessageBox::Cancel);
+                    EXPECT_TRUE(box->defaultButton() == box->button(QMessageBox::Cancel));
                     EXPECT_EQ(box->text(),
-                        QStringLiteral("The folder has been deleted with its keys: the changes you made to them "
-                                       "cannot be saved."));
+                        QStringLiteral(
+                            "The folder has been deleted with its keys: the changes you made to them "
+                            "cannot be saved. Cancel keeps the keyring open; Discard closes it."));
                 },
                 QStringLiteral("check the question"))
             .reject();
@@ -842,5 +845,14 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(m_store->hasFolder(folder));
+    ASSERT_EQ(windows<FolderKeyringView>().size(), 1);
+    EXPECT_TRUE(folderKeyring()->isModified());
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Discard);
+        folderKeyring()->close();
+        ASSERT_TRUE(driver.verify());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windows<FolderKeyringView>().isEmpty());
 }

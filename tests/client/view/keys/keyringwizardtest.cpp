@@ -478,10 +478,10 @@ QString confirmationText(QWidget* wizard)
 
 } // namespace
 
-// Restricted hours that form no window (equal ends, an end at midnight, an overnight window that
-// the page turns into equal ends) keep Finish disabled in the create-key wizards, with the
-// sentence Set Active Hours has for them; hours typed into the fields are taken, and the summary
-// names their zone.
+// Restricted hours that form no window (equal ends, an overnight window that the page turns into
+// equal ends) keep Finish disabled in the create-key wizards, with the sentence Set Active Hours
+// has for them; hours typed into the fields are taken, an end of 00:00 as the midnight that ends
+// the day, and the summary names their zone.
 TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
 {
     const struct
@@ -496,8 +496,10 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
         {"equal ends", "0800", "0800",
             "cannot be active from 8:00 AM to 8:00 AM: the hours must start before they end.", nullptr,
             nullptr},
-        {"an end at midnight", "0900", "0000", "cannot be active from 12:00 AM to 12:00 AM", nullptr,
-            nullptr},
+        {"an end at midnight", "0900", "0000",
+            "will be active during the time interval from 9:00 AM to 12:00 AM in the time zone "
+            "Europe/Berlin.",
+            "09:00:00", "24:00:00"},
         {"an overnight window", "2200", "0600", "cannot be active from ", nullptr, nullptr},
         {"a window", "0930", "1745",
             "will be active during the time interval from 9:30 AM to 5:45 PM in the time zone Europe/Berlin.",
@@ -572,6 +574,10 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
                 EXPECT_EQ(descriptor.active_from(), testCase.storedFrom);
                 EXPECT_EQ(descriptor.active_to(), testCase.storedTo);
                 EXPECT_EQ(descriptor.active_region(), "Europe/Berlin");
+                if (kind.folder)
+                    m_store->removeFolderKey(folder, 31);
+                else
+                    m_store->removeDocumentKey(5, 31);
             }
             delete keyring;
         }
@@ -695,6 +701,104 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
         EXPECT_EQ(stored.active_to(), testCase.to);
         EXPECT_EQ(stored.active_region(), testCase.region);
         EXPECT_EQ(stored.session_duration(), testCase.seconds);
+        delete documentKeyring();
+    }
+}
+
+// Every window the validator reads opens in Set Active Hours as those hours, in whatever form it
+// is stored: an end of 24:00:00 or later as 00:00, the midnight that ends the day; short and
+// fractional texts; a start before midnight at 00:00. Finished as it opened, the wizard leaves the
+// stored texts as they are; changed, it writes the window anew. Hours the validator reads as none
+// (unreadable) say so, and cannot be finished as they are.
+TEST_F(KeyringFixture, SetActiveHoursShowsEveryStoredWindowAsItIs)
+{
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        QTime pageFrom;
+        QTime pageTo;
+        const char* sentence;
+        const char* newRegion; // chosen on the page, or nullptr to finish as it opened
+        const char* storedFrom; // after the wizard
+        const char* storedTo;
+    } cases[] = {
+        {"an end at 24:00", "18:00:00", "24:00:00", QTime(18, 0), QTime(0, 0),
+            "will be active from 6:00 PM to 12:00 AM", nullptr, "18:00:00", "24:00:00"},
+        {"an end at 24:00 in another region", "18:00:00", "24:00:00", QTime(18, 0), QTime(0, 0),
+            "will be active from 6:00 PM to 12:00 AM", "Asia/Tokyo", "18:00:00", "24:00:00"},
+        {"an end past midnight", "20:00:00", "26:00:00", QTime(20, 0), QTime(0, 0),
+            "will be active from 8:00 PM to 12:00 AM", nullptr, "20:00:00", "26:00:00"},
+        {"short texts", "9:00", "17:30", QTime(9, 0), QTime(17, 30), "will be active from 9:00 AM to 5:30 PM",
+            nullptr, "9:00", "17:30"},
+        {"a fraction of a second", "09:00:00.500", "17:00:00", QTime(9, 0, 0, 500), QTime(17, 0),
+            "will be active from 9:00 AM to 5:00 PM", nullptr, "09:00:00.500", "17:00:00"},
+        {"a start before midnight", "-01:00:00", "06:00:00", QTime(0, 0), QTime(6, 0),
+            "will be active from 12:00 AM to 6:00 AM", nullptr, "-01:00:00", "06:00:00"},
+        {"unreadable hours", "nine", "17:00:00", QTime(0, 0), QTime(0, 0),
+            "cannot be active from 12:00 AM to 12:00 AM", nullptr, "nine", "17:00:00"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        qelt::data::DocumentKey held = documentKey(5, user(21, "Stone", "Sam"));
+        auto* descriptor = held.mutable_document_key_security_descriptor();
+        descriptor->set_active_from(testCase.from);
+        descriptor->set_active_to(testCase.to);
+        descriptor->set_active_region("Europe/Berlin");
+        setDocumentKeys({held});
+        // The keyring's Hours column reports a time it cannot read.
+        const talvessa::test::LogCapture log;
+        openDocumentKeyring(5, "Plans");
+        EXPECT_EQ(log.contains(QStringLiteral("dateTime.is_not_a_date_time()")),
+            QLatin1String(testCase.name) == QLatin1String("unreadable hours"));
+        QTreeWidget* keys = tree(documentKeyring());
+        keys->setCurrentItem(keys->topLevelItem(0));
+        const bool finishes = QTime(0, 0) < testCase.pageFrom || testCase.pageTo != testCase.pageFrom;
+        const QString region = QLatin1String(testCase.newRegion ? testCase.newRegion : "Europe/Berlin");
+
+        ModalDriver driver;
+        auto& answer
+            = driver.next()
+                  .press(QWizard::NextButton)
+                  .run(
+                      [&testCase](QWidget* wizard) {
+                          EXPECT_TRUE(
+                              wizard->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))
+                                  ->isChecked());
+                          EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->time(),
+                              testCase.pageFrom);
+                          EXPECT_EQ(wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->time(),
+                              testCase.pageTo);
+                          auto* regions = wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"));
+                          EXPECT_EQ(regions->currentText(), QStringLiteral("Europe/Berlin"));
+                          if (testCase.newRegion)
+                              regions->setCurrentText(QLatin1String(testCase.newRegion));
+                      },
+                      QStringLiteral("hours page"))
+                  .press(QWizard::NextButton)
+                  .run(
+                      [&testCase, finishes, &region](QWidget* wizard) {
+                          const QString text = confirmationText(wizard);
+                          EXPECT_TRUE(text.contains(QLatin1String(testCase.sentence))) << text.toStdString();
+                          if (finishes) {
+                              EXPECT_TRUE(text.contains(region)) << text.toStdString();
+                          }
+                          EXPECT_EQ(
+                              qobject_cast<QWizard*>(wizard)->button(QWizard::FinishButton)->isEnabled(),
+                              finishes);
+                      },
+                      QStringLiteral("confirmation page"));
+        answer.press(finishes ? QWizard::FinishButton : QWizard::CancelButton);
+        action(documentKeyring(), "SetActiveHours")->trigger();
+        ASSERT_TRUE(driver.verify());
+
+        ASSERT_EQ(m_store->documentKeys().size(), 1u);
+        const qelt::data::SecurityDescriptor stored
+            = m_store->documentKeys()[0].document_key_security_descriptor();
+        EXPECT_EQ(stored.active_from(), testCase.storedFrom);
+        EXPECT_EQ(stored.active_to(), testCase.storedTo);
+        EXPECT_EQ(stored.active_region(), region.toStdString());
         delete documentKeyring();
     }
 }
@@ -978,7 +1082,7 @@ TEST_F(KeyringFixture, LocalClockSetExpirationDateStoresTheInstantOfLocalMidnigh
 }
 
 // The owner picks a day; the keyring shows that day's midnight in his own time, and the wizard
-// opens on that day again, where finishing unchanged sends nothing.
+// opens on that day again, where finishing unchanged sends that day once more.
 TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
 {
     openDocumentKeyring(5, "Plans");
@@ -1017,5 +1121,11 @@ TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
     });
     action(documentKeyring(), "SetExpirationDate")->trigger();
     ASSERT_TRUE(driver.verify());
-    EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
+    const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].document_key().document_key_security_descriptor().expiration_date(),
+        QDateTime(chosen, QTime(0, 0), Qt::LocalTime)
+            .toUTC()
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            .toStdString());
 }

@@ -18,6 +18,7 @@
 #include "client/view/keys/wizards/setrevisionwizard.h"
 #include "client/view/keys/wizards/setsessiondurationwizard.h"
 
+#include "core/lib/timezonedatabase.h"
 #include "gui/pickers/selectuserswidget.h"
 #include "security/cryptographer.h"
 
@@ -43,9 +44,12 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimeEdit>
+#include <QTimeZone>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -421,6 +425,110 @@ TEST(KeyPropertyPages, TheActiveHoursKeepTheirOrderAndShowEveryRegion)
     page->findChild<QRadioButton*>(QStringLiteral("unrestrictedHoursRadioButton"))->setChecked(true);
     EXPECT_TRUE(table->isHidden());
     EXPECT_EQ(wizard.field("fromTime").toTime(), QTime(7, 30));
+}
+
+namespace {
+
+// Shows the hours page of a wizard with restricted hours, as a user gets to see its table, and
+// tells whether the region is the one row selected, in view, in a table sorted by region from A
+// to Z whose every cell is enabled.
+::testing::AssertionResult showsRegionSelected(
+    QWizard& wizard, SelectActiveHoursWizardPage* page, const QString& region)
+{
+    page->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))->setChecked(true);
+    wizard.show();
+    auto* table = page->findChild<QTableView*>();
+    // The row is brought into view once the table is laid out.
+    if (!QTest::qWaitFor([table] { return table->isVisible() && table->viewport()->height() > 100; }, 5000))
+        return ::testing::AssertionFailure() << "the table never got its size";
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* model = table->model();
+    if (table->horizontalHeader()->sortIndicatorSection() != 0
+        || table->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+        return ::testing::AssertionFailure() << "the table is not sorted by region from A to Z";
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        rows << model->index(row, 0).data().toString();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (!(model->flags(model->index(row, column)) & Qt::ItemIsEnabled))
+                return ::testing::AssertionFailure()
+                    << "row " << row << " column " << column << " looks disabled";
+        }
+    }
+    QStringList sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    if (rows != sorted)
+        return ::testing::AssertionFailure()
+            << "the rows are not in ascending order: first " << rows.value(0).toStdString();
+    const QModelIndexList selected = table->selectionModel()->selectedRows(0);
+    if (selected.size() != 1 || selected.first().data().toString() != region)
+        return ::testing::AssertionFailure()
+            << selected.size() << " rows selected, the first "
+            << (selected.isEmpty() ? std::string("none") : selected.first().data().toString().toStdString());
+    const QRect cell = table->visualRect(selected.first());
+    if (!table->viewport()->rect().contains(cell))
+        return ::testing::AssertionFailure() << region.toStdString() << " is out of view";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The regions table opens sorted from A to Z, its rows looking enabled, with the region of the
+// hours selected and in view: the user's default region on a new page, the key's region on a
+// page started from a key, a region chosen in the list, and that region again under a filter.
+TEST(KeyPropertyPages, TheRegionsTableShowsTheChosenRegionSelectedInASortedTable)
+{
+    {
+        SCOPED_TRACE("a new page");
+        QWizard wizard;
+        auto* page = new SelectActiveHoursWizardPage(&wizard);
+        wizard.addPage(page);
+        EXPECT_TRUE(showsRegionSelected(wizard, page, QStringLiteral("America/New_York")));
+    }
+    {
+        SCOPED_TRACE("a page started from a key in Tokyo");
+        QWizard wizard;
+        auto* page = new SelectActiveHoursWizardPage(&wizard);
+        wizard.addPage(page);
+        page->setActiveHours(true, QTime(9, 0), QTime(17, 0), QStringLiteral("Asia/Tokyo"));
+        EXPECT_TRUE(showsRegionSelected(wizard, page, QStringLiteral("Asia/Tokyo")));
+    }
+    {
+        SCOPED_TRACE("a region chosen in the list, then filtered by its continent");
+        QWizard wizard;
+        auto* page = new SelectActiveHoursWizardPage(&wizard);
+        wizard.addPage(page);
+        EXPECT_TRUE(showsRegionSelected(wizard, page, QStringLiteral("America/New_York")));
+        auto* regions = page->findChild<QComboBox*>(QStringLiteral("regionComboBox"));
+        regions->setCurrentText(QStringLiteral("Pacific/Apia"));
+        EXPECT_TRUE(showsRegionSelected(wizard, page, QStringLiteral("Pacific/Apia")));
+        page->findChild<QGroupBox*>(QStringLiteral("filterGroupBox"))->setChecked(true);
+        auto* continents = page->findChild<QComboBox*>(QStringLiteral("continentComboBox"));
+        continents->setCurrentIndex(continents->findText(QStringLiteral("Pacific")));
+        page->filterTableByContinentActivated(continents->currentIndex());
+        EXPECT_TRUE(showsRegionSelected(wizard, page, QStringLiteral("Pacific/Apia")));
+    }
+}
+
+// Without a default region the table opens on the machine's own zone where the database lists
+// it (the Santiago run), else on its first region.
+TEST(KeyPropertyPages, LocalClockWithoutADefaultRegionTheTableOpensOnTheMachinesZone)
+{
+    const std::string defaultRegion = TimeZoneDatabase::instance()->getDefaultTimeZoneRegion();
+    TimeZoneDatabase::instance()->setDefaultTimeZone("Nowhere/City");
+    {
+        QWizard wizard;
+        auto* page = new SelectActiveHoursWizardPage(&wizard);
+        wizard.addPage(page);
+        const std::vector<std::string> regions
+            = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
+        const std::string machine = QTimeZone::systemTimeZoneId().toStdString();
+        const bool listed = std::find(regions.begin(), regions.end(), machine) != regions.end();
+        const QString expected = QString::fromStdString(listed ? machine : regions.front());
+        EXPECT_EQ(wizard.field("region").toString(), expected);
+        EXPECT_TRUE(showsRegionSelected(wizard, page, expected));
+    }
+    TimeZoneDatabase::instance()->setDefaultTimeZone(defaultRegion);
 }
 
 // Opened with restricted hours, the wizard is big enough for the regions table to show eight

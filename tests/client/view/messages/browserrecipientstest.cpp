@@ -1,5 +1,7 @@
 #include "messagesfixture.h"
 
+#include "network/messagedispatcher.h"
+
 #include "support/server/testserver.h"
 
 #include "opcode.h"
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -161,39 +164,57 @@ protected:
     std::map<int, QString> m_names; // the To names the server holds, by message
 };
 
-// The rows are listed before any To name is read; the rows in view get theirs on the first turn
-// of the event loop, the others come a slice at a time, while the user's keys are taken.
+// The rows in view are named first, the others a slice at a time afterwards, while the user's
+// keys are taken. When the naming starts is not fixed: on the first turn of the event loop after
+// the click, or already inside the click when a later exchange of the listing lasts longer than
+// a moment and its wait runs the event loop (as every exchange may on a slow build).
 TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
 {
-    slowReplies(2ms);
-    MessageBrowserView* browser = listRoot();
-    ASSERT_NE(browser, nullptr);
-    QTreeWidget* pane = mainPane(browser);
-    const int rows = pane->topLevelItemCount();
-    ASSERT_GT(rows, Listed);
-    EXPECT_TRUE(toReads().empty());
-    EXPECT_EQ(unnamed(pane), rows);
+    const struct
+    {
+        const char* name;
+        std::chrono::milliseconds reply;
+    } cases[] = {
+        {"replies within a moment", 2ms},
+        {"replies waited for", MessageDispatcher::m_WaitAfter + 5ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        slowReplies(c.reply);
+        MessageBrowserView* browser = listRoot();
+        ASSERT_NE(browser, nullptr);
+        QTreeWidget* pane = mainPane(browser);
+        const int rows = pane->topLevelItemCount();
+        ASSERT_GT(rows, Listed);
 
-    QCoreApplication::processEvents();
-    const std::vector<QTreeWidgetItem*> inView = rowsInView(pane);
-    ASSERT_GT(inView.size(), 5u);
-    ASSERT_LT(inView.size(), 100u);
-    const std::vector<int> reads = toReads();
-    ASSERT_GE(reads.size(), inView.size());
-    for (std::size_t index = 0; index < inView.size(); ++index) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(reads[index], idOf(inView[index]));
-        EXPECT_EQ(inView[index]->text(Pane::ToColumn), m_names[idOf(inView[index])]);
+        std::vector<QTreeWidgetItem*> inView;
+        const auto inViewNamed = [&] {
+            inView = rowsInView(pane);
+            return inView.size() > 5u
+                && std::all_of(inView.begin(), inView.end(),
+                    [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
+        };
+        ASSERT_TRUE(QTest::qWaitFor(inViewNamed, 10000))
+            << unnamed(pane) << " of " << rows << " rows unnamed";
+        ASSERT_LT(inView.size(), 100u);
+        const std::vector<int> reads = toReads();
+        ASSERT_GE(reads.size(), inView.size());
+        for (std::size_t index = 0; index < inView.size(); ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(reads[index], idOf(inView[index]));
+            EXPECT_EQ(inView[index]->text(Pane::ToColumn), m_names[idOf(inView[index])]);
+        }
+        // Every read takes a few milliseconds: most rows are still to come.
+        EXPECT_GT(unnamed(pane), 0);
+
+        // A key pressed between two slices is taken at once.
+        QTest::keyClick(pane, Qt::Key_End);
+        EXPECT_EQ(pane->currentItem(), pane->topLevelItem(rows - 1));
+        EXPECT_GT(unnamed(pane), 0);
+
+        untilNamed(pane);
+        expectEveryRowNamedOnce(pane);
     }
-    EXPECT_GT(unnamed(pane), 0);
-
-    // A key pressed between two slices is taken at once.
-    QTest::keyClick(pane, Qt::Key_End);
-    EXPECT_EQ(pane->currentItem(), pane->topLevelItem(rows - 1));
-    EXPECT_GT(unnamed(pane), 0);
-
-    untilNamed(pane);
-    expectEveryRowNamedOnce(pane);
 }
 
 // Rows scrolled into view are named before the rows still out of view.

@@ -1,6 +1,7 @@
 #include "messagesfixture.h"
 
 #include "client/view/messages/messagebrowseroptionsdialog.h"
+#include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
 
 #include "gui/settings.h"
@@ -397,8 +398,10 @@ TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)
     EXPECT_TRUE(readers[0].message().has_message_chain_cache());
     EXPECT_EQ(windows<MessageReaderView>().size(), 1);
 
+    // The first browser clears the mark; the second finds it cleared on the server and sends
+    // nothing.
     const auto marks = received<qelt::data::UpdateMessageUserRequest>(common::opcode::UpdateMessageUser);
-    ASSERT_EQ(marks.size(), 2u);
+    ASSERT_EQ(marks.size(), 1u);
     for (const auto& mark : marks) {
         EXPECT_EQ(mark.message().message_user_message_id(), Lunch);
         EXPECT_EQ(mark.message().message_user_user_id(), Self);
@@ -638,6 +641,46 @@ TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
     const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].message().message_security_descriptor().permissions(), 0x381 | (1 << 3));
+}
+
+// The browser takes a reply only for a request it sent, by opcode, tag and payload. Its
+// permission save whose reply broke off after the header is told at once and waits no longer; the
+// message editor's save refused later, under the same opcode and tag, is the editor's alone to
+// tell, not the browser's too.
+TEST_F(BrowserTest, ABrowserTakesOnlyTheRepliesToItsOwnRequests)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    action(browser, "ViewPermissions")->trigger();
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    QTreeWidgetItem* print = permissionEntry(plans, 4);
+    print->setCheckState(0, Qt::Checked);
+    click(mainPane(browser), print);
+    mainPane(browser)->setCurrentItem(plans);
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().press(QDialogButtonBox::Ok);
+    m_server.setFrameHook([](talvessa::test::ReplyFrame& frame) {
+        if (frame.header[5] == common::opcode::UpdateMessage)
+            frame.cutAfter = 80;
+    });
+    action(browser, "Save")->trigger();
+    m_server.setFrameHook({});
+    ASSERT_EQ(driver.seen().size(), 1u);
+
+    MessageEditorView* editor = openWindow<MessageEditorView>(
+        common::opcode::OpenMessageEditor, *m_store->message(Plans), "editor");
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    QTest::keyClicks(editor->getEditor(), QStringLiteral("More "));
+    m_server.refuseNext(common::opcode::UpdateMessage, 0);
+    action(editor, "Save")->trigger();
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[0].window, browser);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The permissions of the message were not saved."));
+    EXPECT_EQ(driver.seen()[1].window, editor);
 }
 
 } // namespace

@@ -188,14 +188,19 @@ TEST_F(EditorTest, AReplyShowsTheChainItAnswers)
     EXPECT_FALSE(editor->getTextReader()->toPlainText().contains(QStringLiteral("Budget body")));
 }
 
-TEST_F(EditorTest, SavingSendsTheWholeMessageAndClearsTheModifiedMark)
+// A save carries the message's id and what the editor changed: nothing when nothing was typed,
+// the body once it was; never the subject, folder or permissions the editor opened with.
+TEST_F(EditorTest, SavingSendsWhatTheEditorChangedAndClearsTheModifiedMark)
 {
     MessageEditorView* editor = openEditor(Plans);
     action(editor, "Save")->trigger();
     auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].message().message_subject(), "Plans");
-    EXPECT_EQ(updates[0].message().message_body(), "<p>Plan body</p>");
+    EXPECT_EQ(updates[0].message().message_id(), Plans);
+    EXPECT_FALSE(updates[0].message().has_message_subject());
+    EXPECT_FALSE(updates[0].message().has_message_body());
+    EXPECT_FALSE(updates[0].message().has_message_folder_id());
+    EXPECT_FALSE(updates[0].message().has_message_security_descriptor());
     EXPECT_NE(updates[0].message().message_modification_date(), "2026-01-06 09:00:00");
 
     QTest::keyClicks(body(editor), QStringLiteral("More "));
@@ -204,6 +209,7 @@ TEST_F(EditorTest, SavingSendsTheWholeMessageAndClearsTheModifiedMark)
     updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 2u);
     EXPECT_TRUE(QString::fromStdString(updates[1].message().message_body()).contains(QStringLiteral("More")));
+    EXPECT_FALSE(updates[1].message().has_message_subject());
     EXPECT_FALSE(body(editor)->document()->isModified());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans [127.0.0.1]"));
     EXPECT_TRUE(

@@ -7,16 +7,39 @@
 
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/urldockwidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
 
+#include "gui/window/abstractmainwindow.h"
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
 
+#include "document3.pb.h"
+#include "message3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "opcode.h"
+
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace talvessa::test {
 
@@ -115,6 +138,365 @@ TEST_F(ScenarioFixture, AWindowsOwnExchangeUnderAnEndedSessionEndsItWithTheConso
     EXPECT_FALSE(loggedOn());
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(browser.isNull());
+}
+
+namespace {
+
+namespace op = common::opcode;
+
+constexpr int EveryPermission = 0xFFFF;
+
+// The words the user types into an editor before the session ends, which must not be lost.
+const QString Typed = QStringLiteral("Unsaved risks ");
+
+std::string openRequest(const qelt::data::Message& message)
+{
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = message;
+    return open.SerializeAsString();
+}
+
+qelt::data::Message messageOf(const qelt::data::User& author, const std::string& subject)
+{
+    qelt::data::Message message;
+    message.set_message_user_id(author.user_id());
+    message.set_message_folder_id(author.user_message_folder_id());
+    message.set_message_parent_id(0);
+    message.set_message_parent_relation(0);
+    message.set_message_subject(subject);
+    message.set_message_body("<p>See you at nine</p>");
+    message.set_message_creation_date("2026-03-04 09:00:00");
+    message.set_message_modification_date("2026-03-04 09:00:00");
+    message.mutable_message_security_descriptor()->set_permissions(EveryPermission);
+    return message;
+}
+
+class EndedSessionTest;
+
+// A path on which a window meets the refusal of a session the server no longer knows.
+struct EndedSessionPath
+{
+    const char* name;
+    // Before the session ends: opens the window the path starts from (none: the console).
+    std::function<AbstractMainWindow*(EndedSessionTest&)> prepare;
+    // After it ended: the user's action that meets the refusal.
+    std::function<void(EndedSessionTest&, AbstractMainWindow*)> act;
+    // The dialogs the action runs before the refusal comes (answered), if any.
+    std::function<void(ModalDriver&)> answerFirst;
+    int dialogsFirst = 0;
+    // What the window holds unsaved, which keeps it open; empty when it closes.
+    QString kept;
+};
+
+class EndedSessionTest : public ScenarioFixture, public ::testing::WithParamInterface<EndedSessionPath>
+{
+public:
+    using ScenarioFixture::action;
+    using ScenarioFixture::request;
+
+    QWidget* theConsole() const { return console(); }
+
+    DocumentBrowserView* openBrowser()
+    {
+        const QList<DocumentBrowserView*> browsers = request<DocumentBrowserView>(-26, 1, std::string());
+        return browsers.size() == 1 ? browsers.first() : nullptr;
+    }
+
+    // The editor of the document "Plan" of the home folder, opened from a browser that is then
+    // closed.
+    DocumentEditorView* openPlan()
+    {
+        qelt::data::Document record;
+        record.set_document_folder_id(m_user.user_folder_id());
+        record.set_document_name("Plan");
+        record.set_document_body("<p>Steps</p>");
+        *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
+        store().addDocument(record);
+        DocumentBrowserView* browser = openBrowser();
+        if (!browser)
+            return nullptr;
+        QListWidget* side = browser->sidePane();
+        side->setCurrentItem(side->item(0));
+        emit side->itemClicked(side->item(0));
+        QListWidgetItem* plan = item(browser->mainPane(), QStringLiteral("Plan"));
+        if (!plan)
+            return nullptr;
+        emit browser->mainPane()->itemActivated(plan);
+        browser->close();
+        const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
+        return editors.size() == 1 ? editors.first() : nullptr;
+    }
+
+    // The editor of the user's own message "Plans".
+    MessageEditorView* openPlans()
+    {
+        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
+        store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
+        const QList<MessageEditorView*> opened = request<MessageEditorView>(
+            op::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
+        return opened.size() == 1 ? opened.first() : nullptr;
+    }
+
+    // A message of the other user to this one, opened in the reader.
+    void openLunch()
+    {
+        const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
+        store().addRecipient(lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1,
+            m_user.user_message_folder_id());
+        request<MessageReaderView>(op::OpenMessageReader, 1,
+            openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+    }
+
+    // Types into the window's editor as the user does.
+    template <typename Editor> static Editor* typeInto(Editor* window)
+    {
+        if (!window)
+            return nullptr;
+        activate(window);
+        window->getEditor()->setFocus();
+        window->getEditor()->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(window->getEditor(), Typed);
+        return window;
+    }
+
+    void trigger(const char* name) { action(console(), name)->trigger(); }
+
+    // Clicks the tool button of the window's action, as the user does.
+    static void clickTool(AbstractMainWindow* window, const char* name)
+    {
+        QAction* tool = action(window, name);
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            if (QWidget* button = bar->widgetForAction(tool); button && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tool button for " << name;
+    }
+};
+
+std::string pathName(const ::testing::TestParamInfo<EndedSessionPath>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const EndedSessionPath& path, std::ostream* os)
+{
+    *os << path.name;
+}
+
+AbstractMainWindow* noWindow(EndedSessionTest&)
+{
+    return nullptr;
+}
+
+std::function<void(EndedSessionTest&, AbstractMainWindow*)> onConsole(const char* name)
+{
+    return [name](EndedSessionTest& t, AbstractMainWindow*) { t.trigger(name); };
+}
+
+const EndedSessionPath endedSessionPaths[] = {
+    // A reply of the gateway: the listing of a folder, clicked.
+    {"DocumentBrowserListing", [](EndedSessionTest& t) -> AbstractMainWindow* { return t.openBrowser(); },
+        [](EndedSessionTest&, AbstractMainWindow* window) {
+            QListWidget* side = static_cast<DocumentBrowserView*>(window)->sidePane();
+            QTest::mouseClick(
+                side->viewport(), Qt::LeftButton, {}, side->visualItemRect(side->item(0)).center());
+        },
+        nullptr, 0, QString()},
+    // A window's own exchange: the revisions of a document.
+    {"EditorRevisionHistory", [](EndedSessionTest& t) -> AbstractMainWindow* { return t.openPlan(); },
+        [](EndedSessionTest&, AbstractMainWindow* window) {
+            static_cast<DocumentEditorView*>(window)->revisionDockWidget()->show();
+        },
+        nullptr, 0, QString()},
+    // Save in a modified editor: the editor stays open with its text.
+    {"ModifiedEditorSave",
+        [](EndedSessionTest& t) -> AbstractMainWindow* { return EndedSessionTest::typeInto(t.openPlan()); },
+        [](EndedSessionTest&, AbstractMainWindow* window) { EndedSessionTest::clickTool(window, "Save"); },
+        nullptr, 0, QStringLiteral("Plan")},
+    // The save a modified editor offers as it closes, asked before the client knows of the end.
+    {"ModifiedEditorSaveOnClose",
+        [](EndedSessionTest& t) -> AbstractMainWindow* { return EndedSessionTest::typeInto(t.openPlan()); },
+        [](EndedSessionTest&, AbstractMainWindow* window) { window->close(); },
+        [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Save); }, 1, QStringLiteral("Plan")},
+    // The lists of the user's keys, read as the window is built.
+    {"HeldDocumentKeys", noWindow, onConsole("DocumentKeys"), nullptr, 0, QString()},
+    {"HeldFolderKeys", noWindow, onConsole("FolderKeys"), nullptr, 0, QString()},
+    // The listing of the messages of a folder, clicked.
+    {"MessageBrowser",
+        [](EndedSessionTest& t) -> AbstractMainWindow* {
+            const QList<MessageBrowserView*> browsers = t.request<MessageBrowserView>(-29, 1, std::string());
+            return browsers.size() == 1 ? browsers.first() : nullptr;
+        },
+        [](EndedSessionTest&, AbstractMainWindow* window) {
+            auto* folders = window->findChild<MessageBrowserSidePaneTreeWidget*>();
+            const QRect rect = folders->visualItemRect(folders->getRootItem());
+            QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
+                QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+        },
+        nullptr, 0, QString()},
+    // Save in a modified message editor: it stays open with its text.
+    {"ModifiedMessageEditorSave",
+        [](EndedSessionTest& t) -> AbstractMainWindow* { return EndedSessionTest::typeInto(t.openPlans()); },
+        [](EndedSessionTest&, AbstractMainWindow* window) { EndedSessionTest::clickTool(window, "Save"); },
+        nullptr, 0, QStringLiteral("Plans")},
+    // A received message, whose reader reads its attachments as it is built.
+    {"MessageReader", noWindow, [](EndedSessionTest& t, AbstractMainWindow*) { t.openLunch(); }, nullptr, 0,
+        QString()},
+    {"UserGroupBrowser", noWindow, onConsole("UserGroupBrowser"), nullptr, 0, QString()},
+};
+
+// What every visible window shows in its labels and status bar.
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        for (const QLabel* label : widget->findChildren<QLabel*>())
+            texts << label->text();
+        for (const QStatusBar* bar : widget->findChildren<QStatusBar*>())
+            texts << bar->currentMessage();
+    }
+    return texts;
+}
+
+} // namespace
+
+// Whatever the window and the path, the end of the session is the first and only thing said, in
+// the console's one box: no window shows the refusal or asks to save into the ended session. A
+// window with unsaved text stays open with it, cut off from the server; the box names it. The
+// logon dialog then offers the server, port and user name of the session that ended, although no
+// server is stored in the settings.
+TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
+{
+    const EndedSessionPath& path = GetParam();
+    store().addUserGroup(m_user.user_id(), "Friends");
+    const QPointer<AbstractMainWindow> window = path.prepare(*this);
+    endSessionOnTheServer(m_server);
+
+    ModalDriver driver;
+    if (path.answerFirst)
+        path.answerFirst(driver);
+    driver.next().press(QDialogButtonBox::Ok);
+    QString server;
+    QString port;
+    QString user;
+    driver.next()
+        .run(
+            [&](QWidget* dialog) {
+                server = dialog->findChild<QLineEdit*>(QStringLiteral("serverNameLineEdit"))->text();
+                port = dialog->findChild<QLineEdit*>(QStringLiteral("serverPortLineEdit"))->text();
+                user = dialog->findChild<QLineEdit*>(QStringLiteral("userNameLineEdit"))->text();
+            },
+            QStringLiteral("read the logon fields"))
+        .reject();
+    path.act(*this, window);
+    answerAll(driver);
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), std::size_t(path.dialogsFirst + 2))
+        << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    const SeenDialog& told = driver.seen()[path.dialogsFirst];
+    EXPECT_EQ(told.title, QStringLiteral("Session Ended"));
+    EXPECT_EQ(told.text, QStringLiteral("The server has ended your session. Please log on again."));
+    EXPECT_EQ(told.window, theConsole());
+    if (path.kept.isEmpty())
+        EXPECT_TRUE(told.informativeText.isEmpty()) << told.informativeText.toStdString();
+    else
+        EXPECT_TRUE(told.informativeText.endsWith(QLatin1Char('\n') + path.kept))
+            << told.informativeText.toStdString();
+    EXPECT_EQ(driver.seen()[path.dialogsFirst + 1].className, QStringLiteral("LogonDialog"));
+    EXPECT_EQ(server, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(port, QString::number(m_server.port()));
+    EXPECT_EQ(user, QString::fromLatin1(UserName));
+    EXPECT_FALSE(loggedOn());
+    for (const QString& text : shownTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("66"))) << text.toStdString();
+
+    // Only a window with unsaved text is left, with its text, and nothing of it can be saved.
+    QList<AbstractMainWindow*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* left = qobject_cast<AbstractMainWindow*>(widget);
+        if (left && left != theConsole() && left->isVisible())
+            open << left;
+    }
+    if (path.kept.isEmpty()) {
+        EXPECT_TRUE(open.isEmpty());
+        return;
+    }
+    ASSERT_EQ(open.size(), 1);
+    ASSERT_EQ(open.first(), window.data());
+    EXPECT_FALSE(action(window, "Save")->isEnabled());
+    EXPECT_TRUE(action(window, "Copy")->isEnabled());
+    EXPECT_TRUE(action(window, "Close")->isEnabled());
+    auto* text = window->findChild<QTextEdit*>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->toPlainText().contains(Typed)) << text->toPlainText().toStdString();
+    auto* state = window->findChild<QLabel*>(QStringLiteral("sessionEndedState"));
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->isVisible());
+    EXPECT_TRUE(state->text().startsWith(QStringLiteral("Your session has ended")))
+        << state->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EndedSessionTest, ::testing::ValuesIn(endedSessionPaths), pathName);
+
+// The editor kept open with the text the user had not saved belongs to no session: after the next
+// logon it still sends nothing, its text cannot be saved into the new session, and it goes only
+// when the user agrees to lose it.
+using KeptEditorTest = EndedSessionTest;
+
+TEST_F(KeptEditorTest, SendsNothingInTheNextSessionAndAsksBeforeItsTextGoes)
+{
+    const QPointer<DocumentEditorView> editor = typeInto(openPlan());
+    ASSERT_TRUE(editor);
+    const int plan = store().documentNamed("Plan");
+    endSessionOnTheServer(m_server);
+
+    // The session's end, then the logon dialog, in which the password is all there is to type.
+    {
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        driver.next()
+            .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
+            .press(QStringLiteral("okPushButton"));
+        clickTool(editor, "Save");
+        answerAll(driver);
+        ASSERT_TRUE(driver.verify());
+    }
+    ASSERT_TRUE(loggedOn());
+    ASSERT_TRUE(editor && editor->isVisible());
+
+    m_server.clearRequests();
+    EXPECT_FALSE(action(editor, "Save")->isEnabled());
+    EXPECT_FALSE(editor->revisionDockWidget()->toggleViewAction()->isEnabled());
+    EXPECT_FALSE(editor->urlDockWidget()->isEnabled());
+    action(editor, "SelectAll")->trigger();
+    action(editor, "Copy")->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(Typed));
+
+    // Cancel keeps the window and its text; Discard lets it go.
+    ModalDriver closing;
+    closing.next().press(QDialogButtonBox::Cancel);
+    closing.next().press(QDialogButtonBox::Discard);
+    editor->close();
+    EXPECT_TRUE(editor && editor->isVisible());
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.verify());
+    ASSERT_EQ(closing.seen().size(), 2u);
+    EXPECT_EQ(closing.seen()[0].text,
+        QStringLiteral(
+            "Your session has ended: the changes you made to 'Plan' can no longer be saved. Close the "
+            "window and discard them?"));
+    EXPECT_EQ(closing.seen()[0].window, editor.data());
+    EXPECT_TRUE(editor.isNull());
+
+    EXPECT_TRUE(m_server.requests().empty()) << receivedOpcodes().size();
+    EXPECT_EQ(store().document(plan).document_body(), "<p>Steps</p>");
 }
 
 } // namespace talvessa::test

@@ -1,23 +1,48 @@
 // User actions whose exchange the server refuses or never answers, through the real windows and
-// the real bus: each is told once, in the window (or dialog) that asked, with the reason, and
-// nothing changes in the store.
+// the real bus: each is told once, in the window (or dialog) that asked, with the exchange's own
+// reason, and a refused one changes nothing in the store. The table holds the writes of every
+// kind of window.
 
 #include "scenariofixture.h"
 
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/url.h"
+#include "client/view/documents/urldockwidget.h"
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/folderkeyringview.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
 #include "client/view/usergroups/usergroupbrowserview.h"
 
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
 
+#include "document3.pb.h"
+#include "documentkey3.pb.h"
+#include "folderkey3.pb.h"
+#include "message3.pb.h"
 #include "opcode.h"
+#include "openmessagerequest3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
 #include "sqlstate.h"
 
 #include <QAction>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWizard>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace talvessa::test {
@@ -27,38 +52,33 @@ namespace {
 namespace op = common::opcode;
 
 constexpr std::int32_t NotPermitted = *common::sqlstate::pack("42501");
+constexpr int EveryPermission = 0xFFFF;
+// The field of the reply header that names the operation.
+constexpr std::size_t MajorOpcodeField = 5;
 
 enum class Failure { Refused, NoReply };
+
+// How the server refuses the write: by the diagnostic of its reply (return code 0 and an SQLSTATE),
+// or, for a write whose reply has no message, by its error pair.
+enum class Refusal { Diagnostic, ErrorPair };
+
+class FailingActionTest;
 
 struct FailingAction
 {
     const char* name;
     int opcode; // of the exchange that fails
-    const char* windowAction; // the console's action that opens the window
-    const char* action; // the window's action that runs the request
-    // Answers the dialog that the action runs first; the failure's box comes next.
-    std::function<void(ModalDriver&)> answerDialog;
+    // Opens the window the action starts from.
+    std::function<QWidget*(FailingActionTest&)> open;
+    // Answers the dialogs that the action runs before the failure's box.
+    std::function<void(ModalDriver&)> answerFirst;
+    int dialogsFirst;
+    // The user's action.
+    std::function<void(FailingActionTest&, QWidget*)> act;
     QString told; // the box's text
+    Refusal refusal;
     // The box opens over that dialog (a search) instead of over the window.
     bool overDialog;
-};
-
-const FailingAction failingActions[] = {
-    {"CreateFolder", op::InsertFolder, "DocumentBrowser", "NewFolder",
-        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Projects").press("okButton"); },
-        "The folder 'Projects' was not created.", false},
-    {"CreateDocument", op::InsertDocument, "DocumentBrowser", "NewDocument",
-        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); },
-        "The document 'Plan' was not created.", false},
-    {"CreateGroup", op::InsertUserGroup, "UserGroupBrowser", "NewUserGroup",
-        [](ModalDriver& d) { d.next().fill("groupNameLineEdit", "Club").press("OK"); },
-        "The group 'Club' was not created.", false},
-    {"EditGroup", op::UpdateUserGroup, "UserGroupBrowser", "EditUserGroup",
-        [](ModalDriver& d) { d.next().fill("groupNameLineEdit", "Club").press("OK"); },
-        "The group 'Friends' was not changed.", false},
-    {"Search", op::SelectDocument, "DocumentBrowser", "FolderDocumentSearchItem",
-        [](ModalDriver& d) { d.next().press("Search").press("Close"); }, "The search could not be made.",
-        true},
 };
 
 struct Case
@@ -67,15 +87,300 @@ struct Case
     Failure failure;
 };
 
+std::string openRequest(const qelt::data::Message& message)
+{
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = message;
+    return open.SerializeAsString();
+}
+
+qelt::data::Message messageOf(const qelt::data::User& author, const std::string& subject)
+{
+    qelt::data::Message message;
+    message.set_message_user_id(author.user_id());
+    message.set_message_folder_id(author.user_message_folder_id());
+    message.set_message_parent_id(0);
+    message.set_message_parent_relation(0);
+    message.set_message_subject(subject);
+    message.set_message_body("<p>See you at nine</p>");
+    message.set_message_creation_date("2026-03-04 09:00:00");
+    message.set_message_modification_date("2026-03-04 09:00:00");
+    message.mutable_message_security_descriptor()->set_permissions(EveryPermission);
+    return message;
+}
+
+class FailingActionTest : public ScenarioFixture, public ::testing::WithParamInterface<Case>
+{
+public:
+    using ScenarioFixture::action;
+
+    QWidget* theConsole() const { return console(); }
+
+    // A console action that opens a browser; the document browser with its home folder listed.
+    QWidget* openFromConsole(const char* name)
+    {
+        action(console(), name)->trigger();
+        if (const QList<DocumentBrowserView*> browsers = windows<DocumentBrowserView>();
+            browsers.size() == 1) {
+            DocumentBrowserView* browser = browsers.first();
+            QListWidget* side = browser->sidePane();
+            side->setCurrentItem(side->item(0));
+            emit side->itemClicked(side->item(0));
+            return browser;
+        }
+        if (const QList<UserGroupBrowserView*> groups = windows<UserGroupBrowserView>(); groups.size() == 1)
+            return groups.first();
+        return nullptr;
+    }
+
+    // The document browser with the user's document "Notes" clicked in his home folder.
+    QWidget* openNotes()
+    {
+        store().addDocument(m_user.user_folder_id(), "Notes");
+        auto* browser = static_cast<DocumentBrowserView*>(openFromConsole("DocumentBrowser"));
+        QListWidgetItem* notes = browser ? item(browser->mainPane(), QStringLiteral("Notes")) : nullptr;
+        if (!notes)
+            return nullptr;
+        QListWidget* pane = browser->mainPane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(notes).center());
+        return browser;
+    }
+
+    // The editor of the user's document "Plan", with a change typed into it.
+    QWidget* openModifiedPlan()
+    {
+        qelt::data::Document record;
+        record.set_document_folder_id(m_user.user_folder_id());
+        record.set_document_name("Plan");
+        record.set_document_body("<p>Steps</p>");
+        *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
+        qelt::data::Document plan = store().document(store().addDocument(record));
+        const QList<DocumentEditorView*> editors = request<DocumentEditorView>(op::SelectDocument, -35, [&] {
+            qelt::data::SelectDocumentRequest select;
+            select.set_document_id(plan.document_id());
+            return select.SerializeAsString();
+        }());
+        if (editors.size() != 1)
+            return nullptr;
+        type(editors.first(), editors.first()->getEditor());
+        return editors.first();
+    }
+
+    // The editor of the user's own message "Plans", with a change typed into it when asked.
+    QWidget* openPlans(bool modified)
+    {
+        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
+        store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
+        const QList<MessageEditorView*> editors = request<MessageEditorView>(
+            op::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
+        if (editors.size() != 1)
+            return nullptr;
+        if (modified)
+            type(editors.first(), editors.first()->getEditor());
+        return editors.first();
+    }
+
+    // A message of the other user to this one, in the reader.
+    QWidget* openLunch()
+    {
+        const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
+        store().addRecipient(lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1,
+            m_user.user_message_folder_id());
+        const QList<MessageReaderView*> readers = request<MessageReaderView>(op::OpenMessageReader, 1,
+            openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+        return readers.size() == 1 ? readers.first() : nullptr;
+    }
+
+    // The message browser with the user's root folder clicked.
+    QWidget* openMessageBrowser()
+    {
+        const QList<MessageBrowserView*> browsers = request<MessageBrowserView>(-29, 1, std::string());
+        if (browsers.size() != 1)
+            return nullptr;
+        auto* folders = browsers.first()->findChild<MessageBrowserSidePaneTreeWidget*>();
+        const QRect rect = folders->visualItemRect(folders->getRootItem());
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
+            QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+        return browsers.first();
+    }
+
+    // The keyring of the user's document "Budget" or folder "Shared", with the key lent to the
+    // other user current; its Active box switched over when asked.
+    QWidget* openKeyring(bool document, bool modified)
+    {
+        QList<AbstractMainWindow*> opened;
+        if (document) {
+            const int id = store().addDocument(m_user.user_folder_id(), "Budget");
+            qelt::data::DocumentKey key;
+            *key.mutable_document_key_document() = store().document(id);
+            *key.mutable_document_key_user() = m_other;
+            *key.mutable_document_key_security_descriptor() = openDescriptor(EveryPermission);
+            store().addDocumentKey(key);
+            qelt::data::SelectDocumentKeyRequest select;
+            select.set_document_key_document_id(id);
+            select.set_document_key_document_name("Budget");
+            for (DocumentKeyringView* view :
+                request<DocumentKeyringView>(op::SelectDocumentKey, -34, select.SerializeAsString()))
+                opened << view;
+        } else {
+            const int id = store().addFolder(m_user.user_folder_id(), "Shared");
+            qelt::data::FolderKey key;
+            *key.mutable_folder_key_folder() = store().folder(id);
+            *key.mutable_folder_key_user() = m_other;
+            *key.mutable_folder_key_security_descriptor() = openDescriptor(EveryPermission);
+            store().addFolderKey(key);
+            qelt::data::SelectFolderKeyRequest select;
+            select.set_folder_key_folder_id(id);
+            select.set_folder_key_folder_name("Shared");
+            for (FolderKeyringView* view :
+                request<FolderKeyringView>(op::SelectFolderKey, -37, select.SerializeAsString()))
+                opened << view;
+        }
+        if (opened.size() != 1)
+            return nullptr;
+        auto* keys = opened.first()->findChild<QTreeWidget*>();
+        if (!keys || keys->topLevelItemCount() == 0)
+            return nullptr;
+        QTreeWidgetItem* key = keys->topLevelItem(0);
+        keys->setCurrentItem(key);
+        if (modified)
+            key->setCheckState(1, key->checkState(1) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return opened.first();
+    }
+
+    // Types into an editor as the user does.
+    static void type(QWidget* window, QTextEdit* editor)
+    {
+        activate(window);
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor, QStringLiteral("Risks "));
+    }
+
+    // Clicks the tool button of the window's action.
+    static void clickTool(QWidget* window, const char* name)
+    {
+        QAction* tool = action(window, name);
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            if (QWidget* button = bar->widgetForAction(tool); button && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tool button for " << name;
+    }
+
+    static void clickButton(QWidget* window, const char* name)
+    {
+        auto* button = window->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+std::function<void(FailingActionTest&, QWidget*)> trigger(const char* name)
+{
+    return
+        [name](FailingActionTest&, QWidget* window) { FailingActionTest::action(window, name)->trigger(); };
+}
+
+std::function<QWidget*(FailingActionTest&)> fromConsole(const char* name)
+{
+    return [name](FailingActionTest& t) { return t.openFromConsole(name); };
+}
+
+std::function<void(ModalDriver&)> pressOk()
+{
+    return [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); };
+}
+
+const FailingAction failingActions[] = {
+    {"CreateFolder", op::InsertFolder, fromConsole("DocumentBrowser"),
+        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Projects").press("okButton"); }, 1,
+        trigger("NewFolder"), "The folder 'Projects' was not created.", Refusal::Diagnostic, false},
+    {"CreateDocument", op::InsertDocument, fromConsole("DocumentBrowser"),
+        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); }, 1,
+        trigger("NewDocument"), "The document 'Plan' was not created.", Refusal::Diagnostic, false},
+    {"CreateGroup", op::InsertUserGroup, fromConsole("UserGroupBrowser"),
+        [](ModalDriver& d) { d.next().fill("groupNameLineEdit", "Club").press("OK"); }, 1,
+        trigger("NewUserGroup"), "The group 'Club' was not created.", Refusal::Diagnostic, false},
+    {"EditGroup", op::UpdateUserGroup, fromConsole("UserGroupBrowser"),
+        [](ModalDriver& d) { d.next().fill("groupNameLineEdit", "Club").press("OK"); }, 1,
+        trigger("EditUserGroup"), "The group 'Friends' was not changed.", Refusal::Diagnostic, false},
+    {"Search", op::SelectDocument, fromConsole("DocumentBrowser"),
+        [](ModalDriver& d) { d.next().press("Search").press("Close"); }, 1,
+        trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true},
+    {"RenameDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Memo").press(QDialogButtonBox::Ok); }, 1,
+        trigger("RenameItem"), "The document 'Notes' was not changed.", Refusal::Diagnostic, false},
+    {"DeleteDocument", op::DeleteDocument, [](FailingActionTest& t) { return t.openNotes(); }, pressOk(), 1,
+        trigger("DeleteItem"), "The document 'Notes' was not deleted.", Refusal::Diagnostic, false},
+    // Save in the document editor.
+    {"EditorSave", op::UpdateDocument, [](FailingActionTest& t) { return t.openModifiedPlan(); }, nullptr, 0,
+        [](FailingActionTest&, QWidget* window) { FailingActionTest::clickTool(window, "Save"); },
+        "The document 'Plan' was not saved.", Refusal::Diagnostic, false},
+    // A web page added to the document; its insert has no reply message.
+    {"EditorAddUrl", op::InsertDocumentWebpage, [](FailingActionTest& t) { return t.openModifiedPlan(); },
+        nullptr, 0,
+        [](FailingActionTest&, QWidget* window) {
+            emit static_cast<DocumentEditorView*>(window)->urlDockWidget()->newUrl(
+                Url(QStringLiteral("https://example.com/plan")));
+        },
+        "The URL https://example.com/plan was not added to the document 'Plan'.", Refusal::ErrorPair, false},
+    {"MessageEditorSave", op::UpdateMessage, [](FailingActionTest& t) { return t.openPlans(true); }, nullptr,
+        0, [](FailingActionTest&, QWidget* window) { FailingActionTest::clickTool(window, "Save"); },
+        "The message was not saved.", Refusal::Diagnostic, false},
+    {"MessageEditorDiscard", op::DeleteMessage, [](FailingActionTest& t) { return t.openPlans(false); },
+        pressOk(), 1,
+        [](FailingActionTest&, QWidget* window) { FailingActionTest::clickButton(window, "Discard"); },
+        "The message was not deleted.", Refusal::Diagnostic, false},
+    {"MessageReaderReply", op::InsertMessage, [](FailingActionTest& t) { return t.openLunch(); }, nullptr, 0,
+        [](FailingActionTest&, QWidget* window) { FailingActionTest::clickButton(window, "ReplyTo"); },
+        "The answer was not created.", Refusal::Diagnostic, false},
+    {"MessageBrowserNewFolder", op::InsertMessageFolder,
+        [](FailingActionTest& t) { return t.openMessageBrowser(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Trips").press(QDialogButtonBox::Ok); }, 1,
+        trigger("NewMessageFolder"), "The message folder was not created.", Refusal::Diagnostic, false},
+    {"DocumentKeyringDelete", op::DeleteDocumentKey,
+        [](FailingActionTest& t) { return t.openKeyring(true, false); }, pressOk(), 1, trigger("Delete"),
+        "The server did not delete the document key of: Robert Smith.", Refusal::Diagnostic, false},
+    {"DocumentKeyringSave", op::UpdateDocumentKey,
+        [](FailingActionTest& t) { return t.openKeyring(true, true); }, nullptr, 0, trigger("Save"),
+        "The server did not save the changes to the document key of: Robert Smith. The changes are kept in "
+        "the "
+        "keyring.",
+        Refusal::Diagnostic, false},
+    // A folder key's delete has no reply message.
+    {"FolderKeyringDelete", op::DeleteFolderKey,
+        [](FailingActionTest& t) { return t.openKeyring(false, false); }, pressOk(), 1, trigger("Delete"),
+        "The server did not delete the folder key of: Robert Smith.", Refusal::ErrorPair, false},
+    // The user's new password, sent by the console's wizard; the box opens over the wizard.
+    {"ResetPassword", op::UpdateUser, [](FailingActionTest& t) { return t.theConsole(); },
+        [](ModalDriver& d) {
+            d.next()
+                .press(QWizard::NextButton)
+                .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
+                .fill(QStringLiteral("currentPasswordLineEdit"), QStringLiteral("Secret#1"))
+                .press(QWizard::NextButton)
+                .fill(QStringLiteral("enterNewPasswordLineEdit"), QStringLiteral("Fresh#12x"))
+                .fill(QStringLiteral("confirmNewPasswordLineEdit"), QStringLiteral("Fresh#12x"))
+                .press(QWizard::CommitButton)
+                .press(QWizard::CancelButton);
+        },
+        1, trigger("ResetPassword"), "Your password has not been changed; please try again.",
+        Refusal::Diagnostic, true},
+};
+
 std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
     return std::string(info.param.action.name)
         + (info.param.failure == Failure::Refused ? "Refused" : "WithoutReply");
 }
 
-class FailingActionTest : public ScenarioFixture, public ::testing::WithParamInterface<Case>
+void PrintTo(const Case& c, std::ostream* os)
 {
-};
+    *os << c.action.name << (c.failure == Failure::Refused ? " refused" : " without reply");
+}
 
 std::vector<Case> cases()
 {
@@ -89,60 +394,69 @@ std::vector<Case> cases()
 
 } // namespace
 
-TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAsked)
+TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
 {
     const FailingAction& a = GetParam().action;
     const bool refused = GetParam().failure == Failure::Refused;
     store().addUserGroup(m_user.user_id(), "Friends");
     const std::vector<std::string> groupsBefore = store().groupNames(m_user.user_id());
 
-    action(console(), a.windowAction)->trigger();
-    QWidget* window = nullptr;
-    if (const QList<DocumentBrowserView*> browsers = windows<DocumentBrowserView>(); browsers.size() == 1) {
-        DocumentBrowserView* browser = browsers.first();
-        QListWidget* side = browser->sidePane();
-        side->setCurrentItem(side->item(0));
-        emit side->itemClicked(side->item(0));
-        window = browser;
-    } else if (const QList<UserGroupBrowserView*> groups = windows<UserGroupBrowserView>();
-               groups.size() == 1) {
-        window = groups.first();
-    }
+    QWidget* window = a.open(*this);
     ASSERT_NE(window, nullptr);
     activate(window);
-    ASSERT_NE(action(window, a.action), nullptr);
-    ASSERT_TRUE(action(window, a.action)->isEnabled());
 
-    if (refused)
+    QString reason;
+    if (!refused) {
+        // The server reads the request and closes the connection without a word.
+        const int opcode = a.opcode;
+        m_server.setFrameHook([opcode](ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == opcode)
+                frame.cutAfter = 0;
+        });
+        reason = QStringLiteral("No reply was received from the server.");
+    } else if (a.refusal == Refusal::Diagnostic) {
         m_server.refuseNext(a.opcode, NotPermitted);
-    else
-        MessageDispatcher::setServerPort(TestServer::unusedPort());
+        reason = QStringLiteral("You are not allowed to do this.");
+    } else {
+        m_server.scriptNext(a.opcode, ServerReply::error(9, 2));
+        reason = QStringLiteral("The server refused the request (error 9, 2).");
+    }
     m_server.clearRequests();
 
     ModalDriver driver;
-    a.answerDialog(driver);
+    if (a.answerFirst)
+        a.answerFirst(driver);
     driver.next().press(QDialogButtonBox::Ok);
-    action(window, a.action)->trigger();
-    m_server.useForDispatcher();
+    a.act(*this, window);
+    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    m_server.setFrameHook({});
 
     EXPECT_TRUE(driver.verify());
-    ASSERT_EQ(driver.seen().size(), 2u);
-    const SeenDialog& dialog = driver.seen()[0];
-    const SeenDialog& box = driver.seen()[1];
-    EXPECT_EQ(dialog.window, window);
+    ASSERT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst + 1))
+        << driver.texts().join(" | ").toStdString();
+    const SeenDialog& box = driver.seen()[a.dialogsFirst];
+    if (a.dialogsFirst > 0) {
+        EXPECT_EQ(driver.seen()[0].window, window);
+    }
     EXPECT_EQ(box.className, QStringLiteral("QMessageBox"));
     EXPECT_EQ(box.text, a.told);
-    EXPECT_EQ(box.informativeText,
-        refused ? QStringLiteral("You are not allowed to do this.")
-                : QStringLiteral("No reply was received from the server."));
-    // A box over the search dialog went with the dialog, which was closed after it.
+    EXPECT_EQ(box.informativeText, reason);
+    // A box over a dialog (the search, the wizard) went with the dialog, which was closed after it.
     if (!a.overDialog) {
         EXPECT_EQ(box.window, window);
     }
-    EXPECT_EQ(m_server.requests().size(), refused ? 1u : 0u);
-    EXPECT_EQ(store().folderNamed("Projects"), 0);
-    EXPECT_EQ(store().documentNamed("Plan"), 0);
-    EXPECT_EQ(store().groupNames(m_user.user_id()), groupsBefore);
+    int sent = 0;
+    for (const ServerRequest& request : m_server.requests())
+        sent += request.majorOpcode == a.opcode ? 1 : 0;
+    EXPECT_EQ(sent, 1);
+    // A refused write changed nothing; one without a reply the server may have carried out, which
+    // is why the user is told that no reply came rather than that it was not done.
+    if (refused) {
+        EXPECT_EQ(store().folderNamed("Projects"), 0);
+        EXPECT_EQ(store().documentNamed("Plan") != 0, std::string(a.name).rfind("Editor", 0) == 0);
+        EXPECT_EQ(store().groupNames(m_user.user_id()), groupsBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FailingActionTest, ::testing::ValuesIn(cases()), caseName);

@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTest>
 #include <QTextEdit>
@@ -219,11 +220,14 @@ void WindowCloseFixture::answerDeletedRecordQuestion(ModalDriver& driver)
             [](QWidget* dialog) {
                 auto* box = qobject_cast<QMessageBox*>(dialog);
                 ASSERT_TRUE(box);
-                EXPECT_EQ(box->standardButtons(), QMessageBox::Discard);
+                // Nothing can be saved to a deleted record; Cancel would keep the window with
+                // the user's changes.
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Discard | QMessageBox::Cancel);
+                EXPECT_TRUE(box->defaultButton() == box->button(QMessageBox::Cancel));
                 EXPECT_TRUE(box->text().contains(QLatin1String("deleted"))) << box->text().toStdString();
             },
             QStringLiteral("check the buttons"))
-        .reject();
+        .press(QDialogButtonBox::Discard);
 }
 
 void WindowCloseFixture::close(const ModalSite& site, AbstractMainWindow* window)

@@ -164,7 +164,7 @@ public:
     static void startDrag(QAbstractScrollArea* list, const QPoint& at);
 
     // Answers the question a modified window asks as it closes with its record deleted: it must
-    // offer Discard alone, and Escape must close the window all the same.
+    // offer Discard and Cancel, Cancel the default; the answer is Discard.
     static void answerDeletedRecordQuestion(ModalDriver& driver);
 
     // Closes the window the way the row says; called inside the dialog's or menu's event loop.

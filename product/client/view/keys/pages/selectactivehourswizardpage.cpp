@@ -1,5 +1,7 @@
 #include "selectactivehourswizardpage.h"
 
+#include "client/view/keys/keypropertyvalues.h"
+
 #include "core/lib/time.h"
 #include "core/lib/timezone.h"
 #include "core/lib/timezonedatabase.h"
@@ -8,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +24,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,10 +49,12 @@ QLabel* horizontalLine(QWidget* parent)
     return line;
 }
 
+// Read-only, but enabled: a row looks as usable as it is. Selectable, so that the row of the
+// chosen region can be shown selected; the view takes no selection from the user.
 QStandardItem* cell(const QString& text)
 {
     auto* item = new QStandardItem(text);
-    item->setFlags(Qt::NoItemFlags);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
 }
 
@@ -63,8 +69,10 @@ void updateActiveHoursTable(
     if (!zone.getTimeZone())
         return;
     const Time start(from.hour(), from.minute(), from.second(), zone);
-    // On a clock-change day the window ends at the last occurrence of a repeated end time.
-    const Time end(to.hour(), to.minute(), to.second(), zone, Time::LastOccurrence);
+    // On a clock-change day the window ends at the last occurrence of a repeated end time; an end
+    // of 00:00 after a later start is the midnight that ends the day.
+    const Time end(keypropertyvalues::endsAtMidnight(from, to) ? 24 : to.hour(), to.minute(), to.second(),
+        zone, Time::LastOccurrence);
     const QString duration = QString::fromStdString(end - start);
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString rowRegion = model->item(row, RegionColumn)->data(Qt::UserRole).toString();
@@ -161,16 +169,25 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
     abbreviations.erase(std::unique(abbreviations.begin(), abbreviations.end()), abbreviations.end());
     for (const std::string& abbreviation : abbreviations)
         m_timezoneComboBox->addItem(QString::fromStdString(abbreviation));
-    const int defaultIndex = m_regionComboBox->findText(
+    // The user's default region, else the machine's own zone, else the first region.
+    int defaultIndex = m_regionComboBox->findText(
         QString::fromStdString(TimeZoneDatabase::instance()->getDefaultTimeZoneRegion()));
+    if (defaultIndex < 0)
+        defaultIndex = m_regionComboBox->findText(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     m_regionComboBox->setCurrentIndex(defaultIndex >= 0 ? defaultIndex : 0);
 
     m_proxyModel->setSourceModel(m_model);
     m_proxyModel->setFilterCaseSensitivity(Qt::CaseSensitive);
     m_tableView->setModel(m_proxyModel);
     m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Sorted by region from A to Z until the user clicks a header; a header left to itself would
+    // sort from Z to A.
+    m_tableView->horizontalHeader()->setSortIndicator(RegionColumn, Qt::AscendingOrder);
     m_tableView->setSortingEnabled(true);
     m_tableView->verticalHeader()->hide();
+    // The chosen region's row is brought into view once the table has its size.
+    m_tableView->viewport()->installEventFilter(this);
     // Eight whole rows of regions, above a scroll bar for the wide columns, so that the wizard
     // opens tall enough to compare them.
     m_tableView->setMinimumHeight(8 * m_tableView->verticalHeader()->defaultSectionSize()
@@ -230,6 +247,7 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
 
     updateActiveHoursTable(
         m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());
+    showRegionRow(m_regionComboBox->currentText());
     toggleRestrictedHours(false);
     // Hidden until restricted hours are chosen, and for good when there are no regions.
     for (QWidget* widget : std::initializer_list<QWidget*> {m_secondLine, m_filterGroupBox, m_tableView})
@@ -250,6 +268,8 @@ bool SelectActiveHoursWizardPage::validatePage()
 
 bool SelectActiveHoursWizardPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_tableView->viewport() && event->type() == QEvent::Resize)
+        scrollToRegionRow();
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (QTimeEdit* edit : {m_fromTimeEdit, m_toTimeEdit}) {
@@ -290,6 +310,7 @@ void SelectActiveHoursWizardPage::setActiveHours(
         m_regionComboBox->setCurrentIndex(index);
     }
     updateActiveHoursTable(m_model, m_tableView, from, to, region);
+    showRegionRow(region);
     m_restrictedHoursRadioButton->setChecked(true);
 }
 
@@ -308,7 +329,7 @@ void SelectActiveHoursWizardPage::toggleRestrictedHours(bool on)
 
 void SelectActiveHoursWizardPage::fromTimeChanged(const QTime& time)
 {
-    if (m_toTimeEdit->time() < time)
+    if (m_toTimeEdit->time() < time && !keypropertyvalues::endsAtMidnight(time, m_toTimeEdit->time()))
         m_toTimeEdit->setTime(time);
     updateActiveHoursTable(
         m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());
@@ -316,7 +337,7 @@ void SelectActiveHoursWizardPage::fromTimeChanged(const QTime& time)
 
 void SelectActiveHoursWizardPage::toTimeChanged(const QTime& time)
 {
-    if (time < m_fromTimeEdit->time())
+    if (time < m_fromTimeEdit->time() && !keypropertyvalues::endsAtMidnight(m_fromTimeEdit->time(), time))
         m_fromTimeEdit->setTime(time);
     updateActiveHoursTable(
         m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());
@@ -326,6 +347,28 @@ void SelectActiveHoursWizardPage::regionChanged(int index)
 {
     updateActiveHoursTable(m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(),
         m_regionComboBox->itemText(index));
+    showRegionRow(m_regionComboBox->itemText(index));
+}
+
+void SelectActiveHoursWizardPage::showRegionRow(const QString& region)
+{
+    QItemSelectionModel* selection = m_tableView->selectionModel();
+    selection->clear();
+    const QList<QStandardItem*> found = m_model->findItems(region, Qt::MatchExactly, RegionColumn);
+    if (found.isEmpty())
+        return;
+    const QModelIndex row = m_proxyModel->mapFromSource(found.first()->index());
+    if (!row.isValid())
+        return;
+    selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollToRegionRow();
+}
+
+void SelectActiveHoursWizardPage::scrollToRegionRow()
+{
+    const QModelIndexList rows = m_tableView->selectionModel()->selectedRows(RegionColumn);
+    if (!rows.isEmpty())
+        m_tableView->scrollTo(rows.first(), QAbstractItemView::PositionAtCenter);
 }
 
 void SelectActiveHoursWizardPage::showAllRows()
@@ -333,6 +376,7 @@ void SelectActiveHoursWizardPage::showAllRows()
     emit invalidateTableFilter();
     m_proxyModel->setFilterKeyColumn(RegionColumn);
     m_proxyModel->setFilterWildcard(QStringLiteral("*"));
+    showRegionRow(m_regionComboBox->currentText());
 }
 
 void SelectActiveHoursWizardPage::toggleTableFilter(bool on)
@@ -362,6 +406,7 @@ void SelectActiveHoursWizardPage::filterTableByContinentActivated(int index)
     m_proxyModel->setFilterRegularExpression(QRegularExpression(
         QStringLiteral("^%1").arg(QRegularExpression::escape(m_continentComboBox->itemText(index)))));
     m_tableView->resizeColumnsToContents();
+    showRegionRow(m_regionComboBox->currentText());
 }
 
 void SelectActiveHoursWizardPage::toggleFilterTableByTimezone(bool on)
@@ -379,4 +424,5 @@ void SelectActiveHoursWizardPage::filterTableByTimezoneActivated(int index)
     m_proxyModel->setFilterKeyColumn(StandardAbbrevColumn);
     m_proxyModel->setFilterFixedString(m_timezoneComboBox->itemText(index));
     m_tableView->resizeColumnsToContents();
+    showRegionRow(m_regionComboBox->currentText());
 }

@@ -14,8 +14,10 @@ class QTimeEdit;
 
 // The key wizards' page on which the owner limits a key to hours of the day in a time-zone
 // region (fields "restrictedHours", "fromTime", "toTime", "region"). A table shows the chosen
-// hours in the local time of every region of the time-zone database, optionally narrowed to one
-// continent or one standard abbreviation. The start is never later than the end.
+// hours in the local time of every region of the time-zone database, sorted by region with the
+// chosen one selected and in view, optionally narrowed to one continent or one standard
+// abbreviation. The start is never later than the end, save for an end of 00:00, which after a
+// later start is the midnight that ends the day.
 class SelectActiveHoursWizardPage : public QWizardPage
 {
     Q_OBJECT
@@ -54,6 +56,9 @@ public slots:
 
 private:
     void showAllRows();
+    // Selects the region's row of the table, where the filter shows it, and brings it into view.
+    void showRegionRow(const QString& region);
+    void scrollToRegionRow();
 
     QRadioButton* m_unrestrictedHoursRadioButton;
     QRadioButton* m_restrictedHoursRadioButton;

@@ -12,8 +12,8 @@
 // The base of the last pages of the create-key wizards: a read-only summary, which the
 // concrete page writes each time it is entered, of the key exactly as its wizard will build it
 // and of the users who will receive it. The summary can be neither selected nor copied; the page
-// blocks Finish only for restricted hours that form no window, and going back leaves it as it
-// was. Small enough to live in its header,
+// blocks Finish only for restricted hours that form no window and for an expiration day that
+// cannot be stored, and going back leaves it as it was. Small enough to live in its header,
 // which saves the build a translation unit.
 class CreateKeyConfirmationWizardPage : public QWizardPage
 {
@@ -25,15 +25,18 @@ public:
 
     void cleanupPage() override { }
 
-    // Finish stays disabled while restricted hours form no window: the key would otherwise be
-    // created open at every hour.
+    // Finish stays disabled while restricted hours form no window, for the key would otherwise be
+    // created open at every hour, and while the expiration day cannot be stored.
     bool isComplete() const override
     {
         const bool restricted = field(QStringLiteral("restrictedHours")).toBool();
-        return !restricted
-            || keypropertyvalues::activeHours(restricted, field(QStringLiteral("fromTime")).toTime(),
-                field(QStringLiteral("toTime")).toTime(), field(QStringLiteral("region")).toString())
-                   .restricted;
+        const keypropertyvalues::ActiveHours hours
+            = keypropertyvalues::activeHours(restricted, field(QStringLiteral("fromTime")).toTime(),
+                field(QStringLiteral("toTime")).toTime(), field(QStringLiteral("region")).toString());
+        return (!restricted || hours.restricted)
+            && !keypropertyvalues::expirationDate(
+                field(QStringLiteral("expirationDateCalendar")).toDate(), hours.region)
+                    .empty();
     }
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "setactivehourswizard.h"
 
+#include "client/view/keys/keypropertyvalues.h"
+
 #include <QTextEdit>
 #include <QTime>
 
@@ -18,13 +20,14 @@ void SetActiveHoursConfirmationWizardPage::initializePage()
     const QTime from = field(QStringLiteral("fromTime")).toTime();
     const QTime to = field(QStringLiteral("toTime")).toTime();
     if (restricted && from.isValid() && to.isValid()) {
-        // Equal or reversed ends leave no hour in which the key could be used: the page says so
-        // instead of promising hours that would not be saved.
+        // Equal or reversed ends leave no hour in which the key could be used (an end of 00:00
+        // after a later start is the end of the day): the page says so instead of promising
+        // hours that would not be saved.
         const QString object = escapedObjectName();
         const QString user = escapedUserName();
         const QString start = from.toString(QStringLiteral("h:mm AP"));
         const QString end = to.toString(QStringLiteral("h:mm AP"));
-        if (from < to) {
+        if (keypropertyvalues::formsWindow(from, to)) {
             // The hours are named with the zone they are read in.
             textEdit()->setHtml(tr("RestrictedHours")
                                     .arg(object, user, start, end,
@@ -41,8 +44,7 @@ bool SetActiveHoursConfirmationWizardPage::isComplete() const
 {
     if (!field(QStringLiteral("restrictedHours")).toBool())
         return true;
-    const QTime from = field(QStringLiteral("fromTime")).toTime();
-    const QTime to = field(QStringLiteral("toTime")).toTime();
-    return from.isValid() && to.isValid() && from < to
+    return keypropertyvalues::formsWindow(
+               field(QStringLiteral("fromTime")).toTime(), field(QStringLiteral("toTime")).toTime())
         && !field(QStringLiteral("region")).toString().isEmpty();
 }

@@ -2,6 +2,8 @@
 
 #include "setexpirationdatewizard.h"
 
+#include "client/view/keys/keypropertyvalues.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTextEdit>
@@ -15,15 +17,22 @@ SetExpirationDateConfirmationWizardPage::~SetExpirationDateConfirmationWizardPag
 
 void SetExpirationDateConfirmationWizardPage::initializePage()
 {
+    // Days are counted on the key's clock, which the sentence names for a key with a region.
+    const auto* owner = qobject_cast<const SetExpirationDateWizard*>(wizard());
+    const QString region = owner ? owner->region() : QString();
     const QDate day = field(QStringLiteral("expirationDateCalendar")).toDate();
-    const qint64 days = QDate::currentDate().daysTo(day);
+    const qint64 days = keypropertyvalues::today(region.toStdString()).daysTo(day);
     const QString date = QLocale(QLocale::English).toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
+    QString text;
     if (days == 0)
-        textEdit()->setText(tr("Translation0").arg(date));
+        text = tr("Translation0").arg(date);
     else if (days == 1)
-        textEdit()->setText(tr("Translation1").arg(date));
+        text = tr("Translation1").arg(date);
     else
-        textEdit()->setText(tr("TranslationN").arg(date, QString::number(days)));
+        text = tr("TranslationN").arg(date, QString::number(days));
+    if (!region.isEmpty())
+        text += tr("KeyClock").arg(region.toHtmlEscaped());
+    textEdit()->setText(text);
 }
 
 bool SetExpirationDateConfirmationWizardPage::isComplete() const

@@ -4,9 +4,10 @@
 #include "setexpirationdateconfirmationwizardpage.h"
 #include "setexpirationdateintroductionwizardpage.h"
 
-SetExpirationDateWizard::SetExpirationDateWizard(
-    const QString& objectName, const QString& userName, QWidget* parent, const QDate& current)
+SetExpirationDateWizard::SetExpirationDateWizard(const QString& objectName, const QString& userName,
+    QWidget* parent, const QDate& current, const QString& region)
     : SetPropertyWizard(setpropertywizards::expirationDate, objectName, userName, parent)
+    , m_region(region)
     , m_introductionPage(new SetExpirationDateIntroductionWizardPage(objectName, userName, this))
     , m_propertyPage(new SelectExpirationDateWizardPage(this))
     , m_confirmationPage(new SetExpirationDateConfirmationWizardPage(objectName, userName, this))

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDate>
 #include "setpropertywizard.h"
 
+#include <QDate>
 #include <QString>
 
 class SetExpirationDateIntroductionWizardPage;
@@ -18,12 +18,14 @@ class SetExpirationDateWizard : public SetPropertyWizard
     Q_DISABLE_COPY_MOVE(SetExpirationDateWizard)
 
 public:
-    // The property page opens on the current day when it is given and the calendar offers it.
-    SetExpirationDateWizard(
-        const QString& objectName, const QString& userName, QWidget* parent, const QDate& current = QDate());
+    // The property page opens on the current day when it is given and the calendar offers it. The
+    // region is that of the key, whose clock the day is read on; empty for a key without one.
+    SetExpirationDateWizard(const QString& objectName, const QString& userName, QWidget* parent,
+        const QDate& current = QDate(), const QString& region = QString());
     ~SetExpirationDateWizard() override;
 
     QDate expirationDate() const;
+    const QString& region() const { return m_region; }
 
     SetExpirationDateIntroductionWizardPage* getSetExpirationDateIntroductionWizardPage() const
     {
@@ -36,6 +38,7 @@ public:
     }
 
 private:
+    const QString m_region;
     SetExpirationDateIntroductionWizardPage* m_introductionPage;
     SelectExpirationDateWizardPage* m_propertyPage;
     SetExpirationDateConfirmationWizardPage* m_confirmationPage;

@@ -1,0 +1,162 @@
+#pragma once
+
+// One record as the server holds it now, read by its ids through a direct exchange. A window
+// reads it just before a write that packs several choices into one word, so that only the bits
+// its user toggled change, and after its own write, so that it shows what the server stored
+// rather than what it listed. Private to the client's view library.
+
+#include "serverexchange_p.h"
+
+#include "documentkey3.pb.h"
+#include "folderkey3.pb.h"
+#include "message3.pb.h"
+#include "opcode.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
+#include "selectmessagefolderreply3.pb.h"
+#include "selectmessagefolderrequest3.pb.h"
+#include "selectmessagereply3.pb.h"
+#include "selectmessagerequest3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+#include "selectusergroupreply3.pb.h"
+#include "selectusergrouprequest3.pb.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <optional>
+
+namespace storedrecord {
+
+// The first record of the list that the select's reply gives for which matches holds. Nothing
+// when the read failed, why then saying so, or when the server holds no such record, why then
+// saying that it is gone.
+template <typename Record, typename Reply, typename List, typename Matches>
+std::optional<Record> readOne(
+    int majorOpcode, const google::protobuf::MessageLite& request, List list, Matches matches, QString* why)
+{
+    Reply reply;
+    const QString failed = serverexchange::Select(majorOpcode, request, reply);
+    if (!failed.isEmpty()) {
+        if (why)
+            *why = failed;
+        return std::nullopt;
+    }
+    for (const Record& record : list(reply)) {
+        if (matches(record))
+            return record;
+    }
+    if (why)
+        *why = QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
+    return std::nullopt;
+}
+
+inline std::optional<qelt::data::DocumentKey> documentKey(int documentId, int userId, QString* why = nullptr)
+{
+    qelt::data::SelectDocumentKeyRequest select;
+    select.set_document_key_document_id(documentId);
+    select.set_document_key_user_id(userId);
+    return readOne<qelt::data::DocumentKey, qelt::data::SelectDocumentKeyReply>(
+        common::opcode::SelectDocumentKey, select,
+        [](const qelt::data::SelectDocumentKeyReply& reply) -> const auto& { return reply.document_key(); },
+        [&](const qelt::data::DocumentKey& key) {
+            return key.document_key_document().document_id() == documentId
+                && key.document_key_user().user_id() == userId;
+        },
+        why);
+}
+
+inline std::optional<qelt::data::FolderKey> folderKey(int folderId, int userId, QString* why = nullptr)
+{
+    qelt::data::SelectFolderKeyRequest select;
+    select.set_folder_key_folder_id(folderId);
+    select.set_folder_key_user_id(userId);
+    return readOne<qelt::data::FolderKey, qelt::data::SelectFolderKeyReply>(
+        common::opcode::SelectFolderKey, select,
+        [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
+        [&](const qelt::data::FolderKey& key) {
+            return key.folder_key_folder().folder_id() == folderId
+                && key.folder_key_user().user_id() == userId;
+        },
+        why);
+}
+
+inline std::optional<qelt::data::Document> document(int documentId, QString* why = nullptr)
+{
+    qelt::data::SelectDocumentRequest select;
+    select.set_document_id(documentId);
+    return readOne<qelt::data::Document, qelt::data::SelectDocumentReply>(
+        common::opcode::SelectDocument, select,
+        [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
+        [&](const qelt::data::Document& document) { return document.document_id() == documentId; }, why);
+}
+
+inline std::optional<qelt::data::Folder> folder(int folderId, QString* why = nullptr)
+{
+    qelt::data::SelectFolderRequest select;
+    select.set_folder_id(folderId);
+    return readOne<qelt::data::Folder, qelt::data::SelectFolderReply>(
+        common::opcode::SelectFolder, select,
+        [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
+        [&](const qelt::data::Folder& folder) { return folder.folder_id() == folderId; }, why);
+}
+
+// A message of the user's own, as its author holds it.
+inline std::optional<qelt::data::Message> message(int messageId, QString* why = nullptr)
+{
+    qelt::data::SelectMessageRequest select;
+    select.set_message_id(messageId);
+    return readOne<qelt::data::Message, qelt::data::SelectMessageReply>(
+        common::opcode::SelectMessage, select,
+        [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+        [&](const qelt::data::Message& message) { return message.message_id() == messageId; }, why);
+}
+
+// The user's copy of a message he received.
+inline std::optional<qelt::data::Message> receivedMessage(int messageId, int userId, QString* why = nullptr)
+{
+    qelt::data::SelectMessageUserRequest select;
+    select.set_message_user_message_id(messageId);
+    select.set_message_user_user_id(userId);
+    return readOne<qelt::data::Message, qelt::data::SelectMessageUserReply>(
+        common::opcode::SelectMessageUser, select,
+        [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
+        [&](const qelt::data::Message& message) {
+            return message.message_id() == messageId && message.message_user_user_id() == userId;
+        },
+        why);
+}
+
+inline std::optional<qelt::data::MessageFolder> messageFolder(int messageFolderId, QString* why = nullptr)
+{
+    qelt::data::SelectMessageFolderRequest select;
+    select.set_message_folder_id(messageFolderId);
+    return readOne<qelt::data::MessageFolder, qelt::data::SelectMessageFolderReply>(
+        common::opcode::SelectMessageFolder, select,
+        [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
+            return reply.message_folder();
+        },
+        [&](const qelt::data::MessageFolder& folder) {
+            return folder.message_folder_id() == messageFolderId;
+        },
+        why);
+}
+
+inline std::optional<qelt::data::UserGroup> userGroup(int userGroupId, QString* why = nullptr)
+{
+    qelt::data::SelectUserGroupRequest select;
+    select.set_user_group_group_id(userGroupId);
+    return readOne<qelt::data::UserGroup, qelt::data::SelectUserGroupReply>(
+        common::opcode::SelectUserGroup, select,
+        [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
+        [&](const qelt::data::UserGroup& group) { return group.user_group_group_id() == userGroupId; }, why);
+}
+
+} // namespace storedrecord

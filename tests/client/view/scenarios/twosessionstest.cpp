@@ -1,0 +1,1429 @@
+// Every write the client sends to the server (the update requests 52 to 65), each made through
+// the real window while a second session of the same user works on the same store. The other
+// session changes first another field of the record, or another bit of the same word of flags;
+// then the window writes what its user changed. The store must hold both changes, and the window
+// must show the record as the server stored it, not as it listed it.
+
+#include "scenariofixture.h"
+
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/urldockwidget.h"
+#include "client/view/documents/urllistwidget.h"
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/keytreeitemdata.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
+
+#include "core/lib/registry.h"
+#include "gui/editor/textreader.h"
+#include "gui/itemdata.h"
+#include "network/messagedispatcher.h"
+#include "security/crypto.h"
+#include "security/cryptographer.h"
+
+#include "support/modaldriver.h"
+#include "support/server/clientsession.h"
+
+#include "openmessagerequest3.pb.h"
+#include "updatedocumentkeyreply3.pb.h"
+#include "updatedocumentkeyrequest3.pb.h"
+#include "updatedocumentreply3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+#include "updatedocumentwebpagereply3.pb.h"
+#include "updatedocumentwebpagerequest3.pb.h"
+#include "updatefolderkeyreply3.pb.h"
+#include "updatefolderkeyrequest3.pb.h"
+#include "updatefolderreply3.pb.h"
+#include "updatefolderrequest3.pb.h"
+#include "updatemessagefolderreply3.pb.h"
+#include "updatemessagefolderrequest3.pb.h"
+#include "updatemessagereply3.pb.h"
+#include "updatemessagerequest3.pb.h"
+#include "updatemessageuserreply3.pb.h"
+#include "updatemessageuserrequest3.pb.h"
+#include "updateusergroupreply3.pb.h"
+#include "updateusergrouprequest3.pb.h"
+#include "updateuserrequest3.pb.h"
+
+#include "opcode.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWizard>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace talvessa::test {
+
+namespace {
+
+// A second session of a user on the same server, beside the console's: logged on over the wire
+// with its own session key and id. Its requests go through the client's dispatcher with its own
+// session put in place for the one exchange, and the console's put back afterwards.
+class OtherSession
+{
+public:
+    OtherSession(const TestServer& server, const char* name, const char* password)
+    {
+        const State console = State::current();
+        m_loggedOn = logOn(server, name, password).installed;
+        m_own = State::current();
+        console.install();
+    }
+
+    bool loggedOn() const { return m_loggedOn && m_own.sessionId != MessageDispatcher::getSessionId(); }
+
+    // Sends the update as this session and tells whether the server carried it out.
+    template <typename Reply> bool write(int opcode, const google::protobuf::MessageLite& request)
+    {
+        const State console = State::current();
+        m_own.install();
+        const std::string payload = request.SerializeAsString();
+        MessageDispatcher dispatcher(opcode, 1, payload);
+        const bool exchanged = dispatcher.dispatch();
+        Reply reply;
+        const bool done = exchanged && dispatcher.getMajorErcode() == 0 && dispatcher.getMinorErcode() == 0
+            && reply.ParseFromString(dispatcher.getReply()) && reply.return_code() != 0;
+        console.install();
+        return done;
+    }
+
+private:
+    // The process-wide session of the client.
+    struct State
+    {
+        std::string key;
+        int sessionId = 0;
+        std::string date;
+        qelt::data::User user;
+        std::string userName;
+        std::string verifier;
+
+        static State current()
+        {
+            State state;
+            state.key.assign(reinterpret_cast<const char*>(Cryptographer::instance()->getEkey()),
+                Cryptographer::KeyLength);
+            state.sessionId = MessageDispatcher::getSessionId();
+            state.date = MessageDispatcher::getSessionCreationDate();
+            state.user = Registry::instance()->getUser();
+            state.userName = Registry::instance()->getUserName();
+            state.verifier = Registry::instance()->getUserPassword();
+            return state;
+        }
+
+        void install() const
+        {
+            std::memcpy(Cryptographer::instance()->getEkey(), key.data(), Cryptographer::KeyLength);
+            MessageDispatcher::setSessionId(sessionId);
+            MessageDispatcher::setSessionCreationDate(date);
+            Registry::instance()->setUser(user);
+            Registry::instance()->setUserName(userName);
+            Registry::instance()->setUserPassword(verifier);
+        }
+    };
+
+    State m_own;
+    bool m_loggedOn = false;
+};
+
+constexpr int AlwaysActive = 0xFFFFF; // switched on, every month and every weekday
+constexpr int Monday = 1 << 14;
+constexpr int January = 1 << 1;
+constexpr int ViewPermission = 1 << 0;
+constexpr int UpdatePermission = 1 << 1;
+constexpr int SearchPermission = 1 << 6;
+constexpr const char* LaterExpiration = "2030-01-01 00:00:00";
+
+qelt::data::SecurityDescriptor keyTerms(int permissions)
+{
+    qelt::data::SecurityDescriptor terms = openDescriptor(permissions);
+    terms.set_active_region("");
+    terms.set_password("");
+    return terms;
+}
+
+// The message permissions the rows toggle, as the list's boxes are ordered: View, Copy to the
+// clipboard, Export to a text file, Export to a PDF file, Print, Search, Reply, Reply to all,
+// Forward.
+constexpr int MessageSearch = 1 << 7;
+constexpr int MessageReplyAll = 1 << 9;
+constexpr int ReplyAllEntry = 7;
+
+QString shown(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+class TwoSessions;
+
+// One write path of the client, in the steps every row takes.
+struct WritePath
+{
+    const char* name;
+    // Seeds the records and opens the window as the user does.
+    std::function<void(TwoSessions&)> open;
+    // The other session's change, before the window writes; none where the server lets nothing
+    // else of the record change.
+    std::function<bool(TwoSessions&)> elsewhere;
+    // The window's write, through its own controls.
+    std::function<void(TwoSessions&)> write;
+    // What the store holds afterwards: both changes.
+    std::function<void(TwoSessions&)> stored;
+    // What the window shows afterwards: the record as stored.
+    std::function<void(TwoSessions&)> shownInWindow;
+};
+
+void PrintTo(const WritePath& path, std::ostream* os)
+{
+    *os << path.name;
+}
+
+class TwoSessions : public ScenarioFixture, public ::testing::WithParamInterface<WritePath>
+{
+public:
+    // What the rows, written outside the class, use of the fixtures beneath.
+    using ConsoleFixture::console;
+    using ConsoleFixture::m_server;
+    using ConsoleFixture::m_user;
+    using ScenarioFixture::action;
+    using ScenarioFixture::activate;
+    using ScenarioFixture::item;
+    using ScenarioFixture::m_other;
+    using ScenarioFixture::request;
+    using ScenarioFixture::store;
+    using ScenarioFixture::windows;
+
+    void SetUp() override
+    {
+        ScenarioFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_elsewhere = std::make_unique<OtherSession>(m_server, UserName, Password);
+        ASSERT_TRUE(m_elsewhere->loggedOn());
+    }
+
+    template <typename Reply> bool elsewhere(int opcode, const google::protobuf::MessageLite& request)
+    {
+        return m_elsewhere->write<Reply>(opcode, request);
+    }
+
+    // ---- Records.
+
+    // The user's document "Plan" in his home folder, and a key to it that Robert Smith holds.
+    void seedPlan(bool withKey = false)
+    {
+        qelt::data::Document record;
+        record.set_document_folder_id(m_user.user_folder_id());
+        record.set_document_user_id(m_user.user_id());
+        record.set_document_name("Plan");
+        record.set_document_description("the plan");
+        record.set_document_body("<p>Plan</p>");
+        *record.mutable_document_security_descriptor() = openDescriptor(0xFFF);
+        m_document = store().addDocument(record);
+        if (!withKey)
+            return;
+        qelt::data::DocumentKey key;
+        key.mutable_document_key_document()->set_document_id(m_document);
+        key.mutable_document_key_user()->set_user_id(m_other.user_id());
+        key.set_document_key_properties(0);
+        *key.mutable_document_key_security_descriptor() = keyTerms(ViewPermission | SearchPermission);
+        store().addDocumentKey(key);
+    }
+
+    // The user's folder "Projects" in his home folder, and a key to it that Robert Smith holds.
+    void seedProjects()
+    {
+        m_folder = store().addFolder(m_user.user_folder_id(), "Projects", "the projects");
+        qelt::data::FolderKey key;
+        key.mutable_folder_key_folder()->set_folder_id(m_folder);
+        key.mutable_folder_key_user()->set_user_id(m_other.user_id());
+        key.set_folder_key_properties(0);
+        *key.mutable_folder_key_security_descriptor() = keyTerms(ViewPermission | SearchPermission);
+        store().addFolderKey(key);
+    }
+
+    qelt::data::DocumentKey storedDocumentKey() const
+    {
+        for (const qelt::data::DocumentKey& key : m_server.store().documentKeys()) {
+            if (key.document_key_document().document_id() == m_document)
+                return key;
+        }
+        ADD_FAILURE() << "no key to the document";
+        return {};
+    }
+
+    qelt::data::FolderKey storedFolderKey() const
+    {
+        for (const qelt::data::FolderKey& key : m_server.store().folderKeys()) {
+            if (key.folder_key_folder().folder_id() == m_folder)
+                return key;
+        }
+        ADD_FAILURE() << "no key to the folder";
+        return {};
+    }
+
+    // The user's own message "Plans" in his root message folder, and his folder "Work" beside it.
+    void seedPlans(int permissions)
+    {
+        m_work = store()
+                     .addMessageFolder(0, m_user.user_id(), m_user.user_message_folder_id(), "Work")
+                     .message_folder_id();
+        qelt::data::Message record;
+        record.set_message_user_id(m_user.user_id());
+        record.set_message_folder_id(m_user.user_message_folder_id());
+        record.set_message_parent_id(INT_MIN + 1);
+        record.set_message_parent_relation(0);
+        record.set_message_subject("Plans");
+        record.set_message_body("<p>Plan body</p>");
+        record.set_message_creation_date("2026-01-05 09:00:00");
+        record.set_message_modification_date("2026-01-06 09:00:00");
+        *record.mutable_message_security_descriptor() = openDescriptor(permissions);
+        m_message = store().addMessage(record).message_id();
+        store().addRecipient(m_message, m_other.user_id(), 0);
+    }
+
+    // Robert Smith's message "Lunch" to the user, unread, in the user's root message folder.
+    void seedLunch()
+    {
+        m_work = store()
+                     .addMessageFolder(0, m_user.user_id(), m_user.user_message_folder_id(), "Work")
+                     .message_folder_id();
+        qelt::data::Message record;
+        record.set_message_user_id(m_other.user_id());
+        record.set_message_folder_id(m_other.user_message_folder_id());
+        record.set_message_parent_id(INT_MIN + 1);
+        record.set_message_parent_relation(0);
+        record.set_message_subject("Lunch");
+        record.set_message_body("<p>Lunch body</p>");
+        record.set_message_creation_date("2026-01-05 10:00:00");
+        record.set_message_modification_date("2026-01-05 10:00:00");
+        *record.mutable_message_security_descriptor() = openDescriptor(0x7FF);
+        m_message = store().addMessage(record).message_id();
+        store().addRecipient(m_message, m_user.user_id(), 0, 1, m_user.user_message_folder_id());
+    }
+
+    // ---- Windows.
+
+    DocumentBrowserView* openDocumentBrowser()
+    {
+        const QList<DocumentBrowserView*> opened = request<DocumentBrowserView>(-26, 1, std::string());
+        if (opened.size() != 1) {
+            ADD_FAILURE() << "no document browser";
+            return nullptr;
+        }
+        DocumentBrowserView* browser = opened.first();
+        QListWidget* side = browser->sidePane();
+        side->setCurrentItem(side->item(0));
+        emit side->itemClicked(side->item(0));
+        m_window = browser;
+        return browser;
+    }
+
+    static QListWidgetItem* mainItem(DocumentBrowserView* browser, const QString& text)
+    {
+        return item(browser->mainPane(), text);
+    }
+
+    static void selectMain(DocumentBrowserView* browser, const QString& text)
+    {
+        QListWidgetItem* found = mainItem(browser, text);
+        ASSERT_TRUE(found) << text.toStdString();
+        browser->mainPane()->setCurrentItem(found);
+        found->setSelected(true);
+    }
+
+    template <typename Keyring> void openKeyringOf(const char* name)
+    {
+        DocumentBrowserView* browser = openDocumentBrowser();
+        ASSERT_TRUE(browser);
+        selectMain(browser, QString::fromLatin1(name));
+        action(browser, "OpenItemKeyring")->trigger();
+        const QList<Keyring*> keyrings = windows<Keyring>();
+        ASSERT_EQ(keyrings.size(), 1);
+        activate(keyrings.first());
+        m_window = keyrings.first();
+    }
+
+    QTreeWidget* keyTree() const { return m_window ? m_window->findChild<QTreeWidget*>() : nullptr; }
+
+    template <typename Key> Key keyShown(int role) const
+    {
+        QTreeWidget* tree = keyTree();
+        if (!tree || tree->topLevelItemCount() != 1)
+            return Key();
+        return tree->topLevelItem(0)->data(0, role).template value<Key>();
+    }
+
+    // Ticks or unticks a box of the keyring's only key with a mouse click: group 0 holds the
+    // permissions (column 0), group 2 the months (column 1).
+    void tickKeyBox(int group, int entry)
+    {
+        QTreeWidget* tree = keyTree();
+        ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
+        QTreeWidgetItem* box = tree->topLevelItem(0)->child(group)->child(entry);
+        clickBox(tree, box, group == 0 ? 0 : 1);
+        tree->setCurrentItem(tree->topLevelItem(0));
+    }
+
+    static QModelIndex indexOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+    {
+        if (!item->parent())
+            return tree->model()->index(tree->indexOfTopLevelItem(item), column);
+        return tree->model()->index(
+            item->parent()->indexOfChild(item), column, indexOf(tree, item->parent(), 0));
+    }
+
+    // A click on the check box of the item in the column, where the item delegate draws it.
+    static void clickBox(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+    {
+        for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        const QModelIndex index = indexOf(tree, item, column);
+        tree->scrollTo(index);
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = tree->visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = item->text(column);
+        option.font = item->font(column);
+        option.fontMetrics = QFontMetrics(option.font);
+        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    }
+
+    DocumentEditorView* openPlanInEditor()
+    {
+        DocumentBrowserView* browser = openDocumentBrowser();
+        if (!browser)
+            return nullptr;
+        selectMain(browser, QStringLiteral("Plan"));
+        action(browser, "OpenItem")->trigger();
+        const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
+        if (editors.size() != 1) {
+            ADD_FAILURE() << "no editor";
+            return nullptr;
+        }
+        activate(editors.first());
+        m_window = editors.first();
+        return editors.first();
+    }
+
+    DocumentEditorView* editor() const { return qobject_cast<DocumentEditorView*>(m_window.data()); }
+
+    void typeInEditor(QWidget* text, const QString& words)
+    {
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(text, words);
+    }
+
+    MessageBrowserView* openMessageBrowser()
+    {
+        const QList<MessageBrowserView*> opened = request<MessageBrowserView>(-29, 1, std::string());
+        if (opened.size() != 1) {
+            ADD_FAILURE() << "no message browser";
+            return nullptr;
+        }
+        MessageBrowserView* browser = opened.first();
+        auto* folders = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
+        folders->setCurrentItem(folders->getRootItem());
+        click(folders, folders->getRootItem());
+        QCoreApplication::processEvents();
+        m_window = browser;
+        return browser;
+    }
+
+    MessageBrowserView* messageBrowser() const { return qobject_cast<MessageBrowserView*>(m_window.data()); }
+    MessageBrowserMainPaneTreeWidget* messageList() const
+    {
+        return m_window ? m_window->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
+    }
+    MessageBrowserSidePaneTreeWidget* messageFolders() const
+    {
+        return m_window ? m_window->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
+    }
+
+    QTreeWidgetItem* messageRow(const QString& subject) const
+    {
+        QTreeWidget* list = messageList();
+        for (int row = 0; list && row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == subject)
+                return list->topLevelItem(row);
+        }
+        return nullptr;
+    }
+
+    qelt::data::Message messageShown(const QString& subject) const
+    {
+        QTreeWidgetItem* row = messageRow(subject);
+        if (!row) {
+            ADD_FAILURE() << "no row " << subject.toStdString();
+            return {};
+        }
+        return row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole).value<qelt::data::Message>();
+    }
+
+    QTreeWidgetItem* messageFolderItem(const QString& name) const
+    {
+        QTreeWidgetItem* root = messageFolders()->getRootItem();
+        for (int index = 0; index < root->childCount(); ++index) {
+            if (root->child(index)->text(0) == name)
+                return root->child(index);
+        }
+        ADD_FAILURE() << "no folder " << name.toStdString();
+        return nullptr;
+    }
+
+    // Drops the message of the row on a folder of the side pane, as a drag of the row ends.
+    void dropRowOn(const QString& subject, const QString& folder)
+    {
+        QTreeWidgetItem* row = messageRow(subject);
+        QTreeWidgetItem* target = messageFolderItem(folder);
+        ASSERT_TRUE(row && target);
+        const qelt::data::Message message
+            = row->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole).value<qelt::data::Message>();
+        QMimeData data;
+        data.setData(
+            QStringLiteral("qelt/proto/Message"), QByteArray::fromStdString(message.SerializeAsString()));
+        QTreeWidget* tree = messageFolders();
+        const QPoint point = tree->visualItemRect(target).topLeft() + QPoint(5, 5);
+        QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent drop(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    }
+
+    // A left click on an item of a tree, past its check box, as the user makes it.
+    static void click(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        ASSERT_TRUE(item);
+        tree->scrollToItem(item);
+        const QRect rect = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+    }
+
+    MessageEditorView* openPlansInEditor()
+    {
+        qelt::data::OpenMessageRequest open;
+        *open.mutable_message() = *store().message(m_message);
+        const QList<MessageEditorView*> opened = request<MessageEditorView>(-41, 1, open.SerializeAsString());
+        if (opened.size() != 1) {
+            ADD_FAILURE() << "no message editor";
+            return nullptr;
+        }
+        m_window = opened.first();
+        return opened.first();
+    }
+
+    MessageEditorView* messageEditor() const { return qobject_cast<MessageEditorView*>(m_window.data()); }
+
+    UserGroupBrowserView* openGroupBrowser()
+    {
+        const QList<UserGroupBrowserView*> opened = request<UserGroupBrowserView>(-31, 1, std::string());
+        if (opened.size() != 1) {
+            ADD_FAILURE() << "no user-group browser";
+            return nullptr;
+        }
+        m_window = opened.first();
+        return opened.first();
+    }
+
+    QTreeWidget* groupTree() const { return m_window ? m_window->findChild<QTreeWidget*>() : nullptr; }
+
+    std::unique_ptr<OtherSession> m_elsewhere;
+    QPointer<QWidget> m_window;
+    int m_document = 0;
+    int m_folder = 0;
+    int m_target = 0;
+    int m_message = 0;
+    int m_work = 0;
+    int m_group = 0;
+    std::string m_typed;
+};
+
+TEST_P(TwoSessions, TheStoreHoldsBothChangesAndTheWindowShowsWhatWasStored)
+{
+    const WritePath& path = GetParam();
+    path.open(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_window);
+    if (path.elsewhere) {
+        ASSERT_TRUE(path.elsewhere(*this)) << "the other session's change was not carried out";
+    }
+    path.write(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("what the store holds");
+        path.stored(*this);
+    }
+    {
+        SCOPED_TRACE("what the window shows");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        path.shownInWindow(*this);
+    }
+}
+
+namespace {
+
+// ---- Keys (52, 55).
+
+qelt::data::UpdateDocumentKeyRequest documentKeyChange(const TwoSessions& row)
+{
+    qelt::data::UpdateDocumentKeyRequest update;
+    update.mutable_document_key()->mutable_document_key_document()->set_document_id(row.m_document);
+    update.mutable_document_key()->mutable_document_key_user()->set_user_id(row.m_other.user_id());
+    update.mutable_document_key()->mutable_document_key_security_descriptor()->set_expiration_date(
+        LaterExpiration);
+    return update;
+}
+
+qelt::data::UpdateFolderKeyRequest folderKeyChange(const TwoSessions& row)
+{
+    qelt::data::UpdateFolderKeyRequest update;
+    update.mutable_folder_key()->mutable_folder_key_folder()->set_folder_id(row.m_folder);
+    update.mutable_folder_key()->mutable_folder_key_user()->set_user_id(row.m_other.user_id());
+    update.mutable_folder_key()->mutable_folder_key_security_descriptor()->set_expiration_date(
+        LaterExpiration);
+    return update;
+}
+
+// The keyring's row holds the key as the store holds it, with nothing left unsaved.
+template <typename Key, typename Descriptor>
+void expectKeyShown(const TwoSessions& row, Descriptor descriptor, const Key& stored)
+{
+    const Key shownKey = row.keyShown<Key>(StoredKeyRole);
+    const Key edited = row.keyShown<Key>(EditedKeyRole);
+    EXPECT_EQ(descriptor(shownKey).DebugString(), descriptor(stored).DebugString());
+    EXPECT_EQ(descriptor(edited).DebugString(), descriptor(stored).DebugString());
+    QTreeWidget* tree = row.keyTree();
+    ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
+    bool expiryShown = false;
+    for (int column = 0; column < tree->columnCount(); ++column)
+        expiryShown = expiryShown || tree->topLevelItem(0)->text(column).contains(QStringLiteral("2030"));
+    EXPECT_TRUE(expiryShown) << "the expiration date the other session set is not shown";
+}
+
+const auto& documentDescriptor
+    = [](const qelt::data::DocumentKey& key) -> const qelt::data::SecurityDescriptor& {
+    return key.document_key_security_descriptor();
+};
+const auto& folderDescriptor = [](const qelt::data::FolderKey& key) -> const qelt::data::SecurityDescriptor& {
+    return key.folder_key_security_descriptor();
+};
+
+std::vector<WritePath> keyPaths()
+{
+    using DocumentKeyReply = qelt::data::UpdateDocumentKeyReply;
+    using FolderKeyReply = qelt::data::UpdateFolderKeyReply;
+    return {
+        {"DocumentKeyringSavesTheActiveWordBitByBit",
+            [](TwoSessions& row) {
+                row.seedPlan(true);
+                row.openKeyringOf<DocumentKeyringView>("Plan");
+            },
+            [](TwoSessions& row) {
+                auto update = documentKeyChange(row);
+                update.mutable_document_key()->mutable_document_key_security_descriptor()->set_active(
+                    AlwaysActive & ~Monday);
+                return row.elsewhere<DocumentKeyReply>(common::opcode::UpdateDocumentKey, update);
+            },
+            [](TwoSessions& row) {
+                row.tickKeyBox(2, 0); // January off
+                row.action(row.m_window, "Save")->trigger();
+            },
+            [](TwoSessions& row) {
+                const auto terms = row.storedDocumentKey().document_key_security_descriptor();
+                EXPECT_EQ(terms.active(), AlwaysActive & ~Monday & ~January); // 1032189
+                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
+            },
+            [](TwoSessions& row) { expectKeyShown(row, documentDescriptor, row.storedDocumentKey()); }},
+        {"DocumentKeyringSavesThePermissionWordBitByBit",
+            [](TwoSessions& row) {
+                row.seedPlan(true);
+                row.openKeyringOf<DocumentKeyringView>("Plan");
+            },
+            [](TwoSessions& row) {
+                auto update = documentKeyChange(row);
+                update.mutable_document_key()->mutable_document_key_security_descriptor()->set_permissions(
+                    ViewPermission);
+                return row.elsewhere<DocumentKeyReply>(common::opcode::UpdateDocumentKey, update);
+            },
+            [](TwoSessions& row) {
+                row.tickKeyBox(0, 1); // Update granted
+                row.action(row.m_window, "Save")->trigger();
+            },
+            [](TwoSessions& row) {
+                const auto terms = row.storedDocumentKey().document_key_security_descriptor();
+                EXPECT_EQ(terms.permissions(), ViewPermission | UpdatePermission); // 3, Search stays revoked
+                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
+            },
+            [](TwoSessions& row) { expectKeyShown(row, documentDescriptor, row.storedDocumentKey()); }},
+        {"DocumentKeyringSetPropertyWizardSavesItsPropertyAlone",
+            [](TwoSessions& row) {
+                row.seedPlan(true);
+                row.openKeyringOf<DocumentKeyringView>("Plan");
+            },
+            [](TwoSessions& row) {
+                auto update = documentKeyChange(row);
+                update.mutable_document_key()->mutable_document_key_security_descriptor()->set_permissions(
+                    ViewPermission);
+                return row.elsewhere<DocumentKeyReply>(common::opcode::UpdateDocumentKey, update);
+            },
+            [](TwoSessions& row) {
+                QTreeWidget* tree = row.keyTree();
+                tree->setCurrentItem(tree->topLevelItem(0));
+                ModalDriver driver;
+                driver.next()
+                    .press(QWizard::NextButton)
+                    .run([](QWidget* wizard) {
+                        wizard->findChild<QRadioButton*>(QStringLiteral("restrictedDurationRadioButton"))
+                            ->setChecked(true);
+                        wizard->findChild<QSpinBox*>(QStringLiteral("durationSpinBox"))->setValue(90);
+                        wizard->findChild<QComboBox*>(QStringLiteral("durationComboBox"))->setCurrentIndex(0);
+                    })
+                    .press(QWizard::NextButton)
+                    .press(QWizard::FinishButton);
+                row.action(row.m_window, "SetSessionDuration")->trigger();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto terms = row.storedDocumentKey().document_key_security_descriptor();
+                EXPECT_EQ(terms.session_duration(), 5400);
+                EXPECT_EQ(terms.permissions(), ViewPermission);
+                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
+            },
+            [](TwoSessions& row) { expectKeyShown(row, documentDescriptor, row.storedDocumentKey()); }},
+        {"FolderKeyringSavesTheActiveWordBitByBit",
+            [](TwoSessions& row) {
+                row.seedProjects();
+                row.openKeyringOf<FolderKeyringView>("Projects");
+            },
+            [](TwoSessions& row) {
+                auto update = folderKeyChange(row);
+                update.mutable_folder_key()->mutable_folder_key_security_descriptor()->set_active(
+                    AlwaysActive & ~Monday);
+                return row.elsewhere<FolderKeyReply>(common::opcode::UpdateFolderKey, update);
+            },
+            [](TwoSessions& row) {
+                row.tickKeyBox(2, 0); // January off
+                row.action(row.m_window, "Save")->trigger();
+            },
+            [](TwoSessions& row) {
+                const auto terms = row.storedFolderKey().folder_key_security_descriptor();
+                EXPECT_EQ(terms.active(), AlwaysActive & ~Monday & ~January);
+                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
+            },
+            [](TwoSessions& row) { expectKeyShown(row, folderDescriptor, row.storedFolderKey()); }},
+        {"FolderKeyringSavesThePermissionWordBitByBit",
+            [](TwoSessions& row) {
+                row.seedProjects();
+                row.openKeyringOf<FolderKeyringView>("Projects");
+            },
+            [](TwoSessions& row) {
+                auto update = folderKeyChange(row);
+                update.mutable_folder_key()->mutable_folder_key_security_descriptor()->set_permissions(
+                    SearchPermission);
+                return row.elsewhere<FolderKeyReply>(common::opcode::UpdateFolderKey, update);
+            },
+            [](TwoSessions& row) {
+                row.tickKeyBox(0, 1); // Search revoked
+                row.action(row.m_window, "Save")->trigger();
+            },
+            [](TwoSessions& row) {
+                const auto terms = row.storedFolderKey().folder_key_security_descriptor();
+                // The other session revoked View; this keyring revoked Search.
+                EXPECT_EQ(terms.permissions(), 0);
+                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
+            },
+            [](TwoSessions& row) { expectKeyShown(row, folderDescriptor, row.storedFolderKey()); }},
+        {"KeyOpenerClearsTheNewMarkAloneInTheHoldersKey",
+            [](TwoSessions& row) {
+                // Robert Smith's document, lent to the user with a key never opened.
+                qelt::data::Document record;
+                record.set_document_folder_id(row.m_other.user_folder_id());
+                record.set_document_user_id(row.m_other.user_id());
+                record.set_document_name("Lent");
+                record.set_document_body("<p>Lent</p>");
+                *record.mutable_document_security_descriptor() = openDescriptor(0xFFF);
+                row.m_document = row.store().addDocument(record);
+                qelt::data::DocumentKey key;
+                key.mutable_document_key_document()->set_document_id(row.m_document);
+                key.mutable_document_key_user()->set_user_id(row.m_user.user_id());
+                key.set_document_key_properties(1);
+                *key.mutable_document_key_security_descriptor() = keyTerms(0xFFF);
+                row.store().addDocumentKey(key);
+                DocumentBrowserView* browser = row.openDocumentBrowser();
+                ASSERT_TRUE(browser);
+                browser->openUser(row.m_other);
+                ASSERT_TRUE(TwoSessions::mainItem(browser, QStringLiteral("Lent")));
+            },
+            [](TwoSessions& row) {
+                // The holder's other session sets another bit of the key's properties.
+                qelt::data::UpdateDocumentKeyRequest update;
+                update.mutable_document_key()->mutable_document_key_document()->set_document_id(
+                    row.m_document);
+                update.mutable_document_key()->mutable_document_key_user()->set_user_id(row.m_user.user_id());
+                update.mutable_document_key()->set_document_key_properties(1 | 2);
+                return row.elsewhere<DocumentKeyReply>(common::opcode::UpdateDocumentKey, update);
+            },
+            [](TwoSessions& row) {
+                auto* browser = qobject_cast<DocumentBrowserView*>(row.m_window.data());
+                QListWidgetItem* lent = TwoSessions::mainItem(browser, QStringLiteral("Lent"));
+                ASSERT_TRUE(lent);
+                QListWidget* list = browser->mainPane();
+                list->scrollToItem(lent);
+                doubleClick(list->viewport(), list->visualItemRect(lent).center());
+                row.activate(browser);
+            },
+            [](TwoSessions& row) {
+                for (const qelt::data::DocumentKey& key : row.store().documentKeys()) {
+                    if (key.document_key_document().document_id() == row.m_document)
+                        EXPECT_EQ(key.document_key_properties(), 2);
+                }
+            },
+            [](TwoSessions& row) {
+                auto* browser = qobject_cast<DocumentBrowserView*>(row.m_window.data());
+                ASSERT_TRUE(browser);
+                QListWidgetItem* lent = TwoSessions::mainItem(browser, QStringLiteral("Lent"));
+                ASSERT_TRUE(lent);
+                EXPECT_EQ(
+                    lent->data(DocumentKeyRole).value<qelt::data::DocumentKey>().document_key_properties(),
+                    2);
+                EXPECT_FALSE(lent->font().bold());
+            }},
+    };
+}
+
+// ---- Documents and folders (53, 54, 56).
+
+qelt::data::UpdateDocumentRequest documentChange(int id)
+{
+    qelt::data::UpdateDocumentRequest update;
+    update.mutable_document()->set_document_id(id);
+    return update;
+}
+
+qelt::data::UpdateFolderRequest folderChange(int id)
+{
+    qelt::data::UpdateFolderRequest update;
+    update.mutable_folder()->set_folder_id(id);
+    return update;
+}
+
+// Answers the browser's text question with the text.
+void answerText(ModalDriver& driver, const char* text)
+{
+    driver.next().fill(QString(), QString::fromLatin1(text)).accept();
+}
+
+std::vector<WritePath> documentPaths()
+{
+    using DocumentReply = qelt::data::UpdateDocumentReply;
+    using FolderReply = qelt::data::UpdateFolderReply;
+    const auto openPlanInBrowser = [](TwoSessions& row) {
+        row.seedPlan();
+        row.m_target = row.store().addFolder(row.m_user.user_folder_id(), "Target");
+        ASSERT_TRUE(row.openDocumentBrowser());
+    };
+    const auto openProjectsInBrowser = [](TwoSessions& row) {
+        row.m_folder = row.store().addFolder(row.m_user.user_folder_id(), "Projects", "the projects");
+        row.m_target = row.store().addFolder(row.m_user.user_folder_id(), "Target");
+        ASSERT_TRUE(row.openDocumentBrowser());
+    };
+    const auto browser
+        = [](TwoSessions& row) { return qobject_cast<DocumentBrowserView*>(row.m_window.data()); };
+    // The browser's item of the record: its name as the text, its description as the tooltip.
+    const auto expectItem
+        = [](DocumentBrowserView* in, const std::string& name, const std::string& description) {
+              ASSERT_TRUE(in);
+              QListWidgetItem* item = TwoSessions::mainItem(in, shown(name));
+              ASSERT_TRUE(item) << name;
+              EXPECT_EQ(item->toolTip(), shown(description));
+          };
+    // The browser opens the folder the record was moved to, and lists it there as stored.
+    const auto openTarget = [](DocumentBrowserView* in) {
+        QListWidgetItem* target = TwoSessions::mainItem(in, QStringLiteral("Target"));
+        ASSERT_TRUE(target);
+        emit in->mainPane()->itemActivated(target);
+    };
+    return {
+        {"DocumentBrowserRenameKeepsTheDescription", openPlanInBrowser,
+            [](TwoSessions& row) {
+                auto update = documentChange(row.m_document);
+                update.mutable_document()->set_document_description("described elsewhere");
+                return row.elsewhere<DocumentReply>(common::opcode::UpdateDocument, update);
+            },
+            [browser](TwoSessions& row) {
+                TwoSessions::selectMain(browser(row), QStringLiteral("Plan"));
+                ModalDriver driver;
+                answerText(driver, "Plan renamed");
+                row.action(row.m_window, "RenameItem")->trigger();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto stored = row.store().document(row.m_document);
+                EXPECT_EQ(stored.document_name(), "Plan renamed");
+                EXPECT_EQ(stored.document_description(), "described elsewhere");
+            },
+            [browser, expectItem](
+                TwoSessions& row) { expectItem(browser(row), "Plan renamed", "described elsewhere"); }},
+        {"DocumentBrowserRedescribeKeepsTheName", openPlanInBrowser,
+            [](TwoSessions& row) {
+                auto update = documentChange(row.m_document);
+                update.mutable_document()->set_document_name("Plan v2");
+                return row.elsewhere<DocumentReply>(common::opcode::UpdateDocument, update);
+            },
+            [browser](TwoSessions& row) {
+                TwoSessions::selectMain(browser(row), QStringLiteral("Plan"));
+                ModalDriver driver;
+                answerText(driver, "described here");
+                row.action(row.m_window, "RedescribeItem")->trigger();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto stored = row.store().document(row.m_document);
+                EXPECT_EQ(stored.document_name(), "Plan v2");
+                EXPECT_EQ(stored.document_description(), "described here");
+            },
+            [browser, expectItem](
+                TwoSessions& row) { expectItem(browser(row), "Plan v2", "described here"); }},
+        {"DocumentBrowserMoveKeepsTheDescription", openPlanInBrowser,
+            [](TwoSessions& row) {
+                auto update = documentChange(row.m_document);
+                update.mutable_document()->set_document_description("described elsewhere");
+                return row.elsewhere<DocumentReply>(common::opcode::UpdateDocument, update);
+            },
+            [browser](TwoSessions& row) {
+                DocumentBrowserView* in = browser(row);
+                QListWidgetItem* plan = TwoSessions::mainItem(in, QStringLiteral("Plan"));
+                ASSERT_TRUE(plan);
+                emit in->mainPane()->moveDocument(
+                    plan->data(DocumentRole).value<qelt::data::Document>(), row.m_target);
+            },
+            [](TwoSessions& row) {
+                const auto stored = row.store().document(row.m_document);
+                EXPECT_EQ(stored.document_folder_id(), row.m_target);
+                EXPECT_EQ(stored.document_description(), "described elsewhere");
+            },
+            [browser, expectItem, openTarget](TwoSessions& row) {
+                EXPECT_FALSE(TwoSessions::mainItem(browser(row), QStringLiteral("Plan")));
+                openTarget(browser(row));
+                expectItem(browser(row), "Plan", "described elsewhere");
+            }},
+        {"DocumentBrowserFolderRenameKeepsTheDescription", openProjectsInBrowser,
+            [](TwoSessions& row) {
+                auto update = folderChange(row.m_folder);
+                update.mutable_folder()->set_folder_description("described elsewhere");
+                return row.elsewhere<FolderReply>(common::opcode::UpdateFolder, update);
+            },
+            [browser](TwoSessions& row) {
+                TwoSessions::selectMain(browser(row), QStringLiteral("Projects"));
+                ModalDriver driver;
+                answerText(driver, "Projects 2026");
+                row.action(row.m_window, "RenameItem")->trigger();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto stored = row.store().folder(row.m_folder);
+                EXPECT_EQ(stored.folder_name(), "Projects 2026");
+                EXPECT_EQ(stored.folder_description(), "described elsewhere");
+            },
+            [browser, expectItem](
+                TwoSessions& row) { expectItem(browser(row), "Projects 2026", "described elsewhere"); }},
+        {"DocumentBrowserFolderRedescribeKeepsTheName", openProjectsInBrowser,
+            [](TwoSessions& row) {
+                auto update = folderChange(row.m_folder);
+                update.mutable_folder()->set_folder_name("Projects v2");
+                return row.elsewhere<FolderReply>(common::opcode::UpdateFolder, update);
+            },
+            [browser](TwoSessions& row) {
+                TwoSessions::selectMain(browser(row), QStringLiteral("Projects"));
+                ModalDriver driver;
+                answerText(driver, "described here");
+                row.action(row.m_window, "RedescribeItem")->trigger();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto stored = row.store().folder(row.m_folder);
+                EXPECT_EQ(stored.folder_name(), "Projects v2");
+                EXPECT_EQ(stored.folder_description(), "described here");
+            },
+            [browser, expectItem](
+                TwoSessions& row) { expectItem(browser(row), "Projects v2", "described here"); }},
+        {"DocumentBrowserFolderMoveKeepsTheDescription", openProjectsInBrowser,
+            [](TwoSessions& row) {
+                auto update = folderChange(row.m_folder);
+                update.mutable_folder()->set_folder_description("described elsewhere");
+                return row.elsewhere<FolderReply>(common::opcode::UpdateFolder, update);
+            },
+            [browser](TwoSessions& row) {
+                DocumentBrowserView* in = browser(row);
+                QListWidgetItem* projects = TwoSessions::mainItem(in, QStringLiteral("Projects"));
+                ASSERT_TRUE(projects);
+                emit in->mainPane()->moveFolder(
+                    projects->data(FolderRole).value<qelt::data::Folder>(), row.m_target);
+            },
+            [](TwoSessions& row) {
+                const auto stored = row.store().folder(row.m_folder);
+                EXPECT_EQ(stored.folder_parent_id(), row.m_target);
+                EXPECT_EQ(stored.folder_description(), "described elsewhere");
+            },
+            [browser, expectItem, openTarget](TwoSessions& row) {
+                EXPECT_FALSE(TwoSessions::mainItem(browser(row), QStringLiteral("Projects")));
+                openTarget(browser(row));
+                expectItem(browser(row), "Projects", "described elsewhere");
+            }},
+        {"DocumentEditorSaveKeepsTheName",
+            [](TwoSessions& row) {
+                row.seedPlan();
+                ASSERT_TRUE(row.openPlanInEditor());
+            },
+            [](TwoSessions& row) {
+                auto update = documentChange(row.m_document);
+                update.mutable_document()->set_document_name("Plan v2");
+                return row.elsewhere<DocumentReply>(common::opcode::UpdateDocument, update);
+            },
+            [](TwoSessions& row) {
+                DocumentEditorView* editor = row.editor();
+                row.typeInEditor(editor->getEditor(), QStringLiteral(" saved here"));
+                auto* toolBar = editor->findChild<QToolBar*>(QStringLiteral("StandardToolBar"));
+                ASSERT_TRUE(toolBar);
+                QTest::mouseClick(toolBar->widgetForAction(row.action(editor, "Save")), Qt::LeftButton);
+            },
+            [](TwoSessions& row) {
+                const auto stored = row.store().document(row.m_document);
+                EXPECT_NE(stored.document_body().find("saved here"), std::string::npos);
+                EXPECT_EQ(stored.document_name(), "Plan v2");
+            },
+            [](TwoSessions& row) {
+                DocumentEditorView* editor = row.editor();
+                ASSERT_TRUE(editor);
+                EXPECT_FALSE(editor->getEditor()->document()->isModified());
+                EXPECT_EQ(editor->getDocument().document_name(), "Plan v2");
+                EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan v2 [")))
+                    << editor->windowTitle().toStdString();
+            }},
+        {"DocumentEditorSaveOnCloseKeepsTheName",
+            [](TwoSessions& row) {
+                row.seedPlan();
+                ASSERT_TRUE(row.openPlanInEditor());
+            },
+            [](TwoSessions& row) {
+                auto update = documentChange(row.m_document);
+                update.mutable_document()->set_document_name("Plan v2");
+                return row.elsewhere<DocumentReply>(common::opcode::UpdateDocument, update);
+            },
+            [](TwoSessions& row) {
+                DocumentEditorView* editor = row.editor();
+                row.typeInEditor(editor->getEditor(), QStringLiteral(" saved on close"));
+                ModalDriver driver;
+                driver.next().press(QDialogButtonBox::Save);
+                editor->close();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto stored = row.store().document(row.m_document);
+                EXPECT_NE(stored.document_body().find("saved on close"), std::string::npos);
+                EXPECT_EQ(stored.document_name(), "Plan v2");
+            },
+            [](TwoSessions& row) { EXPECT_TRUE(row.m_window.isNull()) << "the editor stayed open"; }},
+        {"UrlDockDescriptionKeepsThePagesProperties",
+            [](TwoSessions& row) {
+                row.seedPlan();
+                qelt::data::DocumentWebpage page;
+                page.set_document_webpage_document_id(row.m_document);
+                page.set_document_webpage_url("https://example.org/a");
+                page.set_document_webpage_url_hash(HashUrl("https://example.org/a"));
+                page.set_document_webpage_description("about a");
+                page.set_document_webpage_properties(0);
+                row.store().addWebpage(page);
+                DocumentEditorView* editor = row.openPlanInEditor();
+                ASSERT_TRUE(editor);
+                editor->urlDockWidget()->show();
+                ASSERT_EQ(editor->urlDockWidget()->urlListWidget()->count(), 1);
+            },
+            [](TwoSessions& row) {
+                qelt::data::UpdateDocumentWebpageRequest update;
+                update.mutable_document_webpage()->set_document_webpage_document_id(row.m_document);
+                update.mutable_document_webpage()->set_document_webpage_url_hash(
+                    HashUrl("https://example.org/a"));
+                update.mutable_document_webpage()->set_document_webpage_properties(2);
+                return row.elsewhere<qelt::data::UpdateDocumentWebpageReply>(
+                    common::opcode::UpdateDocumentWebpage, update);
+            },
+            [](TwoSessions& row) {
+                UrlDockWidget* dock = row.editor()->urlDockWidget();
+                dock->urlListWidget()->item(0)->setSelected(true);
+                ModalDriver driver;
+                driver.next().fill(QString(), QStringLiteral("described here")).accept();
+                dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto pages = row.store().webpages(row.m_document);
+                ASSERT_EQ(pages.size(), 1u);
+                EXPECT_EQ(pages[0].document_webpage_description(), "described here");
+                EXPECT_EQ(pages[0].document_webpage_properties(), 2);
+            },
+            [](TwoSessions& row) {
+                UrlListWidget* list = row.editor()->urlDockWidget()->urlListWidget();
+                ASSERT_EQ(list->count(), 1);
+                EXPECT_EQ(
+                    list->item(0)->data(Qt::StatusTipRole).toString(), QStringLiteral("described here"));
+            }},
+    };
+}
+
+// ---- Messages (60, 61, 62).
+
+qelt::data::UpdateMessageRequest messageChange(int id)
+{
+    qelt::data::UpdateMessageRequest update;
+    update.mutable_message()->set_message_id(id);
+    return update;
+}
+
+qelt::data::UpdateMessageUserRequest recipientChange(const TwoSessions& row)
+{
+    qelt::data::UpdateMessageUserRequest update;
+    update.mutable_message()->set_message_id(row.m_message);
+    update.mutable_message()->set_message_user_message_id(row.m_message);
+    update.mutable_message()->set_message_user_user_id(row.m_user.user_id());
+    return update;
+}
+
+std::vector<WritePath> messagePaths()
+{
+    using MessageReply = qelt::data::UpdateMessageReply;
+    using RecipientReply = qelt::data::UpdateMessageUserReply;
+    return {
+        {"MessageFolderRenameKeepsTheDescription",
+            [](TwoSessions& row) {
+                row.seedPlans(0x381);
+                ASSERT_TRUE(row.openMessageBrowser());
+                TwoSessions::click(row.messageFolders(), row.messageFolderItem(QStringLiteral("Work")));
+            },
+            [](TwoSessions& row) {
+                qelt::data::UpdateMessageFolderRequest update;
+                update.mutable_message_folder()->set_message_folder_id(row.m_work);
+                update.mutable_message_folder()->set_message_folder_description("described elsewhere");
+                return row.elsewhere<qelt::data::UpdateMessageFolderReply>(
+                    common::opcode::UpdateMessageFolder, update);
+            },
+            [](TwoSessions& row) {
+                ModalDriver driver;
+                driver.next().fill(QString(), QStringLiteral("Office")).press(QDialogButtonBox::Ok);
+                row.action(row.m_window, "EditMessageFolder")->trigger();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                for (const qelt::data::MessageFolder& folder : row.store().messageFolders()) {
+                    if (folder.message_folder_id() != row.m_work)
+                        continue;
+                    EXPECT_EQ(folder.message_folder_name(), "Office");
+                    EXPECT_EQ(folder.message_folder_description(), "described elsewhere");
+                }
+            },
+            [](TwoSessions& row) {
+                QTreeWidgetItem* office = row.messageFolderItem(QStringLiteral("Office"));
+                ASSERT_TRUE(office);
+                const auto held = office->data(0, MessageFolderRole).value<qelt::data::MessageFolder>();
+                EXPECT_EQ(held.message_folder_name(), "Office");
+                EXPECT_EQ(held.message_folder_description(), "described elsewhere");
+                EXPECT_EQ(held.message_folder_user_id(), row.m_user.user_id());
+            }},
+        {"MessageBrowserMoveKeepsTheSubject",
+            [](TwoSessions& row) {
+                row.seedPlans(0x381);
+                ASSERT_TRUE(row.openMessageBrowser());
+                ASSERT_TRUE(row.messageRow(QStringLiteral("Plans")));
+            },
+            [](TwoSessions& row) {
+                auto update = messageChange(row.m_message);
+                update.mutable_message()->set_message_subject("Plans, revised");
+                return row.elsewhere<MessageReply>(common::opcode::UpdateMessage, update);
+            },
+            [](TwoSessions& row) { row.dropRowOn(QStringLiteral("Plans"), QStringLiteral("Work")); },
+            [](TwoSessions& row) {
+                const auto stored = *row.store().message(row.m_message);
+                EXPECT_EQ(stored.message_folder_id(), row.m_work);
+                EXPECT_EQ(stored.message_subject(), "Plans, revised");
+            },
+            [](TwoSessions& row) {
+                // The root lists every message: the row stays, filed in its new folder.
+                const auto held = row.messageShown(QStringLiteral("Plans, revised"));
+                EXPECT_EQ(held.message_folder_id(), row.m_work);
+            }},
+        {"MessageBrowserPermissionsSaveTheWordBitByBit",
+            [](TwoSessions& row) {
+                row.seedPlans(0x1C1); // View, Search, Reply and another
+                ASSERT_TRUE(row.openMessageBrowser());
+                row.action(row.m_window, "ViewPermissions")->trigger();
+            },
+            [](TwoSessions& row) {
+                auto update = messageChange(row.m_message);
+                update.mutable_message()->mutable_message_security_descriptor()->set_permissions(
+                    0x1C1 & ~MessageSearch);
+                update.mutable_message()->set_message_body("<p>Revised body</p>");
+                return row.elsewhere<MessageReply>(common::opcode::UpdateMessage, update);
+            },
+            [](TwoSessions& row) {
+                QTreeWidgetItem* plans = row.messageRow(QStringLiteral("Plans"));
+                ASSERT_TRUE(plans);
+                QTreeWidgetItem* replyAll = plans->child(0)->child(ReplyAllEntry);
+                replyAll->setCheckState(0, Qt::Checked);
+                TwoSessions::click(row.messageList(), replyAll);
+                row.messageList()->setCurrentItem(plans);
+                row.action(row.m_window, "Save")->trigger();
+            },
+            [](TwoSessions& row) {
+                const auto stored = *row.store().message(row.m_message);
+                EXPECT_EQ(stored.message_security_descriptor().permissions(),
+                    (0x1C1 & ~MessageSearch) | MessageReplyAll); // 833
+                EXPECT_EQ(stored.message_body(), "<p>Revised body</p>");
+            },
+            [](TwoSessions& row) {
+                const auto held = row.messageShown(QStringLiteral("Plans"));
+                EXPECT_EQ(held.message_security_descriptor().permissions(),
+                    (0x1C1 & ~MessageSearch) | MessageReplyAll);
+                EXPECT_EQ(held.message_body(), "<p>Revised body</p>");
+                EXPECT_TRUE(row.messageBrowser()->getTextReader()->toPlainText().contains(
+                    QStringLiteral("Revised body")));
+                QTreeWidgetItem* plans = row.messageRow(QStringLiteral("Plans"));
+                ASSERT_TRUE(plans);
+                EXPECT_EQ(plans->child(0)->child(5)->checkState(0), Qt::Unchecked); // Search
+                EXPECT_EQ(plans->child(0)->child(ReplyAllEntry)->checkState(0), Qt::Checked);
+            }},
+        {"MessageEditorSaveKeepsTheFolderAndThePermissions",
+            [](TwoSessions& row) {
+                row.seedPlans(0x381);
+                ASSERT_TRUE(row.openPlansInEditor());
+            },
+            [](TwoSessions& row) {
+                auto update = messageChange(row.m_message);
+                update.mutable_message()->set_message_folder_id(row.m_work);
+                update.mutable_message()->mutable_message_security_descriptor()->set_permissions(
+                    0x381 & ~MessageSearch);
+                update.mutable_message()->set_message_subject("Plans, revised");
+                return row.elsewhere<MessageReply>(common::opcode::UpdateMessage, update);
+            },
+            [](TwoSessions& row) {
+                MessageEditorView* editor = row.messageEditor();
+                row.typeInEditor(editor->getEditor(), QStringLiteral(" saved here"));
+                row.action(editor, "Save")->trigger();
+            },
+            [](TwoSessions& row) {
+                const auto stored = *row.store().message(row.m_message);
+                EXPECT_NE(stored.message_body().find("saved here"), std::string::npos);
+                EXPECT_EQ(stored.message_folder_id(), row.m_work); // 501, not the root
+                EXPECT_EQ(stored.message_security_descriptor().permissions(), 0x381 & ~MessageSearch); // 769
+                EXPECT_EQ(stored.message_subject(), "Plans, revised");
+            },
+            [](TwoSessions& row) {
+                MessageEditorView* editor = row.messageEditor();
+                ASSERT_TRUE(editor);
+                EXPECT_FALSE(editor->getEditor()->document()->isModified());
+                EXPECT_EQ(editor->getMessage().message_folder_id(), row.m_work);
+                EXPECT_EQ(
+                    editor->getMessage().message_security_descriptor().permissions(), 0x381 & ~MessageSearch);
+                EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("SubjectLineEdit"))->text(),
+                    QStringLiteral("Plans, revised"));
+                EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plans, revised [")))
+                    << editor->windowTitle().toStdString();
+            }},
+        {"ReceivedMessageMoveKeepsTheCopysProperties",
+            [](TwoSessions& row) {
+                row.seedLunch();
+                ASSERT_TRUE(row.openMessageBrowser());
+                ASSERT_TRUE(row.messageRow(QStringLiteral("Lunch")));
+            },
+            [](TwoSessions& row) {
+                auto update = recipientChange(row);
+                update.mutable_message()->set_message_user_properties(1 | 2);
+                return row.elsewhere<RecipientReply>(common::opcode::UpdateMessageUser, update);
+            },
+            [](TwoSessions& row) { row.dropRowOn(QStringLiteral("Lunch"), QStringLiteral("Work")); },
+            [](TwoSessions& row) {
+                const auto copy = row.store().recipient(row.m_message, row.m_user.user_id());
+                ASSERT_TRUE(copy);
+                EXPECT_EQ(copy->folderId, row.m_work);
+                EXPECT_EQ(copy->properties, 1 | 2);
+            },
+            [](TwoSessions& row) {
+                const auto held = row.messageShown(QStringLiteral("Lunch"));
+                EXPECT_EQ(held.message_user_message_folder_id(), row.m_work);
+                EXPECT_EQ(held.message_user_properties(), 1 | 2);
+            }},
+        {"OpeningAMessageClearsTheUnreadBitAlone",
+            [](TwoSessions& row) {
+                row.seedLunch();
+                ASSERT_TRUE(row.openMessageBrowser());
+                ASSERT_TRUE(row.messageRow(QStringLiteral("Lunch")));
+            },
+            [](TwoSessions& row) {
+                auto update = recipientChange(row);
+                update.mutable_message()->set_message_user_properties(1 | 2);
+                return row.elsewhere<RecipientReply>(common::opcode::UpdateMessageUser, update);
+            },
+            [](TwoSessions& row) {
+                QTreeWidgetItem* lunch = row.messageRow(QStringLiteral("Lunch"));
+                ASSERT_TRUE(lunch);
+                // Two clicks within the browser's time open the message in the reader.
+                TwoSessions::click(row.messageList(), lunch);
+                TwoSessions::click(row.messageList(), lunch);
+                row.activate(row.m_window);
+            },
+            [](TwoSessions& row) {
+                const auto copy = row.store().recipient(row.m_message, row.m_user.user_id());
+                ASSERT_TRUE(copy);
+                EXPECT_EQ(copy->properties, 2);
+            },
+            [](TwoSessions& row) {
+                const auto held = row.messageShown(QStringLiteral("Lunch"));
+                EXPECT_EQ(held.message_user_properties(), 2);
+                EXPECT_FALSE(row.messageRow(QStringLiteral("Lunch"))
+                                 ->font(MessageBrowserMainPaneTreeWidget::SubjectColumn)
+                                 .bold());
+            }},
+    };
+}
+
+// ---- User groups and the password (63, 65).
+
+std::vector<WritePath> userPaths()
+{
+    return {
+        {"UserGroupEditKeepsTheDescription",
+            [](TwoSessions& row) {
+                row.m_group = row.store()
+                                  .addUserGroup(row.m_user.user_id(), "Friends", "old friends")
+                                  .user_group_group_id();
+                ASSERT_TRUE(row.openGroupBrowser());
+                QTreeWidget* groups = row.groupTree();
+                ASSERT_TRUE(groups && groups->topLevelItemCount() == 1);
+                TwoSessions::click(groups, groups->topLevelItem(0));
+            },
+            [](TwoSessions& row) {
+                qelt::data::UpdateUserGroupRequest update;
+                update.mutable_user_group()->set_user_group_group_id(row.m_group);
+                update.mutable_user_group()->set_user_group_description("described elsewhere");
+                return row.elsewhere<qelt::data::UpdateUserGroupReply>(
+                    common::opcode::UpdateUserGroup, update);
+            },
+            [](TwoSessions& row) {
+                ModalDriver driver;
+                driver.next()
+                    .fill(QStringLiteral("groupNameLineEdit"), QStringLiteral("Close friends"))
+                    .press(QStringLiteral("OK"));
+                row.action(row.m_window, "EditUserGroup")->trigger();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto groups = row.store().userGroups();
+                ASSERT_EQ(groups.size(), 1u);
+                EXPECT_EQ(groups[0].user_group_name(), "Close friends");
+                EXPECT_EQ(groups[0].user_group_description(), "described elsewhere");
+            },
+            [](TwoSessions& row) {
+                QTreeWidget* groups = row.groupTree();
+                ASSERT_TRUE(groups && groups->topLevelItemCount() == 1);
+                EXPECT_EQ(groups->topLevelItem(0)->text(0), QStringLiteral("Close friends"));
+                const auto held
+                    = groups->topLevelItem(0)->data(0, UserGroupRole).value<qelt::data::UserGroup>();
+                EXPECT_EQ(held.user_group_description(), "described elsewhere");
+            }},
+        // The server lets a user change nothing of his record but his password: the other session
+        // has nothing to change beside it, and the window sends the id and the verifier alone.
+        {"PasswordChangeWritesTheVerifierAlone",
+            [](TwoSessions& row) {
+                row.m_window = row.console();
+                row.m_server.clearRequests();
+            },
+            {},
+            [](TwoSessions& row) {
+                ModalDriver driver;
+                driver.next()
+                    .press(QWizard::NextButton)
+                    .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
+                    .fill(QStringLiteral("currentPasswordLineEdit"), QStringLiteral("Secret#1"))
+                    .press(QWizard::NextButton)
+                    .fill(QStringLiteral("enterNewPasswordLineEdit"), QStringLiteral("Fresh#12x"))
+                    .fill(QStringLiteral("confirmNewPasswordLineEdit"), QStringLiteral("Fresh#12x"))
+                    .press(QWizard::CommitButton)
+                    .press(QWizard::FinishButton);
+                row.action(row.console(), "ResetPassword")->trigger();
+                EXPECT_TRUE(driver.verify());
+            },
+            [](TwoSessions& row) {
+                const auto account = row.store().accountByNameHash(row.m_user.user_name());
+                ASSERT_TRUE(account);
+                const Cryptographer* cryptographer = Cryptographer::instance();
+                EXPECT_TRUE(cryptographer->decodePassword(
+                    cryptographer->hashPassword("Fresh#12x"), account->verifier));
+                EXPECT_EQ(account->record.user_first_name(), row.m_user.user_first_name());
+                EXPECT_EQ(account->record.user_last_name(), row.m_user.user_last_name());
+                std::vector<std::string> updates;
+                for (const ServerRequest& sent : row.m_server.requests()) {
+                    if (sent.majorOpcode == common::opcode::UpdateUser)
+                        updates.push_back(sent.payload);
+                }
+                ASSERT_EQ(updates.size(), 1u);
+                qelt::data::UpdateUserRequest update;
+                ASSERT_TRUE(update.ParseFromString(updates[0]));
+                qelt::data::User expected;
+                expected.set_user_id(row.m_user.user_id());
+                expected.mutable_user_security_descriptor()->set_password(account->verifier);
+                EXPECT_EQ(update.user().SerializeAsString(), expected.SerializeAsString());
+            },
+            [](TwoSessions& row) {
+                EXPECT_EQ(Registry::instance()->getUserPassword(),
+                    row.store().accountByNameHash(row.m_user.user_name())->verifier);
+            }},
+    };
+}
+
+std::vector<WritePath> everyWritePath()
+{
+    std::vector<WritePath> paths;
+    for (auto part : {keyPaths(), documentPaths(), messagePaths(), userPaths()})
+        paths.insert(paths.end(), part.begin(), part.end());
+    return paths;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryWritePath, TwoSessions, ::testing::ValuesIn(everyWritePath()),
+    [](const ::testing::TestParamInfo<WritePath>& info) { return std::string(info.param.name); });
+
+} // namespace talvessa::test
