@@ -1,5 +1,4 @@
-// The picker widget and the dialog around a picker. The dialog is a few lines; it lives here
-// rather than in a translation unit of its own, which would cost more to compile than it holds.
+// The picker widget and the dialog around a picker.
 
 #include "abstractselectionwidget.h"
 

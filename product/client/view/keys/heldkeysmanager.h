@@ -5,10 +5,9 @@
 
 #include <string>
 
-// The base of the view managers of the lists of the keys the user holds: every local request
-// with the manager's opcode opens one more list, which fills itself. The concrete manager names
-// the opcode and makes its kind of list. Small enough to live in its header, which saves the
-// build a translation unit.
+// The base of the view managers of the lists of the keys the user holds: every local request with
+// the manager's opcode opens one more list, which fills itself. The concrete manager names the
+// opcode and makes its kind of list.
 class HeldKeysManager : public AbstractViewManager
 {
     Q_OBJECT

@@ -15,8 +15,7 @@
 // The base of the lists of the keys the user holds, document keys and folder keys alike: the
 // columns, the read-only key rows and the expanding and collapsing of the Permissions, Days and
 // Months groups below them. The concrete list adds its own slot that takes its kind of key and
-// builds the row with addKey. Small enough to live in its header, which saves the build a
-// translation unit.
+// builds the row with addKey.
 class HeldKeysPaneTreeWidget : public AbstractPaneTreeWidget
 {
     Q_OBJECT

@@ -9,10 +9,9 @@
 
 #include <initializer_list>
 
-// The base of the create-key wizards' pages of the permissions a new key grants: one check box
-// per permission, in one column, each registered as a wizard field named after its permission.
-// Choices survive going back unless the concrete page says otherwise. Small enough to live in
-// its header, which saves the build a translation unit.
+// The base of the create-key wizards' pages of the permissions a new key grants: one check box per
+// permission, in one column, each registered as a wizard field named after its permission. Choices
+// survive going back unless the concrete page says otherwise.
 class SelectKeyPermissionsWizardPage : public QWizardPage
 {
     Q_OBJECT

@@ -9,12 +9,11 @@
 #include <QWizard>
 #include <QWizardPage>
 
-// The base of the last pages of the create-key wizards: a read-only summary, which the
-// concrete page writes each time it is entered, of the key exactly as its wizard will build it
-// and of the users who will receive it. The summary can be neither selected nor copied; the page
-// blocks Finish only for restricted hours that form no window and for an expiration day that
-// cannot be stored, and going back leaves it as it was. Small enough to live in its header,
-// which saves the build a translation unit.
+// The base of the last pages of the create-key wizards: a read-only summary, which the concrete
+// page writes each time it is entered, of the key exactly as its wizard will build it and of the
+// users who will receive it. The summary can be neither selected nor copied; the page blocks Finish
+// only for restricted hours that form no window and for an expiration day that cannot be stored,
+// and going back leaves it as it was.
 class CreateKeyConfirmationWizardPage : public QWizardPage
 {
     Q_OBJECT

@@ -4,9 +4,8 @@
 #include <QWizard>
 #include <QWizardPage>
 
-// The base of the first pages of the create-key wizards, which say what the wizard does: a
-// title, a subtitle and a picture, no widgets and no fields. Small enough to live in its header,
-// which saves the build a translation unit.
+// The base of the first pages of the create-key wizards, which say what the wizard does: a title, a
+// subtitle and a picture, no widgets and no fields.
 class CreateKeyIntroductionWizardPage : public QWizardPage
 {
     Q_OBJECT
