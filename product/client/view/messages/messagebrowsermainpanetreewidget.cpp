@@ -206,32 +206,11 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     , m_dragStartPosition(0, 0)
     , m_messageFolderId(0)
     , m_index(this)
+    , m_fitter(*this)
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
-    // A stretched last column would be squeezed below its dates when the pane is narrow.
-    header()->setStretchLastSection(false);
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
         Linguist::tr("Created"), Linguist::tr("Modified")});
-    // The list sizes its columns itself (fitColumns): the dates always whole, the names and the
-    // subject in what width is left.
-    header()->setSectionResizeMode(QHeaderView::Interactive);
-    connect(header(), &QHeaderView::sectionResized, this, [this] {
-        // Only the user resizes a column while a mouse button is down on the header.
-        if (!m_fitting && QApplication::mouseButtons() != Qt::NoButton)
-            m_sizedByUser = true;
-    });
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
-    connect(model(), &QAbstractItemModel::dataChanged, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
-    connect(model(), &QAbstractItemModel::modelReset, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
-    // Permissions shown or hidden are check boxes the user reaches for at once: the columns are
-    // fitted when the list is next laid out, before anything asks where its rows are.
-    const auto fitOnLayout = [this] {
-        m_fitOnLayout = true;
-        scheduleFit();
-    };
-    connect(this, &QTreeView::expanded, this, fitOnLayout);
-    connect(this, &QTreeView::collapsed, this, fitOnLayout);
     setAlternatingRowColors(true);
     setSortingEnabled(true);
     sortByColumn(ModifiedColumn, Qt::DescendingOrder);
@@ -247,9 +226,7 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
 
 MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget()
 {
-    // The model and the header are children that QWidget deletes after this destructor has run;
-    // the model resets as it goes, which must no longer reach this pane's fit.
-    disconnect(model(), nullptr, this, nullptr);
+    // The header is a child that QWidget deletes after this destructor has run.
     disconnect(header(), nullptr, this, nullptr);
 }
 
@@ -620,11 +597,7 @@ void MessageBrowserMainPaneTreeWidget::beginBatch()
 void MessageBrowserMainPaneTreeWidget::suspendForBatch()
 {
     // Only once a row is added: a batch that adds none leaves the list as it was.
-    // Columns sized to their contents measure up to a thousand rows whenever the list is laid
-    // out, and sorting, making a row current, scrolling to it and what the window does after a
-    // load each lay it out: the columns are sized once, when the window is back in the event loop.
-    suspendSizing();
-    m_fittedSinceListed = false;
+    m_fitter.beginListing();
     if (m_updatesSuspended || m_sortSuspended)
         return;
     m_updatesSuspended = updatesEnabled();
@@ -657,9 +630,7 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         }
         m_batchCurrentId.reset();
     }
-    if (m_sizingSuspended)
-        QMetaObject::invokeMethod(
-            this, &MessageBrowserMainPaneTreeWidget::resumeSizing, Qt::QueuedConnection);
+    m_fitter.endListing();
     postRecipientsSlice();
     if (m_updatesSuspended)
         setUpdatesEnabled(true);
@@ -667,132 +638,16 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     m_updatesSuspended = false;
 }
 
-void MessageBrowserMainPaneTreeWidget::suspendSizing()
-{
-    m_sizingSuspended = true;
-}
-
-void MessageBrowserMainPaneTreeWidget::resumeSizing()
-{
-    if (!m_sizingSuspended)
-        return;
-    // While the To names are read slice by slice, the columns are fitted once after the rows are
-    // listed and again when the last slice is read, not after every slice: each fit measures up
-    // to a thousand rows of every column.
-    if ((m_recipientsSlicePosted || m_readingRecipients) && m_fittedSinceListed)
-        return;
-    m_sizingSuspended = false;
-    fitColumns();
-}
-
-void MessageBrowserMainPaneTreeWidget::scheduleFit()
-{
-    if (m_fitPosted || m_sizingSuspended)
-        return;
-    m_fitPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // A layout of the list may have fitted the columns since.
-            if (!m_fitPosted)
-                return;
-            m_fitPosted = false;
-            if (!m_sizingSuspended)
-                fitColumns();
-        },
-        Qt::QueuedConnection);
-}
-
-void MessageBrowserMainPaneTreeWidget::fitColumns()
-{
-    m_fitOnLayout = false;
-    m_fittedSinceListed = true;
-    // Once the user has set a column's width by hand, the widths are his.
-    if (m_sizedByUser)
-        return;
-    // Each column is measured once a fit, up to the header's precision in rows, as columns sized
-    // to their contents would be.
-    QHeaderView* columns = header();
-    const auto needs = [&](int column) {
-        return qMax(sizeHintForColumn(column), columns->sectionSizeHint(column));
-    };
-    m_fitting = true;
-    const int created = needs(CreatedColumn);
-    const int modified = needs(ModifiedColumn);
-    columns->resizeSection(CreatedColumn, created);
-    columns->resizeSection(ModifiedColumn, modified);
-    int left = viewport()->width() - created - modified;
-    std::array<int, 3> need {};
-    std::array<int, 3> least {};
-    for (const int column : {ToColumn, FromColumn, SubjectColumn}) {
-        need[column] = needs(column);
-        least[column] = qMin(need[column], columns->sectionSizeHint(column));
-    }
-    // The names of the recipients are the longest texts and the least read: their column keeps
-    // a few names' width and is cut first, but never the permissions shown under a message, which
-    // are the check boxes the user toggles.
-    const int toLeast = qMax(
-        qMin(need[ToColumn], qMax(least[ToColumn], 12 * fontMetrics().averageCharWidth())),
-        permissionsWidth());
-    // The sender and the subject share the width the dates and that leave: the one that needs
-    // less than an even share takes what it needs and leaves the rest to the other; each keeps
-    // at least its header's label.
-    std::array<int, 3> width {};
-    int budget = left - toLeast;
-    const bool fromFirst = need[FromColumn] <= need[SubjectColumn];
-    const int first = fromFirst ? FromColumn : SubjectColumn;
-    const int second = fromFirst ? SubjectColumn : FromColumn;
-    width[first] = qMax(qMin(need[first], qMax(0, budget) / 2), least[first]);
-    budget -= width[first];
-    width[second] = qMax(qMin(need[second], budget), least[second]);
-    left -= width[FromColumn] + width[SubjectColumn];
-    width[ToColumn] = qMax(qMin(need[ToColumn], left), toLeast);
-    left -= width[ToColumn];
-    // A list that shows every text whole gives what width is left over to the subject.
-    if (left > 0)
-        width[SubjectColumn] += left;
-    for (const int column : {ToColumn, FromColumn, SubjectColumn})
-        columns->resizeSection(column, width[column]);
-    m_fitting = false;
-}
-
-int MessageBrowserMainPaneTreeWidget::permissionsWidth() const
-{
-    // Every message shows the same permissions: the first one shown tells the width of all. The
-    // rows are walked by model index, which a list of many thousand rows finds at once.
-    const QAbstractItemModel* rows = model();
-    const int indent = rootIsDecorated() ? 1 : 0;
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        const QModelIndex message = rows->index(row, 0);
-        if (isRowHidden(row, QModelIndex()) || !isExpanded(message))
-            continue;
-        int widest = 0;
-        for (int i = 0; i < rows->rowCount(message); ++i) {
-            const QModelIndex node = rows->index(i, 0, message);
-            widest = qMax(widest, (indent + 1) * indentation() + sizeHintForIndex(node).width());
-            if (!isExpanded(node))
-                continue;
-            for (int j = 0; j < rows->rowCount(node); ++j)
-                widest = qMax(widest, (indent + 2) * indentation() + sizeHintForIndex(rows->index(j, 0, node)).width());
-        }
-        return widest;
-    }
-    return 0;
-}
-
 void MessageBrowserMainPaneTreeWidget::updateGeometries()
 {
     AbstractMainPaneTreeWidget::updateGeometries();
-    if (m_fitOnLayout && m_fitPosted && !m_sizingSuspended && !m_fitting) {
-        m_fitPosted = false;
-        fitColumns();
-    }
+    m_fitter.laidOut();
 }
 
 void MessageBrowserMainPaneTreeWidget::resizeEvent(QResizeEvent* event)
 {
     AbstractMainPaneTreeWidget::resizeEvent(event);
-    scheduleFit();
+    m_fitter.request();
 }
 
 bool MessageBrowserMainPaneTreeWidget::viewportEvent(QEvent* event)
@@ -832,26 +687,27 @@ void MessageBrowserMainPaneTreeWidget::postRecipientsSlice()
 void MessageBrowserMainPaneTreeWidget::beginReadingRecipients()
 {
     m_readingRecipients = true;
-    // Every name set would have the columns measure their rows again: they are measured once,
-    // when the reading is over and the event loop runs.
-    suspendSizing();
+    m_fitter.beginReading();
 }
 
 void MessageBrowserMainPaneTreeWidget::endReadingRecipients()
 {
     m_readingRecipients = false;
-    if (m_sizingSuspended)
-        QMetaObject::invokeMethod(
-            this, &MessageBrowserMainPaneTreeWidget::resumeSizing, Qt::QueuedConnection);
     postRecipientsSlice();
+    m_fitter.endReading(m_recipientsSlicePosted);
 }
 
 void MessageBrowserMainPaneTreeWidget::readRecipientsSlice()
 {
     m_recipientsSlicePosted = false;
     // A slice that runs inside the wait for another's exchange leaves the rows to that one.
-    if (m_readingRecipients || m_recipientsPending.empty())
+    if (m_readingRecipients)
         return;
+    // The rows were read or went since this slice was asked for.
+    if (m_recipientsPending.empty()) {
+        m_fitter.endReading(false);
+        return;
+    }
     if (modal::closing(this)) {
         m_recipientsPending.clear();
         return;

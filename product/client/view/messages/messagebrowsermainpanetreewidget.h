@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messagelistcolumnfitter.h"
+
 #include "database/lib/dbint.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanetreewidget.h"
@@ -158,12 +160,7 @@ private:
     void performDrag();
     void beginBatch();
     void suspendForBatch();
-    void suspendSizing();
     void endBatch();
-    void resumeSizing();
-    void scheduleFit();
-    void fitColumns();
-    int permissionsWidth() const;
     void clearRows();
 
     QPoint m_dragStartPosition;
@@ -172,15 +169,10 @@ private:
     int m_batches = 0; // batches alive
     bool m_sortSuspended = false; // by a batch, until it ends
     bool m_updatesSuspended = false;
-    bool m_sizingSuspended = false; // columns sized to their contents again once events run
-    bool m_fitPosted = false; // a fit of the columns to the width waits for the event loop
-    bool m_fittedSinceListed = false; // the columns were fitted after the last rows were added
-    bool m_fitOnLayout = false; // the waiting fit is made when the list is next laid out
-    bool m_fitting = false; // the list sizes its columns itself, not the user
-    bool m_sizedByUser = false; // the user dragged a column's edge: his widths are kept
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
     std::unordered_set<int> m_recipientsPending; // the rows whose To names are still to be read
     int m_recipientsCursor = 0; // the row at which the next slice goes on reading
     bool m_recipientsSlicePosted = false;
     bool m_readingRecipients = false;
+    MessageListColumnFitter m_fitter;
 };
