@@ -10,7 +10,6 @@
 #include "gui/utils.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
-#include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -38,13 +36,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
-
-// How long, in milliseconds, one slice of the To names read from the event loop may keep the
-// user waiting.
-constexpr qint64 RecipientsSliceMs = 40;
 
 const QString MessageMimeType = QStringLiteral("qelt/proto/Message");
 
@@ -207,6 +200,7 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     , m_messageFolderId(0)
     , m_index(this)
     , m_fitter(*this)
+    , m_recipients(*this, m_fitter, [this](const QString& reason) { emit recipientsNotRead(reason); })
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
@@ -220,15 +214,9 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     setDragEnabled(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
-    connect(header(), &QHeaderView::sortIndicatorChanged, this,
-        &MessageBrowserMainPaneTreeWidget::sortIndicatorChanged);
 }
 
-MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget()
-{
-    // The header is a child that QWidget deletes after this destructor has run.
-    disconnect(header(), nullptr, this, nullptr);
-}
+MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget() = default;
 
 QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::getTopLevelItem(const QTreeWidgetItem* item) const
 {
@@ -355,8 +343,7 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
     if (QTreeWidgetItem* current = currentItem(); current && !current->parent())
         scrollToItem(current);
     clear();
-    m_recipientsPending.clear();
-    m_recipientsCursor = 0;
+    m_recipients.clear();
 }
 
 void MessageBrowserMainPaneTreeWidget::editMessage()
@@ -439,7 +426,7 @@ void MessageBrowserMainPaneTreeWidget::addMessageItem(const qelt::data::Message&
     // A listing reads the To names once its rows are shown.
     QTreeWidgetItem* row = createMessageTreeWidgetItem(message, m_batches == 0);
     if (m_batches > 0) {
-        m_recipientsPending.insert(message.message_id());
+        m_recipients.add(message.message_id());
         m_batchCurrentId = message.message_id();
         return;
     }
@@ -456,7 +443,7 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
     const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
     qelt::data::Message message = stored ? *stored : qelt::data::Message();
     message.MergeFrom(change);
-    m_recipientsPending.erase(change.message_id());
+    m_recipients.remove(change.message_id());
     setRowMessages(row, message, message);
 }
 
@@ -549,7 +536,7 @@ void MessageBrowserMainPaneTreeWidget::moveMessageItem(const qelt::data::Message
 void MessageBrowserMainPaneTreeWidget::removeRow(QTreeWidgetItem* row)
 {
     emit resetMessageViewerPane();
-    m_recipientsPending.erase(idOf(row));
+    m_recipients.remove(idOf(row));
     delete row;
     clearSelection();
 }
@@ -614,8 +601,8 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     if (--m_batches > 0)
         return;
     // Sorted by To, the list waits for the names of every row before it sorts.
-    if (!m_recipientsPending.empty() && header()->sortIndicatorSection() == ToColumn)
-        readAllRecipients();
+    if (m_recipients.pending() && header()->sortIndicatorSection() == ToColumn)
+        m_recipients.readAll();
     // Qt sorts stably, and a row added with sorting on goes after the rows it ties with, so
     // one sort now gives the order that sorting each new row gave.
     if (m_sortSuspended)
@@ -631,7 +618,7 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         m_batchCurrentId.reset();
     }
     m_fitter.endListing();
-    postRecipientsSlice();
+    m_recipients.start();
     if (m_updatesSuspended)
         setUpdatesEnabled(true);
     m_sortSuspended = false;
@@ -671,142 +658,6 @@ bool MessageBrowserMainPaneTreeWidget::viewportEvent(QEvent* event)
         }
     }
     return AbstractMainPaneTreeWidget::viewportEvent(event);
-}
-
-void MessageBrowserMainPaneTreeWidget::postRecipientsSlice()
-{
-    if (m_recipientsPending.empty() || m_recipientsSlicePosted)
-        return;
-    m_recipientsSlicePosted = true;
-    // Posted, not called: the user's input is taken between two slices. A window that goes
-    // takes its pane, and the posted slice with it.
-    QMetaObject::invokeMethod(
-        this, &MessageBrowserMainPaneTreeWidget::readRecipientsSlice, Qt::QueuedConnection);
-}
-
-void MessageBrowserMainPaneTreeWidget::beginReadingRecipients()
-{
-    m_readingRecipients = true;
-    m_fitter.beginReading();
-}
-
-void MessageBrowserMainPaneTreeWidget::endReadingRecipients()
-{
-    m_readingRecipients = false;
-    postRecipientsSlice();
-    m_fitter.endReading(m_recipientsSlicePosted);
-}
-
-void MessageBrowserMainPaneTreeWidget::readRecipientsSlice()
-{
-    m_recipientsSlicePosted = false;
-    // A slice that runs inside the wait for another's exchange leaves the rows to that one.
-    if (m_readingRecipients)
-        return;
-    // The rows were read or went since this slice was asked for.
-    if (m_recipientsPending.empty()) {
-        m_fitter.endReading(false);
-        return;
-    }
-    if (modal::closing(this)) {
-        m_recipientsPending.clear();
-        return;
-    }
-    beginReadingRecipients();
-    readRecipientsFor(RecipientsSliceMs);
-    endReadingRecipients();
-}
-
-void MessageBrowserMainPaneTreeWidget::readRecipientsFor(qint64 milliseconds)
-{
-    QElapsedTimer slice;
-    slice.start();
-    // The rows in view first, in a slice of their own whatever time they take: they are what the
-    // user is looking at.
-    std::vector<int> visible;
-    for (QTreeWidgetItem* item = itemAt(0, 0); item; item = itemBelow(item)) {
-        if (visualItemRect(item).top() >= viewport()->height())
-            break;
-        if (!item->parent() && m_recipientsPending.count(idOf(item)))
-            visible.push_back(idOf(item));
-    }
-    for (const int id : visible) {
-        if (!readRecipients(id))
-            return;
-    }
-    // They are painted before the others are read.
-    if (!visible.empty())
-        return;
-    // Then the others in list order, as long as the slice lasts. A row can go while its names
-    // are read: the cursor goes round the list at most once more than there are rows.
-    for (int left = topLevelItemCount() + 1; !m_recipientsPending.empty() && left > 0; --left) {
-        if (slice.elapsed() >= milliseconds)
-            return;
-        if (m_recipientsCursor >= topLevelItemCount())
-            m_recipientsCursor = 0;
-        const QTreeWidgetItem* row = topLevelItem(m_recipientsCursor++);
-        if (row && m_recipientsPending.count(idOf(row)) && !readRecipients(idOf(row)))
-            return;
-    }
-    // What is left belongs to no row.
-    m_recipientsPending.clear();
-}
-
-void MessageBrowserMainPaneTreeWidget::readAllRecipients()
-{
-    utils::WaitCursor waitCursor(true);
-    std::vector<int> ids;
-    for (int index = 0; index < topLevelItemCount(); ++index) {
-        if (const int id = idOf(topLevelItem(index)); m_recipientsPending.count(id))
-            ids.push_back(id);
-    }
-    const bool nested = m_readingRecipients;
-    if (!nested)
-        beginReadingRecipients();
-    for (const int id : ids) {
-        if (m_recipientsPending.count(id) && !readRecipients(id))
-            break;
-    }
-    // Rows listed while the names were read are read as usual.
-    if (!nested)
-        endReadingRecipients();
-}
-
-bool MessageBrowserMainPaneTreeWidget::readRecipients(int messageId)
-{
-    m_recipientsPending.erase(messageId);
-    const QTreeWidgetItem* row = findMessageItem(messageId);
-    const QVariant stored = row ? row->data(0, StoredMessageRole) : QVariant();
-    if (!holdsMessage(stored))
-        return true;
-    qelt::data::Users users;
-    const QString why
-        = ReadMessageUsers(recordIn<qelt::data::Message>(stored), qelt::data::Message::TO, users);
-    // The window may have been closed during the wait: nothing more is read for it.
-    if (modal::closing(this)) {
-        m_recipientsPending.clear();
-        return false;
-    }
-    // Once is enough: the rows after it would fail the same way, each after its own wait.
-    if (!why.isEmpty()) {
-        m_recipientsPending.clear();
-        emit recipientsNotRead(why);
-        return false;
-    }
-    // The row may have gone, or been refreshed, during the wait.
-    if (QTreeWidgetItem* listed = findMessageItem(messageId))
-        listed->setText(ToColumn, FormatUserNames(users));
-    return true;
-}
-
-void MessageBrowserMainPaneTreeWidget::sortIndicatorChanged(int column, Qt::SortOrder order)
-{
-    if (column != ToColumn || m_recipientsPending.empty() || !isSortingEnabled())
-        return;
-    readAllRecipients();
-    // The view may have sorted by the names it had before this ran: it sorts again with all.
-    if (isSortingEnabled() && !modal::closing(this))
-        sortItems(ToColumn, order);
 }
 
 void MessageBrowserMainPaneTreeWidget::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messagelistcolumnfitter.h"
+#include "messagelistrecipientreader.h"
 
 #include "database/lib/dbint.h"
 #include "gui/itemidindex.h"
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <optional>
-#include <unordered_set>
 
 class QTreeWidgetItem;
 
@@ -144,14 +144,6 @@ protected:
 
 private:
     QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message, bool readRecipients);
-    void postRecipientsSlice();
-    void beginReadingRecipients();
-    void endReadingRecipients();
-    void readRecipientsSlice();
-    void readRecipientsFor(qint64 milliseconds);
-    void readAllRecipients();
-    bool readRecipients(int messageId);
-    void sortIndicatorChanged(int column, Qt::SortOrder order);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void setRowMessages(
@@ -170,9 +162,6 @@ private:
     bool m_sortSuspended = false; // by a batch, until it ends
     bool m_updatesSuspended = false;
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
-    std::unordered_set<int> m_recipientsPending; // the rows whose To names are still to be read
-    int m_recipientsCursor = 0; // the row at which the next slice goes on reading
-    bool m_recipientsSlicePosted = false;
-    bool m_readingRecipients = false;
     MessageListColumnFitter m_fitter;
+    MessageListRecipientReader m_recipients;
 };
