@@ -26,11 +26,9 @@ class QTreeWidgetItem;
 // message ("qelt/proto/Message", move only), and the list takes a message dropped from the list
 // of another browser window.
 //
-// The To names of a row cost an exchange of their own. A listing therefore shows its rows first
-// and reads their To names afterwards, from the event loop: the rows in view first, then the
-// others a slice at a time, so that the user can scroll and click while they come. Sorting by To
-// waits until every row has its names. A read that fails ends the reading; the window says why
-// (recipientsNotRead) and a new listing reads again.
+// The To names of a row cost an exchange of their own: a listing shows its rows first and its
+// MessageListRecipientReader reads their names afterwards, from the event loop; a read that fails
+// is told by recipientsNotRead. Its MessageListColumnFitter fits the columns to the pane's width.
 class MessageBrowserMainPaneTreeWidget : public AbstractMainPaneTreeWidget
 {
     Q_OBJECT
@@ -162,6 +160,8 @@ private:
     bool m_sortSuspended = false; // by a batch, until it ends
     bool m_updatesSuspended = false;
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
+    // Last, the reader after the fitter it holds: each goes, with its connections and its timer,
+    // before what it uses, and both before the list's model and header.
     MessageListColumnFitter m_fitter;
     MessageListRecipientReader m_recipients;
 };
