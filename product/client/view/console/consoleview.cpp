@@ -386,11 +386,7 @@ void ConsoleView::tellRestoreOutcome(const std::string& documentName)
     }
     if (text.isEmpty())
         text = tr("DocumentNotRestored").arg(name);
-    QMessageBox box(
-        QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(reason);
-    modal::exec(box);
+    serverreply::ShowRefusal(this, text, reason);
 }
 
 void ConsoleView::resetPassword()

@@ -4,6 +4,7 @@
 #include "editgroupdialog.h"
 
 #include "client/view/serverexchange_p.h"
+#include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 
 #include "core/lib/registry.h"
@@ -37,11 +38,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -347,10 +346,7 @@ void UserGroupBrowserView::tellFailure(const QString& text, const QString& reaso
         m_statusBar->showMessage(text + QLatin1Char(' ') + reason);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(reason);
-    modal::exec(box);
+    serverreply::ShowRefusal(this, text, reason);
 }
 
 void UserGroupBrowserView::userNotInserted()
