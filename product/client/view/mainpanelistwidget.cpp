@@ -159,7 +159,7 @@ void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
     QListWidgetItem* added
         = newItem(FolderItemType, folder.folder_id(), QStringLiteral(":icons/32x32/folder.png"),
             shown(folder.folder_name()), FolderRole, QVariant::fromValue(folder));
-    added->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
+    added->setToolTip(utils::AsTypedText(shown(folder.folder_description())));
     addItem(added);
 }
 
@@ -202,7 +202,7 @@ void MainPaneListWidget::redescribeFolderItem(const qelt::data::Folder& folder)
         auto stored = record<qelt::data::Folder>(listed, FolderRole);
         stored.set_folder_description(folder.folder_description());
         listed->setData(FolderRole, QVariant::fromValue(stored));
-        listed->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
+        listed->setToolTip(utils::AsTypedText(shown(folder.folder_description())));
     }
     emit redescribeFolderShortcutItem(folder);
 }
@@ -214,7 +214,7 @@ void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
     QListWidgetItem* added
         = newItem(DocumentItemType, document.document_id(), QStringLiteral(":icons/32x32/document_empty.png"),
             shown(document.document_name()), DocumentRole, QVariant::fromValue(document));
-    added->setToolTip(utils::PlainToolTip(shown(document.document_description())));
+    added->setToolTip(utils::AsTypedText(shown(document.document_description())));
     addItem(added);
 }
 
@@ -233,7 +233,7 @@ void MainPaneListWidget::updateDocumentItem(const qelt::data::Document& document
     // ones and the rest is kept, so that a later whole-record update does not lose them.
     stored.MergeFrom(document);
     listed->setText(shown(stored.document_name()));
-    listed->setToolTip(utils::PlainToolTip(shown(stored.document_description())));
+    listed->setToolTip(utils::AsTypedText(shown(stored.document_description())));
     listed->setData(DocumentRole, QVariant::fromValue(stored));
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 
-// How the windows judge the server's answer to a write and tell the user of a refusal, and how
-// they put a name into a message box. Private to the client's view library.
+// How the windows judge the server's answer to a write and tell the user of a refusal. Private
+// to the client's view library.
 
 #include "gui/replyreason.h"
+#include "gui/utils.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/modalrun.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
-#include <QTextDocument>
 
 namespace serverreply {
 
@@ -19,13 +18,6 @@ namespace serverreply {
 template <typename Reply> bool CarriedOut(const Reply& reply)
 {
     return replyreason::carriedOut(reply);
-}
-
-// A subject or a name as a message box's informative text, which Qt renders as markup when the
-// text looks like some: it is shown as typed.
-inline QString AsTypedText(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 // Tells the user, over the window that asked, that the server did not do what he asked, and why
@@ -39,7 +31,7 @@ inline void ShowRefusal(QWidget* window, const QString& text, const QString& rea
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     if (!reason.isEmpty())
-        box.setInformativeText(AsTypedText(reason));
+        box.setInformativeText(utils::AsTypedText(reason));
     modal::exec(box);
 }
 

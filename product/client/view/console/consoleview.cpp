@@ -613,7 +613,7 @@ void ConsoleView::tellSessionEnded(const QStringList& keptChanges)
     box.setTextFormat(Qt::PlainText);
     if (!keptChanges.isEmpty()) {
         // The names are shown as typed, never taken for markup.
-        box.setInformativeText(serverreply::AsTypedText(
+        box.setInformativeText(utils::AsTypedText(
             tr("SessionEndedChangesKept") + QLatin1Char('\n') + keptChanges.join(QLatin1Char('\n'))));
     }
     modal::exec(box);

@@ -134,7 +134,7 @@ void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
         shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
             shown(folder.folder_name()), nullptr, FolderItemType);
         shortcut->setData(FolderRole, QVariant::fromValue(folder));
-        shortcut->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
+        shortcut->setToolTip(utils::AsTypedText(shown(folder.folder_description())));
         ListItemIdIndex::setId(shortcut, folder.folder_id());
         addItem(shortcut);
     }
@@ -221,7 +221,7 @@ void SidePaneListWidget::redescribeFolderShortcutItem(const qelt::data::Folder& 
         auto stored = record<qelt::data::Folder>(shortcut, FolderRole);
         stored.set_folder_description(folder.folder_description());
         shortcut->setData(FolderRole, QVariant::fromValue(stored));
-        shortcut->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
+        shortcut->setToolTip(utils::AsTypedText(shown(folder.folder_description())));
     }
 }
 

@@ -379,8 +379,8 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     box.setText(View::tr(Traits::DeleteQuestionTitle));
     // The holder's name is shown as typed, never taken for markup.
     box.setInformativeText(
-        serverreply::AsTypedText(View::tr(Traits::DeleteQuestion)
-                                     .arg(utils::ShownText(typename Traits::Reader(key).userDisplayName()))));
+        utils::AsTypedText(View::tr(Traits::DeleteQuestion)
+                               .arg(utils::ShownText(typename Traits::Reader(key).userDisplayName()))));
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     if (modal::exec(box) != QMessageBox::Ok)

@@ -652,7 +652,7 @@ bool MessageBrowserMainPaneTreeWidget::viewportEvent(QEvent* event)
             const QFont font = fontData.isValid() ? fontData.value<QFont>() : this->font();
             // The margins of a cell are a few pixels on each side.
             if (!text.isEmpty() && QFontMetrics(font).horizontalAdvance(text) + 8 > shown) {
-                QToolTip::showText(help->globalPos(), utils::PlainToolTip(text), viewport(), cell);
+                QToolTip::showText(help->globalPos(), utils::AsTypedText(text), viewport(), cell);
                 return true;
             }
         }

@@ -83,7 +83,7 @@ bool deleteConfirmed(QWidget* parent, const QString& title, const char* iconName
     if (minimumWidth > 0)
         box.setMinimumWidth(minimumWidth);
     box.setText(text);
-    box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(name)));
+    box.setInformativeText(utils::AsTypedText(utils::ShownText(name)));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

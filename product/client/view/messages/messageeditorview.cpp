@@ -776,7 +776,7 @@ void MessageEditorView::discard()
         box.setWindowTitle(tr("DeleteMessageDialogTitle"));
         box.setWindowIcon(icon("mail_delete"));
         box.setText(tr("DeleteMessageDialogText"));
-        box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(m_message.message_subject())));
+        box.setInformativeText(utils::AsTypedText(utils::ShownText(m_message.message_subject())));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);

@@ -249,7 +249,7 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
         box.setWindowIcon(icon("document_empty_keys_ok"));
         box.setText(tr("CreateDocumentKeysForMessageUsersConfirmation"));
         // The document's name is shown as typed, never taken for markup.
-        box.setInformativeText(messagewindow::AsTypedText(name));
+        box.setInformativeText(utils::AsTypedText(name));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);

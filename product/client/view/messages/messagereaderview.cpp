@@ -464,8 +464,7 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     QMessageBox box(this);
     box.setTextFormat(Qt::PlainText);
     box.setText(tr("HandleSelectDocumentKeyFailureText").arg(name));
-    box.setInformativeText(
-        messagewindow::AsTypedText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name)));
+    box.setInformativeText(utils::AsTypedText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name)));
     box.setStandardButtons(QMessageBox::Ok);
     modal::exec(box);
 }

@@ -34,7 +34,6 @@
 
 namespace messagewindow {
 
-using serverreply::AsTypedText;
 using serverreply::CarriedOut;
 using serverreply::ShowRefusal;
 
