@@ -1,7 +1,7 @@
 #pragma once
 
-// How the windows judge the server's answer to a write and tell the user of a refusal. Private
-// to the client's view library.
+// How the windows tell the user that the server did not do what he asked. Private to the
+// client's view library.
 
 #include "gui/replyreason.h"
 #include "gui/utils.h"
@@ -13,12 +13,6 @@
 #include <QString>
 
 namespace serverreply {
-
-// The one rule by which every window judges a write's reply.
-template <typename Reply> bool CarriedOut(const Reply& reply)
-{
-    return replyreason::carriedOut(reply);
-}
 
 // Tells the user, over the window that asked, that the server did not do what he asked, and why
 // when the reason is given (as the box's informative text). The text is shown as it stands, so a

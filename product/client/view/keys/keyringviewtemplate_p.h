@@ -189,7 +189,7 @@ bool KeyringViewTemplate<Key, Tree>::insertKeyReplyHandler(
     typename Traits::InsertRequest insert;
     typename Traits::InsertReply inserted;
     if (!exchanged || !insert.ParseFromString(request) || !inserted.ParseFromString(reply)
-        || !serverreply::CarriedOut(inserted) || Traits::objectId(Traits::key(insert)) != m_objectId)
+        || !replyreason::carriedOut(inserted) || Traits::objectId(Traits::key(insert)) != m_objectId)
         return false;
     emitSignal(Traits::keyAdded, Traits::key(insert));
     return true;
@@ -203,7 +203,7 @@ bool KeyringViewTemplate<Key, Tree>::updateKeyReplyHandler(
     typename Traits::UpdateRequest update;
     typename Traits::UpdateReply updated;
     if (!exchanged || !update.ParseFromString(request) || !updated.ParseFromString(reply)
-        || !serverreply::CarriedOut(updated) || Traits::objectId(Traits::key(update)) != m_objectId)
+        || !replyreason::carriedOut(updated) || Traits::objectId(Traits::key(update)) != m_objectId)
         return false;
     emitSignal(Traits::keyUpdated, Traits::key(update));
     return true;

@@ -670,7 +670,7 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     QString why;
     const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &why);
     if (!current) {
-        messagewindow::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
+        serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
         return false;
     }
     qelt::data::UpdateMessageRequest request;

@@ -758,7 +758,7 @@ bool MessageEditorView::storeMessage(
     // under way; a save that got no reply at all (the exchange broke after the server read it)
     // failed without one.
     if (!held && takeStoreAsked(1, payload))
-        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
+        serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
     return m_stored;
 }
 

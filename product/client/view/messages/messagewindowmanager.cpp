@@ -1,6 +1,7 @@
 #include "messagewindowmanager.h"
 
-#include "messagewindow_p.h"
+#include "gui/replyreason.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
@@ -49,8 +50,7 @@ void MessageWindowManager::handleDeleteMessage(const std::string& request, const
     // A refused delete leaves the message, and its windows with it.
     qelt::data::DeleteMessageRequest remove;
     qelt::data::DeleteMessageReply removed;
-    if (remove.ParseFromString(request) && removed.ParseFromString(reply)
-        && messagewindow::CarriedOut(removed))
+    if (remove.ParseFromString(request) && removed.ParseFromString(reply) && replyreason::carriedOut(removed))
         m_traits.windowsOf(remove.message_id(), m_traits.deletedAction);
 }
 
