@@ -126,9 +126,11 @@ QPair<QDateTime, QDateTime> DateToDurationUTC(const QDate& date)
     return qMakePair(start, end);
 }
 
-QString PlainToolTip(const QString& text)
+QString AsTypedText(const QString& text)
 {
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
 }
 
 namespace {
@@ -171,7 +173,7 @@ QString WholeTextToolTip(const std::string& utf8)
 
 QString WholeTextToolTip(const QString& text)
 {
-    return text.size() > MaxShownTextLength ? PlainToolTip(text) : QString();
+    return text.size() > MaxShownTextLength ? AsTypedText(text) : QString();
 }
 
 // An item whose text is shown whole gets no tooltip for it, so that a long listing of short names

@@ -47,10 +47,10 @@ QDateTime GetDateTimeFromStringDateTime(const std::string& text, Qt::TimeSpec sp
 // the end is always 24 hours after the start less one millisecond.
 QPair<QDateTime, QDateTime> DateToDurationUTC(const QDate& date);
 
-// A text of the user's (a description) made fit for a tooltip, which Qt takes for rich text when
-// it looks like rich text: such a text is escaped into rich text of its own, so that it always
-// reads as typed; any other text is kept as it is.
-QString PlainToolTip(const QString& text);
+// A name, a subject, a description or a reason shown as typed where Qt takes a text that looks
+// like rich text for markup (a tooltip, a message box's informative text): such a text is escaped
+// into rich text of its own that keeps its spaces and lines; any other text is kept as it is.
+QString AsTypedText(const QString& text);
 
 // The longest text the client's line edits accept (Qt's own limit for a line edit), and so the
 // longest name, subject or description the client ever sends.

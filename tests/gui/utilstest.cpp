@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QSize>
 #include <QTemporaryFile>
+#include <QTextDocument>
 #include <QTime>
 #include <QVariant>
 
@@ -42,6 +43,38 @@ INSTANTIATE_TEST_SUITE_P(Names, PersonNames,
             QString::fromUtf8("M\xc3\xbcller, J\xc3\xb6rg")},
         NameCase {"PlaceholdersStayAsTyped", "%2", "%1", "x%3", "%2 %1 x%3", "x%3, %2 %1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A text that Qt would take for markup reads as it was typed, its spaces and lines kept; any other
+// text is left as it is.
+TEST(AsTypedText, ReadsAsTyped)
+{
+    const struct
+    {
+        const char* typed;
+        bool looksLikeMarkup;
+    } cases[] = {
+        {"Plan", false},
+        {"Tom & Jerry", false},
+        {"<b>Full</b> & co", true},
+        {"<i>two  spaces</i>", true},
+        {"<p>a line\nand the next</p>", true},
+        {"a < b <br> \"quoted\"", true},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        const QString shown = utils::AsTypedText(typed);
+        ASSERT_EQ(Qt::mightBeRichText(typed), c.looksLikeMarkup);
+        if (!c.looksLikeMarkup) {
+            EXPECT_EQ(shown, typed);
+            continue;
+        }
+        ASSERT_TRUE(Qt::mightBeRichText(shown));
+        QTextDocument rendered;
+        rendered.setHtml(shown);
+        EXPECT_EQ(rendered.toPlainText(), typed);
+    }
+}
 
 TEST(GetStringFromVariant, TextOfConvertibleValuesOnly)
 {

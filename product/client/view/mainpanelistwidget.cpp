@@ -58,12 +58,6 @@ constexpr int UnusableFlags = 0x6F;
 constexpr int ViewDeniedFlag = 0x40;
 constexpr Qt::ItemFlags UsableKeyFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 
-// A server's text as an item shows it, cut when it is longer than any the client sends.
-QString shown(const std::string& text)
-{
-    return utils::ShownText(text);
-}
-
 template <typename Record> Record record(const QListWidgetItem* item, int role)
 {
     return item ? item->data(role).value<Record>() : Record();
@@ -71,8 +65,8 @@ template <typename Record> Record record(const QListWidgetItem* item, int role)
 
 QString userText(const qelt::data::User& user)
 {
-    return utils::ShownText(
-        shown(user.user_last_name()) + QStringLiteral(", ") + shown(user.user_first_name()));
+    return utils::ShownText(utils::ShownText(user.user_last_name()) + QStringLiteral(", ")
+        + utils::ShownText(user.user_first_name()));
 }
 
 bool isMove(const QDropEvent* event)
@@ -159,8 +153,8 @@ void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
         return;
     QListWidgetItem* added
         = newItem(FolderItemType, folder.folder_id(), QStringLiteral(":icons/32x32/folder.png"),
-            shown(folder.folder_name()), FolderRole, QVariant::fromValue(folder));
-    added->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
+            utils::ShownText(folder.folder_name()), FolderRole, QVariant::fromValue(folder));
+    added->setToolTip(utils::AsTypedText(utils::ShownText(folder.folder_description())));
     addItem(added);
 }
 
@@ -192,7 +186,7 @@ void MainPaneListWidget::renameFolderItem(const qelt::data::Folder& folder)
         auto stored = record<qelt::data::Folder>(listed, FolderRole);
         stored.set_folder_name(folder.folder_name());
         listed->setData(FolderRole, QVariant::fromValue(stored));
-        listed->setText(shown(folder.folder_name()));
+        listed->setText(utils::ShownText(folder.folder_name()));
     }
     emit renameFolderShortcutItem(folder);
 }
@@ -203,7 +197,7 @@ void MainPaneListWidget::redescribeFolderItem(const qelt::data::Folder& folder)
         auto stored = record<qelt::data::Folder>(listed, FolderRole);
         stored.set_folder_description(folder.folder_description());
         listed->setData(FolderRole, QVariant::fromValue(stored));
-        listed->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
+        listed->setToolTip(utils::AsTypedText(utils::ShownText(folder.folder_description())));
     }
     emit redescribeFolderShortcutItem(folder);
 }
@@ -214,8 +208,8 @@ void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
         return;
     QListWidgetItem* added
         = newItem(DocumentItemType, document.document_id(), QStringLiteral(":icons/32x32/document_empty.png"),
-            shown(document.document_name()), DocumentRole, QVariant::fromValue(document));
-    added->setToolTip(utils::PlainToolTip(shown(document.document_description())));
+            utils::ShownText(document.document_name()), DocumentRole, QVariant::fromValue(document));
+    added->setToolTip(utils::AsTypedText(utils::ShownText(document.document_description())));
     addItem(added);
 }
 
@@ -233,8 +227,8 @@ void MainPaneListWidget::updateDocumentItem(const qelt::data::Document& document
     // A rename carries only the id and the name: the fields it carries replace the stored
     // ones and the rest is kept, so that a later whole-record update does not lose them.
     stored.MergeFrom(document);
-    listed->setText(shown(stored.document_name()));
-    listed->setToolTip(utils::PlainToolTip(shown(stored.document_description())));
+    listed->setText(utils::ShownText(stored.document_name()));
+    listed->setToolTip(utils::AsTypedText(utils::ShownText(stored.document_description())));
     listed->setData(DocumentRole, QVariant::fromValue(stored));
 }
 
@@ -244,7 +238,7 @@ void MainPaneListWidget::addGroupKeyItem(const qelt::data::GroupKey& groupKey)
     if (m_index.find(GroupKeyItemType, reader.groupId()))
         return;
     addItem(newItem(GroupKeyItemType, reader.groupId(), QStringLiteral(":icons/32x32/users.png"),
-        shown(reader.groupName()), GroupKeyRole, QVariant::fromValue(groupKey)));
+        utils::ShownText(reader.groupName()), GroupKeyRole, QVariant::fromValue(groupKey)));
 }
 
 void MainPaneListWidget::addUserItem(const qelt::data::User& user)
@@ -297,7 +291,7 @@ void MainPaneListWidget::addFolderKeyItem(const qelt::data::FolderKey& folderKey
 {
     const FolderKeyReader reader(folderKey);
     placeKeyItem(FolderKeyItemType, reader.folderId(), folderKeyFlags(folderKey), reader.properties() & 1,
-        QStringLiteral(":icons/32x32/folder_lock.png"), shown(reader.folderName()), FolderKeyRole,
+        QStringLiteral(":icons/32x32/folder_lock.png"), utils::ShownText(reader.folderName()), FolderKeyRole,
         QVariant::fromValue(folderKey));
 }
 
@@ -306,7 +300,7 @@ void MainPaneListWidget::addDocumentKeyItem(const qelt::data::DocumentKey& docum
     const qelt::data::Document& document = documentKey.document_key_document();
     placeKeyItem(DocumentKeyItemType, document.document_id(), documentKeyFlags(documentKey),
         documentKey.document_key_properties() & 1, QStringLiteral(":icons/32x32/document_empty_lock.png"),
-        shown(document.document_name()), DocumentKeyRole, QVariant::fromValue(documentKey));
+        utils::ShownText(document.document_name()), DocumentKeyRole, QVariant::fromValue(documentKey));
 }
 
 void MainPaneListWidget::updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey)

@@ -1,32 +1,18 @@
 #pragma once
 
-// How the windows judge the server's answer to a write and tell the user of a refusal, and how
-// they put a name into a message box. Private to the client's view library.
+// How the windows tell the user that the server did not do what he asked. Private to the
+// client's view library.
 
 #include "gui/replyreason.h"
+#include "gui/utils.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/modalrun.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
-#include <QTextDocument>
 
 namespace serverreply {
-
-// The one rule by which every window judges a write's reply.
-template <typename Reply> bool CarriedOut(const Reply& reply)
-{
-    return replyreason::carriedOut(reply);
-}
-
-// A subject or a name as a message box's informative text, which Qt renders as markup when the
-// text looks like some: it is shown as typed.
-inline QString AsTypedText(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
-}
 
 // Tells the user, over the window that asked, that the server did not do what he asked, and why
 // when the reason is given (as the box's informative text). The text is shown as it stands, so a
@@ -39,7 +25,7 @@ inline void ShowRefusal(QWidget* window, const QString& text, const QString& rea
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     if (!reason.isEmpty())
-        box.setInformativeText(AsTypedText(reason));
+        box.setInformativeText(utils::AsTypedText(reason));
     modal::exec(box);
 }
 

@@ -382,11 +382,7 @@ void ConsoleView::tellRestoreOutcome(const std::string& documentName)
     }
     if (text.isEmpty())
         text = tr("DocumentNotRestored").arg(name);
-    QMessageBox box(
-        QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(reason);
-    modal::exec(box);
+    serverreply::ShowRefusal(this, text, reason);
 }
 
 void ConsoleView::resetPassword()
@@ -614,7 +610,7 @@ void ConsoleView::tellSessionEnded(const QStringList& keptChanges)
     box.setTextFormat(Qt::PlainText);
     if (!keptChanges.isEmpty()) {
         // The names are shown as typed, never taken for markup.
-        box.setInformativeText(serverreply::AsTypedText(
+        box.setInformativeText(utils::AsTypedText(
             tr("SessionEndedChangesKept") + QLatin1Char('\n') + keptChanges.join(QLatin1Char('\n'))));
     }
     modal::exec(box);

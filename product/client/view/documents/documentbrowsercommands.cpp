@@ -393,7 +393,7 @@ bool confirmDelete(
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setWindowIcon(icon(iconName));
-    box.setInformativeText(richName(name));
+    box.setInformativeText(utils::AsTypedText(name));
     box.setDefaultButton(QMessageBox::Cancel);
     return modal::exec(box) == QMessageBox::Ok;
 }

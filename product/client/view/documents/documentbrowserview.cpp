@@ -7,19 +7,18 @@
 #include "documentbrowserview_p.h"
 #include "sessionduration.h"
 
+#include "client/view/serverreply_p.h"
 #include "core/proxy/documentkeyopener.h"
 #include "core/proxy/folderkeyopener.h"
 #include "core/proxy/folderkeyreader.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
-#include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QToolBar>
@@ -379,11 +378,7 @@ void DocumentBrowserView::tellRefusal(const QString& text, const QString& detail
 {
     if (!m_askedFor)
         return;
-    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    if (!details.isEmpty())
-        box.setInformativeText(Qt::mightBeRichText(details) ? richName(details) : details);
-    modal::exec(box);
+    serverreply::ShowRefusal(this, text, details);
 }
 
 void DocumentBrowserView::tellListingFailed(const QString& reason)

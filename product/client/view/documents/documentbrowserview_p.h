@@ -56,11 +56,4 @@ inline std::string nowUtcDbText()
     return DbTimestamp(boost::posix_time::second_clock::universal_time()).toDbString();
 }
 
-// A name shown as the informative text of a message box, which takes text that looks like rich
-// text as rich text: escaped into rich text of its own, so that it always reads as typed.
-inline QString richName(const QString& name)
-{
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(name.toHtmlEscaped());
-}
-
 } // namespace documentbrowser

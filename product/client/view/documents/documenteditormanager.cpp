@@ -3,8 +3,8 @@
 #include "documenteditorview.h"
 
 #include "client/component/buscodes.h"
-#include "client/view/serverreply_p.h"
 #include "gui/recordids.h"
+#include "gui/replyreason.h"
 #include "gui/window/openwindows.h"
 
 #include "deletedocumentreply3.pb.h"
@@ -54,7 +54,7 @@ void DocumentEditorManager::processReply(common::Opcode majorOpcode, common::Opc
         qelt::data::DeleteDocumentRequest remove;
         qelt::data::DeleteDocumentReply removed;
         if (remove.ParseFromString(request) && remove.has_document_id() && removed.ParseFromString(reply)
-            && serverreply::CarriedOut(removed))
+            && replyreason::carriedOut(removed))
             documenteditormanager::DocumentEditorViewExists(
                 remove.document_id(), documenteditormanager::CloseDeleted);
     } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == OpenDocumentTag) {

@@ -12,6 +12,7 @@
 
 #include "client/component/buscodes.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyproxy.h"
@@ -210,10 +211,7 @@ void DocumentEditorView::warn(const QString& text, const QString& reason)
     // Once the session ended, nothing is done here any more, and the console has said why.
     if (sessionEnded())
         return;
-    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(reason);
-    modal::exec(box);
+    serverreply::ShowRefusal(this, text, reason);
 }
 
 void DocumentEditorView::setCaption(bool modified)

@@ -25,12 +25,6 @@
 
 namespace {
 
-// A server's text as an item shows it, cut when it is longer than any the client sends.
-QString shown(const std::string& text)
-{
-    return utils::ShownText(text);
-}
-
 template <typename Record> Record record(const QListWidgetItem* item, int role)
 {
     return item ? item->data(role).value<Record>() : Record();
@@ -132,9 +126,9 @@ void SidePaneListWidget::addFolderShortcutItem(const qelt::data::Folder& folder)
     QListWidgetItem* shortcut = folderShortcut(folder.folder_id());
     if (!shortcut) {
         shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
-            shown(folder.folder_name()), nullptr, FolderItemType);
+            utils::ShownText(folder.folder_name()), nullptr, FolderItemType);
         shortcut->setData(FolderRole, QVariant::fromValue(folder));
-        shortcut->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
+        shortcut->setToolTip(utils::AsTypedText(utils::ShownText(folder.folder_description())));
         ListItemIdIndex::setId(shortcut, folder.folder_id());
         addItem(shortcut);
     }
@@ -147,7 +141,7 @@ void SidePaneListWidget::addGroupKeyShortcutItem(const qelt::data::GroupKey& gro
     QListWidgetItem* shortcut = m_index.find(GroupKeyItemType, groupId);
     if (!shortcut) {
         shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/users.png")),
-            shown(groupKey.group_key_group().group_name()), nullptr, GroupKeyItemType);
+            utils::ShownText(groupKey.group_key_group().group_name()), nullptr, GroupKeyItemType);
         shortcut->setData(GroupKeyRole, QVariant::fromValue(groupKey));
         ListItemIdIndex::setId(shortcut, groupId);
         addItem(shortcut);
@@ -170,8 +164,8 @@ void SidePaneListWidget::addUserShortcutItem(const qelt::data::User& user)
     }
     if (!shortcut) {
         shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/user.png")),
-            utils::ShownText(
-                shown(user.user_last_name()) + QStringLiteral(", ") + shown(user.user_first_name())),
+            utils::ShownText(utils::ShownText(user.user_last_name()) + QStringLiteral(", ")
+                + utils::ShownText(user.user_first_name())),
             nullptr, UserItemType);
         shortcut->setData(UserRecordRole, QVariant::fromValue(user));
         ListItemIdIndex::setId(shortcut, user.user_id());
@@ -188,7 +182,7 @@ void SidePaneListWidget::addFolderKeyShortcutItem(const qelt::data::FolderKey& f
     QListWidgetItem* shortcut = m_index.find(FolderKeyItemType, reader.folderId());
     if (!shortcut) {
         shortcut = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder_lock.png")),
-            shown(folderKey.folder_key_folder().folder_name()), nullptr, FolderKeyItemType);
+            utils::ShownText(folderKey.folder_key_folder().folder_name()), nullptr, FolderKeyItemType);
         shortcut->setData(FolderKeyRole, QVariant::fromValue(folderKey));
         ListItemIdIndex::setId(shortcut, folderKey.folder_key_folder().folder_id());
         addItem(shortcut);
@@ -211,7 +205,7 @@ void SidePaneListWidget::renameFolderShortcutItem(const qelt::data::Folder& fold
         auto stored = record<qelt::data::Folder>(shortcut, FolderRole);
         stored.set_folder_name(folder.folder_name());
         shortcut->setData(FolderRole, QVariant::fromValue(stored));
-        shortcut->setText(shown(folder.folder_name()));
+        shortcut->setText(utils::ShownText(folder.folder_name()));
     }
 }
 
@@ -221,7 +215,7 @@ void SidePaneListWidget::redescribeFolderShortcutItem(const qelt::data::Folder& 
         auto stored = record<qelt::data::Folder>(shortcut, FolderRole);
         stored.set_folder_description(folder.folder_description());
         shortcut->setData(FolderRole, QVariant::fromValue(stored));
-        shortcut->setToolTip(utils::PlainToolTip(shown(folder.folder_description())));
+        shortcut->setToolTip(utils::AsTypedText(utils::ShownText(folder.folder_description())));
     }
 }
 

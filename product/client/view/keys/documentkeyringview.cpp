@@ -5,13 +5,13 @@
 #include "documentkeyringpanetreewidget.h"
 #include "keyringviewtemplate_p.h"
 
-#include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"
+#include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 
@@ -94,7 +94,7 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     static bool deleted(const std::string& reply)
     {
         qelt::data::DeleteDocumentKeyReply removed;
-        return removed.ParseFromString(reply) && serverreply::CarriedOut(removed);
+        return removed.ParseFromString(reply) && replyreason::carriedOut(removed);
     }
     // Why the reply to a delete does not say that the server deleted the key; empty when it does.
     static QString whyNotDeleted(

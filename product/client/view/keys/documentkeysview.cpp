@@ -24,8 +24,7 @@ constexpr int DocumentKeysTag = -27;
 DocumentKeysView::DocumentKeysView(QWidget* parent)
     : HeldKeysView(parent,
         {&staticMetaObject, "OpenDocument", "OpenDocumentStatusTip", "OpenDocumentToolTip",
-            SLOT(openDocument()), "DocumentKeysViewTitle", "document_text_lock.png",
-            "documentKeysPaneTreeWidget", "Linguist"})
+            "DocumentKeysViewTitle", "document_text_lock.png", "documentKeysPaneTreeWidget", "Linguist"})
     , m_tree(new DocumentKeysPaneTreeWidget(this))
 {
     connect(this, &DocumentKeysView::addDocumentKey, m_tree, &DocumentKeysPaneTreeWidget::addDocumentKey);
@@ -60,6 +59,11 @@ void DocumentKeysView::openDocument()
 {
     if (const std::optional<qelt::data::DocumentKey> key = currentKey<qelt::data::DocumentKey>())
         DocumentKeyOpener(*key).open(this);
+}
+
+void DocumentKeysView::openCurrentKey()
+{
+    openDocument();
 }
 
 bool DocumentKeyOpener::open(DocumentKeysView* view) const

@@ -27,6 +27,7 @@ public slots:
 
 private:
     QString listKeys() override;
+    void openCurrentKey() override;
 
     DocumentKeysPaneTreeWidget* m_tree;
 };

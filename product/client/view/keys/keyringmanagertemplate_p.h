@@ -5,9 +5,9 @@
 
 #include "keyringmanagertemplate.h"
 
-#include "client/view/serverreply_p.h"
 #include "database/lib/dbid.h"
 #include "gui/recordids.h"
+#include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/window/openwindows.h"
 
@@ -70,7 +70,7 @@ void KeyringManagerTemplate<Traits>::handleDeleteReply(const std::string& reques
     typename Traits::DeleteRequest remove;
     typename Traits::DeleteReply removed;
     if (!remove.ParseFromString(request) || !removed.ParseFromString(reply)
-        || !serverreply::CarriedOut(removed))
+        || !replyreason::carriedOut(removed))
         return;
     const DbId objectId(Traits::objectId(remove));
     if (!objectId.null())

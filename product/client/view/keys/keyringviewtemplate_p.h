@@ -190,7 +190,7 @@ bool KeyringViewTemplate<Key, Tree>::insertKeyReplyHandler(
     typename Traits::InsertRequest insert;
     typename Traits::InsertReply inserted;
     if (!exchanged || !insert.ParseFromString(request) || !inserted.ParseFromString(reply)
-        || !serverreply::CarriedOut(inserted) || Traits::objectId(Traits::key(insert)) != m_objectId)
+        || !replyreason::carriedOut(inserted) || Traits::objectId(Traits::key(insert)) != m_objectId)
         return false;
     emitSignal(Traits::keyAdded, Traits::key(insert));
     return true;
@@ -204,7 +204,7 @@ bool KeyringViewTemplate<Key, Tree>::updateKeyReplyHandler(
     typename Traits::UpdateRequest update;
     typename Traits::UpdateReply updated;
     if (!exchanged || !update.ParseFromString(request) || !updated.ParseFromString(reply)
-        || !serverreply::CarriedOut(updated) || Traits::objectId(Traits::key(update)) != m_objectId)
+        || !replyreason::carriedOut(updated) || Traits::objectId(Traits::key(update)) != m_objectId)
         return false;
     emitSignal(Traits::keyUpdated, Traits::key(update));
     return true;
@@ -380,8 +380,8 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     box.setText(View::tr(Traits::DeleteQuestionTitle));
     // The holder's name is shown as typed, never taken for markup.
     box.setInformativeText(
-        serverreply::AsTypedText(View::tr(Traits::DeleteQuestion)
-                                     .arg(utils::ShownText(typename Traits::Reader(key).userDisplayName()))));
+        utils::AsTypedText(View::tr(Traits::DeleteQuestion)
+                               .arg(utils::ShownText(typename Traits::Reader(key).userDisplayName()))));
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     if (modal::exec(box) != QMessageBox::Ok)

@@ -10,7 +10,6 @@
 #include "gui/utils.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
-#include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -38,13 +36,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
-
-// How long, in milliseconds, one slice of the To names read from the event loop may keep the
-// user waiting.
-constexpr qint64 RecipientsSliceMs = 40;
 
 const QString MessageMimeType = QStringLiteral("qelt/proto/Message");
 
@@ -206,32 +199,12 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     , m_dragStartPosition(0, 0)
     , m_messageFolderId(0)
     , m_index(this)
+    , m_fitter(*this)
+    , m_recipients(*this, m_fitter, [this](const QString& reason) { emit recipientsNotRead(reason); })
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
-    // A stretched last column would be squeezed below its dates when the pane is narrow.
-    header()->setStretchLastSection(false);
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
         Linguist::tr("Created"), Linguist::tr("Modified")});
-    // The list sizes its columns itself (fitColumns): the dates always whole, the names and the
-    // subject in what width is left.
-    header()->setSectionResizeMode(QHeaderView::Interactive);
-    connect(header(), &QHeaderView::sectionResized, this, [this] {
-        // Only the user resizes a column while a mouse button is down on the header.
-        if (!m_fitting && QApplication::mouseButtons() != Qt::NoButton)
-            m_sizedByUser = true;
-    });
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
-    connect(model(), &QAbstractItemModel::dataChanged, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
-    connect(model(), &QAbstractItemModel::modelReset, this, &MessageBrowserMainPaneTreeWidget::scheduleFit);
-    // Permissions shown or hidden are check boxes the user reaches for at once: the columns are
-    // fitted when the list is next laid out, before anything asks where its rows are.
-    const auto fitOnLayout = [this] {
-        m_fitOnLayout = true;
-        scheduleFit();
-    };
-    connect(this, &QTreeView::expanded, this, fitOnLayout);
-    connect(this, &QTreeView::collapsed, this, fitOnLayout);
     setAlternatingRowColors(true);
     setSortingEnabled(true);
     sortByColumn(ModifiedColumn, Qt::DescendingOrder);
@@ -241,17 +214,9 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     setDragEnabled(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
-    connect(header(), &QHeaderView::sortIndicatorChanged, this,
-        &MessageBrowserMainPaneTreeWidget::sortIndicatorChanged);
 }
 
-MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget()
-{
-    // The model and the header are children that QWidget deletes after this destructor has run;
-    // the model resets as it goes, which must no longer reach this pane's fit.
-    disconnect(model(), nullptr, this, nullptr);
-    disconnect(header(), nullptr, this, nullptr);
-}
+MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget() = default;
 
 QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::getTopLevelItem(const QTreeWidgetItem* item) const
 {
@@ -378,8 +343,7 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
     if (QTreeWidgetItem* current = currentItem(); current && !current->parent())
         scrollToItem(current);
     clear();
-    m_recipientsPending.clear();
-    m_recipientsCursor = 0;
+    m_recipients.clear();
 }
 
 void MessageBrowserMainPaneTreeWidget::editMessage()
@@ -462,7 +426,7 @@ void MessageBrowserMainPaneTreeWidget::addMessageItem(const qelt::data::Message&
     // A listing reads the To names once its rows are shown.
     QTreeWidgetItem* row = createMessageTreeWidgetItem(message, m_batches == 0);
     if (m_batches > 0) {
-        m_recipientsPending.insert(message.message_id());
+        m_recipients.add(message.message_id());
         m_batchCurrentId = message.message_id();
         return;
     }
@@ -479,7 +443,7 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
     const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
     qelt::data::Message message = stored ? *stored : qelt::data::Message();
     message.MergeFrom(change);
-    m_recipientsPending.erase(change.message_id());
+    m_recipients.remove(change.message_id());
     setRowMessages(row, message, message);
 }
 
@@ -572,7 +536,7 @@ void MessageBrowserMainPaneTreeWidget::moveMessageItem(const qelt::data::Message
 void MessageBrowserMainPaneTreeWidget::removeRow(QTreeWidgetItem* row)
 {
     emit resetMessageViewerPane();
-    m_recipientsPending.erase(idOf(row));
+    m_recipients.remove(idOf(row));
     delete row;
     clearSelection();
 }
@@ -620,11 +584,7 @@ void MessageBrowserMainPaneTreeWidget::beginBatch()
 void MessageBrowserMainPaneTreeWidget::suspendForBatch()
 {
     // Only once a row is added: a batch that adds none leaves the list as it was.
-    // Columns sized to their contents measure up to a thousand rows whenever the list is laid
-    // out, and sorting, making a row current, scrolling to it and what the window does after a
-    // load each lay it out: the columns are sized once, when the window is back in the event loop.
-    suspendSizing();
-    m_fittedSinceListed = false;
+    m_fitter.beginListing();
     if (m_updatesSuspended || m_sortSuspended)
         return;
     m_updatesSuspended = updatesEnabled();
@@ -641,8 +601,8 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     if (--m_batches > 0)
         return;
     // Sorted by To, the list waits for the names of every row before it sorts.
-    if (!m_recipientsPending.empty() && header()->sortIndicatorSection() == ToColumn)
-        readAllRecipients();
+    if (m_recipients.pending() && header()->sortIndicatorSection() == ToColumn)
+        m_recipients.readAll();
     // Qt sorts stably, and a row added with sorting on goes after the rows it ties with, so
     // one sort now gives the order that sorting each new row gave.
     if (m_sortSuspended)
@@ -657,142 +617,24 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         }
         m_batchCurrentId.reset();
     }
-    if (m_sizingSuspended)
-        QMetaObject::invokeMethod(
-            this, &MessageBrowserMainPaneTreeWidget::resumeSizing, Qt::QueuedConnection);
-    postRecipientsSlice();
+    m_fitter.endListing();
+    m_recipients.start();
     if (m_updatesSuspended)
         setUpdatesEnabled(true);
     m_sortSuspended = false;
     m_updatesSuspended = false;
 }
 
-void MessageBrowserMainPaneTreeWidget::suspendSizing()
-{
-    m_sizingSuspended = true;
-}
-
-void MessageBrowserMainPaneTreeWidget::resumeSizing()
-{
-    if (!m_sizingSuspended)
-        return;
-    // While the To names are read slice by slice, the columns are fitted once after the rows are
-    // listed and again when the last slice is read, not after every slice: each fit measures up
-    // to a thousand rows of every column.
-    if ((m_recipientsSlicePosted || m_readingRecipients) && m_fittedSinceListed)
-        return;
-    m_sizingSuspended = false;
-    fitColumns();
-}
-
-void MessageBrowserMainPaneTreeWidget::scheduleFit()
-{
-    if (m_fitPosted || m_sizingSuspended)
-        return;
-    m_fitPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // A layout of the list may have fitted the columns since.
-            if (!m_fitPosted)
-                return;
-            m_fitPosted = false;
-            if (!m_sizingSuspended)
-                fitColumns();
-        },
-        Qt::QueuedConnection);
-}
-
-void MessageBrowserMainPaneTreeWidget::fitColumns()
-{
-    m_fitOnLayout = false;
-    m_fittedSinceListed = true;
-    // Once the user has set a column's width by hand, the widths are his.
-    if (m_sizedByUser)
-        return;
-    // Each column is measured once a fit, up to the header's precision in rows, as columns sized
-    // to their contents would be.
-    QHeaderView* columns = header();
-    const auto needs = [&](int column) {
-        return qMax(sizeHintForColumn(column), columns->sectionSizeHint(column));
-    };
-    m_fitting = true;
-    const int created = needs(CreatedColumn);
-    const int modified = needs(ModifiedColumn);
-    columns->resizeSection(CreatedColumn, created);
-    columns->resizeSection(ModifiedColumn, modified);
-    int left = viewport()->width() - created - modified;
-    std::array<int, 3> need {};
-    std::array<int, 3> least {};
-    for (const int column : {ToColumn, FromColumn, SubjectColumn}) {
-        need[column] = needs(column);
-        least[column] = qMin(need[column], columns->sectionSizeHint(column));
-    }
-    // The names of the recipients are the longest texts and the least read: their column keeps
-    // a few names' width and is cut first, but never the permissions shown under a message, which
-    // are the check boxes the user toggles.
-    const int toLeast = qMax(
-        qMin(need[ToColumn], qMax(least[ToColumn], 12 * fontMetrics().averageCharWidth())),
-        permissionsWidth());
-    // The sender and the subject share the width the dates and that leave: the one that needs
-    // less than an even share takes what it needs and leaves the rest to the other; each keeps
-    // at least its header's label.
-    std::array<int, 3> width {};
-    int budget = left - toLeast;
-    const bool fromFirst = need[FromColumn] <= need[SubjectColumn];
-    const int first = fromFirst ? FromColumn : SubjectColumn;
-    const int second = fromFirst ? SubjectColumn : FromColumn;
-    width[first] = qMax(qMin(need[first], qMax(0, budget) / 2), least[first]);
-    budget -= width[first];
-    width[second] = qMax(qMin(need[second], budget), least[second]);
-    left -= width[FromColumn] + width[SubjectColumn];
-    width[ToColumn] = qMax(qMin(need[ToColumn], left), toLeast);
-    left -= width[ToColumn];
-    // A list that shows every text whole gives what width is left over to the subject.
-    if (left > 0)
-        width[SubjectColumn] += left;
-    for (const int column : {ToColumn, FromColumn, SubjectColumn})
-        columns->resizeSection(column, width[column]);
-    m_fitting = false;
-}
-
-int MessageBrowserMainPaneTreeWidget::permissionsWidth() const
-{
-    // Every message shows the same permissions: the first one shown tells the width of all. The
-    // rows are walked by model index, which a list of many thousand rows finds at once.
-    const QAbstractItemModel* rows = model();
-    const int indent = rootIsDecorated() ? 1 : 0;
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        const QModelIndex message = rows->index(row, 0);
-        if (isRowHidden(row, QModelIndex()) || !isExpanded(message))
-            continue;
-        int widest = 0;
-        for (int i = 0; i < rows->rowCount(message); ++i) {
-            const QModelIndex node = rows->index(i, 0, message);
-            widest = qMax(widest, (indent + 1) * indentation() + sizeHintForIndex(node).width());
-            if (!isExpanded(node))
-                continue;
-            for (int j = 0; j < rows->rowCount(node); ++j)
-                widest = qMax(widest, (indent + 2) * indentation() + sizeHintForIndex(rows->index(j, 0, node)).width());
-        }
-        return widest;
-    }
-    return 0;
-}
-
 void MessageBrowserMainPaneTreeWidget::updateGeometries()
 {
     AbstractMainPaneTreeWidget::updateGeometries();
-    if (m_fitOnLayout && m_fitPosted && !m_sizingSuspended && !m_fitting) {
-        m_fitPosted = false;
-        fitColumns();
-    }
+    m_fitter.laidOut();
 }
 
 void MessageBrowserMainPaneTreeWidget::resizeEvent(QResizeEvent* event)
 {
     AbstractMainPaneTreeWidget::resizeEvent(event);
-    scheduleFit();
+    m_fitter.request();
 }
 
 bool MessageBrowserMainPaneTreeWidget::viewportEvent(QEvent* event)
@@ -810,147 +652,12 @@ bool MessageBrowserMainPaneTreeWidget::viewportEvent(QEvent* event)
             const QFont font = fontData.isValid() ? fontData.value<QFont>() : this->font();
             // The margins of a cell are a few pixels on each side.
             if (!text.isEmpty() && QFontMetrics(font).horizontalAdvance(text) + 8 > shown) {
-                QToolTip::showText(help->globalPos(), utils::PlainToolTip(text), viewport(), cell);
+                QToolTip::showText(help->globalPos(), utils::AsTypedText(text), viewport(), cell);
                 return true;
             }
         }
     }
     return AbstractMainPaneTreeWidget::viewportEvent(event);
-}
-
-void MessageBrowserMainPaneTreeWidget::postRecipientsSlice()
-{
-    if (m_recipientsPending.empty() || m_recipientsSlicePosted)
-        return;
-    m_recipientsSlicePosted = true;
-    // Posted, not called: the user's input is taken between two slices. A window that goes
-    // takes its pane, and the posted slice with it.
-    QMetaObject::invokeMethod(
-        this, &MessageBrowserMainPaneTreeWidget::readRecipientsSlice, Qt::QueuedConnection);
-}
-
-void MessageBrowserMainPaneTreeWidget::beginReadingRecipients()
-{
-    m_readingRecipients = true;
-    // Every name set would have the columns measure their rows again: they are measured once,
-    // when the reading is over and the event loop runs.
-    suspendSizing();
-}
-
-void MessageBrowserMainPaneTreeWidget::endReadingRecipients()
-{
-    m_readingRecipients = false;
-    if (m_sizingSuspended)
-        QMetaObject::invokeMethod(
-            this, &MessageBrowserMainPaneTreeWidget::resumeSizing, Qt::QueuedConnection);
-    postRecipientsSlice();
-}
-
-void MessageBrowserMainPaneTreeWidget::readRecipientsSlice()
-{
-    m_recipientsSlicePosted = false;
-    // A slice that runs inside the wait for another's exchange leaves the rows to that one.
-    if (m_readingRecipients || m_recipientsPending.empty())
-        return;
-    if (modal::closing(this)) {
-        m_recipientsPending.clear();
-        return;
-    }
-    beginReadingRecipients();
-    readRecipientsFor(RecipientsSliceMs);
-    endReadingRecipients();
-}
-
-void MessageBrowserMainPaneTreeWidget::readRecipientsFor(qint64 milliseconds)
-{
-    QElapsedTimer slice;
-    slice.start();
-    // The rows in view first, in a slice of their own whatever time they take: they are what the
-    // user is looking at.
-    std::vector<int> visible;
-    for (QTreeWidgetItem* item = itemAt(0, 0); item; item = itemBelow(item)) {
-        if (visualItemRect(item).top() >= viewport()->height())
-            break;
-        if (!item->parent() && m_recipientsPending.count(idOf(item)))
-            visible.push_back(idOf(item));
-    }
-    for (const int id : visible) {
-        if (!readRecipients(id))
-            return;
-    }
-    // They are painted before the others are read.
-    if (!visible.empty())
-        return;
-    // Then the others in list order, as long as the slice lasts. A row can go while its names
-    // are read: the cursor goes round the list at most once more than there are rows.
-    for (int left = topLevelItemCount() + 1; !m_recipientsPending.empty() && left > 0; --left) {
-        if (slice.elapsed() >= milliseconds)
-            return;
-        if (m_recipientsCursor >= topLevelItemCount())
-            m_recipientsCursor = 0;
-        const QTreeWidgetItem* row = topLevelItem(m_recipientsCursor++);
-        if (row && m_recipientsPending.count(idOf(row)) && !readRecipients(idOf(row)))
-            return;
-    }
-    // What is left belongs to no row.
-    m_recipientsPending.clear();
-}
-
-void MessageBrowserMainPaneTreeWidget::readAllRecipients()
-{
-    utils::WaitCursor waitCursor(true);
-    std::vector<int> ids;
-    for (int index = 0; index < topLevelItemCount(); ++index) {
-        if (const int id = idOf(topLevelItem(index)); m_recipientsPending.count(id))
-            ids.push_back(id);
-    }
-    const bool nested = m_readingRecipients;
-    if (!nested)
-        beginReadingRecipients();
-    for (const int id : ids) {
-        if (m_recipientsPending.count(id) && !readRecipients(id))
-            break;
-    }
-    // Rows listed while the names were read are read as usual.
-    if (!nested)
-        endReadingRecipients();
-}
-
-bool MessageBrowserMainPaneTreeWidget::readRecipients(int messageId)
-{
-    m_recipientsPending.erase(messageId);
-    const QTreeWidgetItem* row = findMessageItem(messageId);
-    const QVariant stored = row ? row->data(0, StoredMessageRole) : QVariant();
-    if (!holdsMessage(stored))
-        return true;
-    qelt::data::Users users;
-    const QString why
-        = ReadMessageUsers(recordIn<qelt::data::Message>(stored), qelt::data::Message::TO, users);
-    // The window may have been closed during the wait: nothing more is read for it.
-    if (modal::closing(this)) {
-        m_recipientsPending.clear();
-        return false;
-    }
-    // Once is enough: the rows after it would fail the same way, each after its own wait.
-    if (!why.isEmpty()) {
-        m_recipientsPending.clear();
-        emit recipientsNotRead(why);
-        return false;
-    }
-    // The row may have gone, or been refreshed, during the wait.
-    if (QTreeWidgetItem* listed = findMessageItem(messageId))
-        listed->setText(ToColumn, FormatUserNames(users));
-    return true;
-}
-
-void MessageBrowserMainPaneTreeWidget::sortIndicatorChanged(int column, Qt::SortOrder order)
-{
-    if (column != ToColumn || m_recipientsPending.empty() || !isSortingEnabled())
-        return;
-    readAllRecipients();
-    // The view may have sorted by the names it had before this ran: it sorts again with all.
-    if (isSortingEnabled() && !modal::closing(this))
-        sortItems(ToColumn, order);
 }
 
 void MessageBrowserMainPaneTreeWidget::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "messagelistcolumnfitter.h"
+#include "messagelistrecipientreader.h"
+
 #include "database/lib/dbint.h"
 #include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanetreewidget.h"
@@ -12,7 +15,6 @@
 
 #include <array>
 #include <optional>
-#include <unordered_set>
 
 class QTreeWidgetItem;
 
@@ -24,11 +26,9 @@ class QTreeWidgetItem;
 // message ("qelt/proto/Message", move only), and the list takes a message dropped from the list
 // of another browser window.
 //
-// The To names of a row cost an exchange of their own. A listing therefore shows its rows first
-// and reads their To names afterwards, from the event loop: the rows in view first, then the
-// others a slice at a time, so that the user can scroll and click while they come. Sorting by To
-// waits until every row has its names. A read that fails ends the reading; the window says why
-// (recipientsNotRead) and a new listing reads again.
+// The To names of a row cost an exchange of their own: a listing shows its rows first and its
+// MessageListRecipientReader reads their names afterwards, from the event loop; a read that fails
+// is told by recipientsNotRead. Its MessageListColumnFitter fits the columns to the pane's width.
 class MessageBrowserMainPaneTreeWidget : public AbstractMainPaneTreeWidget
 {
     Q_OBJECT
@@ -142,14 +142,6 @@ protected:
 
 private:
     QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message, bool readRecipients);
-    void postRecipientsSlice();
-    void beginReadingRecipients();
-    void endReadingRecipients();
-    void readRecipientsSlice();
-    void readRecipientsFor(qint64 milliseconds);
-    void readAllRecipients();
-    bool readRecipients(int messageId);
-    void sortIndicatorChanged(int column, Qt::SortOrder order);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void setRowMessages(
@@ -158,12 +150,7 @@ private:
     void performDrag();
     void beginBatch();
     void suspendForBatch();
-    void suspendSizing();
     void endBatch();
-    void resumeSizing();
-    void scheduleFit();
-    void fitColumns();
-    int permissionsWidth() const;
     void clearRows();
 
     QPoint m_dragStartPosition;
@@ -172,15 +159,9 @@ private:
     int m_batches = 0; // batches alive
     bool m_sortSuspended = false; // by a batch, until it ends
     bool m_updatesSuspended = false;
-    bool m_sizingSuspended = false; // columns sized to their contents again once events run
-    bool m_fitPosted = false; // a fit of the columns to the width waits for the event loop
-    bool m_fittedSinceListed = false; // the columns were fitted after the last rows were added
-    bool m_fitOnLayout = false; // the waiting fit is made when the list is next laid out
-    bool m_fitting = false; // the list sizes its columns itself, not the user
-    bool m_sizedByUser = false; // the user dragged a column's edge: his widths are kept
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
-    std::unordered_set<int> m_recipientsPending; // the rows whose To names are still to be read
-    int m_recipientsCursor = 0; // the row at which the next slice goes on reading
-    bool m_recipientsSlicePosted = false;
-    bool m_readingRecipients = false;
+    // Last, the reader after the fitter it holds: each goes, with its connections and its timer,
+    // before what it uses, and both before the list's model and header.
+    MessageListColumnFitter m_fitter;
+    MessageListRecipientReader m_recipients;
 };

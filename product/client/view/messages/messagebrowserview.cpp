@@ -83,7 +83,7 @@ bool deleteConfirmed(QWidget* parent, const QString& title, const char* iconName
     if (minimumWidth > 0)
         box.setMinimumWidth(minimumWidth);
     box.setText(text);
-    box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(name)));
+    box.setInformativeText(utils::AsTypedText(utils::ShownText(name)));
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -670,7 +670,7 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     QString why;
     const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &why);
     if (!current) {
-        messagewindow::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
+        serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
         return false;
     }
     qelt::data::UpdateMessageRequest request;

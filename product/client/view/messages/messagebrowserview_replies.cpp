@@ -57,12 +57,10 @@ template <typename Record> bool parse(Record& record, const std::string& payload
     return record.ParseFromString(payload);
 }
 
-using messagewindow::CarriedOut;
-
 // An insert that created its record answers with the record's new id.
 template <typename Reply> bool hasNewId(const Reply& reply, int id)
 {
-    return CarriedOut(reply) && id != 0;
+    return replyreason::carriedOut(reply) && id != 0;
 }
 
 // What the window that asked for a write says when the server does not carry it out.
@@ -145,7 +143,8 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
                 noteMarkReadReply(request, replyreason::reason(0, 0, nullptr));
             else
                 noteMarkReadReply(request,
-                    CarriedOut(updated) ? QString() : replyreason::reason(0, 0, &updated.sql_diag_rec()));
+                    replyreason::carriedOut(updated) ? QString()
+                                                     : replyreason::reason(0, 0, &updated.sql_diag_rec()));
         }
         break;
     case common::opcode::DeleteMessage:
@@ -218,7 +217,7 @@ void MessageBrowserView::refused(
             text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
     }
     if (text)
-        messagewindow::ShowRefusal(this, tr(text), reason);
+        serverreply::ShowRefusal(this, tr(text), reason);
 }
 
 template <typename Reply, typename Request>
@@ -227,7 +226,7 @@ bool MessageBrowserView::carriedOut(const std::string& request, const std::strin
 {
     Reply done;
     const bool parsed = parse(done, reply);
-    if (parse(write, request) && parsed && CarriedOut(done))
+    if (parse(write, request) && parsed && replyreason::carriedOut(done))
         return true;
     refused(majorOpcode, minorOpcode, whyRefused(parsed, done, replyreason::Action::Write));
     return false;
@@ -363,7 +362,7 @@ void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, c
         return;
     }
     utils::WaitCursor waitCursor(true);
-    if (CarriedOut(removed)) {
+    if (replyreason::carriedOut(removed)) {
         emit removeMessageFolderItem(remove.message_folder_id());
         emit removeMessageFolderMessageItems(remove.message_folder_id());
         setMode(modeMessageFolderDeleted);
@@ -557,7 +556,7 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
         refused(common::opcode::DeleteMessage, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
-    if (!CarriedOut(removed)) {
+    if (!replyreason::carriedOut(removed)) {
         // The same refusal as one with an error pair: a referenced message is named in every
         // browser, any other refusal by the one that asked.
         if (referenced(removed))
@@ -584,7 +583,7 @@ void MessageBrowserView::handleDeleteMessageUser(const std::string& request, con
     if (remove.message_user_user_id() != messagewindow::SessionUserId())
         return;
     utils::WaitCursor waitCursor(true);
-    if (CarriedOut(removed)) {
+    if (replyreason::carriedOut(removed)) {
         emit removeMessageItem(remove.message_user_message_id());
         setMode(modeMessageDeleted);
     } else if (referenced(removed)) {

@@ -6,28 +6,36 @@
 
 #include "opcode.h"
 
-namespace {
+MessageEditorManager::MessageEditorManager(ApplicationComponent* applicationComponent)
+    : MessageWindowManager(applicationComponent, common::opcode::OpenMessageEditor)
+{ }
+
+MessageEditorManager::~MessageEditorManager() = default;
 
 // Received messages open in the reader; a message the server never gave an id does not exist,
 // so there is nothing to edit.
-bool opensInEditor(const qelt::data::Message& message)
+bool MessageEditorManager::opens(const qelt::data::Message& message) const
 {
     return !messagewindow::Received(message) && message.message_id() != 0;
 }
 
-// An editor whose message was deleted closes as a deleted record's window, whose closing questions
-// offer no way to stay; a reader has nothing to save and simply closes.
-const MessageWindowManagerTraits editorTraits {common::opcode::OpenMessageEditor, opensInEditor,
-    messagewindowmanager::WindowsOf<MessageEditorView>, messageeditormanager::ActivateMessageView,
-    messageeditormanager::CloseDeletedMessageView, messagewindowmanager::NewWindow<MessageEditorView>};
+bool MessageEditorManager::raiseWindowsOf(int messageId) const
+{
+    return messageeditormanager::MessageEditorViewExists(
+        messageId, messageeditormanager::ActivateMessageView);
+}
 
-} // namespace
+// An editor whose message was deleted closes as a deleted record's window, whose closing
+// questions offer no way to stay.
+void MessageEditorManager::closeWindowsOfDeleted(int messageId) const
+{
+    messageeditormanager::MessageEditorViewExists(messageId, messageeditormanager::CloseDeletedMessageView);
+}
 
-MessageEditorManager::MessageEditorManager(ApplicationComponent* applicationComponent)
-    : MessageWindowManager(applicationComponent, editorTraits)
-{ }
-
-MessageEditorManager::~MessageEditorManager() = default;
+AbstractMainWindow* MessageEditorManager::newWindow(const qelt::data::Message& message) const
+{
+    return new MessageEditorView(message, nullptr);
+}
 
 bool messageeditormanager::MessageEditorViewExists(int messageId, MessageAction action)
 {

@@ -14,6 +14,12 @@ class MessageEditorManager : public MessageWindowManager
 public:
     explicit MessageEditorManager(ApplicationComponent* applicationComponent);
     ~MessageEditorManager() override;
+
+private:
+    bool opens(const qelt::data::Message& message) const override;
+    bool raiseWindowsOf(int messageId) const override;
+    void closeWindowsOfDeleted(int messageId) const override;
+    AbstractMainWindow* newWindow(const qelt::data::Message& message) const override;
 };
 
 namespace messageeditormanager {

@@ -759,7 +759,7 @@ bool MessageEditorView::storeMessage(
     // under way; a save that got no reply at all (the exchange broke after the server read it)
     // failed without one.
     if (!held && takeStoreAsked(1, payload))
-        messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
+        serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
     return m_stored;
 }
 
@@ -777,7 +777,7 @@ void MessageEditorView::discard()
         box.setWindowTitle(tr("DeleteMessageDialogTitle"));
         box.setWindowIcon(icon("mail_delete"));
         box.setText(tr("DeleteMessageDialogText"));
-        box.setInformativeText(messagewindow::AsTypedText(utils::ShownText(m_message.message_subject())));
+        box.setInformativeText(utils::AsTypedText(utils::ShownText(m_message.message_subject())));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);

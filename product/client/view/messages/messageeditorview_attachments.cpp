@@ -193,7 +193,7 @@ void MessageEditorView::handleDeleteMessageDocument(
         = replyreason::whyNotDone(majorErcode, minorErcode, reply, detached, replyreason::Action::Delete);
         !why.isEmpty()) {
         if (asked)
-            messagewindow::ShowRefusal(this, tr("DocumentNotDetachedWarning"), why);
+            serverreply::ShowRefusal(this, tr("DocumentNotDetachedWarning"), why);
         return;
     }
     for (int row = 0; row < m_documentsListWidget->count(); ++row) {
@@ -249,7 +249,7 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
         box.setWindowIcon(icon("document_empty_keys_ok"));
         box.setText(tr("CreateDocumentKeysForMessageUsersConfirmation"));
         // The document's name is shown as typed, never taken for markup.
-        box.setInformativeText(messagewindow::AsTypedText(name));
+        box.setInformativeText(utils::AsTypedText(name));
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
@@ -275,12 +275,12 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
     if (isClosing())
         return;
     if (recipientsUnread)
-        messagewindow::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
+        serverreply::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
     if (!keysUnread.isEmpty())
-        messagewindow::ShowRefusal(
+        serverreply::ShowRefusal(
             this, tr("DocumentKeysNotReadWarning").arg(keysUnread.join(QLatin1Char('\n'))));
     if (!keysRefused.isEmpty())
-        messagewindow::ShowRefusal(
+        serverreply::ShowRefusal(
             this, tr("DocumentKeysNotCreatedWarning").arg(keysRefused.join(QLatin1Char('\n'))));
     if (confirmation == 0 && allVerified)
         modal::information(

@@ -95,7 +95,7 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string(), majorErcode, minorErcode);
     else if (majorOpcode == common::opcode::UpdateMessage && takeStoreAsked(minorOpcode, request))
-        messagewindow::ShowRefusal(
+        serverreply::ShowRefusal(
             this, tr("MessageNotSavedWarning"), replyreason::reason(majorErcode, minorErcode, nullptr));
 }
 
@@ -121,7 +121,7 @@ void MessageEditorView::tellRefusedChanges(const QString& text)
     const int refused = std::exchange(m_refusedChanges, 0);
     const QString reason = std::exchange(m_refusalReason, QString());
     if (refused > 0)
-        messagewindow::ShowRefusal(this, text, reason);
+        serverreply::ShowRefusal(this, text, reason);
 }
 
 bool MessageEditorView::takeStoreAsked(common::Opcode minorOpcode, const std::string& request)
@@ -144,7 +144,7 @@ void MessageEditorView::handleUpdateMessage(
     QTextDocument* document = m_editor->document();
     if (takeStoreAsked(minorOpcode, request)) {
         if (!stored) {
-            messagewindow::ShowRefusal(this, tr("MessageNotSavedWarning"), why);
+            serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), why);
             return;
         }
         m_stored = true;
@@ -207,5 +207,5 @@ void MessageEditorView::deleteRefused(const qelt::data::DeleteMessageReply& repl
     if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
     else
-        messagewindow::ShowRefusal(this, tr("MessageNotDeletedWarning"), reason);
+        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), reason);
 }

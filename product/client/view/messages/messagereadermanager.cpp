@@ -6,25 +6,34 @@
 
 #include "opcode.h"
 
-namespace {
+MessageReaderManager::MessageReaderManager(ApplicationComponent* applicationComponent)
+    : MessageWindowManager(applicationComponent, common::opcode::OpenMessageReader)
+{ }
+
+MessageReaderManager::~MessageReaderManager() = default;
 
 // The user's own messages open in the editor.
-bool opensInReader(const qelt::data::Message& message)
+bool MessageReaderManager::opens(const qelt::data::Message& message) const
 {
     return messagewindow::Received(message);
 }
 
-const MessageWindowManagerTraits readerTraits {common::opcode::OpenMessageReader, opensInReader,
-    messagewindowmanager::WindowsOf<MessageReaderView>, messagereadermanager::ActivateMessageView,
-    messagereadermanager::CloseMessageView, messagewindowmanager::NewWindow<MessageReaderView>};
+bool MessageReaderManager::raiseWindowsOf(int messageId) const
+{
+    return messagereadermanager::MessageReaderViewExists(
+        messageId, messagereadermanager::ActivateMessageView);
+}
 
-} // namespace
+// A reader whose message was deleted has nothing to save: it simply closes.
+void MessageReaderManager::closeWindowsOfDeleted(int messageId) const
+{
+    messagereadermanager::MessageReaderViewExists(messageId, messagereadermanager::CloseMessageView);
+}
 
-MessageReaderManager::MessageReaderManager(ApplicationComponent* applicationComponent)
-    : MessageWindowManager(applicationComponent, readerTraits)
-{ }
-
-MessageReaderManager::~MessageReaderManager() = default;
+AbstractMainWindow* MessageReaderManager::newWindow(const qelt::data::Message& message) const
+{
+    return new MessageReaderView(message, nullptr);
+}
 
 bool messagereadermanager::MessageReaderViewExists(int messageId, MessageAction action)
 {

@@ -14,6 +14,12 @@ class MessageReaderManager : public MessageWindowManager
 public:
     explicit MessageReaderManager(ApplicationComponent* applicationComponent);
     ~MessageReaderManager() override;
+
+private:
+    bool opens(const qelt::data::Message& message) const override;
+    bool raiseWindowsOf(int messageId) const override;
+    void closeWindowsOfDeleted(int messageId) const override;
+    AbstractMainWindow* newWindow(const qelt::data::Message& message) const override;
 };
 
 namespace messagereadermanager {

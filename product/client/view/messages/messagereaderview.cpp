@@ -408,7 +408,7 @@ void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode 
 void MessageReaderView::answerRefused(const QString& reason)
 {
     if (m_replyAsked)
-        messagewindow::ShowRefusal(this, tr("MessageNotCreatedWarning"), reason);
+        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), reason);
 }
 
 void MessageReaderView::handleInsertMessage(const std::string& request, const std::string& reply)
@@ -454,7 +454,7 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     // A key that could not be read is not a key the user lacks: the reader says why instead.
     if (const QString why = serverexchange::Select(common::opcode::SelectDocumentKey, request, reply);
         !why.isEmpty()) {
-        messagewindow::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, why));
+        serverreply::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, why));
         return;
     }
     if (reply.document_key_size() == 1) {
@@ -466,8 +466,7 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     QMessageBox box(this);
     box.setTextFormat(Qt::PlainText);
     box.setText(tr("HandleSelectDocumentKeyFailureText").arg(name));
-    box.setInformativeText(
-        messagewindow::AsTypedText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name)));
+    box.setInformativeText(utils::AsTypedText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name)));
     box.setStandardButtons(QMessageBox::Ok);
     modal::exec(box);
 }

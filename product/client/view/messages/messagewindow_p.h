@@ -1,9 +1,8 @@
 #pragma once
 
-// What the message windows share: how they judge the server's answer to a write and tell the
-// user of a refusal (the view library's rules, named here for the message windows), the
-// attachment lists of the editor and the reader, and the audit requests of content leaving them.
-// Private to the client's view library.
+// What the message windows share: the view library's rules for the server's answers and its
+// refusals, the attachment lists of the editor and the reader, and the audit requests of content
+// leaving them. Private to the client's view library.
 
 #include "client/view/serverexchange_p.h"
 #include "messagereadermixin.h"
@@ -34,10 +33,6 @@
 #include <string>
 
 namespace messagewindow {
-
-using serverreply::AsTypedText;
-using serverreply::CarriedOut;
-using serverreply::ShowRefusal;
 
 // The id of the logged-on user.
 inline int SessionUserId()

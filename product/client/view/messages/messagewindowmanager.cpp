@@ -1,6 +1,7 @@
 #include "messagewindowmanager.h"
 
-#include "messagewindow_p.h"
+#include "gui/replyreason.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
@@ -8,9 +9,9 @@
 #include "opcode.h"
 
 MessageWindowManager::MessageWindowManager(
-    ApplicationComponent* applicationComponent, const MessageWindowManagerTraits& traits)
+    ApplicationComponent* applicationComponent, common::Opcode openOpcode)
     : AbstractViewManager(applicationComponent)
-    , m_traits(traits)
+    , m_openOpcode(openOpcode)
 { }
 
 MessageWindowManager::~MessageWindowManager() = default;
@@ -18,7 +19,7 @@ MessageWindowManager::~MessageWindowManager() = default;
 void MessageWindowManager::receiveRequest(
     common::Opcode majorOpcode, common::Opcode, const std::string& request)
 {
-    if (majorOpcode == m_traits.openOpcode)
+    if (majorOpcode == m_openOpcode)
         handleOpenMessage(request);
 }
 
@@ -33,11 +34,11 @@ void MessageWindowManager::receiveReply(common::Opcode majorOpcode, common::Opco
 void MessageWindowManager::handleOpenMessage(const std::string& request)
 {
     qelt::data::Message message;
-    if (!messagewindowmanager::OpenedMessage(request, message) || !m_traits.opens(message))
+    if (!messagewindowmanager::OpenedMessage(request, message) || !opens(message))
         return;
-    if (m_traits.windowsOf(message.message_id(), m_traits.raiseAction))
+    if (raiseWindowsOf(message.message_id()))
         return;
-    AbstractMainWindow* view = m_traits.newWindow(message);
+    AbstractMainWindow* view = newWindow(message);
     if (connectView(view))
         view->show();
     else
@@ -49,9 +50,8 @@ void MessageWindowManager::handleDeleteMessage(const std::string& request, const
     // A refused delete leaves the message, and its windows with it.
     qelt::data::DeleteMessageRequest remove;
     qelt::data::DeleteMessageReply removed;
-    if (remove.ParseFromString(request) && removed.ParseFromString(reply)
-        && messagewindow::CarriedOut(removed))
-        m_traits.windowsOf(remove.message_id(), m_traits.deletedAction);
+    if (remove.ParseFromString(request) && removed.ParseFromString(reply) && replyreason::carriedOut(removed))
+        closeWindowsOfDeleted(remove.message_id());
 }
 
 bool messagewindowmanager::OpenedMessage(const std::string& request, qelt::data::Message& message)

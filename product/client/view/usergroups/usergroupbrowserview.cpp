@@ -4,6 +4,7 @@
 #include "editgroupdialog.h"
 
 #include "client/view/serverexchange_p.h"
+#include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 
 #include "core/lib/registry.h"
@@ -37,11 +38,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -81,12 +80,6 @@ QString whyNotDone(const std::string& payload, Reply& reply, replyreason::Action
     if (reply.return_code() == 0 || reply.sql_diag_rec().sqlc() != 0 || !carriesIds(reply))
         return replyreason::reason(0, 0, &reply.sql_diag_rec(), action);
     return QString();
-}
-
-// A group's or user's name as a message shows it, cut when longer than any the client sends.
-QString shown(const std::string& text)
-{
-    return utils::ShownText(text);
 }
 
 } // namespace
@@ -335,7 +328,7 @@ bool UserGroupBrowserView::listMembers(const qelt::data::UserGroup& userGroup, q
     members = usergroupbrowserview::GetGroupUsers(userGroup, &failure);
     if (failure.isEmpty())
         return true;
-    tellFailure(tr("UserGroupMembersNotListed").arg(shown(userGroup.user_group_name())), failure);
+    tellFailure(tr("UserGroupMembersNotListed").arg(utils::ShownText(userGroup.user_group_name())), failure);
     return false;
 }
 
@@ -347,10 +340,7 @@ void UserGroupBrowserView::tellFailure(const QString& text, const QString& reaso
         m_statusBar->showMessage(text + QLatin1Char(' ') + reason);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(reason);
-    modal::exec(box);
+    serverreply::ShowRefusal(this, text, reason);
 }
 
 void UserGroupBrowserView::userNotInserted()
@@ -433,7 +423,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
         changed->set_user_group_description(description.toStdString());
     const QString failure = sendRequest(common::opcode::UpdateUserGroup, request);
     if (!failure.isEmpty())
-        tellFailure(tr("UserGroupNotChanged").arg(shown(userGroup.user_group_name())), failure);
+        tellFailure(tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::deleteUserGroup(int userGroupId)
@@ -442,7 +432,7 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     if (QTreeWidgetItem* const current = m_sidePane->currentItem()) {
         const QVariant data = current->data(0, UserGroupRole);
         if (data.metaType() == QMetaType::fromType<qelt::data::UserGroup>())
-            name = shown(data.value<qelt::data::UserGroup>().user_group_name());
+            name = utils::ShownText(data.value<qelt::data::UserGroup>().user_group_name());
     }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
@@ -485,7 +475,7 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
             failure = why;
     }
     if (!failure.isEmpty())
-        tellFailure(tr("UsersNotAdded").arg(shown(userGroup.user_group_name())), failure);
+        tellFailure(tr("UsersNotAdded").arg(utils::ShownText(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::deleteUser(int userId)
@@ -502,7 +492,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     request.set_user_group_user_user_id(userId);
     const QString failure = sendRequest(common::opcode::DeleteUserGroupUser, request);
     if (!failure.isEmpty())
-        tellFailure(tr("UserNotRemoved").arg(shown(userGroup.user_group_name())), failure);
+        tellFailure(tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name())), failure);
 }
 
 void UserGroupBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,

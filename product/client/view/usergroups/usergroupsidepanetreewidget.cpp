@@ -103,7 +103,7 @@ void UserGroupSidePaneTreeWidget::deleteUserGroup()
         tr("DeleteUserGroupConfirmation"), QMessageBox::Ok | QMessageBox::Cancel, this);
     // The name is shown as typed: a name that looks like markup is escaped, never rendered.
     const QString name = utils::ShownText(userGroup->user_group_name());
-    box.setInformativeText(Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name) : name);
+    box.setInformativeText(utils::AsTypedText(name));
     box.setDefaultButton(QMessageBox::Cancel);
     if (modal::exec(box) == QMessageBox::Ok)
         emit deleteUserGroup(userGroup->user_group_group_id());

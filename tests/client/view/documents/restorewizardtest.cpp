@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -320,6 +321,44 @@ TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
             EXPECT_EQ(m_store.documentNamed("Memo"), 0);
         }
     }
+}
+
+// The console tells a restore the server refused in a plain warning with one Ok button, the
+// reason beside it.
+TEST_F(RestoreWizard, ARefusedRestoreIsAPlainWarningWithOneButton)
+{
+    m_server.refuseNext(22, *common::sqlstate::pack("42501"));
+    QString title;
+    int icon = -1;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    ModalDriver driver;
+    driver.next()
+        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
+        .press(QWizard::NextButton)
+        .run([&](QWidget* wizard) { clickDocument(wizard, 0); })
+        .press(QWizard::NextButton)
+        .press(QWizard::NextButton)
+        .press(QWizard::FinishButton);
+    driver.next()
+        .run([&](QWidget* dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            format = box->textFormat();
+        })
+        .press(QDialogButtonBox::Ok);
+    console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(title, QStringLiteral("Talvessa Client"));
+    EXPECT_EQ(icon, int(QMessageBox::Warning));
+    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(driver.seen()[1].text, QStringLiteral("The document 'Memo' was not restored."));
+    EXPECT_EQ(driver.seen()[1].informativeText, QStringLiteral("You are not allowed to do this."));
 }
 
 TEST_F(RestoreWizard, ANameAlreadyInTheOriginalFolderIsRefused)

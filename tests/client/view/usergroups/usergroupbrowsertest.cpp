@@ -265,6 +265,40 @@ TEST_F(UserGroupsFixture, SelectingAGroupListsItsMembersAgain)
         (QStringList {"NewUserGroup", "EditUserGroup", "DeleteUserGroup", "NewUser"}));
 }
 
+// A group whose members cannot be read is told in a plain warning with one Ok button, the
+// reason beside it.
+TEST_F(UserGroupsFixture, AFailedReadIsAPlainWarningWithOneButton)
+{
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    m_server.setHandler(
+        op::SelectUserGroupUser, [](const ServerRequest&) { return ServerReply::error(5, 2); });
+    QString title;
+    int icon = -1;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget* dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            format = box->textFormat();
+        })
+        .press(QDialogButtonBox::Ok);
+    selectGroup(window, 1);
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(title, QStringLiteral("Talvessa Client"));
+    EXPECT_EQ(icon, int(QMessageBox::Warning));
+    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(
+        driver.seen()[0].informativeText, QStringLiteral("The server refused the request (error 5, 2)."));
+}
+
 TEST_F(UserGroupsFixture, EveryOpenRequestOpensOneMoreIndependentWindow)
 {
     UserGroupBrowserView* first = openWindow();

@@ -1,0 +1,136 @@
+// The box in which a document window tells that the server did not do what the user asked.
+
+#include "browserfixture.h"
+
+#include "client/view/documents/documenteditorview.h"
+
+#include "support/modaldriver.h"
+#include "support/server/testserver.h"
+
+#include "selectdocumentrequest3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <functional>
+
+using talvessa::test::BrowserFixture;
+using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
+
+namespace {
+
+// What a message box shows, its informative text as the box renders it.
+struct Box
+{
+    QString title;
+    int icon = -1;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    QString informative;
+};
+
+Box boxOf(QWidget* dialog)
+{
+    Box seen;
+    const auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (!box)
+        return seen;
+    seen.title = box->windowTitle();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.format = box->textFormat();
+    seen.text = box->text();
+    seen.informative = box->informativeText();
+    if (Qt::mightBeRichText(seen.informative)) {
+        QTextDocument document;
+        document.setHtml(seen.informative);
+        seen.informative = document.toPlainText();
+    }
+    return seen;
+}
+
+// A refusal: a warning titled with the program's name, its text plain, one Ok button, and the
+// reason beside it as it was written, never taken for markup.
+void expectRefusal(const Box& box, const QString& text, const QString& informative)
+{
+    EXPECT_EQ(box.title, QStringLiteral("Talvessa Client"));
+    EXPECT_EQ(box.icon, int(QMessageBox::Warning));
+    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.format, Qt::PlainText);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.informative, informative);
+}
+
+DocumentEditorView* editorOf(int documentId)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* editor = qobject_cast<DocumentEditorView*>(widget);
+        if (editor && editor->isVisible() && editor->getDocument().document_id() == documentId)
+            return editor;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class RefusalBox : public BrowserFixture
+{
+};
+
+// The browser names a folder it could not delete beside the refusal, as typed.
+TEST_F(RefusalBox, TheBrowserShowsTheFolderNameAsTyped)
+{
+    const QString name = QStringLiteral("<b>Full</b> & co");
+    const int full = m_store.addFolder(HomeFolderId, name.toStdString());
+    m_store.addDocument(full, "Inside");
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    selectMain(browser, name);
+
+    Box confirm;
+    Box refusal;
+    ModalDriver driver;
+    driver.next().run([&](QWidget* dialog) { confirm = boxOf(dialog); }).press(QDialogButtonBox::Ok);
+    driver.next().run([&](QWidget* dialog) { refusal = boxOf(dialog); }).press(QDialogButtonBox::Ok);
+    action(browser, "DeleteItem")->trigger();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(confirm.informative, name);
+    expectRefusal(refusal, QStringLiteral("You cannot delete a non-empty folder."), name);
+    EXPECT_TRUE(m_store.hasFolder(full));
+}
+
+// The editor tells a save the server refused with its reason.
+TEST_F(RefusalBox, TheEditorShowsTheReasonBesideTheRefusal)
+{
+    const int plan = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>Hello world</p>");
+    qelt::data::Document own = m_store.document(plan);
+    own.set_document_user_id(m_user.user_id());
+    own.mutable_document_security_descriptor()->set_active(0xFFFFF);
+    own.mutable_document_security_descriptor()->set_permissions(0xFFFF);
+    own.mutable_document_security_descriptor()->set_expiration_date("9999-12-31 00:00:00");
+    m_store.setDocument(own);
+    DocumentBrowserView* browser = openBrowser();
+    clickHomeFolder(browser);
+    emit browser->mainPane()->itemActivated(mainItem(browser, QStringLiteral("Plan")));
+    DocumentEditorView* editor = editorOf(plan);
+    ASSERT_NE(editor, nullptr);
+    QTextCursor cursor(editor->getEditor()->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(QStringLiteral("Unsaved words"));
+
+    m_server.scriptNext(53, ServerReply::error(15, 0));
+    Box refusal;
+    ModalDriver driver;
+    driver.next().run([&](QWidget* dialog) { refusal = boxOf(dialog); }).press(QDialogButtonBox::Ok);
+    editor->findChild<QAction*>(QStringLiteral("Save"))->trigger();
+    EXPECT_TRUE(driver.verify());
+    expectRefusal(refusal, QStringLiteral("The document 'Plan' was not saved."),
+        QStringLiteral("The server refused the request (error 15, 0)."));
+}

@@ -1,0 +1,265 @@
+#include "messagesfixture.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+using talvessa::test::ReplyFrame;
+
+namespace messagestest {
+namespace {
+
+using Pane = MessageBrowserMainPaneTreeWidget;
+using Widths = std::array<int, 5>;
+using namespace std::chrono_literals;
+
+// The root folder holds more messages than the list shows at once, so that the To names of most
+// rows are read after the listing, a slice at a time.
+class BrowserColumnsTest : public MessagesFixture
+{
+protected:
+    static constexpr int Listed = 120;
+    static constexpr int FirstId = 2000;
+
+    BrowserColumnsTest()
+    {
+        const int to[] = {Ann, Bob, Cid};
+        for (int index = 0; index < Listed; ++index) {
+            char subject[32];
+            char modified[32];
+            std::snprintf(subject, sizeof subject, "Note %03d", index);
+            std::snprintf(modified, sizeof modified, "2026-03-%02d 09:%02d:00", 1 + index / 60, index % 60);
+            m_store->addMessage(
+                message(FirstId + index, Self, Root, subject, "<p>Body</p>", modified, 0x381));
+            m_store->addRecipient(FirstId + index, to[index % 3], qelt::data::Message::TO);
+        }
+    }
+
+    ~BrowserColumnsTest() override { m_server.setFrameHook(nullptr); }
+
+    void slowReplies(std::chrono::milliseconds delay)
+    {
+        m_server.setFrameHook([delay](ReplyFrame&) { std::this_thread::sleep_for(delay); });
+    }
+
+    static Widths widths(const QTreeWidget* pane)
+    {
+        Widths sizes {};
+        for (int column = 0; column < pane->columnCount(); ++column)
+            sizes[column] = pane->header()->sectionSize(column);
+        return sizes;
+    }
+
+    // The width that shows every text of the column and its title whole.
+    static int contents(const QTreeWidget* pane, int column)
+    {
+        return qMax(static_cast<const QAbstractItemView*>(pane)->sizeHintForColumn(column),
+            pane->header()->sectionSizeHint(column));
+    }
+
+    static int unnamed(const QTreeWidget* pane)
+    {
+        int count = 0;
+        for (int index = 0; index < pane->topLevelItemCount(); ++index)
+            count += pane->topLevelItem(index)->text(Pane::ToColumn).isEmpty() ? 1 : 0;
+        return count;
+    }
+
+    // A list of the same messages, the same size, each row added and named on its own: the widths
+    // a fit of the rows as they stand gives.
+    static Widths fittedAfresh(const QTreeWidget* pane)
+    {
+        QWidget window;
+        window.resize(pane->size());
+        Pane fresh(&window);
+        fresh.resize(pane->size());
+        window.show();
+        for (int index = 0; index < pane->topLevelItemCount(); ++index)
+            fresh.addMessageItem(
+                pane->topLevelItem(index)->data(0, Pane::StoredMessageRole).value<qelt::data::Message>());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return widths(&fresh);
+    }
+
+    // Runs the event loop until every row is named and the columns are as a fit of those rows
+    // leaves them, for five seconds at most.
+    static bool fitted(const QTreeWidget* pane)
+    {
+        const QDeadlineTimer deadline(5s);
+        while (!deadline.hasExpired()) {
+            if (unnamed(pane) == 0 && widths(pane) == fittedAfresh(pane))
+                return true;
+            QTest::qWait(5);
+        }
+        return false;
+    }
+
+    static void expectDatesWhole(const QTreeWidget* pane)
+    {
+        for (const int column : {Pane::CreatedColumn, Pane::ModifiedColumn}) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(pane->header()->sectionSize(column), contents(pane, column));
+        }
+    }
+};
+
+// However the rows came and the pane's width changed, the list ends with the columns a fit of its
+// rows gives: the dates whole, each column at least as wide as its title or its texts, and, when
+// the texts leave room, every text whole and the columns as wide as the pane.
+TEST_F(BrowserColumnsTest, EveryChangeEndsWithTheColumnsFittedToThePane)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidget* pane = mainPane(browser);
+    const QSize size = browser->size();
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"listed", [] {}},
+        {"narrower", [&] { browser->resize(size.width() - 150, size.height()); }},
+        {"wider", [&] { browser->resize(size.width() + 250, size.height()); }},
+        {"wide enough", [&] { browser->resize(size.width() + 600, size.height()); }},
+        {"refreshed", [&] { action(browser, "Refresh")->trigger(); }},
+        {"row removed", [&] { delete pane->topLevelItem(0); }},
+        {"back to its size", [&] { browser->resize(size); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(fitted(pane));
+        expectDatesWhole(pane);
+        int sum = 0;
+        int needed = 0;
+        for (int column = 0; column < pane->columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            const int width = pane->header()->sectionSize(column);
+            EXPECT_GE(width, qMin(contents(pane, column), pane->header()->sectionSizeHint(column)));
+            sum += width;
+            needed += contents(pane, column);
+        }
+        if (needed <= pane->viewport()->width()) {
+            for (int column = 0; column < pane->columnCount(); ++column)
+                EXPECT_GE(pane->header()->sectionSize(column), contents(pane, column)) << column;
+            EXPECT_EQ(sum, pane->viewport()->width());
+        }
+    }
+}
+
+// While the To names are read a slice at a time, the columns stay as the fit after the listing
+// left them; once the last name is read they are fitted again.
+TEST_F(BrowserColumnsTest, TheColumnsStayAsListedWhileTheNamesAreRead)
+{
+    slowReplies(2ms);
+    MessageBrowserView* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    m_server.clearRequests();
+    click(sidePane(browser), sidePane(browser)->getRootItem());
+    QTreeWidget* pane = mainPane(browser);
+    ASSERT_GT(pane->topLevelItemCount(), Listed);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return pane->header()->sectionSize(Pane::ModifiedColumn) == contents(pane, Pane::ModifiedColumn);
+        },
+        5000));
+    ASSERT_GT(unnamed(pane), 0);
+    const Widths listed = widths(pane);
+    const QDeadlineTimer deadline(10s);
+    while (unnamed(pane) > 0 && !deadline.hasExpired()) {
+        EXPECT_EQ(widths(pane), listed) << unnamed(pane) << " rows unnamed";
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(fitted(pane));
+}
+
+// Permissions shown under a row are check boxes the user reaches for at once: the To column holds
+// them as soon as the list is laid out, before the event loop runs.
+TEST_F(BrowserColumnsTest, PermissionsShownAreHeldByTheToColumnAtTheNextLayout)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidget* pane = mainPane(browser);
+    ASSERT_TRUE(fitted(pane));
+    QTreeWidgetItem* top = pane->topLevelItem(0);
+    QTreeWidgetItem* node = top->child(0);
+    const QAbstractItemModel* model = pane->model();
+    const QModelIndex entries = model->index(0, 0, model->index(0, 0));
+    const int indent = pane->rootIsDecorated() ? 1 : 0;
+    int needs = 0;
+    for (int index = 0; index < node->childCount(); ++index)
+        needs = qMax(needs,
+            (indent + 2) * pane->indentation()
+                + pane->sizeHintForIndex(model->index(index, 0, entries)).width());
+    ASSERT_LT(pane->header()->sectionSize(Pane::ToColumn), needs);
+
+    pane->expandItem(top);
+    pane->expandItem(node);
+    // Asking where an entry lies lays the list out.
+    pane->visualItemRect(node->child(0));
+    EXPECT_GE(pane->header()->sectionSize(Pane::ToColumn), needs);
+
+    pane->collapseItem(top);
+    EXPECT_TRUE(fitted(pane));
+}
+
+// Once the user has dragged a column's edge, the widths are his: neither a new listing nor a
+// wider window changes them.
+TEST_F(BrowserColumnsTest, AColumnTheUserSizedKeepsTheWidthsAsHeLeftThem)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidget* pane = mainPane(browser);
+    ASSERT_TRUE(fitted(pane));
+    QHeaderView* header = pane->header();
+    const int edge
+        = header->sectionViewportPosition(Pane::FromColumn) + header->sectionSize(Pane::FromColumn) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge + 40, y));
+    const Widths his = widths(pane);
+    ASSERT_NE(his, fittedAfresh(pane));
+
+    browser->resize(browser->width() + 100, browser->height());
+    action(browser, "Refresh")->trigger();
+    const QDeadlineTimer deadline(5s);
+    while (unnamed(pane) > 0 && !deadline.hasExpired())
+        QTest::qWait(5);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(unnamed(pane), 0);
+    EXPECT_EQ(widths(pane), his);
+}
+
+// A window closed while its list has a fit due and names still to read goes without the list
+// touching itself on the way (the sanitizer build would report it).
+TEST_F(BrowserColumnsTest, AWindowDeletedWithAFitDueAndNamesToReadGoesQuietly)
+{
+    slowReplies(2ms);
+    MessageBrowserView* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    click(sidePane(browser), sidePane(browser)->getRootItem());
+    QTreeWidget* pane = mainPane(browser);
+    ASSERT_GT(unnamed(pane), 0);
+    pane->expandItem(pane->topLevelItem(0));
+    browser->resize(browser->width() + 50, browser->height());
+    delete browser;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(windows<MessageBrowserView>().isEmpty());
+}
+
+} // namespace
+} // namespace messagestest
