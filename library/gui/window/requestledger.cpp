@@ -127,11 +127,13 @@ RequestLedger::Asked RequestLedger::take(
     return taken;
 }
 
-void RequestLedger::settle(const Request& request, const QString& failure)
+bool RequestLedger::settle(const Request& request, const QString& failure)
 {
     const auto sent = entry(request.serial);
-    if (sent != m_entries.end() && sent->senderWaits)
-        sent->failure = failure;
+    if (sent == m_entries.end() || !sent->senderWaits)
+        return false;
+    sent->failure = failure;
+    return true;
 }
 
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)

@@ -80,9 +80,9 @@ public:
     Asked take(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
 
     // Tells the sender of a request, while its send() has not returned, why the server did not
-    // do it (empty: it did); send() gives it back in Sent::failure. A request answered after its
-    // sender returned has nobody to tell.
-    void settle(const Request& request, const QString& failure);
+    // do it (empty: it did); send() gives it back in Sent::failure. False for a request answered
+    // after its sender returned, which has nobody to tell: the window tells the user itself.
+    bool settle(const Request& request, const QString& failure);
 
 private:
     struct Entry

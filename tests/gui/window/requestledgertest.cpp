@@ -54,12 +54,14 @@ struct Heard
     int majorErcode;
     int minorErcode;
     std::optional<QString> asked;
+    // The sender of the request still waited for its reply, and took the window's verdict.
+    bool senderWaited = false;
 
     bool operator==(const Heard& other) const
     {
         return majorOpcode == other.majorOpcode && minorOpcode == other.minorOpcode
             && request == other.request && majorErcode == other.majorErcode
-            && minorErcode == other.minorErcode && asked == other.asked;
+            && minorErcode == other.minorErcode && asked == other.asked && senderWaited == other.senderWaited;
     }
 };
 
@@ -67,7 +69,8 @@ void PrintTo(const Heard& heard, std::ostream* out)
 {
     *out << "(" << heard.majorOpcode << ", " << heard.minorOpcode << ", " << heard.request << ", "
          << heard.majorErcode << ", " << heard.minorErcode << ", "
-         << (heard.asked ? heard.asked->toStdString() : std::string("not asked")) << ")";
+         << (heard.asked ? heard.asked->toStdString() : std::string("not asked"))
+         << (heard.senderWaited ? ", sender waited" : "") << ")";
 }
 
 // A window that takes every reply it hears from its ledger and settles the request it asked for
@@ -96,10 +99,9 @@ private:
         common::Ercode majorErcode, common::Ercode minorErcode, const QString& verdict)
     {
         const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+        const bool senderWaited = asked && requests().settle(*asked, verdict);
         heard.push_back({majorOpcode, minorOpcode, request, majorErcode, minorErcode,
-            asked ? std::optional<QString>(asked->context) : std::nullopt});
-        if (asked)
-            requests().settle(*asked, verdict);
+            asked ? std::optional<QString>(asked->context) : std::nullopt, senderWaited});
         // A copy: the window may be gone by the time it returns.
         if (const std::function<void()> hook = onReply)
             hook();
@@ -151,7 +153,8 @@ TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone
     EXPECT_EQ(sent.outcome, RequestLedger::Outcome::Answered);
     EXPECT_EQ(sent.request.context, QStringLiteral("Reports"));
     EXPECT_EQ(sent.failure, QStringLiteral("rows for reports"));
-    EXPECT_EQ(m_first->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports")}}));
+    EXPECT_EQ(
+        m_first->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
     EXPECT_EQ(m_second->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, std::nullopt}}));
 }
 
@@ -172,6 +175,7 @@ TEST_F(RequestLedgerTest, AMessageUpdateIsAnsweredThoughTheGatewayStampedIt)
     ASSERT_EQ(m_first->heard.size(), 1u);
     EXPECT_NE(m_first->heard[0].request, payload);
     EXPECT_EQ(m_first->heard[0].asked, QStringLiteral("Plans"));
+    EXPECT_TRUE(m_first->heard[0].senderWaited);
     ASSERT_EQ(m_second->heard.size(), 1u);
     EXPECT_EQ(m_second->heard[0].asked, std::nullopt);
 }
@@ -216,8 +220,8 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
 
     EXPECT_EQ(sent.outcome, RequestLedger::Outcome::Answered);
     EXPECT_EQ(sent.failure, QStringLiteral("error -1 1"));
-    EXPECT_EQ(
-        m_first->heard, (std::vector<Heard> {{Select, 3, "reports", -1, 1, QStringLiteral("Reports")}}));
+    EXPECT_EQ(m_first->heard,
+        (std::vector<Heard> {{Select, 3, "reports", -1, 1, QStringLiteral("Reports"), true}}));
     EXPECT_TRUE(m_second->heard.empty());
 }
 
