@@ -78,6 +78,11 @@ RequestLedger& AbstractMainWindow::requests()
     return m_requests;
 }
 
+const RequestLedger& AbstractMainWindow::requests() const
+{
+    return m_requests;
+}
+
 void AbstractMainWindow::keepWithoutSession()
 {
     // A widget of the status bar rather than its message, which the first status tip would take

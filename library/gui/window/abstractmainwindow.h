@@ -61,6 +61,7 @@ public:
     // The requests the window sent and waits for. The window sends its requests to the server
     // through it, and so does what acts for the window (a key opener).
     RequestLedger& requests();
+    const RequestLedger& requests() const;
 
     // Marks one of the window's own requests as on its way for as long as it lives, around the
     // emit that sends it.

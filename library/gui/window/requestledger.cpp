@@ -136,6 +136,12 @@ bool RequestLedger::settle(const Request& request, const QString& failure)
     return true;
 }
 
+bool RequestLedger::waits(common::Opcode majorOpcode) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(),
+        [majorOpcode](const Entry& sent) { return sent.request.majorOpcode == majorOpcode; });
+}
+
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)
 {
     return std::find_if(m_entries.begin(), m_entries.end(),

@@ -84,6 +84,10 @@ public:
     // after its sender returned, which has nobody to tell: the window tells the user itself.
     bool settle(const Request& request, const QString& failure);
 
+    // Whether a request of this opcode that the window sent is on its way: its reply has not
+    // come, or its sender has not returned yet.
+    bool waits(common::Opcode majorOpcode) const;
+
 private:
     struct Entry
     {

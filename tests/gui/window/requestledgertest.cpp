@@ -158,6 +158,20 @@ TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone
     EXPECT_EQ(m_second->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, std::nullopt}}));
 }
 
+// A window tells whether a request of its own is on its way while its reply is judged, and no
+// longer once its sender has returned.
+TEST_F(RequestLedgerTest, ARequestWaitsUntilItsSenderHasReturned)
+{
+    std::optional<bool> waitedWhileJudged;
+    m_first->onReply = [&] { waitedWhileJudged = m_first->requests().waits(Select); };
+
+    EXPECT_FALSE(m_first->requests().waits(Select));
+    m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+
+    EXPECT_EQ(waitedWhileJudged, true);
+    EXPECT_FALSE(m_first->requests().waits(Select));
+}
+
 // The gateway stamps a message update with its modification time: the echoed request still
 // answers the window's own.
 TEST_F(RequestLedgerTest, AMessageUpdateIsAnsweredThoughTheGatewayStampedIt)
