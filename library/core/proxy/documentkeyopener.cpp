@@ -4,6 +4,7 @@
 #include "core/proxy/keyopener_p.h"
 
 #include "core/lib/registry.h"
+#include "gui/utils.h"
 #include "gui/window/abstractmainwindow.h"
 #include "network/messagedispatcher.h"
 
@@ -69,7 +70,10 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     qelt::data::SelectDocumentKeyRequest select;
     select.set_document_key_user_id(Registry::instance()->getUser().user_id());
     select.set_document_key_document_id(reader.documentId());
-    if (!keyopener::Send(window, common::opcode::SelectDocumentKey, SelectDocumentKeyTag, select))
+    // The requests concern the key's document, which the window names when it says why it did
+    // not open.
+    const QString subject = utils::ShownText(key.document_key_document().document_name());
+    if (!keyopener::Send(window, common::opcode::SelectDocumentKey, SelectDocumentKeyTag, select, subject))
         return false;
 
     // Only a document key loses its "new" mark on the server when it is opened.
@@ -89,6 +93,6 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     opened->mutable_document_key_document()->set_document_id(key.document_key_document().document_id());
     opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
     opened->set_document_key_properties(*properties & ~NewMark);
-    keyopener::Send(window, common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update);
+    keyopener::Send(window, common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update, subject);
     return true;
 }

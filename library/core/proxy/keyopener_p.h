@@ -129,16 +129,13 @@ bool CheckKeyFor(const Reader& reader, AbstractMainWindow* window)
     return window && CheckKey<Validator>(reader, window) && !window->isClosing();
 }
 
-// Serializes the request and emits it through the window; false, sending nothing, when it
-// cannot be serialized.
+// Sends the request as one of the window's own, about what context names; false when it was not
+// sent (it cannot be serialized, the window is closing) or the window went while it was on its way.
 inline bool Send(AbstractMainWindow* window, common::Opcode opcode, common::Opcode tag,
-                 const google::protobuf::MessageLite& request)
+    const google::protobuf::MessageLite& request, const QString& context = QString())
 {
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
-    emit window->deliverRequest(opcode, tag, payload);
-    return true;
+    const RequestLedger::Outcome outcome = window->requests().send(opcode, tag, request, context).outcome;
+    return outcome == RequestLedger::Outcome::Answered || outcome == RequestLedger::Outcome::Held;
 }
 
 } // namespace keyopener

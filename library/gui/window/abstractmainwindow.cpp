@@ -73,6 +73,16 @@ bool AbstractMainWindow::sessionEnded() const
     return m_sessionEnded;
 }
 
+RequestLedger& AbstractMainWindow::requests()
+{
+    return m_requests;
+}
+
+const RequestLedger& AbstractMainWindow::requests() const
+{
+    return m_requests;
+}
+
 void AbstractMainWindow::keepWithoutSession()
 {
     // A widget of the status bar rather than its message, which the first status tip would take

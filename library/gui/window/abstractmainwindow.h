@@ -1,5 +1,7 @@
 #pragma once
 
+#include "requestledger.h"
+
 #include "component/icomponent.h"
 
 #include <QMainWindow>
@@ -55,6 +57,11 @@ public:
 
     // A window that closed, and is deleted on close, is not shown again.
     void setVisible(bool visible) override;
+
+    // The requests the window sent and waits for. The window sends its requests to the server
+    // through it, and so does what acts for the window (a key opener).
+    RequestLedger& requests();
+    const RequestLedger& requests() const;
 
     // Marks one of the window's own requests as on its way for as long as it lives, around the
     // emit that sends it.
@@ -118,4 +125,5 @@ private:
     bool m_sessionEnded = false;
     bool m_keptWithoutSession = false;
     bool m_awaitsDeletion = false; // closed, and deleted on close
+    RequestLedger m_requests {this};
 };

@@ -138,10 +138,8 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
 {
     // The opener sends through the browser: its requests concern the key's document.
-    m_subject = shown(documentKey.document_key_document().document_name());
     const DocumentKeyOpener opener(documentKey);
     opener.open(this);
-    m_subject.clear();
 }
 
 // Key requests.

@@ -119,24 +119,25 @@ QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, bool 
 // Listing handlers.
 
 template <typename Reply>
-bool DocumentBrowserView::readListing(
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, Reply& listing)
+bool DocumentBrowserView::readListing(const RequestLedger::Asked& asked, common::Ercode majorErcode,
+    common::Ercode minorErcode, const std::string& reply, Reply& listing)
 {
     if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, listing);
         !why.isEmpty()) {
-        tellListingFailed(why);
+        tellListingFailed(asked, why);
         return false;
     }
     return true;
 }
 
 void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectFolder || minorOpcode != OpenFolderTag)
         return;
     qelt::data::SelectFolderReply folders;
-    if (!readListing(majorErcode, minorErcode, reply, folders))
+    if (!readListing(asked, majorErcode, minorErcode, reply, folders))
         return;
     for (const qelt::data::Folder* folder :
         recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders"))
@@ -145,12 +146,12 @@ void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, c
 
 void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectDocument || minorOpcode != OpenFolderTag)
         return;
     qelt::data::SelectDocumentReply documents;
-    if (!readListing(majorErcode, minorErcode, reply, documents))
+    if (!readListing(asked, majorErcode, minorErcode, reply, documents))
         return;
     openFolderHandler(request, reply);
 }
@@ -166,12 +167,13 @@ void DocumentBrowserView::openFolderHandler(const std::string& /*request*/, cons
 }
 
 void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectGroupKey || minorOpcode != PlainTag)
         return;
     qelt::data::SelectGroupKeyReply keys;
-    if (!readListing(majorErcode, minorErcode, reply, keys))
+    if (!readListing(asked, majorErcode, minorErcode, reply, keys))
         return;
     for (const qelt::data::GroupKey* key :
         recordids::Listable(keys.group_key(), groupKeyGroupIdOf, "DocumentBrowserView: group keys"))
@@ -179,12 +181,13 @@ void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode,
 }
 
 void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectUser || minorOpcode != PlainTag)
         return;
     qelt::data::SelectUserReply users;
-    if (!readListing(majorErcode, minorErcode, reply, users))
+    if (!readListing(asked, majorErcode, minorErcode, reply, users))
         return;
     for (const qelt::data::User* user :
         recordids::Listable(users.user(), userIdOf, "DocumentBrowserView: users"))
@@ -192,12 +195,13 @@ void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, com
 }
 
 void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectFolderKey || minorOpcode != FolderKeyListTag)
         return;
     qelt::data::SelectFolderKeyReply keys;
-    if (!readListing(majorErcode, minorErcode, reply, keys))
+    if (!readListing(asked, majorErcode, minorErcode, reply, keys))
         return;
     for (const qelt::data::FolderKey* key :
         recordids::Listable(keys.folder_key(), folderKeyFolderIdOf, "DocumentBrowserView: folder keys")) {
@@ -208,12 +212,12 @@ void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode
 
 void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpcode,
     common::Opcode minorOpcode, const std::string&, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectDocumentKey || minorOpcode != KeyListTag)
         return;
     qelt::data::SelectDocumentKeyReply keys;
-    if (!readListing(majorErcode, minorErcode, reply, keys))
+    if (!readListing(asked, majorErcode, minorErcode, reply, keys))
         return;
     for (const qelt::data::DocumentKey* key : recordids::Listable(
              keys.document_key(), documentKeyDocumentIdOf, "DocumentBrowserView: document keys"))
@@ -222,7 +226,7 @@ void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpco
 
 void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpcode,
     common::Opcode minorOpcode, const std::string& request, common::Ercode majorErcode,
-    common::Ercode minorErcode, const std::string& reply)
+    common::Ercode minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::UpdateDocumentKey || minorOpcode != UpdateDocumentKeyTag)
         return;
@@ -237,7 +241,7 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
             key.document_key_document().has_document_id(), key.document_key_document().document_id())) {
         emit updateDocumentKeyItem(key);
         // The browser that opened the key shows it as the server now holds it.
-        if (m_askedFor) {
+        if (asked) {
             if (const std::optional<qelt::data::DocumentKey> stored = storedrecord::documentKey(
                     key.document_key_document().document_id(), key.document_key_user().user_id()))
                 emit updateDocumentKeyItem(*stored);
@@ -247,17 +251,19 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
     // The document opened; only the key's mark of a new key stays. Said where it does not stop
     // the user. The update names the key by its ids: its document's name is the one listed.
     const int documentId = key.document_key_document().document_id();
-    if (m_askedFor)
-        statusBar()->showMessage(tr("KeyStillNew")
-                                     .arg(askedName(m_mainPane->itemText(DocumentKeyItemType, documentId)),
-                                         whyNotDone(majorErcode, minorErcode, parsed, updated)));
+    if (asked)
+        statusBar()->showMessage(
+            tr("KeyStillNew")
+                .arg(askedName(asked, m_mainPane->itemText(DocumentKeyItemType, documentId)),
+                    whyNotDone(majorErcode, minorErcode, parsed, updated)));
 }
 
 // Insert, update and delete handlers: every browser applies what the server carried out; the
 // browser that asked for a change tells the user when it was not made.
 
 void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const RequestLedger::Asked& asked)
 {
     qelt::data::InsertFolderRequest insert;
     if (!insert.ParseFromString(request))
@@ -276,14 +282,15 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
     }
     const QString name = shown(insert.folder().folder_name());
     if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
-        tellRefusal(tr("FolderAlreadyExists").arg(name));
+        tellRefusal(asked, tr("FolderAlreadyExists").arg(name));
     else
-        tellRefusal(tr("FolderNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
+        tellRefusal(
+            asked, tr("FolderNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
 }
 
 void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::InsertDocumentRequest insert;
     if (!insert.ParseFromString(request))
@@ -294,7 +301,7 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
         && carriesId(inserted.has_document_id(), inserted.document_id())) {
         qelt::data::Document document = insert.document();
         document.set_document_id(inserted.document_id());
-        if (m_askedFor && minorOpcode == PasteDocumentTag)
+        if (asked && minorOpcode == PasteDocumentTag)
             auditPaste(document);
         int current = 0;
         if (currentFolderId(current) && current == document.document_folder_id())
@@ -303,15 +310,15 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
     }
     const QString name = shown(insert.document().document_name());
     if (parsed && inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
-        tellRefusal(tr("DocumentAlreadyExists").arg(name));
+        tellRefusal(asked, tr("DocumentAlreadyExists").arg(name));
     else
-        tellRefusal(
-            tr("DocumentNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
+        tellRefusal(asked, tr("DocumentNotCreated").arg(name),
+            whyNotDone(majorErcode, minorErcode, parsed, inserted));
 }
 
 void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateFolderRequest update;
     if (!update.ParseFromString(request))
@@ -321,7 +328,7 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
     const bool parsed = updated.ParseFromString(reply);
     if (parsed && done(majorErcode, minorErcode, updated)
         && carriesId(folder.has_folder_id(), folder.folder_id())) {
-        showStoredFolder(folder.folder_id());
+        showStoredFolder(asked, folder.folder_id());
         switch (minorOpcode) {
         case RenameFolderTag:
             renameFolderHandler(request);
@@ -338,27 +345,28 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
         return;
     }
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
-        tellRefusal(tr("FolderAlreadyExists")
-                        .arg(folder.has_folder_name() ? shown(folder.folder_name()) : askedName()));
+        tellRefusal(asked,
+            tr("FolderAlreadyExists")
+                .arg(folder.has_folder_name() ? shown(folder.folder_name()) : askedName(asked)));
     else
-        tellRefusal(tr("FolderNotChanged").arg(askedName(shown(folder.folder_name()))),
+        tellRefusal(asked, tr("FolderNotChanged").arg(askedName(asked, shown(folder.folder_name()))),
             whyNotDone(majorErcode, minorErcode, parsed, updated));
 }
 
 // After its own change of a document or a folder the browser shows the record as the server
 // stored it, with what other sessions changed in it since it was listed; the other browsers
 // apply what the request carried.
-void DocumentBrowserView::showStoredDocument(int documentId)
+void DocumentBrowserView::showStoredDocument(const RequestLedger::Asked& asked, int documentId)
 {
-    if (!m_askedFor)
+    if (!asked)
         return;
     if (const std::optional<qelt::data::Document> stored = storedrecord::document(documentId))
         emit updateDocumentItem(*stored);
 }
 
-void DocumentBrowserView::showStoredFolder(int folderId)
+void DocumentBrowserView::showStoredFolder(const RequestLedger::Asked& asked, int folderId)
 {
-    if (!m_askedFor)
+    if (!asked)
         return;
     if (const std::optional<qelt::data::Folder> stored = storedrecord::folder(folderId)) {
         emit renameFolderItem(*stored);
@@ -397,7 +405,7 @@ void DocumentBrowserView::moveFolderHandler(const std::string& request)
 
 void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateDocumentRequest update;
     if (!update.ParseFromString(request))
@@ -408,16 +416,17 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
     if (parsed && done(majorErcode, minorErcode, updated)
         && carriesId(document.has_document_id(), document.document_id())) {
         updateDocumentHandler(request);
-        showStoredDocument(document.document_id());
+        showStoredDocument(asked, document.document_id());
         if (minorOpcode == MoveDocumentTag)
             moveDocumentHandler(request);
         return;
     }
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
-        tellRefusal(tr("DocumentAlreadyExists")
-                        .arg(document.has_document_name() ? shown(document.document_name()) : askedName()));
+        tellRefusal(asked,
+            tr("DocumentAlreadyExists")
+                .arg(document.has_document_name() ? shown(document.document_name()) : askedName(asked)));
     else
-        tellRefusal(tr("DocumentNotChanged").arg(askedName(shown(document.document_name()))),
+        tellRefusal(asked, tr("DocumentNotChanged").arg(askedName(asked, shown(document.document_name()))),
             whyNotDone(majorErcode, minorErcode, parsed, updated));
 }
 
@@ -461,7 +470,8 @@ void DocumentBrowserView::listMoved(common::Opcode selectOpcode, int id)
 }
 
 void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteFolderRequest remove;
     if (!remove.ParseFromString(request))
@@ -473,17 +483,17 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         emit removeFolderItem(remove.folder_id());
         return;
     }
-    const QString name = askedName(shown(remove.folder_name()));
+    const QString name = askedName(asked, shown(remove.folder_name()));
     if (parsed && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
-        tellRefusal(tr("CannotDeleteNonEmptyFolder"), name);
+        tellRefusal(asked, tr("CannotDeleteNonEmptyFolder"), name);
     else
-        tellRefusal(tr("FolderNotDeleted").arg(name),
+        tellRefusal(asked, tr("FolderNotDeleted").arg(name),
             whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
 }
 
 void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (minorOpcode != PlainTag)
         return;
@@ -497,13 +507,13 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
         emit removeDocumentItem(remove.document_id());
         return;
     }
-    tellRefusal(tr("DocumentNotDeleted").arg(askedName(shown(remove.document_name()))),
+    tellRefusal(asked, tr("DocumentNotDeleted").arg(askedName(asked, shown(remove.document_name()))),
         whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
 }
 
 void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& reply, const RequestLedger::Asked& asked)
 {
     // The editor's manager opens the requested document of a select, or of exactly one key to
     // it; a reply without it opened nothing.
@@ -527,11 +537,12 @@ void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, c
             why = replyreason::notFound();
     }
     if (!why.isEmpty())
-        tellRefusal(tr("DocumentNotOpened").arg(askedName()), why);
+        tellRefusal(asked, tr("DocumentNotOpened").arg(askedName(asked)), why);
 }
 
 void DocumentBrowserView::keyringReplyHandler(common::Opcode majorOpcode, common::Opcode, const std::string&,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const RequestLedger::Asked& asked)
 {
     // The keyring's manager opens a keyring only for a listing the server gave, with the keys it
     // holds; for any other reply this browser says why none opened.
@@ -542,12 +553,12 @@ void DocumentBrowserView::keyringReplyHandler(common::Opcode majorOpcode, common
         : replyreason::whyNotRead(majorErcode, minorErcode, reply, documentKeys);
     if (why.isEmpty())
         return;
-    tellRefusal(tr("KeyringNotOpened").arg(askedName()), why);
+    tellRefusal(asked, tr("KeyringNotOpened").arg(askedName(asked)), why);
 }
 
 void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::SelectDocumentRequest select;
     qelt::data::SelectDocumentReply documents;
@@ -555,7 +566,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
         return;
     if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
         !why.isEmpty()) {
-        tellRefusal(tr("DocumentNotPastedBecause").arg(askedName()), why);
+        tellRefusal(asked, tr("DocumentNotPastedBecause").arg(askedName(asked)), why);
         return;
     }
     const qelt::data::Document* pasted = nullptr;
@@ -564,7 +575,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
             pasted = &document;
     }
     if (!pasted) {
-        tellRefusal(tr("DocumentNotPasted").arg(askedName()), replyreason::notFound());
+        tellRefusal(asked, tr("DocumentNotPasted").arg(askedName(asked)), replyreason::notFound());
         return;
     }
     // The browser copies only the user's own documents, so a paste copies nothing else: a
@@ -572,7 +583,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     // clipboard names.
     if (!pasted->has_document_user_id()
         || pasted->document_user_id() != Registry::instance()->getUser().user_id()) {
-        tellRefusal(tr("DocumentNotPastedNotOwned").arg(askedName()));
+        tellRefusal(asked, tr("DocumentNotPastedNotOwned").arg(askedName(asked)));
         return;
     }
 
@@ -583,7 +594,8 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
                              .arg(shown(pasted->document_name()),
                                  QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")));
     if (name.size() > MaximumPastedNameLength) {
-        tellRefusal(tr("PastedNameTooLong").arg(askedName(), QString::number(MaximumPastedNameLength)));
+        tellRefusal(
+            asked, tr("PastedNameTooLong").arg(askedName(asked), QString::number(MaximumPastedNameLength)));
         return;
     }
 

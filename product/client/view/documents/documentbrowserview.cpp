@@ -1,5 +1,5 @@
-// The browser window itself: its actions, menus and panes, the enabling rules, the bookkeeping
-// of the requests it sent and the routing of the replies on the bus. The reply handlers are in
+// The browser window itself: its actions, menus and panes, the enabling rules and the routing
+// of the replies on the bus, each with the browser's own request it answers. The reply handlers are in
 // documentbrowserreplies.cpp, the commands in documentbrowsercommands.cpp.
 
 #include "documentbrowserview.h"
@@ -20,10 +20,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QScopedValueRollback>
 #include <QToolBar>
-
-#include <algorithm>
 
 using namespace documentbrowser;
 
@@ -89,10 +86,6 @@ DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     };
     for (const auto& entry : names)
         entry.action->setObjectName(QLatin1String(entry.name));
-
-    // Connected before the view manager attaches the browser to the bus, so that every request
-    // the browser sends is noted before its reply can come back.
-    connect(this, &AbstractMainWindow::deliverRequest, this, &DocumentBrowserView::noteRequest);
 
     connect(m_newFolderAction, &QAction::triggered, this, &DocumentBrowserView::newFolder);
     connect(m_newDocumentAction, &QAction::triggered, this, &DocumentBrowserView::newDocument);
@@ -330,63 +323,28 @@ bool DocumentBrowserView::currentFolderId(int& id)
 void DocumentBrowserView::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const google::protobuf::MessageLite& request, const QString& subject)
 {
-    // A window that is closing asks for nothing more (the documents of a folder whose folders it
-    // listed, say): nobody waits for the reply, and a logoff may be ending the session.
-    std::string payload;
-    if (isClosing() || !request.SerializeToString(&payload))
-        return;
-    const QScopedValueRollback<QString> naming(m_subject, subject);
-    // A request made while an exchange waits (by a timer) is answered once that exchange has
-    // returned; any other has its reply delivered by the time the emission returns.
-    const bool deferred = MessageDispatcher::exchanging();
-    emit deliverRequest(majorOpcode, minorOpcode, payload);
-    // A request that got no reply (it broke off after the header) failed as one without any
-    // reply does.
-    if (!deferred && takeAsked(majorOpcode, minorOpcode, payload)) {
-        m_asked.push_back({majorOpcode, minorOpcode, payload, subject});
-        receiveReply(majorOpcode, minorOpcode, payload, -1, 1, std::string());
-    }
+    requests().send(majorOpcode, minorOpcode, request, subject);
 }
 
-void DocumentBrowserView::noteRequest(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+QString DocumentBrowserView::askedName(const RequestLedger::Asked& asked, const QString& fallback)
 {
-    // Only server operations come back with a reply.
-    if (majorOpcode > 0)
-        m_asked.push_back({majorOpcode, minorOpcode, request, m_subject});
+    return asked && !asked->context.isEmpty() ? asked->context : fallback;
 }
 
-std::optional<QString> DocumentBrowserView::takeAsked(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+void DocumentBrowserView::tellRefusal(
+    const RequestLedger::Asked& asked, const QString& text, const QString& details)
 {
-    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
-        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == request;
-    });
-    if (asked == m_asked.end())
-        return std::nullopt;
-    const QString subject = asked->subject;
-    m_asked.erase(asked);
-    return subject;
-}
-
-QString DocumentBrowserView::askedName(const QString& fallback) const
-{
-    return m_askedFor && !m_askedFor->isEmpty() ? *m_askedFor : fallback;
-}
-
-void DocumentBrowserView::tellRefusal(const QString& text, const QString& details)
-{
-    if (!m_askedFor)
+    if (!asked)
         return;
     serverreply::ShowRefusal(this, text, details);
 }
 
-void DocumentBrowserView::tellListingFailed(const QString& reason)
+void DocumentBrowserView::tellListingFailed(const RequestLedger::Asked& asked, const QString& reason)
 {
-    if (!m_askedFor || m_listingFailureTold)
+    if (!asked || m_listingFailureTold)
         return;
     m_listingFailureTold = true;
-    tellRefusal(tr("ListingFailed"), reason);
+    tellRefusal(asked, tr("ListingFailed"), reason);
 }
 
 bool DocumentBrowserView::clipboardHoldsDocument() const
@@ -444,64 +402,71 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
 {
     // The listings go to the browser that asked for them, whichever window is active when they
     // come back.
-    const QScopedValueRollback<std::optional<QString>> asker(
-        m_askedFor, takeAsked(majorOpcode, minorOpcode, request));
-    const bool asked = m_askedFor.has_value();
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     switch (majorOpcode) {
     case op::DeleteDocument:
-        deleteDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        deleteDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::DeleteFolder:
-        deleteFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        deleteFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::InsertDocument:
-        insertDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        insertDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::InsertFolder:
-        insertFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        insertFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectDocumentKey:
         if (asked && minorOpcode == OpenDocumentTag)
-            openDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            openDocumentReplyHandler(
+                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         else if (asked && minorOpcode == DocumentKeyringTag)
-            keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         else if (asked)
-            selectDocumentKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            selectDocumentKeyReplyHandler(
+                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectDocument:
         if (asked && minorOpcode == PasteDocumentTag)
-            pasteDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            pasteDocumentReplyHandler(
+                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         else if (asked && minorOpcode == OpenDocumentTag)
-            openDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            openDocumentReplyHandler(
+                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         else if (asked)
-            selectDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            selectDocumentReplyHandler(
+                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectFolderKey:
         if (asked && minorOpcode == FolderKeyringTag)
-            keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         else if (asked)
-            selectFolderKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            selectFolderKeyReplyHandler(
+                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectFolder:
         if (asked)
-            selectFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            selectFolderReplyHandler(
+                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectGroupKey:
         if (asked)
-            selectGroupKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            selectGroupKeyReplyHandler(
+                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectUser:
         if (asked)
-            selectUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+            selectUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::UpdateDocumentKey:
-        updateDocumentKeyReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        updateDocumentKeyReplyHandler(
+            majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::UpdateDocument:
-        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::UpdateFolder:
-        updateFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        updateFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "sidepanelistwidget.h"
 
 #include "gui/window/abstractbrowserview.h"
+#include "gui/window/requestledger.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
@@ -19,9 +20,7 @@
 #include <google/protobuf/message_lite.h>
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QAction;
 class QMenu;
@@ -130,61 +129,61 @@ public slots:
 protected:
     void selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void selectDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void updateDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void insertFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void updateFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void deleteFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void insertDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     void deleteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     // A document to open in an editor, read by the browser or a key opener: the editor's manager
     // opens it, the browser that asked says why when it cannot.
     void openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     // The keys of a keyring to open: the keyring's manager opens it, the browser that asked says
     // why when it cannot.
     void keyringReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
     // The document of a paste, read again from the server: inserts its copy.
     void pasteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+        const std::string& reply, const RequestLedger::Asked& asked);
 
     // After this browser's own update: its item takes the record as the server stored it.
-    void showStoredDocument(int documentId);
-    void showStoredFolder(int folderId);
+    void showStoredDocument(const RequestLedger::Asked& asked, int documentId);
+    void showStoredFolder(const RequestLedger::Asked& asked, int folderId);
     void renameFolderHandler(const std::string& request);
     void redescribeFolderHandler(const std::string& request);
     void moveFolderHandler(const std::string& request);
@@ -210,16 +209,6 @@ private:
     void initializeToolsMenu();
     void initializeHelpMenu();
     void initializeBrowserToolBar();
-    // A server request this browser sent whose reply has not come back yet, with the name of
-    // the folder or document it concerns.
-    struct AskedRequest
-    {
-        common::Opcode majorOpcode;
-        common::Opcode minorOpcode;
-        std::string request;
-        QString subject;
-    };
-
     // The clearing step of every open command: no countdown, an empty main pane.
     void reset();
     bool clipboardHoldsDocument() const;
@@ -228,25 +217,19 @@ private:
     // Sends the request; subject names what it concerns for the message that a refusal shows.
     void send(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const google::protobuf::MessageLite& request, const QString& subject = QString());
-    // Connected to the browser's own deliverRequest ahead of the bus, so that every request it
-    // sends, its own or a key opener's, is known when the reply comes back.
-    void noteRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
-    // The subject of the request when this browser sent it (and no longer waits for it).
-    std::optional<QString> takeAsked(
-        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
-    // While a reply is handled: the name of what the request concerned, or fallback when it named
-    // nothing.
-    QString askedName(const QString& fallback = QString()) const;
+    // The name of what the browser's request concerned, or fallback when it named nothing.
+    static QString askedName(const RequestLedger::Asked& asked, const QString& fallback = QString());
     // Tells the user why a change failed, once: only the browser that asked for it does. The
     // details (the reason, or the name a notice is about) are shown as typed.
-    void tellRefusal(const QString& text, const QString& details = QString());
+    void tellRefusal(
+        const RequestLedger::Asked& asked, const QString& text, const QString& details = QString());
     // The same for a listing, once for all the listings of one open command.
-    void tellListingFailed(const QString& reason);
+    void tellListingFailed(const RequestLedger::Asked& asked, const QString& reason);
     // Parses a listing that this browser asked for into listing; false, the user told once, when
     // the reply cannot be read.
     template <typename Reply>
-    bool readListing(
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, Reply& listing);
+    bool readListing(const RequestLedger::Asked& asked, common::Ercode majorErcode,
+        common::Ercode minorErcode, const std::string& reply, Reply& listing);
 
     QMenu* m_newMenu;
     QAction* m_newFolderAction;
@@ -262,11 +245,6 @@ private:
     QAction* m_folderDocumentSearchAction;
     QAction* m_aboutAction;
     std::unique_ptr<SessionDuration> m_sessionDuration;
-    std::vector<AskedRequest> m_asked;
-    // What send() is sending about, for noteRequest.
-    QString m_subject;
-    // Set while a reply is handled when this browser asked for it: the subject of the request.
-    std::optional<QString> m_askedFor;
     // Whether a failed listing of the current open command was told already.
     bool m_listingFailureTold = false;
 };

@@ -181,5 +181,6 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opc
         if (failure.isEmpty())
             qDeleteAll(listed(remove.document_webpage_url_hash()));
     }
-    takeOwnReply(majorOpcode, minorOpcode, request, failure);
+    if (const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request))
+        judgeOwnReply(*asked, failure);
 }

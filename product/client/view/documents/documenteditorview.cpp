@@ -580,8 +580,8 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         return;
     const QString failure = whyNotPerformed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
     const bool accepted = failure.isEmpty();
-    const std::optional<bool> senderWaits = takeOwnReply(op::UpdateDocument, minorOpcode, request, failure);
-    if (!senderWaits) {
+    const RequestLedger::Asked asked = requests().take(op::UpdateDocument, minorOpcode, request);
+    if (!asked) {
         // Another window changed this document (a rename, a move): keep what it changed, so
         // that the next save does not undo it, and keep the unsaved edits marked as such.
         if (!accepted)
@@ -592,6 +592,7 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         setCaption(m_textDocument->isModified());
         return;
     }
+    judgeOwnReply(*asked, failure);
     if (!accepted)
         return;
     // The window shows the document as the server stored it, with what other sessions changed
@@ -609,24 +610,10 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         close();
 }
 
-std::optional<bool> DocumentEditorView::takeOwnReply(
-    common::Opcode opcode, common::Opcode tag, const std::string& request, const QString& failure)
+void DocumentEditorView::judgeOwnReply(const RequestLedger::Request& asked, const QString& failure)
 {
-    const auto own = std::find_if(m_ownRequests.begin(), m_ownRequests.end(), [&](const OwnRequest& sent) {
-        return !sent.answered && sent.opcode == opcode && sent.tag == tag && sent.payload == request;
-    });
-    if (own == m_ownRequests.end())
-        return std::nullopt;
-    if (own->waiting) {
-        own->answered = true;
-        own->failure = failure;
-        return true;
-    }
-    const QString refusal = own->refusal;
-    m_ownRequests.erase(own);
-    if (!failure.isEmpty())
-        warn(refusal, failure);
-    return false;
+    if (!requests().settle(asked, failure) && !failure.isEmpty())
+        warn(asked.context, failure);
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while

@@ -4,6 +4,7 @@
 
 #include "gui/editor/documenteditor.h"
 #include "gui/editor/texteditorview.h"
+#include "gui/window/requestledger.h"
 
 #include "document3.pb.h"
 #include "securitydescriptor3.pb.h"
@@ -142,12 +143,10 @@ private:
     template <typename Request>
     OwnOutcome sendOwnRequest(
         common::Opcode opcode, common::Opcode tag, const Request& request, const QString& refusal);
-    // Whether the reply answers a request of this window's own (same opcode, tag and payload),
-    // which then no longer waits: nothing when it does not; true when its sender still waits and
-    // judges it; false when it came after its sender returned, and is judged here. failure is why
-    // the server did not accept it, empty when it did.
-    std::optional<bool> takeOwnReply(
-        common::Opcode opcode, common::Opcode tag, const std::string& request, const QString& failure);
+    // Hands the verdict on the reply to this window's own request to its sender, or tells the
+    // user of the refusal when the sender returned before the reply came. failure is why the
+    // server did not accept it, empty when it did.
+    void judgeOwnReply(const RequestLedger::Request& asked, const QString& failure);
     // Judges the reply to a URL insert, update or delete of this document and applies to the
     // list what the server accepted.
     void urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
@@ -171,18 +170,4 @@ private:
     bool m_iconToolBarPlaced = false;
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
-    // This window's own requests until their replies are in, and the verdict on each reply.
-    struct OwnRequest
-    {
-        int serial = 0;
-        common::Opcode opcode = 0;
-        common::Opcode tag = 0;
-        std::string payload;
-        QString refusal;
-        bool waiting = true; // its sender has not returned yet
-        bool answered = false;
-        QString failure; // why the server did not accept it; empty when it did
-    };
-    std::vector<OwnRequest> m_ownRequests;
-    int m_ownSerial = 0;
 };

@@ -6,9 +6,8 @@
 #include "documenteditorview.h"
 
 #include "gui/replyreason.h"
-#include "network/messagedispatcher.h"
+#include "gui/window/requestledger.h"
 
-#include <algorithm>
 #include <string>
 
 namespace documenteditor {
@@ -46,29 +45,15 @@ DocumentEditorView::OwnOutcome DocumentEditorView::sendOwnRequest(
         warn(refusal, replyreason::reason(0, 0, nullptr));
         return OwnOutcome::Refused;
     }
-    // Made while another exchange runs, a request is sent once that one has ended.
-    const bool held = MessageDispatcher::exchanging();
-    const int serial = ++m_ownSerial;
-    m_ownRequests.push_back({serial, opcode, tag, payload, refusal});
-    {
-        // A close that comes while the reply is awaited waits for it.
-        const OwnExchange inFlight(this);
-        emit deliverRequest(opcode, tag, payload);
-    }
-    const auto own = std::find_if(m_ownRequests.begin(), m_ownRequests.end(),
-        [serial](const OwnRequest& sent) { return sent.serial == serial; });
-    if (own == m_ownRequests.end())
+    // The refusal goes with the request: the reply of a request held behind another exchange is
+    // judged when it comes, after this has returned.
+    const RequestLedger::Sent sent = requests().send(opcode, tag, payload, refusal);
+    if (sent.outcome == RequestLedger::Outcome::Held)
+        return OwnOutcome::Later;
+    if (sent.outcome != RequestLedger::Outcome::Answered)
         return OwnOutcome::Refused;
-    if (own->answered || !held) {
-        // No reply came back: the exchange failed after the server read the request, or nothing
-        // carried it.
-        const QString failure = own->answered ? own->failure : replyreason::noReply();
-        m_ownRequests.erase(own);
-        if (failure.isEmpty())
-            return OwnOutcome::Accepted;
-        warn(refusal, failure);
-        return OwnOutcome::Refused;
-    }
-    own->waiting = false;
-    return OwnOutcome::Later;
+    if (sent.failure.isEmpty())
+        return OwnOutcome::Accepted;
+    warn(refusal, sent.failure);
+    return OwnOutcome::Refused;
 }

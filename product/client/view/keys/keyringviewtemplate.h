@@ -92,21 +92,11 @@ protected:
     QAction* m_newAction;
 
 private:
-    // A request this window sent, with the holder of its key, until its reply is in.
-    struct AskedRequest
-    {
-        common::Opcode majorOpcode;
-        std::string payload;
-        QString holder;
-    };
-
     // Emits one of the concrete window's signals, by which the tree learns of a key.
     template <typename Signal, typename Value> void emitSignal(Signal signal, const Value& value);
     // Sends a request of the key of the holder with the tag 1; false when the server refused it.
     bool send(
         common::Opcode majorOpcode, const google::protobuf::MessageLite& request, const QString& holder);
-    // The holder of the request, when this window asked for it.
-    std::optional<QString> takeAsked(common::Opcode majorOpcode, const std::string& request);
     // Notes that the server did not make the change of the holder's key that this window asked for.
     void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason);
     static QString holderOf(const Key& key);
@@ -121,7 +111,6 @@ private:
     bool updateKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
     bool deleteKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
 
-    std::vector<AskedRequest> m_asked;
     // The holders of the keys whose change the server refused, and what was refused.
     QStringList m_refusedHolders;
     // Why the first of those refused was.

@@ -22,6 +22,7 @@
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
 
 #include <google/protobuf/message_lite.h>
@@ -142,8 +143,8 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     else
         return;
     // Only the window that asked speaks of a refusal; the others stay as they are.
-    const std::optional<QString> holder = takeAsked(majorOpcode, request);
-    if (done || !holder)
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    if (done || !asked)
         return;
     QString why;
     if (majorOpcode == Traits::DeleteOpcode) {
@@ -156,7 +157,7 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
         why = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
     }
     // Carried out, but not as asked (another object's key): a reply this window cannot read.
-    refuse(majorOpcode, *holder, why.isEmpty() ? replyreason::reason(0, 0, nullptr) : why);
+    refuse(majorOpcode, asked->context, why.isEmpty() ? replyreason::reason(0, 0, nullptr) : why);
 }
 
 template <typename Key, typename Tree>
@@ -231,35 +232,12 @@ bool KeyringViewTemplate<Key, Tree>::send(
     if (!request.SerializeToString(&payload))
         return false;
     const int refusedBefore = m_refusedHolders.size();
-    // Made while another exchange runs, a request is sent once that one has ended, and its reply
-    // comes later.
-    const bool held = MessageDispatcher::exchanging();
-    m_asked.push_back({majorOpcode, payload, holder});
-    {
-        // A close that comes while the reply is awaited waits for it.
-        const OwnExchange inFlight(this);
-        emit deliverRequest(majorOpcode, 1, payload);
-    }
-    // The bus delivers the reply before it returns; a request still waiting got none (the exchange
-    // broke after the server read it), so nothing is known to be done.
-    if (!held) {
-        if (const std::optional<QString> unanswered = takeAsked(majorOpcode, payload))
-            refuse(majorOpcode, *unanswered, replyreason::noReply());
-    }
+    // The reply, or its absence, is judged by receiveReply, which notes a refusal of this
+    // window's request under its holder.
+    const RequestLedger::Outcome outcome = requests().send(majorOpcode, 1, payload, holder).outcome;
+    if (outcome == RequestLedger::Outcome::NotSent || outcome == RequestLedger::Outcome::Gone)
+        return false;
     return m_refusedHolders.size() == refusedBefore;
-}
-
-template <typename Key, typename Tree>
-std::optional<QString> KeyringViewTemplate<Key, Tree>::takeAsked(
-    common::Opcode majorOpcode, const std::string& request)
-{
-    const auto asked = std::find_if(m_asked.begin(), m_asked.end(),
-        [&](const AskedRequest& sent) { return sent.majorOpcode == majorOpcode && sent.payload == request; });
-    if (asked == m_asked.end())
-        return std::nullopt;
-    const QString holder = asked->holder;
-    m_asked.erase(asked);
-    return holder;
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tellRefusals()

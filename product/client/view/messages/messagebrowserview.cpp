@@ -47,7 +47,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimerEvent>
@@ -412,24 +411,7 @@ bool MessageBrowserView::send(
         emit deliverRequest(majorOpcode, minorOpcode, payload);
         return true;
     }
-    // A request made while another exchange runs is sent once that one has ended, and its reply
-    // comes later; any other is answered before the emit returns, or not at all.
-    const bool held = MessageDispatcher::exchanging();
-    m_asked.push_back({majorOpcode, minorOpcode, payload});
-    const QPointer<MessageBrowserView> guard(this);
-    {
-        // A close that comes while the reply is awaited waits for it.
-        const OwnExchange inFlight(this);
-        emit deliverRequest(majorOpcode, minorOpcode, payload);
-    }
-    // No reply came (the exchange broke off after the reply's header): the write is not known
-    // to be done, and fails as one without a reply does.
-    const bool unanswered = std::any_of(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
-        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == payload;
-    });
-    if (guard && !held && unanswered)
-        processError(majorOpcode, minorOpcode, payload, -1, 1, std::string());
-    return true;
+    return requests().send(majorOpcode, minorOpcode, payload).outcome != RequestLedger::Outcome::NotSent;
 }
 
 // The reply handlers hand a message they created to the editor.
@@ -829,14 +811,12 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
         std::string payload;
         if (!request.SerializeToString(&payload))
             return;
-        // Every window has handled the reply when the emit returns; a box of another window runs
-        // an event loop in which this one may go.
-        m_markRead = PendingMarkRead {payload, replyreason::noReply()};
-        emit deliverRequest(common::opcode::UpdateMessageUser, 1, payload);
-        if (!guard)
+        // A box of another window runs an event loop in which this one may go. A mark that could
+        // not be sent now, or whose reply comes only later, is not known to be done.
+        const RequestLedger::Sent sent = requests().send(common::opcode::UpdateMessageUser, 1, payload);
+        if (sent.outcome == RequestLedger::Outcome::Gone)
             return;
-        failure = m_markRead ? m_markRead->failure : QString();
-        m_markRead.reset();
+        failure = sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
     }
     if (failure.isEmpty()) {
         m_mainPane->handleOpenMessage(message, current->message_user_properties() & ~1);
@@ -848,10 +828,10 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
         tr("MessageStillUnread").arg(utils::ShownText(message.message_subject()), failure));
 }
 
-void MessageBrowserView::noteMarkReadReply(const std::string& request, const QString& failure)
+void MessageBrowserView::noteMarkReadReply(const RequestLedger::Asked& asked, const QString& failure)
 {
-    if (m_markRead && m_markRead->request == request)
-        m_markRead->failure = failure;
+    if (asked)
+        requests().settle(*asked, failure);
 }
 
 void MessageBrowserView::tellListingFailed(const QString& reason)

@@ -5,6 +5,7 @@
 #include "messageviewer.h"
 
 #include "gui/window/abstractbrowserview.h"
+#include "gui/window/requestledger.h"
 
 #include "message3.pb.h"
 #include "messagefolder3.pb.h"
@@ -119,22 +120,24 @@ private:
     void showInformation(const char* text);
     // The server did not carry out a write of this window: it says so, once, and why; other
     // windows, which did not ask, stay silent.
-    void refused(common::Opcode majorOpcode, common::Opcode minorOpcode, const QString& reason);
+    void refused(const RequestLedger::Asked& asked, common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const QString& reason);
     // Parses the echoed request of a write into write; true when the reply says the server carried
     // it out, else the window that asked says it did not.
     template <typename Reply, typename Request>
     bool carriedOut(const std::string& request, const std::string& reply, Request& write,
-        common::Opcode majorOpcode, common::Opcode minorOpcode);
+        const RequestLedger::Asked& asked, common::Opcode majorOpcode, common::Opcode minorOpcode);
     // The whole record of a message that another window moved into the folder shown here.
-    std::optional<qelt::data::Message> completeMovedMessage(const qelt::data::Message& moved) const;
+    std::optional<qelt::data::Message> completeMovedMessage(
+        const qelt::data::Message& moved, const RequestLedger::Asked& asked) const;
     // A message moved to another folder: the list follows it, unless it lists every message.
-    void showMovedMessage(const qelt::data::Message& message);
+    void showMovedMessage(const qelt::data::Message& message, const RequestLedger::Asked& asked);
 
     // A list this window asked for could not be read: said in its status bar, where the
     // listings of one command say it once.
     void tellListingFailed(const QString& reason);
     // Why the server did not mark the message read, from its reply to this window's request.
-    void noteMarkReadReply(const std::string& request, const QString& failure);
+    void noteMarkReadReply(const RequestLedger::Asked& asked, const QString& failure);
 
     // Reads a listing of messages this window asked for; false when it shows nothing, after
     // telling why when the server's answer is at fault.
@@ -147,40 +150,27 @@ private:
     void handleSelectMessageFolder(const std::string& reply);
     void handleSelectMessage(const std::string& request, const std::string& reply);
     void handleSelectMessageUser(const std::string& request, const std::string& reply);
-    void handleInsertMessageFolder(const std::string& request, const std::string& reply);
-    void handleUpdateMessageFolder(const std::string& request, const std::string& reply);
-    void handleDeleteMessageFolder(const std::string& request, const std::string& reply);
-    void handleInsertMessage(const std::string& request, const std::string& reply);
-    void handleMoveMessage(const std::string& request, const std::string& reply);
-    void handleMoveMessageUser(const std::string& request, const std::string& reply);
-    void handleUpdateMessage(const std::string& request, const std::string& reply);
-    void handleDeleteMessage(const std::string& request, const std::string& reply);
-    void handleDeleteMessageUser(const std::string& request, const std::string& reply);
+    void handleInsertMessageFolder(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleUpdateMessageFolder(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleDeleteMessageFolder(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleInsertMessage(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleMoveMessage(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleMoveMessageUser(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleUpdateMessage(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleDeleteMessage(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleDeleteMessageUser(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
 
-    // Takes the request from those this window sent and waits for; true when it was one.
-    bool takeAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
-
-    // The requests this window sent whose replies it applies itself, in the order sent.
-    struct AskedRequest
-    {
-        common::Opcode majorOpcode;
-        common::Opcode minorOpcode;
-        std::string request;
-    };
-    std::vector<AskedRequest> m_asked;
-    // While a reply is handled: whether this window asked for it.
-    bool m_replyAsked = false;
     // How many lists could not be read since the window opened.
     int m_listingFailures = 0;
-
-    // While this window waits for the reply to its marking of a message read: the request, and
-    // why the server did not do it (no reply until one comes).
-    struct PendingMarkRead
-    {
-        std::string request;
-        QString failure;
-    };
-    std::optional<PendingMarkRead> m_markRead;
 
     QMenu* m_newMenu;
     QAction* m_newMessageFolderAction;

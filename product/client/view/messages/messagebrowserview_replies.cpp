@@ -40,7 +40,6 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QScopedValueRollback>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
@@ -101,8 +100,8 @@ template <typename Reply> bool referenced(const Reply& reply)
 void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeAsked(majorOpcode, minorOpcode, request));
-    const bool active = m_replyAsked;
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const bool active = asked.has_value();
     switch (majorOpcode) {
     case common::opcode::SelectMessageFolder:
         if (active)
@@ -117,62 +116,44 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
             handleSelectMessageUser(request, reply);
         break;
     case common::opcode::InsertMessageFolder:
-        handleInsertMessageFolder(request, reply);
+        handleInsertMessageFolder(request, reply, asked);
         break;
     case common::opcode::UpdateMessageFolder:
-        handleUpdateMessageFolder(request, reply);
+        handleUpdateMessageFolder(request, reply, asked);
         break;
     case common::opcode::DeleteMessageFolder:
-        handleDeleteMessageFolder(request, reply);
+        handleDeleteMessageFolder(request, reply, asked);
         break;
     case common::opcode::InsertMessage:
-        handleInsertMessage(request, reply);
+        handleInsertMessage(request, reply, asked);
         break;
     case common::opcode::UpdateMessage:
         if (minorOpcode == -25)
-            handleMoveMessage(request, reply);
+            handleMoveMessage(request, reply, asked);
         else
-            handleUpdateMessage(request, reply);
+            handleUpdateMessage(request, reply, asked);
         break;
     case common::opcode::UpdateMessageUser:
         if (minorOpcode == -25) {
-            handleMoveMessageUser(request, reply);
+            handleMoveMessageUser(request, reply, asked);
         } else if (minorOpcode == 1) {
             qelt::data::UpdateMessageUserReply updated;
             if (!parse(updated, reply))
-                noteMarkReadReply(request, replyreason::reason(0, 0, nullptr));
+                noteMarkReadReply(asked, replyreason::reason(0, 0, nullptr));
             else
-                noteMarkReadReply(request,
-                    replyreason::carriedOut(updated) ? QString()
-                                                     : replyreason::reason(0, 0, &updated.sql_diag_rec()));
+                noteMarkReadReply(asked,
+                    replyreason::carriedOut(updated) ? QString() : replyreason::reason(0, 0, &updated.sql_diag_rec()));
         }
         break;
     case common::opcode::DeleteMessage:
-        handleDeleteMessage(request, reply);
+        handleDeleteMessage(request, reply, asked);
         break;
     case common::opcode::DeleteMessageUser:
-        handleDeleteMessageUser(request, reply);
+        handleDeleteMessageUser(request, reply, asked);
         break;
     default:
         break;
     }
-}
-
-bool MessageBrowserView::takeAsked(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
-{
-    // The gateway stamps a message update with its modification time before it sends it: the
-    // reply carries the stamped request, which is this window's when it matches without the stamp.
-    const bool restamped = majorOpcode == common::opcode::UpdateMessage;
-    const std::string answered = restamped ? messagewindow::Unstamped(request) : request;
-    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
-        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode
-            && (restamped ? messagewindow::Unstamped(sent.request) : sent.request) == answered;
-    });
-    if (asked == m_asked.end())
-        return false;
-    m_asked.erase(asked);
-    return true;
 }
 
 void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -184,17 +165,17 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
         || majorOpcode == common::opcode::SelectMessage || majorOpcode == common::opcode::SelectMessageUser;
     qelt::data::DeleteMessageRequest deleted;
     qelt::data::DeleteMessageReply refusal;
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeAsked(majorOpcode, minorOpcode, request));
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (listing) {
-        if (m_replyAsked)
+        if (asked)
             tellListingFailed(replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read));
     } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == 1) {
-        noteMarkReadReply(request, replyreason::reason(majorErcode, minorErcode, nullptr));
+        noteMarkReadReply(asked, replyreason::reason(majorErcode, minorErcode, nullptr));
     } else if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request)
         && parse(refusal, reply) && referenced(refusal))
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     else
-        refused(majorOpcode, minorOpcode,
+        refused(asked, majorOpcode, minorOpcode,
             replyreason::reason(majorErcode, minorErcode, nullptr,
                 majorOpcode == common::opcode::DeleteMessageFolder
                         || majorOpcode == common::opcode::DeleteMessage
@@ -203,11 +184,11 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
                     : Action::Write));
 }
 
-void MessageBrowserView::refused(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const QString& reason)
+void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opcode majorOpcode,
+    common::Opcode minorOpcode, const QString& reason)
 {
     // Only the window that asked says so; the others had nothing to do.
-    if (!m_replyAsked)
+    if (!asked)
         return;
     const char* text = refusalText(majorOpcode);
     if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
@@ -222,13 +203,13 @@ void MessageBrowserView::refused(
 
 template <typename Reply, typename Request>
 bool MessageBrowserView::carriedOut(const std::string& request, const std::string& reply, Request& write,
-    common::Opcode majorOpcode, common::Opcode minorOpcode)
+    const RequestLedger::Asked& asked, common::Opcode majorOpcode, common::Opcode minorOpcode)
 {
     Reply done;
     const bool parsed = parse(done, reply);
     if (parse(write, request) && parsed && replyreason::carriedOut(done))
         return true;
-    refused(majorOpcode, minorOpcode, whyRefused(parsed, done, replyreason::Action::Write));
+    refused(asked, majorOpcode, minorOpcode, whyRefused(parsed, done, replyreason::Action::Write));
     return false;
 }
 
@@ -321,14 +302,15 @@ void MessageBrowserView::handleSelectMessageUser(const std::string& request, con
     addListedMessages(messages.message(), "MessageBrowserView: received messages");
 }
 
-void MessageBrowserView::handleInsertMessageFolder(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleInsertMessageFolder(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::InsertMessageFolderRequest insert;
     qelt::data::InsertMessageFolderReply inserted;
     const bool parsed = parse(inserted, reply);
     if (!parse(insert, request) || !parsed || !hasNewId(inserted, inserted.message_folder_id())) {
-        refused(
-            common::opcode::InsertMessageFolder, 1, whyRefused(parsed, inserted, replyreason::Action::Write));
+        refused(asked, common::opcode::InsertMessageFolder, 1,
+            whyRefused(parsed, inserted, replyreason::Action::Write));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -337,28 +319,30 @@ void MessageBrowserView::handleInsertMessageFolder(const std::string& request, c
     emit addMessageFolderItem(folder);
 }
 
-void MessageBrowserView::handleUpdateMessageFolder(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleUpdateMessageFolder(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateMessageFolderRequest update;
     if (!carriedOut<qelt::data::UpdateMessageFolderReply>(
-            request, reply, update, common::opcode::UpdateMessageFolder, 1))
+            request, reply, update, asked, common::opcode::UpdateMessageFolder, 1))
         return;
     utils::WaitCursor waitCursor(true);
     emit updateMessageFolderItem(update.message_folder());
     // After its own rename the folder is shown as the server stored it.
-    if (m_replyAsked) {
+    if (asked) {
         if (const std::optional<qelt::data::MessageFolder> stored
             = storedrecord::messageFolder(update.message_folder().message_folder_id()))
             emit updateMessageFolderItem(*stored);
     }
 }
 
-void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleDeleteMessageFolder(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageFolderRequest remove;
     qelt::data::DeleteMessageFolderReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessageFolder, 1, replyreason::reason(0, 0, nullptr));
+        refused(asked, common::opcode::DeleteMessageFolder, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -371,26 +355,28 @@ void MessageBrowserView::handleDeleteMessageFolder(const std::string& request, c
         showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
     } else {
         waitCursor.restore();
-        refused(
-            common::opcode::DeleteMessageFolder, 1, whyRefused(true, removed, replyreason::Action::Delete));
+        refused(asked, common::opcode::DeleteMessageFolder, 1,
+            whyRefused(true, removed, replyreason::Action::Delete));
     }
 }
 
-void MessageBrowserView::handleInsertMessage(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleInsertMessage(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;
     // No message 0 is listed or opened: only an insert that answers with the new id made one.
     const bool parsed = parse(inserted, reply);
     if (!parse(insert, request) || !parsed || !hasNewId(inserted, inserted.message_id())) {
-        refused(common::opcode::InsertMessage, 1, whyRefused(parsed, inserted, replyreason::Action::Write));
+        refused(asked, common::opcode::InsertMessage, 1,
+            whyRefused(parsed, inserted, replyreason::Action::Write));
         return;
     }
     utils::WaitCursor waitCursor(true);
     qelt::data::Message message = insert.message();
     message.set_message_id(inserted.message_id());
     emit addMessageItem(message);
-    if (!m_replyAsked)
+    if (!asked)
         return;
     qelt::data::OpenMessageRequest open;
     *open.mutable_message() = message;
@@ -398,12 +384,12 @@ void MessageBrowserView::handleInsertMessage(const std::string& request, const s
 }
 
 std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
-    const qelt::data::Message& moved) const
+    const qelt::data::Message& moved, const RequestLedger::Asked& asked) const
 {
     const bool received = messagewindow::Received(moved);
     const int target = MessageReader(moved).folderId();
     // After its own move the browser shows the message as the server stored it.
-    if (m_replyAsked) {
+    if (asked) {
         const std::optional<qelt::data::Message> stored = received
             ? storedrecord::receivedMessage(moved.message_id(), messagewindow::SessionUserId())
             : storedrecord::message(moved.message_id());
@@ -458,32 +444,35 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
     return std::nullopt;
 }
 
-void MessageBrowserView::handleMoveMessage(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleMoveMessage(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateMessageRequest update;
     if (!carriedOut<qelt::data::UpdateMessageReply>(
-            request, reply, update, common::opcode::UpdateMessage, -25))
+            request, reply, update, asked, common::opcode::UpdateMessage, -25))
         return;
     utils::WaitCursor waitCursor(true);
-    if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message()))
-        showMovedMessage(*message);
+    if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message(), asked))
+        showMovedMessage(*message, asked);
 }
 
-void MessageBrowserView::handleMoveMessageUser(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleMoveMessageUser(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateMessageUserRequest update;
     if (!carriedOut<qelt::data::UpdateMessageUserReply>(
-            request, reply, update, common::opcode::UpdateMessageUser, -25))
+            request, reply, update, asked, common::opcode::UpdateMessageUser, -25))
         return;
     utils::WaitCursor waitCursor(true);
     // The request names the recipient's copy without saying so; the list must see it as received.
     qelt::data::Message moved = update.message();
     moved.set_message_user_is_recipient(true);
-    if (const std::optional<qelt::data::Message> message = completeMovedMessage(moved))
-        showMovedMessage(*message);
+    if (const std::optional<qelt::data::Message> message = completeMovedMessage(moved, asked))
+        showMovedMessage(*message, asked);
 }
 
-void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
+void MessageBrowserView::showMovedMessage(
+    const qelt::data::Message& message, const RequestLedger::Asked& asked)
 {
     if (!m_listsEveryMessage) {
         emit moveMessageItem(message);
@@ -496,7 +485,7 @@ void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
         emit addMessageItem(message);
         return;
     }
-    if (m_replyAsked) {
+    if (asked) {
         m_mainPane->showStoredMessage(message);
         return;
     }
@@ -515,16 +504,18 @@ void MessageBrowserView::showMovedMessage(const qelt::data::Message& message)
     }
 }
 
-void MessageBrowserView::handleUpdateMessage(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleUpdateMessage(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateMessageRequest update;
-    if (!carriedOut<qelt::data::UpdateMessageReply>(request, reply, update, common::opcode::UpdateMessage, 1))
+    if (!carriedOut<qelt::data::UpdateMessageReply>(
+            request, reply, update, asked, common::opcode::UpdateMessage, 1))
         return;
     utils::WaitCursor waitCursor(true);
     emit updateMessageItem(update.message());
     // After its own save the row takes the message as the server stored it, with what other
     // sessions wrote in it since the listing.
-    if (m_replyAsked) {
+    if (asked) {
         if (const std::optional<qelt::data::Message> stored
             = storedrecord::message(update.message().message_id()))
             m_mainPane->showStoredMessage(*stored);
@@ -548,12 +539,13 @@ void MessageBrowserView::handleUpdateMessage(const std::string& request, const s
     }
 }
 
-void MessageBrowserView::handleDeleteMessage(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleDeleteMessage(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageRequest remove;
     qelt::data::DeleteMessageReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessage, 1, replyreason::reason(0, 0, nullptr));
+        refused(asked, common::opcode::DeleteMessage, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     if (!replyreason::carriedOut(removed)) {
@@ -562,7 +554,8 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
         if (referenced(removed))
             showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
         else
-            refused(common::opcode::DeleteMessage, 1, whyRefused(true, removed, replyreason::Action::Delete));
+            refused(asked, common::opcode::DeleteMessage, 1,
+                whyRefused(true, removed, replyreason::Action::Delete));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -570,12 +563,13 @@ void MessageBrowserView::handleDeleteMessage(const std::string& request, const s
     setMode(modeMessageDeleted);
 }
 
-void MessageBrowserView::handleDeleteMessageUser(const std::string& request, const std::string& reply)
+void MessageBrowserView::handleDeleteMessageUser(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageUserRequest remove;
     qelt::data::DeleteMessageUserReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(common::opcode::DeleteMessageUser, 1, replyreason::reason(0, 0, nullptr));
+        refused(asked, common::opcode::DeleteMessageUser, 1, replyreason::reason(0, 0, nullptr));
         return;
     }
     // The message editor removes recipients with the same request; only the removal of the
@@ -591,6 +585,7 @@ void MessageBrowserView::handleDeleteMessageUser(const std::string& request, con
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     } else {
         waitCursor.restore();
-        refused(common::opcode::DeleteMessageUser, 1, whyRefused(true, removed, replyreason::Action::Delete));
+        refused(asked, common::opcode::DeleteMessageUser, 1,
+            whyRefused(true, removed, replyreason::Action::Delete));
     }
 }

@@ -179,29 +179,7 @@ MessageEditorView::~MessageEditorView()
 
 bool MessageEditorView::isActiveView() const
 {
-    return m_replyAsked;
-}
-
-bool MessageEditorView::takeDeleteAsked(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
-{
-    if (majorOpcode != common::opcode::DeleteMessage || minorOpcode != 1 || m_deleteAsked.empty()
-        || m_deleteAsked != request)
-        return false;
-    m_deleteAsked.clear();
-    return true;
-}
-
-bool MessageEditorView::takeAsked(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
-{
-    const auto asked = std::find_if(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
-        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == request;
-    });
-    if (asked == m_asked.end())
-        return false;
-    m_asked.erase(asked);
-    return true;
+    return requests().waits(common::opcode::DeleteMessage);
 }
 
 void MessageEditorView::connectSignals()
@@ -739,28 +717,11 @@ bool MessageEditorView::storeMessage(
         change->set_message_subject(*subject);
     if (body)
         change->set_message_body(*body);
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
     // A request made while another exchange runs goes out once that one has ended: its reply,
-    // which comes later, is still this window's.
-    const bool held = MessageDispatcher::exchanging();
-    const QPointer<MessageEditorView> guard(this);
-    m_storeAsked = messagewindow::Unstamped(payload);
-    m_stored = false;
-    {
-        // A close that comes while the reply is awaited waits for it.
-        const OwnExchange inFlight(this);
-        emit deliverRequest(common::opcode::UpdateMessage, 1, payload);
-    }
-    if (!guard)
-        return false;
-    // The bus delivers the reply before it returns, unless the request waits for an exchange
-    // under way; a save that got no reply at all (the exchange broke after the server read it)
-    // failed without one.
-    if (!held && takeStoreAsked(1, payload))
-        serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::noReply());
-    return m_stored;
+    // which comes later, is still this window's, and is judged when it comes. A save that got
+    // no reply at all (the exchange broke after the server read it) failed without one.
+    const RequestLedger::Sent sent = requests().send(common::opcode::UpdateMessage, 1, request);
+    return sent.outcome == RequestLedger::Outcome::Answered && sent.failure.isEmpty();
 }
 
 void MessageEditorView::send()
@@ -792,8 +753,6 @@ void MessageEditorView::discard()
     qelt::data::DeleteMessageRequest request;
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
-    if (!request.SerializeToString(&m_deleteAsked))
-        m_deleteAsked.clear();
     sendRequest(common::opcode::DeleteMessage, 1, request);
     if (!m_messageDeleted)
         document->setModified(modified);

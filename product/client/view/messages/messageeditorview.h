@@ -4,6 +4,7 @@
 
 #include "gui/editor/messageeditor.h"
 #include "gui/editor/texteditorview.h"
+#include "gui/window/requestledger.h"
 
 #include "message3.pb.h"
 #include "user3.pb.h"
@@ -68,7 +69,8 @@ public:
 
     const qelt::data::Message& getMessage() const { return m_message; }
 
-    // True while the reply to the delete this window sent is handled.
+    // True while the delete of its message that this window sent is on its way: its reply has
+    // not come, or is being judged.
     bool isActiveView() const;
 
 signals:
@@ -141,18 +143,23 @@ private:
     void initializeMessageReader();
     void displayMessageParentChain();
     void handleUpdateMessage(
-        int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply);
-    void handleDeleteMessageDocument(int majorOpcode, int minorOpcode, const std::string& request,
-        const std::string& reply, common::Ercode majorErcode, common::Ercode minorErcode);
-    void handleDeleteMessage(const std::string& request, const std::string& reply);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleDeleteMessageDocument(const std::string& request, const std::string& reply,
+        common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked);
+    void handleDeleteMessage(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void handleDeleteMessageError(
-        const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
+        int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked);
+    // The server did not store this window's own update: it says why, once, and its sender
+    // learns it.
+    void storeRefused(const RequestLedger::Request& asked, const QString& reason);
     // The delete of this window's message that it sent was refused: it says why, once.
-    void deleteRefused(const qelt::data::DeleteMessageReply& reply, const QString& reason);
+    void deleteRefused(const RequestLedger::Asked& asked, const qelt::data::DeleteMessageReply& reply,
+        const QString& reason);
     // Counts a refused change of the message's recipients or attachments, and keeps why.
     template <typename Request, typename Reply>
-    void judgeChange(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        const std::string& reply, common::Ercode majorErcode, common::Ercode minorErcode);
+    void judgeChange(const std::string& request, const std::string& reply, common::Ercode majorErcode,
+        common::Ercode minorErcode, const RequestLedger::Asked& asked);
     // Tells, once, that the changes of the recipients or attachments counted were refused, and why.
     void tellRefusedChanges(const QString& text);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
@@ -177,46 +184,17 @@ private:
     // Lends the document through one key of the key check; why the server did not create it, or
     // empty when it did.
     QString insertDocumentKey(const qelt::data::DocumentKey& key);
-    // Takes the reply to the key check's insert on its way.
+    // Tells the key check why the server did not carry out its insert, from the reply to it.
     void judgeDocumentKeyInsert(
-        const std::string& request, int majorErcode, int minorErcode, const std::string& reply);
-
-    // The delete this window sent and waits for, empty when none; and while a reply is handled,
-    // whether it is the reply to that delete.
-    std::string m_deleteAsked;
-    bool m_replyAsked = false;
-    bool takeDeleteAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
-    // Whether the update is the one this window sent and waits for; it waits no longer then.
-    bool takeStoreAsked(common::Opcode minorOpcode, const std::string& request);
-    // A request of this window's own (sendRequest) until its reply is in: whether the reply
-    // answers one, which then waits no longer.
-    struct AskedRequest
-    {
-        common::Opcode majorOpcode;
-        common::Opcode minorOpcode;
-        std::string request;
-    };
-    std::vector<AskedRequest> m_asked;
-    bool takeAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+        int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked);
 
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
-    // This window's own update while it is on its way, without the gateway's stamp, and whether
-    // the server stored it.
-    std::optional<std::string> m_storeAsked;
-    bool m_stored = false;
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice, and why the first of them was.
     int m_refusedChanges = 0;
     QString m_refusalReason;
-    // The key check's document-key insert on its way, and why it was not carried out.
-    struct PendingKeyInsert
-    {
-        std::string request;
-        QString failure;
-    };
-    std::optional<PendingKeyInsert> m_keyInsert;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;

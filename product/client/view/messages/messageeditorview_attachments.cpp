@@ -120,24 +120,21 @@ QString MessageEditorView::insertDocumentKey(const qelt::data::DocumentKey& key)
     std::string payload;
     if (!request.SerializeToString(&payload))
         return replyreason::reason(0, 0, nullptr);
-    // The bus delivers the reply before it returns; an insert still waiting then got none.
-    m_keyInsert = PendingKeyInsert {payload, replyreason::noReply()};
-    const QPointer<MessageEditorView> alive(this);
-    emit deliverRequest(common::opcode::InsertDocumentKey, 1, payload);
-    if (!alive)
+    // An insert that could not go out now, or whose reply comes only after this returned, is
+    // not known to be done.
+    const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocumentKey, 1, payload);
+    if (sent.outcome == RequestLedger::Outcome::Gone)
         return QString();
-    const QString failure = m_keyInsert ? m_keyInsert->failure : replyreason::noReply();
-    m_keyInsert.reset();
-    return failure;
+    return sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
 }
 
 void MessageEditorView::judgeDocumentKeyInsert(
-    const std::string& request, int majorErcode, int minorErcode, const std::string& reply)
+    int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
 {
-    if (!m_keyInsert || m_keyInsert->request != request)
+    if (!asked)
         return;
     qelt::data::InsertDocumentKeyReply inserted;
-    m_keyInsert->failure = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
+    requests().settle(*asked, replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted));
 }
 
 void MessageEditorView::attachDocument()
@@ -179,16 +176,14 @@ void MessageEditorView::detachDocument()
     }
 }
 
-void MessageEditorView::handleDeleteMessageDocument(
-    int majorOpcode, int minorOpcode, const std::string& request, const std::string& reply,
-    common::Ercode majorErcode, common::Ercode minorErcode)
+void MessageEditorView::handleDeleteMessageDocument(const std::string& request, const std::string& reply,
+    common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageDocumentRequest detach;
     qelt::data::DeleteMessageDocumentReply detached;
     if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
         return;
     // A refusal is told by the window that asked.
-    const bool asked = takeAsked(majorOpcode, minorOpcode, request);
     if (const QString why
         = replyreason::whyNotDone(majorErcode, minorErcode, reply, detached, replyreason::Action::Delete);
         !why.isEmpty()) {

@@ -28,28 +28,6 @@ template <typename Request>
 void MessageEditorView::sendRequest(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request)
 {
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return;
-    // Made while another exchange runs, a request is sent once that one has ended, and its reply
-    // comes later; any other is answered before the emit returns, or not at all.
-    const bool held = MessageDispatcher::exchanging();
-    m_asked.push_back({majorOpcode, minorOpcode, payload});
-    const QPointer<MessageEditorView> guard(this);
-    {
-        // A close that comes while the reply is awaited waits for it.
-        const OwnExchange inFlight(this);
-        emit deliverRequest(majorOpcode, minorOpcode, payload);
-    }
-    if (!guard || held)
-        return;
-    // One still asked for got no reply at all (the exchange broke off after the server read it):
-    // it failed as one without a reply does.
-    const bool unanswered = std::any_of(m_asked.begin(), m_asked.end(), [&](const AskedRequest& sent) {
-        return sent.majorOpcode == majorOpcode && sent.minorOpcode == minorOpcode && sent.request == payload;
-    });
-    if (unanswered) {
-        processError(majorOpcode, minorOpcode, payload, -1, 1, std::string());
-        takeAsked(majorOpcode, minorOpcode, payload);
-    }
+    // The reply is judged by processReply or processError, and so is a reply that does not come.
+    requests().send(majorOpcode, minorOpcode, request);
 }

@@ -20,7 +20,6 @@
 #include "updatemessagerequest3.pb.h"
 
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextDocument>
 
@@ -54,60 +53,58 @@ int changedMessageId(const qelt::data::InsertMessageDocumentRequest& request)
 void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, minorOpcode, request));
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, reply, 0, 0);
+        handleDeleteMessageDocument(request, reply, 0, 0, asked);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
-        judgeDocumentKeyInsert(request, 0, 0, reply);
+        judgeDocumentKeyInsert(0, 0, reply, asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            majorOpcode, minorOpcode, request, reply, 0, 0);
+            request, reply, 0, 0, asked);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
         judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            majorOpcode, minorOpcode, request, reply, 0, 0);
+            request, reply, 0, 0, asked);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            majorOpcode, minorOpcode, request, reply, 0, 0);
+            request, reply, 0, 0, asked);
     else if (majorOpcode == common::opcode::UpdateMessage)
-        handleUpdateMessage(majorOpcode, minorOpcode, request, reply);
+        handleUpdateMessage(request, reply, asked);
     else if (majorOpcode == common::opcode::DeleteMessage)
-        handleDeleteMessage(request, reply);
+        handleDeleteMessage(request, reply, asked);
 }
 
 void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeDeleteAsked(majorOpcode, minorOpcode, request));
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (majorOpcode == common::opcode::DeleteMessage)
-        handleDeleteMessageError(request, majorErcode, minorErcode, reply);
+        handleDeleteMessageError(majorErcode, minorErcode, reply, asked);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
-        judgeDocumentKeyInsert(request, majorErcode, minorErcode, reply);
+        judgeDocumentKeyInsert(majorErcode, minorErcode, reply, asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            majorOpcode, minorOpcode, request, reply, majorErcode, minorErcode);
+            request, reply, majorErcode, minorErcode, asked);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
         judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            majorOpcode, minorOpcode, request, reply, majorErcode, minorErcode);
+            request, reply, majorErcode, minorErcode, asked);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
         judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            majorOpcode, minorOpcode, request, reply, majorErcode, minorErcode);
+            request, reply, majorErcode, minorErcode, asked);
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(majorOpcode, minorOpcode, request, std::string(), majorErcode, minorErcode);
-    else if (majorOpcode == common::opcode::UpdateMessage && takeStoreAsked(minorOpcode, request))
-        serverreply::ShowRefusal(
-            this, tr("MessageNotSavedWarning"), replyreason::reason(majorErcode, minorErcode, nullptr));
+        handleDeleteMessageDocument(request, std::string(), majorErcode, minorErcode, asked);
+    else if (majorOpcode == common::opcode::UpdateMessage && asked)
+        storeRefused(*asked, replyreason::reason(majorErcode, minorErcode, nullptr));
 }
 
 template <typename Request, typename Reply>
-void MessageEditorView::judgeChange(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply, common::Ercode majorErcode, common::Ercode minorErcode)
+void MessageEditorView::judgeChange(const std::string& request, const std::string& reply,
+    common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked)
 {
     Request change;
     Reply outcome;
     // Only a change this window asked for counts against its recipients or attachments.
-    if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id()
-        || !takeAsked(majorOpcode, minorOpcode, request))
+    if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id() || !asked)
         return;
     const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, outcome);
     if (why.isEmpty())
@@ -124,16 +121,14 @@ void MessageEditorView::tellRefusedChanges(const QString& text)
         serverreply::ShowRefusal(this, text, reason);
 }
 
-bool MessageEditorView::takeStoreAsked(common::Opcode minorOpcode, const std::string& request)
+void MessageEditorView::storeRefused(const RequestLedger::Request& asked, const QString& reason)
 {
-    if (!m_storeAsked || minorOpcode != 1 || messagewindow::Unstamped(request) != *m_storeAsked)
-        return false;
-    m_storeAsked.reset();
-    return true;
+    requests().settle(asked, reason);
+    serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), reason);
 }
 
 void MessageEditorView::handleUpdateMessage(
-    int, int minorOpcode, const std::string& request, const std::string& reply)
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateMessageRequest update;
     if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
@@ -142,12 +137,11 @@ void MessageEditorView::handleUpdateMessage(
     const QString why = replyreason::whyNotDone(0, 0, reply, updated);
     const bool stored = why.isEmpty();
     QTextDocument* document = m_editor->document();
-    if (takeStoreAsked(minorOpcode, request)) {
+    if (asked) {
         if (!stored) {
-            serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), why);
+            storeRefused(*asked, why);
             return;
         }
-        m_stored = true;
         // The window shows the message as the server stored it, with what other sessions wrote
         // in it since it opened; when it cannot be read, what this window wrote is put over its
         // copy.
@@ -177,7 +171,8 @@ void MessageEditorView::handleUpdateMessage(
     modificationChanged(document->isModified());
 }
 
-void MessageEditorView::handleDeleteMessage(const std::string& request, const std::string& reply)
+void MessageEditorView::handleDeleteMessage(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageRequest remove;
     qelt::data::DeleteMessageReply removed;
@@ -187,22 +182,23 @@ void MessageEditorView::handleDeleteMessage(const std::string& request, const st
     if (why.isEmpty())
         m_messageDeleted = true;
     else
-        deleteRefused(removed, why);
+        deleteRefused(asked, removed, why);
 }
 
 void MessageEditorView::handleDeleteMessageError(
-    const std::string&, int majorErcode, int minorErcode, const std::string& reply)
+    int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageReply refusal;
     if (!refusal.ParseFromString(reply))
         refusal.Clear();
     deleteRefused(
-        refusal, replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete));
+        asked, refusal, replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete));
 }
 
-void MessageEditorView::deleteRefused(const qelt::data::DeleteMessageReply& reply, const QString& reason)
+void MessageEditorView::deleteRefused(
+    const RequestLedger::Asked& asked, const qelt::data::DeleteMessageReply& reply, const QString& reason)
 {
-    if (!isActiveView())
+    if (!asked)
         return;
     if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);

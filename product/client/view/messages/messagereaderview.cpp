@@ -35,9 +35,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -360,18 +358,9 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     std::string payload;
     if (request.SerializeToString(&payload)) {
         m_answerCreated = false;
-        m_answerAsked = payload;
-        const bool deferred = MessageDispatcher::exchanging();
-        const QPointer<MessageReaderView> alive(this);
-        emit deliverRequest(common::opcode::InsertMessage, 1, payload);
-        if (!alive)
+        if (requests().send(common::opcode::InsertMessage, 1, payload).outcome
+            == RequestLedger::Outcome::Gone)
             return;
-        // An answer still asked for got no reply at all: the exchange broke after the server
-        // read it.
-        if (!deferred && takeAnswerAsked(common::opcode::InsertMessage, 1, payload)) {
-            const QScopedValueRollback<bool> asked(m_replyAsked, true);
-            answerRefused(replyreason::noReply());
-        }
         // A refused answer leaves the message open, so the user can try again.
         if (!m_answerCreated)
             return;
@@ -379,52 +368,43 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     close();
 }
 
-bool MessageReaderView::takeAnswerAsked(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
-{
-    if (majorOpcode != common::opcode::InsertMessage || minorOpcode != 1 || m_answerAsked.empty()
-        || m_answerAsked != request)
-        return false;
-    m_answerAsked.clear();
-    return true;
-}
-
 void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, minorOpcode, request));
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (majorOpcode == common::opcode::InsertMessage)
-        handleInsertMessage(request, reply);
+        handleInsertMessage(request, reply, asked);
 }
 
 void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
 {
-    const QScopedValueRollback<bool> asked(m_replyAsked, takeAnswerAsked(majorOpcode, minorOpcode, request));
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (majorOpcode == common::opcode::InsertMessage)
-        answerRefused(replyreason::reason(majorErcode, minorErcode, nullptr));
+        answerRefused(asked, replyreason::reason(majorErcode, minorErcode, nullptr));
 }
 
-void MessageReaderView::answerRefused(const QString& reason)
+void MessageReaderView::answerRefused(const RequestLedger::Asked& asked, const QString& reason)
 {
-    if (m_replyAsked)
+    if (asked)
         serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), reason);
 }
 
-void MessageReaderView::handleInsertMessage(const std::string& request, const std::string& reply)
+void MessageReaderView::handleInsertMessage(
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
-    if (!m_replyAsked)
+    if (!asked)
         return;
     qelt::data::InsertMessageRequest insert;
     qelt::data::InsertMessageReply inserted;
     // Only an insert that answers with the new id made a message to open: never message 0.
     if (!insert.ParseFromString(request)) {
-        answerRefused(replyreason::reason(0, 0, nullptr));
+        answerRefused(asked, replyreason::reason(0, 0, nullptr));
         return;
     }
     if (QString why = replyreason::whyNotDone(0, 0, reply, inserted);
         !why.isEmpty() || inserted.message_id() == 0) {
-        answerRefused(why.isEmpty() ? replyreason::reason(0, 0, &inserted.sql_diag_rec()) : why);
+        answerRefused(asked, why.isEmpty() ? replyreason::reason(0, 0, &inserted.sql_diag_rec()) : why);
         return;
     }
     m_answerCreated = true;

@@ -3,6 +3,7 @@
 #include "messagereadermixin.h"
 
 #include "gui/window/abstractviewwindow.h"
+#include "gui/window/requestledger.h"
 
 #include "message3.pb.h"
 
@@ -77,16 +78,10 @@ private:
     void connectSignals();
     void openDocument(const qelt::data::Document& document);
     void answer(qelt::data::Message_rfield relation);
-    void handleInsertMessage(const std::string& request, const std::string& reply);
-    // True, once, for the reply to the answer this window sent.
-    bool takeAnswerAsked(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    void handleInsertMessage(
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     // The answer this window sent was not created: it says so, once.
-    void answerRefused(const QString& reason);
-
-    // The answer this window sent and waits for, empty when none; and while a reply is handled,
-    // whether it is the reply to that answer.
-    std::string m_answerAsked;
-    bool m_replyAsked = false;
+    void answerRefused(const RequestLedger::Asked& asked, const QString& reason);
 
     qelt::data::Message m_message;
     // Set when the server created the answer this window sent; it then closes.

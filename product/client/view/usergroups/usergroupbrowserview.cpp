@@ -363,16 +363,14 @@ QString UserGroupBrowserView::sendRequest(common::Opcode opcode, const google::p
     std::string payload;
     if (!request.SerializeToString(&payload))
         return replyreason::reason(0, 0, nullptr);
-    // A message box of a reply handler runs an event loop in which the window may close.
-    const QPointer<UserGroupBrowserView> guard(this);
-    m_pending = Pending {opcode, payload, false, QString()};
-    emit deliverRequest(opcode, 1, payload);
-    if (!guard)
+    // A message box of a reply handler runs an event loop in which the window may close. A
+    // request whose reply never came back (it broke off after its header) is judged by
+    // handleReply as one without a reply; one that could not go out now, or whose reply comes
+    // only after this returned, is not known to be done.
+    const RequestLedger::Sent sent = requests().send(opcode, 1, payload);
+    if (sent.outcome == RequestLedger::Outcome::Gone)
         return QString();
-    // A request whose reply never came back (it broke off after its header) got no reply.
-    const Pending pending = m_pending.value_or(Pending {opcode, payload, false, QString()});
-    m_pending.reset();
-    return pending.answered ? pending.failure : replyreason::noReply();
+    return sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
 }
 
 void UserGroupBrowserView::newUserGroup()
@@ -512,9 +510,7 @@ void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcod
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // The window sends its requests with the tag 1.
-    const bool asked = m_pending && !m_pending->answered && m_pending->opcode == majorOpcode
-        && minorOpcode == 1 && m_pending->request == request;
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     QString failure;
     if (majorErcode != 0 || minorErcode != 0) {
         failure = replyreason::reason(majorErcode, minorErcode, nullptr,
@@ -528,7 +524,7 @@ void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcod
             userGroupInserted(request, reply, failure);
             break;
         case common::opcode::UpdateUserGroup:
-            userGroupUpdated(request, reply, failure, asked);
+            userGroupUpdated(request, reply, failure, asked.has_value());
             break;
         case common::opcode::DeleteUserGroup:
             userGroupDeleted(request, reply, failure);
@@ -543,10 +539,8 @@ void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcod
             return;
         }
     }
-    if (asked) {
-        m_pending->answered = true;
-        m_pending->failure = failure;
-    }
+    if (asked)
+        requests().settle(*asked, failure);
 }
 
 void UserGroupBrowserView::userGroupInserted(

@@ -123,13 +123,4 @@ private:
 
     // The group whose members the main pane lists; none while it lists nobody's.
     std::optional<int> m_listedUserGroupId;
-    // While this window waits for the reply to its request: the request, and what became of it.
-    struct Pending
-    {
-        common::Opcode opcode;
-        std::string request;
-        bool answered = false;
-        QString failure;
-    };
-    std::optional<Pending> m_pending;
 };
