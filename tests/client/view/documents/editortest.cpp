@@ -19,6 +19,7 @@
 
 #include "support/modaldriver.h"
 #include "support/server/replygate.h"
+#include "support/waituntil.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -1224,8 +1225,7 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         if (guard && round.close == Close::AfterTheSave)
             closeFromTheWindowManager(guard);
         gate->open();
-        for (int turn = 0; turn < 100 && guard && guard->isVisible(); ++turn)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        talvessa::test::waitUntil([&] { return !guard || !guard->isVisible(); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_server.setFrameHook({});
 

@@ -13,11 +13,11 @@
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
+#include "support/waituntil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -285,8 +285,7 @@ TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
 
     clickHomeFolder(m_browser);
     gate.open();
-    for (int turn = 0; turn < 100 && m_store.folderNamed("Old") != 0; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    talvessa::test::waitUntil([&] { return m_store.folderNamed("Old") == 0; });
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(driver.verify());

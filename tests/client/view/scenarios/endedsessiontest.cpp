@@ -17,6 +17,7 @@
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
+#include "support/waituntil.h"
 
 #include "document3.pb.h"
 #include "message3.pb.h"
@@ -59,8 +60,7 @@ void endSessionOnTheServer(TestServer& server)
 // Runs the event loop until the driver has given every answer, and deletes what was closed.
 void answerAll(ModalDriver& driver)
 {
-    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&driver] { return driver.pendingAnswers() == 0; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

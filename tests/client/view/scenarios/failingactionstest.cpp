@@ -20,6 +20,7 @@
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
+#include "support/waituntil.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
@@ -428,8 +429,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         a.answerFirst(driver);
     driver.next().press(QDialogButtonBox::Ok);
     a.act(*this, window);
-    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&driver] { return driver.pendingAnswers() == 0; });
     m_server.setFrameHook({});
 
     EXPECT_TRUE(driver.verify());
