@@ -14,6 +14,7 @@
 #include "gui/settings.h"
 
 #include "support/modaldriver.h"
+#include "support/waituntil.h"
 
 #include "message3.pb.h"
 #include "openmessagerequest3.pb.h"
@@ -340,7 +341,14 @@ TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInT
     ASSERT_EQ(list->topLevelItemCount(), 3);
     // The names of the recipients are read after the listing; the columns are fitted once
     // events run.
-    QTest::qWait(50);
+    waitUntil([list] {
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty())
+                return false;
+        }
+        return true;
+    });
+    waitForPostedEvents();
     QCoreApplication::processEvents();
 
     const QHeaderView* header = list->header();
