@@ -15,6 +15,7 @@
 
 #include "support/modaldriver.h"
 #include "support/waituntil.h"
+#include "support/windowplace.h"
 
 #include "message3.pb.h"
 #include "openmessagerequest3.pb.h"
@@ -441,7 +442,8 @@ protected:
             // The frame's size is known once the window manager has reparented the window.
             EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 2000))
                 << "the window manager framed no window";
-            QTest::qWait(100);
+            // Where it stands is known once the X server holds it where Qt believes it is.
+            waitUntilPlaced(window);
         }
         QCoreApplication::processEvents();
     }

@@ -14,6 +14,7 @@
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
+#include "support/windowplace.h"
 
 #include "client/component/exchangeprogressdialog.h"
 
@@ -63,6 +64,7 @@ void answerTheWaitWithCancel(ModalDriver& driver, bool& stillWaiting)
     driver.next()
         .run(
             [&stillWaiting](QWidget* dialog) {
+                // Time passes on purpose: nothing but Cancel may end the wait.
                 QTest::qWait(1500);
                 stillWaiting = dialog->isVisible();
             },
@@ -340,7 +342,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser));
         ASSERT_TRUE(
             QTest::qWaitFor([this] { return m_browser->frameGeometry() != m_browser->geometry(); }, 2000));
-        QTest::qWait(200);
+        // The window manager moves the window in its own time.
+        talvessa::test::waitUntilPlaced(m_browser);
     }
 
     // The centre of the home folder's entry on the screen.
@@ -369,7 +372,8 @@ TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
     const QPoint home = homeFolderOnScreen();
     ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(home.x()), std::to_string(home.y())}))
         << "xdotool is needed to click as a person does";
-    // What the pointer's arrival starts (hover, a tooltip) is over before the first click.
+    // What the pointer's arrival starts (hover, a tooltip) is over before the first click: time
+    // passes on purpose, so that the click finds the client idle.
     QTest::qWait(1500);
     PressAndDialog seen(m_browser->sidePane()->viewport());
     const pid_t server = static_cast<pid_t>(m_app.pid());
@@ -451,7 +455,7 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
                     // The window manager frames the dialog once it has mapped it.
                     EXPECT_TRUE(
                         QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 3000));
-                    QTest::qWait(200);
+                    talvessa::test::waitUntilPlaced(dialog);
                     frame = dialog->frameGeometry();
                     // The caption as the window manager reads it.
                     QProcess xprop;
