@@ -9,6 +9,7 @@
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
+#include "support/waituntil.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -216,7 +217,8 @@ TEST_F(HandedOff, CancelEndsTheExchangeAtOnceAsNoReply)
     server.setFault(Fault::Silence);
     bool cancelled = false;
     waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) {
-        // The request has reached the server, which stays silent.
+        // The request has reached the server, which stays silent: time passes on purpose.
+        talvessa::test::pollUntil([this] { return !server.requests().empty(); });
         EXPECT_FALSE(TestWaiter::waitUntilFinished(exchange, 200ms));
         EXPECT_EQ(exchange.serverName(), TestServer::host());
         cancelled = waiter.cancel(exchange);

@@ -99,3 +99,12 @@ TEST(WaitForPostedEvents, DeliversWhatWasPostedBeforeIt)
     EXPECT_TRUE(talvessa::test::waitForPostedEvents());
     EXPECT_EQ(delivered, (std::vector<int> {0, 1, 2}));
 }
+
+TEST(PollUntil, ReturnsOnceAnotherThreadMakesTheConditionTrueAndGivesUpAtItsLimit)
+{
+    std::atomic<bool> set {false};
+    std::thread other([&set] { set = true; });
+    EXPECT_TRUE(talvessa::test::pollUntil([&set] { return set.load(); }));
+    other.join();
+    EXPECT_FALSE(talvessa::test::pollUntil([] { return false; }, std::chrono::milliseconds(20)));
+}

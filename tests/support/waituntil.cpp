@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <thread>
+
 namespace talvessa::test {
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
@@ -32,6 +34,17 @@ bool waitForPostedEvents(std::chrono::milliseconds limit)
     QMetaObject::invokeMethod(
         &marker, [&reached] { reached = true; }, Qt::QueuedConnection);
     return waitUntil([&reached] { return reached; }, limit);
+}
+
+bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace talvessa::test

@@ -7,9 +7,8 @@ namespace talvessa::test {
 
 // Runs the calling thread's event loop until the condition holds, checking it after every event
 // and at least every few milliseconds, for the time given at most; true when the condition holds.
-// The loop runs as the program's would: deferred deletes wait for the caller, as they do after
-// QCoreApplication::processEvents(). The limit is a guard against a hang, not a time the test
-// relies on.
+// Unlike QTest::qWaitFor(), it delivers no deferred delete that QCoreApplication::processEvents()
+// would not. The limit is a guard against a hang, not a time the test relies on.
 bool waitUntil(
     const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
@@ -17,5 +16,11 @@ bool waitUntil(
 // true when it was in time. A positive sign that a queued step has been carried out, for a test
 // that checks that the step changed nothing.
 bool waitForPostedEvents(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Looks at the condition every millisecond until it holds, for the time given at most, without
+// running the event loop: for a thread that must not run it (an exchange's waiter, a thread
+// apart from the client); true when the condition holds.
+bool pollUntil(
+    const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 } // namespace talvessa::test

@@ -14,6 +14,7 @@
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
+#include "support/waituntil.h"
 #include "support/windowplace.h"
 
 #include "client/component/exchangeprogressdialog.h"
@@ -118,11 +119,11 @@ public:
     QByteArray stop() const
     {
         signal(SIGSTOP);
-        QByteArray now = state();
-        for (int i = 0; i < 10000 && now != "T" && now != "Z" && now != "X" && !now.isEmpty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QByteArray now;
+        talvessa::test::pollUntil([&] {
             now = state();
-        }
+            return now == "T" || now == "Z" || now == "X" || now.isEmpty();
+        });
         return now;
     }
 
@@ -389,9 +390,7 @@ TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
         // the server go on, which ends the wait.
         std::thread person([&] {
             clicked = xdotool({"click", "1"});
-            const auto giveUp = Clock::now() + std::chrono::seconds(3);
-            while (seen.exposedAt == 0 && Clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            talvessa::test::pollUntil([&] { return seen.exposedAt != 0; }, std::chrono::seconds(3));
             ::kill(server, SIGCONT);
             done = true;
         });
