@@ -4,6 +4,7 @@
 #include "client/view/console/consoleview.h"
 
 #include "support/logcapture.h"
+#include "support/printers.h"
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"
 
@@ -17,18 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
 #include <string>
 
 class QAction;
 class QMessageBox;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace talvessa::test {
 

@@ -5,6 +5,7 @@
 
 #include "core/proxy/keyclock.h"
 
+#include "support/printers.h"
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"
 
@@ -23,7 +24,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,11 +31,6 @@ class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace keystest {
 
