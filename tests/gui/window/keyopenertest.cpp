@@ -13,6 +13,7 @@
 #include "gui/shippedtranslation.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 #include "support/server/testserver.h"
 
 #include "documentkey3.pb.h"
@@ -57,17 +58,6 @@ QString keypad(const char* id)
 {
     return QCoreApplication::translate("PasscodeDialog", id).trimmed();
 }
-
-// Wednesday 13 March 2024, 10:00 UTC, on every clock the validators read.
-class PinnedClock : public KeyClock
-{
-public:
-    boost::gregorian::date localDay() const override { return boost::gregorian::date(2024, 3, 13); }
-    boost::posix_time::ptime universalTime() const override
-    {
-        return boost::posix_time::ptime(localDay(), boost::posix_time::hours(10));
-    }
-};
 
 struct SentRequest
 {
@@ -171,7 +161,10 @@ protected:
 
     talvessa::test::ShippedTranslation english;
     talvessa::test::TestServer server;
-    PinnedClock clock;
+    // Wednesday 13 March 2024, 10:00 UTC, on every clock the validators read.
+    talvessa::test::PinnedKeyClock clock {
+        boost::posix_time::ptime(boost::gregorian::date(2024, 3, 13), boost::posix_time::hours(10)),
+        boost::gregorian::date(2024, 3, 13)};
     RecordingWindow window;
     ModalDriver driver;
 };

@@ -11,6 +11,7 @@
 #include "core/proxy/keyclock.h"
 
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 #include "network/messagedispatcher.h"
 #include "support/server/clientsession.h"
 
@@ -68,7 +69,10 @@ protected:
         return window->findChild<QAction*>(QLatin1String(name));
     }
 
-    keystest::PinnedClock m_clock;
+    // Wednesday 2026-06-17 12:00:00 UTC.
+    talvessa::test::PinnedKeyClock m_clock {
+        boost::posix_time::ptime(boost::gregorian::date(2026, 6, 17), boost::posix_time::hours(12)),
+        boost::gregorian::date(2026, 6, 17)};
 };
 
 } // namespace

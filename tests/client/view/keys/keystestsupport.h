@@ -34,17 +34,6 @@ class QWidget;
 
 namespace keystest {
 
-// A key clock pinned to one moment: Wednesday 2026-06-17 12:00:00 UTC by default.
-class PinnedClock : public KeyClock
-{
-public:
-    boost::gregorian::date localDay() const override { return m_day; }
-    boost::posix_time::ptime universalTime() const override { return m_now; }
-
-    boost::gregorian::date m_day {2026, 6, 17};
-    boost::posix_time::ptime m_now {boost::gregorian::date(2026, 6, 17), boost::posix_time::hours(12)};
-};
-
 // A holder record with the three names.
 qelt::data::User user(
     int id, const std::string& last, const std::string& first, const std::string& middle = {});

@@ -11,6 +11,7 @@
 #include "core/proxy/keyclock.h"
 
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 
 #include "document3.pb.h"
 #include "securitydescriptor3.pb.h"
@@ -92,15 +93,6 @@ std::vector<ModalSite> keySites();
 std::vector<ModalSite> messageSites();
 std::vector<ModalSite> userGroupSites();
 
-// The key clock the session countdowns read: pinned, moved on by the rows.
-class PinnedKeyClock : public KeyClock
-{
-public:
-    boost::posix_time::ptime universalTime() const override { return m_now; }
-
-    boost::posix_time::ptime m_now;
-};
-
 // The scenario fixture with what the rows share: a pinned key clock, the windows they open and
 // the ways to close them.
 class WindowCloseFixture : public ScenarioFixture
@@ -178,6 +170,7 @@ public:
     std::vector<int> writesFrom(std::size_t first) const;
     std::size_t requestCount() const;
 
+    // The key clock the session countdowns read: pinned, moved on by the rows.
     PinnedKeyClock m_clock;
 };
 
