@@ -5,6 +5,7 @@
 
 #include "support/logcapture.h"
 #include "support/printers.h"
+#include "support/records/securitydescriptors.h"
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"
 
@@ -87,9 +88,5 @@ protected:
     std::unique_ptr<ApplicationComponent> m_component;
     QPointer<ConsoleView> m_console;
 };
-
-// Terms that never stand in the way: switched on every month, weekday and hour, expiring never,
-// granting permissions, with the given session duration in seconds (0: none).
-qelt::data::SecurityDescriptor openDescriptor(int permissions, int sessionDuration = 0);
 
 } // namespace talvessa::test

@@ -14,11 +14,11 @@
 #include "gui/settings.h"
 
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
 #include "support/waituntil.h"
 #include "support/windowplace.h"
 
 #include "message3.pb.h"
-#include "openmessagerequest3.pb.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -389,10 +389,9 @@ TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInT
 // answers a little.
 TEST_F(MessageWindows, MessageEditorGivesTheBodyTheRoom)
 {
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = *m_server.store().message(m_own.message_id());
     const QWidgetList before = QApplication::topLevelWidgets();
-    emit console()->deliverRequest(-41, 1, open.SerializeAsString());
+    emit console()->deliverRequest(
+        -41, 1, talvessa::test::openRequest(*m_server.store().message(m_own.message_id())));
     MessageEditorView* editor = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<MessageEditorView*>(widget); found && !before.contains(widget))

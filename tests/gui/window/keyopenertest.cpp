@@ -14,6 +14,8 @@
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
+#include "support/records/keys.h"
+#include "support/records/securitydescriptors.h"
 #include "support/server/testserver.h"
 
 #include "documentkey3.pb.h"
@@ -80,38 +82,23 @@ public:
     std::vector<SentRequest> sent;
 };
 
-void fillDescriptor(qelt::data::SecurityDescriptor* descriptor)
-{
-    descriptor->set_active(AlwaysActive);
-    descriptor->set_active_region("");
-    descriptor->set_active_from("00:00:00");
-    descriptor->set_active_to("00:00:00");
-    descriptor->set_permissions(0xFFF);
-    descriptor->set_session_duration(3600);
-    descriptor->set_expiration_date("9999-12-31 00:00:00");
-    descriptor->set_password("");
-}
-
+// Keys of the user that open at any time with a session of an hour.
 qelt::data::DocumentKey documentKey(int properties)
 {
-    qelt::data::DocumentKey key;
-    key.mutable_document_key_document()->set_document_id(DocumentId);
-    key.mutable_document_key_document()->set_document_name("Plan");
+    qelt::data::DocumentKey key
+        = talvessa::test::documentKey(DocumentId, "Plan", talvessa::test::keyTerms(0xFFF, 3600));
     key.mutable_document_key_user()->set_user_id(UserId);
     key.set_document_key_description("lent for the review");
     key.set_document_key_properties(properties);
-    fillDescriptor(key.mutable_document_key_security_descriptor());
     return key;
 }
 
 qelt::data::FolderKey folderKey()
 {
-    qelt::data::FolderKey key;
-    key.mutable_folder_key_folder()->set_folder_id(FolderId);
-    key.mutable_folder_key_folder()->set_folder_name("Projects");
+    qelt::data::FolderKey key
+        = talvessa::test::folderKey(FolderId, "Projects", talvessa::test::keyTerms(0xFFF, 3600));
     key.mutable_folder_key_user()->set_user_id(UserId);
     key.set_folder_key_properties(1);
-    fillDescriptor(key.mutable_folder_key_security_descriptor());
     return key;
 }
 

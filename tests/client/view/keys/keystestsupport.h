@@ -6,6 +6,7 @@
 #include "core/proxy/keyclock.h"
 
 #include "support/printers.h"
+#include "support/records/users.h"
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"
 
@@ -35,8 +36,7 @@ class QWidget;
 namespace keystest {
 
 // A holder record with the three names.
-qelt::data::User user(
-    int id, const std::string& last, const std::string& first, const std::string& middle = {});
+using talvessa::test::user;
 
 // A usable key of a document or folder for a holder: switched on every month and day, view
 // and search, no hours, no passcode, expiring at the maximum marker, following the current
