@@ -314,11 +314,19 @@ TEST_F(BrowserRecipientsTest, AWindowClosedWhileNamesAreReadAsksForNoMore)
     ASSERT_FALSE(browser.isNull());
     std::size_t readsAtClose = 0;
     bool closedInWait = false;
-    QTimer::singleShot(45ms, browser, [&] {
+    // Closed once a name has been asked for, while its reply is still due: the timer looks at
+    // every turn of the loop the window waits in.
+    auto* closer = new QTimer(browser);
+    closer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(closer, &QTimer::timeout, browser, [&, closer] {
+        if (toReads().empty())
+            return;
+        closer->stop();
         readsAtClose = toReads().size();
         closedInWait = !toReads().empty();
         browser->close();
     });
+    closer->start(1);
     talvessa::test::waitUntil([&browser] { return browser.isNull(); });
     EXPECT_TRUE(closedInWait);
     EXPECT_TRUE(browser.isNull());
