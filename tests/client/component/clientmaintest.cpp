@@ -5,20 +5,19 @@
 #include "client/component/clientmain.h"
 
 #include "support/logcapture.h"
+#include "support/waituntil.h"
 
 #include "document3.pb.h"
 #include "message3.pb.h"
 #include "user3.pb.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMetaType>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -78,9 +77,8 @@ protected:
     // Polls until the condition holds, the client ends or a hard limit against a hang passes.
     template <typename Condition> bool waitUntil(Condition condition)
     {
-        const QDeadlineTimer limit(30000);
-        while (!condition() && !limit.hasExpired() && m_client.state() == QProcess::Running)
-            QThread::msleep(10);
+        talvessa::test::pollUntil(
+            [&] { return condition() || m_client.state() != QProcess::Running; }, std::chrono::seconds(30));
         return condition();
     }
 
