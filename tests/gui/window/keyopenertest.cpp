@@ -4,13 +4,13 @@
 
 #include "core/proxy/documentkeyopener.h"
 #include "core/proxy/folderkeyopener.h"
-#include "core/proxy/keyclock.h"
 
 #include "core/lib/registry.h"
 #include "gui/window/abstractmainwindow.h"
 #include "security/cryptographer.h"
 
 #include "gui/shippedtranslation.h"
+#include "support/keyclockscope.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
@@ -113,16 +113,11 @@ class KeyOpener : public ::testing::Test
 protected:
     KeyOpener()
     {
-        KeyClock::install(&clock);
         qelt::data::User user;
         user.set_user_id(UserId);
         Registry::instance()->setUser(user);
     }
-    ~KeyOpener() override
-    {
-        Registry::instance()->clear();
-        KeyClock::install(nullptr);
-    }
+    ~KeyOpener() override { Registry::instance()->clear(); }
 
     // The key as the loopback server holds it now, read by the opener's direct exchange (36, 1);
     // none: the server holds no such key.
@@ -154,6 +149,7 @@ protected:
         boost::gregorian::date(2024, 3, 13)};
     RecordingWindow window;
     ModalDriver driver;
+    talvessa::test::KeyClockScope clockInstalled {clock};
 };
 
 // The "new" mark is one bit of the key's properties word: the opener clears it in the word the

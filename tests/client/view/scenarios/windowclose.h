@@ -8,8 +8,7 @@
 
 #include "scenariofixture.h"
 
-#include "core/proxy/keyclock.h"
-
+#include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
 
@@ -102,7 +101,6 @@ public:
     static constexpr int SessionSeconds = 3600;
 
     WindowCloseFixture();
-    ~WindowCloseFixture() override;
 
     // What the rows reach of the fixtures beneath.
     using ConsoleFixture::console;
@@ -172,6 +170,7 @@ public:
 
     // The key clock the session countdowns read: pinned, moved on by the rows.
     PinnedKeyClock m_clock;
+    KeyClockScope m_clockInstalled {m_clock};
 };
 
 } // namespace talvessa::test
