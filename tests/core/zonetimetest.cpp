@@ -6,6 +6,8 @@
 
 #include "timezonetestdata.h"
 
+#include "support/systemzone.h"
+
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <gtest/gtest.h>
@@ -26,48 +28,7 @@ namespace {
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 
-// The C library's clock in one region, through TZ; the variable is restored afterwards.
-class SystemClock
-{
-public:
-    explicit SystemClock(const std::string& region)
-    {
-        if (const char* tz = std::getenv("TZ"))
-            m_saved = tz;
-        setenv("TZ", (":" + region).c_str(), 1);
-        tzset();
-    }
-    ~SystemClock()
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    SystemClock(const SystemClock&) = delete;
-    SystemClock& operator=(const SystemClock&) = delete;
-
-    static pt::ptime localTime(const pt::ptime& utc)
-    {
-        const std::time_t t = static_cast<std::time_t>((utc - epoch()).total_seconds());
-        std::tm local {};
-        localtime_r(&t, &local);
-        return pt::ptime(
-            gr::date(static_cast<unsigned short>(local.tm_year + 1900),
-                static_cast<unsigned short>(local.tm_mon + 1), static_cast<unsigned short>(local.tm_mday)),
-            pt::time_duration(local.tm_hour, local.tm_min, local.tm_sec));
-    }
-
-    static const pt::ptime& epoch()
-    {
-        static const pt::ptime start(gr::date(1970, 1, 1));
-        return start;
-    }
-
-private:
-    std::optional<std::string> m_saved;
-};
+using talvessa::test::SystemZone;
 
 // A region's zone file as the system holds it (RFC 8536, the 64-bit part): the changes it
 // lists and the offset from UTC each one brings. The C library reads the same file, but spends
@@ -134,7 +95,7 @@ public:
     }
 
 private:
-    static std::int64_t seconds(const pt::ptime& utc) { return (utc - SystemClock::epoch()).total_seconds(); }
+    static std::int64_t seconds(const pt::ptime& utc) { return (utc - SystemZone::epoch()).total_seconds(); }
 
     bool m_read = false;
     bool m_ruleHasChanges = false;
@@ -177,7 +138,7 @@ TEST_F(ZoneTime, EveryShippedRegionKeepsTheSystemsClockAllYear)
     std::vector<std::string> disagreeing;
     for (const std::string& region : regions) {
         const zonetime::TimeZonePtr tz = zone(region);
-        const SystemClock system(region);
+        const SystemZone system(region);
         const SystemZoneFile file(region);
         // The zone file where it decides alone, else the C library, which reads it with the rule.
         const bool fromFile = file.covers(end);
@@ -189,17 +150,17 @@ TEST_F(ZoneTime, EveryShippedRegionKeepsTheSystemsClockAllYear)
                 first << "at " << utc << " UTC the client reads " << client << ", the system " << expected;
         };
         for (pt::ptime utc = begin; utc < end; utc += quarter)
-            compare(utc, fromFile ? file.localTime(utc) : SystemClock::localTime(utc));
+            compare(utc, fromFile ? file.localTime(utc) : SystemZone::localTime(utc));
         for (gr::day_iterator day(begin.date()); *day < end.date(); ++day) {
             // The file read here and the C library agree, at noon and at the day's first instant.
             const pt::ptime noon(*day, pt::hours(12));
-            compare(noon, SystemClock::localTime(noon));
+            compare(noon, SystemZone::localTime(noon));
             const pt::ptime start = zonetime::StartOfDay(tz, *day);
-            const bool firstInstant = SystemClock::localTime(start).date() == *day
-                && SystemClock::localTime(start - second).date() < *day;
+            const bool firstInstant = SystemZone::localTime(start).date() == *day
+                && SystemZone::localTime(start - second).date() < *day;
             if (!firstInstant && mismatches++ == 0)
                 first << *day << " starts for the client at " << start << " UTC, the system's local "
-                      << SystemClock::localTime(start);
+                      << SystemZone::localTime(start);
         }
         EXPECT_EQ(mismatches, 0) << region << ": " << first.str();
         if (mismatches)

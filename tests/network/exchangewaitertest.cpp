@@ -9,6 +9,7 @@
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
+#include "support/waituntil.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -18,6 +19,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -215,7 +217,8 @@ TEST_F(HandedOff, CancelEndsTheExchangeAtOnceAsNoReply)
     server.setFault(Fault::Silence);
     bool cancelled = false;
     waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) {
-        // The request has reached the server, which stays silent.
+        // The request has reached the server, which stays silent: time passes on purpose.
+        talvessa::test::pollUntil([this] { return !server.requests().empty(); });
         EXPECT_FALSE(TestWaiter::waitUntilFinished(exchange, 200ms));
         EXPECT_EQ(exchange.serverName(), TestServer::host());
         cancelled = waiter.cancel(exchange);
@@ -428,13 +431,17 @@ public:
         EXPECT_EQ(::listen(m_listen, backlogFull ? 0 : 16), 0);
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
         m_port = ntohs(address.sin_port);
-        // Connections that fill the backlog, never accepted.
+        // Connections that fill the backlog, never accepted. A backlog of none holds one: once the
+        // kernel has made one of them (the socket turns writable), it makes no other.
+        std::vector<pollfd> made;
         for (int i = 0; backlogFull && i < 4; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
             m_fillers.push_back(fd);
+            made.push_back({fd, POLLOUT, 0});
         }
-        std::this_thread::sleep_for(50ms);
+        if (!made.empty())
+            ::poll(made.data(), made.size(), 10000);
     }
     ~UnansweredListener()
     {

@@ -1,5 +1,7 @@
 #include "resourcefile.h"
 
+#include "support/systemzone.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -19,6 +21,8 @@ namespace {
 namespace lt = boost::local_time;
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
+
+using talvessa::test::SystemZone;
 
 // Loads the embedded database once, as the program does at start-up, from a file copy.
 class TimeZoneDatabaseTest : public ::testing::Test
@@ -61,40 +65,6 @@ std::set<std::string> regionsWritten()
     }
     return regions;
 }
-
-// The C library's view of a region (through the same tzdata), restoring TZ afterwards.
-class SystemZone
-{
-public:
-    explicit SystemZone(const std::string& region)
-    {
-        if (const char* tz = std::getenv("TZ"))
-            m_saved = tz;
-        setenv("TZ", (":" + region).c_str(), 1);
-        tzset();
-    }
-    ~SystemZone()
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    SystemZone(const SystemZone&) = delete;
-    SystemZone& operator=(const SystemZone&) = delete;
-
-    static long offsetAt(const pt::ptime& utc)
-    {
-        const std::time_t t = static_cast<std::time_t>((utc - pt::ptime(gr::date(1970, 1, 1))).total_seconds());
-        std::tm local {};
-        localtime_r(&t, &local);
-        return local.tm_gmtoff;
-    }
-
-private:
-    std::optional<std::string> m_saved;
-};
 
 long boostOffsetAt(const lt::time_zone_ptr& zone, const pt::ptime& utc)
 {

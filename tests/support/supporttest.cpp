@@ -2,8 +2,11 @@
 
 #include "support/logcapture.h"
 #include "support/settingsscope.h"
+#include "support/waituntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -13,6 +16,11 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 using talvessa::test::LogCapture;
 using talvessa::test::SettingsScope;
@@ -57,4 +65,46 @@ TEST(SettingsScope, EachScopeStartsEmpty)
     { SettingsScope scope; QSettings().setValue("Other/Key", 1); }
     SettingsScope scope;
     EXPECT_FALSE(QSettings().contains("Other/Key"));
+}
+
+TEST(WaitUntil, ReturnsOnceAnEventOrAnotherThreadMakesTheConditionTrue)
+{
+    bool posted = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&posted] { posted = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(talvessa::test::waitUntil([&posted] { return posted; }));
+
+    std::atomic<bool> set {false};
+    std::thread other([&set] { set = true; });
+    EXPECT_TRUE(talvessa::test::waitUntil([&set] { return set.load(); }));
+    other.join();
+}
+
+TEST(WaitUntil, GivesUpAtItsLimit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(talvessa::test::waitUntil([] { return false; }, std::chrono::milliseconds(50)));
+    EXPECT_GE(clock.elapsed(), 50);
+}
+
+TEST(WaitForPostedEvents, DeliversWhatWasPostedBeforeIt)
+{
+    QObject context;
+    std::vector<int> delivered;
+    for (int step = 0; step < 3; ++step)
+        QMetaObject::invokeMethod(
+            &context, [&delivered, step] { delivered.push_back(step); }, Qt::QueuedConnection);
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+    EXPECT_EQ(delivered, (std::vector<int> {0, 1, 2}));
+}
+
+TEST(PollUntil, ReturnsOnceAnotherThreadMakesTheConditionTrueAndGivesUpAtItsLimit)
+{
+    std::atomic<bool> set {false};
+    std::thread other([&set] { set = true; });
+    EXPECT_TRUE(talvessa::test::pollUntil([&set] { return set.load(); }));
+    other.join();
+    EXPECT_FALSE(talvessa::test::pollUntil([] { return false; }, std::chrono::milliseconds(20)));
 }

@@ -9,6 +9,7 @@
 #include "gui/spellchecker.h"
 
 #include "support/logcapture.h"
+#include "support/waituntil.h"
 
 #include "document3.pb.h"
 #include "message3.pb.h"
@@ -16,7 +17,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +24,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -100,9 +99,8 @@ protected:
     // Polls until the condition holds, the client ends or a hard limit against a hang passes.
     template <typename Condition> bool waitUntil(Condition condition)
     {
-        const QDeadlineTimer limit(30000);
-        while (!condition() && !limit.hasExpired() && m_client.state() == QProcess::Running)
-            QThread::msleep(10);
+        talvessa::test::pollUntil(
+            [&] { return condition() || m_client.state() != QProcess::Running; }, std::chrono::seconds(30));
         return condition();
     }
 

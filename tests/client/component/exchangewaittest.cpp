@@ -12,11 +12,11 @@
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
+#include "support/waituntil.h"
 
 #include "network/messagedispatcher.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -42,6 +42,7 @@ using talvessa::test::ReplyGate;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
 using talvessa::test::TestServer;
+using talvessa::test::waitUntil;
 
 namespace {
 
@@ -218,8 +219,7 @@ TEST_F(WaitingForTheServer, RequestsMadeDuringTheWaitKeepTheirOrder)
 
     emit m_first->deliverRequest(37, 1, "first");
     gate.open();
-    for (int turn = 0; turn < 100 && heard("second").size() < 3; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&] { return heard("second").size() >= 3; });
 
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3}));
@@ -240,8 +240,7 @@ TEST_F(WaitingForTheServer, CancelGivesUpTheWaitingExchangeAndTheDeferredRequest
     driver.next().press(QStringLiteral("Cancel"));
 
     emit m_first->deliverRequest(37, 1, "select");
-    for (int turn = 0; turn < 100 && heard("first").size() < 2; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&] { return heard("first").size() >= 2; });
 
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 2u);
@@ -267,6 +266,8 @@ TEST_F(WaitingForTheServer, ExchangeStartedAfterCancelWhileTheWaitsUnwindGetsIts
             frame.cutAfter = 0;
             frame.stall = true;
         } else if (frame.header[6] == 3) {
+            // Late enough that the exchange is waited for with the event loop running: the delay
+            // is the case under test, not a wait for its outcome.
             std::this_thread::sleep_for(100ms);
         }
     });

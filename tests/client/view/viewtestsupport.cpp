@@ -184,18 +184,6 @@ std::vector<int> ConsoleFixture::receivedOpcodes() const
     return opcodes;
 }
 
-qelt::data::SecurityDescriptor openDescriptor(int permissions, int sessionDuration)
-{
-    qelt::data::SecurityDescriptor descriptor;
-    descriptor.set_active(0xFFFFF); // switched on, every month and weekday
-    descriptor.set_active_from("00:00:00");
-    descriptor.set_active_to("00:00:00");
-    descriptor.set_permissions(permissions);
-    descriptor.set_session_duration(sessionDuration);
-    descriptor.set_expiration_date("9999-12-31 00:00:00");
-    return descriptor;
-}
-
 } // namespace talvessa::test
 
 namespace {

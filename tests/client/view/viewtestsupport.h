@@ -4,6 +4,8 @@
 #include "client/view/console/consoleview.h"
 
 #include "support/logcapture.h"
+#include "support/printers.h"
+#include "support/records/securitydescriptors.h"
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"
 
@@ -17,18 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
 #include <string>
 
 class QAction;
 class QMessageBox;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace talvessa::test {
 
@@ -93,9 +88,5 @@ protected:
     std::unique_ptr<ApplicationComponent> m_component;
     QPointer<ConsoleView> m_console;
 };
-
-// Terms that never stand in the way: switched on every month, weekday and hour, expiring never,
-// granting permissions, with the given session duration in seconds (0: none).
-qelt::data::SecurityDescriptor openDescriptor(int permissions, int sessionDuration = 0);
 
 } // namespace talvessa::test

@@ -13,11 +13,11 @@
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
+#include "support/waituntil.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QPointer>
 
@@ -138,8 +138,7 @@ TEST_F(SilentServer, SessionTheServerNoLongerKnowsEndsAndTheLogonDialogOpens)
     QListWidget* side = browser->sidePane();
     side->setCurrentItem(side->item(0));
     emit side->itemClicked(side->item(0));
-    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    talvessa::test::waitUntil([&driver] { return driver.pendingAnswers() == 0; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(driver.verify());

@@ -14,9 +14,11 @@
 #include "gui/settings.h"
 
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
+#include "support/waituntil.h"
+#include "support/windowplace.h"
 
 #include "message3.pb.h"
-#include "openmessagerequest3.pb.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -340,7 +342,14 @@ TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInT
     ASSERT_EQ(list->topLevelItemCount(), 3);
     // The names of the recipients are read after the listing; the columns are fitted once
     // events run.
-    QTest::qWait(50);
+    waitUntil([list] {
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty())
+                return false;
+        }
+        return true;
+    });
+    waitForPostedEvents();
     QCoreApplication::processEvents();
 
     const QHeaderView* header = list->header();
@@ -380,10 +389,9 @@ TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInT
 // answers a little.
 TEST_F(MessageWindows, MessageEditorGivesTheBodyTheRoom)
 {
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = *m_server.store().message(m_own.message_id());
     const QWidgetList before = QApplication::topLevelWidgets();
-    emit console()->deliverRequest(-41, 1, open.SerializeAsString());
+    emit console()->deliverRequest(
+        -41, 1, talvessa::test::openRequest(*m_server.store().message(m_own.message_id())));
     MessageEditorView* editor = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<MessageEditorView*>(widget); found && !before.contains(widget))
@@ -433,7 +441,8 @@ protected:
             // The frame's size is known once the window manager has reparented the window.
             EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 2000))
                 << "the window manager framed no window";
-            QTest::qWait(100);
+            // Where it stands is known once the X server holds it where Qt believes it is.
+            waitUntilPlaced(window);
         }
         QCoreApplication::processEvents();
     }

@@ -4,6 +4,8 @@
 
 #include "shippedtimezones.h"
 
+#include "support/pinnedkeyclock.h"
+
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
 
@@ -22,22 +24,7 @@ using boost::posix_time::time_from_string;
 using qelt::data::SecurityDescriptor;
 
 // "Now" pinned to one UTC instant and one local date of the machine.
-class PinnedClock : public KeyClock
-{
-public:
-    PinnedClock(const ptime& universal, const date& local)
-        : m_universal(universal)
-        , m_local(local)
-    {
-    }
-
-    date localDay() const override { return m_local; }
-    ptime universalTime() const override { return m_universal; }
-
-private:
-    ptime m_universal;
-    date m_local;
-};
+using PinnedClock = talvessa::test::PinnedKeyClock;
 
 // Switched on every month and weekday, with the view permission, no hours and no expiry.
 SecurityDescriptor UsableDescriptor()

@@ -4,6 +4,7 @@
 #include "gui/editor/texteditorview.h"
 
 #include "support/modaldriver.h"
+#include "support/printers.h"
 
 #include <QList>
 #include <QSignalSpy>
@@ -11,13 +12,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <ostream>
-
-// Readable QString values in assertion messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace talvessa::test {
 

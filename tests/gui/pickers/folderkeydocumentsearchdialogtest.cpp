@@ -9,6 +9,7 @@
 
 #include "pickerstestsupport.h"
 #include "support/modaldriver.h"
+#include "support/records/keys.h"
 
 #include "network/messagedispatcher.h"
 
@@ -35,10 +36,8 @@ constexpr int LentFolderId = 430;
 qelt::data::DocumentKey documentKey(int documentId, const std::string& name, int properties,
     const std::string& created = "2024-01-05 09:00:00", const std::string& modified = "2024-02-01 10:30:00")
 {
-    qelt::data::DocumentKey key;
+    qelt::data::DocumentKey key = talvessa::test::documentKey(documentId, name);
     qelt::data::Document* document = key.mutable_document_key_document();
-    document->set_document_id(documentId);
-    document->set_document_name(name);
     document->set_document_creation_date(created);
     document->set_document_modification_date(modified);
     key.set_document_key_properties(properties);
@@ -50,8 +49,7 @@ class FolderKeyDocumentSearchDialogTest : public ServerFixture
 protected:
     FolderKeyDocumentSearchDialogTest()
     {
-        m_key.mutable_folder_key_folder()->set_folder_id(LentFolderId);
-        m_key.mutable_folder_key_folder()->set_folder_name("Shared plans");
+        m_key = folderKey(LentFolderId, "Shared plans");
         m_key.set_folder_key_properties(0);
         m_dialog = std::make_unique<FolderKeyDocumentSearchDialog>(m_key, nullptr);
     }
@@ -87,9 +85,7 @@ protected:
 TEST_F(FolderKeyDocumentSearchDialogTest, TheCaptionNamesTheKeysFolderEvenTheOwnersHomeFolder)
 {
     EXPECT_EQ(m_dialog->windowTitle(), "Search for Documents in 'Shared plans'");
-    qelt::data::FolderKey home;
-    home.mutable_folder_key_folder()->set_folder_id(HomeFolderId);
-    home.mutable_folder_key_folder()->set_folder_name("Home of jdoe");
+    const qelt::data::FolderKey home = folderKey(HomeFolderId, "Home of jdoe");
     const FolderKeyDocumentSearchDialog dialog(home, nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Search for Documents in 'Home of jdoe'");
 }

@@ -9,6 +9,8 @@
 
 #include "pickerstestsupport.h"
 #include "support/modaldriver.h"
+#include "support/records/documents.h"
+#include "support/records/folders.h"
 
 #include "network/messagedispatcher.h"
 
@@ -35,20 +37,10 @@ namespace {
 
 constexpr int ProjectsFolderId = 120;
 
-qelt::data::Folder folder(int id, const std::string& name)
-{
-    qelt::data::Folder record;
-    record.set_folder_id(id);
-    record.set_folder_name(name);
-    return record;
-}
-
 qelt::data::Document document(
     int id, const std::string& name, const std::string& created, const std::string& modified)
 {
-    qelt::data::Document record;
-    record.set_document_id(id);
-    record.set_document_name(name);
+    qelt::data::Document record = talvessa::test::document(id, name);
     record.set_document_creation_date(created);
     record.set_document_modification_date(modified);
     record.set_document_body("<p>" + name + "</p>");

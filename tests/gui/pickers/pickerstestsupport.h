@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/printers.h"
 #include "support/server/testserver.h"
 
 #include "user3.pb.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -19,12 +19,6 @@
 class QDate;
 class QTableWidget;
 class SearchTableView;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace talvessa::test {
 

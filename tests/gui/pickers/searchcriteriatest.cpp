@@ -10,6 +10,7 @@
 
 #include "pickerstestsupport.h"
 #include "support/logcapture.h"
+#include "support/records/folders.h"
 
 #include "opcode.h"
 #include "selectdocumentreply3.pb.h"
@@ -24,10 +25,7 @@ namespace {
 
 qelt::data::Folder projects()
 {
-    qelt::data::Folder folder;
-    folder.set_folder_id(120);
-    folder.set_folder_name("Projects");
-    return folder;
+    return folder(120, "Projects");
 }
 
 SearchTableView* criteriaOf(const QWidget* dialog)

@@ -10,6 +10,7 @@
 
 #include "pickerfixture.h"
 #include "support/modaldriver.h"
+#include "support/records/documents.h"
 
 #include "network/messagedispatcher.h"
 
@@ -122,13 +123,6 @@ protected:
     QPushButton* ok() const
     {
         return child<QDialogButtonBox>(m_dialog.get(), "buttonBox")->button(QDialogButtonBox::Ok);
-    }
-    qelt::data::Document documentRecord(int id, const std::string& name) const
-    {
-        qelt::data::Document document;
-        document.set_document_id(id);
-        document.set_document_name(name);
-        return document;
     }
 };
 
@@ -259,7 +253,7 @@ TEST_F(SelectDocumentsTest, AddAndRemoveMoveDocumentsBetweenTheLists)
 
 TEST_F(SelectDocumentsTest, ASelectedDocumentIsNotOfferedAgainNorTwice)
 {
-    m_widget->addDocument(documentRecord(3, "Charter"));
+    m_widget->addDocument(document(3, "Charter"));
     m_dialog->init();
     highlight(folders(), "Alpha");
     push("includePushButton")->click();
@@ -279,7 +273,7 @@ TEST_F(SelectDocumentsTest, ASelectedDocumentIsNotOfferedAgainNorTwice)
 
 TEST_F(SelectDocumentsTest, ARemovedDocumentStaysOfferedUntilTheNextNavigation)
 {
-    m_widget->addDocument(documentRecord(5, "Estimate"));
+    m_widget->addDocument(document(5, "Estimate"));
     m_dialog->init();
     highlight(selected(), "Estimate");
     push("removePushButton")->click();
@@ -336,17 +330,17 @@ TEST_F(SelectDocumentsTest, BackAndForwardWalkTheFoldersShown)
 
 TEST_F(SelectDocumentsTest, AddingADocumentAlreadySelectedChangesNothing)
 {
-    m_widget->addDocument(documentRecord(1, "Agenda"));
+    m_widget->addDocument(document(1, "Agenda"));
     EXPECT_EQ(m_modes.back(), m_widget->modeSelectedListed);
     EXPECT_TRUE(ok()->isEnabled());
     m_modes.clear();
 
-    m_widget->addDocument(documentRecord(1, "Agenda, renamed"));
+    m_widget->addDocument(document(1, "Agenda, renamed"));
 
     EXPECT_TRUE(m_modes.empty());
     EXPECT_EQ(listTexts(selected()), QStringList({"Agenda"}));
-    EXPECT_TRUE(m_widget->isDocumentAdded(documentRecord(1, "")));
-    EXPECT_FALSE(m_widget->isDocumentAdded(documentRecord(2, "Agenda")));
+    EXPECT_TRUE(m_widget->isDocumentAdded(document(1, "")));
+    EXPECT_FALSE(m_widget->isDocumentAdded(document(2, "Agenda")));
 }
 
 TEST_F(SelectDocumentsTest, AServerThatCannotBeReachedLeavesTheListsEmpty)

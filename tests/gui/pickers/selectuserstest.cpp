@@ -10,6 +10,7 @@
 
 #include "pickerfixture.h"
 #include "support/modaldriver.h"
+#include "support/records/users.h"
 
 #include "network/messagedispatcher.h"
 
@@ -46,18 +47,6 @@ constexpr int SalesGroupId = 12;
 constexpr int FriendsUserGroupId = 31;
 constexpr int TeamUserGroupId = 32;
 
-qelt::data::User user(
-    int id, const std::string& first, const std::string& last, const std::string& middle = "")
-{
-    qelt::data::User record;
-    record.set_user_id(id);
-    record.set_user_first_name(first);
-    record.set_user_last_name(last);
-    if (!middle.empty())
-        record.set_user_middle_name(middle);
-    return record;
-}
-
 // Home groups Engineering (John, who is logged on, Ann, Bob) and Sales (Bob, Carl); user groups
 // Friends (Ann, Dora) and Team (John, Carl).
 struct Directory
@@ -68,11 +57,11 @@ struct Directory
 
     Directory()
     {
-        const qelt::data::User john = user(LoggedOnUserId, "John", "Doe");
-        const qelt::data::User ann = user(21, "Ann", "Smith", "Marie");
-        const qelt::data::User bob = user(22, "Bob", "Jones");
-        const qelt::data::User carl = user(23, "Carl", "Adams", "Young");
-        const qelt::data::User dora = user(24, "Dora", "Brown");
+        const qelt::data::User john = user(LoggedOnUserId, "Doe", "John");
+        const qelt::data::User ann = user(21, "Smith", "Ann", "Marie");
+        const qelt::data::User bob = user(22, "Jones", "Bob");
+        const qelt::data::User carl = user(23, "Adams", "Carl", "Young");
+        const qelt::data::User dora = user(24, "Brown", "Dora");
         addGroup(EngineeringGroupId, "Engineering", {john, ann, bob});
         addGroup(SalesGroupId, "Sales", {bob, carl});
         addUserGroup(FriendsUserGroupId, "Friends", {ann, dora});
@@ -261,7 +250,7 @@ TEST_F(SelectUsersTest, MyGroupsListsTheUsersOwnGroupsButTheExcludedOnes)
 
 TEST_F(SelectUsersTest, AUserOfferedOrChosenIsNotOfferedAgain)
 {
-    m_dialog->addUser(user(23, "Carl", "Adams", "Young"));
+    m_dialog->addUser(user(23, "Adams", "Carl", "Young"));
     m_dialog->init();
     highlight(groups(), "Engineering");
     push("includePushButton")->click();
@@ -332,7 +321,7 @@ TEST_F(SelectUsersTest, AddAndRemoveMoveUsersAndEnableTheirButtons)
 
 TEST_F(SelectUsersTest, ARemovedUserStaysOfferedUntilTheSourceIsChosenAgain)
 {
-    m_dialog->addUser(user(24, "Dora", "Brown"));
+    m_dialog->addUser(user(24, "Brown", "Dora"));
     m_dialog->init();
     highlight(selected(), "Brown, Dora");
     push("removePushButton")->click();
@@ -347,11 +336,11 @@ TEST_F(SelectUsersTest, ARemovedUserStaysOfferedUntilTheSourceIsChosenAgain)
 
 TEST_F(SelectUsersTest, AddingAUserAlreadyChosenChangesNothing)
 {
-    m_widget->addUser(user(21, "Ann", "Smith"));
+    m_widget->addUser(user(21, "Smith", "Ann"));
     EXPECT_EQ(m_modes.back(), m_widget->modeSelectedListed);
     m_modes.clear();
 
-    m_widget->addUser(user(21, "Annie", "Smith-Jones"));
+    m_widget->addUser(user(21, "Smith-Jones", "Annie"));
 
     EXPECT_TRUE(m_modes.empty());
     EXPECT_EQ(listTexts(selected()), QStringList({"Smith, Ann"}));
@@ -390,7 +379,7 @@ TEST_F(SelectUsersTest, OkIsAcceptedWithNobodyChosen)
 TEST_F(SelectUsersTest, ResetListsTheHomeGroupsAgainAndKeepsTheChosenUsers)
 {
     m_dialog->hide();
-    m_dialog->addUser(user(24, "Dora", "Brown"));
+    m_dialog->addUser(user(24, "Brown", "Dora"));
     m_dialog->init();
     ModalDriver driver;
     driver.next()

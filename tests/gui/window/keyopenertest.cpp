@@ -4,15 +4,18 @@
 
 #include "core/proxy/documentkeyopener.h"
 #include "core/proxy/folderkeyopener.h"
-#include "core/proxy/keyclock.h"
 
 #include "core/lib/registry.h"
 #include "gui/window/abstractmainwindow.h"
 #include "security/cryptographer.h"
 
 #include "gui/shippedtranslation.h"
+#include "support/keyclockscope.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
+#include "support/records/keys.h"
+#include "support/records/securitydescriptors.h"
 #include "support/server/testserver.h"
 
 #include "documentkey3.pb.h"
@@ -58,17 +61,6 @@ QString keypad(const char* id)
     return QCoreApplication::translate("PasscodeDialog", id).trimmed();
 }
 
-// Wednesday 13 March 2024, 10:00 UTC, on every clock the validators read.
-class PinnedClock : public KeyClock
-{
-public:
-    boost::gregorian::date localDay() const override { return boost::gregorian::date(2024, 3, 13); }
-    boost::posix_time::ptime universalTime() const override
-    {
-        return boost::posix_time::ptime(localDay(), boost::posix_time::hours(10));
-    }
-};
-
 struct SentRequest
 {
     int major;
@@ -90,38 +82,23 @@ public:
     std::vector<SentRequest> sent;
 };
 
-void fillDescriptor(qelt::data::SecurityDescriptor* descriptor)
-{
-    descriptor->set_active(AlwaysActive);
-    descriptor->set_active_region("");
-    descriptor->set_active_from("00:00:00");
-    descriptor->set_active_to("00:00:00");
-    descriptor->set_permissions(0xFFF);
-    descriptor->set_session_duration(3600);
-    descriptor->set_expiration_date("9999-12-31 00:00:00");
-    descriptor->set_password("");
-}
-
+// Keys of the user that open at any time with a session of an hour.
 qelt::data::DocumentKey documentKey(int properties)
 {
-    qelt::data::DocumentKey key;
-    key.mutable_document_key_document()->set_document_id(DocumentId);
-    key.mutable_document_key_document()->set_document_name("Plan");
+    qelt::data::DocumentKey key
+        = talvessa::test::documentKey(DocumentId, "Plan", talvessa::test::keyTerms(0xFFF, 3600));
     key.mutable_document_key_user()->set_user_id(UserId);
     key.set_document_key_description("lent for the review");
     key.set_document_key_properties(properties);
-    fillDescriptor(key.mutable_document_key_security_descriptor());
     return key;
 }
 
 qelt::data::FolderKey folderKey()
 {
-    qelt::data::FolderKey key;
-    key.mutable_folder_key_folder()->set_folder_id(FolderId);
-    key.mutable_folder_key_folder()->set_folder_name("Projects");
+    qelt::data::FolderKey key
+        = talvessa::test::folderKey(FolderId, "Projects", talvessa::test::keyTerms(0xFFF, 3600));
     key.mutable_folder_key_user()->set_user_id(UserId);
     key.set_folder_key_properties(1);
-    fillDescriptor(key.mutable_folder_key_security_descriptor());
     return key;
 }
 
@@ -136,16 +113,11 @@ class KeyOpener : public ::testing::Test
 protected:
     KeyOpener()
     {
-        KeyClock::install(&clock);
         qelt::data::User user;
         user.set_user_id(UserId);
         Registry::instance()->setUser(user);
     }
-    ~KeyOpener() override
-    {
-        Registry::instance()->clear();
-        KeyClock::install(nullptr);
-    }
+    ~KeyOpener() override { Registry::instance()->clear(); }
 
     // The key as the loopback server holds it now, read by the opener's direct exchange (36, 1);
     // none: the server holds no such key.
@@ -171,9 +143,13 @@ protected:
 
     talvessa::test::ShippedTranslation english;
     talvessa::test::TestServer server;
-    PinnedClock clock;
+    // Wednesday 13 March 2024, 10:00 UTC, on every clock the validators read.
+    talvessa::test::PinnedKeyClock clock {
+        boost::posix_time::ptime(boost::gregorian::date(2024, 3, 13), boost::posix_time::hours(10)),
+        boost::gregorian::date(2024, 3, 13)};
     RecordingWindow window;
     ModalDriver driver;
+    talvessa::test::KeyClockScope clockInstalled {clock};
 };
 
 // The "new" mark is one bit of the key's properties word: the opener clears it in the word the

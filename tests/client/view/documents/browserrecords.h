@@ -6,6 +6,7 @@
 #include "browserfixture.h"
 
 #include "support/modaldriver.h"
+#include "support/records/keys.h"
 #include "support/server/clientsession.h"
 
 #include "documentkey3.pb.h"
@@ -26,25 +27,20 @@ using talvessa::test::openDescriptor;
 using talvessa::test::ServerReply;
 using talvessa::test::TimeoutScope;
 
+// The keys the browser lists: open terms, the folder key searchable, the document key with the
+// document's dates.
 inline qelt::data::FolderKey folderKey(
     int folderId, const std::string& name, int permissions = 0x41, int sessionDuration = 0)
 {
-    qelt::data::FolderKey key;
-    key.mutable_folder_key_folder()->set_folder_id(folderId);
-    key.mutable_folder_key_folder()->set_folder_name(name);
-    *key.mutable_folder_key_security_descriptor() = openDescriptor(permissions, sessionDuration);
-    return key;
+    return talvessa::test::folderKey(folderId, name, openDescriptor(permissions, sessionDuration));
 }
 
 inline qelt::data::DocumentKey documentKey(int documentId, const std::string& name, int properties = 0)
 {
-    qelt::data::DocumentKey key;
-    key.mutable_document_key_document()->set_document_id(documentId);
-    key.mutable_document_key_document()->set_document_name(name);
+    qelt::data::DocumentKey key = talvessa::test::documentKey(documentId, name, openDescriptor(1));
     key.mutable_document_key_document()->set_document_creation_date("2024-01-01 10:00:00");
     key.mutable_document_key_document()->set_document_modification_date("2024-01-02 10:00:00");
     key.set_document_key_properties(properties);
-    *key.mutable_document_key_security_descriptor() = openDescriptor(1);
     return key;
 }
 

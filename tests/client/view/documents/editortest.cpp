@@ -17,8 +17,11 @@
 #include "gui/settings.h"
 #include "security/crypto.h"
 
+#include "support/keyclockscope.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 #include "support/server/replygate.h"
+#include "support/waituntil.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -644,15 +647,6 @@ void expectWarningOver(talvessa::test::ModalAnswer& answer, DocumentEditorView* 
         .press(QDialogButtonBox::Ok);
 }
 
-// A clock the session countdowns read, pinned by the test.
-class PinnedClock : public KeyClock
-{
-public:
-    boost::posix_time::ptime universalTime() const override { return m_now; }
-
-    boost::posix_time::ptime m_now = boost::posix_time::time_from_string("2024-05-01 12:00:00");
-};
-
 } // namespace
 
 // A save counts only when the server says it did it: otherwise the edits and the modified mark
@@ -963,12 +957,9 @@ TEST_F(Editor, ViewOnlyEditorCannotChangeTheDocument)
 // does nothing, and the window closes even when the server refuses the save.
 TEST_F(Editor, SessionCountdownTurnsRedInItsLastHourAndItsCloseCannotBeCancelled)
 {
-    PinnedClock clock;
-    KeyClock::install(&clock);
-    struct Restore
-    {
-        ~Restore() { KeyClock::install(nullptr); }
-    } restore;
+    // The clock the session countdowns read, pinned by the test.
+    talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string("2024-05-01 12:00:00"));
+    const talvessa::test::KeyClockScope installed(clock);
     ClockComponent* ticks = m_component->findChild<ClockComponent*>();
     ASSERT_TRUE(ticks);
     qelt::data::Document plan = m_store.document(m_planId);
@@ -1224,8 +1215,7 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         if (guard && round.close == Close::AfterTheSave)
             closeFromTheWindowManager(guard);
         gate->open();
-        for (int turn = 0; turn < 100 && guard && guard->isVisible(); ++turn)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        talvessa::test::waitUntil([&] { return !guard || !guard->isVisible(); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_server.setFrameHook({});
 

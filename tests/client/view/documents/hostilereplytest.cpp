@@ -23,6 +23,8 @@
 #include "support/forbiddenids.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/records/documents.h"
+#include "support/records/users.h"
 #include "support/server/clientsession.h"
 
 #include "selectdocumentkeyreply3.pb.h"
@@ -72,10 +74,8 @@ const QString NoReply = QStringLiteral("No reply was received from the server.")
 
 qelt::data::Document document(int id, const std::string& name)
 {
-    qelt::data::Document record;
-    record.set_document_id(id);
+    qelt::data::Document record = talvessa::test::document(id, name);
     record.set_document_folder_id(7);
-    record.set_document_name(name);
     record.set_document_creation_date("2024-01-01 10:00:00");
     record.set_document_modification_date("2024-01-02 10:00:00");
     return record;
@@ -335,11 +335,7 @@ QList<Shown> shownRows(const QTableWidget* table, int column)
 
 qelt::data::User holder(int id, const std::string& last)
 {
-    qelt::data::User user;
-    user.set_user_id(id);
-    user.set_user_first_name("F");
-    user.set_user_last_name(last);
-    return user;
+    return talvessa::test::user(id, last, "F");
 }
 
 std::string documentKeys(const Listing& records, bool byHolder)

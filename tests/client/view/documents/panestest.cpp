@@ -16,6 +16,9 @@
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/records/documents.h"
+#include "support/records/folders.h"
+#include "support/records/keys.h"
 #include "support/settingsscope.h"
 
 #include <QCheckBox>
@@ -49,39 +52,31 @@ const std::string Past = "2001-01-01 00:00:00";
 qelt::data::DocumentKey documentKey(
     int id, int active, int permissions, const std::string& expiration, int properties)
 {
-    qelt::data::DocumentKey key;
-    key.mutable_document_key_document()->set_document_id(id);
-    key.mutable_document_key_document()->set_document_name("Doc " + std::to_string(id));
+    qelt::data::DocumentKey key = talvessa::test::documentKey(
+        id, "Doc " + std::to_string(id), descriptor(active, permissions, expiration));
     key.set_document_key_properties(properties);
-    *key.mutable_document_key_security_descriptor() = descriptor(active, permissions, expiration);
     return key;
 }
 
 qelt::data::FolderKey folderKey(
     int id, int active, int permissions, const std::string& expiration, int properties = 0)
 {
-    qelt::data::FolderKey key;
-    key.mutable_folder_key_folder()->set_folder_id(id);
-    key.mutable_folder_key_folder()->set_folder_name("Folder " + std::to_string(id));
+    qelt::data::FolderKey key = talvessa::test::folderKey(
+        id, "Folder " + std::to_string(id), descriptor(active, permissions, expiration));
     key.set_folder_key_properties(properties);
-    *key.mutable_folder_key_security_descriptor() = descriptor(active, permissions, expiration);
     return key;
 }
 
 qelt::data::Folder folder(int id, const std::string& name, int parent = 0)
 {
-    qelt::data::Folder result;
-    result.set_folder_id(id);
-    result.set_folder_name(name);
+    qelt::data::Folder result = talvessa::test::folder(id, name);
     result.set_folder_parent_id(parent);
     return result;
 }
 
 qelt::data::Document document(int id, const std::string& name, int folderId = 0)
 {
-    qelt::data::Document result;
-    result.set_document_id(id);
-    result.set_document_name(name);
+    qelt::data::Document result = talvessa::test::document(id, name);
     result.set_document_folder_id(folderId);
     return result;
 }

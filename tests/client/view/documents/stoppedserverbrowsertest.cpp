@@ -14,6 +14,8 @@
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
+#include "support/waituntil.h"
+#include "support/windowplace.h"
 
 #include "client/component/exchangeprogressdialog.h"
 
@@ -63,6 +65,7 @@ void answerTheWaitWithCancel(ModalDriver& driver, bool& stillWaiting)
     driver.next()
         .run(
             [&stillWaiting](QWidget* dialog) {
+                // Time passes on purpose: nothing but Cancel may end the wait.
                 QTest::qWait(1500);
                 stillWaiting = dialog->isVisible();
             },
@@ -116,11 +119,11 @@ public:
     QByteArray stop() const
     {
         signal(SIGSTOP);
-        QByteArray now = state();
-        for (int i = 0; i < 10000 && now != "T" && now != "Z" && now != "X" && !now.isEmpty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QByteArray now;
+        talvessa::test::pollUntil([&] {
             now = state();
-        }
+            return now == "T" || now == "Z" || now == "X" || now.isEmpty();
+        });
         return now;
     }
 
@@ -340,7 +343,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser));
         ASSERT_TRUE(
             QTest::qWaitFor([this] { return m_browser->frameGeometry() != m_browser->geometry(); }, 2000));
-        QTest::qWait(200);
+        // The window manager moves the window in its own time.
+        talvessa::test::waitUntilPlaced(m_browser);
     }
 
     // The centre of the home folder's entry on the screen.
@@ -369,7 +373,8 @@ TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
     const QPoint home = homeFolderOnScreen();
     ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(home.x()), std::to_string(home.y())}))
         << "xdotool is needed to click as a person does";
-    // What the pointer's arrival starts (hover, a tooltip) is over before the first click.
+    // What the pointer's arrival starts (hover, a tooltip) is over before the first click: time
+    // passes on purpose, so that the click finds the client idle.
     QTest::qWait(1500);
     PressAndDialog seen(m_browser->sidePane()->viewport());
     const pid_t server = static_cast<pid_t>(m_app.pid());
@@ -385,9 +390,7 @@ TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
         // the server go on, which ends the wait.
         std::thread person([&] {
             clicked = xdotool({"click", "1"});
-            const auto giveUp = Clock::now() + std::chrono::seconds(3);
-            while (seen.exposedAt == 0 && Clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            talvessa::test::pollUntil([&] { return seen.exposedAt != 0; }, std::chrono::seconds(3));
             ::kill(server, SIGCONT);
             done = true;
         });
@@ -451,7 +454,7 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
                     // The window manager frames the dialog once it has mapped it.
                     EXPECT_TRUE(
                         QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 3000));
-                    QTest::qWait(200);
+                    talvessa::test::waitUntilPlaced(dialog);
                     frame = dialog->frameGeometry();
                     // The caption as the window manager reads it.
                     QProcess xprop;

@@ -11,13 +11,14 @@
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/records/keys.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
+#include "support/waituntil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -66,17 +67,7 @@ protected:
 qelt::data::FolderKey briefFolderKey()
 {
     // Thirty seconds: the next tick ends the session and closes the browser.
-    qelt::data::FolderKey key;
-    key.mutable_folder_key_folder()->set_folder_id(500);
-    key.mutable_folder_key_folder()->set_folder_name("Brief");
-    qelt::data::SecurityDescriptor* descriptor = key.mutable_folder_key_security_descriptor();
-    descriptor->set_active(0xFFFFF);
-    descriptor->set_active_from("00:00:00");
-    descriptor->set_active_to("00:00:00");
-    descriptor->set_permissions(0x01);
-    descriptor->set_session_duration(30);
-    descriptor->set_expiration_date("9999-12-31 00:00:00");
-    return key;
+    return talvessa::test::folderKey(500, "Brief", talvessa::test::openDescriptor(0x01, 30));
 }
 
 class WaitingBrowser : public BrowserFixture
@@ -285,8 +276,7 @@ TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
 
     clickHomeFolder(m_browser);
     gate.open();
-    for (int turn = 0; turn < 100 && m_store.folderNamed("Old") != 0; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    talvessa::test::waitUntil([&] { return m_store.folderNamed("Old") == 0; });
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(driver.verify());

@@ -8,9 +8,10 @@
 #include "client/view/keys/keytreeitemdata.h"
 
 #include "client/component/buscodes.h"
-#include "core/proxy/keyclock.h"
 
+#include "support/keyclockscope.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 #include "network/messagedispatcher.h"
 #include "support/server/clientsession.h"
 
@@ -41,14 +42,11 @@ class HeldKeysFixture : public KeysFixture
 protected:
     HeldKeysFixture()
     {
-        KeyClock::install(&m_clock);
         const qelt::data::User me = m_owner;
         setDocumentKeys({documentKey(5, me, "Budget"), documentKey(6, user(40, "Else", "Ed"), "Not mine"),
             documentKey(7, me, "Minutes")});
         setFolderKeys({folderKey(8, me, "Archive"), folderKey(9, user(40, "Else", "Ed"))});
     }
-
-    ~HeldKeysFixture() override { KeyClock::install(nullptr); }
 
     template <typename Window> Window* openList(int opcode)
     {
@@ -68,7 +66,11 @@ protected:
         return window->findChild<QAction*>(QLatin1String(name));
     }
 
-    keystest::PinnedClock m_clock;
+    // Wednesday 2026-06-17 12:00:00 UTC.
+    talvessa::test::PinnedKeyClock m_clock {
+        boost::posix_time::ptime(boost::gregorian::date(2026, 6, 17), boost::posix_time::hours(12)),
+        boost::gregorian::date(2026, 6, 17)};
+    talvessa::test::KeyClockScope m_clockInstalled {m_clock};
 };
 
 } // namespace

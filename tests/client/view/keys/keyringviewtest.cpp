@@ -4,6 +4,8 @@
 
 #include "keyringfixture.h"
 
+#include "support/waituntil.h"
+
 using namespace keyringtest;
 
 TEST_F(KeyringFixture, ASelectTaggedForTheKeyringOpensItWithTheKeysInReplyOrder)
@@ -311,6 +313,11 @@ TEST_F(KeyringFixture, SaveActsOnTheKeyOfTheCurrentRowAndNothingWithoutOne)
 {
     openDocumentKeyring(5, "Plans");
     openFolderKeyring(8, "Projects");
+    // No row is current: a keyring that took the focus while it was listed has made its first
+    // key current, and whether it did depends on how soon the listing came.
+    talvessa::test::waitForPostedEvents();
+    tree(documentKeyring())->setCurrentItem(nullptr);
+    tree(folderKeyring())->setCurrentItem(nullptr);
     m_server.clearRequests();
     action(documentKeyring(), "Save")->trigger();
     action(folderKeyring(), "Save")->trigger();

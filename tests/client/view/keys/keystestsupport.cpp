@@ -5,6 +5,8 @@
 #include "gui/utils.h"
 #include "network/messagedispatcher.h"
 
+#include "support/records/keys.h"
+#include "support/records/securitydescriptors.h"
 #include "support/server/clientsession.h"
 
 #include "selectdocumentkeyrequest3.pb.h"
@@ -65,36 +67,12 @@ template <typename Message> std::string serialized(const Message& message)
     return payload;
 }
 
-void fillDescriptor(qelt::data::SecurityDescriptor* descriptor)
-{
-    descriptor->set_active((1 << 20) - 1);
-    descriptor->set_active_from("00:00:00");
-    descriptor->set_active_to("00:00:00");
-    descriptor->set_active_region("");
-    descriptor->set_password("");
-    descriptor->set_permissions((1 << 0) | (1 << 6));
-    descriptor->set_session_duration(0);
-    descriptor->set_expiration_date("9999-12-31 00:00:00");
-}
-
 } // namespace
-
-qelt::data::User user(int id, const std::string& last, const std::string& first, const std::string& middle)
-{
-    qelt::data::User record;
-    record.set_user_id(id);
-    record.set_user_last_name(last);
-    record.set_user_first_name(first);
-    if (!middle.empty())
-        record.set_user_middle_name(middle);
-    return record;
-}
 
 qelt::data::DocumentKey documentKey(int documentId, const qelt::data::User& holder, const std::string& name)
 {
-    qelt::data::DocumentKey key;
-    key.mutable_document_key_document()->set_document_id(documentId);
-    key.mutable_document_key_document()->set_document_name(name);
+    qelt::data::DocumentKey key
+        = talvessa::test::documentKey(documentId, name, talvessa::test::keyTerms((1 << 0) | (1 << 6)));
     *key.mutable_document_key_user() = holder;
     key.mutable_document_key_owner()->set_user_last_name("Owner");
     key.mutable_document_key_owner()->set_user_first_name("Olga");
@@ -102,22 +80,19 @@ qelt::data::DocumentKey documentKey(int documentId, const qelt::data::User& hold
     key.set_document_key_properties(0);
     key.set_document_key_document_revision("9999-12-31 00:00:00");
     key.set_document_key_creation_date("2026-01-05 10:00:00");
-    fillDescriptor(key.mutable_document_key_security_descriptor());
     return key;
 }
 
 qelt::data::FolderKey folderKey(int folderId, const qelt::data::User& holder, const std::string& name)
 {
-    qelt::data::FolderKey key;
-    key.mutable_folder_key_folder()->set_folder_id(folderId);
-    key.mutable_folder_key_folder()->set_folder_name(name);
+    qelt::data::FolderKey key
+        = talvessa::test::folderKey(folderId, name, talvessa::test::keyTerms((1 << 0) | (1 << 6)));
     *key.mutable_folder_key_user() = holder;
     key.mutable_folder_key_owner()->set_user_last_name("Owner");
     key.mutable_folder_key_owner()->set_user_first_name("Olga");
     key.set_folder_key_description("");
     key.set_folder_key_properties(0);
     key.set_folder_key_creation_date("2026-01-05 10:00:00");
-    fillDescriptor(key.mutable_folder_key_security_descriptor());
     return key;
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/proxy/keyclock.h"
 
+#include "support/printers.h"
+#include "support/records/users.h"
 #include "support/server/testserver.h"
 #include "support/settingsscope.h"
 
@@ -23,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,27 +33,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace keystest {
 
-// A key clock pinned to one moment: Wednesday 2026-06-17 12:00:00 UTC by default.
-class PinnedClock : public KeyClock
-{
-public:
-    boost::gregorian::date localDay() const override { return m_day; }
-    boost::posix_time::ptime universalTime() const override { return m_now; }
-
-    boost::gregorian::date m_day {2026, 6, 17};
-    boost::posix_time::ptime m_now {boost::gregorian::date(2026, 6, 17), boost::posix_time::hours(12)};
-};
-
 // A holder record with the three names.
-qelt::data::User user(
-    int id, const std::string& last, const std::string& first, const std::string& middle = {});
+using talvessa::test::user;
 
 // A usable key of a document or folder for a holder: switched on every month and day, view
 // and search, no hours, no passcode, expiring at the maximum marker, following the current

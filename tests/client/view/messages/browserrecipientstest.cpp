@@ -3,12 +3,12 @@
 #include "network/messagedispatcher.h"
 
 #include "support/server/testserver.h"
+#include "support/waituntil.h"
 
 #include "opcode.h"
 #include "selectmessageuserrequest3.pb.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStatusBar>
@@ -135,16 +135,7 @@ protected:
     // Runs the event loop until every row is named, for ten seconds at most.
     static void untilNamed(const QTreeWidget* pane)
     {
-        const QDeadlineTimer deadline(10s);
-        while (unnamed(pane) > 0 && !deadline.hasExpired())
-            QTest::qWait(5);
-    }
-
-    // Runs the event loop for a while: what is still to come has come.
-    static void settle()
-    {
-        for (int round = 0; round < 10; ++round)
-            QTest::qWait(20);
+        talvessa::test::waitUntil([pane] { return unnamed(pane) == 0; }, 10s);
     }
 
     void expectEveryRowNamedOnce(const QTreeWidget* pane)
@@ -293,7 +284,10 @@ TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
             = byErrorPair ? ServerReply::error(5, 2) : ServerReply::ok(std::string("\xff\xff\xff", 3));
         m_server.setHandler(common::opcode::SelectMessageUser,
             [failure](const talvessa::test::ServerRequest&) { return failure; });
-        settle();
+        // The failure told, what the reading had posted by then has run: a read asked for after
+        // the failure would have been sent.
+        talvessa::test::waitUntil([&told] { return !told.isEmpty(); });
+        talvessa::test::waitForPostedEvents();
         EXPECT_EQ(toReads().size(), 1u);
         EXPECT_EQ(told,
             QStringList {QStringLiteral("The messages could not be read from the server. ")
@@ -320,12 +314,20 @@ TEST_F(BrowserRecipientsTest, AWindowClosedWhileNamesAreReadAsksForNoMore)
     ASSERT_FALSE(browser.isNull());
     std::size_t readsAtClose = 0;
     bool closedInWait = false;
-    QTimer::singleShot(45ms, browser, [&] {
+    // Closed once a name has been asked for, while its reply is still due: the timer looks at
+    // every turn of the loop the window waits in.
+    auto* closer = new QTimer(browser);
+    closer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(closer, &QTimer::timeout, browser, [&, closer] {
+        if (toReads().empty())
+            return;
+        closer->stop();
         readsAtClose = toReads().size();
         closedInWait = !toReads().empty();
         browser->close();
     });
-    settle();
+    closer->start(1);
+    talvessa::test::waitUntil([&browser] { return browser.isNull(); });
     EXPECT_TRUE(closedInWait);
     EXPECT_TRUE(browser.isNull());
     EXPECT_GT(readsAtClose, 0u);

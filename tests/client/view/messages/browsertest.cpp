@@ -9,6 +9,7 @@
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
 
 #include "deletemessagefolderrequest3.pb.h"
 #include "deletemessagerequest3.pb.h"
@@ -491,9 +492,7 @@ TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
 TEST_F(BrowserTest, OpeningAnOwnMessageThroughTheReaderRequestChangesNothing)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = *m_store->message(Plans);
-    send(common::opcode::OpenMessageReader, 1, open.SerializeAsString());
+    send(common::opcode::OpenMessageReader, 1, talvessa::test::openRequest(*m_store->message(Plans)));
     EXPECT_EQ(receivedCount(common::opcode::UpdateMessageUser), 0);
     EXPECT_TRUE(windows<MessageReaderView>().isEmpty());
     EXPECT_EQ(subjects(browser).size(), 4);

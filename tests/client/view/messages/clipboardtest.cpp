@@ -5,9 +5,10 @@
 
 #include "client/view/messages/messageeditorview.h"
 
+#include "support/records/messages.h"
+
 #include "logeventcopymessagetoclipboardrequest3.pb.h"
 #include "logeventpastemessagefromclipboardrequest3.pb.h"
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 
 #include <QAction>
@@ -29,9 +30,7 @@ class MessageClipboardTest : public MessagesFixture
 protected:
     MessageEditorView* openPlans()
     {
-        qelt::data::OpenMessageRequest open;
-        *open.mutable_message() = *m_store->message(Plans);
-        send(common::opcode::OpenMessageEditor, 1, open.SerializeAsString());
+        send(common::opcode::OpenMessageEditor, 1, talvessa::test::openRequest(*m_store->message(Plans)));
         const QList<MessageEditorView*> editors = windows<MessageEditorView>();
         return editors.size() == 1 ? editors.first() : nullptr;
     }

@@ -10,6 +10,8 @@
 #include "gui/editor/textreader.h"
 
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
+#include "support/records/users.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "deletemessagedocumentrequest3.pb.h"
@@ -20,7 +22,6 @@
 #include "insertmessagedocumentrequest3.pb.h"
 #include "insertmessageuserrequest3.pb.h"
 #include "logeventcopymessagetoclipboardrequest3.pb.h"
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectmessageuserreply3.pb.h"
@@ -84,11 +85,7 @@ protected:
 
     static qelt::data::User user(int id, const std::string& first, const std::string& last)
     {
-        qelt::data::User record;
-        record.set_user_id(id);
-        record.set_user_first_name(first);
-        record.set_user_last_name(last);
-        return record;
+        return talvessa::test::user(id, last, first);
     }
 
     // Message 60 to Ann, with the document Secret attached, to which she holds a key.
@@ -126,9 +123,8 @@ TEST_F(EditorTest, OneEditorPerOwnMessageAndNoneForAReceivedOne)
     EXPECT_EQ(windows<MessageEditorView>().size(), 1);
     EXPECT_EQ(editor->getMessage().message_subject(), "Plans");
 
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = m_store->receivedCopy(Lunch, Self);
-    send(common::opcode::OpenMessageEditor, 1, open.SerializeAsString());
+    send(common::opcode::OpenMessageEditor, 1,
+        talvessa::test::openRequest(m_store->receivedCopy(Lunch, Self)));
     EXPECT_EQ(windows<MessageEditorView>().size(), 1);
 
     // Nor one for a message the server never gave an id.
@@ -138,8 +134,7 @@ TEST_F(EditorTest, OneEditorPerOwnMessageAndNoneForAReceivedOne)
             unsaved.clear_message_id();
         else
             unsaved.set_message_id(0);
-        *open.mutable_message() = unsaved;
-        send(common::opcode::OpenMessageEditor, 1, open.SerializeAsString());
+        send(common::opcode::OpenMessageEditor, 1, talvessa::test::openRequest(unsaved));
         EXPECT_EQ(windows<MessageEditorView>().size(), 1);
     }
 }

@@ -7,11 +7,11 @@
 #include "gui/editor/textreader.h"
 #include "gui/utils.h"
 
+#include "support/records/messages.h"
 #include "support/server/clientsession.h"
 
 #include "client/component/buscodes.h"
 
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 
 #include <QAbstractEventDispatcher>
@@ -155,9 +155,7 @@ void MessagesFixture::send(int majorOpcode, int minorOpcode, const std::string& 
 
 void MessagesFixture::sendOpen(int majorOpcode, const qelt::data::Message& message)
 {
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = message;
-    send(majorOpcode, 1, open.SerializeAsString());
+    send(majorOpcode, 1, talvessa::test::openRequest(message));
 }
 
 MessageBrowserView* MessagesFixture::openBrowser()

@@ -9,13 +9,15 @@
 #include "support/forbiddenids.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/records/keys.h"
+#include "support/records/messages.h"
+#include "support/records/securitydescriptors.h"
 
 #include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
 #include "insertmessagereply3.pb.h"
 #include "insertmessagerequest3.pb.h"
 #include "logeventcopymessagetoclipboardrequest3.pb.h"
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
@@ -78,21 +80,11 @@ protected:
     // no hours, no passcode, no expiration.
     qelt::data::DocumentKey usableKey(int documentId) const
     {
-        qelt::data::DocumentKey key;
-        key.mutable_document_key_document()->set_document_id(documentId);
-        key.mutable_document_key_document()->set_document_name("Secret");
+        qelt::data::DocumentKey key
+            = talvessa::test::documentKey(documentId, "Secret", talvessa::test::keyTerms(1));
         key.mutable_document_key_user()->set_user_id(Self);
         key.set_document_key_properties(0);
         key.set_document_key_document_revision("9999-12-31 00:00:00");
-        qelt::data::SecurityDescriptor* descriptor = key.mutable_document_key_security_descriptor();
-        descriptor->set_active((1 << 20) - 1);
-        descriptor->set_active_from("00:00:00");
-        descriptor->set_active_to("00:00:00");
-        descriptor->set_active_region("");
-        descriptor->set_password("");
-        descriptor->set_permissions(1);
-        descriptor->set_session_duration(0);
-        descriptor->set_expiration_date("9999-12-31 00:00:00");
         return key;
     }
 };
@@ -120,9 +112,7 @@ TEST_F(ReaderTest, OneReaderPerReceivedMessageShowingWhoAnAnswerReaches)
     EXPECT_EQ(lineText(memo, "ReplyToAllLineEdit"), QStringLiteral("Baker, Bob"));
 
     // An own message is the editor's.
-    qelt::data::OpenMessageRequest own;
-    *own.mutable_message() = *m_store->message(Plans);
-    send(common::opcode::OpenMessageReader, 1, own.SerializeAsString());
+    send(common::opcode::OpenMessageReader, 1, talvessa::test::openRequest(*m_store->message(Plans)));
     EXPECT_EQ(windows<MessageReaderView>().size(), 2);
 }
 
@@ -443,9 +433,7 @@ TEST_F(ReaderTest, ASubjectLongerThanTheClientSendsIsShownCut)
         SCOPED_TRACE(c.name);
         c.message.set_message_subject(subject);
         const QWidgetList before = QApplication::topLevelWidgets();
-        qelt::data::OpenMessageRequest open;
-        *open.mutable_message() = c.message;
-        send(c.opcode, 1, open.SerializeAsString());
+        send(c.opcode, 1, talvessa::test::openRequest(c.message));
         QWidget* window = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!before.contains(widget) && widget->isVisible()

@@ -17,10 +17,11 @@
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
+#include "support/waituntil.h"
 
 #include "document3.pb.h"
 #include "message3.pb.h"
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 
 #include <QClipboard>
@@ -59,8 +60,7 @@ void endSessionOnTheServer(TestServer& server)
 // Runs the event loop until the driver has given every answer, and deletes what was closed.
 void answerAll(ModalDriver& driver)
 {
-    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&driver] { return driver.pendingAnswers() == 0; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -148,28 +148,6 @@ constexpr int EveryPermission = 0xFFFF;
 
 // The words the user types into an editor before the session ends, which must not be lost.
 const QString Typed = QStringLiteral("Unsaved risks ");
-
-std::string openRequest(const qelt::data::Message& message)
-{
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = message;
-    return open.SerializeAsString();
-}
-
-qelt::data::Message messageOf(const qelt::data::User& author, const std::string& subject)
-{
-    qelt::data::Message message;
-    message.set_message_user_id(author.user_id());
-    message.set_message_folder_id(author.user_message_folder_id());
-    message.set_message_parent_id(0);
-    message.set_message_parent_relation(0);
-    message.set_message_subject(subject);
-    message.set_message_body("<p>See you at nine</p>");
-    message.set_message_creation_date("2026-03-04 09:00:00");
-    message.set_message_modification_date("2026-03-04 09:00:00");
-    message.mutable_message_security_descriptor()->set_permissions(EveryPermission);
-    return message;
-}
 
 class EndedSessionTest;
 

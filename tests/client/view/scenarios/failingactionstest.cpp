@@ -20,13 +20,14 @@
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
+#include "support/waituntil.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
 #include "message3.pb.h"
 #include "opcode.h"
-#include "openmessagerequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -86,28 +87,6 @@ struct Case
     FailingAction action;
     Failure failure;
 };
-
-std::string openRequest(const qelt::data::Message& message)
-{
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = message;
-    return open.SerializeAsString();
-}
-
-qelt::data::Message messageOf(const qelt::data::User& author, const std::string& subject)
-{
-    qelt::data::Message message;
-    message.set_message_user_id(author.user_id());
-    message.set_message_folder_id(author.user_message_folder_id());
-    message.set_message_parent_id(0);
-    message.set_message_parent_relation(0);
-    message.set_message_subject(subject);
-    message.set_message_body("<p>See you at nine</p>");
-    message.set_message_creation_date("2026-03-04 09:00:00");
-    message.set_message_modification_date("2026-03-04 09:00:00");
-    message.mutable_message_security_descriptor()->set_permissions(EveryPermission);
-    return message;
-}
 
 class FailingActionTest : public ScenarioFixture, public ::testing::WithParamInterface<Case>
 {
@@ -428,8 +407,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         a.answerFirst(driver);
     driver.next().press(QDialogButtonBox::Ok);
     a.act(*this, window);
-    for (int turn = 0; turn < 100 && driver.pendingAnswers() > 0; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitUntil([&driver] { return driver.pendingAnswers() == 0; });
     m_server.setFrameHook({});
 
     EXPECT_TRUE(driver.verify());

@@ -26,7 +26,9 @@
 #include "gui/itemdata.h"
 #include "gui/pickers/selectuserswidget.h"
 
+#include "support/keyclockscope.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 
 #include "opcode.h"
 #include "updatedocumentrequest3.pb.h"
@@ -50,21 +52,6 @@ namespace talvessa::test {
 
 namespace {
 
-// A clock at a chosen UTC time of today; months and weekdays are today's.
-class HourClock : public KeyClock
-{
-public:
-    boost::gregorian::date localDay() const override { return m_day; }
-    boost::posix_time::ptime universalTime() const override
-    {
-        return boost::posix_time::ptime(m_day, boost::posix_time::hours(m_hour) + boost::posix_time::minutes(m_minute));
-    }
-
-    boost::gregorian::date m_day = boost::gregorian::day_clock::universal_day();
-    int m_hour = 0;
-    int m_minute = 0;
-};
-
 constexpr int UpdatePermission = 1 << 1;
 
 // The passcode keypad: the digits, then Enter.
@@ -79,12 +66,10 @@ void enterPasscode(ModalAnswer& answer, const QStringList& keys)
 
 TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeepsTheOwnersOwn)
 {
-    HourClock clock;
-    KeyClock::install(&clock);
-    struct Restore
-    {
-        ~Restore() { KeyClock::install(nullptr); }
-    } restore;
+    // A clock at a chosen UTC time of today; months and weekdays are today's.
+    const boost::gregorian::date today = boost::gregorian::day_clock::universal_day();
+    PinnedKeyClock clock(boost::posix_time::ptime(today), today);
+    const KeyClockScope installed(clock);
 
     // The owner's document, with terms of its own.
     qelt::data::Document record;
@@ -180,7 +165,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     };
     for (const Attempt& attempt : attempts) {
         SCOPED_TRACE(attempt.name);
-        clock.m_hour = attempt.utcHour;
+        clock.m_now = boost::posix_time::ptime(today, boost::posix_time::hours(attempt.utcHour));
         activate(held);
         keys->setCurrentItem(keys->topLevelItem(0));
         if (!attempt.passcode.isEmpty())
@@ -234,13 +219,14 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     // The session runs on the key's clock: red in its last hour, over after two hours.
     ClockComponent* ticks = m_component->findChild<ClockComponent*>();
     ASSERT_TRUE(ticks);
-    clock.m_minute = 90;
+    const boost::posix_time::ptime opened = clock.m_now;
+    clock.m_now = opened + boost::posix_time::minutes(90);
     ticks->handleTimeout();
     EXPECT_EQ(countdown->text(), QStringLiteral("Session Duration [00:30]"));
     EXPECT_EQ(countdown->styleSheet(), QStringLiteral("QLabel { color : red}"));
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral(" and risks"));
-    clock.m_minute = 120;
+    clock.m_now = opened + boost::posix_time::minutes(120);
     QPointer<DocumentEditorView> open(editor);
     driver.next()
         .run([ticks](QWidget* dialog) {

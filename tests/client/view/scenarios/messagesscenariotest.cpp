@@ -14,8 +14,7 @@
 #include "gui/pickers/selectuserswidget.h"
 
 #include "support/modaldriver.h"
-
-#include "openmessagerequest3.pb.h"
+#include "support/records/messages.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -83,13 +82,6 @@ bool shownUnread(const QTreeWidget* tree, int row)
 QString lineText(QWidget* window, const char* name)
 {
     return window->findChild<QLineEdit*>(QLatin1String(name))->text();
-}
-
-std::string openRequest(const qelt::data::Message& message)
-{
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = message;
-    return open.SerializeAsString();
 }
 
 } // namespace

@@ -27,9 +27,9 @@
 #include "security/cryptographer.h"
 
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
 #include "support/server/clientsession.h"
 
-#include "openmessagerequest3.pb.h"
 #include "updatedocumentkeyreply3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
 #include "updatedocumentreply3.pb.h"
@@ -158,14 +158,6 @@ constexpr int ViewPermission = 1 << 0;
 constexpr int UpdatePermission = 1 << 1;
 constexpr int SearchPermission = 1 << 6;
 constexpr const char* LaterExpiration = "2030-01-01 00:00:00";
-
-qelt::data::SecurityDescriptor keyTerms(int permissions)
-{
-    qelt::data::SecurityDescriptor terms = openDescriptor(permissions);
-    terms.set_active_region("");
-    terms.set_password("");
-    return terms;
-}
 
 // The message permissions the rows toggle, as the list's boxes are ordered: View, Copy to the
 // clipboard, Export to a text file, Export to a PDF file, Print, Search, Reply, Reply to all,
@@ -535,9 +527,8 @@ public:
 
     MessageEditorView* openPlansInEditor()
     {
-        qelt::data::OpenMessageRequest open;
-        *open.mutable_message() = *store().message(m_message);
-        const QList<MessageEditorView*> opened = request<MessageEditorView>(-41, 1, open.SerializeAsString());
+        const QList<MessageEditorView*> opened
+            = request<MessageEditorView>(-41, 1, talvessa::test::openRequest(*store().message(m_message)));
         if (opened.size() != 1) {
             ADD_FAILURE() << "no message editor";
             return nullptr;

@@ -52,12 +52,6 @@ QString name(const std::string& text)
 WindowCloseFixture::WindowCloseFixture()
 {
     m_clock.m_now = boost::posix_time::time_from_string("2026-03-04 10:00:00");
-    KeyClock::install(&m_clock);
-}
-
-WindowCloseFixture::~WindowCloseFixture()
-{
-    KeyClock::install(nullptr);
 }
 
 qelt::data::SecurityDescriptor WindowCloseFixture::openTerms(int permissions, int sessionSeconds)

@@ -8,9 +8,9 @@
 
 #include "scenariofixture.h"
 
-#include "core/proxy/keyclock.h"
-
+#include "support/keyclockscope.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 
 #include "document3.pb.h"
 #include "securitydescriptor3.pb.h"
@@ -92,15 +92,6 @@ std::vector<ModalSite> keySites();
 std::vector<ModalSite> messageSites();
 std::vector<ModalSite> userGroupSites();
 
-// The key clock the session countdowns read: pinned, moved on by the rows.
-class PinnedKeyClock : public KeyClock
-{
-public:
-    boost::posix_time::ptime universalTime() const override { return m_now; }
-
-    boost::posix_time::ptime m_now;
-};
-
 // The scenario fixture with what the rows share: a pinned key clock, the windows they open and
 // the ways to close them.
 class WindowCloseFixture : public ScenarioFixture
@@ -110,7 +101,6 @@ public:
     static constexpr int SessionSeconds = 3600;
 
     WindowCloseFixture();
-    ~WindowCloseFixture() override;
 
     // What the rows reach of the fixtures beneath.
     using ConsoleFixture::console;
@@ -178,7 +168,9 @@ public:
     std::vector<int> writesFrom(std::size_t first) const;
     std::size_t requestCount() const;
 
+    // The key clock the session countdowns read: pinned, moved on by the rows.
     PinnedKeyClock m_clock;
+    KeyClockScope m_clockInstalled {m_clock};
 };
 
 } // namespace talvessa::test

@@ -14,10 +14,11 @@
 #include "client/view/messages/messagereaderview.h"
 #include "gui/pickers/selectuserswidget.h"
 
+#include "support/records/messages.h"
+
 #include "deletemessagerequest3.pb.h"
 #include "documentkey3.pb.h"
 #include "message3.pb.h"
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "sqlstate.h"
 
@@ -44,26 +45,8 @@ using OpenWindow = std::function<AbstractMainWindow*(WindowCloseFixture&)>;
 using OpenModal = std::function<void(WindowCloseFixture&, AbstractMainWindow*)>;
 
 constexpr std::int32_t NotPermitted = *common::sqlstate::pack("42501");
-// Every permission of a message: its readers may copy, export and print it.
-constexpr int EveryPermission = 0xFFFF;
-
 // A stored passcode verifier has 64 characters; the prompt comes before any is compared.
 const std::string SomeVerifier(64, 'a');
-
-qelt::data::Message messageOf(const qelt::data::User& author, const std::string& subject)
-{
-    qelt::data::Message message;
-    message.set_message_user_id(author.user_id());
-    message.set_message_folder_id(author.user_message_folder_id());
-    message.set_message_parent_id(0);
-    message.set_message_parent_relation(0);
-    message.set_message_subject(subject);
-    message.set_message_body("<p>See you at nine</p>");
-    message.set_message_creation_date("2026-03-04 09:00:00");
-    message.set_message_modification_date("2026-03-04 09:00:00");
-    message.mutable_message_security_descriptor()->set_permissions(EveryPermission);
-    return message;
-}
 
 // The message "Plans" of the logged-on user, to the other user; its id.
 int ownMessage(WindowCloseFixture& f)
@@ -151,13 +134,6 @@ OpenWindow browser(Selected selected)
         }
         return window;
     };
-}
-
-std::string openRequest(const qelt::data::Message& message)
-{
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = message;
-    return open.SerializeAsString();
 }
 
 // The editor of the logged-on user's message "Plans", opened as his browser opens it; with its

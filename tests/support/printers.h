@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <ostream>
+
+// Readable values in failure messages: GoogleTest finds these through the type's namespace, so
+// they stand in the global one with Qt's types. Without them a QString prints as its bytes.
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

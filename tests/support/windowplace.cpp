@@ -1,0 +1,56 @@
+#include "support/windowplace.h"
+
+#include "support/waituntil.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace talvessa::test {
+
+namespace {
+
+// The window's client area on the screen as the X server holds it; nothing when xwininfo cannot
+// tell.
+std::optional<QRect> serverGeometry(const QWidget* window)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    if (!xwininfo.waitForFinished(5000) || xwininfo.exitCode() != 0)
+        return std::nullopt;
+    const QString out = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    const auto field = [&out](const char* name) -> std::optional<int> {
+        const QRegularExpressionMatch match
+            = QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(out);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toInt();
+    };
+    const std::optional<int> x = field("Absolute upper-left X");
+    const std::optional<int> y = field("Absolute upper-left Y");
+    const std::optional<int> width = field("Width");
+    const std::optional<int> height = field("Height");
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    return QRect(*x, *y, *width, *height);
+}
+
+} // namespace
+
+bool waitUntilPlaced(const QWidget* window, std::chrono::milliseconds limit)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    return waitUntil(
+        [window] {
+            return serverGeometry(window) == QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+        },
+        limit);
+}
+
+} // namespace talvessa::test

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+
+class QWidget;
+
+namespace talvessa::test {
+
+// Runs the event loop until the X server holds the top-level window where Qt believes it is, its
+// place and size read apart from Qt (xwininfo), for the time given at most; true when it does.
+// Qt takes a place it asked for as taken, while the window manager frames and places a window in
+// its own time: once the two agree, the window manager is done with it. Always true on a
+// platform other than xcb, where Qt's belief is all there is.
+bool waitUntilPlaced(const QWidget* window, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+} // namespace talvessa::test
