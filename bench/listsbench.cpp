@@ -43,7 +43,7 @@
 #include "client/view/documents/sidepanelistwidget.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/documentkeysview.h"
-#include "client/view/mainpanelistwidget.h"
+#include "client/view/documents/mainpanelistwidget.h"
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"

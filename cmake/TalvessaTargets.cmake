@@ -15,8 +15,8 @@ function(talvessa_add_library name)
 endfunction()
 
 # talvessa_compile_together(<target> <group> <source>...)
-# Sources split from one file for their readers are compiled as one unit again: they parse the
-# same headers, and the split must not make the build slower. Call it where the target is made.
+# Sources of one class split by concern for their readers compile as one unit: they parse the same
+# headers, which one unit parses once. Call it where the target is made.
 function(talvessa_compile_together target group)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     set_source_files_properties(${ARGN} PROPERTIES UNITY_GROUP ${group})

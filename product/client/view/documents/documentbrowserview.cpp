@@ -1,6 +1,6 @@
 // The browser window itself: its actions, menus and panes, the enabling rules and the routing
 // of the replies on the bus, each with the browser's own request it answers. The reply handlers are in
-// documentbrowserreplies.cpp, the commands in documentbrowsercommands.cpp.
+// documentbrowserview_replies.cpp, the commands in documentbrowserview_commands.cpp.
 
 #include "documentbrowserview.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/view/mainpanelistwidget.h"
+#include "client/view/documents/mainpanelistwidget.h"
 #include "sidepanelistwidget.h"
 
 #include "gui/window/abstractbrowserview.h"

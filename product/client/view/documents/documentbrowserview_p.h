@@ -1,8 +1,8 @@
 #pragma once
 
 // What the files of the document browser share: the window (documentbrowserview.cpp), the
-// handling of the server's replies (documentbrowserreplies.cpp) and the commands the user gives
-// (documentbrowsercommands.cpp). Private to those three files.
+// handling of the server's replies (documentbrowserview_replies.cpp) and the commands the user gives
+// (documentbrowserview_commands.cpp). Private to those three files.
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"

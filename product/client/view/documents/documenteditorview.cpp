@@ -1,6 +1,6 @@
 // The document editor window: its construction, options and security, the bus, saving and
 // closing, the audit records of exports, printing and the clipboard, and the revision history.
-// The web-page URLs are in documenteditorurls.cpp.
+// The web-page URLs are in documenteditorview_urls.cpp.
 
 #include "documenteditorview.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the two files of the document editor share: the window (documenteditorview.cpp) and its
-// web-page URLs (documenteditorurls.cpp). Private to those files.
+// web-page URLs (documenteditorview_urls.cpp). Private to those files.
 
 #include "documenteditorview.h"
 

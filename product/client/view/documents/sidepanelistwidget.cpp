@@ -1,7 +1,7 @@
 #include "sidepanelistwidget.h"
 
-#include "client/view/itemmimedata_p.h"
-#include "client/view/mainpanelistwidget.h"
+#include "client/view/documents/itemmimedata_p.h"
+#include "client/view/documents/mainpanelistwidget.h"
 
 #include "core/lib/registry.h"
 #include "core/proxy/folderkeyreader.h"

@@ -4,7 +4,7 @@
 
 #include "browserfixture.h"
 
-#include "client/view/itemmimedata_p.h"
+#include "client/view/documents/itemmimedata_p.h"
 #include "gui/itemdata.h"
 
 #include "support/modaldriver.h"

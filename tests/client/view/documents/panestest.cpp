@@ -6,7 +6,7 @@
 #include "client/view/documents/createdocumentdialog.h"
 #include "client/view/documents/createfolderdialog.h"
 #include "client/view/documents/documenteditoroptionsdialog.h"
-#include "client/view/mainpanelistwidget.h"
+#include "client/view/documents/mainpanelistwidget.h"
 #include "client/view/documents/sessionduration.h"
 #include "client/view/documents/sidepanelistwidget.h"
 

@@ -5,7 +5,7 @@
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 
-#include "client/view/mainpanelistwidget.h"
+#include "client/view/documents/mainpanelistwidget.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "opcode.h"

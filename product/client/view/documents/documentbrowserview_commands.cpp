@@ -10,7 +10,7 @@
 #include "sessionduration.h"
 
 #include "client/view/folderdescriptor_p.h"
-#include "client/view/itemmimedata_p.h"
+#include "client/view/documents/itemmimedata_p.h"
 
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyopener.h"
