@@ -799,8 +799,9 @@ std::vector<WritePath> keyPaths()
             },
             [](TwoSessions& row) {
                 for (const qelt::data::DocumentKey& key : row.store().documentKeys()) {
-                    if (key.document_key_document().document_id() == row.m_document)
+                    if (key.document_key_document().document_id() == row.m_document) {
                         EXPECT_EQ(key.document_key_properties(), 2);
+                    }
                 }
             },
             [](TwoSessions& row) {
