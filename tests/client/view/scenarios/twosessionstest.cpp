@@ -178,7 +178,7 @@ class TwoSessions;
 // One write path of the client, in the steps every row takes.
 struct WritePath
 {
-    const char* name;
+    std::string name;
     // Seeds the records and opens the window as the user does.
     std::function<void(TwoSessions&)> open;
     // The other session's change, before the window writes; none where the server lets nothing
@@ -839,17 +839,28 @@ void answerText(ModalDriver& driver, const char* text)
     driver.next().fill(QString(), QString::fromLatin1(text)).accept();
 }
 
-std::vector<WritePath> documentPaths()
+// A record the document browser renames, redescribes and moves: a document or a folder.
+struct BrowserRecord
 {
-    using DocumentReply = qelt::data::UpdateDocumentReply;
-    using FolderReply = qelt::data::UpdateFolderReply;
-    const auto openPlanInBrowser = [](TwoSessions& row) {
-        row.seedPlan();
-        row.m_target = row.store().addFolder(row.m_user.user_folder_id(), "Target");
-        ASSERT_TRUE(row.openDocumentBrowser());
-    };
-    const auto openProjectsInBrowser = [](TwoSessions& row) {
-        row.m_folder = row.store().addFolder(row.m_user.user_folder_id(), "Projects", "the projects");
+    std::string rowPrefix;
+    const char* listed; // its name as seeded
+    const char* renamed; // the name the browser gives it
+    const char* renamedElsewhere; // the name the other session gives it
+    std::function<void(TwoSessions&)> seed;
+    // The other session's change of the record's name or its description (null: left alone).
+    std::function<bool(TwoSessions&, const char* name, const char* description)> elsewhere;
+    // The record as stored: its name, its description and the folder that holds it.
+    std::function<std::tuple<std::string, std::string, int>(TwoSessions&)> stored;
+    // The main pane's move of the listed record into the target folder.
+    std::function<void(DocumentBrowserView*, QListWidgetItem*, int target)> move;
+};
+
+// The browser's three writes of a record, each beside a second session that changed the field
+// the write leaves alone.
+std::vector<WritePath> browserPaths(const BrowserRecord& record)
+{
+    const auto open = [seed = record.seed](TwoSessions& row) {
+        seed(row);
         row.m_target = row.store().addFolder(row.m_user.user_folder_id(), "Target");
         ASSERT_TRUE(row.openDocumentBrowser());
     };
@@ -863,139 +874,71 @@ std::vector<WritePath> documentPaths()
               ASSERT_TRUE(item) << name;
               EXPECT_EQ(item->toolTip(), shown(description));
           };
-    // The browser opens the folder the record was moved to, and lists it there as stored.
-    const auto openTarget = [](DocumentBrowserView* in) {
-        QListWidgetItem* target = TwoSessions::mainItem(in, QStringLiteral("Target"));
-        ASSERT_TRUE(target);
-        emit in->mainPane()->itemActivated(target);
-    };
+    // Selects the record and answers the browser's text question for the action.
+    const auto answerFor
+        = [browser, listed = record.listed](TwoSessions& row, const char* action, const char* text) {
+              TwoSessions::selectMain(browser(row), QString::fromLatin1(listed));
+              ModalDriver driver;
+              answerText(driver, text);
+              row.action(row.m_window, action)->trigger();
+              EXPECT_TRUE(driver.verify());
+          };
+    const auto stored = record.stored;
     return {
-        {"DocumentBrowserRenameKeepsTheDescription", openPlanInBrowser,
-            [](TwoSessions& row) {
-                auto update = documentChange(row.m_document);
-                update.mutable_document()->set_document_description("described elsewhere");
-                return row.elsewhere<DocumentReply>(common::opcode::UpdateDocument, update);
+        {record.rowPrefix + "RenameKeepsTheDescription", open,
+            [elsewhere = record.elsewhere](
+                TwoSessions& row) { return elsewhere(row, nullptr, "described elsewhere"); },
+            [answerFor, renamed = record.renamed](
+                TwoSessions& row) { answerFor(row, "RenameItem", renamed); },
+            [stored, renamed = record.renamed](TwoSessions& row) {
+                const auto [name, description, folder] = stored(row);
+                EXPECT_EQ(name, renamed);
+                EXPECT_EQ(description, "described elsewhere");
             },
-            [browser](TwoSessions& row) {
-                TwoSessions::selectMain(browser(row), QStringLiteral("Plan"));
-                ModalDriver driver;
-                answerText(driver, "Plan renamed");
-                row.action(row.m_window, "RenameItem")->trigger();
-                EXPECT_TRUE(driver.verify());
+            [browser, expectItem, renamed = record.renamed](
+                TwoSessions& row) { expectItem(browser(row), renamed, "described elsewhere"); }},
+        {record.rowPrefix + "RedescribeKeepsTheName", open,
+            [elsewhere = record.elsewhere, renamed = record.renamedElsewhere](
+                TwoSessions& row) { return elsewhere(row, renamed, nullptr); },
+            [answerFor](TwoSessions& row) { answerFor(row, "RedescribeItem", "described here"); },
+            [stored, renamed = record.renamedElsewhere](TwoSessions& row) {
+                const auto [name, description, folder] = stored(row);
+                EXPECT_EQ(name, renamed);
+                EXPECT_EQ(description, "described here");
             },
-            [](TwoSessions& row) {
-                const auto stored = row.store().document(row.m_document);
-                EXPECT_EQ(stored.document_name(), "Plan renamed");
-                EXPECT_EQ(stored.document_description(), "described elsewhere");
-            },
-            [browser, expectItem](
-                TwoSessions& row) { expectItem(browser(row), "Plan renamed", "described elsewhere"); }},
-        {"DocumentBrowserRedescribeKeepsTheName", openPlanInBrowser,
-            [](TwoSessions& row) {
-                auto update = documentChange(row.m_document);
-                update.mutable_document()->set_document_name("Plan v2");
-                return row.elsewhere<DocumentReply>(common::opcode::UpdateDocument, update);
-            },
-            [browser](TwoSessions& row) {
-                TwoSessions::selectMain(browser(row), QStringLiteral("Plan"));
-                ModalDriver driver;
-                answerText(driver, "described here");
-                row.action(row.m_window, "RedescribeItem")->trigger();
-                EXPECT_TRUE(driver.verify());
-            },
-            [](TwoSessions& row) {
-                const auto stored = row.store().document(row.m_document);
-                EXPECT_EQ(stored.document_name(), "Plan v2");
-                EXPECT_EQ(stored.document_description(), "described here");
-            },
-            [browser, expectItem](
-                TwoSessions& row) { expectItem(browser(row), "Plan v2", "described here"); }},
-        {"DocumentBrowserMoveKeepsTheDescription", openPlanInBrowser,
-            [](TwoSessions& row) {
-                auto update = documentChange(row.m_document);
-                update.mutable_document()->set_document_description("described elsewhere");
-                return row.elsewhere<DocumentReply>(common::opcode::UpdateDocument, update);
-            },
-            [browser](TwoSessions& row) {
+            [browser, expectItem, renamed = record.renamedElsewhere](
+                TwoSessions& row) { expectItem(browser(row), renamed, "described here"); }},
+        {record.rowPrefix + "MoveKeepsTheDescription", open,
+            [elsewhere = record.elsewhere](
+                TwoSessions& row) { return elsewhere(row, nullptr, "described elsewhere"); },
+            [browser, move = record.move, listed = record.listed](TwoSessions& row) {
                 DocumentBrowserView* in = browser(row);
-                QListWidgetItem* plan = TwoSessions::mainItem(in, QStringLiteral("Plan"));
-                ASSERT_TRUE(plan);
-                emit in->mainPane()->moveDocument(
-                    plan->data(DocumentRole).value<qelt::data::Document>(), row.m_target);
+                QListWidgetItem* item = TwoSessions::mainItem(in, QString::fromLatin1(listed));
+                ASSERT_TRUE(item);
+                move(in, item, row.m_target);
             },
-            [](TwoSessions& row) {
-                const auto stored = row.store().document(row.m_document);
-                EXPECT_EQ(stored.document_folder_id(), row.m_target);
-                EXPECT_EQ(stored.document_description(), "described elsewhere");
+            [stored](TwoSessions& row) {
+                const auto [name, description, folder] = stored(row);
+                EXPECT_EQ(folder, row.m_target);
+                EXPECT_EQ(description, "described elsewhere");
             },
-            [browser, expectItem, openTarget](TwoSessions& row) {
-                EXPECT_FALSE(TwoSessions::mainItem(browser(row), QStringLiteral("Plan")));
-                openTarget(browser(row));
-                expectItem(browser(row), "Plan", "described elsewhere");
-            }},
-        {"DocumentBrowserFolderRenameKeepsTheDescription", openProjectsInBrowser,
-            [](TwoSessions& row) {
-                auto update = folderChange(row.m_folder);
-                update.mutable_folder()->set_folder_description("described elsewhere");
-                return row.elsewhere<FolderReply>(common::opcode::UpdateFolder, update);
-            },
-            [browser](TwoSessions& row) {
-                TwoSessions::selectMain(browser(row), QStringLiteral("Projects"));
-                ModalDriver driver;
-                answerText(driver, "Projects 2026");
-                row.action(row.m_window, "RenameItem")->trigger();
-                EXPECT_TRUE(driver.verify());
-            },
-            [](TwoSessions& row) {
-                const auto stored = row.store().folder(row.m_folder);
-                EXPECT_EQ(stored.folder_name(), "Projects 2026");
-                EXPECT_EQ(stored.folder_description(), "described elsewhere");
-            },
-            [browser, expectItem](
-                TwoSessions& row) { expectItem(browser(row), "Projects 2026", "described elsewhere"); }},
-        {"DocumentBrowserFolderRedescribeKeepsTheName", openProjectsInBrowser,
-            [](TwoSessions& row) {
-                auto update = folderChange(row.m_folder);
-                update.mutable_folder()->set_folder_name("Projects v2");
-                return row.elsewhere<FolderReply>(common::opcode::UpdateFolder, update);
-            },
-            [browser](TwoSessions& row) {
-                TwoSessions::selectMain(browser(row), QStringLiteral("Projects"));
-                ModalDriver driver;
-                answerText(driver, "described here");
-                row.action(row.m_window, "RedescribeItem")->trigger();
-                EXPECT_TRUE(driver.verify());
-            },
-            [](TwoSessions& row) {
-                const auto stored = row.store().folder(row.m_folder);
-                EXPECT_EQ(stored.folder_name(), "Projects v2");
-                EXPECT_EQ(stored.folder_description(), "described here");
-            },
-            [browser, expectItem](
-                TwoSessions& row) { expectItem(browser(row), "Projects v2", "described here"); }},
-        {"DocumentBrowserFolderMoveKeepsTheDescription", openProjectsInBrowser,
-            [](TwoSessions& row) {
-                auto update = folderChange(row.m_folder);
-                update.mutable_folder()->set_folder_description("described elsewhere");
-                return row.elsewhere<FolderReply>(common::opcode::UpdateFolder, update);
-            },
-            [browser](TwoSessions& row) {
+            [browser, expectItem, listed = record.listed](TwoSessions& row) {
                 DocumentBrowserView* in = browser(row);
-                QListWidgetItem* projects = TwoSessions::mainItem(in, QStringLiteral("Projects"));
-                ASSERT_TRUE(projects);
-                emit in->mainPane()->moveFolder(
-                    projects->data(FolderRole).value<qelt::data::Folder>(), row.m_target);
-            },
-            [](TwoSessions& row) {
-                const auto stored = row.store().folder(row.m_folder);
-                EXPECT_EQ(stored.folder_parent_id(), row.m_target);
-                EXPECT_EQ(stored.folder_description(), "described elsewhere");
-            },
-            [browser, expectItem, openTarget](TwoSessions& row) {
-                EXPECT_FALSE(TwoSessions::mainItem(browser(row), QStringLiteral("Projects")));
-                openTarget(browser(row));
-                expectItem(browser(row), "Projects", "described elsewhere");
+                EXPECT_FALSE(TwoSessions::mainItem(in, QString::fromLatin1(listed)));
+                // The browser opens the folder the record was moved to and lists it there as
+                // stored.
+                QListWidgetItem* target = TwoSessions::mainItem(in, QStringLiteral("Target"));
+                ASSERT_TRUE(target);
+                emit in->mainPane()->itemActivated(target);
+                expectItem(in, listed, "described elsewhere");
             }},
+    };
+}
+
+std::vector<WritePath> editorPaths()
+{
+    using DocumentReply = qelt::data::UpdateDocumentReply;
+    return {
         {"DocumentEditorSaveKeepsTheName",
             [](TwoSessions& row) {
                 row.seedPlan();
@@ -1095,6 +1038,54 @@ std::vector<WritePath> documentPaths()
                     list->item(0)->data(Qt::StatusTipRole).toString(), QStringLiteral("described here"));
             }},
     };
+}
+
+std::vector<WritePath> documentPaths()
+{
+    const BrowserRecord plan {"DocumentBrowser", "Plan", "Plan renamed", "Plan v2",
+        [](TwoSessions& row) { row.seedPlan(); },
+        [](TwoSessions& row, const char* name, const char* description) {
+            auto update = documentChange(row.m_document);
+            if (name)
+                update.mutable_document()->set_document_name(name);
+            if (description)
+                update.mutable_document()->set_document_description(description);
+            return row.elsewhere<qelt::data::UpdateDocumentReply>(common::opcode::UpdateDocument, update);
+        },
+        [](TwoSessions& row) {
+            const auto document = row.store().document(row.m_document);
+            return std::make_tuple(
+                document.document_name(), document.document_description(), document.document_folder_id());
+        },
+        [](DocumentBrowserView* in, QListWidgetItem* item, int target) {
+            emit in->mainPane()->moveDocument(item->data(DocumentRole).value<qelt::data::Document>(), target);
+        }};
+    const BrowserRecord projects {"DocumentBrowserFolder", "Projects", "Projects 2026", "Projects v2",
+        [](TwoSessions& row) {
+            row.m_folder = row.store().addFolder(row.m_user.user_folder_id(), "Projects", "the projects");
+        },
+        [](TwoSessions& row, const char* name, const char* description) {
+            auto update = folderChange(row.m_folder);
+            if (name)
+                update.mutable_folder()->set_folder_name(name);
+            if (description)
+                update.mutable_folder()->set_folder_description(description);
+            return row.elsewhere<qelt::data::UpdateFolderReply>(common::opcode::UpdateFolder, update);
+        },
+        [](TwoSessions& row) {
+            const auto folder = row.store().folder(row.m_folder);
+            return std::make_tuple(
+                folder.folder_name(), folder.folder_description(), folder.folder_parent_id());
+        },
+        [](DocumentBrowserView* in, QListWidgetItem* item, int target) {
+            emit in->mainPane()->moveFolder(item->data(FolderRole).value<qelt::data::Folder>(), target);
+        }};
+    std::vector<WritePath> paths = browserPaths(plan);
+    for (WritePath& path : browserPaths(projects))
+        paths.push_back(std::move(path));
+    for (WritePath& path : editorPaths())
+        paths.push_back(std::move(path));
+    return paths;
 }
 
 // ---- Messages (60, 61, 62).
@@ -1416,6 +1407,6 @@ std::vector<WritePath> everyWritePath()
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(EveryWritePath, TwoSessions, ::testing::ValuesIn(everyWritePath()),
-    [](const ::testing::TestParamInfo<WritePath>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WritePath>& info) { return info.param.name; });
 
 } // namespace talvessa::test
