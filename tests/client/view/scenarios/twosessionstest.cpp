@@ -633,53 +633,10 @@ const auto& folderDescriptor = [](const qelt::data::FolderKey& key) -> const qel
     return key.folder_key_security_descriptor();
 };
 
-std::vector<WritePath> keyPaths()
+std::vector<WritePath> otherKeyPaths()
 {
     using DocumentKeyReply = qelt::data::UpdateDocumentKeyReply;
-    using FolderKeyReply = qelt::data::UpdateFolderKeyReply;
     return {
-        {"DocumentKeyringSavesTheActiveWordBitByBit",
-            [](TwoSessions& row) {
-                row.seedPlan(true);
-                row.openKeyringOf<DocumentKeyringView>("Plan");
-            },
-            [](TwoSessions& row) {
-                auto update = documentKeyChange(row);
-                update.mutable_document_key()->mutable_document_key_security_descriptor()->set_active(
-                    AlwaysActive & ~Monday);
-                return row.elsewhere<DocumentKeyReply>(common::opcode::UpdateDocumentKey, update);
-            },
-            [](TwoSessions& row) {
-                row.tickKeyBox(2, 0); // January off
-                row.action(row.m_window, "Save")->trigger();
-            },
-            [](TwoSessions& row) {
-                const auto terms = row.storedDocumentKey().document_key_security_descriptor();
-                EXPECT_EQ(terms.active(), AlwaysActive & ~Monday & ~January); // 1032189
-                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
-            },
-            [](TwoSessions& row) { expectKeyShown(row, documentDescriptor, row.storedDocumentKey()); }},
-        {"DocumentKeyringSavesThePermissionWordBitByBit",
-            [](TwoSessions& row) {
-                row.seedPlan(true);
-                row.openKeyringOf<DocumentKeyringView>("Plan");
-            },
-            [](TwoSessions& row) {
-                auto update = documentKeyChange(row);
-                update.mutable_document_key()->mutable_document_key_security_descriptor()->set_permissions(
-                    ViewPermission);
-                return row.elsewhere<DocumentKeyReply>(common::opcode::UpdateDocumentKey, update);
-            },
-            [](TwoSessions& row) {
-                row.tickKeyBox(0, 1); // Update granted
-                row.action(row.m_window, "Save")->trigger();
-            },
-            [](TwoSessions& row) {
-                const auto terms = row.storedDocumentKey().document_key_security_descriptor();
-                EXPECT_EQ(terms.permissions(), ViewPermission | UpdatePermission); // 3, Search stays revoked
-                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
-            },
-            [](TwoSessions& row) { expectKeyShown(row, documentDescriptor, row.storedDocumentKey()); }},
         {"DocumentKeyringSetPropertyWizardSavesItsPropertyAlone",
             [](TwoSessions& row) {
                 row.seedPlan(true);
@@ -715,49 +672,6 @@ std::vector<WritePath> keyPaths()
                 EXPECT_EQ(terms.expiration_date(), LaterExpiration);
             },
             [](TwoSessions& row) { expectKeyShown(row, documentDescriptor, row.storedDocumentKey()); }},
-        {"FolderKeyringSavesTheActiveWordBitByBit",
-            [](TwoSessions& row) {
-                row.seedProjects();
-                row.openKeyringOf<FolderKeyringView>("Projects");
-            },
-            [](TwoSessions& row) {
-                auto update = folderKeyChange(row);
-                update.mutable_folder_key()->mutable_folder_key_security_descriptor()->set_active(
-                    AlwaysActive & ~Monday);
-                return row.elsewhere<FolderKeyReply>(common::opcode::UpdateFolderKey, update);
-            },
-            [](TwoSessions& row) {
-                row.tickKeyBox(2, 0); // January off
-                row.action(row.m_window, "Save")->trigger();
-            },
-            [](TwoSessions& row) {
-                const auto terms = row.storedFolderKey().folder_key_security_descriptor();
-                EXPECT_EQ(terms.active(), AlwaysActive & ~Monday & ~January);
-                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
-            },
-            [](TwoSessions& row) { expectKeyShown(row, folderDescriptor, row.storedFolderKey()); }},
-        {"FolderKeyringSavesThePermissionWordBitByBit",
-            [](TwoSessions& row) {
-                row.seedProjects();
-                row.openKeyringOf<FolderKeyringView>("Projects");
-            },
-            [](TwoSessions& row) {
-                auto update = folderKeyChange(row);
-                update.mutable_folder_key()->mutable_folder_key_security_descriptor()->set_permissions(
-                    SearchPermission);
-                return row.elsewhere<FolderKeyReply>(common::opcode::UpdateFolderKey, update);
-            },
-            [](TwoSessions& row) {
-                row.tickKeyBox(0, 1); // Search revoked
-                row.action(row.m_window, "Save")->trigger();
-            },
-            [](TwoSessions& row) {
-                const auto terms = row.storedFolderKey().folder_key_security_descriptor();
-                // The other session revoked View; this keyring revoked Search.
-                EXPECT_EQ(terms.permissions(), 0);
-                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
-            },
-            [](TwoSessions& row) { expectKeyShown(row, folderDescriptor, row.storedFolderKey()); }},
         {"KeyOpenerClearsTheNewMarkAloneInTheHoldersKey",
             [](TwoSessions& row) {
                 // Robert Smith's document, lent to the user with a key never opened.
@@ -815,6 +729,94 @@ std::vector<WritePath> keyPaths()
                 EXPECT_FALSE(lent->font().bold());
             }},
     };
+}
+
+// A keyring whose Save writes the key's flag words: a document's or a folder's.
+struct KeyringRecord
+{
+    std::string rowPrefix;
+    std::function<void(TwoSessions&)> open;
+    // The other session's change of the key's terms.
+    std::function<bool(TwoSessions&, const std::function<void(qelt::data::SecurityDescriptor*)>&)> elsewhere;
+    std::function<qelt::data::SecurityDescriptor(TwoSessions&)> storedTerms;
+    std::function<void(TwoSessions&)> shownInWindow;
+};
+
+// The keyring's Save of the active and the permission word, each beside a second session that
+// changed another bit of the same word first: `other` is the permission word that session
+// writes, `saved` the word the store holds once the keyring toggled the second permission box.
+std::vector<WritePath> keyringWordPaths(const KeyringRecord& keyring, int other, int saved)
+{
+    return {
+        {keyring.rowPrefix + "SavesTheActiveWordBitByBit", keyring.open,
+            [elsewhere = keyring.elsewhere](TwoSessions& row) {
+                return elsewhere(row,
+                    [](qelt::data::SecurityDescriptor* terms) { terms->set_active(AlwaysActive & ~Monday); });
+            },
+            [](TwoSessions& row) {
+                row.tickKeyBox(2, 0); // January off
+                row.action(row.m_window, "Save")->trigger();
+            },
+            [storedTerms = keyring.storedTerms](TwoSessions& row) {
+                const auto terms = storedTerms(row);
+                EXPECT_EQ(terms.active(), AlwaysActive & ~Monday & ~January); // 1032189
+                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
+            },
+            keyring.shownInWindow},
+        {keyring.rowPrefix + "SavesThePermissionWordBitByBit", keyring.open,
+            [elsewhere = keyring.elsewhere, other](TwoSessions& row) {
+                return elsewhere(
+                    row, [other](qelt::data::SecurityDescriptor* terms) { terms->set_permissions(other); });
+            },
+            [](TwoSessions& row) {
+                row.tickKeyBox(0, 1); // the second permission toggled
+                row.action(row.m_window, "Save")->trigger();
+            },
+            [storedTerms = keyring.storedTerms, saved](TwoSessions& row) {
+                const auto terms = storedTerms(row);
+                EXPECT_EQ(terms.permissions(), saved);
+                EXPECT_EQ(terms.expiration_date(), LaterExpiration);
+            },
+            keyring.shownInWindow},
+    };
+}
+
+std::vector<WritePath> keyPaths()
+{
+    const KeyringRecord documentKeyring {"DocumentKeyring",
+        [](TwoSessions& row) {
+            row.seedPlan(true);
+            row.openKeyringOf<DocumentKeyringView>("Plan");
+        },
+        [](TwoSessions& row, const std::function<void(qelt::data::SecurityDescriptor*)>& change) {
+            auto update = documentKeyChange(row);
+            change(update.mutable_document_key()->mutable_document_key_security_descriptor());
+            return row.elsewhere<qelt::data::UpdateDocumentKeyReply>(
+                common::opcode::UpdateDocumentKey, update);
+        },
+        [](TwoSessions& row) { return row.storedDocumentKey().document_key_security_descriptor(); },
+        [](TwoSessions& row) { expectKeyShown(row, documentDescriptor, row.storedDocumentKey()); }};
+    const KeyringRecord folderKeyring {"FolderKeyring",
+        [](TwoSessions& row) {
+            row.seedProjects();
+            row.openKeyringOf<FolderKeyringView>("Projects");
+        },
+        [](TwoSessions& row, const std::function<void(qelt::data::SecurityDescriptor*)>& change) {
+            auto update = folderKeyChange(row);
+            change(update.mutable_folder_key()->mutable_folder_key_security_descriptor());
+            return row.elsewhere<qelt::data::UpdateFolderKeyReply>(common::opcode::UpdateFolderKey, update);
+        },
+        [](TwoSessions& row) { return row.storedFolderKey().folder_key_security_descriptor(); },
+        [](TwoSessions& row) { expectKeyShown(row, folderDescriptor, row.storedFolderKey()); }};
+    // The other session revokes Search, this keyring grants Update: 3, Search stays revoked.
+    std::vector<WritePath> paths
+        = keyringWordPaths(documentKeyring, ViewPermission, ViewPermission | UpdatePermission);
+    // The other session revokes View, this keyring revokes Search.
+    for (WritePath& path : keyringWordPaths(folderKeyring, SearchPermission, 0))
+        paths.push_back(std::move(path));
+    for (WritePath& path : otherKeyPaths())
+        paths.push_back(std::move(path));
+    return paths;
 }
 
 // ---- Documents and folders (53, 54, 56).
