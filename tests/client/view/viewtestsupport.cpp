@@ -10,6 +10,7 @@
 
 #include "securitydescriptor3.pb.h"
 
+#include <QTextDocument>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -182,6 +183,34 @@ std::vector<int> ConsoleFixture::receivedOpcodes() const
     for (const ServerRequest& request : m_server.requests())
         opcodes.push_back(request.majorOpcode);
     return opcodes;
+}
+
+MessageBoxLook lookOf(QWidget* dialog)
+{
+    MessageBoxLook seen;
+    const auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (!box)
+        return seen;
+    seen.title = box->windowTitle();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.format = box->textFormat();
+    seen.text = box->text();
+    seen.informative = box->informativeText();
+    if (Qt::mightBeRichText(seen.informative)) {
+        QTextDocument document;
+        document.setHtml(seen.informative);
+        seen.informative = document.toPlainText();
+    }
+    return seen;
+}
+
+void expectPlainWarning(const MessageBoxLook& box)
+{
+    EXPECT_EQ(box.title, QStringLiteral("Talvessa Client"));
+    EXPECT_EQ(box.icon, int(QMessageBox::Warning));
+    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.format, Qt::PlainText);
 }
 
 } // namespace talvessa::test

@@ -12,6 +12,7 @@
 #include "securitydescriptor3.pb.h"
 #include "user3.pb.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@
 #include <string>
 
 class QAction;
-class QMessageBox;
+class QWidget;
 
 namespace talvessa::test {
 
@@ -88,5 +89,22 @@ protected:
     std::unique_ptr<ApplicationComponent> m_component;
     QPointer<ConsoleView> m_console;
 };
+
+// What a message box shows, its informative text as the box renders it.
+struct MessageBoxLook
+{
+    QString title;
+    int icon = -1;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    QString informative;
+};
+
+// The look of the dialog when it is a message box; an empty look otherwise.
+MessageBoxLook lookOf(QWidget* dialog);
+
+// A plain warning: titled with the program's name, its text plain, one Ok button.
+void expectPlainWarning(const MessageBoxLook& box);
 
 } // namespace talvessa::test

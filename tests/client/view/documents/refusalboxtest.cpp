@@ -20,50 +20,19 @@
 #include <functional>
 
 using talvessa::test::BrowserFixture;
+using talvessa::test::lookOf;
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
 
 namespace {
 
-// What a message box shows, its informative text as the box renders it.
-struct Box
-{
-    QString title;
-    int icon = -1;
-    QMessageBox::StandardButtons buttons;
-    Qt::TextFormat format = Qt::AutoText;
-    QString text;
-    QString informative;
-};
-
-Box boxOf(QWidget* dialog)
-{
-    Box seen;
-    const auto* box = qobject_cast<QMessageBox*>(dialog);
-    if (!box)
-        return seen;
-    seen.title = box->windowTitle();
-    seen.icon = box->icon();
-    seen.buttons = box->standardButtons();
-    seen.format = box->textFormat();
-    seen.text = box->text();
-    seen.informative = box->informativeText();
-    if (Qt::mightBeRichText(seen.informative)) {
-        QTextDocument document;
-        document.setHtml(seen.informative);
-        seen.informative = document.toPlainText();
-    }
-    return seen;
-}
+using Box = talvessa::test::MessageBoxLook;
 
 // A refusal: a warning titled with the program's name, its text plain, one Ok button, and the
 // reason beside it as it was written, never taken for markup.
 void expectRefusal(const Box& box, const QString& text, const QString& informative)
 {
-    EXPECT_EQ(box.title, QStringLiteral("Talvessa Client"));
-    EXPECT_EQ(box.icon, int(QMessageBox::Warning));
-    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_EQ(box.format, Qt::PlainText);
+    talvessa::test::expectPlainWarning(box);
     EXPECT_EQ(box.text, text);
     EXPECT_EQ(box.informative, informative);
 }
@@ -97,8 +66,8 @@ TEST_F(RefusalBox, TheBrowserShowsTheFolderNameAsTyped)
     Box confirm;
     Box refusal;
     ModalDriver driver;
-    driver.next().run([&](QWidget* dialog) { confirm = boxOf(dialog); }).press(QDialogButtonBox::Ok);
-    driver.next().run([&](QWidget* dialog) { refusal = boxOf(dialog); }).press(QDialogButtonBox::Ok);
+    driver.next().run([&](QWidget* dialog) { confirm = lookOf(dialog); }).press(QDialogButtonBox::Ok);
+    driver.next().run([&](QWidget* dialog) { refusal = lookOf(dialog); }).press(QDialogButtonBox::Ok);
     action(browser, "DeleteItem")->trigger();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(confirm.informative, name);
@@ -128,7 +97,7 @@ TEST_F(RefusalBox, TheEditorShowsTheReasonBesideTheRefusal)
     m_server.scriptNext(53, ServerReply::error(15, 0));
     Box refusal;
     ModalDriver driver;
-    driver.next().run([&](QWidget* dialog) { refusal = boxOf(dialog); }).press(QDialogButtonBox::Ok);
+    driver.next().run([&](QWidget* dialog) { refusal = lookOf(dialog); }).press(QDialogButtonBox::Ok);
     editor->findChild<QAction*>(QStringLiteral("Save"))->trigger();
     EXPECT_TRUE(driver.verify());
     expectRefusal(refusal, QStringLiteral("The document 'Plan' was not saved."),

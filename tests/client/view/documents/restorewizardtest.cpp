@@ -328,10 +328,7 @@ TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
 TEST_F(RestoreWizard, ARefusedRestoreIsAPlainWarningWithOneButton)
 {
     m_server.refuseNext(22, *common::sqlstate::pack("42501"));
-    QString title;
-    int icon = -1;
-    QMessageBox::StandardButtons buttons;
-    Qt::TextFormat format = Qt::AutoText;
+    talvessa::test::MessageBoxLook box;
     ModalDriver driver;
     driver.next()
         .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
@@ -341,22 +338,12 @@ TEST_F(RestoreWizard, ARefusedRestoreIsAPlainWarningWithOneButton)
         .press(QWizard::NextButton)
         .press(QWizard::FinishButton);
     driver.next()
-        .run([&](QWidget* dialog) {
-            const auto* box = qobject_cast<QMessageBox*>(dialog);
-            ASSERT_NE(box, nullptr);
-            title = box->windowTitle();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            format = box->textFormat();
-        })
+        .run([&](QWidget* dialog) { box = talvessa::test::lookOf(dialog); })
         .press(QDialogButtonBox::Ok);
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 2u);
-    EXPECT_EQ(title, QStringLiteral("Talvessa Client"));
-    EXPECT_EQ(icon, int(QMessageBox::Warning));
-    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_EQ(format, Qt::PlainText);
+    talvessa::test::expectPlainWarning(box);
     EXPECT_EQ(driver.seen()[1].text, QStringLiteral("The document 'Memo' was not restored."));
     EXPECT_EQ(driver.seen()[1].informativeText, QStringLiteral("You are not allowed to do this."));
 }

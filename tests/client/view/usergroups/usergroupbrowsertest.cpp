@@ -273,28 +273,15 @@ TEST_F(UserGroupsFixture, AFailedReadIsAPlainWarningWithOneButton)
     ASSERT_NE(window, nullptr);
     m_server.setHandler(
         op::SelectUserGroupUser, [](const ServerRequest&) { return ServerReply::error(5, 2); });
-    QString title;
-    int icon = -1;
-    QMessageBox::StandardButtons buttons;
-    Qt::TextFormat format = Qt::AutoText;
+    talvessa::test::MessageBoxLook box;
     ModalDriver driver;
     driver.next()
-        .run([&](QWidget* dialog) {
-            const auto* box = qobject_cast<QMessageBox*>(dialog);
-            ASSERT_NE(box, nullptr);
-            title = box->windowTitle();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            format = box->textFormat();
-        })
+        .run([&](QWidget* dialog) { box = talvessa::test::lookOf(dialog); })
         .press(QDialogButtonBox::Ok);
     selectGroup(window, 1);
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
-    EXPECT_EQ(title, QStringLiteral("Talvessa Client"));
-    EXPECT_EQ(icon, int(QMessageBox::Warning));
-    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_EQ(format, Qt::PlainText);
+    talvessa::test::expectPlainWarning(box);
     EXPECT_EQ(
         driver.seen()[0].informativeText, QStringLiteral("The server refused the request (error 5, 2)."));
 }
