@@ -114,6 +114,7 @@ DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     initializeToolsMenu();
     initializeHelpMenu();
     initializeBrowserToolBar();
+    updateActions();
 }
 
 DocumentBrowserView::~DocumentBrowserView()
@@ -228,9 +229,6 @@ void DocumentBrowserView::initializeFileMenu()
     m_newDocumentAction->setStatusTip(tr("NewDocumentStatusTip"));
     m_openItemAction->setStatusTip(tr("OpenItemStatusTip"));
     m_closeAction->setStatusTip(tr("CloseStatusTip"));
-    m_newFolderAction->setEnabled(false);
-    m_newDocumentAction->setEnabled(false);
-    m_openItemAction->setEnabled(false);
     m_fileMenu->insertSeparator(m_openItemAction);
     m_fileMenu->insertSeparator(m_closeAction);
 }
@@ -253,7 +251,6 @@ void DocumentBrowserView::initializeEditMenu()
     for (const auto& entry : actions) {
         entry.action->setIconVisibleInMenu(true);
         entry.action->setStatusTip(tr(entry.statusTip));
-        entry.action->setEnabled(false);
     }
     m_editMenu->insertSeparator(m_deleteItemAction);
     m_editMenu->insertSeparator(m_renameItemAction);
@@ -353,31 +350,6 @@ bool DocumentBrowserView::clipboardHoldsDocument() const
     return data && data->hasFormat(QLatin1String(MainPaneListWidget::DocumentMimeType));
 }
 
-void DocumentBrowserView::setActions(Enable newFolder, Enable newDocument, Enable open, Enable copy,
-    Enable paste, Enable del, Enable rename, Enable redescribe, Enable keyring, Enable search)
-{
-    const struct
-    {
-        QAction* action;
-        Enable state;
-    } actions[] = {
-        {m_newFolderAction, newFolder},
-        {m_newDocumentAction, newDocument},
-        {m_openItemAction, open},
-        {m_copyItemAction, copy},
-        {m_pasteItemAction, paste},
-        {m_deleteItemAction, del},
-        {m_renameItemAction, rename},
-        {m_redescribeItemAction, redescribe},
-        {m_openItemKeyringAction, keyring},
-        {m_folderDocumentSearchAction, search},
-    };
-    for (const auto& entry : actions) {
-        if (entry.state != Keep)
-            entry.action->setEnabled(entry.state == On);
-    }
-}
-
 // Bus.
 
 void DocumentBrowserView::receiveEvent(
@@ -475,59 +447,145 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
 
 // Enabling rules.
 
+DocumentBrowserView::ItemActions DocumentBrowserView::itemActions(Selection selection)
+{
+    switch (selection) {
+    case Selection::Folder:
+        return {true, false, true};
+    case Selection::Document:
+        return {true, true, true};
+    case Selection::GroupKey:
+    case Selection::User:
+    case Selection::DocumentKey:
+    case Selection::FolderKey:
+        return {true, false, false};
+    case Selection::Nothing:
+    case Selection::FolderShortcut:
+    case Selection::FolderKeyShortcut:
+        break;
+    }
+    return {};
+}
+
+void DocumentBrowserView::followClipboard()
+{
+    m_pasteFollowsClipboard = true;
+    m_documentClipped = clipboardHoldsDocument();
+}
+
+void DocumentBrowserView::updateActions()
+{
+    const ItemActions item = itemActions(m_selection);
+    const struct
+    {
+        QAction* action;
+        bool enabled;
+    } actions[] = {
+        {m_newFolderAction, m_placeTakesNewItems},
+        {m_newDocumentAction, m_placeTakesNewItems},
+        {m_openItemAction, item.open},
+        {m_copyItemAction, item.copy},
+        {m_pasteItemAction, m_pasteFollowsClipboard && m_documentClipped},
+        {m_deleteItemAction, item.manage},
+        {m_renameItemAction, item.manage},
+        {m_redescribeItemAction, item.manage},
+        {m_openItemKeyringAction, item.manage},
+        {m_folderDocumentSearchAction, m_searchAllowed},
+    };
+    for (const auto& entry : actions)
+        entry.action->setEnabled(entry.enabled);
+}
+
+// The place shown does not change with what is selected in it: New Folder and New Document stay.
 void DocumentBrowserView::noItemSelected()
 {
     int current = 0;
     const bool hasFolder = currentFolderId(current);
-    setActions(Keep, Keep, Off, Off, Off, Off, Off, Off, Off, hasFolder ? On : Off);
+    m_selection = Selection::Nothing;
+    m_pasteFollowsClipboard = false;
     if (hasFolder)
-        m_pasteItemAction->setEnabled(clipboardHoldsDocument());
+        followClipboard();
+    m_searchAllowed = hasFolder;
+    updateActions();
 }
 
 void DocumentBrowserView::folderItemSelected(const qelt::data::Folder&)
 {
-    setActions(On, On, On, Off, Off, On, On, On, On, Off);
+    m_selection = Selection::Folder;
+    m_placeTakesNewItems = true;
+    m_pasteFollowsClipboard = false;
+    m_searchAllowed = false;
+    updateActions();
 }
 
 void DocumentBrowserView::documentItemSelected(const qelt::data::Document&)
 {
-    setActions(Keep, Keep, On, On, Off, On, On, On, On, Off);
+    m_selection = Selection::Document;
+    m_pasteFollowsClipboard = false;
+    m_searchAllowed = false;
+    updateActions();
 }
 
 void DocumentBrowserView::groupKeyItemSelected(const qelt::data::GroupKey&)
 {
-    setActions(Off, Off, On, Off, Off, Off, Off, Off, Off, Off);
+    m_selection = Selection::GroupKey;
+    m_placeTakesNewItems = false;
+    m_pasteFollowsClipboard = false;
+    m_searchAllowed = false;
+    updateActions();
 }
 
 void DocumentBrowserView::userItemSelected(const qelt::data::User&)
 {
-    setActions(Off, Off, On, Off, Off, Off, Off, Off, Off, Off);
+    m_selection = Selection::User;
+    m_placeTakesNewItems = false;
+    m_pasteFollowsClipboard = false;
+    m_searchAllowed = false;
+    updateActions();
 }
 
 void DocumentBrowserView::documentKeyItemSelected(const qelt::data::DocumentKey&)
 {
-    setActions(Off, Off, On, Off, Off, Off, Off, Off, Off, Off);
+    m_selection = Selection::DocumentKey;
+    m_placeTakesNewItems = false;
+    m_pasteFollowsClipboard = false;
+    m_searchAllowed = false;
+    updateActions();
 }
 
 void DocumentBrowserView::folderKeyItemSelected(const qelt::data::FolderKey& folderKey)
 {
-    const bool search = FolderKeyReader(folderKey).permission(FolderKeyProxy::PermissionSearch);
-    setActions(Off, Off, On, Off, Off, Off, Off, Off, Off, search ? On : Off);
+    m_selection = Selection::FolderKey;
+    m_placeTakesNewItems = false;
+    m_pasteFollowsClipboard = false;
+    m_searchAllowed = FolderKeyReader(folderKey).permission(FolderKeyProxy::PermissionSearch);
+    updateActions();
 }
 
 void DocumentBrowserView::folderShortcutItemSelected(const qelt::data::Folder&)
 {
-    setActions(On, On, Off, Off, clipboardHoldsDocument() ? On : Off, Off, Off, Off, Off, On);
+    m_selection = Selection::FolderShortcut;
+    m_placeTakesNewItems = true;
+    followClipboard();
+    m_searchAllowed = true;
+    updateActions();
 }
 
 void DocumentBrowserView::folderKeyShortcutItemSelected(const qelt::data::FolderKey& folderKey)
 {
-    const bool search = FolderKeyReader(folderKey).permission(FolderKeyProxy::PermissionSearch);
-    setActions(Off, Off, Off, Off, Off, Off, Off, Off, Off, search ? On : Off);
+    m_selection = Selection::FolderKeyShortcut;
+    m_placeTakesNewItems = false;
+    m_pasteFollowsClipboard = false;
+    m_searchAllowed = FolderKeyReader(folderKey).permission(FolderKeyProxy::PermissionSearch);
+    updateActions();
 }
 
+// A change of the clipboard enables Paste even where no folder is open; pasting there does
+// nothing.
 void DocumentBrowserView::clipboardChanged(QClipboard::Mode mode)
 {
-    if (mode == QClipboard::Clipboard)
-        m_pasteItemAction->setEnabled(clipboardHoldsDocument());
+    if (mode != QClipboard::Clipboard)
+        return;
+    followClipboard();
+    updateActions();
 }

@@ -197,8 +197,27 @@ protected:
     void auditPaste(const qelt::data::Document& copy);
 
 private:
-    // Tri-state of one action in the enabling rules.
-    enum Enable { Off, On, Keep };
+    // What the user selected last, in either pane; the actions on an item follow it. Opening Home
+    // Folder or Home Groups leaves nothing selected.
+    enum class Selection {
+        Nothing,
+        Folder,
+        Document,
+        GroupKey,
+        User,
+        DocumentKey,
+        FolderKey,
+        FolderShortcut,
+        FolderKeyShortcut,
+    };
+    struct ItemActions
+    {
+        bool open = false;
+        bool copy = false;
+        // Delete, Rename, Redescribe and Open Keyring: the user's own folders and documents only.
+        bool manage = false;
+    };
+    static ItemActions itemActions(Selection selection);
 
     void initializeWindow();
     void initializeSidePane();
@@ -212,8 +231,10 @@ private:
     // The clearing step of every open command: no countdown, an empty main pane.
     void reset();
     bool clipboardHoldsDocument() const;
-    void setActions(Enable newFolder, Enable newDocument, Enable open, Enable copy, Enable paste, Enable del,
-        Enable rename, Enable redescribe, Enable keyring, Enable search);
+    // Paste follows the clipboard from now on, as it holds a document or not.
+    void followClipboard();
+    // Enables the ten actions that depend on the selection, the place shown and the clipboard.
+    void updateActions();
     // Sends the request; subject names what it concerns for the message that a refusal shows.
     void send(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const google::protobuf::MessageLite& request, const QString& subject = QString());
@@ -247,4 +268,13 @@ private:
     std::unique_ptr<SessionDuration> m_sessionDuration;
     // Whether a failed listing of the current open command was told already.
     bool m_listingFailureTold = false;
+    Selection m_selection = Selection::Nothing;
+    // Whether the place shown takes new folders and documents.
+    bool m_placeTakesNewItems = false;
+    // Whether Paste follows the clipboard, and whether the clipboard held a document when last
+    // read: on each change and whenever a folder to paste into is chosen.
+    bool m_pasteFollowsClipboard = false;
+    bool m_documentClipped = false;
+    // Whether the folder shown, or the folder key shown or selected, may be searched.
+    bool m_searchAllowed = false;
 };

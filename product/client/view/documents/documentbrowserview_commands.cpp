@@ -72,7 +72,9 @@ void DocumentBrowserView::openHomeFolder()
     qelt::data::Folder home;
     home.set_folder_id(Registry::instance()->getUser().user_folder_id());
     openFolder(home);
-    setActions(On, On, Off, Keep, Keep, Off, Off, Off, Off, Keep);
+    m_selection = Selection::Nothing;
+    m_placeTakesNewItems = true;
+    updateActions();
 }
 
 void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
@@ -97,7 +99,9 @@ void DocumentBrowserView::openHomeGroups()
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(Registry::instance()->getUser().user_id());
     send(op::SelectGroupKey, PlainTag, request);
-    setActions(Off, Off, Off, Keep, Keep, Off, Off, Off, Off, Keep);
+    m_selection = Selection::Nothing;
+    m_placeTakesNewItems = false;
+    updateActions();
 }
 
 void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
@@ -124,7 +128,8 @@ void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
     selectDocumentKey(folderKey);
     const FolderKeyReader reader(folderKey);
     m_sessionDuration->initializeStatus(static_cast<unsigned int>(qMax(0, reader.sessionDuration())));
-    m_folderDocumentSearchAction->setEnabled(reader.permission(FolderKeyProxy::PermissionSearch));
+    m_searchAllowed = reader.permission(FolderKeyProxy::PermissionSearch);
+    updateActions();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
