@@ -100,13 +100,13 @@ namespace op = common::opcode;
 
 namespace {
 
+using benchsession::benchUser;
 using benchsession::HomeFolderId;
 using benchsession::LoggedOnBus;
 using benchsession::Password;
+using benchsession::quietServer;
 using benchsession::RootMessageFolderId;
 using benchsession::UserName;
-using benchsession::benchUser;
-using benchsession::quietServer;
 
 // The row counts of every list; the document browser also lists 100,000 to show that it stays in
 // proportion.
@@ -177,7 +177,8 @@ void DocumentBrowser(benchmark::State& state)
     LoggedOnBus bus;
     const std::string documents = serialized(documentsReply(count));
     const std::string folders = serialized(qelt::data::SelectFolderReply());
-    bus.server.setHandler(op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    bus.server.setHandler(
+        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
     bus.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
     auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
     if (!browser) {
@@ -333,7 +334,8 @@ void MessageBrowser(benchmark::State& state)
     const std::string none = serialized(qelt::data::SelectMessageUserReply());
     const std::string folders = serialized(qelt::data::SelectMessageFolderReply());
     bus.server.setHandler(op::SelectMessage, [&](const ServerRequest&) { return ServerReply::ok(messages); });
-    bus.server.setHandler(op::SelectMessageFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    bus.server.setHandler(
+        op::SelectMessageFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
     // One list of received messages (none) and one To list per row.
     bus.server.setHandler(op::SelectMessageUser, [&](const ServerRequest& request) {
         qelt::data::SelectMessageUserRequest select;
@@ -459,8 +461,10 @@ void DocumentPicker(benchmark::State& state)
     LoggedOnSession session;
     const std::string documents = serialized(documentsReply(count));
     const std::string folders = serialized(qelt::data::SelectFolderReply());
-    session.server.setHandler(op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
-    session.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    session.server.setHandler(
+        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    session.server.setHandler(
+        op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
     if (!session.loggedOn) {
         state.SkipWithError("no session");
         return;
@@ -505,8 +509,10 @@ void DocumentPickerAddAll(benchmark::State& state)
     LoggedOnSession session;
     const std::string documents = serialized(documentsReply(count));
     const std::string folders = serialized(qelt::data::SelectFolderReply());
-    session.server.setHandler(op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
-    session.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    session.server.setHandler(
+        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    session.server.setHandler(
+        op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
     if (!session.loggedOn) {
         state.SkipWithError("no session");
         return;
@@ -570,7 +576,8 @@ void DocumentSearch(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     LoggedOnSession session;
     const std::string documents = serialized(documentsReply(count));
-    session.server.setHandler(op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
+    session.server.setHandler(
+        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
     if (!session.loggedOn) {
         state.SkipWithError("no session");
         return;

@@ -135,8 +135,8 @@ Run launch(const char* program, const std::string& platform)
         environment.push_back(std::string("UBSAN_OPTIONS=") + options);
 #if defined(__SANITIZE_ADDRESS__)
     const char* options = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : std::string())
-        + "verify_asan_link_order=0");
+    environment.push_back(std::string("ASAN_OPTIONS=")
+        + (options ? std::string(options) + ":" : std::string()) + "verify_asan_link_order=0");
 #endif
     std::vector<char*> envp;
     for (std::string& entry : environment)

@@ -87,8 +87,8 @@ constexpr Opcode LogEventPasteMessageFromClipboard = -19;
 constexpr Opcode LogEventPrintDocument = -20;
 constexpr Opcode LogEventPrintMessage = -21;
 constexpr Opcode OpenDocumentBrowser = -26; // an OpenFolderKeyRequest with tag -36, none with tag 1
-constexpr Opcode OpenMessageEditor = -41;   // an OpenMessageRequest of one's own message
-constexpr Opcode OpenMessageReader = -43;   // an OpenMessageRequest of a received message
+constexpr Opcode OpenMessageEditor = -41; // an OpenMessageRequest of one's own message
+constexpr Opcode OpenMessageReader = -43; // an OpenMessageRequest of a received message
 
 } // namespace opcode
 } // namespace common

@@ -116,21 +116,18 @@ namespace common {
 
 namespace {
 
-template <class Schema>
-const google::protobuf::Descriptor* descriptorOf()
+template <class Schema> const google::protobuf::Descriptor* descriptorOf()
 {
     return Schema::descriptor();
 }
 
 // void stands for a message that the schema does not have.
-template <>
-const google::protobuf::Descriptor* descriptorOf<void>()
+template <> const google::protobuf::Descriptor* descriptorOf<void>()
 {
     return nullptr;
 }
 
-template <class Request, class Reply>
-Operation operation(Opcode code, const char* name)
+template <class Request, class Reply> Operation operation(Opcode code, const char* name)
 {
     return {code, name, descriptorOf<Request>(), descriptorOf<Reply>()};
 }
@@ -265,7 +262,7 @@ const Operation* findOperation(Opcode opcode)
 {
     const std::vector<Operation>& table = operations();
     const auto it = std::find_if(table.begin(), table.end(),
-                                 [opcode](const Operation& operation) { return operation.opcode == opcode; });
+        [opcode](const Operation& operation) { return operation.opcode == opcode; });
     return it == table.end() ? nullptr : &*it;
 }
 

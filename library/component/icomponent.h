@@ -15,9 +15,15 @@
 class IComponent
 {
 public:
-    virtual void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event) = 0;
-    virtual void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-                              common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) = 0;
-    virtual void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request) = 0;
+    virtual void receiveEvent(
+        common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
+        = 0;
+    virtual void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply)
+        = 0;
+    virtual void receiveRequest(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+        = 0;
     virtual ~IComponent() = default;
 };

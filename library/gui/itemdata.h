@@ -10,32 +10,32 @@
 
 // QListWidgetItem/QTreeWidgetItem type numbers; Qt reserves the numbers below 1000 for its own.
 enum ItemType {
-    HomeFolderItemType = 2001,    // the Home Folder entry of the browser's side pane; Folder
-    FolderItemType = 2002,        // a folder; Folder
-    FolderKeyItemType = 2003,     // a folder key; FolderKey
-    DocumentItemType = 2004,      // a document; Document
-    DocumentKeyItemType = 2005,   // a document key; DocumentKey
-    HomeGroupsItemType = 2006,    // the Home Groups entry of the browser's side pane; no record
-    GroupItemType = 2007,         // a home group; Group
-    GroupKeyItemType = 2008,      // a group key; GroupKey
-    UserItemType = 2009,          // a user; User
-    MessagesItemType = 2012,      // the root of the message folder tree; MessageFolder
+    HomeFolderItemType = 2001, // the Home Folder entry of the browser's side pane; Folder
+    FolderItemType = 2002, // a folder; Folder
+    FolderKeyItemType = 2003, // a folder key; FolderKey
+    DocumentItemType = 2004, // a document; Document
+    DocumentKeyItemType = 2005, // a document key; DocumentKey
+    HomeGroupsItemType = 2006, // the Home Groups entry of the browser's side pane; no record
+    GroupItemType = 2007, // a home group; Group
+    GroupKeyItemType = 2008, // a group key; GroupKey
+    UserItemType = 2009, // a user; User
+    MessagesItemType = 2012, // the root of the message folder tree; MessageFolder
     MessageFolderItemType = 2013, // a message folder; MessageFolder
-    UserGroupItemType = 2014,     // a user group of the logged-on user; UserGroup
+    UserGroupItemType = 2014, // a user group of the logged-on user; UserGroup
 };
 
 // Roles of the records carried in item data, counted from Qt::UserRole (256).
 enum ItemDataRole {
-    FolderRole = Qt::UserRole + 1,        // 257, qelt::data::Folder
-    FolderKeyRole = Qt::UserRole + 2,     // 258, qelt::data::FolderKey
-    DocumentRole = Qt::UserRole + 3,      // 259, qelt::data::Document
-    DocumentKeyRole = Qt::UserRole + 4,   // 260, qelt::data::DocumentKey
-    GroupRole = Qt::UserRole + 5,         // 261, qelt::data::Group
-    GroupKeyRole = Qt::UserRole + 6,      // 262, qelt::data::GroupKey
-    UserRecordRole = Qt::UserRole + 7,    // 263, qelt::data::User
-    MessageRole = Qt::UserRole + 9,       // 265, qelt::data::Message
+    FolderRole = Qt::UserRole + 1, // 257, qelt::data::Folder
+    FolderKeyRole = Qt::UserRole + 2, // 258, qelt::data::FolderKey
+    DocumentRole = Qt::UserRole + 3, // 259, qelt::data::Document
+    DocumentKeyRole = Qt::UserRole + 4, // 260, qelt::data::DocumentKey
+    GroupRole = Qt::UserRole + 5, // 261, qelt::data::Group
+    GroupKeyRole = Qt::UserRole + 6, // 262, qelt::data::GroupKey
+    UserRecordRole = Qt::UserRole + 7, // 263, qelt::data::User
+    MessageRole = Qt::UserRole + 9, // 265, qelt::data::Message
     MessageFolderRole = Qt::UserRole + 10, // 266, qelt::data::MessageFolder
-    UserGroupRole = Qt::UserRole + 11,    // 267, qelt::data::UserGroup
+    UserGroupRole = Qt::UserRole + 11, // 267, qelt::data::UserGroup
     // Not a record: the int id by which an ItemIdIndex finds the item (column 0 of a tree item).
     // Far above the records' roles and those the key trees and the message list count from
     // Qt::UserRole themselves.

@@ -246,8 +246,8 @@ void MessageChannel::unpublishAndClose(int fd)
     ::close(fd);
 }
 
-int MessageChannel::openSocket(
-    const sockaddr_storage& address, std::chrono::milliseconds connectLimit, std::chrono::milliseconds readLimit)
+int MessageChannel::openSocket(const sockaddr_storage& address, std::chrono::milliseconds connectLimit,
+    std::chrono::milliseconds readLimit)
 {
     const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd == -1 || !publish(fd))

@@ -165,7 +165,8 @@ bool MessageDispatcher::dispatch()
         } else {
             const auto job = std::make_shared<TransportJob>(std::move(message), m_serverName);
             transport->start(job);
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Message::Clock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Message::Clock::now());
             if (!job->waitFor(std::max(left, std::chrono::milliseconds::zero()))) {
                 const WaitedJob waited(job);
                 CancelUnlessDone guard(*job);

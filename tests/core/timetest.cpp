@@ -95,16 +95,16 @@ TEST_F(TimeTest, ClockChangeDaysGiveRealTimesAndDurations)
     } cases[] = {
         {"SkippedStartsAfterTheGap", Time(2, 30, 0, m_newYork, m_springForward), "03:00 AM", "07:00:00"},
         {"SkippedEndIsTheGap", Time(2, 30, 0, m_newYork, m_springForward, Time::LastOccurrence), "03:00 AM",
-         "07:00:00"},
+            "07:00:00"},
         {"JustBeforeTheGap", Time(1, 59, 59, m_newYork, m_springForward), "01:59 AM", "06:59:59"},
         {"AfterTheGap", Time(3, 30, 0, m_newYork, m_springForward), "03:30 AM", "07:30:00"},
         {"RepeatedFirstOccurrence", Time(1, 30, 0, m_newYork, m_fallBack), "01:30 AM", "05:30:00"},
         {"RepeatedLastOccurrence", Time(1, 30, 0, m_newYork, m_fallBack, Time::LastOccurrence), "01:30 AM",
-         "06:30:00"},
+            "06:30:00"},
         {"AfterTheRepeatedHour", Time(2, 30, 0, m_newYork, m_fallBack, Time::LastOccurrence), "02:30 AM",
-         "07:30:00"},
+            "07:30:00"},
         {"SydneyGap", Time(2, 15, 0, TimeZone(std::string("Australia/Sydney")), gr::date(2025, 10, 5)),
-         "03:00 AM", "16:00:00"},
+            "03:00 AM", "16:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,19 +125,19 @@ TEST_F(TimeTest, ClockChangeDaysGiveRealTimesAndDurations)
         const char* duration;
     } windows[] = {
         {"StartInTheGap", Time(2, 30, 0, m_newYork, m_springForward),
-         Time(5, 0, 0, m_newYork, m_springForward, Time::LastOccurrence), "02:00"},
+            Time(5, 0, 0, m_newYork, m_springForward, Time::LastOccurrence), "02:00"},
         {"EndInTheGap", Time(1, 0, 0, m_newYork, m_springForward),
-         Time(2, 30, 0, m_newYork, m_springForward, Time::LastOccurrence), "01:00"},
+            Time(2, 30, 0, m_newYork, m_springForward, Time::LastOccurrence), "01:00"},
         {"AcrossTheGap", Time(1, 0, 0, m_newYork, m_springForward),
-         Time(4, 0, 0, m_newYork, m_springForward, Time::LastOccurrence), "02:00"},
+            Time(4, 0, 0, m_newYork, m_springForward, Time::LastOccurrence), "02:00"},
         {"StartInTheRepeatedHour", Time(1, 30, 0, m_newYork, m_fallBack),
-         Time(3, 0, 0, m_newYork, m_fallBack, Time::LastOccurrence), "02:30"},
+            Time(3, 0, 0, m_newYork, m_fallBack, Time::LastOccurrence), "02:30"},
         {"InsideTheRepeatedHour", Time(1, 15, 0, m_newYork, m_fallBack),
-         Time(1, 45, 0, m_newYork, m_fallBack, Time::LastOccurrence), "01:30"},
+            Time(1, 45, 0, m_newYork, m_fallBack, Time::LastOccurrence), "01:30"},
         {"AcrossTheRepeatedHour", Time(0, 0, 0, m_newYork, m_fallBack),
-         Time(3, 0, 0, m_newYork, m_fallBack, Time::LastOccurrence), "04:00"},
-        {"OrdinaryDay", Time(9, 0, 0, m_newYork, m_july), Time(17, 0, 0, m_newYork, m_july, Time::LastOccurrence),
-         "08:00"},
+            Time(3, 0, 0, m_newYork, m_fallBack, Time::LastOccurrence), "04:00"},
+        {"OrdinaryDay", Time(9, 0, 0, m_newYork, m_july),
+            Time(17, 0, 0, m_newYork, m_july, Time::LastOccurrence), "08:00"},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.name);

@@ -30,7 +30,7 @@ TEST(Dictionary, HunspellChecksAmericanEnglishWithTheEmbeddedFiles)
         {"dictionary", true},
         {"color", true},
         {"documents", true}, // an affix rule at work
-        {"colour", false},   // British spelling
+        {"colour", false}, // British spelling
         {"dictionnary", false},
     };
     for (const auto& w : words) {

@@ -13,7 +13,8 @@ const char* const SizeFolders[] = {"18px", "24px", "36px", "48px"};
 
 QString folderPath(const char* group, const char* size)
 {
-    return CatalogueRoot + QLatin1String(group) + QStringLiteral("/svg/production/") + QLatin1String(size) + '/';
+    return CatalogueRoot + QLatin1String(group) + QStringLiteral("/svg/production/") + QLatin1String(size)
+        + '/';
 }
 
 struct GroupCounts
@@ -96,7 +97,8 @@ TEST(IconCatalogue, FoldersListInNameOrderIgnoringCase)
     ASSERT_FALSE(actions.isEmpty());
     EXPECT_EQ(actions.front(), QStringLiteral("ic_3d_rotation_24px.svg"));
     EXPECT_TRUE(QFile::exists(folderPath("file", "24px") + QStringLiteral("ic_folder_open_24px.svg")));
-    EXPECT_TRUE(QFile::exists(folderPath("device", "24px") + QStringLiteral("ic_signal_wifi_statusbar_null_26x24px.svg")));
+    EXPECT_TRUE(QFile::exists(
+        folderPath("device", "24px") + QStringLiteral("ic_signal_wifi_statusbar_null_26x24px.svg")));
 }
 
 TEST(IconCatalogue, EveryIconIsAValidSvgDrawing)

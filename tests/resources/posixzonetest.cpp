@@ -77,19 +77,19 @@ INSTANTIATE_TEST_SUITE_P(Rules, PosixZoneConversion, ::testing::ValuesIn(Convers
 TEST(PosixZone, RejectsMalformedRules)
 {
     const char* const malformed[] = {
-        "",                         // nothing
-        "ES5",                      // name too short
-        "EST",                      // no offset
-        "EST5EDT",                  // daylight saving without rules
-        "EST5EDT,M3.2.0",           // one rule only
-        "EST5EDT,M13.2.0,M11.1.0",  // month 13
-        "EST5EDT,M3.6.0,M11.1.0",   // sixth week
-        "EST5EDT,M3.2.7,M11.1.0",   // weekday 7
-        "EST5EDT,M3.2.0,M11.1.0x",  // trailing text
-        "<+05",                     // unterminated quoted name
-        "<+0\"5>-5",                // quote inside a quoted name
-        "EST5:99",                  // minutes out of range
-        "EST99",                    // offset beyond a day
+        "", // nothing
+        "ES5", // name too short
+        "EST", // no offset
+        "EST5EDT", // daylight saving without rules
+        "EST5EDT,M3.2.0", // one rule only
+        "EST5EDT,M13.2.0,M11.1.0", // month 13
+        "EST5EDT,M3.6.0,M11.1.0", // sixth week
+        "EST5EDT,M3.2.7,M11.1.0", // weekday 7
+        "EST5EDT,M3.2.0,M11.1.0x", // trailing text
+        "<+05", // unterminated quoted name
+        "<+0\"5>-5", // quote inside a quoted name
+        "EST5:99", // minutes out of range
+        "EST99", // offset beyond a day
     };
     for (const char* rule : malformed) {
         SCOPED_TRACE(rule);
@@ -167,7 +167,7 @@ TEST_F(TzifFiles, FilesWithoutAFooterAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = std::string(c.name) == "missing" ? m_dir.filePath("absent").toStdString()
-                                                                   : write(c.name, c.content);
+                                                                  : write(c.name, c.content);
         std::string error;
         EXPECT_FALSE(tzcsv::ReadTzifFooter(path, &error));
         EXPECT_FALSE(error.empty());

@@ -222,5 +222,6 @@ TEST(ResourcePaths, BundlesCanBeRegisteredAgainByName)
     Q_INIT_RESOURCE(client);
     Q_INIT_RESOURCE(content);
     EXPECT_TRUE(QFile::exists(QStringLiteral(":build/client_en.qm")));
-    EXPECT_TRUE(QFile::exists(QStringLiteral(":/content/icons/default/file/svg/production/24px/ic_folder_open_24px.svg")));
+    EXPECT_TRUE(QFile::exists(
+        QStringLiteral(":/content/icons/default/file/svg/production/24px/ic_folder_open_24px.svg")));
 }

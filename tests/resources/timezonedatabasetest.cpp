@@ -41,7 +41,10 @@ protected:
         s_database = nullptr;
     }
 
-    static lt::time_zone_ptr zone(const std::string& region) { return s_database->time_zone_from_region(region); }
+    static lt::time_zone_ptr zone(const std::string& region)
+    {
+        return s_database->time_zone_from_region(region);
+    }
 
     static lt::tz_database* s_database;
 };

@@ -33,9 +33,9 @@ const char* const WordKeys[] = {"Active", "Add", "AddAll", "April", "August", "C
     "IncludeAll", "January", "July", "June", "Like", "March", "May", "ModificationDate", "Modified", "Monday",
     "Months", "New", "November", "October", "Open", "Options", "Owner", "PasscodeDialog", "Paste",
     "Permissions", "Pictures", "Print", "Redescribe", "Redo", "Refresh", "Region", "Remove", "RemoveAll",
-    "Rename", "Reply", "ReplyAll", "Revert", "RevertAll", "Revision", "Saturday", "Save", "Search", "SelectAll",
-    "September", "Subject", "Sunday", "Thursday", "To", "Tools", "Tuesday", "Undo", "Update", "User", "View",
-    "ViewDays", "ViewMonths", "ViewPermissions", "Warning", "Wednesday", "hours", "minutes"};
+    "Rename", "Reply", "ReplyAll", "Revert", "RevertAll", "Revision", "Saturday", "Save", "Search",
+    "SelectAll", "September", "Subject", "Sunday", "Thursday", "To", "Tools", "Tuesday", "Undo", "Update",
+    "User", "View", "ViewDays", "ViewMonths", "ViewPermissions", "Warning", "Wednesday", "hours", "minutes"};
 
 struct Text
 {
@@ -71,7 +71,8 @@ const Text ExactTexts[] = {
     {"FilterContentsLabel", "Display messages that can be"},
     {"SetActiveHoursStatusTip", "Set the hours of the days during which the key will be active."},
     {"SetActiveHoursToolTip",
-        "Set Active Hours<p><small>Set the hours of the day during which the key will be active.</small></p>"},
+        "Set Active Hours<p><small>Set the hours of the day during which the key will be "
+        "active.</small></p>"},
     {"ViewDaysStatusTip", "View the days of the week on which the keys are active."},
     {"ViewDaysToolTip",
         "View Days<p><small>View the days of the week during which the keys are active.</small></p>"},
@@ -120,8 +121,8 @@ TEST_F(TranslationTest, TextsLeftToUsAreFilledIn)
 TEST_F(TranslationTest, HomePageChoicesAreFiveDifferentWebAddresses)
 {
     QSet<QString> addresses;
-    for (const char* key :
-        {"HomePageChoice1Url", "HomePageChoice2Url", "HomePageChoice3Url", "HomePageChoice4Url", "HomePageChoice5Url"}) {
+    for (const char* key : {"HomePageChoice1Url", "HomePageChoice2Url", "HomePageChoice3Url",
+             "HomePageChoice4Url", "HomePageChoice5Url"}) {
         SCOPED_TRACE(key);
         const QUrl url(linguist(key), QUrl::StrictMode);
         EXPECT_TRUE(url.isValid());

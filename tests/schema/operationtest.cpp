@@ -23,7 +23,7 @@ struct ExpectedOperation
 {
     common::Opcode opcode;
     const char* request; // "" when the code carries no schema message
-    const char* reply;   // "" when the schema has no reply message for it
+    const char* reply; // "" when the schema has no reply message for it
 };
 
 // Every named code; the codes of 3 to 65 that are missing here name no operation.
@@ -96,7 +96,8 @@ const ExpectedOperation kExpected[] = {
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string nameOf(const gp::Descriptor* descriptor)
@@ -145,7 +146,8 @@ TEST(OperationTable, ConstantsAreNamedAfterTheirRequests)
     }
     EXPECT_EQ(common::findOperation(common::opcode::AuthenticateUser)->name, std::string("AuthenticateUser"));
     EXPECT_EQ(common::findOperation(common::opcode::UpdateMessage)->name, std::string("UpdateMessage"));
-    EXPECT_EQ(common::findOperation(common::opcode::OpenMessageReader)->name, std::string("OpenMessageReader"));
+    EXPECT_EQ(
+        common::findOperation(common::opcode::OpenMessageReader)->name, std::string("OpenMessageReader"));
 }
 
 TEST(OperationTable, ServerCodesFollowTheAlphabeticalOrderOfTheRequests)

@@ -59,7 +59,10 @@ public:
     }
 
 private:
-    static void handle(gp::LogLevel, const char*, int, const std::string& message) { lines().push_back(message); }
+    static void handle(gp::LogLevel, const char*, int, const std::string& message)
+    {
+        lines().push_back(message);
+    }
 
     gp::LogHandler* m_previous = nullptr;
 };
@@ -314,11 +317,12 @@ void PrintTo(const ParseCase& parse, std::ostream* out)
 
 const ParseCase kParseCases[] = {
     {"ValidText", &qd::Document::descriptor, "B2 40 02 C3 A9", true, nullptr},
-    {"InvalidUtf8Text", &qd::Document::descriptor, "B2 40 02 C3 28", false, "qelt.data.Document.document_name"},
+    {"InvalidUtf8Text", &qd::Document::descriptor, "B2 40 02 C3 28", false,
+        "qelt.data.Document.document_name"},
     {"InvalidUtf8InSubRecord", &qd::DocumentKey::descriptor, "F2 42 04 92 3F 01 FF", false,
-     "qelt.data.SecurityDescriptor.active_region"},
+        "qelt.data.SecurityDescriptor.active_region"},
     {"InvalidUtf8Criterion", &qd::SelectDocumentRequest::descriptor, "92 44 01 FF", false,
-     "qelt.data.SelectDocumentRequest.document_name_equal"},
+        "qelt.data.SelectDocumentRequest.document_name_equal"},
     {"InvalidUtf8Period", &qd::SysPeriod::descriptor, "C2 3E 01 80", false, "qelt.data.SysPeriod.from"},
     {"ArbitraryBytesInBytesField", &qd::DocumentWebpage::descriptor, "E2 3F 02 FF FE", true, nullptr},
     {"TruncatedTag", &qd::Document::descriptor, "C0", false, nullptr},
@@ -347,7 +351,7 @@ TEST_P(Parsing, AcceptsOnlyWellFormedBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schema, Parsing, ::testing::ValuesIn(kParseCases),
-                         [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(Presence, InvalidUtf8IsWrittenAnywayAndLogged)
 {
@@ -359,7 +363,7 @@ TEST(Presence, InvalidUtf8IsWrittenAnywayAndLogged)
     EXPECT_EQ(hexFromBytes(bytes), "92 3F 01 FF");
     ASSERT_EQ(ProtobufLogCapture::lines().size(), 1u);
     EXPECT_NE(ProtobufLogCapture::lines().front().find("qelt.data.SecurityDescriptor.active_region"),
-              std::string::npos);
+        std::string::npos);
 }
 
 } // namespace

@@ -19,8 +19,8 @@ std::vector<const google::protobuf::FileDescriptor*> schemaFiles()
     std::sort(names.begin(), names.end());
     std::vector<const google::protobuf::FileDescriptor*> files;
     for (const std::string& name : names) {
-        const google::protobuf::FileDescriptor* file =
-            google::protobuf::DescriptorPool::generated_pool()->FindFileByName(name);
+        const google::protobuf::FileDescriptor* file
+            = google::protobuf::DescriptorPool::generated_pool()->FindFileByName(name);
         if (file && file->package() == "qelt.data")
             files.push_back(file);
     }
@@ -39,16 +39,16 @@ std::vector<const google::protobuf::Descriptor*> schemaMessages()
 
 const google::protobuf::Descriptor* schemaMessage(const std::string& name)
 {
-    const google::protobuf::Descriptor* descriptor =
-        google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName("qelt.data." + name);
+    const google::protobuf::Descriptor* descriptor
+        = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName("qelt.data." + name);
     EXPECT_NE(descriptor, nullptr) << "no message qelt.data." << name;
     return descriptor;
 }
 
 std::unique_ptr<google::protobuf::Message> newMessage(const google::protobuf::Descriptor* descriptor)
 {
-    const google::protobuf::Message* prototype =
-        google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor);
+    const google::protobuf::Message* prototype
+        = google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor);
     return std::unique_ptr<google::protobuf::Message>(prototype ? prototype->New() : nullptr);
 }
 

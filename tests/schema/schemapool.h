@@ -8,7 +8,7 @@ namespace google::protobuf {
 class Descriptor;
 class FileDescriptor;
 class Message;
-}
+} // namespace google::protobuf
 
 namespace talvessa::test {
 

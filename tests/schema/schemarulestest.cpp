@@ -35,7 +35,8 @@ bool startsWith(const std::string& text, const std::string& prefix)
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // The field numbers of a message in declaration order: 1000, 1010, ... unless listed here.
@@ -47,8 +48,8 @@ std::vector<int> expectedNumbers(const gp::Descriptor* message)
         {"InsertDocumentKeyReply", {1000, 1020, 1030}},
         {"SelectDocumentWebpageRequest", {1000, 1020}},
     };
-    static const std::set<std::string> startAt1010 = {
-        "SelectMessageFolderReply", "SelectMessageFolderRequest", "SelectMessageReply", "SelectMessageRequest"};
+    static const std::set<std::string> startAt1010 = {"SelectMessageFolderReply",
+        "SelectMessageFolderRequest", "SelectMessageReply", "SelectMessageRequest"};
 
     const auto it = listed.find(message->name());
     if (it != listed.end())
@@ -177,7 +178,7 @@ TEST(SchemaRules, OneOptionalField)
                 optional.push_back(field->full_name());
         }
     }
-    EXPECT_EQ(optional, std::vector<std::string>{"qelt.data.SelectFolderKeyRequest.folder_key_folder_name"});
+    EXPECT_EQ(optional, std::vector<std::string> {"qelt.data.SelectFolderKeyRequest.folder_key_folder_name"});
 }
 
 TEST(SchemaRules, FieldsUseOnlyTheSchemaTypes)
@@ -201,8 +202,9 @@ TEST(SchemaRules, FieldsUseOnlyTheSchemaTypes)
                 EXPECT_TRUE(startsWith(message->name(), "AuthenticateUser"));
                 break;
             case gp::FieldDescriptor::TYPE_BYTES:
-                EXPECT_TRUE((startsWith(field->name(), "encrypted_") && startsWith(message->name(), "AuthenticateUser"))
-                            || field->name() == "document_webpage_url_hash");
+                EXPECT_TRUE((startsWith(field->name(), "encrypted_")
+                                && startsWith(message->name(), "AuthenticateUser"))
+                    || field->name() == "document_webpage_url_hash");
                 break;
             case gp::FieldDescriptor::TYPE_ENUM:
                 ++enumFields;
@@ -235,10 +237,8 @@ TEST(SchemaRules, NestedEnumsOnlyWhereTheyBelong)
     const std::vector<std::pair<std::string, int>> logical = {{"LOGICAL_AND", 0}, {"LOGICAL_OR", 1}};
     const std::map<std::string, std::vector<std::pair<std::string, int>>> expected = {
         {"qelt.data.Message.rfield",
-         {{"PARENT_RELATION_NONE", 0},
-          {"PARENT_RELATION_REPLY", 1},
-          {"PARENT_RELATION_REPLY_ALL", 2},
-          {"PARENT_RELATION_FORWARD", 3}}},
+            {{"PARENT_RELATION_NONE", 0}, {"PARENT_RELATION_REPLY", 1}, {"PARENT_RELATION_REPLY_ALL", 2},
+                {"PARENT_RELATION_FORWARD", 3}}},
         {"qelt.data.Message.ufield", {{"TO", 0}, {"CC", 1}, {"BCC", 2}}},
         {"qelt.data.SelectDocumentKeyRequest.operator", logical},
         {"qelt.data.SelectDocumentRequest.operator", logical},

@@ -42,14 +42,18 @@ TEST(SqlState, NamedStates)
     EXPECT_EQ(common::sqlstate::UniqueViolation, 83906754);
     EXPECT_EQ(common::sqlstate::ForeignKeyViolation, 50352322);
     EXPECT_EQ(common::sqlstate::Success, 0);
-    EXPECT_EQ(common::sqlstate::unpack(common::sqlstate::UniqueViolation), std::optional<std::string>("23505"));
-    EXPECT_EQ(common::sqlstate::unpack(common::sqlstate::ForeignKeyViolation), std::optional<std::string>("23503"));
+    EXPECT_EQ(
+        common::sqlstate::unpack(common::sqlstate::UniqueViolation), std::optional<std::string>("23505"));
+    EXPECT_EQ(
+        common::sqlstate::unpack(common::sqlstate::ForeignKeyViolation), std::optional<std::string>("23503"));
     EXPECT_EQ(common::sqlstate::MessageInChain, "23504");
 }
 
 TEST(SqlState, RejectsWhatIsNoSqlState)
 {
-    for (const char* text : {"", "2350", "235050", "2350a", "23 05", "2350-", "\xC3\xA9" "235"}) {
+    for (const char* text : {"", "2350", "235050", "2350a", "23 05", "2350-",
+             "\xC3\xA9"
+             "235"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(common::sqlstate::pack(text), std::nullopt);
     }

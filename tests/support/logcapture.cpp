@@ -35,7 +35,7 @@ public:
     void log(ACE_Log_Record& record) override
     {
         append(CapturedLog::Source::Ace, static_cast<int>(record.type()),
-               QString::fromLocal8Bit(record.msg_data()));
+            QString::fromLocal8Bit(record.msg_data()));
     }
 };
 

@@ -13,8 +13,8 @@ struct CapturedLog
 {
     enum class Source { Ace, Qt };
     Source source;
-    int priority;   // ACE_Log_Priority for ACE lines, QtMsgType for Qt lines
-    QString text;   // without the trailing line feed
+    int priority; // ACE_Log_Priority for ACE lines, QtMsgType for Qt lines
+    QString text; // without the trailing line feed
 };
 
 // Captures what the code under test writes to the ACE log of the calling thread and to the Qt

@@ -45,7 +45,8 @@ struct SeenDialog
 class ModalDriver;
 
 // The answer to one modal dialog: a list of steps run in order, one per turn of the dialog's
-// event loop; a step that spins the event loop itself ends before the next one starts. Built by ModalDriver::next() with chained calls.
+// event loop; a step that spins the event loop itself ends before the next one starts. Built by
+// ModalDriver::next() with chained calls.
 class ModalAnswer
 {
 public:

@@ -30,8 +30,8 @@ TEST(LogCapture, SeesAceLinesWithTheirPriority)
     LogCapture capture;
     ACE_DEBUG((LM_ERROR, ACE_TEXT("first %d\n"), 1));
     ACE_DEBUG((LM_WARNING, ACE_TEXT("second\n")));
-    EXPECT_EQ(capture.aceTexts(), (QStringList{"first 1", "second"}));
-    EXPECT_EQ(capture.aceTexts(LM_ERROR), QStringList{"first 1"});
+    EXPECT_EQ(capture.aceTexts(), (QStringList {"first 1", "second"}));
+    EXPECT_EQ(capture.aceTexts(LM_ERROR), QStringList {"first 1"});
 }
 
 TEST(LogCapture, SeesQtMessagesAndStopsWhenGone)
@@ -39,7 +39,7 @@ TEST(LogCapture, SeesQtMessagesAndStopsWhenGone)
     {
         LogCapture capture;
         qWarning("careful");
-        EXPECT_EQ(capture.qtTexts(QtWarningMsg), QStringList{"careful"});
+        EXPECT_EQ(capture.qtTexts(QtWarningMsg), QStringList {"careful"});
         EXPECT_TRUE(capture.contains("care"));
     }
     LogCapture later;
@@ -54,15 +54,20 @@ TEST(SettingsScope, StoreIsPrivateToTheTestProcess)
     ASSERT_NE(account, nullptr);
     const QString accountHome = QString::fromLocal8Bit(account->pw_dir);
     EXPECT_NE(QDir::homePath(), accountHome);
-    EXPECT_TRUE(QSettings().fileName().startsWith(QDir::homePath() + "/")) << QSettings().fileName().toStdString();
-    EXPECT_FALSE(QSettings().fileName().startsWith(accountHome + "/")) << QSettings().fileName().toStdString();
+    EXPECT_TRUE(QSettings().fileName().startsWith(QDir::homePath() + "/"))
+        << QSettings().fileName().toStdString();
+    EXPECT_FALSE(QSettings().fileName().startsWith(accountHome + "/"))
+        << QSettings().fileName().toStdString();
     QSettings().setValue("Some/Key", 3);
     EXPECT_EQ(QSettings().value("Some/Key").toInt(), 3);
 }
 
 TEST(SettingsScope, EachScopeStartsEmpty)
 {
-    { SettingsScope scope; QSettings().setValue("Other/Key", 1); }
+    {
+        SettingsScope scope;
+        QSettings().setValue("Other/Key", 1);
+    }
     SettingsScope scope;
     EXPECT_FALSE(QSettings().contains("Other/Key"));
 }

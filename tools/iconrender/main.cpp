@@ -107,8 +107,7 @@ class Renderer
 public:
     explicit Renderer(const QString& iconRoot)
         : m_root(iconRoot)
-    {
-    }
+    { }
 
     // The SVG file of "<group>/ic_<name>", preferring the most detailed drawing.
     QString svgPath(const QString& source) const
@@ -148,7 +147,8 @@ public:
     }
 
     // Draws the glyph with a thin white outline, so that it stays readable over what lies below.
-    static void drawOutlined(QPainter& painter, const QPoint& at, const QImage& glyph, const QImage& halo, int width)
+    static void drawOutlined(
+        QPainter& painter, const QPoint& at, const QImage& glyph, const QImage& halo, int width)
     {
         for (int dx = -width; dx <= width; ++dx)
             for (int dy = -width; dy <= width; ++dy)

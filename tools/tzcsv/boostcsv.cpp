@@ -22,8 +22,8 @@ bool isPlainRegionName(const std::string& region)
     if (region.empty())
         return false;
     for (const char c : region) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/'
-            || c == '_' || c == '-' || c == '+';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || c == '/' || c == '_' || c == '-' || c == '+';
         if (!plain)
             return false;
     }
@@ -112,8 +112,8 @@ CsvLine ToBoostCsvLine(const std::string& region, const PosixZone& zone)
     }
 
     result.text = quoted(region) + ',' + quoted(standardAbbrev) + ',' + quoted(standardAbbrev) + ','
-        + quoted(daylightAbbrev) + ',' + quoted(daylightAbbrev) + ',' + quoted(FormatOffset(standardOffset)) + ','
-        + quoted(FormatOffset(daylightOffset - standardOffset)) + ',' + quoted(formatRule(start)) + ','
+        + quoted(daylightAbbrev) + ',' + quoted(daylightAbbrev) + ',' + quoted(FormatOffset(standardOffset))
+        + ',' + quoted(FormatOffset(daylightOffset - standardOffset)) + ',' + quoted(formatRule(start)) + ','
         + quoted(FormatOffset(start.seconds)) + ',' + quoted(formatRule(end)) + ','
         + quoted(FormatOffset(end.seconds));
     return result;

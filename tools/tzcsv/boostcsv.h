@@ -11,12 +11,12 @@ class PosixZone;
 struct CsvLine
 {
     enum class Outcome {
-        Written,         // the line describes the zone exactly
-        WrittenSwapped,  // negative daylight saving, written as its positive mirror image
-        LeftOut          // the format cannot describe the zone; no line
+        Written, // the line describes the zone exactly
+        WrittenSwapped, // negative daylight saving, written as its positive mirror image
+        LeftOut // the format cannot describe the zone; no line
     };
     Outcome outcome = Outcome::LeftOut;
-    std::string text;   // the CSV line without its line end; empty when left out
+    std::string text; // the CSV line without its line end; empty when left out
     std::string reason; // why the zone was swapped or left out
 };
 

@@ -79,7 +79,8 @@ int main(int argc, char** argv)
         // ends by 2038; Gaza and Hebron, for instance, list irregular changes for decades.
         const auto lastTransition = tzcsv::ReadTzifLastTransition(path);
         if (lastTransition && *lastTransition > EndOfListedChanges) {
-            notes.push_back("left out " + region + ": irregular changes listed beyond 2038 that no yearly rule describes");
+            notes.push_back("left out " + region
+                + ": irregular changes listed beyond 2038 that no yearly rule describes");
             continue;
         }
         const auto zone = tzcsv::PosixZone::parse(*footer, &error);

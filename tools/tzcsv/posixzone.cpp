@@ -12,8 +12,7 @@ class Reader
 public:
     explicit Reader(std::string_view text)
         : m_text(text)
-    {
-    }
+    { }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }

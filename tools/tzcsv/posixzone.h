@@ -12,10 +12,10 @@ struct PosixRule
 {
     enum class Kind { MonthWeekDay, JulianNoLeap, JulianZeroBased };
     Kind kind = Kind::MonthWeekDay;
-    int month = 0;   // 1..12 for MonthWeekDay
-    int week = 0;    // 1..5, 5 meaning the last one
+    int month = 0; // 1..12 for MonthWeekDay
+    int week = 0; // 1..5, 5 meaning the last one
     int weekday = 0; // 0 = Sunday
-    int day = 0;     // day number of the Julian forms
+    int day = 0; // day number of the Julian forms
     long seconds = 2 * 3600; // local time of the change; may be negative or past 24 h
 };
 

@@ -27,7 +27,7 @@ public:
     // duration is negative. Nothing is range-checked.
     Time(int hours, int minutes, int seconds, const TimeZone& zone, Occurrence occurrence = FirstOccurrence);
     Time(int hours, int minutes, int seconds, const TimeZone& zone, const boost::gregorian::date& day,
-         Occurrence occurrence = FirstOccurrence);
+        Occurrence occurrence = FirstOccurrence);
     // The time of day read from text such as 09:30:00; Boost's parse errors reach the caller.
     Time(const std::string& text, const TimeZone& zone);
     Time(const std::string& text, const TimeZone& zone, const boost::gregorian::date& day);

@@ -29,8 +29,7 @@ public:
     explicit DocumentKeyOpener(const qelt::data::DocumentKey& key)
         : QWidget(nullptr)
         , m_reader(key)
-    {
-    }
+    { }
 
     // True when the select request was sent.
     bool open(AbstractMainWindow* window) const;

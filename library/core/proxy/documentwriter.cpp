@@ -9,7 +9,6 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-
 DocumentWriter::DocumentWriter(qelt::data::Document& document, DocumentProxy::Initialization initialization)
     : m_document(document)
 {

@@ -12,7 +12,6 @@
 
 #include "opcode.h"
 
-
 namespace {
 
 // The tags under which the document browsers and their manager recognise the requests.

@@ -21,8 +21,7 @@ class FolderKeyOpener
 public:
     explicit FolderKeyOpener(const qelt::data::FolderKey& key)
         : m_reader(key)
-    {
-    }
+    { }
 
     FolderKeyOpener(const FolderKeyOpener&) = delete;
     FolderKeyOpener& operator=(const FolderKeyOpener&) = delete;

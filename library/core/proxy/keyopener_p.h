@@ -64,8 +64,7 @@ inline QString conditionText(int flags)
 // a passcode, the user typed it on the keypad. Each refusal is told to the user in one warning
 // box over the window. A key that cannot be read (a malformed verifier, anything that throws)
 // is refused as well: nothing leaves this function but the answer.
-template <typename Validator, typename Reader>
-bool CheckKey(const Reader& reader, QWidget* window)
+template <typename Validator, typename Reader> bool CheckKey(const Reader& reader, QWidget* window)
 {
     int flags = 0;
     std::string verifier;

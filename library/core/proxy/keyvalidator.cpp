@@ -34,8 +34,8 @@ bool OutsideHours(const std::string& from, const std::string& to, const time_dur
 } // namespace
 
 template <typename R>
-KeyValidator<R>::KeyValidator(const R& reader, const boost::local_time::tz_database& database,
-                              const KeyClock& clock)
+KeyValidator<R>::KeyValidator(
+    const R& reader, const boost::local_time::tz_database& database, const KeyClock& clock)
     : m_flags(0)
     , m_timeZoneDatabase(&database)
     , m_malformed(false)
@@ -58,14 +58,27 @@ KeyValidator<R>::KeyValidator(const R& reader, const boost::local_time::tz_datab
 
     using Test = bool (R::*)() const;
     static const Test months[] = {
-        &R::activeDuringJanuary, &R::activeDuringFebruary, &R::activeDuringMarch,
-        &R::activeDuringApril,   &R::activeDuringMay,      &R::activeDuringJune,
-        &R::activeDuringJuly,    &R::activeDuringAugust,   &R::activeDuringSeptember,
-        &R::activeDuringOctober, &R::activeDuringNovember, &R::activeDuringDecember,
+        &R::activeDuringJanuary,
+        &R::activeDuringFebruary,
+        &R::activeDuringMarch,
+        &R::activeDuringApril,
+        &R::activeDuringMay,
+        &R::activeDuringJune,
+        &R::activeDuringJuly,
+        &R::activeDuringAugust,
+        &R::activeDuringSeptember,
+        &R::activeDuringOctober,
+        &R::activeDuringNovember,
+        &R::activeDuringDecember,
     };
     static const Test weekdays[] = {
-        &R::activeOnSunday,   &R::activeOnMonday, &R::activeOnTuesday, &R::activeOnWednesday,
-        &R::activeOnThursday, &R::activeOnFriday, &R::activeOnSaturday,
+        &R::activeOnSunday,
+        &R::activeOnMonday,
+        &R::activeOnTuesday,
+        &R::activeOnWednesday,
+        &R::activeOnThursday,
+        &R::activeOnFriday,
+        &R::activeOnSaturday,
     };
     if (!(reader.*months[localDay.month() - 1])())
         m_flags |= NotActiveMonth;
@@ -96,13 +109,11 @@ KeyValidator<R>::KeyValidator(const R& reader, const boost::local_time::tz_datab
     }
 }
 
-template <typename R>
-KeyValidator<R>::~KeyValidator() = default;
+template <typename R> KeyValidator<R>::~KeyValidator() = default;
 
 template <typename R>
-KeyAccessValidator<R>::KeyAccessValidator(const typename R::Record& key,
-                                          const boost::local_time::tz_database& database,
-                                          const KeyClock& clock)
+KeyAccessValidator<R>::KeyAccessValidator(
+    const typename R::Record& key, const boost::local_time::tz_database& database, const KeyClock& clock)
     : KeyValidator<R>(R(key), database, clock)
 {
     if (!R(key).permission(R::PermissionView))

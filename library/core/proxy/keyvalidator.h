@@ -14,8 +14,7 @@
 //
 // A key whose expiration date or hours cannot be read fails closed: it counts as expired, or as
 // outside its hours, and malformed() tells so. Nothing is thrown.
-template <typename R>
-class KeyValidator
+template <typename R> class KeyValidator
 {
 public:
     // Openers name the first set bit in this order; the key shortcut list tests Expired alone,
@@ -30,7 +29,7 @@ public:
     };
 
     KeyValidator(const R& reader, const boost::local_time::tz_database& database,
-                 const KeyClock& clock = KeyClock::current());
+        const KeyClock& clock = KeyClock::current());
     virtual ~KeyValidator();
 
     int flags() const { return m_flags; }
@@ -46,10 +45,9 @@ protected:
 // Whether the holder may use a key now: the conditions of KeyValidator, plus ViewDenied when the
 // key lacks the view permission. Built from the key record that R reads; all work happens in the
 // constructor. Pass the database of TimeZoneDatabase::getTimeZoneDatabase().
-template <typename R>
-class KeyAccessValidator : public KeyValidator<R>
+template <typename R> class KeyAccessValidator : public KeyValidator<R>
 {
 public:
     KeyAccessValidator(const typename R::Record& key, const boost::local_time::tz_database& database,
-                       const KeyClock& clock = KeyClock::current());
+        const KeyClock& clock = KeyClock::current());
 };

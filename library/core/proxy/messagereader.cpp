@@ -25,8 +25,7 @@ MessageProxy::~MessageProxy() = default;
 
 MessageReader::MessageReader(const qelt::data::Message& message)
     : m_message(&message)
-{
-}
+{ }
 
 MessageReader::~MessageReader() = default;
 
@@ -114,8 +113,7 @@ std::string MessageReader::creationDateDisplay() const
 
 std::string MessageReader::modificationDateDisplay() const
 {
-    return DisplayDate(m_message->has_message_modification_date(),
-                       m_message->message_modification_date());
+    return DisplayDate(m_message->has_message_modification_date(), m_message->message_modification_date());
 }
 
 int MessageReader::permissions() const
@@ -194,8 +192,8 @@ std::string MessageReader::recipientDisplayName() const
 
 std::string MessageReader::recipientDisplayNameAlphabetical() const
 {
-    return recordproxy::DisplayNameAlphabetical(recipientLastName(), recipientFirstName(),
-                                                recipientMiddleName());
+    return recordproxy::DisplayNameAlphabetical(
+        recipientLastName(), recipientFirstName(), recipientMiddleName());
 }
 
 int MessageReader::recipientFolderId() const
@@ -220,7 +218,6 @@ qelt::data::User MessageReader::recipient() const
 bool MessageReader::isValid() const
 {
     // An unset id reads as 0 here, so a message whose ids are all unset counts as valid.
-    return m_message->message_id() != DbId::m_NullId
-        && m_message->message_parent_id() != DbId::m_NullId
+    return m_message->message_id() != DbId::m_NullId && m_message->message_parent_id() != DbId::m_NullId
         && m_message->message_user_id() != DbId::m_NullId;
 }

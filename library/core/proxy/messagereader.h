@@ -7,7 +7,7 @@
 namespace qelt::data {
 class Message;
 class User;
-}
+} // namespace qelt::data
 
 // Reads a borrowed message, as its sender's record or as a recipient's copy. folderId() answers
 // the folder of the viewing user's side: the recipient's folder on a received copy, the owner's

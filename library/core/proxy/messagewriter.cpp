@@ -67,8 +67,7 @@ void MessageWriter::initialize()
     if (!descriptor.has_active())
         descriptor.set_active(1);
     if (!descriptor.has_active_region())
-        descriptor.set_active_region(
-            TimeZoneDatabase::instance()->getDefaultTimeZoneRegion());
+        descriptor.set_active_region(TimeZoneDatabase::instance()->getDefaultTimeZoneRegion());
     if (!descriptor.has_active_from())
         descriptor.set_active_from("00:00:00");
     if (!descriptor.has_active_to())

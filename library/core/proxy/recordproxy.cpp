@@ -56,8 +56,8 @@ std::string DisplayName(const std::string& last, const std::string& first, const
     return (boost::format("%1% %2%") % first % last).str();
 }
 
-std::string DisplayNameAlphabetical(const std::string& last, const std::string& first,
-                                    const std::string& middle)
+std::string DisplayNameAlphabetical(
+    const std::string& last, const std::string& first, const std::string& middle)
 {
     if (last.empty() || first.empty())
         return std::string();
@@ -82,8 +82,7 @@ std::string SessionDurationDisplay(bool present, int seconds)
         return (boost::format(seconds < 7200 ? "%1% hour" : "%1% hours") % hours).str();
     }
     const int minutes = seconds / 60;
-    return (boost::format(seconds >= 60 && seconds < 120 ? "%1% minute" : "%1% minutes") % minutes)
-        .str();
+    return (boost::format(seconds >= 60 && seconds < 120 ? "%1% minute" : "%1% minutes") % minutes).str();
 }
 
 std::string LocalDisplayString(const std::string& text)
@@ -99,8 +98,7 @@ std::string LocalRfcString(const std::string& text)
 KeyDescriptor::KeyDescriptor(bool present, const qelt::data::SecurityDescriptor& descriptor)
     : m_present(present)
     , m_descriptor(descriptor)
-{
-}
+{ }
 
 bool KeyDescriptor::active(int index) const
 {
@@ -129,8 +127,8 @@ bool KeyDescriptor::audit(int index) const
 
 bool KeyDescriptor::expirationAction(int index) const
 {
-    return TestBit(m_present && m_descriptor.has_expiration_action(), m_descriptor.expiration_action(),
-                   index);
+    return TestBit(
+        m_present && m_descriptor.has_expiration_action(), m_descriptor.expiration_action(), index);
 }
 
 bool KeyDescriptor::noPermissions(int mask) const
@@ -151,8 +149,8 @@ bool KeyDescriptor::inactive(int mask) const
 
 std::string KeyDescriptor::sessionDurationDisplay() const
 {
-    return SessionDurationDisplay(m_present && m_descriptor.has_session_duration(),
-                                  m_descriptor.session_duration());
+    return SessionDurationDisplay(
+        m_present && m_descriptor.has_session_duration(), m_descriptor.session_duration());
 }
 
 } // namespace recordproxy

@@ -28,8 +28,8 @@ bool AnyBit(bool present, int word, int mask);
 std::string DisplayName(const std::string& last, const std::string& first, const std::string& middle);
 
 // "last, first middle" or "last, first"; empty unless both names are non-empty.
-std::string DisplayNameAlphabetical(const std::string& last, const std::string& first,
-                                    const std::string& middle);
+std::string DisplayNameAlphabetical(
+    const std::string& last, const std::string& first, const std::string& middle);
 
 // "from - to" in the 12-hour form when both ends are non-empty and differ, else empty.
 std::string ActiveHoursDisplay(const std::string& from, const std::string& to);

@@ -11,8 +11,8 @@ const int GrantedWord = 0xFFFF;
 
 } // namespace
 
-SecurityDescriptorWriter::SecurityDescriptorWriter(qelt::data::SecurityDescriptor& descriptor,
-                                                   SecurityDescriptorProxy::Initialization initialization)
+SecurityDescriptorWriter::SecurityDescriptorWriter(
+    qelt::data::SecurityDescriptor& descriptor, SecurityDescriptorProxy::Initialization initialization)
     : m_descriptor(descriptor)
 {
     if (initialization == InitializeNone)

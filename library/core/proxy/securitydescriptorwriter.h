@@ -8,8 +8,8 @@
 class SecurityDescriptorWriter : public SecurityDescriptorProxy
 {
 public:
-    SecurityDescriptorWriter(qelt::data::SecurityDescriptor& descriptor,
-                             SecurityDescriptorProxy::Initialization initialization);
+    SecurityDescriptorWriter(
+        qelt::data::SecurityDescriptor& descriptor, SecurityDescriptorProxy::Initialization initialization);
     ~SecurityDescriptorWriter() override;
 
 private:

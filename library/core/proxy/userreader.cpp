@@ -15,8 +15,7 @@ const DbId NullId(DbId::m_NullId);
 
 UserReader::UserReader(const qelt::data::User& user)
     : m_user(&user)
-{
-}
+{ }
 
 UserReader::operator qelt::data::User const&() const
 {

@@ -4,10 +4,10 @@
 // the line and the text of the expression through the ACE log at error priority, then the
 // caller takes the path its contract states. Unlike ACE_ASSERT it never aborts and it stays
 // active in release builds.
-#define QELT_ASSERT(expression)                                                                    \
-    do {                                                                                           \
-        if (!(expression))                                                                         \
-            ::qelt::assertionFailed(__FILE__, __LINE__, #expression);                              \
+#define QELT_ASSERT(expression)                                                                              \
+    do {                                                                                                     \
+        if (!(expression))                                                                                   \
+            ::qelt::assertionFailed(__FILE__, __LINE__, #expression);                                        \
     } while (false)
 
 namespace qelt {

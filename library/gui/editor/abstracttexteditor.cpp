@@ -338,8 +338,8 @@ bool AbstractTextEditor::moveBetweenCells(const QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool forward = event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
-    const bool backward = event->key() == Qt::Key_Backtab
-        || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
+    const bool backward
+        = event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
     if ((!forward && !backward) || isReadOnly())
         return false;
     QTextCursor cursor = textCursor();

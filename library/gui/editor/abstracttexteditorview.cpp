@@ -92,14 +92,17 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
     m_underlineAction = createAction(m_formattingToolBar, icon("font_style_underline.png"), tr("Underline"));
     m_underlineAction->setCheckable(true);
     m_alignLeftAction = createAction(m_alignmentActionGroup, icon("text_align_left.png"), tr("AlignLeft"));
-    m_alignCenterAction = createAction(m_alignmentActionGroup, icon("text_align_center.png"), tr("AlignCenter"));
+    m_alignCenterAction
+        = createAction(m_alignmentActionGroup, icon("text_align_center.png"), tr("AlignCenter"));
     m_alignRightAction = createAction(m_alignmentActionGroup, icon("text_align_right.png"), tr("AlignRight"));
     m_alignJustifyAction
         = createAction(m_alignmentActionGroup, icon("text_align_justified.png"), tr("AlignJustify"));
     for (QAction* action : m_alignmentActionGroup->actions())
         action->setCheckable(true);
-    m_increaseIndentAction = createAction(m_indentActionGroup, icon("indent_increase.png"), tr("IncreaseIndent"));
-    m_decreaseIndentAction = createAction(m_indentActionGroup, icon("indent_decrease.png"), tr("DecreaseIndent"));
+    m_increaseIndentAction
+        = createAction(m_indentActionGroup, icon("indent_increase.png"), tr("IncreaseIndent"));
+    m_decreaseIndentAction
+        = createAction(m_indentActionGroup, icon("indent_decrease.png"), tr("DecreaseIndent"));
     m_indentActionGroup->setExclusive(false);
 
     // The menus pop up as windows of their own; the window owns them so they go with it.
@@ -118,15 +121,16 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
         = createAction(m_insertMenu, icon("blue_dark_grey/list_style_bullets.png"), tr("TextListSquare"));
     m_insertTextListDecimalAction
         = createAction(m_insertMenu, icon("list_style_numbered.png"), tr("TextListDecimal"));
-    m_insertTextListUpperAlphaAction
-        = createAction(m_insertMenu, icon("green_dark_grey/list_style_numbered.png"), tr("TextListUpperAlpha"));
-    m_insertTextListLowerAlphaAction
-        = createAction(m_insertMenu, icon("orange_dark_grey/list_style_numbered.png"), tr("TextListLowerAlpha"));
+    m_insertTextListUpperAlphaAction = createAction(
+        m_insertMenu, icon("green_dark_grey/list_style_numbered.png"), tr("TextListUpperAlpha"));
+    m_insertTextListLowerAlphaAction = createAction(
+        m_insertMenu, icon("orange_dark_grey/list_style_numbered.png"), tr("TextListLowerAlpha"));
     m_insertTextListUpperRomanAction
         = createAction(m_insertMenu, icon("green_dark_grey/list_style_roman.png"), tr("TextListUpperRoman"));
     m_insertTextListLowerRomanAction
         = createAction(m_insertMenu, icon("orange_dark_grey/list_style_roman.png"), tr("TextListLowerRoman"));
-    m_insertHorizontalRulerAction = createAction(m_insertMenu, icon("code_line.png"), tr("InsertHorizontalRuler"));
+    m_insertHorizontalRulerAction
+        = createAction(m_insertMenu, icon("code_line.png"), tr("InsertHorizontalRuler"));
     m_insertTableAction = createAction(m_insertMenu, icon("table.png"), tr("InsertTable"));
     m_insertPictureAction = createAction(m_insertMenu, icon("photo_landscape.png"), tr("InsertPicture"));
 
@@ -135,8 +139,8 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
         = createAction(m_textListActionGroup, icon("list_style_bullets.png"), tr("TextListCircle"));
     m_textListDiscAction
         = createAction(m_textListActionGroup, icon("dark_grey/list_style_bullets.png"), tr("TextListDisc"));
-    m_textListSquareAction
-        = createAction(m_textListActionGroup, icon("blue_dark_grey/list_style_bullets.png"), tr("TextListSquare"));
+    m_textListSquareAction = createAction(
+        m_textListActionGroup, icon("blue_dark_grey/list_style_bullets.png"), tr("TextListSquare"));
     m_textListDecimalAction
         = createAction(m_textListActionGroup, icon("list_style_numbered.png"), tr("TextListDecimal"));
     m_textListUpperAlphaAction = createAction(
@@ -151,7 +155,8 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
         action->setCheckable(true);
 
     m_insertRowsAction = createAction(m_tableMenu, icon("table_selection_row.png"), tr("InsertRows"));
-    m_insertColumnsAction = createAction(m_tableMenu, icon("table_selection_column.png"), tr("InsertColumns"));
+    m_insertColumnsAction
+        = createAction(m_tableMenu, icon("table_selection_column.png"), tr("InsertColumns"));
     m_setColumnWidthAction = createAction(m_tableMenu, tr("SetColumnWidth"));
     m_deleteRowsAction = createAction(m_tableMenu, tr("DeleteRows"));
     m_deleteColumnsAction = createAction(m_tableMenu, tr("DeleteColumns"));
@@ -227,7 +232,8 @@ void AbstractTextEditorView::initializeFileMenu()
 
 void AbstractTextEditorView::initializeEditMenu()
 {
-    for (QAction* action : {m_undoAction, m_redoAction, m_cutAction, m_copyAction, m_pasteAction, m_findAction})
+    for (QAction* action :
+        {m_undoAction, m_redoAction, m_cutAction, m_copyAction, m_pasteAction, m_findAction})
         action->setIconVisibleInMenu(true);
     m_editMenu->insertSeparator(m_cutAction);
     m_editMenu->insertSeparator(m_selectAllAction);
@@ -406,9 +412,11 @@ void AbstractTextEditorView::initializeIconToolBar()
     connect(m_iconSizeComboBox, &QComboBox::activated, this, &AbstractTextEditorView::iconSizeChanged);
     connect(m_iconSelectionToolButton, &QToolButton::triggered, this,
         &AbstractTextEditorView::iconSelectionTriggered);
-    connect(m_iconSelectionToolButton, &QToolButton::clicked, this, &AbstractTextEditorView::iconSelectionClicked);
+    connect(m_iconSelectionToolButton, &QToolButton::clicked, this,
+        &AbstractTextEditorView::iconSelectionClicked);
     for (QToolButton* button : m_iconMemoryToolButtons)
-        connect(button, &QToolButton::triggered, this, &AbstractTextEditorView::iconMemoryToolButtonTriggered);
+        connect(
+            button, &QToolButton::triggered, this, &AbstractTextEditorView::iconMemoryToolButtonTriggered);
 }
 
 void AbstractTextEditorView::setToolBarsEnabled(bool enabled)
@@ -421,10 +429,10 @@ void AbstractTextEditorView::setToolBarsEnabled(bool enabled)
 
 void AbstractTextEditorView::setActionsEnabled(bool enabled)
 {
-    const QList<QAction*> actions {m_saveAction, m_exportToTextFileAction, m_exportToPdfFileAction, m_printAction,
-        m_printPreviewAction, m_undoAction, m_redoAction, m_cutAction, m_copyAction, m_pasteAction,
-        m_selectAllAction, m_findAction, m_replaceAction, m_insertHorizontalRulerAction, m_insertPictureAction,
-        m_insertTableAction, m_insertTextListCircleAction, m_insertTextListDiscAction,
+    const QList<QAction*> actions {m_saveAction, m_exportToTextFileAction, m_exportToPdfFileAction,
+        m_printAction, m_printPreviewAction, m_undoAction, m_redoAction, m_cutAction, m_copyAction,
+        m_pasteAction, m_selectAllAction, m_findAction, m_replaceAction, m_insertHorizontalRulerAction,
+        m_insertPictureAction, m_insertTableAction, m_insertTextListCircleAction, m_insertTextListDiscAction,
         m_insertTextListSquareAction, m_insertTextListDecimalAction, m_insertTextListUpperAlphaAction,
         m_insertTextListLowerAlphaAction, m_insertTextListUpperRomanAction, m_insertTextListLowerRomanAction,
         m_boldAction, m_italicAction, m_underlineAction, m_alignLeftAction, m_alignCenterAction,
@@ -550,7 +558,8 @@ void AbstractTextEditorView::iconGroupChanged(int index)
         return;
     const auto iconGroup = static_cast<content::icons::Group>(group);
     content::icons::InitIconSizeComboBox(m_iconSizeComboBox, iconGroup);
-    content::icons::InitIconSelectionToolButton(m_iconSelectionToolButton, iconGroup, content::icons::Size24px);
+    content::icons::InitIconSelectionToolButton(
+        m_iconSelectionToolButton, iconGroup, content::icons::Size24px);
 }
 
 void AbstractTextEditorView::iconSizeChanged(int index)

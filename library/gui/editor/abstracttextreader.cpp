@@ -56,8 +56,8 @@ void AbstractTextReader::exportToTextFile(const QString& pathName)
 
 void AbstractTextReader::exportToPdfFile(const QString& pathName)
 {
-    const QString fileName = modal::getSaveFileName(
-        this, tr("ExportToPdfFile"), pathName, QStringLiteral("PDF Files (*.pdf)"));
+    const QString fileName
+        = modal::getSaveFileName(this, tr("ExportToPdfFile"), pathName, QStringLiteral("PDF Files (*.pdf)"));
     if (fileName.isEmpty())
         return;
     // The printer reports no failure of its own; a place that cannot be written is found here.

@@ -8,7 +8,8 @@ ColumnWidthDelegate::ColumnWidthDelegate(QObject* parent)
 
 ColumnWidthDelegate::~ColumnWidthDelegate() = default;
 
-QWidget* ColumnWidthDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* ColumnWidthDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
     auto* spinBox = new QSpinBox(parent);
     spinBox->setMinimum(20);
@@ -23,7 +24,8 @@ void ColumnWidthDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
         spinBox->setValue(index.data(Qt::DisplayRole).toInt());
 }
 
-void ColumnWidthDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void ColumnWidthDelegate::setModelData(
+    QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* spinBox = qobject_cast<QSpinBox*>(editor);
     if (!spinBox)

@@ -34,8 +34,8 @@ InsertTableDialog::InsertTableDialog(QWidget* parent)
     m_cancelPushButton->setObjectName(QStringLiteral("cancelPushButton"));
 
     // Fixed English: the names of the table alignments are not translated.
-    m_alignmentComboBox->addItems({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Centered"),
-        QStringLiteral("Justified")});
+    m_alignmentComboBox->addItems({QStringLiteral("Left"), QStringLiteral("Right"),
+        QStringLiteral("Centered"), QStringLiteral("Justified")});
     m_alignmentComboBox->setCurrentIndex(0);
     m_cellPaddingSpinBox->setValue(1);
     m_cellSpacingSpinBox->setValue(1);

@@ -181,8 +181,8 @@ void SpellCheckerDialog::changeAll()
 
 void SpellCheckerDialog::addToDictionary()
 {
-    SpellChecker::instance()->addDictionaryEntry(
-        DictionaryEntry(m_wordLabel->text().toStdString(), std::string(), std::string(), DictionaryEntry::UserAccess));
+    SpellChecker::instance()->addDictionaryEntry(DictionaryEntry(
+        m_wordLabel->text().toStdString(), std::string(), std::string(), DictionaryEntry::UserAccess));
     ignoreAll();
 }
 

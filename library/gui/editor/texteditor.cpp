@@ -84,8 +84,8 @@ TextEditor::~TextEditor() = default;
 
 void TextEditor::insertPicture()
 {
-    const QString fileName = modal::getOpenFileName(
-        this, tr("SelectPicture"), startingPictureDirectory(), tr("PictureFiles"));
+    const QString fileName
+        = modal::getOpenFileName(this, tr("SelectPicture"), startingPictureDirectory(), tr("PictureFiles"));
     const QFileInfo file(fileName);
     if (fileName.isEmpty() || !file.exists())
         return;
@@ -143,8 +143,8 @@ void TextEditor::insertTable()
     tableFormat.setCellPadding(dialog.getCellPaddingSpinBox()->value());
     tableFormat.setCellSpacing(dialog.getCellSpacingSpinBox()->value());
 
-    QTextTable* table
-        = cursor.insertTable(dialog.getRowsSpinBox()->value(), dialog.getColumnsSpinBox()->value(), tableFormat);
+    QTextTable* table = cursor.insertTable(
+        dialog.getRowsSpinBox()->value(), dialog.getColumnsSpinBox()->value(), tableFormat);
     for (int row = 0; row < table->rows(); ++row) {
         for (int column = 0; column < table->columns(); ++column) {
             QTextTableCell cell = table->cellAt(row, column);

@@ -13,8 +13,7 @@
 // window nor touches the clipboard works once the constructor returns; Save, the exports,
 // Print, Print Preview, Cut, Copy and Paste are left for the window to connect. The window
 // places the editor and then runs the view's initialisers.
-template <typename Editor>
-class TextEditorView : public AbstractTextEditorView
+template <typename Editor> class TextEditorView : public AbstractTextEditorView
 {
 public:
     explicit TextEditorView(QWidget* parent = nullptr);

@@ -90,8 +90,8 @@ ModalRun::~ModalRun()
         all.hold.reset();
     if (!m_window)
         return;
-    const bool windowHasMore = std::any_of(
-        all.stack.begin(), all.stack.end(), [this](const ModalRun* run) { return run->m_window == m_window; });
+    const bool windowHasMore = std::any_of(all.stack.begin(), all.stack.end(),
+        [this](const ModalRun* run) { return run->m_window == m_window; });
     if (!windowHasMore)
         m_window->runsEnded();
 }
@@ -246,7 +246,8 @@ QMessageBox::StandardButton critical(QWidget* parent, const QString& title, cons
     return showBox(QMessageBox::Critical, parent, title, text, buttons, defaultButton);
 }
 
-void askToSaveBeforeClosing(QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save)
+void askToSaveBeforeClosing(
+    QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save)
 {
     if (recordGone) {
         // Nothing can be saved to a record that is gone, but what the user typed is not thrown
@@ -286,7 +287,8 @@ QString getText(QWidget* parent, const QString& title, const QString& label, QLi
     return accepted ? dialog.textValue() : QString();
 }
 
-QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+QString getOpenFileName(
+    QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     QFileDialog dialog(parent, caption, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -294,7 +296,8 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
     return fileName(dialog);
 }
 
-QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+QString getSaveFileName(
+    QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     QFileDialog dialog(parent, caption, directory, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -112,7 +112,8 @@ QMessageBox::StandardButton critical(QWidget* parent, const QString& title, cons
 // that what the server refused keeps the window open; Cancel and Escape keep it open. When its
 // record is gone nothing can be saved: the box offers Discard, which closes the window, and
 // Cancel, the default, which keeps it open with the user's changes.
-void askToSaveBeforeClosing(QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save);
+void askToSaveBeforeClosing(
+    QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save);
 
 // QInputDialog::getText; *ok is false when the window went.
 QString getText(QWidget* parent, const QString& title, const QString& label,

@@ -26,8 +26,7 @@ template <typename Window, typename Matches> QList<QPointer<Window>> find(Matche
 }
 
 // What to do with the windows found; the values are those the managers pass.
-enum class Act
-{
+enum class Act {
     Find = 0,
     Raise = 1,
     Close = 2,

@@ -43,8 +43,8 @@ void ExchangeProgress::wait(Exchange& exchange)
 
     // The first exchange waited for since the last dialog went starts the delay; those nested in
     // it share its dialog.
-    const bool othersWaiting
-        = std::any_of(m_waiting.begin(), m_waiting.end(), [](const Waiting* other) { return !other->cancelled; });
+    const bool othersWaiting = std::any_of(
+        m_waiting.begin(), m_waiting.end(), [](const Waiting* other) { return !other->cancelled; });
     if (!othersWaiting && !m_dialog) {
         m_dialogDue.setRemainingTime(m_DialogDelay, Qt::PreciseTimer);
         m_waitingWindow = QApplication::activeWindow();

@@ -165,7 +165,8 @@ void ServerComponent::receiveRequest(
     forward(majorOpcode, minorOpcode, request);
 }
 
-void ServerComponent::forward(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+void ServerComponent::forward(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
     const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
     // A window that closes after the logoff, or once the server no longer knew the session, has

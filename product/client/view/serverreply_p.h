@@ -22,7 +22,8 @@ inline void ShowRefusal(QWidget* window, const QString& text, const QString& rea
 {
     if (const AbstractMainWindow* owner = ModalRun::windowOf(window); owner && owner->sessionEnded())
         return;
-    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, window);
+    QMessageBox box(
+        QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     if (!reason.isEmpty())
         box.setInformativeText(utils::AsTypedText(reason));

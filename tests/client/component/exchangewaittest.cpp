@@ -94,8 +94,8 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
             [&](QWidget* dialog) {
                 firedBeforeTheDialog = timerFired;
                 // The title bar is as wide as the dialog: the whole title shows in it.
-                titleFits = dialog->width()
-                    > dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100;
+                titleFits
+                    = dialog->width() > dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100;
             },
             QStringLiteral("look at the timer and the title"))
         .press(QStringLiteral("Cancel"));
@@ -292,7 +292,8 @@ TEST_F(WaitingForTheServer, ExchangeStartedAfterCancelWhileTheWaitsUnwindGetsIts
     EXPECT_FALSE(directAnswered);
     EXPECT_TRUE(laterAnswered);
     EXPECT_EQ(laterReply, "rows for after cancel");
-    EXPECT_EQ(heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 1, "")});
+    EXPECT_EQ(
+        heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 1, "")});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -326,7 +327,8 @@ TEST_F(WaitingForTheServer, KeysTypedAsTheDialogPopsUpDoNotCancel)
         EXPECT_TRUE(driver.verify());
         EXPECT_TRUE(visibleAfterTheKey);
         EXPECT_EQ(heard("first"),
-            std::vector<BusEntry> {BusEntry::heardReply("first", 37, tag, "select", 0, 0, "rows for select")});
+            std::vector<BusEntry> {
+                BusEntry::heardReply("first", 37, tag, "select", 0, 0, "rows for select")});
         m_server.setFrameHook({});
     }
 }

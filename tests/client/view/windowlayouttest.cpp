@@ -355,14 +355,14 @@ TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInT
     const QHeaderView* header = list->header();
     for (int column = 0; column < list->columnCount(); ++column) {
         SCOPED_TRACE(column);
-        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
-            list->viewport()->width());
+        EXPECT_LE(
+            header->sectionViewportPosition(column) + header->sectionSize(column), list->viewport()->width());
         EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
     }
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = list->topLevelItem(row);
-        for (const int column :
-            {MessageBrowserMainPaneTreeWidget::CreatedColumn, MessageBrowserMainPaneTreeWidget::ModifiedColumn}) {
+        for (const int column : {MessageBrowserMainPaneTreeWidget::CreatedColumn,
+                 MessageBrowserMainPaneTreeWidget::ModifiedColumn}) {
             const int needs = QFontMetrics(item->font(column)).horizontalAdvance(item->text(column));
             EXPECT_GE(header->sectionSize(column), needs) << item->text(column).toStdString();
         }
@@ -376,9 +376,9 @@ TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInT
             cut = list->topLevelItem(row);
     }
     ASSERT_NE(cut, nullptr);
-    const QRect cell = list->visualItemRect(cut).intersected(
-        QRect(header->sectionViewportPosition(MessageBrowserMainPaneTreeWidget::SubjectColumn), 0,
-            header->sectionSize(MessageBrowserMainPaneTreeWidget::SubjectColumn), list->viewport()->height()));
+    const QRect cell = list->visualItemRect(cut).intersected(QRect(
+        header->sectionViewportPosition(MessageBrowserMainPaneTreeWidget::SubjectColumn), 0,
+        header->sectionSize(MessageBrowserMainPaneTreeWidget::SubjectColumn), list->viewport()->height()));
     QHelpEvent hover(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
     QCoreApplication::sendEvent(list->viewport(), &hover);
     EXPECT_EQ(QToolTip::text(), QString::fromStdString(subject));

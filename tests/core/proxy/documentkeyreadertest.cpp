@@ -90,12 +90,10 @@ TEST_P(DocumentKeyReaderNames, FormsTheHolderAndOwnerNames)
     EXPECT_EQ(reader.ownerDisplayNameAlphabetical(), c.alphabetical);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DocumentKeyReaderNames,
-    ::testing::Values(NameCase{"FirstAndLast", "Anna", "", "Berg", "Anna Berg", "Berg, Anna"},
-                      NameCase{"WithMiddle", "Anna", "K.", "Berg", "Anna K. Berg", "Berg, Anna K."},
-                      NameCase{"EmptyFirst", "", "K.", "Berg", "", ""},
-                      NameCase{"EmptyLast", "Anna", "K.", "", "", ""}),
+INSTANTIATE_TEST_SUITE_P(Names, DocumentKeyReaderNames,
+    ::testing::Values(NameCase {"FirstAndLast", "Anna", "", "Berg", "Anna Berg", "Berg, Anna"},
+        NameCase {"WithMiddle", "Anna", "K.", "Berg", "Anna K. Berg", "Berg, Anna K."},
+        NameCase {"EmptyFirst", "", "K.", "Berg", "", ""}, NameCase {"EmptyLast", "Anna", "K.", "", "", ""}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 struct DurationCase
@@ -107,8 +105,15 @@ struct DurationCase
 TEST(DocumentKeyReader, SessionDurationDisplay)
 {
     const DurationCase cases[] = {
-        {0, ""},           {-5, ""},          {30, "0 minutes"},  {60, "1 minute"},  {119, "1 minute"},
-        {120, "2 minutes"}, {3600, "1 hour"}, {5400, "90 minutes"}, {7200, "2 hours"},
+        {0, ""},
+        {-5, ""},
+        {30, "0 minutes"},
+        {60, "1 minute"},
+        {119, "1 minute"},
+        {120, "2 minutes"},
+        {3600, "1 hour"},
+        {5400, "90 minutes"},
+        {7200, "2 hours"},
     };
     for (const DurationCase& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -179,48 +184,46 @@ TEST_P(DocumentKeyReaderWords, InactiveAndNoPermissions)
     EXPECT_EQ(reader.noPermissions(), c.noPermissions);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, DocumentKeyReaderWords,
-    ::testing::Values(
-        WordCase{"NoDescriptor", nullptr, true, true, true},
-        WordCase{"EmptyDescriptor", [](auto&) {}, false, true, true},
-        WordCase{"OnWithoutMonthOrWeekday",
-                 [](auto& d) {
-                     d.set_active(1);
-                     d.set_permissions(1);
-                 },
-                 false, true, false},
-        WordCase{"OnWithOneMonthAndOneWeekday",
-                 [](auto& d) {
-                     d.set_active(1 | 0x2 | 0x2000);
-                     d.set_permissions(1);
-                 },
-                 false, false, false},
-        WordCase{"SwitchedOff",
-                 [](auto& d) {
-                     d.set_active(0xFFFFE);
-                     d.set_permissions(1);
-                 },
-                 false, true, false},
-        WordCase{"NoWeekday",
-                 [](auto& d) {
-                     d.set_active(0x1FFF);
-                     d.set_permissions(1);
-                 },
-                 false, true, false},
-        WordCase{"PermissionsUnset", [](auto& d) { d.set_active(0xFFFFF); }, false, true, true},
-        WordCase{"OnlyBit12Permission",
-                 [](auto& d) {
-                     d.set_active(0xFFFFF);
-                     d.set_permissions(0x1000);
-                 },
-                 false, true, true},
-        WordCase{"PrintOnly",
-                 [](auto& d) {
-                     d.set_active(0xFFFFF);
-                     d.set_permissions(0x800);
-                 },
-                 false, false, false}),
+INSTANTIATE_TEST_SUITE_P(Words, DocumentKeyReaderWords,
+    ::testing::Values(WordCase {"NoDescriptor", nullptr, true, true, true},
+        WordCase {"EmptyDescriptor", [](auto&) {}, false, true, true},
+        WordCase {"OnWithoutMonthOrWeekday",
+            [](auto& d) {
+                d.set_active(1);
+                d.set_permissions(1);
+            },
+            false, true, false},
+        WordCase {"OnWithOneMonthAndOneWeekday",
+            [](auto& d) {
+                d.set_active(1 | 0x2 | 0x2000);
+                d.set_permissions(1);
+            },
+            false, false, false},
+        WordCase {"SwitchedOff",
+            [](auto& d) {
+                d.set_active(0xFFFFE);
+                d.set_permissions(1);
+            },
+            false, true, false},
+        WordCase {"NoWeekday",
+            [](auto& d) {
+                d.set_active(0x1FFF);
+                d.set_permissions(1);
+            },
+            false, true, false},
+        WordCase {"PermissionsUnset", [](auto& d) { d.set_active(0xFFFFF); }, false, true, true},
+        WordCase {"OnlyBit12Permission",
+            [](auto& d) {
+                d.set_active(0xFFFFF);
+                d.set_permissions(0x1000);
+            },
+            false, true, true},
+        WordCase {"PrintOnly",
+            [](auto& d) {
+                d.set_active(0xFFFFF);
+                d.set_permissions(0x800);
+            },
+            false, false, false}),
     [](const ::testing::TestParamInfo<WordCase>& info) { return std::string(info.param.name); });
 
 TEST(DocumentKeyReader, BitIndexAboveThirtyOneThrowsOnlyWhenTheWordIsSet)
@@ -341,26 +344,50 @@ TEST_P(DocumentKeyReaderEquality, ComparesWhatTheReaderSees)
     EXPECT_EQ(DocumentKeyReader(left) != DocumentKeyReader(right), !c.equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, DocumentKeyReaderEquality,
-    ::testing::Values(
-        KeyEqualityCase{"Nothing", [](DocumentKey&) {}, true},
-        KeyEqualityCase{"OwnerName", [](DocumentKey& k) { k.mutable_document_key_owner()->set_user_last_name("Other"); }, true},
-        KeyEqualityCase{"Properties", [](DocumentKey& k) { k.set_document_key_properties(0); }, true},
-        KeyEqualityCase{"CreationDate", [](DocumentKey& k) { k.set_document_key_creation_date("2025-01-01 00:00:00"); }, true},
-        KeyEqualityCase{"Audits", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_audits(2); }, true},
-        KeyEqualityCase{"ExpirationAction", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_expiration_action(1); }, true},
-        KeyEqualityCase{"ActiveBit20", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_active(0x1FFFFF); }, true},
-        KeyEqualityCase{"PermissionBit12", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_permissions(0x1FFF); }, true},
-        KeyEqualityCase{"UnsetPasswordEqualsEmpty", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->clear_password_enum(); }, true},
-        KeyEqualityCase{"HolderMiddleName", [](DocumentKey& k) { k.mutable_document_key_user()->set_user_middle_name("L."); }, false},
-        KeyEqualityCase{"DocumentName", [](DocumentKey& k) { k.mutable_document_key_document()->set_document_name("Other"); }, false},
-        KeyEqualityCase{"ActiveSaturday", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_active(0x7FFFF); }, false},
-        KeyEqualityCase{"Region", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_active_region("Europe/Paris"); }, false},
-        KeyEqualityCase{"Duration", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_session_duration(60); }, false},
-        KeyEqualityCase{"Expiration", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_expiration_date("2031-01-01 00:00:00"); }, false},
-        KeyEqualityCase{"PermissionBit11", [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_permissions(0x7FF); }, false},
-        KeyEqualityCase{"Revision", [](DocumentKey& k) { k.set_document_key_document_revision("2024-03-05 14:22:01"); }, false}),
+INSTANTIATE_TEST_SUITE_P(Changes, DocumentKeyReaderEquality,
+    ::testing::Values(KeyEqualityCase {"Nothing", [](DocumentKey&) {}, true},
+        KeyEqualityCase {"OwnerName",
+            [](DocumentKey& k) { k.mutable_document_key_owner()->set_user_last_name("Other"); }, true},
+        KeyEqualityCase {"Properties", [](DocumentKey& k) { k.set_document_key_properties(0); }, true},
+        KeyEqualityCase {"CreationDate",
+            [](DocumentKey& k) { k.set_document_key_creation_date("2025-01-01 00:00:00"); }, true},
+        KeyEqualityCase {"Audits",
+            [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_audits(2); }, true},
+        KeyEqualityCase {"ExpirationAction",
+            [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_expiration_action(1); },
+            true},
+        KeyEqualityCase {"ActiveBit20",
+            [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_active(0x1FFFFF); }, true},
+        KeyEqualityCase {"PermissionBit12",
+            [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_permissions(0x1FFF); },
+            true},
+        KeyEqualityCase {"UnsetPasswordEqualsEmpty",
+            [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->clear_password_enum(); },
+            true},
+        KeyEqualityCase {"HolderMiddleName",
+            [](DocumentKey& k) { k.mutable_document_key_user()->set_user_middle_name("L."); }, false},
+        KeyEqualityCase {"DocumentName",
+            [](DocumentKey& k) { k.mutable_document_key_document()->set_document_name("Other"); }, false},
+        KeyEqualityCase {"ActiveSaturday",
+            [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_active(0x7FFFF); }, false},
+        KeyEqualityCase {"Region",
+            [](DocumentKey& k) {
+                k.mutable_document_key_security_descriptor()->set_active_region("Europe/Paris");
+            },
+            false},
+        KeyEqualityCase {"Duration",
+            [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_session_duration(60); },
+            false},
+        KeyEqualityCase {"Expiration",
+            [](DocumentKey& k) {
+                k.mutable_document_key_security_descriptor()->set_expiration_date("2031-01-01 00:00:00");
+            },
+            false},
+        KeyEqualityCase {"PermissionBit11",
+            [](DocumentKey& k) { k.mutable_document_key_security_descriptor()->set_permissions(0x7FF); },
+            false},
+        KeyEqualityCase {"Revision",
+            [](DocumentKey& k) { k.set_document_key_document_revision("2024-03-05 14:22:01"); }, false}),
     [](const ::testing::TestParamInfo<KeyEqualityCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(DocumentWriter, DatesKeepMicroseconds)
         DocumentWriter writer(document, DocumentProxy::InitializeDenied);
         const DbTimestamp created(document.document_creation_date());
         if (created.toPosixTime().time_of_day().fractional_seconds() == 0)
-            continue;  // a reading on a whole second is written without a fraction
+            continue; // a reading on a whole second is written without a fraction
         EXPECT_EQ(document.document_creation_date().size(), std::string("2024-03-05 14:22:01.250000").size());
         EXPECT_EQ(document.document_security_descriptor().expiration_date(), "1400-01-01 00:00:00");
         EXPECT_EQ(document.document_security_descriptor().active(), 0);
@@ -113,13 +113,17 @@ TEST(DocumentReader, IsValidTestsPresenceOnly)
 {
     const ValidityCase cases[] = {
         {"Complete", [](Document&) {}, true},
-        {"WithoutPasscode", [](Document& d) { d.mutable_document_security_descriptor()->clear_password_enum(); }, true},
+        {"WithoutPasscode",
+            [](Document& d) { d.mutable_document_security_descriptor()->clear_password_enum(); }, true},
         {"WithoutId", [](Document& d) { d.clear_document_id_enum(); }, true},
         {"WithoutBodyFormat", [](Document& d) { d.clear_document_body_format_enum(); }, false},
         {"WithoutName", [](Document& d) { d.clear_document_name_enum(); }, false},
         {"WithoutDescriptor", [](Document& d) { d.clear_document_security_descriptor_enum(); }, false},
-        {"WithoutRegion", [](Document& d) { d.mutable_document_security_descriptor()->clear_active_region_enum(); }, false},
-        {"WithoutExpirationAction", [](Document& d) { d.mutable_document_security_descriptor()->clear_expiration_action_enum(); }, false},
+        {"WithoutRegion",
+            [](Document& d) { d.mutable_document_security_descriptor()->clear_active_region_enum(); }, false},
+        {"WithoutExpirationAction",
+            [](Document& d) { d.mutable_document_security_descriptor()->clear_expiration_action_enum(); },
+            false},
     };
     for (const ValidityCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -71,7 +71,8 @@ TEST(FolderKeyReader, PermissionMaskDiffersFromTheDocumentKey)
         folderKey.mutable_folder_key_security_descriptor()->set_active(c.active);
         folderKey.mutable_folder_key_security_descriptor()->set_permissions(c.permissions);
         qelt::data::DocumentKey documentKey;
-        documentKey.mutable_document_key_security_descriptor()->CopyFrom(folderKey.folder_key_security_descriptor());
+        documentKey.mutable_document_key_security_descriptor()->CopyFrom(
+            folderKey.folder_key_security_descriptor());
 
         EXPECT_EQ(FolderKeyReader(folderKey).inactive(), c.folderInactive);
         EXPECT_EQ(FolderKeyReader(folderKey).noPermissions(), c.folderNoPermissions);
@@ -84,10 +85,10 @@ TEST(FolderKeyReader, BitIndexAboveThirtyOneThrowsWhenTheWordIsSet)
     FolderKey key;
     EXPECT_FALSE(FolderKeyReader(key).permission(static_cast<FolderKeyProxy::Permission>(40)));
     key.mutable_folder_key_security_descriptor()->set_permissions(0x41);
-    EXPECT_THROW(FolderKeyReader(key).permission(static_cast<FolderKeyProxy::Permission>(40)),
-                 std::out_of_range);
-    EXPECT_THROW(FolderKeyReader(key).permission(static_cast<FolderKeyProxy::Permission>(32)),
-                 std::out_of_range);
+    EXPECT_THROW(
+        FolderKeyReader(key).permission(static_cast<FolderKeyProxy::Permission>(40)), std::out_of_range);
+    EXPECT_THROW(
+        FolderKeyReader(key).permission(static_cast<FolderKeyProxy::Permission>(32)), std::out_of_range);
 }
 
 TEST(FolderKeyReader, TextsAreTheDocumentKeysTwins)
@@ -165,21 +166,27 @@ TEST_P(FolderKeyReaderEquality, ComparesWhatTheReaderSees)
     EXPECT_EQ(FolderKeyReader(left) != FolderKeyReader(right), !c.equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, FolderKeyReaderEquality,
-    ::testing::Values(
-        KeyEqualityCase{"Nothing", [](FolderKey&) {}, true},
-        KeyEqualityCase{"Owner", [](FolderKey& k) { k.mutable_folder_key_owner()->set_user_id(5); }, true},
-        KeyEqualityCase{"Properties", [](FolderKey& k) { k.set_folder_key_properties(0); }, true},
-        KeyEqualityCase{"CreationDate", [](FolderKey& k) { k.clear_folder_key_creation_date_enum(); }, true},
-        KeyEqualityCase{"Audits", [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_audits(4); }, true},
-        KeyEqualityCase{"ExpirationAction", [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_expiration_action(2); }, true},
-        KeyEqualityCase{"PermissionBit7", [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_permissions(0xC1); }, true},
-        KeyEqualityCase{"PermissionBit6", [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_permissions(0x01); }, false},
-        KeyEqualityCase{"HolderMiddleName", [](FolderKey& k) { k.mutable_folder_key_user()->set_user_middle_name(""); }, false},
-        KeyEqualityCase{"FolderName", [](FolderKey& k) { k.mutable_folder_key_folder()->set_folder_name("Other"); }, false},
-        KeyEqualityCase{"ActiveSaturday", [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_active(0x7FFFF); }, false},
-        KeyEqualityCase{"Passcode", [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_password("X"); }, false}),
+INSTANTIATE_TEST_SUITE_P(Changes, FolderKeyReaderEquality,
+    ::testing::Values(KeyEqualityCase {"Nothing", [](FolderKey&) {}, true},
+        KeyEqualityCase {"Owner", [](FolderKey& k) { k.mutable_folder_key_owner()->set_user_id(5); }, true},
+        KeyEqualityCase {"Properties", [](FolderKey& k) { k.set_folder_key_properties(0); }, true},
+        KeyEqualityCase {"CreationDate", [](FolderKey& k) { k.clear_folder_key_creation_date_enum(); }, true},
+        KeyEqualityCase {
+            "Audits", [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_audits(4); }, true},
+        KeyEqualityCase {"ExpirationAction",
+            [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_expiration_action(2); }, true},
+        KeyEqualityCase {"PermissionBit7",
+            [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_permissions(0xC1); }, true},
+        KeyEqualityCase {"PermissionBit6",
+            [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_permissions(0x01); }, false},
+        KeyEqualityCase {"HolderMiddleName",
+            [](FolderKey& k) { k.mutable_folder_key_user()->set_user_middle_name(""); }, false},
+        KeyEqualityCase {"FolderName",
+            [](FolderKey& k) { k.mutable_folder_key_folder()->set_folder_name("Other"); }, false},
+        KeyEqualityCase {"ActiveSaturday",
+            [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_active(0x7FFFF); }, false},
+        KeyEqualityCase {"Passcode",
+            [](FolderKey& k) { k.mutable_folder_key_security_descriptor()->set_password("X"); }, false}),
     [](const ::testing::TestParamInfo<KeyEqualityCase>& info) { return std::string(info.param.name); });
 
 } // namespace

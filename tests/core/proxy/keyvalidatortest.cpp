@@ -59,15 +59,15 @@ Verdict Validate(const SecurityDescriptor& descriptor, const KeyClock& clock)
     const DocumentKeyValidator documentValidator(documentKey, database, clock);
     const FolderKeyValidator folderValidator(folderKey, database, clock);
     return {documentValidator.flags(), folderValidator.flags(), documentValidator.malformed(),
-            folderValidator.malformed()};
+        folderValidator.malformed()};
 }
 
 struct ValidatorCase
 {
     const char* name;
     std::function<void(SecurityDescriptor&)> change;
-    const char* universalTime;  // "YYYY-MM-DD hh:mm:ss" UTC
-    const char* localDay;       // the machine's local date; the UTC date when null
+    const char* universalTime; // "YYYY-MM-DD hh:mm:ss" UTC
+    const char* localDay; // the machine's local date; the UTC date when null
     int flags;
     bool malformed;
 };
@@ -82,8 +82,8 @@ TEST_P(KeyValidatorConditions, SetsOneBitPerFailingCondition)
     SecurityDescriptor descriptor = UsableDescriptor();
     c.change(descriptor);
     const ptime universal = time_from_string(c.universalTime);
-    const PinnedClock clock(universal, c.localDay ? boost::gregorian::from_simple_string(c.localDay)
-                                                  : universal.date());
+    const PinnedClock clock(
+        universal, c.localDay ? boost::gregorian::from_simple_string(c.localDay) : universal.date());
 
     const Verdict verdict = Validate(descriptor, clock);
 
@@ -108,140 +108,132 @@ std::function<void(SecurityDescriptor&)> Expiring(const char* expiration)
     return [=](SecurityDescriptor& d) { d.set_expiration_date(expiration); };
 }
 
-void Unchanged(SecurityDescriptor&) {}
+void Unchanged(SecurityDescriptor&)
+{ }
 
-INSTANTIATE_TEST_SUITE_P(
-    General, KeyValidatorConditions,
-    ::testing::Values(
-        ValidatorCase{"Usable", Unchanged, "2024-07-15 12:00:00", nullptr, 0, false},
-        ValidatorCase{"SwitchedOffInAClearedMonth",
-                      [](SecurityDescriptor& d) { d.set_active(0xFFFFF & ~1 & ~(1 << 7)); },
-                      "2024-07-15 12:00:00", nullptr, 0x03, false},
-        ValidatorCase{"OnWithoutMonthOrWeekday", [](SecurityDescriptor& d) { d.set_active(1); },
-                      "2024-07-15 12:00:00", nullptr, 0x06, false},
+INSTANTIATE_TEST_SUITE_P(General, KeyValidatorConditions,
+    ::testing::Values(ValidatorCase {"Usable", Unchanged, "2024-07-15 12:00:00", nullptr, 0, false},
+        ValidatorCase {"SwitchedOffInAClearedMonth",
+            [](SecurityDescriptor& d) { d.set_active(0xFFFFF & ~1 & ~(1 << 7)); }, "2024-07-15 12:00:00",
+            nullptr, 0x03, false},
+        ValidatorCase {"OnWithoutMonthOrWeekday", [](SecurityDescriptor& d) { d.set_active(1); },
+            "2024-07-15 12:00:00", nullptr, 0x06, false},
         // 23:30 UTC on 31 July is already Thursday 1 August on the machine's clock.
-        ValidatorCase{"MonthAndWeekdayFollowTheLocalDate",
-                      [](SecurityDescriptor& d) { d.set_active(1 | (1 << 7) | (1 << (13 + 3))); },
-                      "2024-07-31 23:30:00", "2024-08-01", 0x06, false},
-        ValidatorCase{"ViewPermissionMissing", [](SecurityDescriptor& d) { d.set_permissions(0x40); },
-                      "2024-07-15 12:00:00", nullptr, 0x40, false},
-        ValidatorCase{"EveryCondition",
-                      [](SecurityDescriptor& d) {
-                          d.set_active(0);
-                          d.set_permissions(0);
-                          d.set_active_region("Europe/London");
-                          d.set_active_from("22:00:00");
-                          d.set_active_to("06:00:00");
-                          d.set_expiration_date("2024-07-15 00:00:00");
-                      },
-                      "2024-07-15 12:00:00", nullptr, 0x6F, false}),
+        ValidatorCase {"MonthAndWeekdayFollowTheLocalDate",
+            [](SecurityDescriptor& d) { d.set_active(1 | (1 << 7) | (1 << (13 + 3))); },
+            "2024-07-31 23:30:00", "2024-08-01", 0x06, false},
+        ValidatorCase {"ViewPermissionMissing", [](SecurityDescriptor& d) { d.set_permissions(0x40); },
+            "2024-07-15 12:00:00", nullptr, 0x40, false},
+        ValidatorCase {"EveryCondition",
+            [](SecurityDescriptor& d) {
+                d.set_active(0);
+                d.set_permissions(0);
+                d.set_active_region("Europe/London");
+                d.set_active_from("22:00:00");
+                d.set_active_to("06:00:00");
+                d.set_expiration_date("2024-07-15 00:00:00");
+            },
+            "2024-07-15 12:00:00", nullptr, 0x6F, false}),
     [](const ::testing::TestParamInfo<ValidatorCase>& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Hours, KeyValidatorConditions,
+INSTANTIATE_TEST_SUITE_P(Hours, KeyValidatorConditions,
     ::testing::Values(
         // A region the database does not hold: the hours are read in UTC.
-        ValidatorCase{"UnknownRegionBeforeStart", Hours("Nowhere/City", "09:00:00", "17:00:00"),
-                      "2024-07-15 08:59:59", nullptr, 0x08, false},
-        ValidatorCase{"UnknownRegionAtStart", Hours("Nowhere/City", "09:00:00", "17:00:00"),
-                      "2024-07-15 09:00:00", nullptr, 0, false},
-        ValidatorCase{"UnknownRegionAtEnd", Hours("Nowhere/City", "09:00:00", "17:00:00"),
-                      "2024-07-15 17:00:00", nullptr, 0, false},
-        ValidatorCase{"UnknownRegionAfterEnd", Hours("Nowhere/City", "09:00:00", "17:00:00"),
-                      "2024-07-15 17:00:01", nullptr, 0x08, false},
-        ValidatorCase{"NoRegionMeansNoHours", Hours("", "09:00:00", "17:00:00"), "2024-07-15 03:00:00",
-                      nullptr, 0, false},
-        ValidatorCase{"EqualTimesMeanNoHours", Hours("Europe/London", "09:00:00", "09:00:00"),
-                      "2024-07-15 03:00:00", nullptr, 0, false},
+        ValidatorCase {"UnknownRegionBeforeStart", Hours("Nowhere/City", "09:00:00", "17:00:00"),
+            "2024-07-15 08:59:59", nullptr, 0x08, false},
+        ValidatorCase {"UnknownRegionAtStart", Hours("Nowhere/City", "09:00:00", "17:00:00"),
+            "2024-07-15 09:00:00", nullptr, 0, false},
+        ValidatorCase {"UnknownRegionAtEnd", Hours("Nowhere/City", "09:00:00", "17:00:00"),
+            "2024-07-15 17:00:00", nullptr, 0, false},
+        ValidatorCase {"UnknownRegionAfterEnd", Hours("Nowhere/City", "09:00:00", "17:00:00"),
+            "2024-07-15 17:00:01", nullptr, 0x08, false},
+        ValidatorCase {"NoRegionMeansNoHours", Hours("", "09:00:00", "17:00:00"), "2024-07-15 03:00:00",
+            nullptr, 0, false},
+        ValidatorCase {"EqualTimesMeanNoHours", Hours("Europe/London", "09:00:00", "09:00:00"),
+            "2024-07-15 03:00:00", nullptr, 0, false},
         // New York in summer is UTC-4: 09:00 EDT is 13:00 UTC, 17:00 EDT is 21:00 UTC.
-        ValidatorCase{"NewYorkSummerBeforeStart", Hours("America/New_York", "09:00:00", "17:00:00"),
-                      "2024-07-15 12:59:59", nullptr, 0x08, false},
-        ValidatorCase{"NewYorkSummerAtStart", Hours("America/New_York", "09:00:00", "17:00:00"),
-                      "2024-07-15 13:00:00", nullptr, 0, false},
-        ValidatorCase{"NewYorkSummerAtEnd", Hours("America/New_York", "09:00:00", "17:00:00"),
-                      "2024-07-15 21:00:00", nullptr, 0, false},
-        ValidatorCase{"NewYorkSummerAfterEnd", Hours("America/New_York", "09:00:00", "17:00:00"),
-                      "2024-07-15 21:00:01", nullptr, 0x08, false},
+        ValidatorCase {"NewYorkSummerBeforeStart", Hours("America/New_York", "09:00:00", "17:00:00"),
+            "2024-07-15 12:59:59", nullptr, 0x08, false},
+        ValidatorCase {"NewYorkSummerAtStart", Hours("America/New_York", "09:00:00", "17:00:00"),
+            "2024-07-15 13:00:00", nullptr, 0, false},
+        ValidatorCase {"NewYorkSummerAtEnd", Hours("America/New_York", "09:00:00", "17:00:00"),
+            "2024-07-15 21:00:00", nullptr, 0, false},
+        ValidatorCase {"NewYorkSummerAfterEnd", Hours("America/New_York", "09:00:00", "17:00:00"),
+            "2024-07-15 21:00:01", nullptr, 0x08, false},
         // In winter it is UTC-5.
-        ValidatorCase{"NewYorkWinterBeforeStart", Hours("America/New_York", "09:00:00", "17:00:00"),
-                      "2024-01-15 13:59:59", nullptr, 0x08, false},
-        ValidatorCase{"NewYorkWinterAtStart", Hours("America/New_York", "09:00:00", "17:00:00"),
-                      "2024-01-15 14:00:00", nullptr, 0, false},
+        ValidatorCase {"NewYorkWinterBeforeStart", Hours("America/New_York", "09:00:00", "17:00:00"),
+            "2024-01-15 13:59:59", nullptr, 0x08, false},
+        ValidatorCase {"NewYorkWinterAtStart", Hours("America/New_York", "09:00:00", "17:00:00"),
+            "2024-01-15 14:00:00", nullptr, 0, false},
         // London in summer is UTC+1.
-        ValidatorCase{"LondonSummerAtStart", Hours("Europe/London", "09:00:00", "17:00:00"),
-                      "2024-07-15 08:00:00", nullptr, 0, false},
-        ValidatorCase{"LondonSummerAfterEnd", Hours("Europe/London", "09:00:00", "17:00:00"),
-                      "2024-07-15 16:00:01", nullptr, 0x08, false},
+        ValidatorCase {"LondonSummerAtStart", Hours("Europe/London", "09:00:00", "17:00:00"),
+            "2024-07-15 08:00:00", nullptr, 0, false},
+        ValidatorCase {"LondonSummerAfterEnd", Hours("Europe/London", "09:00:00", "17:00:00"),
+            "2024-07-15 16:00:01", nullptr, 0x08, false},
         // The window stands on the local date: 23:30 UTC on 14 July is 09:30 on 15 July in
         // Sydney, inside the hours although the UTC date has not moved on yet.
-        ValidatorCase{"SydneyEarlyHoursBeforeTheUtcDateMoves",
-                      Hours("Australia/Sydney", "09:00:00", "17:00:00"), "2024-07-14 23:30:00",
-                      "2024-07-15", 0, false},
-        ValidatorCase{"SydneyAfterTheUtcDateMoved", Hours("Australia/Sydney", "09:00:00", "17:00:00"),
-                      "2024-07-15 00:30:00", nullptr, 0, false},
+        ValidatorCase {"SydneyEarlyHoursBeforeTheUtcDateMoves",
+            Hours("Australia/Sydney", "09:00:00", "17:00:00"), "2024-07-14 23:30:00", "2024-07-15", 0, false},
+        ValidatorCase {"SydneyAfterTheUtcDateMoved", Hours("Australia/Sydney", "09:00:00", "17:00:00"),
+            "2024-07-15 00:30:00", nullptr, 0, false},
         // 16:30 PST on 15 January is 00:30 UTC on 16 January: still the afternoon of 15 January.
-        ValidatorCase{"LosAngelesAfternoonAfterTheUtcDateMoved",
-                      Hours("America/Los_Angeles", "09:00:00", "17:00:00"), "2024-01-16 00:30:00",
-                      "2024-01-15", 0, false},
-        ValidatorCase{"LosAngelesAfternoonOnTheSameUtcDate",
-                      Hours("America/Los_Angeles", "09:00:00", "17:00:00"), "2024-01-15 23:30:00",
-                      nullptr, 0, false},
-        ValidatorCase{"OvernightWindowContainsNoTime", Hours("Europe/London", "22:00:00", "06:00:00"),
-                      "2024-01-15 23:00:00", nullptr, 0x08, false},
+        ValidatorCase {"LosAngelesAfternoonAfterTheUtcDateMoved",
+            Hours("America/Los_Angeles", "09:00:00", "17:00:00"), "2024-01-16 00:30:00", "2024-01-15", 0,
+            false},
+        ValidatorCase {"LosAngelesAfternoonOnTheSameUtcDate",
+            Hours("America/Los_Angeles", "09:00:00", "17:00:00"), "2024-01-15 23:30:00", nullptr, 0, false},
+        ValidatorCase {"OvernightWindowContainsNoTime", Hours("Europe/London", "22:00:00", "06:00:00"),
+            "2024-01-15 23:00:00", nullptr, 0x08, false},
         // On 10 March 2024 New York skips from 02:00 to 03:00: a window starting at 02:30 opens
         // at 03:00 (04:00 EDT is 08:00 UTC); one ending at 02:30 closes at the gap (03:30 EDT).
-        ValidatorCase{"NewYorkGapStart", Hours("America/New_York", "02:30:00", "05:00:00"),
-                      "2024-03-10 08:00:00", nullptr, 0, false},
-        ValidatorCase{"NewYorkGapEnd", Hours("America/New_York", "01:00:00", "02:30:00"),
-                      "2024-03-10 07:30:00", nullptr, 0x08, false},
+        ValidatorCase {"NewYorkGapStart", Hours("America/New_York", "02:30:00", "05:00:00"),
+            "2024-03-10 08:00:00", nullptr, 0, false},
+        ValidatorCase {"NewYorkGapEnd", Hours("America/New_York", "01:00:00", "02:30:00"),
+            "2024-03-10 07:30:00", nullptr, 0x08, false},
         // On 31 March 2024 London skips from 01:00 to 02:00: 01:15 UTC is 02:15 BST.
-        ValidatorCase{"LondonGapStart", Hours("Europe/London", "01:30:00", "03:00:00"),
-                      "2024-03-31 01:15:00", nullptr, 0, false},
-        ValidatorCase{"LondonDayAfterTheGap", Hours("Europe/London", "01:30:00", "03:00:00"),
-                      "2024-04-01 00:45:00", nullptr, 0, false}),
+        ValidatorCase {"LondonGapStart", Hours("Europe/London", "01:30:00", "03:00:00"),
+            "2024-03-31 01:15:00", nullptr, 0, false},
+        ValidatorCase {"LondonDayAfterTheGap", Hours("Europe/London", "01:30:00", "03:00:00"),
+            "2024-04-01 00:45:00", nullptr, 0, false}),
     [](const ::testing::TestParamInfo<ValidatorCase>& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Expiry, KeyValidatorConditions,
-    ::testing::Values(
-        ValidatorCase{"OnTheExpirationDay", Expiring("2024-07-15 00:00:00"), "2024-07-15 00:00:00",
-                      nullptr, 0x20, false},
-        ValidatorCase{"TheSecondBefore", Expiring("2024-07-15 00:00:00"), "2024-07-14 23:59:59",
-                      nullptr, 0, false},
+INSTANTIATE_TEST_SUITE_P(Expiry, KeyValidatorConditions,
+    ::testing::Values(ValidatorCase {"OnTheExpirationDay", Expiring("2024-07-15 00:00:00"),
+                          "2024-07-15 00:00:00", nullptr, 0x20, false},
+        ValidatorCase {
+            "TheSecondBefore", Expiring("2024-07-15 00:00:00"), "2024-07-14 23:59:59", nullptr, 0, false},
         // The stored instant counts to the second, time of day included.
-        ValidatorCase{"TimeOfDayCounts", Expiring("2030-06-15 23:59:59"), "2030-06-15 00:00:01",
-                      nullptr, 0, false},
-        ValidatorCase{"AtTheInstant", Expiring("2030-06-15 23:59:59"), "2030-06-15 23:59:59",
-                      nullptr, 0x20, false},
-        ValidatorCase{"DayBeforeWithTimeOfDay", Expiring("2030-06-15 23:59:59"), "2030-06-14 23:59:59",
-                      nullptr, 0, false},
-        ValidatorCase{"AfterTheDay", Expiring("2024-07-15 00:00:00"), "2025-01-01 00:00:00", nullptr,
-                      0x20, false},
+        ValidatorCase {
+            "TimeOfDayCounts", Expiring("2030-06-15 23:59:59"), "2030-06-15 00:00:01", nullptr, 0, false},
+        ValidatorCase {
+            "AtTheInstant", Expiring("2030-06-15 23:59:59"), "2030-06-15 23:59:59", nullptr, 0x20, false},
+        ValidatorCase {"DayBeforeWithTimeOfDay", Expiring("2030-06-15 23:59:59"), "2030-06-14 23:59:59",
+            nullptr, 0, false},
+        ValidatorCase {
+            "AfterTheDay", Expiring("2024-07-15 00:00:00"), "2025-01-01 00:00:00", nullptr, 0x20, false},
         // The machine is already on 16 July; the stored instant decides.
-        ValidatorCase{"UtcDateDecides", Expiring("2024-07-16 00:00:00"), "2024-07-15 20:00:00",
-                      "2024-07-16", 0, false},
-        ValidatorCase{"MaximumMarkerNeverComes", Expiring("9999-12-31 00:00:00"), "2099-12-31 23:59:59",
-                      nullptr, 0, false}),
+        ValidatorCase {
+            "UtcDateDecides", Expiring("2024-07-16 00:00:00"), "2024-07-15 20:00:00", "2024-07-16", 0, false},
+        ValidatorCase {"MaximumMarkerNeverComes", Expiring("9999-12-31 00:00:00"), "2099-12-31 23:59:59",
+            nullptr, 0, false}),
     [](const ::testing::TestParamInfo<ValidatorCase>& info) { return std::string(info.param.name); });
 
 // Unreadable terms fail closed: the key counts as expired or outside its hours.
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, KeyValidatorConditions,
-    ::testing::Values(
-        ValidatorCase{"EmptyExpiry", Expiring(""), "2024-07-15 12:00:00", nullptr, 0x20, true},
-        ValidatorCase{"UnsetExpiry", [](SecurityDescriptor& d) { d.clear_expiration_date_enum(); },
-                      "2024-07-15 12:00:00", nullptr, 0x20, true},
-        ValidatorCase{"ExpiryNotADate", Expiring("soon"), "2024-07-15 12:00:00", nullptr, 0x20, true},
-        ValidatorCase{"ExpiryDayOutOfRange", Expiring("2024-02-30 00:00:00"), "2024-01-15 12:00:00",
-                      nullptr, 0x20, true},
-        ValidatorCase{"ExpiryYearOutOfRange", Expiring("1399-01-01 00:00:00"), "2024-01-15 12:00:00",
-                      nullptr, 0x20, true},
-        ValidatorCase{"StartNotATime", Hours("Europe/London", "nine", "17:00:00"), "2024-07-15 12:00:00",
-                      nullptr, 0x08, true},
-        ValidatorCase{"EndNotATime", Hours("Nowhere/City", "09:00:00", "17:xx:00"),
-                      "2024-07-15 12:00:00", nullptr, 0x08, true},
-        ValidatorCase{"UnreadableHoursWithoutRegionAreNotRead", Hours("", "nine", "17:00:00"),
-                      "2024-07-15 12:00:00", nullptr, 0, false}),
+INSTANTIATE_TEST_SUITE_P(Malformed, KeyValidatorConditions,
+    ::testing::Values(ValidatorCase {"EmptyExpiry", Expiring(""), "2024-07-15 12:00:00", nullptr, 0x20, true},
+        ValidatorCase {"UnsetExpiry", [](SecurityDescriptor& d) { d.clear_expiration_date_enum(); },
+            "2024-07-15 12:00:00", nullptr, 0x20, true},
+        ValidatorCase {"ExpiryNotADate", Expiring("soon"), "2024-07-15 12:00:00", nullptr, 0x20, true},
+        ValidatorCase {"ExpiryDayOutOfRange", Expiring("2024-02-30 00:00:00"), "2024-01-15 12:00:00", nullptr,
+            0x20, true},
+        ValidatorCase {"ExpiryYearOutOfRange", Expiring("1399-01-01 00:00:00"), "2024-01-15 12:00:00",
+            nullptr, 0x20, true},
+        ValidatorCase {"StartNotATime", Hours("Europe/London", "nine", "17:00:00"), "2024-07-15 12:00:00",
+            nullptr, 0x08, true},
+        ValidatorCase {"EndNotATime", Hours("Nowhere/City", "09:00:00", "17:xx:00"), "2024-07-15 12:00:00",
+            nullptr, 0x08, true},
+        ValidatorCase {"UnreadableHoursWithoutRegionAreNotRead", Hours("", "nine", "17:00:00"),
+            "2024-07-15 12:00:00", nullptr, 0, false}),
     [](const ::testing::TestParamInfo<ValidatorCase>& info) { return std::string(info.param.name); });
 
 // One key judged at one instant in one zone: every calendar condition on the local clock of the
@@ -250,14 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct ZoneCase
 {
     const char* name;
-    const char* region;     // "" for a key without hours
+    const char* region; // "" for a key without hours
     const char* from;
     const char* to;
-    int active;             // the active word
+    int active; // the active word
     const char* expiration; // as stored
     const char* universalTime;
     bool opens;
-    int refusedBy;          // the condition word when the key does not open
+    int refusedBy; // the condition word when the key does not open
 };
 
 constexpr int AllMonthsAndDays = 0xFFFFF;
@@ -295,174 +287,173 @@ TEST_P(KeyValidatorZones, OpensOnTheLocalClockOfTheKey)
     EXPECT_FALSE(verdict.documentMalformed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zones, KeyValidatorZones,
+INSTANTIATE_TEST_SUITE_P(Zones, KeyValidatorZones,
     ::testing::Values(
         // Sydney: AEST +10 in July, AEDT +11 in January.
-        ZoneCase{"SydneyWinterMorningOnTheEarlierUtcDate", "Australia/Sydney", "09:00:00", "17:00:00",
-                 AllMonthsAndDays, Never, "2024-07-14 23:30:00", true, 0},
-        ZoneCase{"SydneyWinterBeforeStart", "Australia/Sydney", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-07-14 22:59:59", false, 0x08},
-        ZoneCase{"SydneyNewYearsMorningInJanuary", "Australia/Sydney", "09:00:00", "17:00:00", January,
-                 Never, "2024-12-31 22:30:00", true, 0},
+        ZoneCase {"SydneyWinterMorningOnTheEarlierUtcDate", "Australia/Sydney", "09:00:00", "17:00:00",
+            AllMonthsAndDays, Never, "2024-07-14 23:30:00", true, 0},
+        ZoneCase {"SydneyWinterBeforeStart", "Australia/Sydney", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, "2024-07-14 22:59:59", false, 0x08},
+        ZoneCase {"SydneyNewYearsMorningInJanuary", "Australia/Sydney", "09:00:00", "17:00:00", January,
+            Never, "2024-12-31 22:30:00", true, 0},
         // Auckland: NZST +12 in winter, NZDT +13 in summer and on New Year's Day.
-        ZoneCase{"AucklandWinterTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-07-14 22:00:00", true, 0},
-        ZoneCase{"AucklandSummerTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-01-14 21:00:00", true, 0},
-        ZoneCase{"AucklandNewYearsDayTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00",
-                 JanuaryOnWednesday, Never, "2024-12-31 21:00:00", true, 0},
-        ZoneCase{"AucklandNewYearsDayAfterEnd", "Pacific/Auckland", "09:00:00", "17:00:00",
-                 JanuaryOnWednesday, Never, "2025-01-01 04:00:01", false, 0x08},
-        ZoneCase{"AucklandNewYearsEveIsNotJanuary", "Pacific/Auckland", "09:00:00", "17:00:00",
-                 JanuaryOnWednesday, Never, "2024-12-30 21:00:00", false, 0x06},
+        ZoneCase {"AucklandWinterTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, "2024-07-14 22:00:00", true, 0},
+        ZoneCase {"AucklandSummerTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, "2024-01-14 21:00:00", true, 0},
+        ZoneCase {"AucklandNewYearsDayTenOClock", "Pacific/Auckland", "09:00:00", "17:00:00",
+            JanuaryOnWednesday, Never, "2024-12-31 21:00:00", true, 0},
+        ZoneCase {"AucklandNewYearsDayAfterEnd", "Pacific/Auckland", "09:00:00", "17:00:00",
+            JanuaryOnWednesday, Never, "2025-01-01 04:00:01", false, 0x08},
+        ZoneCase {"AucklandNewYearsEveIsNotJanuary", "Pacific/Auckland", "09:00:00", "17:00:00",
+            JanuaryOnWednesday, Never, "2024-12-30 21:00:00", false, 0x06},
         // Los Angeles: PST -8.
-        ZoneCase{"LosAngelesLateAfternoon", "America/Los_Angeles", "09:00:00", "17:00:00",
-                 AllMonthsAndDays, Never, "2024-01-16 00:30:00", true, 0},
-        ZoneCase{"LosAngelesAfterEnd", "America/Los_Angeles", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-01-16 01:00:01", false, 0x08},
+        ZoneCase {"LosAngelesLateAfternoon", "America/Los_Angeles", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, "2024-01-16 00:30:00", true, 0},
+        ZoneCase {"LosAngelesAfterEnd", "America/Los_Angeles", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, "2024-01-16 01:00:01", false, 0x08},
         // Santiago keeps daylight saving (-03) over New Year: 02:30 UTC on 1 January is 23:30 on
         // New Year's Eve.
-        ZoneCase{"SantiagoNewYearsEveInDecember", "America/Santiago", "22:00:00", "23:59:59", December,
-                 Never, "2025-01-01 02:30:00", true, 0},
-        ZoneCase{"SantiagoNewYearsEveIsNotJanuary", "America/Santiago", "22:00:00", "23:59:59", January,
-                 Never, "2025-01-01 02:30:00", false, 0x02},
+        ZoneCase {"SantiagoNewYearsEveInDecember", "America/Santiago", "22:00:00", "23:59:59", December,
+            Never, "2025-01-01 02:30:00", true, 0},
+        ZoneCase {"SantiagoNewYearsEveIsNotJanuary", "America/Santiago", "22:00:00", "23:59:59", January,
+            Never, "2025-01-01 02:30:00", false, 0x02},
         // London: BST +1 in summer, GMT in winter.
-        ZoneCase{"LondonSummerAtStart", "Europe/London", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
-                 "2024-07-15 08:00:00", true, 0},
-        ZoneCase{"LondonWinterBeforeStart", "Europe/London", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-01-15 08:59:59", false, 0x08},
+        ZoneCase {"LondonSummerAtStart", "Europe/London", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-07-15 08:00:00", true, 0},
+        ZoneCase {"LondonWinterBeforeStart", "Europe/London", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-01-15 08:59:59", false, 0x08},
         // New York skips 02:00-03:00 EST on 10 March 2024 (07:00 UTC): a start inside the gap
         // opens at 03:00 EDT, an end inside it closes at the gap.
-        ZoneCase{"NewYorkGapStartBeforeTheGap", "America/New_York", "02:30:00", "05:00:00",
-                 AllMonthsAndDays, Never, "2024-03-10 06:59:59", false, 0x08},
-        ZoneCase{"NewYorkGapStartRightAfterTheGap", "America/New_York", "02:30:00", "05:00:00",
-                 AllMonthsAndDays, Never, "2024-03-10 07:00:00", true, 0},
-        ZoneCase{"NewYorkGapStartAtFourOClock", "America/New_York", "02:30:00", "05:00:00",
-                 AllMonthsAndDays, Never, "2024-03-10 08:00:00", true, 0},
-        ZoneCase{"NewYorkGapStartAtEnd", "America/New_York", "02:30:00", "05:00:00", AllMonthsAndDays,
-                 Never, "2024-03-10 09:00:00", true, 0},
-        ZoneCase{"NewYorkGapStartAfterEnd", "America/New_York", "02:30:00", "05:00:00",
-                 AllMonthsAndDays, Never, "2024-03-10 09:00:01", false, 0x08},
-        ZoneCase{"NewYorkGapEndJustBeforeTheGap", "America/New_York", "01:00:00", "02:30:00",
-                 AllMonthsAndDays, Never, "2024-03-10 06:59:59", true, 0},
-        ZoneCase{"NewYorkGapEndRightAfterTheGap", "America/New_York", "01:00:00", "02:30:00",
-                 AllMonthsAndDays, Never, "2024-03-10 07:00:00", false, 0x08},
+        ZoneCase {"NewYorkGapStartBeforeTheGap", "America/New_York", "02:30:00", "05:00:00", AllMonthsAndDays,
+            Never, "2024-03-10 06:59:59", false, 0x08},
+        ZoneCase {"NewYorkGapStartRightAfterTheGap", "America/New_York", "02:30:00", "05:00:00",
+            AllMonthsAndDays, Never, "2024-03-10 07:00:00", true, 0},
+        ZoneCase {"NewYorkGapStartAtFourOClock", "America/New_York", "02:30:00", "05:00:00", AllMonthsAndDays,
+            Never, "2024-03-10 08:00:00", true, 0},
+        ZoneCase {"NewYorkGapStartAtEnd", "America/New_York", "02:30:00", "05:00:00", AllMonthsAndDays, Never,
+            "2024-03-10 09:00:00", true, 0},
+        ZoneCase {"NewYorkGapStartAfterEnd", "America/New_York", "02:30:00", "05:00:00", AllMonthsAndDays,
+            Never, "2024-03-10 09:00:01", false, 0x08},
+        ZoneCase {"NewYorkGapEndJustBeforeTheGap", "America/New_York", "01:00:00", "02:30:00",
+            AllMonthsAndDays, Never, "2024-03-10 06:59:59", true, 0},
+        ZoneCase {"NewYorkGapEndRightAfterTheGap", "America/New_York", "01:00:00", "02:30:00",
+            AllMonthsAndDays, Never, "2024-03-10 07:00:00", false, 0x08},
         // New York repeats 01:00-02:00 on 3 November 2024: 01:xx EDT is 05:xx UTC, 01:xx EST is
         // 06:xx UTC. A window takes both occurrences.
-        ZoneCase{"NewYorkOverlapStartBeforeStart", "America/New_York", "01:30:00", "03:00:00",
-                 AllMonthsAndDays, Never, "2024-11-03 05:29:59", false, 0x08},
-        ZoneCase{"NewYorkOverlapStartFirstOccurrence", "America/New_York", "01:30:00", "03:00:00",
-                 AllMonthsAndDays, Never, "2024-11-03 05:30:00", true, 0},
-        ZoneCase{"NewYorkOverlapStartRepeatedBeforeStart", "America/New_York", "01:30:00", "03:00:00",
-                 AllMonthsAndDays, Never, "2024-11-03 06:15:00", false, 0x08},
-        ZoneCase{"NewYorkOverlapStartSecondOccurrence", "America/New_York", "01:30:00", "03:00:00",
-                 AllMonthsAndDays, Never, "2024-11-03 06:45:00", true, 0},
-        ZoneCase{"NewYorkOverlapStartAtEnd", "America/New_York", "01:30:00", "03:00:00",
-                 AllMonthsAndDays, Never, "2024-11-03 08:00:00", true, 0},
-        ZoneCase{"NewYorkOverlapStartAfterEnd", "America/New_York", "01:30:00", "03:00:00",
-                 AllMonthsAndDays, Never, "2024-11-03 08:00:01", false, 0x08},
-        ZoneCase{"NewYorkOverlapEndFirstOccurrence", "America/New_York", "00:30:00", "01:30:00",
-                 AllMonthsAndDays, Never, "2024-11-03 05:15:00", true, 0},
-        ZoneCase{"NewYorkOverlapEndFirstOccurrencePassed", "America/New_York", "00:30:00", "01:30:00",
-                 AllMonthsAndDays, Never, "2024-11-03 05:45:00", false, 0x08},
-        ZoneCase{"NewYorkOverlapEndSecondOccurrence", "America/New_York", "00:30:00", "01:30:00",
-                 AllMonthsAndDays, Never, "2024-11-03 06:30:00", true, 0},
-        ZoneCase{"NewYorkOverlapEndSecondOccurrencePassed", "America/New_York", "00:30:00", "01:30:00",
-                 AllMonthsAndDays, Never, "2024-11-03 06:30:01", false, 0x08},
+        ZoneCase {"NewYorkOverlapStartBeforeStart", "America/New_York", "01:30:00", "03:00:00",
+            AllMonthsAndDays, Never, "2024-11-03 05:29:59", false, 0x08},
+        ZoneCase {"NewYorkOverlapStartFirstOccurrence", "America/New_York", "01:30:00", "03:00:00",
+            AllMonthsAndDays, Never, "2024-11-03 05:30:00", true, 0},
+        ZoneCase {"NewYorkOverlapStartRepeatedBeforeStart", "America/New_York", "01:30:00", "03:00:00",
+            AllMonthsAndDays, Never, "2024-11-03 06:15:00", false, 0x08},
+        ZoneCase {"NewYorkOverlapStartSecondOccurrence", "America/New_York", "01:30:00", "03:00:00",
+            AllMonthsAndDays, Never, "2024-11-03 06:45:00", true, 0},
+        ZoneCase {"NewYorkOverlapStartAtEnd", "America/New_York", "01:30:00", "03:00:00", AllMonthsAndDays,
+            Never, "2024-11-03 08:00:00", true, 0},
+        ZoneCase {"NewYorkOverlapStartAfterEnd", "America/New_York", "01:30:00", "03:00:00", AllMonthsAndDays,
+            Never, "2024-11-03 08:00:01", false, 0x08},
+        ZoneCase {"NewYorkOverlapEndFirstOccurrence", "America/New_York", "00:30:00", "01:30:00",
+            AllMonthsAndDays, Never, "2024-11-03 05:15:00", true, 0},
+        ZoneCase {"NewYorkOverlapEndFirstOccurrencePassed", "America/New_York", "00:30:00", "01:30:00",
+            AllMonthsAndDays, Never, "2024-11-03 05:45:00", false, 0x08},
+        ZoneCase {"NewYorkOverlapEndSecondOccurrence", "America/New_York", "00:30:00", "01:30:00",
+            AllMonthsAndDays, Never, "2024-11-03 06:30:00", true, 0},
+        ZoneCase {"NewYorkOverlapEndSecondOccurrencePassed", "America/New_York", "00:30:00", "01:30:00",
+            AllMonthsAndDays, Never, "2024-11-03 06:30:01", false, 0x08},
         // Half- and quarter-hour zones.
-        ZoneCase{"KolkataAtStart", "Asia/Kolkata", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
-                 "2024-07-15 03:30:00", true, 0},
-        ZoneCase{"KolkataBeforeStart", "Asia/Kolkata", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
-                 "2024-07-15 03:29:59", false, 0x08},
+        ZoneCase {"KolkataAtStart", "Asia/Kolkata", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-07-15 03:30:00", true, 0},
+        ZoneCase {"KolkataBeforeStart", "Asia/Kolkata", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-07-15 03:29:59", false, 0x08},
         // 18:45 UTC on Sunday 14 July is 00:15 on Monday in Kolkata.
-        ZoneCase{"KolkataMondayWhileUtcIsSunday", "Asia/Kolkata", "00:00:00", "06:00:00", MondayOnly,
-                 Never, "2024-07-14 18:45:00", true, 0},
-        ZoneCase{"KathmanduAtStart", "Asia/Kathmandu", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
-                 "2024-07-15 03:15:00", true, 0},
-        ZoneCase{"KathmanduBeforeStart", "Asia/Kathmandu", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-07-15 03:14:59", false, 0x08},
+        ZoneCase {"KolkataMondayWhileUtcIsSunday", "Asia/Kolkata", "00:00:00", "06:00:00", MondayOnly, Never,
+            "2024-07-14 18:45:00", true, 0},
+        ZoneCase {"KathmanduAtStart", "Asia/Kathmandu", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-07-15 03:15:00", true, 0},
+        ZoneCase {"KathmanduBeforeStart", "Asia/Kathmandu", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-07-15 03:14:59", false, 0x08},
         // Chatham: +12:45 in winter, +13:45 in summer.
-        ZoneCase{"ChathamWinterAtStart", "Pacific/Chatham", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-07-14 20:15:00", true, 0},
-        ZoneCase{"ChathamWinterBeforeStart", "Pacific/Chatham", "09:00:00", "17:00:00",
-                 AllMonthsAndDays, Never, "2024-07-14 20:14:59", false, 0x08},
-        ZoneCase{"ChathamSummerAtStart", "Pacific/Chatham", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-01-14 19:15:00", true, 0},
-        ZoneCase{"ChathamSummerBeforeStart", "Pacific/Chatham", "09:00:00", "17:00:00",
-                 AllMonthsAndDays, Never, "2024-01-14 19:14:59", false, 0x08},
+        ZoneCase {"ChathamWinterAtStart", "Pacific/Chatham", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-07-14 20:15:00", true, 0},
+        ZoneCase {"ChathamWinterBeforeStart", "Pacific/Chatham", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, "2024-07-14 20:14:59", false, 0x08},
+        ZoneCase {"ChathamSummerAtStart", "Pacific/Chatham", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-01-14 19:15:00", true, 0},
+        ZoneCase {"ChathamSummerBeforeStart", "Pacific/Chatham", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, "2024-01-14 19:14:59", false, 0x08},
         // Apia +13, Kiritimati +14, Etc/GMT+12 at -12: the local date is a day off the UTC date
         // for half the day or more.
-        ZoneCase{"ApiaMorning", "Pacific/Apia", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
-                 "2024-07-14 20:30:00", true, 0},
-        ZoneCase{"KiritimatiNewYearsMorning", "Pacific/Kiritimati", "09:00:00", "17:00:00",
-                 JanuaryOnWednesday, Never, "2024-12-31 19:00:00", true, 0},
-        ZoneCase{"KiritimatiBeforeStart", "Pacific/Kiritimati", "09:00:00", "17:00:00",
-                 JanuaryOnWednesday, Never, "2024-12-31 18:59:59", false, 0x08},
-        ZoneCase{"GmtMinusTwelveLateAfternoon", "Etc/GMT+12", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-07-16 04:30:00", true, 0},
-        ZoneCase{"GmtMinusTwelveAfterEnd", "Etc/GMT+12", "09:00:00", "17:00:00", AllMonthsAndDays,
-                 Never, "2024-07-16 05:00:01", false, 0x08},
+        ZoneCase {"ApiaMorning", "Pacific/Apia", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-07-14 20:30:00", true, 0},
+        ZoneCase {"KiritimatiNewYearsMorning", "Pacific/Kiritimati", "09:00:00", "17:00:00",
+            JanuaryOnWednesday, Never, "2024-12-31 19:00:00", true, 0},
+        ZoneCase {"KiritimatiBeforeStart", "Pacific/Kiritimati", "09:00:00", "17:00:00", JanuaryOnWednesday,
+            Never, "2024-12-31 18:59:59", false, 0x08},
+        ZoneCase {"GmtMinusTwelveLateAfternoon", "Etc/GMT+12", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, "2024-07-16 04:30:00", true, 0},
+        ZoneCase {"GmtMinusTwelveAfterEnd", "Etc/GMT+12", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2024-07-16 05:00:01", false, 0x08},
         // Windows that end at midnight: the last second of the day and the midnight that ends it
         // are inside; a window that ends at the 00:00 starting the day is none.
-        ZoneCase{"EndingAtTheLastSecond", "Europe/London", "18:00:00", "23:59:59", AllMonthsAndDays,
-                 Never, "2024-07-15 22:59:59", true, 0},
-        ZoneCase{"EndingAtTwentyFourHundred", "Europe/London", "18:00:00", "24:00:00", AllMonthsAndDays,
-                 Never, "2024-07-15 22:59:59", true, 0},
-        ZoneCase{"EndingAtMidnightNextDayBeforeStart", "Europe/London", "18:00:00", "24:00:00",
-                 AllMonthsAndDays, Never, "2024-07-15 23:00:00", false, 0x08},
-        ZoneCase{"EndingAtZeroHundredFormsNoWindow", "Europe/London", "18:00:00", "00:00:00",
-                 AllMonthsAndDays, Never, "2024-07-15 20:00:00", false, 0x08},
+        ZoneCase {"EndingAtTheLastSecond", "Europe/London", "18:00:00", "23:59:59", AllMonthsAndDays, Never,
+            "2024-07-15 22:59:59", true, 0},
+        ZoneCase {"EndingAtTwentyFourHundred", "Europe/London", "18:00:00", "24:00:00", AllMonthsAndDays,
+            Never, "2024-07-15 22:59:59", true, 0},
+        ZoneCase {"EndingAtMidnightNextDayBeforeStart", "Europe/London", "18:00:00", "24:00:00",
+            AllMonthsAndDays, Never, "2024-07-15 23:00:00", false, 0x08},
+        ZoneCase {"EndingAtZeroHundredFormsNoWindow", "Europe/London", "18:00:00", "00:00:00",
+            AllMonthsAndDays, Never, "2024-07-15 20:00:00", false, 0x08},
         // A key chosen to expire on 2 January 2027 stores the UTC instant of that day's local
         // midnight on the owner's machine; it opens until then and is refused from then on.
-        ZoneCase{"ExpiryAtUtcMinusTenLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-02 10:00:00", "2027-01-02 09:59:59", true, 0},
-        ZoneCase{"ExpiryAtUtcMinusTenReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-02 10:00:00", "2027-01-02 10:00:00", false, 0x20},
-        ZoneCase{"ExpiryAtUtcLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-02 00:00:00", "2027-01-01 23:59:59", true, 0},
-        ZoneCase{"ExpiryAtUtcReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-02 00:00:00", "2027-01-02 00:00:00", false, 0x20},
-        ZoneCase{"ExpiryAtUtcPlusTwoNoonTheDayBefore", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-01 22:00:00", "2027-01-01 10:00:00", true, 0},
-        ZoneCase{"ExpiryAtUtcPlusTwoReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-01 22:00:00", "2027-01-01 22:00:00", false, 0x20},
-        ZoneCase{"ExpiryAtUtcPlusFourteenLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-01 10:00:00", "2027-01-01 09:59:59", true, 0},
-        ZoneCase{"ExpiryAtUtcPlusFourteenReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-01 10:00:00", "2027-01-01 10:00:00", false, 0x20},
+        ZoneCase {"ExpiryAtUtcMinusTenLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+            "2027-01-02 10:00:00", "2027-01-02 09:59:59", true, 0},
+        ZoneCase {"ExpiryAtUtcMinusTenReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+            "2027-01-02 10:00:00", "2027-01-02 10:00:00", false, 0x20},
+        ZoneCase {"ExpiryAtUtcLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+            "2027-01-02 00:00:00", "2027-01-01 23:59:59", true, 0},
+        ZoneCase {"ExpiryAtUtcReached", "", "00:00:00", "00:00:00", AllMonthsAndDays, "2027-01-02 00:00:00",
+            "2027-01-02 00:00:00", false, 0x20},
+        ZoneCase {"ExpiryAtUtcPlusTwoNoonTheDayBefore", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+            "2027-01-01 22:00:00", "2027-01-01 10:00:00", true, 0},
+        ZoneCase {"ExpiryAtUtcPlusTwoReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+            "2027-01-01 22:00:00", "2027-01-01 22:00:00", false, 0x20},
+        ZoneCase {"ExpiryAtUtcPlusFourteenLastSecond", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+            "2027-01-01 10:00:00", "2027-01-01 09:59:59", true, 0},
+        ZoneCase {"ExpiryAtUtcPlusFourteenReached", "", "00:00:00", "00:00:00", AllMonthsAndDays,
+            "2027-01-01 10:00:00", "2027-01-01 10:00:00", false, 0x20},
         // A key stored as a bare date is judged as before: it expires at the start of that UTC day.
-        ZoneCase{"DateOnlyExpiryBeforeTheUtcDay", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-02", "2027-01-01 23:59:59", true, 0},
-        ZoneCase{"DateOnlyExpiryOnTheUtcDay", "", "00:00:00", "00:00:00", AllMonthsAndDays,
-                 "2027-01-02", "2027-01-02 00:00:00", false, 0x20},
+        ZoneCase {"DateOnlyExpiryBeforeTheUtcDay", "", "00:00:00", "00:00:00", AllMonthsAndDays, "2027-01-02",
+            "2027-01-01 23:59:59", true, 0},
+        ZoneCase {"DateOnlyExpiryOnTheUtcDay", "", "00:00:00", "00:00:00", AllMonthsAndDays, "2027-01-02",
+            "2027-01-02 00:00:00", false, 0x20},
         // The expiry holds for a key with hours too, wherever its region is.
-        ZoneCase{"ExpiryOfAKeyWithHoursInAnotherZone", "Asia/Kolkata", "00:00:00", "23:59:59",
-                 AllMonthsAndDays, "2027-01-01 22:00:00", "2027-01-01 22:00:00", false, 0x20},
+        ZoneCase {"ExpiryOfAKeyWithHoursInAnotherZone", "Asia/Kolkata", "00:00:00", "23:59:59",
+            AllMonthsAndDays, "2027-01-01 22:00:00", "2027-01-01 22:00:00", false, 0x20},
         // Where daylight saving ends at 0:00 or 24:00 the hour before midnight comes twice; the
         // second time it is still the evening before, not the first hour of the next day. A key
         // for the next day alone stays shut, and opens once its day has come.
-        ZoneCase{"SantiagoRepeatedSaturdayEvening", "America/Santiago", "00:00:00", "00:00:00", SundayOnly,
-                 Never, "2027-04-04 03:30:00", false, 0x04},
-        ZoneCase{"SantiagoSundayAfterTheRepeatedHour", "America/Santiago", "00:00:00", "00:00:00",
-                 SundayOnly, Never, "2027-04-04 04:00:00", true, 0},
-        ZoneCase{"ChileContinentalRepeatedSaturdayEvening", "Chile/Continental", "00:00:00", "00:00:00",
-                 SundayOnly, Never, "2027-04-04 03:30:00", false, 0x04},
-        ZoneCase{"CairoRepeatedThursdayEvening", "Africa/Cairo", "00:00:00", "00:00:00", FridayOnly, Never,
-                 "2027-10-28 21:30:00", false, 0x04},
-        ZoneCase{"CairoFridayAfterTheRepeatedHour", "Africa/Cairo", "00:00:00", "00:00:00", FridayOnly,
-                 Never, "2027-10-28 22:00:00", true, 0},
-        ZoneCase{"BeirutRepeatedSaturdayEvening", "Asia/Beirut", "00:00:00", "00:00:00", SundayOnly, Never,
-                 "2027-10-30 21:30:00", false, 0x04},
-        ZoneCase{"NuukRepeatedSaturdayEvening", "America/Nuuk", "00:00:00", "00:00:00", SundayOnly, Never,
-                 "2027-10-31 01:30:00", false, 0x04},
-        ZoneCase{"GodthabRepeatedSaturdayEvening", "America/Godthab", "00:00:00", "00:00:00", SundayOnly,
-                 Never, "2027-10-31 01:30:00", false, 0x04},
-        ZoneCase{"ScoresbysundRepeatedSaturdayEvening", "America/Scoresbysund", "00:00:00", "00:00:00",
-                 SundayOnly, Never, "2027-10-31 01:30:00", false, 0x04},
+        ZoneCase {"SantiagoRepeatedSaturdayEvening", "America/Santiago", "00:00:00", "00:00:00", SundayOnly,
+            Never, "2027-04-04 03:30:00", false, 0x04},
+        ZoneCase {"SantiagoSundayAfterTheRepeatedHour", "America/Santiago", "00:00:00", "00:00:00",
+            SundayOnly, Never, "2027-04-04 04:00:00", true, 0},
+        ZoneCase {"ChileContinentalRepeatedSaturdayEvening", "Chile/Continental", "00:00:00", "00:00:00",
+            SundayOnly, Never, "2027-04-04 03:30:00", false, 0x04},
+        ZoneCase {"CairoRepeatedThursdayEvening", "Africa/Cairo", "00:00:00", "00:00:00", FridayOnly, Never,
+            "2027-10-28 21:30:00", false, 0x04},
+        ZoneCase {"CairoFridayAfterTheRepeatedHour", "Africa/Cairo", "00:00:00", "00:00:00", FridayOnly,
+            Never, "2027-10-28 22:00:00", true, 0},
+        ZoneCase {"BeirutRepeatedSaturdayEvening", "Asia/Beirut", "00:00:00", "00:00:00", SundayOnly, Never,
+            "2027-10-30 21:30:00", false, 0x04},
+        ZoneCase {"NuukRepeatedSaturdayEvening", "America/Nuuk", "00:00:00", "00:00:00", SundayOnly, Never,
+            "2027-10-31 01:30:00", false, 0x04},
+        ZoneCase {"GodthabRepeatedSaturdayEvening", "America/Godthab", "00:00:00", "00:00:00", SundayOnly,
+            Never, "2027-10-31 01:30:00", false, 0x04},
+        ZoneCase {"ScoresbysundRepeatedSaturdayEvening", "America/Scoresbysund", "00:00:00", "00:00:00",
+            SundayOnly, Never, "2027-10-31 01:30:00", false, 0x04},
         // Hours on the same evening: 22:00 to 23:59:59 holds the repeated hour both times.
-        ZoneCase{"SantiagoRepeatedHourInsideEveningHours", "America/Santiago", "22:00:00", "23:59:59",
-                 AllMonthsAndDays, Never, "2027-04-04 03:30:00", true, 0}),
+        ZoneCase {"SantiagoRepeatedHourInsideEveningHours", "America/Santiago", "22:00:00", "23:59:59",
+            AllMonthsAndDays, Never, "2027-04-04 03:30:00", true, 0}),
     [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
 
 TEST(KeyValidatorMonthsAndWeekdays, EachMonthBitAllowsOnlyItsMonth)
@@ -552,11 +543,10 @@ TEST(KeyValidatorClock, SystemClockJudgesAKeyThatNeverExpires)
 TEST(ShippedTimeZones, HoldTheRegionsTheseTestsUse)
 {
     const auto& database = talvessa::test::ShippedTimeZones();
-    for (const char* region :
-         {"America/New_York", "America/Los_Angeles", "Europe/London", "Australia/Sydney", "Pacific/Auckland",
-          "America/Santiago", "Asia/Kolkata", "Asia/Kathmandu", "Pacific/Chatham", "Pacific/Apia",
-          "Pacific/Kiritimati", "Etc/GMT+12", "Chile/Continental", "Africa/Cairo", "Asia/Beirut", "America/Nuuk",
-          "America/Godthab", "America/Scoresbysund"}) {
+    for (const char* region : {"America/New_York", "America/Los_Angeles", "Europe/London", "Australia/Sydney",
+             "Pacific/Auckland", "America/Santiago", "Asia/Kolkata", "Asia/Kathmandu", "Pacific/Chatham",
+             "Pacific/Apia", "Pacific/Kiritimati", "Etc/GMT+12", "Chile/Continental", "Africa/Cairo",
+             "Asia/Beirut", "America/Nuuk", "America/Godthab", "America/Scoresbysund"}) {
         SCOPED_TRACE(region);
         EXPECT_TRUE(database.time_zone_from_region(region));
     }

@@ -47,13 +47,11 @@ TEST_P(MessageSides, FolderIsTheViewingUsersFolder)
     EXPECT_EQ(MessageReader(message).messageUserIsSender(), !c.recipient.value_or(false));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, MessageSides,
-    ::testing::Values(SideCase{"RecipientsRow", true, 5, 17, 17},
-                      SideCase{"FlagFalse", false, 5, 17, 5},
-                      SideCase{"FlagAbsent", std::nullopt, 5, 17, 5},
-                      SideCase{"RecipientWithoutFolder", true, 5, std::nullopt, 0},
-                      SideCase{"OwnerWithoutFolder", false, std::nullopt, 17, 0}),
+INSTANTIATE_TEST_SUITE_P(Rows, MessageSides,
+    ::testing::Values(SideCase {"RecipientsRow", true, 5, 17, 17}, SideCase {"FlagFalse", false, 5, 17, 5},
+        SideCase {"FlagAbsent", std::nullopt, 5, 17, 5},
+        SideCase {"RecipientWithoutFolder", true, 5, std::nullopt, 0},
+        SideCase {"OwnerWithoutFolder", false, std::nullopt, 17, 0}),
     [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
 
 TEST(MessageReader, UnsetFields)
@@ -236,14 +234,14 @@ TEST_F(MessageWriterTest, FillsTheFolderOfTheRowsSideOnlyWhenBothAreAbsent)
     const FolderFillCase cases[] = {
         {"RecipientsRow", [](Message& m) { m.set_message_user_is_recipient(true); }, std::nullopt, INT_MIN},
         {"OwnersMessage", [](Message&) {}, INT_MIN, std::nullopt},
-        {"RecipientFolderPresent",
-         [](Message& m) { m.set_message_user_message_folder_id(17); }, std::nullopt, 17},
+        {"RecipientFolderPresent", [](Message& m) { m.set_message_user_message_folder_id(17); }, std::nullopt,
+            17},
         {"OwnerFolderPresentOnRecipientsRow",
-         [](Message& m) {
-             m.set_message_user_is_recipient(true);
-             m.set_message_folder_id(5);
-         },
-         5, std::nullopt},
+            [](Message& m) {
+                m.set_message_user_is_recipient(true);
+                m.set_message_folder_id(5);
+            },
+            5, std::nullopt},
     };
     for (const FolderFillCase& c : cases) {
         SCOPED_TRACE(c.name);

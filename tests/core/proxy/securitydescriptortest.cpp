@@ -36,7 +36,8 @@ TEST_P(SecurityDescriptorFill, WritesTheDefaultsOfItsInitialization)
     if (c.activeBefore)
         descriptor.set_active(*c.activeBefore);
 
-    SecurityDescriptorWriter writer(descriptor, static_cast<SecurityDescriptorProxy::Initialization>(c.initialization));
+    SecurityDescriptorWriter writer(
+        descriptor, static_cast<SecurityDescriptorProxy::Initialization>(c.initialization));
 
     EXPECT_EQ(descriptor.has_active_region(), c.commonFieldsSet);
     EXPECT_EQ(descriptor.has_active_from(), c.commonFieldsSet);
@@ -69,22 +70,20 @@ TEST_P(SecurityDescriptorFill, WritesTheDefaultsOfItsInitialization)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Initializations, SecurityDescriptorFill,
-    ::testing::Values(
-        FillCase{"None", 0, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt},
-        FillCase{"NoneKeepsWhatIsThere", 0, 5, false, 5, std::nullopt, std::nullopt},
-        FillCase{"Granted", 1, std::nullopt, true, 0xFFFF, 0xFFFF, std::string("9999-12-31 00:00:00")},
-        FillCase{"GrantedReplacesActive", 1, 5, true, 0xFFFF, 0xFFFF, std::string("9999-12-31 00:00:00")},
-        FillCase{"Denied", 2, std::nullopt, true, 0, 0, std::string("1400-01-01 00:00:00")},
-        FillCase{"OtherValueFillsOnlyTheCommonFields", 3, 5, true, 5, std::nullopt, std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(Initializations, SecurityDescriptorFill,
+    ::testing::Values(FillCase {"None", 0, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt},
+        FillCase {"NoneKeepsWhatIsThere", 0, 5, false, 5, std::nullopt, std::nullopt},
+        FillCase {"Granted", 1, std::nullopt, true, 0xFFFF, 0xFFFF, std::string("9999-12-31 00:00:00")},
+        FillCase {"GrantedReplacesActive", 1, 5, true, 0xFFFF, 0xFFFF, std::string("9999-12-31 00:00:00")},
+        FillCase {"Denied", 2, std::nullopt, true, 0, 0, std::string("1400-01-01 00:00:00")},
+        FillCase {"OtherValueFillsOnlyTheCommonFields", 3, 5, true, 5, std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(SecurityDescriptorFillThroughAKeyReader, GrantedIsActiveOnSundayToTuesdayOnly)
 {
     qelt::data::DocumentKey key;
-    SecurityDescriptorWriter writer(*key.mutable_document_key_security_descriptor(),
-                                    SecurityDescriptorProxy::InitializeGranted);
+    SecurityDescriptorWriter writer(
+        *key.mutable_document_key_security_descriptor(), SecurityDescriptorProxy::InitializeGranted);
     const DocumentKeyReader reader(key);
 
     EXPECT_TRUE(reader.activeOnSunday());
@@ -123,39 +122,43 @@ TEST_P(SecurityDescriptorEquality, ComparesTheTenFieldsWithUnsetAsDefault)
     EXPECT_EQ(right == left, c.equal);
 }
 
-void Nothing(SecurityDescriptor&) {}
+void Nothing(SecurityDescriptor&)
+{ }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, SecurityDescriptorEquality,
-    ::testing::Values(
-        EqualityCase{"BothEmpty", Nothing, Nothing, true},
-        EqualityCase{"UnsetAuditsEqualsZero", Nothing, [](SecurityDescriptor& d) { d.set_audits(0); }, true},
-        EqualityCase{"UnsetRegionEqualsEmptyText", Nothing,
-                     [](SecurityDescriptor& d) { d.set_active_region(""); }, true},
-        EqualityCase{"ExpirationActionDiffers", Nothing,
-                     [](SecurityDescriptor& d) { d.set_expiration_action(1); }, false},
-        EqualityCase{"EmptyAgainstFilledWithThree", Nothing,
-                     [](SecurityDescriptor& d) {
-                         SecurityDescriptorWriter writer(d, static_cast<SecurityDescriptorProxy::Initialization>(3));
-                     },
-                     false},
-        EqualityCase{"TimesAreNotNormalised",
-                     [](SecurityDescriptor& d) { d.set_active_from("09:00"); },
-                     [](SecurityDescriptor& d) { d.set_active_from("09:00:00"); }, false},
-        EqualityCase{"PasswordCaseCounts",
-                     [](SecurityDescriptor& d) { d.set_password("ABC"); },
-                     [](SecurityDescriptor& d) { d.set_password("abc"); }, false},
-        EqualityCase{"GrantedAgainstGranted",
-                     [](SecurityDescriptor& d) { SecurityDescriptorWriter w(d, SecurityDescriptorProxy::InitializeGranted); },
-                     [](SecurityDescriptor& d) { SecurityDescriptorWriter w(d, SecurityDescriptorProxy::InitializeGranted); },
-                     true},
-        EqualityCase{"GrantedAgainstDenied",
-                     [](SecurityDescriptor& d) { SecurityDescriptorWriter w(d, SecurityDescriptorProxy::InitializeGranted); },
-                     [](SecurityDescriptor& d) { SecurityDescriptorWriter w(d, SecurityDescriptorProxy::InitializeDenied); },
-                     false},
-        EqualityCase{"EachNumberCounts",
-                     [](SecurityDescriptor& d) { d.set_session_duration(60); },
-                     [](SecurityDescriptor& d) { d.set_session_duration(120); }, false}),
+INSTANTIATE_TEST_SUITE_P(Pairs, SecurityDescriptorEquality,
+    ::testing::Values(EqualityCase {"BothEmpty", Nothing, Nothing, true},
+        EqualityCase {"UnsetAuditsEqualsZero", Nothing, [](SecurityDescriptor& d) { d.set_audits(0); }, true},
+        EqualityCase {"UnsetRegionEqualsEmptyText", Nothing,
+            [](SecurityDescriptor& d) { d.set_active_region(""); }, true},
+        EqualityCase {"ExpirationActionDiffers", Nothing,
+            [](SecurityDescriptor& d) { d.set_expiration_action(1); }, false},
+        EqualityCase {"EmptyAgainstFilledWithThree", Nothing,
+            [](SecurityDescriptor& d) {
+                SecurityDescriptorWriter writer(d, static_cast<SecurityDescriptorProxy::Initialization>(3));
+            },
+            false},
+        EqualityCase {"TimesAreNotNormalised", [](SecurityDescriptor& d) { d.set_active_from("09:00"); },
+            [](SecurityDescriptor& d) { d.set_active_from("09:00:00"); }, false},
+        EqualityCase {"PasswordCaseCounts", [](SecurityDescriptor& d) { d.set_password("ABC"); },
+            [](SecurityDescriptor& d) { d.set_password("abc"); }, false},
+        EqualityCase {"GrantedAgainstGranted",
+            [](SecurityDescriptor& d) {
+                SecurityDescriptorWriter w(d, SecurityDescriptorProxy::InitializeGranted);
+            },
+            [](SecurityDescriptor& d) {
+                SecurityDescriptorWriter w(d, SecurityDescriptorProxy::InitializeGranted);
+            },
+            true},
+        EqualityCase {"GrantedAgainstDenied",
+            [](SecurityDescriptor& d) {
+                SecurityDescriptorWriter w(d, SecurityDescriptorProxy::InitializeGranted);
+            },
+            [](SecurityDescriptor& d) {
+                SecurityDescriptorWriter w(d, SecurityDescriptorProxy::InitializeDenied);
+            },
+            false},
+        EqualityCase {"EachNumberCounts", [](SecurityDescriptor& d) { d.set_session_duration(60); },
+            [](SecurityDescriptor& d) { d.set_session_duration(120); }, false}),
     [](const ::testing::TestParamInfo<EqualityCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -42,15 +42,14 @@ TEST_P(UserReaderNames, DependOnPresence)
     EXPECT_EQ(UserReader(user).displayNameAlphabetical(), c.alphabetical);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, UserReaderNames,
+INSTANTIATE_TEST_SUITE_P(Names, UserReaderNames,
     ::testing::Values(
-        NameCase{"MiddlePresentAndEmpty", "Anna", std::string(), "Smith", "Anna  Smith", "Smith, Anna "},
-        NameCase{"MiddleAbsent", "Anna", std::nullopt, "Smith", "Anna Smith", "Smith, Anna"},
-        NameCase{"MiddlePresent", "Anna", "Maria", "Smith", "Anna Maria Smith", "Smith, Anna Maria"},
-        NameCase{"FirstAbsent", std::nullopt, "Maria", "Smith", "", ""},
-        NameCase{"LastAbsent", "Anna", std::nullopt, std::nullopt, "", ""},
-        NameCase{"FirstPresentAndEmpty", std::string(), std::nullopt, "Smith", " Smith", "Smith, "}),
+        NameCase {"MiddlePresentAndEmpty", "Anna", std::string(), "Smith", "Anna  Smith", "Smith, Anna "},
+        NameCase {"MiddleAbsent", "Anna", std::nullopt, "Smith", "Anna Smith", "Smith, Anna"},
+        NameCase {"MiddlePresent", "Anna", "Maria", "Smith", "Anna Maria Smith", "Smith, Anna Maria"},
+        NameCase {"FirstAbsent", std::nullopt, "Maria", "Smith", "", ""},
+        NameCase {"LastAbsent", "Anna", std::nullopt, std::nullopt, "", ""},
+        NameCase {"FirstPresentAndEmpty", std::string(), std::nullopt, "Smith", " Smith", "Smith, "}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 User ValidUser()

@@ -22,6 +22,8 @@ public:
     explicit EditorView(bool initialize = true);
 
     // The protected members the tests look at.
+    using AbstractTextEditorView::cursorPositionChanged;
+    using AbstractTextEditorView::m_aboutAction;
     using AbstractTextEditorView::m_alignCenterAction;
     using AbstractTextEditorView::m_alignJustifyAction;
     using AbstractTextEditorView::m_alignLeftAction;
@@ -34,15 +36,17 @@ public:
     using AbstractTextEditorView::m_decreaseIndentAction;
     using AbstractTextEditorView::m_deleteColumnsAction;
     using AbstractTextEditorView::m_deleteRowsAction;
+    using AbstractTextEditorView::m_editMenu;
     using AbstractTextEditorView::m_exportToPdfFileAction;
     using AbstractTextEditorView::m_exportToTextFileAction;
+    using AbstractTextEditorView::m_fileMenu;
     using AbstractTextEditorView::m_findAction;
     using AbstractTextEditorView::m_fontColorComboBox;
     using AbstractTextEditorView::m_fontNameComboBox;
     using AbstractTextEditorView::m_fontSizeComboBox;
     using AbstractTextEditorView::m_formatMenu;
     using AbstractTextEditorView::m_formattingToolBar;
-    using AbstractTextEditorView::m_aboutAction;
+    using AbstractTextEditorView::m_helpMenu;
     using AbstractTextEditorView::m_iconGroupComboBox;
     using AbstractTextEditorView::m_iconMemoryCounter;
     using AbstractTextEditorView::m_iconMemoryToolButtons;
@@ -72,13 +76,9 @@ public:
     using AbstractTextEditorView::m_textListActionGroup;
     using AbstractTextEditorView::m_textListDecimalAction;
     using AbstractTextEditorView::m_textListSquareAction;
+    using AbstractTextEditorView::m_toolsMenu;
     using AbstractTextEditorView::m_underlineAction;
     using AbstractTextEditorView::m_undoAction;
-    using AbstractTextEditorView::m_editMenu;
-    using AbstractTextEditorView::m_fileMenu;
-    using AbstractTextEditorView::m_toolsMenu;
-    using AbstractTextEditorView::m_helpMenu;
-    using AbstractTextEditorView::cursorPositionChanged;
 };
 
 // The texts of a menu's entries, "|" for a separator.

@@ -61,8 +61,8 @@ TEST_P(IconSizeBoxTest, OffersTheGroupsSizesWith24PixelsCurrent)
 INSTANTIATE_TEST_SUITE_P(Groups, IconSizeBoxTest,
     ::testing::Values(SizeCase {"Alert", 1, {"18px", "24px", "36px", "48px"}},
         SizeCase {"Communication", 3, {"24px", "48px"}}, SizeCase {"Action", 0, {"18px", "24px", "48px"}},
-        SizeCase {"Navigation", 11, {"18px", "24px", "36px", "48px"}}, SizeCase {"Toggle", 15, {"24px", "48px"}},
-        SizeCase {"OutsideTheCatalogue", 16, {}}),
+        SizeCase {"Navigation", 11, {"18px", "24px", "36px", "48px"}},
+        SizeCase {"Toggle", 15, {"24px", "48px"}}, SizeCase {"OutsideTheCatalogue", 16, {}}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 // Every pair of the catalogue's table holds icons; pairs outside it leave the button alone.
@@ -83,7 +83,8 @@ TEST(IconCatalogue, EveryGroupAndSizeOfTheTableHoldsIcons)
             EXPECT_GE(button.menu()->actions().size(), 2);
             ASSERT_NE(button.defaultAction(), nullptr);
             EXPECT_TRUE(button.defaultAction()->data().toString().startsWith(Prefix
-                + content::icons::GroupFolder(group) + "/svg/production/" + content::icons::SizeFolder(size) + "/"));
+                + content::icons::GroupFolder(group) + "/svg/production/" + content::icons::SizeFolder(size)
+                + "/"));
         }
     }
 }

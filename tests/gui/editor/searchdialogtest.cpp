@@ -27,8 +27,7 @@ class SearchDialogTest : public ::testing::Test
 protected:
     void SetUp() override { m_edit.setDocument(new TextDocument(&m_edit)); }
 
-    template <typename T>
-    T* child(QWidget& dialog, const char* name)
+    template <typename T> T* child(QWidget& dialog, const char* name)
     {
         T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -95,7 +94,8 @@ struct FlagsCase
 };
 
 class SearchDialogFlagsTest : public SearchDialogTest, public ::testing::WithParamInterface<FlagsCase>
-{ };
+{
+};
 
 TEST_P(SearchDialogFlagsTest, OptionsGiveTheFindFlags)
 {
@@ -110,9 +110,9 @@ TEST_P(SearchDialogFlagsTest, OptionsGiveTheFindFlags)
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SearchDialogFlagsTest,
-    ::testing::Values(FlagsCase {"None", false, false, false, 0}, FlagsCase {"Backward", true, false, false, 1},
-        FlagsCase {"CaseSensitive", false, true, false, 2}, FlagsCase {"WholeWords", false, false, true, 4},
-        FlagsCase {"All", true, true, true, 7}),
+    ::testing::Values(FlagsCase {"None", false, false, false, 0},
+        FlagsCase {"Backward", true, false, false, 1}, FlagsCase {"CaseSensitive", false, true, false, 2},
+        FlagsCase {"WholeWords", false, false, true, 4}, FlagsCase {"All", true, true, true, 7}),
     [](const ::testing::TestParamInfo<FlagsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SearchDialogTest, FindGoesForwardFromTheCursorWithoutWrapping)
@@ -205,7 +205,8 @@ struct ReplaceAllCase
 };
 
 class ReplaceAllTest : public SearchDialogTest, public ::testing::WithParamInterface<ReplaceAllCase>
-{ };
+{
+};
 
 TEST_P(ReplaceAllTest, ReplacesEveryMatchOnce)
 {

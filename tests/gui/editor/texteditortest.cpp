@@ -44,8 +44,8 @@
 namespace {
 
 using talvessa::test::EditorView;
-using talvessa::test::ModalDriver;
 using talvessa::test::lastCount;
+using talvessa::test::ModalDriver;
 using talvessa::test::placeCursor;
 
 class TextEditorTest : public ::testing::Test
@@ -91,7 +91,8 @@ struct KeyCase
 };
 
 class TextEditorKeyTest : public TextEditorTest, public ::testing::WithParamInterface<KeyCase>
-{ };
+{
+};
 
 TEST_P(TextEditorKeyTest, ClipboardKeysAreTheViewsActions)
 {
@@ -146,7 +147,8 @@ struct GestureCase
 };
 
 class TextEditorGestureTest : public TextEditorTest, public ::testing::WithParamInterface<GestureCase>
-{ };
+{
+};
 
 TEST_P(TextEditorGestureTest, DragAndDropAreCopyAndPaste)
 {
@@ -282,7 +284,8 @@ struct CharFormatCase
 };
 
 class TextEditorCharFormatTest : public TextEditorTest, public ::testing::WithParamInterface<CharFormatCase>
-{ };
+{
+};
 
 TEST_P(TextEditorCharFormatTest, FormatsTheSelection)
 {
@@ -296,9 +299,8 @@ TEST_P(TextEditorCharFormatTest, FormatsTheSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Properties, TextEditorCharFormatTest,
-    ::testing::Values(
-        CharFormatCase {"Italic", [](AbstractTextEditor& e) { e.formatItalic(true); },
-            [](const QTextCharFormat& f) { return f.fontItalic(); }},
+    ::testing::Values(CharFormatCase {"Italic", [](AbstractTextEditor& e) { e.formatItalic(true); },
+                          [](const QTextCharFormat& f) { return f.fontItalic(); }},
         CharFormatCase {"Underline", [](AbstractTextEditor& e) { e.formatUnderline(true); },
             [](const QTextCharFormat& f) {
                 return f.intProperty(QTextFormat::TextUnderlineStyle) == QTextCharFormat::SingleUnderline;
@@ -310,10 +312,12 @@ INSTANTIATE_TEST_SUITE_P(Properties, TextEditorCharFormatTest,
         CharFormatCase {"Size", [](AbstractTextEditor& e) { e.formatFontSize(QStringLiteral("14")); },
             [](const QTextCharFormat& f) { return f.fontPointSize() == 14.0; }},
         // The colour names are SVG keywords read ignoring case and blanks.
-        CharFormatCase {"Colour", [](AbstractTextEditor& e) { e.formatFontColor(QStringLiteral("Dark Red")); },
+        CharFormatCase {"Colour",
+            [](AbstractTextEditor& e) { e.formatFontColor(QStringLiteral("Dark Red")); },
             [](const QTextCharFormat& f) {
                 return f.hasProperty(QTextFormat::ForegroundBrush)
-                    && f.foreground().color() == QColor(0x8b, 0, 0) && f.foreground().style() == Qt::SolidPattern;
+                    && f.foreground().color() == QColor(0x8b, 0, 0)
+                    && f.foreground().style() == Qt::SolidPattern;
             }}),
     [](const ::testing::TestParamInfo<CharFormatCase>& info) { return std::string(info.param.name); });
 
@@ -401,7 +405,8 @@ struct TableCase
 };
 
 class TextEditorTableTest : public TextEditorTest, public ::testing::WithParamInterface<TableCase>
-{ };
+{
+};
 
 TEST_P(TextEditorTableTest, ChangesTheTableAtTheCursor)
 {
@@ -440,7 +445,8 @@ TEST_F(TextEditorTest, TableSlotsOutsideATableDoNothing)
 
 TEST_F(TextEditorTest, InsertedIconIsAnImageNamedByItsResourcePath)
 {
-    const QString path = QStringLiteral(":/content/icons/default/action/svg/production/24px/ic_3d_rotation_24px.svg");
+    const QString path
+        = QStringLiteral(":/content/icons/default/action/svg/production/24px/ic_3d_rotation_24px.svg");
     editor().insertIcon(path);
     QTextCursor cursor(&document());
     cursor.setPosition(1);
@@ -479,7 +485,8 @@ struct InsertTableCase
 };
 
 class TextEditorInsertTableTest : public TextEditorTest, public ::testing::WithParamInterface<InsertTableCase>
-{ };
+{
+};
 
 TEST_P(TextEditorInsertTableTest, BuildsTheTableFromTheDialog)
 {
@@ -493,7 +500,8 @@ TEST_P(TextEditorInsertTableTest, BuildsTheTableFromTheDialog)
         .fill(QStringLiteral("cellPaddingSpinBox"), 4)
         .fill(QStringLiteral("cellSpacingSpinBox"), 5)
         .run([alignmentIndex](QWidget* dialog) {
-            dialog->findChild<QComboBox*>(QStringLiteral("alignmentComboBox"))->setCurrentIndex(alignmentIndex);
+            dialog->findChild<QComboBox*>(QStringLiteral("alignmentComboBox"))
+                ->setCurrentIndex(alignmentIndex);
             auto* widths = dialog->findChild<QListWidget*>(QStringLiteral("columnsListWidget"));
             widths->item(1)->setText(QStringLiteral("20"));
             widths->item(2)->setText(QStringLiteral("1000"));
@@ -523,7 +531,8 @@ TEST_P(TextEditorInsertTableTest, BuildsTheTableFromTheDialog)
         EXPECT_FALSE(log.contains(QStringLiteral("currentIndex invalid")));
     } else {
         EXPECT_FALSE(format.hasProperty(QTextFormat::BlockAlignment));
-        EXPECT_TRUE(log.qtTexts(QtWarningMsg).contains("AbstractTextEditor::insertTable(): currentIndex invalid!"));
+        EXPECT_TRUE(
+            log.qtTexts(QtWarningMsg).contains("AbstractTextEditor::insertTable(): currentIndex invalid!"));
     }
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 3; ++column) {
@@ -537,9 +546,9 @@ TEST_P(TextEditorInsertTableTest, BuildsTheTableFromTheDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, TextEditorInsertTableTest,
-    ::testing::Values(InsertTableCase {"Left", 0, Qt::AlignLeft}, InsertTableCase {"Right", 1, Qt::AlignRight},
-        InsertTableCase {"Centered", 2, Qt::AlignHCenter}, InsertTableCase {"Justified", 3, Qt::AlignJustify},
-        InsertTableCase {"None", -1, Qt::Alignment()}),
+    ::testing::Values(InsertTableCase {"Left", 0, Qt::AlignLeft},
+        InsertTableCase {"Right", 1, Qt::AlignRight}, InsertTableCase {"Centered", 2, Qt::AlignHCenter},
+        InsertTableCase {"Justified", 3, Qt::AlignJustify}, InsertTableCase {"None", -1, Qt::Alignment()}),
     [](const ::testing::TestParamInfo<InsertTableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextEditorTest, TypingAfterInsertTableFillsItsCellsAndTabMovesBetweenThem)
@@ -699,9 +708,11 @@ TEST_F(TextEditorPictureTest, InsertsByReferenceAndRemembersTheFolder)
     // Cancel inserts nothing; the first dialog of the process starts in the home picture folder.
     QString startedIn;
     ModalDriver driver;
-    driver.next().run([&startedIn](QWidget* dialog) {
-        startedIn = static_cast<QFileDialog*>(dialog)->directory().absolutePath();
-    }).reject();
+    driver.next()
+        .run([&startedIn](QWidget* dialog) {
+            startedIn = static_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        })
+        .reject();
     editor().insertPicture();
     EXPECT_EQ(startedIn, firstStart);
     EXPECT_TRUE(editor().toPlainText().isEmpty());
@@ -728,9 +739,11 @@ TEST_F(TextEditorPictureTest, InsertsByReferenceAndRemembersTheFolder)
 
     // Once the folder is gone the dialog starts in the home picture folder again.
     ASSERT_TRUE(QDir(photos()).removeRecursively());
-    driver.next().run([&startedIn](QWidget* dialog) {
-        startedIn = static_cast<QFileDialog*>(dialog)->directory().absolutePath();
-    }).reject();
+    driver.next()
+        .run([&startedIn](QWidget* dialog) {
+            startedIn = static_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        })
+        .reject();
     editor().insertPicture();
     EXPECT_EQ(startedIn, firstStart);
     EXPECT_TRUE(driver.verify());

@@ -39,7 +39,8 @@ QStringList toolBarEntries(const QToolBar* toolBar)
     for (QAction* action : toolBar->actions()) {
         if (action->isSeparator())
             entries << QStringLiteral("|");
-        else if (QWidget* widget = toolBar->widgetForAction(action); widget && !qobject_cast<QToolButton*>(widget))
+        else if (QWidget* widget = toolBar->widgetForAction(action);
+                 widget && !qobject_cast<QToolButton*>(widget))
             entries << widget->objectName();
         else if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
                  button && button->defaultAction() != action && !button->objectName().isEmpty())
@@ -64,10 +65,11 @@ TEST_F(TextEditorViewTest, MenusReadAsTheWindowsLayThemOut)
     EXPECT_EQ(menuTexts(m_view.menuBar()->actions()),
         (QStringList {"File", "Edit", "View", "Insert", "Format", "Table", "Tools", "Help"}));
     EXPECT_EQ(menuTexts(m_view.m_fileMenu->actions()),
-        (QStringList {"Save", "|", "Close", "|", "Export to Text File...", "Export to PDF File...", "|", "Print...",
-            "Print Preview..."}));
+        (QStringList {"Save", "|", "Close", "|", "Export to Text File...", "Export to PDF File...", "|",
+            "Print...", "Print Preview..."}));
     EXPECT_EQ(menuTexts(m_view.m_editMenu->actions()),
-        (QStringList {"Undo", "Redo", "|", "Cut", "Copy", "Paste", "|", "Select All", "|", "Find", "Replace..."}));
+        (QStringList {
+            "Undo", "Redo", "|", "Cut", "Copy", "Paste", "|", "Select All", "|", "Find", "Replace..."}));
     EXPECT_EQ(menuTexts(m_view.m_insertMenu->actions()),
         (QStringList {"Bullet List Circles", "Bullet List Filled Circles", "Bullet List Filled Squares",
             "Ordered List Decimal Values", "Ordered List Uppercase Latin Characters",
@@ -76,11 +78,12 @@ TEST_F(TextEditorViewTest, MenusReadAsTheWindowsLayThemOut)
     EXPECT_EQ(menuTexts(m_view.m_formatMenu->actions()),
         (QStringList {"Bold", "Italic", "Underline", "|", "Align Left", "Align Center", "Align Right",
             "Align Justify", "|", "No Text List", "|", "Bullet List Circles", "Bullet List Filled Circles",
-            "Bullet List Filled Squares", "Ordered List Decimal Values", "Ordered List Uppercase Latin Characters",
-            "Ordered List Lowercase Latin Characters", "Numbered List Uppercase Roman Numerals",
-            "Numbered List Lowercase Roman Numerals"}));
+            "Bullet List Filled Squares", "Ordered List Decimal Values",
+            "Ordered List Uppercase Latin Characters", "Ordered List Lowercase Latin Characters",
+            "Numbered List Uppercase Roman Numerals", "Numbered List Lowercase Roman Numerals"}));
     EXPECT_EQ(menuTexts(m_view.m_tableMenu->actions()),
-        (QStringList {"Insert Row", "Insert Column", "Set Column Width...", "|", "Delete Row", "Delete Column"}));
+        (QStringList {
+            "Insert Row", "Insert Column", "Set Column Width...", "|", "Delete Row", "Delete Column"}));
     EXPECT_EQ(menuTexts(m_view.m_toolsMenu->actions()), QStringList {"Check Spelling..."});
 }
 
@@ -91,8 +94,9 @@ TEST_F(TextEditorViewTest, ToolBarsReadAsTheWindowsLayThemOut)
     EXPECT_EQ(toolBarEntries(m_view.m_standardToolBar),
         (QStringList {"Save", "|", "Print...", "|", "Undo", "Redo", "|", "Cut", "Copy", "Paste"}));
     EXPECT_EQ(toolBarEntries(m_view.m_formattingToolBar),
-        (QStringList {"Bold", "Italic", "Underline", "FontName", "FontSize", "|", "Align Left", "Align Center",
-            "Align Right", "Align Justify", "|", "Increase Indent", "Decrease Indent", "|", "FontColor"}));
+        (QStringList {"Bold", "Italic", "Underline", "FontName", "FontSize", "|", "Align Left",
+            "Align Center", "Align Right", "Align Justify", "|", "Increase Indent", "Decrease Indent", "|",
+            "FontColor"}));
     EXPECT_EQ(m_view.m_formattingToolBar->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
     EXPECT_EQ(m_view.m_iconToolBar->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
     EXPECT_EQ(m_view.toolBarArea(m_view.m_formattingToolBar), Qt::TopToolBarArea);
@@ -128,8 +132,8 @@ TEST_F(TextEditorViewTest, BoxesStartOnTheDefaultFontSizeAndColour)
 TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutAndIndentAloneAndTablesUnedited)
 {
     m_view.setActionsEnabled(false);
-    const QList<QAction*> untouched {m_view.m_closeAction, m_view.m_aboutAction, m_view.m_increaseIndentAction,
-        m_view.m_decreaseIndentAction};
+    const QList<QAction*> untouched {m_view.m_closeAction, m_view.m_aboutAction,
+        m_view.m_increaseIndentAction, m_view.m_decreaseIndentAction};
     QList<QAction*> actions;
     for (QMenu* menu : {m_view.m_fileMenu, m_view.m_editMenu, m_view.m_insertMenu, m_view.m_formatMenu,
              m_view.m_tableMenu, m_view.m_toolsMenu, m_view.m_helpMenu})
@@ -140,9 +144,9 @@ TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutAndIndentAloneAndTabl
             EXPECT_EQ(action->isEnabled(), untouched.contains(action)) << action->text().toStdString();
         }
     }
-    for (QWidget* widget : std::initializer_list<QWidget*> {m_view.m_fontNameComboBox, m_view.m_fontSizeComboBox,
-             m_view.m_fontColorComboBox, m_view.m_iconGroupComboBox, m_view.m_iconSizeComboBox,
-             m_view.m_iconSelectionToolButton})
+    for (QWidget* widget : std::initializer_list<QWidget*> {m_view.m_fontNameComboBox,
+             m_view.m_fontSizeComboBox, m_view.m_fontColorComboBox, m_view.m_iconGroupComboBox,
+             m_view.m_iconSizeComboBox, m_view.m_iconSelectionToolButton})
         EXPECT_FALSE(widget->isEnabled()) << widget->objectName().toStdString();
     for (QToolButton* button : m_view.m_iconMemoryToolButtons)
         EXPECT_FALSE(button->isEnabled());
@@ -173,7 +177,8 @@ TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutAndIndentAloneAndTabl
 
 TEST_F(TextEditorViewTest, DisablingToolBarsHidesThem)
 {
-    const QList<QToolBar*> toolBars {m_view.m_standardToolBar, m_view.m_formattingToolBar, m_view.m_iconToolBar};
+    const QList<QToolBar*> toolBars {
+        m_view.m_standardToolBar, m_view.m_formattingToolBar, m_view.m_iconToolBar};
     m_view.setToolBarsEnabled(false);
     for (QToolBar* toolBar : toolBars) {
         EXPECT_FALSE(toolBar->isEnabled());
@@ -317,8 +322,9 @@ TEST(TextEditorViewTemplate, EditingWorksRightAfterConstruction)
     driver.next().press(QStringLiteral("Close"));
     view.m_findAction->trigger();
     // Nothing is connected to Save, the exports, printing or the clipboard.
-    for (QAction* action : {view.m_saveAction, view.m_exportToTextFileAction, view.m_exportToPdfFileAction,
-             view.m_printAction, view.m_printPreviewAction, view.m_cutAction, view.m_copyAction, view.m_pasteAction})
+    for (QAction* action :
+        {view.m_saveAction, view.m_exportToTextFileAction, view.m_exportToPdfFileAction, view.m_printAction,
+            view.m_printPreviewAction, view.m_cutAction, view.m_copyAction, view.m_pasteAction})
         action->trigger();
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);

@@ -71,7 +71,8 @@ struct ExportCase
 };
 
 class TextReaderExportTest : public TextReaderTest, public ::testing::WithParamInterface<ExportCase>
-{ };
+{
+};
 
 TEST_P(TextReaderExportTest, TextExportWritesPlainTextAndCountsCharacters)
 {

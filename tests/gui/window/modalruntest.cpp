@@ -141,7 +141,8 @@ TEST(ModalRun, TheCloseHandlerRunsAfterTheDialogAndARepeatedCloseWaitsForItsAnsw
     window->onClose = [&](QCloseEvent* event) {
         order << QStringLiteral("close handler");
         QDialog question(window);
-        order << (modal::exec(question) == QDialog::Accepted ? QStringLiteral("answered") : QStringLiteral("ended"));
+        order << (modal::exec(question) == QDialog::Accepted ? QStringLiteral("answered")
+                                                             : QStringLiteral("ended"));
         event->accept();
     };
     ModalDriver driver;
@@ -156,12 +157,12 @@ TEST(ModalRun, TheCloseHandlerRunsAfterTheDialogAndARepeatedCloseWaitsForItsAnsw
         .accept();
     {
         QDialog find(window);
-        order << (modal::exec(find) == QDialog::Rejected ? QStringLiteral("find ended") : QStringLiteral("find"));
+        order << (modal::exec(find) == QDialog::Rejected ? QStringLiteral("find ended")
+                                                         : QStringLiteral("find"));
     }
     settle();
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(order,
-        (QStringList {"find ended", "close handler", "question shown", "answered"}));
+    EXPECT_EQ(order, (QStringList {"find ended", "close handler", "question shown", "answered"}));
     EXPECT_TRUE(guard.isNull());
 }
 

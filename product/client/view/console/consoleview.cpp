@@ -138,7 +138,8 @@ ConsoleView::ConsoleView(QWidget* parent)
 
     // A window's own exchange that the server refuses for an unknown session ends the session
     // as a refused request of the bus does: before the window tells anything of its own.
-    m_previousSessionRefusedObserver = MessageDispatcher::setSessionRefusedObserver([this] { sessionEnded(); });
+    m_previousSessionRefusedObserver
+        = MessageDispatcher::setSessionRefusedObserver([this] { sessionEnded(); });
 }
 
 ConsoleView::~ConsoleView()
@@ -565,7 +566,8 @@ void ConsoleView::clearSession()
     MessageDispatcher::setSessionCreationDate(std::string());
 }
 
-void ConsoleView::receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
+void ConsoleView::receiveEvent(
+    common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
 {
     AbstractConsoleView::receiveEvent(majorEvcode, minorEvcode, event);
     if (majorEvcode == bus::SessionEndedEvent)

@@ -94,8 +94,7 @@ private:
     void tellSessionEnded(const QStringList& keptChanges);
     // What became of the other windows when the logoff closed them: all closed, one kept open
     // (its user cancelled), or some close only once the dialogs they had open have returned.
-    enum class WindowsClosed
-    {
+    enum class WindowsClosed {
         All,
         Refused,
         Waiting,

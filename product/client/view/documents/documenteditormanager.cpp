@@ -108,6 +108,7 @@ void DocumentEditorManager::openOrRaise(
 bool documenteditormanager::DocumentEditorViewExists(int documentId, int action)
 {
     return openwindows::actOn<DocumentEditorView>(
-        [documentId](const DocumentEditorView& editor) { return editor.getDocument().document_id() == documentId; },
+        [documentId](
+            const DocumentEditorView& editor) { return editor.getDocument().document_id() == documentId; },
         static_cast<openwindows::Act>(action));
 }

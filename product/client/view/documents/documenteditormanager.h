@@ -5,7 +5,7 @@
 namespace qelt::data {
 class Document;
 class SecurityDescriptor;
-}
+} // namespace qelt::data
 
 // The view manager of the document editors and of their shared editor options: a select reply
 // tagged -35 opens the requested document in an editor (or raises the one open), whatever else

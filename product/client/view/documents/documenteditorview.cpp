@@ -411,8 +411,8 @@ void DocumentEditorView::options()
     DocumentEditorOptionsDialog dialog(this);
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
-    if (modal::question(this, windowTitle(), tr("ApplyUpdatedOptions?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (modal::question(this, windowTitle(), tr("ApplyUpdatedOptions?"), QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No)
         == QMessageBox::Yes)
         emit deliverRequest(bus::EditorOptionsChangedRequest, 1, std::string());
 }

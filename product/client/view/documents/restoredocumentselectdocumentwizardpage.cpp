@@ -270,8 +270,8 @@ void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClick
         return;
     const qelt::data::Document revision = data.value<qelt::data::Document>();
     DocumentRevisionDialog dialog(utils::ShownText(revision.document_name()),
-        QString::fromStdString(revision.sys_period().from()), QString::fromStdString(revision.document_body()),
-        this);
+        QString::fromStdString(revision.sys_period().from()),
+        QString::fromStdString(revision.document_body()), this);
     modal::exec(dialog);
 }
 

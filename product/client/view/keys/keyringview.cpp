@@ -169,7 +169,8 @@ void KeyringView::closeEvent(QCloseEvent* event)
     // window's.
     box.setText(recordDeleted()
             ? QCoreApplication::translate(metaObject()->className(), "KeyringObjectDeletedChangesNotSaved")
-            : QStringLiteral("%1%2").arg(Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
+            : QStringLiteral("%1%2").arg(
+                Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
     modal::askToSaveBeforeClosing(box, event, recordDeleted(), [this] {
         // Every reply arrives before saveAllKeys returns; keys the server did not take stay
         // modified and keep the window open.

@@ -471,9 +471,8 @@ void MessageBrowserMainPaneTreeWidget::setRowMessages(
     // now instead, so that it lands where sorting row by row would have put it: the rows added
     // before it are sorted first.
     const int sortColumn = header()->sortIndicatorSection();
-    const bool moves = m_sortSuspended && sortColumn >= 0
-        && sortColumn < static_cast<int>(texts.size()) && sortColumn != CreatedColumn
-        && row->text(sortColumn) != texts[sortColumn];
+    const bool moves = m_sortSuspended && sortColumn >= 0 && sortColumn < static_cast<int>(texts.size())
+        && sortColumn != CreatedColumn && row->text(sortColumn) != texts[sortColumn];
     if (moves)
         setSortingEnabled(true);
     setMessageColumns(row, texts, stored);
@@ -646,7 +645,8 @@ bool MessageBrowserMainPaneTreeWidget::viewportEvent(QEvent* event)
         if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
             const QString text = index.data(Qt::DisplayRole).toString();
             const QRect cell = visualRect(index);
-            const int icon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+            const int icon
+                = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
             const int shown = cell.width() - (index.data(Qt::DecorationRole).isValid() ? icon : 0);
             const QVariant fontData = index.data(Qt::FontRole);
             const QFont font = fontData.isValid() ? fontData.value<QFont>() : this->font();

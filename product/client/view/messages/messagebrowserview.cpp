@@ -521,8 +521,8 @@ void MessageBrowserView::toolsOptions()
 void MessageBrowserView::newMessageFolder(int messageFolderParentId)
 {
     bool accepted = false;
-    const QString name = modal::getText(this, tr("NewMessageFolderInputDialog"),
-        tr("MessageFolderName"), QLineEdit::Normal, QString(), &accepted);
+    const QString name = modal::getText(this, tr("NewMessageFolderInputDialog"), tr("MessageFolderName"),
+        QLineEdit::Normal, QString(), &accepted);
     if (!accepted || name.isEmpty())
         return;
 

@@ -142,7 +142,8 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
                 noteMarkReadReply(asked, replyreason::reason(0, 0, nullptr));
             else
                 noteMarkReadReply(asked,
-                    replyreason::carriedOut(updated) ? QString() : replyreason::reason(0, 0, &updated.sql_diag_rec()));
+                    replyreason::carriedOut(updated) ? QString()
+                                                     : replyreason::reason(0, 0, &updated.sql_diag_rec()));
         }
         break;
     case common::opcode::DeleteMessage:

@@ -30,7 +30,7 @@ class QToolButton;
 namespace qelt::data {
 class DeleteMessageReply;
 class DocumentKey;
-}
+} // namespace qelt::data
 
 namespace messageeditorview {
 

@@ -57,7 +57,6 @@ void addRecipient(qelt::data::InsertMessageRequest& request, int userId, int mes
 
 } // namespace
 
-
 MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget* parent)
     : AbstractViewWindow(parent)
     , MessageReaderMixin()

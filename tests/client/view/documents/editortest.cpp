@@ -266,8 +266,8 @@ TEST_F(Editor, PermissionsDecideWhatTheEditorAllows)
         {"view and copy", 0x101, true, Qt::TextSelectableByMouse, {"Copy", "SelectAll", "Find", "Options"},
             true, false},
         {"update without copy", 0x003, false, Qt::TextEditorInteraction,
-            {"Save", "Undo", "Redo", "Find", "Replace", "Bold", "IncreaseIndent", "DecreaseIndent", "CheckSpelling",
-                "Options"},
+            {"Save", "Undo", "Redo", "Find", "Replace", "Bold", "IncreaseIndent", "DecreaseIndent",
+                "CheckSpelling", "Options"},
             true, true},
         {"everything", 0xFFF, false, Qt::TextEditorInteraction, all, true, true},
     };
@@ -702,12 +702,14 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         m_server.clearFault();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts().mid(1),
-            (QStringList {"Do you want to save changes you made to Plan?", "The document 'Plan' was not saved."}));
+            (QStringList {
+                "Do you want to save changes you made to Plan?", "The document 'Plan' was not saved."}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(guard.isNull());
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->getEditor()->document()->isModified());
-        EXPECT_EQ(m_store.document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
+        EXPECT_EQ(
+            m_store.document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
 
         editor->getEditor()->document()->setModified(false);
         delete editor;
@@ -816,7 +818,9 @@ TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
             },
             "The URL https://example.org/b was not added to the document 'Plan'."},
         {"description", [this, refused] { m_server.refuseNext(54, refused); }, "editButton",
-            [](ModalDriver& driver) { driver.next().fill(QString(), QStringLiteral("other words")).accept(); },
+            [](ModalDriver& driver) {
+                driver.next().fill(QString(), QStringLiteral("other words")).accept();
+            },
             "The description of the URL https://example.org/a was not changed."},
         {"delete", [this, refused] { m_server.refuseNext(8, refused); }, "removeButton",
             [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); },
@@ -901,7 +905,8 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
 TEST_F(Editor, ViewOnlyEditorCannotChangeTheDocument)
 {
     qelt::data::Document plan = m_store.document(m_planId);
-    plan.set_document_body("<p>Intro</p><table border=\"1\"><tr><td>cell one</td><td>cell two</td></tr></table>");
+    plan.set_document_body(
+        "<p>Intro</p><table border=\"1\"><tr><td>cell one</td><td>cell two</td></tr></table>");
     *plan.mutable_document_security_descriptor() = permissions(0x181); // view, paste and copy
     replace(plan);
     DocumentEditorView* editor = open(m_planId);
@@ -910,7 +915,8 @@ TEST_F(Editor, ViewOnlyEditorCannotChangeTheDocument)
     DocumentEditor* text = editor->getEditor();
     const QString before = text->toPlainText();
 
-    for (const char* name : {"IncreaseIndent", "DecreaseIndent", "InsertTable", "InsertPicture", "Bold", "Paste"})
+    for (const char* name :
+        {"IncreaseIndent", "DecreaseIndent", "InsertTable", "InsertPicture", "Bold", "Paste"})
         EXPECT_FALSE(editorAction(editor, name)->isEnabled()) << name;
 
     // The user clicks into the table.
@@ -1035,7 +1041,8 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
                 popup->close();
             });
             QWidget* viewport = editor->getEditor()->viewport();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), viewport->mapToGlobal(QPoint(2, 2)));
+            QContextMenuEvent event(
+                QContextMenuEvent::Mouse, QPoint(2, 2), viewport->mapToGlobal(QPoint(2, 2)));
             QApplication::sendEvent(viewport, &event);
         };
     };
@@ -1045,8 +1052,8 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
         };
     };
     const Case cases[] = {
-        {"Copy in the menu", [](DocumentEditorView* editor) { editorAction(editor, "Copy")->trigger(); }, -12, 5,
-            "Hello world"},
+        {"Copy in the menu", [](DocumentEditorView* editor) { editorAction(editor, "Copy")->trigger(); }, -12,
+            5, "Hello world"},
         {"copy key", key(Qt::Key_C), -12, 5, "Hello world"},
         {"Copy in the context menu", contextMenu("Copy"), -12, 5, "Hello world"},
         {"cut key", key(Qt::Key_X), -12, 5, " world"},
@@ -1061,8 +1068,8 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
                 QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from);
             },
             -12, 5, "Hello world"},
-        {"Paste in the menu", [](DocumentEditorView* editor) { editorAction(editor, "Paste")->trigger(); }, -18,
-            6, "pasted world"},
+        {"Paste in the menu", [](DocumentEditorView* editor) { editorAction(editor, "Paste")->trigger(); },
+            -18, 6, "pasted world"},
         {"paste key", key(Qt::Key_V), -18, 6, "pasted world"},
         {"Paste in the context menu", contextMenu("Paste"), -18, 6, "pasted world"},
         {"drop",
@@ -1070,8 +1077,8 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
                 QWidget* viewport = editor->getEditor()->viewport();
                 QMimeData dropped;
                 dropped.setText(QStringLiteral("dropped "));
-                const QPoint at = editor->getEditor()->cursorRect(QTextCursor(editor->getEditor()->document()))
-                                      .center();
+                const QPoint at
+                    = editor->getEditor()->cursorRect(QTextCursor(editor->getEditor()->document())).center();
                 QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(viewport, &enter);
                 QDropEvent drop(QPointF(at), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);

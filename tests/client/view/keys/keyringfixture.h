@@ -75,7 +75,6 @@ using talvessa::test::ServerReply;
 
 struct PasscodeWizard;
 
-
 class KeyringFixture : public KeysFixture
 {
 protected:

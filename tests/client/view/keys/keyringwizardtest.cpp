@@ -293,7 +293,8 @@ TEST_F(KeyringFixture, ThePasscodeTypedTwiceIsTheOneTheKeyGets)
             answer
                 .run(
                     [](QWidget* wizard) {
-                        clickRadioButton(wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
+                        clickRadioButton(
+                            wizard->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton")));
                         QCoreApplication::processEvents();
                         typePasscode(wizard, QStringLiteral("420"), true);
                         // The second entry is not confirmed with Enter: Next does it.
@@ -434,7 +435,8 @@ TEST_F(KeyringFixture, ThePasscodePageFollowsItsChoiceAndTheKeyboard)
                 keypropertyvalues::passcodeVerifier(QStringLiteral("111")));
             setDocumentKeys({held});
             ASSERT_TRUE(runPasscodeWizard(testCase, [&choice](ModalAnswer& answer) {
-                answer.run(choice.onPasscodePage, QStringLiteral("the passcode page")).press(QWizard::NextButton);
+                answer.run(choice.onPasscodePage, QStringLiteral("the passcode page"))
+                    .press(QWizard::NextButton);
             }));
 
             const std::string verifier = storedVerifier(*m_store, testCase.holder);

@@ -262,7 +262,8 @@ QTreeWidgetItem* MessagesFixture::row(MessageBrowserView* browser, const QString
     return nullptr;
 }
 
-void MessagesFixture::expectWarning(const talvessa::test::SeenDialog& seen, QWidget* window, const QString& text)
+void MessagesFixture::expectWarning(
+    const talvessa::test::SeenDialog& seen, QWidget* window, const QString& text)
 {
     EXPECT_EQ(seen.window, window);
     EXPECT_EQ(seen.icon, QMessageBox::Warning);

@@ -69,7 +69,8 @@ void expectOneSessionEndedBoxThenTheLogon(ModalDriver& driver, const QWidget* co
 {
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 2u);
-    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server has ended your session. Please log on again."));
+    EXPECT_EQ(
+        driver.seen()[0].text, QStringLiteral("The server has ended your session. Please log on again."));
     EXPECT_EQ(driver.seen()[0].window, console);
     EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
 }

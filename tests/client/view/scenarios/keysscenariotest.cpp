@@ -241,7 +241,8 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     EXPECT_EQ(driver.seen().back().text, QStringLiteral("Do you want to save changes you made to Budget?"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open.isNull());
-    EXPECT_NE(store().document(budget).document_body().find("Figures and forecasts and risks"), std::string::npos);
+    EXPECT_NE(
+        store().document(budget).document_body().find("Figures and forecasts and risks"), std::string::npos);
     EXPECT_EQ(store().document(budget).document_security_descriptor().SerializeAsString(),
         ownersTerms.SerializeAsString());
 }

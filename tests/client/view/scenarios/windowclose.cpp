@@ -295,10 +295,9 @@ std::vector<ModalSite> allSites()
     return sites;
 }
 
-class WindowClose
-    : public WindowCloseFixture
-    , public ::testing::WithParamInterface<ModalSite>
-{ };
+class WindowClose : public WindowCloseFixture, public ::testing::WithParamInterface<ModalSite>
+{
+};
 
 TEST_P(WindowClose, WhileItsDialogRunsLeavesNoWindowAndSendsNothingUnconfirmed)
 {

@@ -35,8 +35,7 @@ class QWidget;
 namespace talvessa::test {
 
 // How a row closes its window while the dialog or menu is open.
-enum class CloseBy
-{
+enum class CloseBy {
     // The session of the key the window was opened under runs out: the key clock passes its end
     // and the clock ticks.
     Countdown,

@@ -86,7 +86,9 @@ AbstractMainWindow* ownBrowser(WindowCloseFixture& f)
 
 std::function<void(WindowCloseFixture&, AbstractMainWindow*)> trigger(const char* name)
 {
-    return [name](WindowCloseFixture&, AbstractMainWindow* window) { WindowCloseFixture::triggerAction(window, name); };
+    return [name](WindowCloseFixture&, AbstractMainWindow* window) {
+        WindowCloseFixture::triggerAction(window, name);
+    };
 }
 
 std::function<void(WindowCloseFixture&, AbstractMainWindow*)> clickUrlButton(const char* button)
@@ -215,7 +217,8 @@ std::vector<ModalSite> documentSites()
     std::vector<ModalSite> sites = {
         // Reproduced: the editor of a lent document whose session runs out.
         countdown("EditorFindOfAViewOnlyHolder", ViewOnly, trigger("Find")),
-        ModalSite {"EditorContextMenu", CloseBy::Countdown, lentEditor(Everything), rightClickText, nullptr, true},
+        ModalSite {
+            "EditorContextMenu", CloseBy::Countdown, lentEditor(Everything), rightClickText, nullptr, true},
         // Reproduced: the owner's editor of a document whose own terms give it a session.
         ModalSite {"EditorAddUrl", CloseBy::Countdown, ownEditorWithSession, clickUrlButton("addButton")},
         ModalSite {"EditorEditUrlDescription", CloseBy::Countdown, ownEditorWithSession,
@@ -226,8 +229,8 @@ std::vector<ModalSite> documentSites()
         // Reproduced: the browser of a lent folder whose session runs out.
         ModalSite {"BrowserFolderKeySearch", CloseBy::Countdown, lentFolderBrowser,
             onLentFolder("FolderDocumentSearchItem")},
-        ModalSite {"BrowserContextMenu", CloseBy::Countdown, lentFolderBrowser, rightClickItem("Inside Shared"),
-            nullptr, true},
+        ModalSite {"BrowserContextMenu", CloseBy::Countdown, lentFolderBrowser,
+            rightClickItem("Inside Shared"), nullptr, true},
 
         // The editor's other dialogs.
         countdown("EditorReplace", Everything, trigger("Replace")),
@@ -246,23 +249,28 @@ std::vector<ModalSite> documentSites()
         // The owner's browser.
         ModalSite {"BrowserNewFolder", CloseBy::Logoff, ownBrowser, trigger("NewFolder")},
         ModalSite {"BrowserNewDocument", CloseBy::Logoff, ownBrowser, trigger("NewDocument")},
-        ModalSite {"BrowserItemContextMenu", CloseBy::Logoff, ownBrowser, rightClickItem("Plan"), nullptr, true},
-        ModalSite {"BrowserEmptyAreaContextMenu", CloseBy::Logoff, ownBrowser, rightClickEmptyArea, nullptr, true},
-        ModalSite {"BrowserDeleteDocumentQuestion", CloseBy::Logoff, ownBrowser, onItem("Plan", "DeleteItem")},
-        ModalSite {"BrowserDeleteFolderQuestion", CloseBy::Logoff, ownBrowser, onItem("Reports", "DeleteItem")},
+        ModalSite {
+            "BrowserItemContextMenu", CloseBy::Logoff, ownBrowser, rightClickItem("Plan"), nullptr, true},
+        ModalSite {
+            "BrowserEmptyAreaContextMenu", CloseBy::Logoff, ownBrowser, rightClickEmptyArea, nullptr, true},
+        ModalSite {
+            "BrowserDeleteDocumentQuestion", CloseBy::Logoff, ownBrowser, onItem("Plan", "DeleteItem")},
+        ModalSite {
+            "BrowserDeleteFolderQuestion", CloseBy::Logoff, ownBrowser, onItem("Reports", "DeleteItem")},
         ModalSite {"BrowserRenameDocument", CloseBy::Logoff, ownBrowser, onItem("Plan", "RenameItem")},
         ModalSite {"BrowserRenameFolder", CloseBy::Logoff, ownBrowser, onItem("Reports", "RenameItem")},
-        ModalSite {"BrowserRedescribeDocument", CloseBy::Logoff, ownBrowser, onItem("Plan", "RedescribeItem")},
-        ModalSite {"BrowserRedescribeFolder", CloseBy::Logoff, ownBrowser, onItem("Reports", "RedescribeItem")},
+        ModalSite {
+            "BrowserRedescribeDocument", CloseBy::Logoff, ownBrowser, onItem("Plan", "RedescribeItem")},
+        ModalSite {
+            "BrowserRedescribeFolder", CloseBy::Logoff, ownBrowser, onItem("Reports", "RedescribeItem")},
         ModalSite {"BrowserFolderSearch", CloseBy::Logoff, ownBrowser, trigger("FolderDocumentSearchItem")},
         ModalSite {"BrowserClipboardHoldsNoDocumentBox", CloseBy::Logoff, ownBrowser, pasteForeignData},
         ModalSite {"BrowserAbout", CloseBy::Logoff, ownBrowser, trigger("AboutQELT")},
     };
 
     // The warning of a name or description left empty, over the dialog that asked for it.
-    const auto emptied = [](ModalDriver& driver) {
-        driver.next().fill(QString(), QString()).press(QDialogButtonBox::Ok);
-    };
+    const auto emptied
+        = [](ModalDriver& driver) { driver.next().fill(QString(), QString()).press(QDialogButtonBox::Ok); };
     for (const auto& [name, item, act] :
         {std::tuple {"BrowserRenameDocumentEmptyNameWarning", "Plan", "RenameItem"},
             std::tuple {"BrowserRenameFolderEmptyNameWarning", "Reports", "RenameItem"},
@@ -339,7 +347,8 @@ std::vector<ModalSite> documentSites()
         sites.push_back(site);
     }
     {
-        ModalSite site {"EditorApplyOptionsQuestion", CloseBy::Countdown, ownEditorWithSession, trigger("Options")};
+        ModalSite site {
+            "EditorApplyOptionsQuestion", CloseBy::Countdown, ownEditorWithSession, trigger("Options")};
         site.answerBefore = [](ModalDriver& driver) { driver.next().accept(); };
         sites.push_back(site);
     }
