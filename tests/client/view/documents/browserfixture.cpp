@@ -42,6 +42,22 @@ void BrowserFixture::lendFolder(int parentFolderId, qelt::data::FolderKey key)
     m_store.addFolderKey(key);
 }
 
+void BrowserFixture::addFriendsWithAnn()
+{
+    qelt::data::GroupKey group;
+    group.mutable_group_key_group()->set_group_id(3);
+    group.mutable_group_key_group()->set_group_name("Friends");
+    group.mutable_group_key_user()->set_user_id(m_user.user_id());
+    m_store.addGroupKey(group);
+    qelt::data::User ann;
+    ann.set_user_id(21);
+    ann.set_user_first_name("Ann");
+    ann.set_user_last_name("Lee");
+    ann.set_user_folder_id(210);
+    ann.set_user_group_id(3);
+    m_store.addUser(ann);
+}
+
 void BrowserFixture::SetUp()
 {
     // What Paste allows depends on the clipboard, which outlives each test.

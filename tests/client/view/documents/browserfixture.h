@@ -63,6 +63,9 @@ protected:
     // lent folder), and to a folder under a parent folder.
     void lendDocument(int folderId, qelt::data::DocumentKey key);
     void lendFolder(int parentFolderId, qelt::data::FolderKey key);
+    // The group "Friends" (id 3), whose key the logged-on user holds, with one more member: Ann
+    // Lee (user 21, home folder 210), whose folder keys and document keys tests lend.
+    void addFriendsWithAnn();
 
     Store& m_store; // the one record store of m_server
     QList<QPointer<QWidget>> m_before;

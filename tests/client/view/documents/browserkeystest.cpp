@@ -53,18 +53,7 @@ using namespace browsertest;
 
 TEST_F(BrowserFixture, HomeGroupsListGroupKeysThenUsersThenTheirKeys)
 {
-    qelt::data::GroupKey group;
-    group.mutable_group_key_group()->set_group_id(3);
-    group.mutable_group_key_group()->set_group_name("Friends");
-    group.mutable_group_key_user()->set_user_id(m_user.user_id());
-    m_store.addGroupKey(group);
-    qelt::data::User ann;
-    ann.set_user_id(21);
-    ann.set_user_first_name("Ann");
-    ann.set_user_last_name("Lee");
-    ann.set_user_folder_id(210);
-    ann.set_user_group_id(3);
-    m_store.addUser(ann);
+    addFriendsWithAnn();
     lendFolder(210, folderKey(211, "Shared", 0x41));
     lendDocument(210, documentKey(212, "Memo", 1));
 
