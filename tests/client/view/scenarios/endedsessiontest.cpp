@@ -171,6 +171,7 @@ class EndedSessionTest : public ScenarioFixture, public ::testing::WithParamInte
 {
 public:
     using ScenarioFixture::action;
+    using ScenarioFixture::clickTool;
     using ScenarioFixture::request;
 
     QWidget* theConsole() const { return console(); }
@@ -239,19 +240,6 @@ public:
     }
 
     void trigger(const char* name) { action(console(), name)->trigger(); }
-
-    // Clicks the tool button of the window's action, as the user does.
-    static void clickTool(AbstractMainWindow* window, const char* name)
-    {
-        QAction* tool = action(window, name);
-        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
-            if (QWidget* button = bar->widgetForAction(tool); button && button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no tool button for " << name;
-    }
 };
 
 std::string pathName(const ::testing::TestParamInfo<EndedSessionPath>& info)

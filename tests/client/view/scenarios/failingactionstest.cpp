@@ -92,6 +92,7 @@ class FailingActionTest : public ScenarioFixture, public ::testing::WithParamInt
 {
 public:
     using ScenarioFixture::action;
+    using ScenarioFixture::clickTool;
 
     QWidget* theConsole() const { return console(); }
 
@@ -234,19 +235,6 @@ public:
         editor->setFocus();
         editor->moveCursor(QTextCursor::Start);
         QTest::keyClicks(editor, QStringLiteral("Risks "));
-    }
-
-    // Clicks the tool button of the window's action.
-    static void clickTool(QWidget* window, const char* name)
-    {
-        QAction* tool = action(window, name);
-        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
-            if (QWidget* button = bar->widgetForAction(tool); button && button->isVisible()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no tool button for " << name;
     }
 
     static void clickButton(QWidget* window, const char* name)

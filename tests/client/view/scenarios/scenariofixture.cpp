@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QTest>
+#include <QToolBar>
 
 namespace talvessa::test {
 
@@ -68,6 +70,18 @@ void ScenarioFixture::activate(QWidget* window)
 QAction* ScenarioFixture::action(QWidget* window, const char* name)
 {
     return window->findChild<QAction*>(QLatin1String(name));
+}
+
+void ScenarioFixture::clickTool(QWidget* window, const char* name)
+{
+    QAction* tool = action(window, name);
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (QWidget* button = bar->widgetForAction(tool); button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tool button for " << name;
 }
 
 QStringList ScenarioFixture::texts(const QListWidget* list)

@@ -40,6 +40,8 @@ protected:
     template <typename Window> QList<Window*> windows() const;
     static void activate(QWidget* window);
     static QAction* action(QWidget* window, const char* name);
+    // Clicks the tool button of the window's action, as the user does.
+    static void clickTool(QWidget* window, const char* name);
     static QStringList texts(const QListWidget* list);
     static QListWidgetItem* item(const QListWidget* list, const QString& text);
 
