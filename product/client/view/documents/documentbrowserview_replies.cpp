@@ -87,19 +87,6 @@ int documentKeyDocumentIdOf(const qelt::data::DocumentKey& key)
     return key.document_key_document().document_id();
 }
 
-bool succeeded(common::Ercode majorErcode, common::Ercode minorErcode)
-{
-    return majorErcode == 0 && minorErcode == 0;
-}
-
-// A change the server carried out, judged by the rule every window shares: the exchange
-// succeeded, the return code says it was done and the diagnostic holds no SQLSTATE.
-template <typename Reply>
-bool done(common::Ercode majorErcode, common::Ercode minorErcode, const Reply& reply)
-{
-    return succeeded(majorErcode, minorErcode) && replyreason::carriedOut(reply);
-}
-
 // The id that a reply or request must carry for a change to be applied.
 bool carriesId(bool hasId, int id)
 {
@@ -236,7 +223,7 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
     const qelt::data::DocumentKey& key = update.document_key();
     qelt::data::UpdateDocumentKeyReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, updated)
+    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, updated)
         && carriesId(
             key.document_key_document().has_document_id(), key.document_key_document().document_id())) {
         emit updateDocumentKeyItem(key);
@@ -270,7 +257,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         return;
     qelt::data::InsertFolderReply inserted;
     const bool parsed = inserted.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, inserted)
+    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, inserted)
         && carriesId(inserted.has_folder_id(), inserted.folder_id())) {
         int current = 0;
         if (currentFolderId(current) && current == insert.folder().folder_parent_id()) {
@@ -297,7 +284,7 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
         return;
     qelt::data::InsertDocumentReply inserted;
     const bool parsed = inserted.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, inserted)
+    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, inserted)
         && carriesId(inserted.has_document_id(), inserted.document_id())) {
         qelt::data::Document document = insert.document();
         document.set_document_id(inserted.document_id());
@@ -326,7 +313,7 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
     const qelt::data::Folder& folder = update.folder();
     qelt::data::UpdateFolderReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, updated)
+    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, updated)
         && carriesId(folder.has_folder_id(), folder.folder_id())) {
         showStoredFolder(asked, folder.folder_id());
         switch (minorOpcode) {
@@ -413,7 +400,7 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
     const qelt::data::Document& document = update.document();
     qelt::data::UpdateDocumentReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, updated)
+    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, updated)
         && carriesId(document.has_document_id(), document.document_id())) {
         updateDocumentHandler(request);
         showStoredDocument(asked, document.document_id());
@@ -478,7 +465,7 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         return;
     qelt::data::DeleteFolderReply removed;
     const bool parsed = removed.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, removed)
+    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, removed)
         && carriesId(remove.has_folder_id(), remove.folder_id())) {
         emit removeFolderItem(remove.folder_id());
         return;
@@ -502,7 +489,7 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
         return;
     qelt::data::DeleteDocumentReply removed;
     const bool parsed = removed.ParseFromString(reply);
-    if (parsed && done(majorErcode, minorErcode, removed)
+    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, removed)
         && carriesId(remove.has_document_id(), remove.document_id())) {
         emit removeDocumentItem(remove.document_id());
         return;
