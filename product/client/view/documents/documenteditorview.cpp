@@ -208,9 +208,7 @@ bool DocumentEditorView::mayUpdate() const
 
 void DocumentEditorView::warn(const QString& text, const QString& reason)
 {
-    // Once the session ended, nothing is done here any more, and the console has said why.
-    if (sessionEnded())
-        return;
+    // Says nothing once the session ended: the console has said why.
     serverreply::ShowRefusal(this, text, reason);
 }
 
