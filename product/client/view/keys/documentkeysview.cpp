@@ -24,7 +24,8 @@ constexpr int DocumentKeysTag = -27;
 DocumentKeysView::DocumentKeysView(QWidget* parent)
     : HeldKeysView(parent,
         {&staticMetaObject, "OpenDocument", "OpenDocumentStatusTip", "OpenDocumentToolTip",
-            "DocumentKeysViewTitle", "document_text_lock.png", "documentKeysPaneTreeWidget", "Linguist"})
+            SLOT(openDocument()), "DocumentKeysViewTitle", "document_text_lock.png",
+            "documentKeysPaneTreeWidget", "Linguist"})
     , m_tree(new DocumentKeysPaneTreeWidget(this))
 {
     connect(this, &DocumentKeysView::addDocumentKey, m_tree, &DocumentKeysPaneTreeWidget::addDocumentKey);
@@ -59,11 +60,6 @@ void DocumentKeysView::openDocument()
 {
     if (const std::optional<qelt::data::DocumentKey> key = currentKey<qelt::data::DocumentKey>())
         DocumentKeyOpener(*key).open(this);
-}
-
-void DocumentKeysView::openCurrentKey()
-{
-    openDocument();
 }
 
 bool DocumentKeyOpener::open(DocumentKeysView* view) const

@@ -24,8 +24,8 @@ constexpr int FolderKeysTag = -28;
 // own context.
 FolderKeysView::FolderKeysView(QWidget* parent)
     : HeldKeysView(parent,
-        {&staticMetaObject, "OpenFolder", "OpenFolderStatusTip", "OpenFolderToolTip", "FolderKeysViewTitle",
-            "folder_document_lock.png", "folderKeysPaneTreeWidget", nullptr})
+        {&staticMetaObject, "OpenFolder", "OpenFolderStatusTip", "OpenFolderToolTip", SLOT(openFolder()),
+            "FolderKeysViewTitle", "folder_document_lock.png", "folderKeysPaneTreeWidget", nullptr})
     , m_tree(new FolderKeysPaneTreeWidget(this))
 {
     connect(this, &FolderKeysView::addFolderKey, m_tree, &FolderKeysPaneTreeWidget::addFolderKey);
@@ -61,11 +61,6 @@ void FolderKeysView::openFolder()
 {
     if (const std::optional<qelt::data::FolderKey> key = currentKey<qelt::data::FolderKey>())
         FolderKeyOpener(*key).open(this);
-}
-
-void FolderKeysView::openCurrentKey()
-{
-    openFolder();
 }
 
 bool FolderKeyOpener::open(FolderKeysView* list) const

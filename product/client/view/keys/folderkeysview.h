@@ -27,7 +27,6 @@ public slots:
 
 private:
     QString listKeys() override;
-    void openCurrentKey() override;
 
     FolderKeysPaneTreeWidget* m_tree;
 };

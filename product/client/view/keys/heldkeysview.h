@@ -43,6 +43,7 @@ protected:
         const char* open; // object name and text key of the File menu's one action
         const char* openStatusTip;
         const char* openToolTip;
+        const char* openSlot; // SLOT() of the concrete window that the open action leads to
         const char* title; // text key of the caption's title
         const char* icon; // window icon under :icons/32x32/
         const char* tree; // object name of the tree
@@ -52,8 +53,8 @@ protected:
     HeldKeysView(QWidget* parent, const Names& names);
 
     // The rest of the construction, run by the concrete window's constructor once it has made
-    // its tree, so that the geometry is restored under the concrete class's name. Ends by filling
-    // the list.
+    // its tree, so that the geometry is restored under the concrete class's name and its slots
+    // can be connected by name. Ends by filling the list.
     void initialize(HeldKeysPaneTreeWidget* tree);
 
     // Reads the keys the user holds by the window's own exchange; once they are read, empties the
@@ -61,8 +62,6 @@ protected:
     // server's order. Returns why they could not be read, the list then as it was; empty when
     // they were.
     virtual QString listKeys() = 0;
-    // Opens the current key's document or folder: what the File menu's one action does.
-    virtual void openCurrentKey() = 0;
     // Empties the list for the keys just read.
     void clearList();
 

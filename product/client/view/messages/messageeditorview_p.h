@@ -6,13 +6,8 @@
 
 #include "messageeditorview.h"
 
-#include "network/messagedispatcher.h"
-
 #include <QIcon>
 
-#include <QPointer>
-
-#include <algorithm>
 #include <string>
 
 namespace messageeditorwindow {

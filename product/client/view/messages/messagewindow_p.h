@@ -21,7 +21,6 @@
 #include "opcode.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
-#include "updatemessagerequest3.pb.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -38,18 +37,6 @@ namespace messagewindow {
 inline int SessionUserId()
 {
     return Registry::instance()->getUser().user_id();
-}
-
-// A message update without the modification time that the gateway stamps on it before it goes
-// out: the reply echoes the stamped request, which answers the window's own when the two match
-// without the stamp.
-inline std::string Unstamped(const std::string& request)
-{
-    qelt::data::UpdateMessageRequest update;
-    if (!update.ParseFromString(request))
-        return request;
-    update.mutable_message()->clear_message_modification_date();
-    return update.SerializeAsString();
 }
 
 // Whether the logged-on user received the message, rather than wrote it.
