@@ -201,26 +201,25 @@ void Startup(benchmark::State& state, const char* display, const char* program)
     state.counters["peak_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
 }
 
+// Every start is timed by the benchmark itself, in milliseconds, for two seconds at least.
+void timedStarts(benchrun::Family* family)
+{
+    family->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchrun::minTime(family, 2.0);
+}
+
 BENCHMARK_CAPTURE(Startup, OffscreenBareWindow, "offscreen", TALVESSA_BARE_WINDOW)
     ->Name("Startup/offscreen/BareWindow")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Apply([](benchrun::Family* family) { benchrun::minTime(family, 2.0); });
+    ->Apply(timedStarts);
 BENCHMARK_CAPTURE(Startup, OffscreenClientConsole, "offscreen", TALVESSA_CLIENT_PROGRAM)
     ->Name("Startup/offscreen/ClientConsole")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Apply([](benchrun::Family* family) { benchrun::minTime(family, 2.0); });
+    ->Apply(timedStarts);
 BENCHMARK_CAPTURE(Startup, XvfbBareWindow, "xvfb", TALVESSA_BARE_WINDOW)
     ->Name("Startup/xvfb/BareWindow")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Apply([](benchrun::Family* family) { benchrun::minTime(family, 2.0); });
+    ->Apply(timedStarts);
 BENCHMARK_CAPTURE(Startup, XvfbClientConsole, "xvfb", TALVESSA_CLIENT_PROGRAM)
     ->Name("Startup/xvfb/ClientConsole")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Apply([](benchrun::Family* family) { benchrun::minTime(family, 2.0); });
+    ->Apply(timedStarts);
 
 } // namespace
 

@@ -305,21 +305,6 @@ protected:
         m_server.clearRequests();
     }
 
-    // Queues the answer that walks the wizard from its first page to the commit; the caller goes on
-    // from there.
-    static talvessa::test::ModalAnswer& walkToCommit(
-        ModalDriver& driver, const QString& current, const QString& fresh)
-    {
-        return driver.next()
-            .press(QWizard::NextButton)
-            .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
-            .fill(QStringLiteral("currentPasswordLineEdit"), current)
-            .press(QWizard::NextButton)
-            .fill(QStringLiteral("enterNewPasswordLineEdit"), fresh)
-            .fill(QStringLiteral("confirmNewPasswordLineEdit"), fresh)
-            .press(QWizard::CommitButton);
-    }
-
     static QString currentPageTitle(QWidget* dialog)
     {
         return qobject_cast<QWizard*>(dialog)->currentPage()->title();
@@ -336,7 +321,8 @@ TEST_F(ResetPasswordThroughTheConsole, ServerReceivesAVerifierOfTheNewPassword)
     QString pageAfterCommit;
     {
         ModalDriver driver;
-        walkToCommit(driver, QStringLiteral("Secret#1"), QStringLiteral("Fresh#12x"))
+        talvessa::test::walkPasswordWizardToCommit(
+            driver, QStringLiteral("Secret#1"), QStringLiteral("Fresh#12x"))
             .run([&](QWidget* dialog) {
                 pageAfterCommit = currentPageTitle(dialog);
                 summary = dialog->findChild<QTextEdit*>(QStringLiteral("summaryTextEdit"))->toPlainText();
@@ -443,7 +429,8 @@ TEST_F(ResetPasswordThroughTheConsole, UpdateTheServerRefusesLeavesThePageWithAW
         c.arrange();
         QString page;
         ModalDriver driver;
-        walkToCommit(driver, QStringLiteral("Secret#1"), QStringLiteral("Fresh#12x"))
+        talvessa::test::walkPasswordWizardToCommit(
+            driver, QStringLiteral("Secret#1"), QStringLiteral("Fresh#12x"))
             .run([&](QWidget* dialog) { page = currentPageTitle(dialog); })
             .press(QWizard::CancelButton);
         driver.next().press(QDialogButtonBox::Ok);

@@ -213,6 +213,18 @@ void expectPlainWarning(const MessageBoxLook& box)
     EXPECT_EQ(box.format, Qt::PlainText);
 }
 
+ModalAnswer& walkPasswordWizardToCommit(ModalDriver& driver, const QString& current, const QString& fresh)
+{
+    return driver.next()
+        .press(QWizard::NextButton)
+        .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
+        .fill(QStringLiteral("currentPasswordLineEdit"), current)
+        .press(QWizard::NextButton)
+        .fill(QStringLiteral("enterNewPasswordLineEdit"), fresh)
+        .fill(QStringLiteral("confirmNewPasswordLineEdit"), fresh)
+        .press(QWizard::CommitButton);
+}
+
 } // namespace talvessa::test
 
 namespace {

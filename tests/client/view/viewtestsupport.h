@@ -4,6 +4,7 @@
 #include "client/view/console/consoleview.h"
 
 #include "support/logcapture.h"
+#include "support/modaldriver.h"
 #include "support/printers.h"
 #include "support/records/securitydescriptors.h"
 #include "support/server/testserver.h"
@@ -106,5 +107,9 @@ MessageBoxLook lookOf(QWidget* dialog);
 
 // A plain warning: titled with the program's name, its text plain, one Ok button.
 void expectPlainWarning(const MessageBoxLook& box);
+
+// Queues the answer that walks the console's password wizard for the user "jdoe" from its first
+// page to the commit; the caller goes on from there.
+ModalAnswer& walkPasswordWizardToCommit(ModalDriver& driver, const QString& current, const QString& fresh);
 
 } // namespace talvessa::test

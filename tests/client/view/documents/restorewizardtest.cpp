@@ -116,6 +116,18 @@ protected:
             revision(302, HomeFolderId, "Plan", "2024-01-01 09:00:00", "2024-04-01 09:00:00"), me);
     }
 
+    // Queues the answer that picks Memo, the first row, and walks on to the confirmation page
+    // without choosing a folder; the caller goes on from there.
+    ModalAnswer& walkMemoToConfirmation(ModalDriver& driver) const
+    {
+        return driver.next()
+            .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
+            .press(QWizard::NextButton)
+            .run([](QWidget* wizard) { clickDocument(wizard, 0); })
+            .press(QWizard::NextButton)
+            .press(QWizard::NextButton);
+    }
+
     // The insert the console sent, if any.
     std::vector<qelt::data::Document> inserted() const
     {
@@ -238,12 +250,7 @@ TEST_F(RestoreWizard, HomeFolderIsTheTargetWhenNothingIsChosen)
 {
     QString confirmation;
     ModalDriver driver;
-    driver.next()
-        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
-        .press(QWizard::NextButton)
-        .run([&](QWidget* wizard) { clickDocument(wizard, 0); })
-        .press(QWizard::NextButton)
-        .press(QWizard::NextButton)
+    walkMemoToConfirmation(driver)
         .run([&](QWidget* wizard) {
             confirmation
                 = wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
@@ -299,13 +306,7 @@ TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
         m_server.clearRequests();
         c.fail(m_server);
         ModalDriver driver;
-        driver.next()
-            .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
-            .press(QWizard::NextButton)
-            .run([&](QWidget* wizard) { clickDocument(wizard, 0); })
-            .press(QWizard::NextButton)
-            .press(QWizard::NextButton)
-            .press(QWizard::FinishButton);
+        walkMemoToConfirmation(driver).press(QWizard::FinishButton);
         driver.next().press(QDialogButtonBox::Ok);
         console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
         m_server.setFrameHook(nullptr);
@@ -330,13 +331,7 @@ TEST_F(RestoreWizard, ARefusedRestoreIsAPlainWarningWithOneButton)
     m_server.refuseNext(22, *common::sqlstate::pack("42501"));
     talvessa::test::MessageBoxLook box;
     ModalDriver driver;
-    driver.next()
-        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
-        .press(QWizard::NextButton)
-        .run([&](QWidget* wizard) { clickDocument(wizard, 0); })
-        .press(QWizard::NextButton)
-        .press(QWizard::NextButton)
-        .press(QWizard::FinishButton);
+    walkMemoToConfirmation(driver).press(QWizard::FinishButton);
     driver.next()
         .run([&](QWidget* dialog) { box = talvessa::test::lookOf(dialog); })
         .press(QDialogButtonBox::Ok);

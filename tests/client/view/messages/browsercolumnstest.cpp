@@ -1,5 +1,7 @@
 #include "messagesfixture.h"
 
+#include "support/waituntil.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDeadlineTimer>
@@ -96,13 +98,8 @@ protected:
     // leaves them, for five seconds at most.
     static bool fitted(const QTreeWidget* pane)
     {
-        const QDeadlineTimer deadline(5s);
-        while (!deadline.hasExpired()) {
-            if (unnamed(pane) == 0 && widths(pane) == fittedAfresh(pane))
-                return true;
-            QTest::qWait(5);
-        }
-        return false;
+        return talvessa::test::waitUntil(
+            [pane] { return unnamed(pane) == 0 && widths(pane) == fittedAfresh(pane); }, 5s);
     }
 
     static void expectDatesWhole(const QTreeWidget* pane)
@@ -234,9 +231,7 @@ TEST_F(BrowserColumnsTest, AColumnTheUserSizedKeepsTheWidthsAsHeLeftThem)
 
     browser->resize(browser->width() + 100, browser->height());
     action(browser, "Refresh")->trigger();
-    const QDeadlineTimer deadline(5s);
-    while (unnamed(pane) > 0 && !deadline.hasExpired())
-        QTest::qWait(5);
+    EXPECT_TRUE(talvessa::test::waitUntil([pane] { return unnamed(pane) == 0; }, 5s));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(unnamed(pane), 0);

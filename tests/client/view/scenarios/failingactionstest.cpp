@@ -324,14 +324,8 @@ const FailingAction failingActions[] = {
     // The user's new password, sent by the console's wizard; the box opens over the wizard.
     {"ResetPassword", op::UpdateUser, [](FailingActionTest& t) { return t.theConsole(); },
         [](ModalDriver& d) {
-            d.next()
-                .press(QWizard::NextButton)
-                .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
-                .fill(QStringLiteral("currentPasswordLineEdit"), QStringLiteral("Secret#1"))
-                .press(QWizard::NextButton)
-                .fill(QStringLiteral("enterNewPasswordLineEdit"), QStringLiteral("Fresh#12x"))
-                .fill(QStringLiteral("confirmNewPasswordLineEdit"), QStringLiteral("Fresh#12x"))
-                .press(QWizard::CommitButton)
+            talvessa::test::walkPasswordWizardToCommit(
+                d, QStringLiteral("Secret#1"), QStringLiteral("Fresh#12x"))
                 .press(QWizard::CancelButton);
         },
         1, trigger("ResetPassword"), "Your password has not been changed; please try again.",

@@ -1358,14 +1358,8 @@ std::vector<WritePath> userPaths()
             {},
             [](TwoSessions& row) {
                 ModalDriver driver;
-                driver.next()
-                    .press(QWizard::NextButton)
-                    .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
-                    .fill(QStringLiteral("currentPasswordLineEdit"), QStringLiteral("Secret#1"))
-                    .press(QWizard::NextButton)
-                    .fill(QStringLiteral("enterNewPasswordLineEdit"), QStringLiteral("Fresh#12x"))
-                    .fill(QStringLiteral("confirmNewPasswordLineEdit"), QStringLiteral("Fresh#12x"))
-                    .press(QWizard::CommitButton)
+                talvessa::test::walkPasswordWizardToCommit(
+                    driver, QStringLiteral("Secret#1"), QStringLiteral("Fresh#12x"))
                     .press(QWizard::FinishButton);
                 row.action(row.console(), "ResetPassword")->trigger();
                 EXPECT_TRUE(driver.verify());
