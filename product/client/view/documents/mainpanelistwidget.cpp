@@ -15,6 +15,7 @@
 #include "gui/window/modalrun.h"
 
 #include "group3.pb.h"
+#include "opcode.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,14 +45,14 @@ constexpr int OpenDocumentKeyMarker = -33;
 constexpr int OpenGroupKeyMarker = -39;
 constexpr int OpenUserMarker = -44;
 constexpr int CopyDocumentMarker = -3;
-constexpr int DeleteFolderMarker = 10;
-constexpr int DeleteDocumentMarker = 7;
+constexpr int DeleteFolderMarker = common::opcode::DeleteFolder;
+constexpr int DeleteDocumentMarker = common::opcode::DeleteDocument;
 constexpr int RenameFolderMarker = -49;
 constexpr int RenameDocumentMarker = -48;
 constexpr int RedescribeFolderMarker = -46;
 constexpr int RedescribeDocumentMarker = -45;
-constexpr int FolderKeyringMarker = 39;
-constexpr int DocumentKeyringMarker = 36;
+constexpr int FolderKeyringMarker = common::opcode::SelectFolderKey;
+constexpr int DocumentKeyringMarker = common::opcode::SelectDocumentKey;
 
 constexpr int ExpiredFlag = 0x20;
 constexpr int UnusableFlags = 0x6F;
