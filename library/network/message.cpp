@@ -119,6 +119,8 @@ MessageChannel::Progress Message::sendSections(bool wait)
         const Progress progress = trySendAll(buffers, 6);
         if (progress == Progress::Failed)
             reportFailure(Failure::Send);
+        if (progress == Progress::Done)
+            m_requestSent = true;
         return progress;
     }
     const long written = sendAll(buffers, 6);
@@ -126,6 +128,7 @@ MessageChannel::Progress Message::sendSections(bool wait)
         reportFailure(Failure::Send);
         return Progress::Failed;
     }
+    m_requestSent = true;
     return Progress::Done;
 }
 
@@ -135,8 +138,11 @@ int Message::receive()
         return -1;
     // A length over its bound is refused as soon as the header is read, not after waiting for
     // sections that may never come.
-    if (!sectionLengthsValid())
+    if (!sectionLengthsValid()) {
+        m_replyTooLarge = m_hmacLength > m_MaxHmacLength || m_codeLength > m_MaxCodeLength
+            || m_bodyLength > m_MaxBodyLength;
         return -1;
+    }
     // A long reply is given the time it takes at the floor rate, on top of the time any reply has.
     extendDeadline(
         static_cast<size_t>(m_hmacLength) + m_ivecLength + m_atagLength + m_codeLength + m_bodyLength);

@@ -756,6 +756,22 @@
         <translation>No reply was received from the server.</translation>
     </message>
     <message>
+        <source>OutcomeUnknownReason</source>
+        <translation>Your request went out, but no reply came: the change may or may not have been made. The window reads it back when the server next answers.</translation>
+    </message>
+    <message>
+        <source>OutcomeUnknownWarning</source>
+        <translation>The server may or may not have done what you asked.</translation>
+    </message>
+    <message>
+        <source>ReplyTooLargeReason</source>
+        <translation>The server's reply was too large.</translation>
+    </message>
+    <message>
+        <source>ListingNotReadPane</source>
+        <translation>This could not be read from the server: %1</translation>
+    </message>
+    <message>
         <source>ServerErrorReason</source>
         <translation>The server refused the request (error %1, %2).</translation>
     </message>

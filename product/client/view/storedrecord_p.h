@@ -58,6 +58,13 @@ std::optional<Record> readOne(
     return std::nullopt;
 }
 
+// Whether the why of a read that found nothing says that the server no longer holds the record
+// (rather than that the read itself failed): the window then treats it as deleted.
+inline bool isGone(const QString& why)
+{
+    return why == QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
+}
+
 inline std::optional<qelt::data::DocumentKey> documentKey(int documentId, int userId, QString* why = nullptr)
 {
     qelt::data::SelectDocumentKeyRequest select;

@@ -14,6 +14,7 @@
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include <QAction>
@@ -341,6 +342,8 @@ void DocumentBrowserView::tellListingFailed(const RequestLedger::Asked& asked, c
     if (!asked || m_listingFailureTold)
         return;
     m_listingFailureTold = true;
+    // The pane says that it could not be read, rather than look like an empty folder.
+    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(reason));
     tellRefusal(asked, tr("ListingFailed"), reason);
 }
 

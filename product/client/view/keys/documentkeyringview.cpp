@@ -96,6 +96,12 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
         qelt::data::DeleteDocumentKeyReply removed;
         return removed.ParseFromString(reply) && replyreason::carriedOut(removed);
     }
+    // Whether the reply to a delete says that the store held no such key (any more).
+    static bool deleteSaysGone(
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    {
+        return replyreason::saysGone<qelt::data::DeleteDocumentKeyReply>(majorErcode, minorErcode, reply);
+    }
     // Why the reply to a delete does not say that the server deleted the key; empty when it does.
     static QString whyNotDeleted(
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)

@@ -86,6 +86,10 @@ protected:
     template <typename Wizard, typename Write, typename Start = KeepDefaults>
     void setProperty(Write write, Start start = Start());
 
+    // Reads back the keys whose save went out without a reply: a key the store holds as it was
+    // sent shows as saved, one it no longer holds goes from the keyring.
+    void readBack() override;
+
     const int m_objectId;
     const QString m_objectName;
     Tree* m_tree;
@@ -111,6 +115,13 @@ private:
     bool updateKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
     bool deleteKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
 
+    // A refused update or delete of a key that another session deleted: the key goes from the
+    // keyring, as after a delete in this window. True for a delete, which then is no refusal.
+    bool keyGone(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
+        common::Ercode minorErcode, const std::string& reply);
+
+    // The keys whose save went out and got no reply, as they were sent.
+    std::vector<Key> m_unknownKeys;
     // The holders of the keys whose change the server refused, and what was refused.
     QStringList m_refusedHolders;
     // Why the first of those refused was.

@@ -17,6 +17,7 @@
 
 #include "client/view/recordchanges_p.h"
 #include "client/view/serverreply_p.h"
+#include "client/view/storedrecord_p.h"
 #include "gui/itemicons.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
@@ -130,6 +131,7 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     const std::string& reply)
 {
     using Traits = KeyringViewTraits<Key>;
+    heardFromServer(majorErcode);
     if (minorOpcode != 1)
         return;
     const bool exchanged = majorErcode == 0 && minorErcode == 0;
@@ -146,6 +148,17 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (done || !asked)
         return;
+    if (keyGone(majorOpcode, request, majorErcode, minorErcode, reply))
+        return;
+    if (majorOpcode == Traits::UpdateOpcode && common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
+        // Nobody knows whether the server saved it: the key stays marked as changed until a
+        // read-back tells.
+        typename Traits::UpdateRequest update;
+        if (update.ParseFromString(request)) {
+            m_unknownKeys.push_back(Traits::key(update));
+            readBackWhenServerAnswers();
+        }
+    }
     QString why;
     if (majorOpcode == Traits::DeleteOpcode) {
         why = Traits::whyNotDeleted(majorErcode, minorErcode, reply);
@@ -158,6 +171,53 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     }
     // Carried out, but not as asked (another object's key): a reply this window cannot read.
     refuse(majorOpcode, asked->context, why.isEmpty() ? replyreason::reason(0, 0, nullptr) : why);
+}
+
+template <typename Key, typename Tree>
+bool KeyringViewTemplate<Key, Tree>::keyGone(common::Opcode majorOpcode, const std::string& request,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    using Traits = KeyringViewTraits<Key>;
+    if (majorOpcode == Traits::DeleteOpcode) {
+        typename Traits::DeleteRequest remove;
+        if (!Traits::deleteSaysGone(majorErcode, minorErcode, reply) || !remove.ParseFromString(request)
+            || Traits::objectId(remove) != m_objectId)
+            return false;
+        // What the user asked for is so: the key is gone.
+        emitSignal(Traits::keyDeleted, Traits::userId(remove));
+        return true;
+    }
+    typename Traits::UpdateRequest update;
+    if (majorOpcode != Traits::UpdateOpcode
+        || !replyreason::saysGone<typename Traits::UpdateReply>(majorErcode, minorErcode, reply)
+        || !update.ParseFromString(request) || Traits::objectId(Traits::key(update)) != m_objectId)
+        return false;
+    // The change is told as not saved, and the key it was made to goes.
+    emitSignal(Traits::keyDeleted, Traits::userId(Traits::deleteRequest(Traits::key(update))));
+    return false;
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::readBack()
+{
+    using Traits = KeyringViewTraits<Key>;
+    std::vector<Key> unknown;
+    unknown.swap(m_unknownKeys);
+    for (const Key& sent : unknown) {
+        QString why;
+        const std::optional<Key> stored = Traits::stored(sent, &why);
+        if (!stored) {
+            if (storedrecord::isGone(why)) {
+                emitSignal(Traits::keyDeleted, Traits::userId(Traits::deleteRequest(sent)));
+            } else {
+                m_unknownKeys.push_back(sent);
+                readBackWhenServerAnswers();
+            }
+            continue;
+        }
+        // The store holds the descriptor the save sent: the save was carried out.
+        if (Traits::descriptor(*stored).SerializeAsString() == Traits::descriptor(sent).SerializeAsString())
+            emitSignal(Traits::keyUpdated, sent);
+    }
 }
 
 template <typename Key, typename Tree>

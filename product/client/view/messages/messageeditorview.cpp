@@ -3,6 +3,7 @@
 #include "messageeditorview_p.h"
 #include "messagewindow_p.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/serverreply_p.h"
 
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
@@ -695,6 +696,16 @@ void MessageEditorView::saveMessage()
 
 bool MessageEditorView::save()
 {
+    if (recordDeleted())
+        return false;
+    // A save whose outcome is unknown is learnt first: saving again would store the text anew
+    // over what may be stored already, and tell nothing of the first.
+    if (readBackDue() && !readBackNow()) {
+        serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::outcomeUnknown());
+        return false;
+    }
+    if (recordDeleted())
+        return false;
     std::optional<std::string> body;
     if (m_editor->document()->isModified()) {
         body.emplace();

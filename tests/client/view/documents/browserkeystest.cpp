@@ -181,8 +181,12 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
             "You are not allowed to do this.", false},
         {"reply broken off after its header", [&] { m_server.setFault(Fault::CloseAfterReplyBytes, 80); },
             [](ModalDriver& driver) { driver.next().fill("nameLineEdit", "Projects").press("okButton"); },
-            [browser] { action(browser, "NewFolder")->trigger(); }, "The folder 'Projects' was not created.",
-            noReply, false},
+            // The request went out: the server may have created the folder.
+            [browser] { action(browser, "NewFolder")->trigger(); },
+            "The server may or may not have done what you asked.",
+            "Your request went out, but no reply came: the change may or may not have been made. The "
+            "window reads it back when the server next answers.",
+            false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

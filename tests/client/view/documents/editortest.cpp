@@ -651,7 +651,9 @@ void expectWarningOver(talvessa::test::ModalAnswer& answer, DocumentEditorView* 
 
 // A save counts only when the server says it did it: otherwise the edits and the modified mark
 // stay, and the editor says once, over itself, that the document was not saved. Closing with
-// Save then keeps the window open.
+// Save then keeps the window open. A save whose reply broke off may have been stored: the editor
+// says that nobody knows, and the next Save reads the document back first: the store holds the
+// text, so it is shown as saved and not stored a second time, and the window closes.
 TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
 {
     using talvessa::test::Fault;
@@ -662,6 +664,8 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         std::function<void()> refuse;
         bool storeSaved; // what the server did, which the editor cannot know for a lost reply
     };
+    const QString notSaved = QStringLiteral("The document 'Plan' was not saved.");
+    const QString unknown = QStringLiteral("The server may or may not have done what you asked.");
     const Case cases[] = {
         // Someone else's document: the store refuses, with return code 0.
         {"refused by the store",
@@ -673,7 +677,7 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
             false},
         {"error pair", [this] { m_server.scriptNext(53, ServerReply::error(15, 0)); }, false},
         {"reply without return code", [this] { m_server.scriptNext(53, ServerReply::ok()); }, false},
-        // The reply breaks off after its header: no reply reaches the windows at all.
+        // The reply breaks off after its header: the save went out, and its outcome is unknown.
         {"reply broken off", [this] { m_server.setFault(Fault::CloseAfterReplyBytes, 80); }, true},
     };
     const qelt::data::Document plan = m_store.document(m_planId);
@@ -690,26 +694,38 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         editorAction(editor, "Save")->trigger();
         m_server.clearFault();
         EXPECT_TRUE(driver.verify());
-        EXPECT_EQ(driver.texts(), QStringList {"The document 'Plan' was not saved."});
+        EXPECT_EQ(driver.texts(), QStringList {c.storeSaved ? unknown : notSaved});
         EXPECT_TRUE(editor->getEditor()->document()->isModified());
         EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan* [")));
         EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Unsaved words"));
+        const std::size_t revisions = m_store.revisions(m_planId).size();
 
-        c.refuse();
+        // The server answers again (the read-back of a save whose outcome is unknown with it).
         driver.next().press(QDialogButtonBox::Save);
-        expectWarningOver(driver.next(), editor);
+        if (!c.storeSaved) {
+            c.refuse();
+            expectWarningOver(driver.next(), editor);
+        }
         editor->close();
         m_server.clearFault();
         EXPECT_TRUE(driver.verify());
-        EXPECT_EQ(driver.texts().mid(1),
-            (QStringList {
-                "Do you want to save changes you made to Plan?", "The document 'Plan' was not saved."}));
+        const QStringList asked = c.storeSaved
+            ? QStringList {"Do you want to save changes you made to Plan?"}
+            : QStringList {"Do you want to save changes you made to Plan?", notSaved};
+        EXPECT_EQ(driver.texts().mid(1), asked);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(m_store.revisions(m_planId).size(), revisions);
+        EXPECT_EQ(
+            m_store.document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
+        if (c.storeSaved) {
+            // Learnt as saved, the text is not stored again and nothing keeps the window open.
+            EXPECT_TRUE(guard.isNull());
+            replace(plan);
+            continue;
+        }
         ASSERT_FALSE(guard.isNull());
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->getEditor()->document()->isModified());
-        EXPECT_EQ(
-            m_store.document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
 
         editor->getEditor()->document()->setModified(false);
         delete editor;

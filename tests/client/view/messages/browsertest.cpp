@@ -678,7 +678,8 @@ TEST_F(BrowserTest, ABrowserTakesOnlyTheRepliesToItsOwnRequests)
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 2u);
     EXPECT_EQ(driver.seen()[0].window, browser);
-    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The permissions of the message were not saved."));
+    // The update went out and its reply broke off: the server may have saved the permissions.
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server may or may not have done what you asked."));
     EXPECT_EQ(driver.seen()[1].window, editor);
 }
 

@@ -80,7 +80,14 @@ struct FailingAction
     Refusal refusal;
     // The box opens over that dialog (a search) instead of over the window.
     bool overDialog;
+    // A read, which changes nothing whatever becomes of it.
+    bool reads = false;
 };
+
+const QString OutcomeUnknownText = QStringLiteral("The server may or may not have done what you asked.");
+const QString OutcomeUnknownReason = QStringLiteral(
+    "Your request went out, but no reply came: the change may or may not have been made. The window "
+    "reads it back when the server next answers.");
 
 struct Case
 {
@@ -276,7 +283,8 @@ const FailingAction failingActions[] = {
         trigger("EditUserGroup"), "The group 'Friends' was not changed.", Refusal::Diagnostic, false},
     {"Search", op::SelectDocument, fromConsole("DocumentBrowser"),
         [](ModalDriver& d) { d.next().press("Search").press("Close"); }, 1,
-        trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true},
+        trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true,
+        true},
     {"RenameDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },
         [](ModalDriver& d) { d.next().fill(QString(), "Memo").press(QDialogButtonBox::Ok); }, 1,
         trigger("RenameItem"), "The document 'Notes' was not changed.", Refusal::Diagnostic, false},
@@ -374,7 +382,9 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
             if (frame.header[MajorOpcodeField] == opcode)
                 frame.cutAfter = 0;
         });
-        reason = QStringLiteral("No reply was received from the server.");
+        // The request went out: a write may or may not have been carried out, and is told so;
+        // a read that got no reply is just that.
+        reason = a.reads ? QStringLiteral("No reply was received from the server.") : OutcomeUnknownReason;
     } else if (a.refusal == Refusal::Diagnostic) {
         m_server.refuseNext(a.opcode, NotPermitted);
         reason = QStringLiteral("You are not allowed to do this.");
@@ -400,7 +410,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         EXPECT_EQ(driver.seen()[0].window, window);
     }
     EXPECT_EQ(box.className, QStringLiteral("QMessageBox"));
-    EXPECT_EQ(box.text, a.told);
+    EXPECT_EQ(box.text, refused || a.reads ? a.told : OutcomeUnknownText);
     EXPECT_EQ(box.informativeText, reason);
     // A box over a dialog (the search, the wizard) went with the dialog, which was closed after it.
     if (!a.overDialog) {
@@ -411,7 +421,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         sent += request.majorOpcode == a.opcode ? 1 : 0;
     EXPECT_EQ(sent, 1);
     // A refused write changed nothing; one without a reply the server may have carried out, which
-    // is why the user is told that no reply came rather than that it was not done.
+    // is why the user is told that nobody knows rather than that it was not done.
     if (refused) {
         EXPECT_EQ(store().folderNamed("Projects"), 0);
         EXPECT_EQ(store().documentNamed("Plan") != 0, std::string(a.name).rfind("Editor", 0) == 0);
