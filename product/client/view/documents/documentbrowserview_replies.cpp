@@ -101,6 +101,12 @@ QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, bool 
     return replyreason::reason(majorErcode, minorErcode, parsed ? &reply.sql_diag_rec() : nullptr, action);
 }
 
+// Whether a refusal says that the store no longer holds the record the request named.
+template <typename Reply> bool goneFromStore(common::Ercode majorErcode, bool parsed, const Reply& reply)
+{
+    return majorErcode == 0 && parsed && replyreason::saysGone(reply.sql_diag_rec());
+}
+
 } // namespace
 
 // Listing handlers.
@@ -331,6 +337,9 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
         }
         return;
     }
+    // Another session deleted the folder: its row goes from every browser.
+    if (goneFromStore(majorErcode, parsed, updated))
+        emit removeFolderItem(folder.folder_id());
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(asked,
             tr("FolderAlreadyExists")
@@ -408,6 +417,9 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
             moveDocumentHandler(request);
         return;
     }
+    // Another session deleted the document: its row goes from every browser.
+    if (goneFromStore(majorErcode, parsed, updated))
+        emit removeDocumentItem(document.document_id());
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(asked,
             tr("DocumentAlreadyExists")
@@ -470,6 +482,11 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         emit removeFolderItem(remove.folder_id());
         return;
     }
+    // Another session deleted it first: what the user asked for is so.
+    if (goneFromStore(majorErcode, parsed, removed)) {
+        emit removeFolderItem(remove.folder_id());
+        return;
+    }
     const QString name = askedName(asked, shown(remove.folder_name()));
     if (parsed && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
         tellRefusal(asked, tr("CannotDeleteNonEmptyFolder"), name);
@@ -491,6 +508,11 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
     const bool parsed = removed.ParseFromString(reply);
     if (parsed && replyreason::carriedOut(majorErcode, minorErcode, removed)
         && carriesId(remove.has_document_id(), remove.document_id())) {
+        emit removeDocumentItem(remove.document_id());
+        return;
+    }
+    // Another session deleted it first: what the user asked for is so.
+    if (goneFromStore(majorErcode, parsed, removed)) {
         emit removeDocumentItem(remove.document_id());
         return;
     }

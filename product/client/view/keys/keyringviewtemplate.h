@@ -120,6 +120,9 @@ private:
     bool keyGone(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
         common::Ercode minorErcode, const std::string& reply);
 
+    // Takes the row of the holder's key away, as its delete does, from the event loop.
+    void dropKeyLater(int userId);
+
     // The keys whose save went out and got no reply, as they were sent.
     std::vector<Key> m_unknownKeys;
     // The holders of the keys whose change the server refused, and what was refused.

@@ -184,7 +184,7 @@ bool KeyringViewTemplate<Key, Tree>::keyGone(common::Opcode majorOpcode, const s
             || Traits::objectId(remove) != m_objectId)
             return false;
         // What the user asked for is so: the key is gone.
-        emitSignal(Traits::keyDeleted, Traits::userId(remove));
+        dropKeyLater(Traits::userId(remove));
         return true;
     }
     typename Traits::UpdateRequest update;
@@ -193,8 +193,16 @@ bool KeyringViewTemplate<Key, Tree>::keyGone(common::Opcode majorOpcode, const s
         || !update.ParseFromString(request) || Traits::objectId(Traits::key(update)) != m_objectId)
         return false;
     // The change is told as not saved, and the key it was made to goes.
-    emitSignal(Traits::keyDeleted, Traits::userId(Traits::deleteRequest(Traits::key(update))));
+    dropKeyLater(Traits::userId(Traits::deleteRequest(Traits::key(update))));
     return false;
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dropKeyLater(int userId)
+{
+    // Once the calls on the stack (a save of every key walking the rows) have returned.
+    QMetaObject::invokeMethod(
+        this, [this, userId] { emitSignal(KeyringViewTraits<Key>::keyDeleted, userId); },
+        Qt::QueuedConnection);
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::readBack()
@@ -207,7 +215,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::read
         const std::optional<Key> stored = Traits::stored(sent, &why);
         if (!stored) {
             if (storedrecord::isGone(why)) {
-                emitSignal(Traits::keyDeleted, Traits::userId(Traits::deleteRequest(sent)));
+                dropKeyLater(Traits::userId(Traits::deleteRequest(sent)));
             } else {
                 m_unknownKeys.push_back(sent);
                 readBackWhenServerAnswers();
@@ -358,6 +366,9 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     QString why;
     const std::optional<Key> current = Traits::stored(edited, &why);
     if (!current) {
+        // Another session deleted the key: its row goes, as after a delete in this window.
+        if (storedrecord::isGone(why))
+            dropKeyLater(Traits::userId(Traits::deleteRequest(edited)));
         refuse(Traits::UpdateOpcode, holderOf(edited), why);
         return false;
     }

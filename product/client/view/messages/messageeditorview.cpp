@@ -777,8 +777,10 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
             || discardAfterSessionEnded(m_messageDeleted || recordDeleted()));
         return;
     }
-    // A deleted message has no recipients left to lend its documents to.
+    // A deleted message has no recipients left to lend its documents to, and takes no save.
     const bool deleted = m_messageDeleted || recordDeleted();
+    if (deleted)
+        m_saveAction->setEnabled(false);
     if (!deleted)
         verifyDocumentKeys(1);
     if (!m_editor->document()->isModified()) {
