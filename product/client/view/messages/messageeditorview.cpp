@@ -700,12 +700,16 @@ bool MessageEditorView::save()
         return false;
     // A save whose outcome is unknown is learnt first: saving again would store the text anew
     // over what may be stored already, and tell nothing of the first.
-    if (readBackDue() && !readBackNow()) {
+    const bool learnt = readBackDue();
+    if (learnt && !readBackNow()) {
         serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::outcomeUnknown());
         return false;
     }
     if (recordDeleted())
         return false;
+    // The save that went without a reply stored the text: nothing is left to send.
+    if (learnt && !m_editor->document()->isModified())
+        return true;
     std::optional<std::string> body;
     if (m_editor->document()->isModified()) {
         body.emplace();

@@ -20,6 +20,7 @@
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
+#include "support/server/replygate.h"
 #include "support/records/messages.h"
 #include "support/waituntil.h"
 
@@ -57,7 +58,10 @@ constexpr int EveryPermission = 0xFFFF;
 // The field of the reply header that names the operation.
 constexpr std::size_t MajorOpcodeField = 5;
 
-enum class Failure { Refused, NoReply };
+// The server refuses the write; or reads it and closes the connection without a word; or carries
+// it out and holds its reply until the user has given up waiting (Cancel in the waiting dialog),
+// then releases it to a client that no longer listens.
+enum class Failure { Refused, NoReply, Held };
 
 // How the server refuses the write: by the diagnostic of its reply (return code 0 and an SQLSTATE),
 // or, for a write whose reply has no message, by its error pair.
@@ -82,6 +86,10 @@ struct FailingAction
     bool overDialog;
     // A read, which changes nothing whatever becomes of it.
     bool reads = false;
+    // Checks, once a held reply was given up and released, what the window shows after.
+    std::function<void(FailingActionTest&, QWidget*)> afterHeld = nullptr;
+    // The box's text begins with told: it names a copy by the time it was made.
+    bool toldBeginsWith = false;
 };
 
 const QString OutcomeUnknownText = QStringLiteral("The server may or may not have done what you asked.");
@@ -102,6 +110,7 @@ public:
     using ScenarioFixture::clickTool;
 
     QWidget* theConsole() const { return console(); }
+    TestServer& server() { return m_server; }
 
     // A console action that opens a browser; the document browser with its home folder listed.
     QWidget* openFromConsole(const char* name)
@@ -130,6 +139,19 @@ public:
             return nullptr;
         QListWidget* pane = browser->mainPane();
         QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(notes).center());
+        return browser;
+    }
+
+    // The document browser with the user's folder "Reports" clicked in his home folder.
+    QWidget* openReports()
+    {
+        store().addFolder(m_user.user_folder_id(), "Reports");
+        auto* browser = static_cast<DocumentBrowserView*>(openFromConsole("DocumentBrowser"));
+        QListWidgetItem* reports = browser ? item(browser->mainPane(), QStringLiteral("Reports")) : nullptr;
+        if (!reports)
+            return nullptr;
+        QListWidget* pane = browser->mainPane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(reports).center());
         return browser;
     }
 
@@ -263,6 +285,23 @@ std::function<QWidget*(FailingActionTest&)> fromConsole(const char* name)
     return [name](FailingActionTest& t) { return t.openFromConsole(name); };
 }
 
+// An editor whose save was carried out while its reply was held: its next Save reads the record
+// back first, finds what the user wrote stored, shows it as saved and sends no second write.
+void learnsTheHeldSave(FailingActionTest& t, QWidget* window, int writeOpcode)
+{
+    auto* editor = window->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->document()->isModified());
+    t.server().clearRequests();
+    ModalDriver driver;
+    FailingActionTest::clickTool(window, "Save");
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(driver.seen().empty()) << driver.texts().join(" | ").toStdString();
+    EXPECT_FALSE(editor->document()->isModified());
+    for (const ServerRequest& request : t.server().requests())
+        EXPECT_NE(request.majorOpcode, writeOpcode);
+}
+
 std::function<void(ModalDriver&)> pressOk()
 {
     return [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); };
@@ -288,12 +327,29 @@ const FailingAction failingActions[] = {
     {"RenameDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },
         [](ModalDriver& d) { d.next().fill(QString(), "Memo").press(QDialogButtonBox::Ok); }, 1,
         trigger("RenameItem"), "The document 'Notes' was not changed.", Refusal::Diagnostic, false},
+    {"RenameFolder", op::UpdateFolder, [](FailingActionTest& t) { return t.openReports(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Archive").press(QDialogButtonBox::Ok); }, 1,
+        trigger("RenameItem"), "The folder 'Reports' was not changed.", Refusal::Diagnostic, false},
+    {"DescribeFolder", op::UpdateFolder, [](FailingActionTest& t) { return t.openReports(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Quarterly").press(QDialogButtonBox::Ok); }, 1,
+        trigger("RedescribeItem"), "The folder 'Reports' was not changed.", Refusal::Diagnostic, false},
+    {"DescribeDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Minutes").press(QDialogButtonBox::Ok); }, 1,
+        trigger("RedescribeItem"), "The document 'Notes' was not changed.", Refusal::Diagnostic, false},
+    // The copy of a document pasted into the folder it is in.
+    {"PasteDocument", op::InsertDocument, [](FailingActionTest& t) { return t.openNotes(); }, nullptr, 0,
+        [](FailingActionTest&, QWidget* window) {
+            FailingActionTest::action(window, "CopyItem")->trigger();
+            FailingActionTest::action(window, "PasteItem")->trigger();
+        },
+        "The document 'Notes - Copy (", Refusal::Diagnostic, false, false, nullptr, true},
     {"DeleteDocument", op::DeleteDocument, [](FailingActionTest& t) { return t.openNotes(); }, pressOk(), 1,
         trigger("DeleteItem"), "The document 'Notes' was not deleted.", Refusal::Diagnostic, false},
     // Save in the document editor.
     {"EditorSave", op::UpdateDocument, [](FailingActionTest& t) { return t.openModifiedPlan(); }, nullptr, 0,
         [](FailingActionTest&, QWidget* window) { FailingActionTest::clickTool(window, "Save"); },
-        "The document 'Plan' was not saved.", Refusal::Diagnostic, false},
+        "The document 'Plan' was not saved.", Refusal::Diagnostic, false, false,
+        [](FailingActionTest& t, QWidget* window) { learnsTheHeldSave(t, window, op::UpdateDocument); }},
     // A web page added to the document; its insert has no reply message.
     {"EditorAddUrl", op::InsertDocumentWebpage, [](FailingActionTest& t) { return t.openModifiedPlan(); },
         nullptr, 0,
@@ -304,7 +360,8 @@ const FailingAction failingActions[] = {
         "The URL https://example.com/plan was not added to the document 'Plan'.", Refusal::ErrorPair, false},
     {"MessageEditorSave", op::UpdateMessage, [](FailingActionTest& t) { return t.openPlans(true); }, nullptr,
         0, [](FailingActionTest&, QWidget* window) { FailingActionTest::clickTool(window, "Save"); },
-        "The message was not saved.", Refusal::Diagnostic, false},
+        "The message was not saved.", Refusal::Diagnostic, false, false,
+        [](FailingActionTest& t, QWidget* window) { learnsTheHeldSave(t, window, op::UpdateMessage); }},
     {"MessageEditorDiscard", op::DeleteMessage, [](FailingActionTest& t) { return t.openPlans(false); },
         pressOk(), 1,
         [](FailingActionTest&, QWidget* window) { FailingActionTest::clickButton(window, "Discard"); },
@@ -340,22 +397,34 @@ const FailingAction failingActions[] = {
         Refusal::Diagnostic, true},
 };
 
+const char* failureName(Failure failure)
+{
+    switch (failure) {
+    case Failure::Refused:
+        return "Refused";
+    case Failure::NoReply:
+        return "WithoutReply";
+    case Failure::Held:
+        return "ReplyHeld";
+    }
+    return "";
+}
+
 std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
-    return std::string(info.param.action.name)
-        + (info.param.failure == Failure::Refused ? "Refused" : "WithoutReply");
+    return std::string(info.param.action.name) + failureName(info.param.failure);
 }
 
 void PrintTo(const Case& c, std::ostream* os)
 {
-    *os << c.action.name << (c.failure == Failure::Refused ? " refused" : " without reply");
+    *os << c.action.name << " " << failureName(c.failure);
 }
 
 std::vector<Case> cases()
 {
     std::vector<Case> all;
     for (const FailingAction& action : failingActions) {
-        for (const Failure failure : {Failure::Refused, Failure::NoReply})
+        for (const Failure failure : {Failure::Refused, Failure::NoReply, Failure::Held})
             all.push_back({action, failure});
     }
     return all;
@@ -374,8 +443,17 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     ASSERT_NE(window, nullptr);
     activate(window);
 
+    const bool held = GetParam().failure == Failure::Held;
+    const auto gate = std::make_shared<ReplyGate>();
     QString reason;
-    if (!refused) {
+    if (held) {
+        const int opcode = a.opcode;
+        m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == opcode)
+                gate->hold();
+        });
+        reason = a.reads ? QStringLiteral("No reply was received from the server.") : OutcomeUnknownReason;
+    } else if (!refused) {
         // The server reads the request and closes the connection without a word.
         const int opcode = a.opcode;
         m_server.setFrameHook([opcode](ReplyFrame& frame) {
@@ -397,20 +475,33 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     ModalDriver driver;
     if (a.answerFirst)
         a.answerFirst(driver);
+    // The user gives up waiting for the held reply.
+    if (held)
+        driver.next().press(QStringLiteral("Cancel"));
     driver.next().press(QDialogButtonBox::Ok);
     a.act(*this, window);
     waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    // The reply goes out once nobody listens for it.
+    gate->open();
     m_server.setFrameHook({});
 
     EXPECT_TRUE(driver.verify());
-    ASSERT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst + 1))
+    const int waited = held ? 1 : 0;
+    ASSERT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst + waited + 1))
         << driver.texts().join(" | ").toStdString();
-    const SeenDialog& box = driver.seen()[a.dialogsFirst];
+    if (held) {
+        EXPECT_EQ(driver.seen()[a.dialogsFirst].className, QStringLiteral("ExchangeProgressDialog"));
+    }
+    const SeenDialog& box = driver.seen()[a.dialogsFirst + waited];
     if (a.dialogsFirst > 0) {
         EXPECT_EQ(driver.seen()[0].window, window);
     }
     EXPECT_EQ(box.className, QStringLiteral("QMessageBox"));
-    EXPECT_EQ(box.text, refused || a.reads ? a.told : OutcomeUnknownText);
+    const QString told = refused || a.reads ? a.told : OutcomeUnknownText;
+    if (a.toldBeginsWith && refused)
+        EXPECT_TRUE(box.text.startsWith(told)) << box.text.toStdString();
+    else
+        EXPECT_EQ(box.text, told);
     EXPECT_EQ(box.informativeText, reason);
     // A box over a dialog (the search, the wizard) went with the dialog, which was closed after it.
     if (!a.overDialog) {
@@ -420,6 +511,10 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     for (const ServerRequest& request : m_server.requests())
         sent += request.majorOpcode == a.opcode ? 1 : 0;
     EXPECT_EQ(sent, 1);
+    // What the window shows after: a write the server carried out while its reply was held is
+    // learnt once the server answers again, and not made a second time.
+    if (held && a.afterHeld)
+        a.afterHeld(*this, window);
     // A refused write changed nothing; one without a reply the server may have carried out, which
     // is why the user is told that nobody knows rather than that it was not done.
     if (refused) {
