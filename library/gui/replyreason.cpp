@@ -49,7 +49,9 @@ QString replyTooLarge()
 
 bool isOutcomeUnknown(const QString& reason)
 {
-    return !reason.isEmpty() && reason == outcomeUnknown();
+    return !reason.isEmpty()
+        && (reason == outcomeUnknown()
+            || reason == shared(QT_TRANSLATE_NOOP("Linguist", "ReplyTooLargeOutcomeUnknownReason")));
 }
 
 bool saysGone(const qelt::data::SQLDiagRec& diagnostic)
@@ -65,8 +67,11 @@ QString notFound()
 QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
     const qelt::data::SQLDiagRec* diagnostic, Action action)
 {
+    // A reply too large to be read leaves a write's outcome as unknown as no reply does.
     if (majorErcode == common::noreply::Major && minorErcode == common::noreply::TooLarge)
-        return replyTooLarge();
+        return action == Action::Read
+            ? replyTooLarge()
+            : shared(QT_TRANSLATE_NOOP("Linguist", "ReplyTooLargeOutcomeUnknownReason"));
     // A read that went out and got no reply changed nothing: that no reply came is all there is
     // to say. A write may have been carried out.
     if (majorErcode == common::noreply::Major && minorErcode == common::noreply::Unknown)

@@ -96,8 +96,9 @@ QString noReply();
 QString outcomeUnknown();
 // That the server's reply was refused for its size.
 QString replyTooLarge();
-// Whether a reason is outcomeUnknown(): the box that tells it does not say that the request was
-// not carried out (serverreply::ShowRefusal).
+// Whether a reason says that a write's outcome is unknown (no reply, or one too large to read):
+// the box that tells it does not say that the request was not carried out
+// (serverreply::ShowRefusal).
 bool isOutcomeUnknown(const QString& reason);
 
 // What became of a write, as the windows act on it: carried out, refused (or never sent), or

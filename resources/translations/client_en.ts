@@ -768,6 +768,10 @@
         <translation>The server's reply was too large.</translation>
     </message>
     <message>
+        <source>ReplyTooLargeOutcomeUnknownReason</source>
+        <translation>The server's reply was too large: the change may or may not have been made. The window reads it back when the server next answers.</translation>
+    </message>
+    <message>
         <source>ListingNotReadPane</source>
         <translation>This could not be read from the server: %1</translation>
     </message>

@@ -12,6 +12,7 @@
 #include "gui/editor/textreader.h"
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 
 #include "deletemessagefolderreply3.pb.h"
 #include "deletemessagefolderrequest3.pb.h"
@@ -273,6 +274,7 @@ bool MessageBrowserView::readMessageListing(
         tellListingFailed(why);
         return false;
     }
+    panenotice::clear(m_mainPane);
     return true;
 }
 

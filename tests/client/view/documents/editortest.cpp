@@ -663,6 +663,7 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         const char* name;
         std::function<void()> refuse;
         bool storeSaved; // what the server did, which the editor cannot know for a lost reply
+        bool tooLarge = false;
     };
     const QString notSaved = QStringLiteral("The document 'Plan' was not saved.");
     const QString unknown = QStringLiteral("The server may or may not have done what you asked.");
@@ -679,6 +680,8 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         {"reply without return code", [this] { m_server.scriptNext(53, ServerReply::ok()); }, false},
         // The reply breaks off after its header: the save went out, and its outcome is unknown.
         {"reply broken off", [this] { m_server.setFault(Fault::CloseAfterReplyBytes, 80); }, true},
+        // A reply announcing 100 MiB is refused at once, for its size: the outcome is as unknown.
+        {"reply too large", [this] { m_server.setFault(Fault::HugeCodeLength, 100 << 20); }, true, true},
     };
     const qelt::data::Document plan = m_store.document(m_planId);
     for (const Case& c : cases) {
@@ -695,6 +698,11 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         m_server.clearFault();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(), QStringList {c.storeSaved ? unknown : notSaved});
+        if (c.tooLarge) {
+            EXPECT_EQ(driver.seen().back().informativeText,
+                QStringLiteral("The server's reply was too large: the change may or may not have been made. "
+                               "The window reads it back when the server next answers."));
+        }
         EXPECT_TRUE(editor->getEditor()->document()->isModified());
         EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan* [")));
         EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Unsaved words"));

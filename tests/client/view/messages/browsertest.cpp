@@ -6,6 +6,7 @@
 
 #include "gui/settings.h"
 #include "gui/editor/textreader.h"
+#include "gui/window/panenotice.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
@@ -465,7 +466,8 @@ TEST_F(BrowserTest, AMarkReadTheServerDidNotDoLeavesTheMessageUnread)
     }
 }
 
-// Folders or messages the browser cannot read are said in its status bar, with the reason.
+// Folders or messages the browser cannot read are said in its status bar, with the reason, and in
+// its pane, which does not look like an empty folder.
 TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
 {
     using talvessa::test::ServerReply;
@@ -482,6 +484,10 @@ TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
             ASSERT_NE(browser, nullptr);
             EXPECT_EQ(browser->statusBar()->currentMessage(),
                 QStringLiteral("The messages could not be read from the server. ")
+                    + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
+                                   : QStringLiteral("The server's reply could not be read.")));
+            EXPECT_EQ(panenotice::text(browser->findChild<MessageBrowserMainPaneTreeWidget*>()),
+                QStringLiteral("This could not be read from the server: ")
                     + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
                                    : QStringLiteral("The server's reply could not be read.")));
             delete browser;
