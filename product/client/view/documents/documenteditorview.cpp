@@ -635,10 +635,7 @@ void DocumentEditorView::readBack()
     QString why;
     const std::optional<qelt::data::Document> stored = storedrecord::document(m_document.document_id(), &why);
     if (!stored) {
-        if (storedrecord::isGone(why))
-            closeDeletedLater();
-        else
-            readBackWhenServerAnswers();
+        storedrecord::readBackMissed(*this, why);
         return;
     }
     m_document = *stored;

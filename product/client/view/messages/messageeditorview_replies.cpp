@@ -111,10 +111,7 @@ void MessageEditorView::readBack()
     QString why;
     std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &why);
     if (!stored) {
-        if (storedrecord::isGone(why))
-            closeDeletedLater();
-        else
-            readBackWhenServerAnswers();
+        storedrecord::readBackMissed(*this, why);
         return;
     }
     QTextDocument* document = m_editor->document();

@@ -88,6 +88,7 @@ public:
     using ScenarioFixture::clickTool;
     using ScenarioFixture::m_other;
     using ScenarioFixture::store;
+    using ScenarioFixture::typeInto;
 
     // The editor of the user's document "Memo2", with a change typed into it.
     QWidget* openMemo()
@@ -104,7 +105,7 @@ public:
             = request<DocumentEditorView>(op::SelectDocument, -35, select.SerializeAsString());
         if (editors.size() != 1)
             return nullptr;
-        type(editors.first(), editors.first()->getEditor());
+        typeInto(editors.first(), editors.first()->getEditor());
         return editors.first();
     }
 
@@ -118,52 +119,13 @@ public:
             op::OpenMessageEditor, 1, openRequest(*store().message(m_recordId)));
         if (editors.size() != 1)
             return nullptr;
-        type(editors.first(), editors.first()->getEditor());
+        typeInto(editors.first(), editors.first()->getEditor());
         return editors.first();
     }
 
     // The keyring of the user's document "Budget" or folder "Shared", the key lent to the other
     // user current, its Active box switched over.
-    QWidget* openKeyring(bool document)
-    {
-        QList<AbstractMainWindow*> opened;
-        if (document) {
-            m_recordId = store().addDocument(m_user.user_folder_id(), "Budget");
-            qelt::data::DocumentKey key;
-            *key.mutable_document_key_document() = store().document(m_recordId);
-            *key.mutable_document_key_user() = m_other;
-            *key.mutable_document_key_security_descriptor() = openDescriptor(EveryPermission);
-            store().addDocumentKey(key);
-            qelt::data::SelectDocumentKeyRequest select;
-            select.set_document_key_document_id(m_recordId);
-            select.set_document_key_document_name("Budget");
-            for (DocumentKeyringView* view :
-                request<DocumentKeyringView>(op::SelectDocumentKey, -34, select.SerializeAsString()))
-                opened << view;
-        } else {
-            m_recordId = store().addFolder(m_user.user_folder_id(), "Shared");
-            qelt::data::FolderKey key;
-            *key.mutable_folder_key_folder() = store().folder(m_recordId);
-            *key.mutable_folder_key_user() = m_other;
-            *key.mutable_folder_key_security_descriptor() = openDescriptor(EveryPermission);
-            store().addFolderKey(key);
-            qelt::data::SelectFolderKeyRequest select;
-            select.set_folder_key_folder_id(m_recordId);
-            select.set_folder_key_folder_name("Shared");
-            for (FolderKeyringView* view :
-                request<FolderKeyringView>(op::SelectFolderKey, -37, select.SerializeAsString()))
-                opened << view;
-        }
-        if (opened.size() != 1)
-            return nullptr;
-        auto* keys = opened.first()->findChild<QTreeWidget*>();
-        if (!keys || keys->topLevelItemCount() != 1)
-            return nullptr;
-        QTreeWidgetItem* key = keys->topLevelItem(0);
-        keys->setCurrentItem(key);
-        key->setCheckState(1, key->checkState(1) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        return opened.first();
-    }
+    QWidget* openKeyring(bool document) { return ScenarioFixture::openKeyring(document, true, &m_recordId); }
 
     // The document browser with the user's document "Notes" selected in his home folder.
     QWidget* openNotes()
@@ -183,15 +145,6 @@ public:
             return nullptr;
         QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(notes).center());
         return browser;
-    }
-
-    // Types into an editor as the user does.
-    static void type(QWidget* window, QTextEdit* editor)
-    {
-        activate(window);
-        editor->setFocus();
-        editor->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(editor, QStringLiteral("Risks "));
     }
 
     // Whether the window still lists its record's row.

@@ -108,6 +108,8 @@ class FailingActionTest : public ScenarioFixture, public ::testing::WithParamInt
 public:
     using ScenarioFixture::action;
     using ScenarioFixture::clickTool;
+    using ScenarioFixture::openKeyring;
+    using ScenarioFixture::typeInto;
 
     QWidget* theConsole() const { return console(); }
     TestServer& server() { return m_server; }
@@ -171,7 +173,7 @@ public:
         }());
         if (editors.size() != 1)
             return nullptr;
-        type(editors.first(), editors.first()->getEditor());
+        typeInto(editors.first(), editors.first()->getEditor());
         return editors.first();
     }
 
@@ -185,7 +187,7 @@ public:
         if (editors.size() != 1)
             return nullptr;
         if (modified)
-            type(editors.first(), editors.first()->getEditor());
+            typeInto(editors.first(), editors.first()->getEditor());
         return editors.first();
     }
 
@@ -211,59 +213,6 @@ public:
         QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
             QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
         return browsers.first();
-    }
-
-    // The keyring of the user's document "Budget" or folder "Shared", with the key lent to the
-    // other user current; its Active box switched over when asked.
-    QWidget* openKeyring(bool document, bool modified)
-    {
-        QList<AbstractMainWindow*> opened;
-        if (document) {
-            const int id = store().addDocument(m_user.user_folder_id(), "Budget");
-            qelt::data::DocumentKey key;
-            *key.mutable_document_key_document() = store().document(id);
-            *key.mutable_document_key_user() = m_other;
-            *key.mutable_document_key_security_descriptor() = openDescriptor(EveryPermission);
-            store().addDocumentKey(key);
-            qelt::data::SelectDocumentKeyRequest select;
-            select.set_document_key_document_id(id);
-            select.set_document_key_document_name("Budget");
-            for (DocumentKeyringView* view :
-                request<DocumentKeyringView>(op::SelectDocumentKey, -34, select.SerializeAsString()))
-                opened << view;
-        } else {
-            const int id = store().addFolder(m_user.user_folder_id(), "Shared");
-            qelt::data::FolderKey key;
-            *key.mutable_folder_key_folder() = store().folder(id);
-            *key.mutable_folder_key_user() = m_other;
-            *key.mutable_folder_key_security_descriptor() = openDescriptor(EveryPermission);
-            store().addFolderKey(key);
-            qelt::data::SelectFolderKeyRequest select;
-            select.set_folder_key_folder_id(id);
-            select.set_folder_key_folder_name("Shared");
-            for (FolderKeyringView* view :
-                request<FolderKeyringView>(op::SelectFolderKey, -37, select.SerializeAsString()))
-                opened << view;
-        }
-        if (opened.size() != 1)
-            return nullptr;
-        auto* keys = opened.first()->findChild<QTreeWidget*>();
-        if (!keys || keys->topLevelItemCount() == 0)
-            return nullptr;
-        QTreeWidgetItem* key = keys->topLevelItem(0);
-        keys->setCurrentItem(key);
-        if (modified)
-            key->setCheckState(1, key->checkState(1) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        return opened.first();
-    }
-
-    // Types into an editor as the user does.
-    static void type(QWidget* window, QTextEdit* editor)
-    {
-        activate(window);
-        editor->setFocus();
-        editor->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(editor, QStringLiteral("Risks "));
     }
 
     static void clickButton(QWidget* window, const char* name)

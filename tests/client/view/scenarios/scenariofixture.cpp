@@ -1,10 +1,22 @@
 #include "scenariofixture.h"
 
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/folderkeyringview.h"
 #include "gui/window/abstractmainwindow.h"
+
+#include "support/records/securitydescriptors.h"
+
+#include "documentkey3.pb.h"
+#include "folderkey3.pb.h"
+#include "opcode.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QToolBar>
 
 namespace talvessa::test {
@@ -96,6 +108,60 @@ QListWidgetItem* ScenarioFixture::item(const QListWidget* list, const QString& t
 {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, int* objectId)
+{
+    constexpr int EveryPermission = 0xFFFF;
+    QList<AbstractMainWindow*> opened;
+    int id = 0;
+    if (document) {
+        id = store().addDocument(m_user.user_folder_id(), "Budget");
+        qelt::data::DocumentKey key;
+        *key.mutable_document_key_document() = store().document(id);
+        *key.mutable_document_key_user() = m_other;
+        *key.mutable_document_key_security_descriptor() = openDescriptor(EveryPermission);
+        store().addDocumentKey(key);
+        qelt::data::SelectDocumentKeyRequest select;
+        select.set_document_key_document_id(id);
+        select.set_document_key_document_name("Budget");
+        for (DocumentKeyringView* view :
+            request<DocumentKeyringView>(common::opcode::SelectDocumentKey, -34, select.SerializeAsString()))
+            opened << view;
+    } else {
+        id = store().addFolder(m_user.user_folder_id(), "Shared");
+        qelt::data::FolderKey key;
+        *key.mutable_folder_key_folder() = store().folder(id);
+        *key.mutable_folder_key_user() = m_other;
+        *key.mutable_folder_key_security_descriptor() = openDescriptor(EveryPermission);
+        store().addFolderKey(key);
+        qelt::data::SelectFolderKeyRequest select;
+        select.set_folder_key_folder_id(id);
+        select.set_folder_key_folder_name("Shared");
+        for (FolderKeyringView* view :
+            request<FolderKeyringView>(common::opcode::SelectFolderKey, -37, select.SerializeAsString()))
+            opened << view;
+    }
+    if (objectId)
+        *objectId = id;
+    if (opened.size() != 1)
+        return nullptr;
+    auto* keys = opened.first()->findChild<QTreeWidget*>();
+    if (!keys || keys->topLevelItemCount() == 0)
+        return nullptr;
+    QTreeWidgetItem* key = keys->topLevelItem(0);
+    keys->setCurrentItem(key);
+    if (modified)
+        key->setCheckState(1, key->checkState(1) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    return opened.first();
+}
+
+void ScenarioFixture::typeInto(QWidget* window, QTextEdit* editor)
+{
+    activate(window);
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(editor, QStringLiteral("Risks "));
 }
 
 } // namespace talvessa::test

@@ -11,6 +11,8 @@
 class QAction;
 class QListWidget;
 class QListWidgetItem;
+class QTextEdit;
+class AbstractMainWindow;
 
 namespace talvessa::test {
 
@@ -43,6 +45,11 @@ protected:
     // Clicks the tool button of the window's action, as the user does.
     static void clickTool(QWidget* window, const char* name);
     static QStringList texts(const QListWidget* list);
+    // The keyring of the user's document "Budget" or folder "Shared" (whose id goes to objectId),
+    // with the key lent to the other user current; its Active box switched over when asked.
+    AbstractMainWindow* openKeyring(bool document, bool modified, int* objectId = nullptr);
+    // Types "Risks " at the start of an editor, as the user does.
+    static void typeInto(QWidget* window, QTextEdit* editor);
     static QListWidgetItem* item(const QListWidget* list, const QString& text);
 
     qelt::data::User m_other;
