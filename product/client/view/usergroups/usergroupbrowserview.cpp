@@ -19,6 +19,7 @@
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include "deleteusergroupreply3.pb.h"
@@ -326,8 +327,12 @@ bool UserGroupBrowserView::listMembers(const qelt::data::UserGroup& userGroup, q
 {
     QString failure;
     members = usergroupbrowserview::GetGroupUsers(userGroup, &failure);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        panenotice::clear(m_mainPane);
         return true;
+    }
+    // The pane says that the members could not be read, rather than look like an empty group.
+    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(failure));
     tellFailure(tr("UserGroupMembersNotListed").arg(utils::ShownText(userGroup.user_group_name())), failure);
     return false;
 }
