@@ -88,7 +88,7 @@ qelt::data::DocumentKey storedKey(const talvessa::test::Store& store, int docume
 // that instant already, while another session has stored a later one.
 TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTheKeysClock)
 {
-    const int year = QDate::currentDate().year() + 1;
+    const int year = keystest::keyToday().year() + 1;
     const struct
     {
         const char* name;
