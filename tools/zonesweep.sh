@@ -28,7 +28,7 @@ while getopts "b:R:t:l:" option; do
         R) regex=$OPTARG ;;
         t) hours+=("$OPTARG") ;;
         l) logs=$OPTARG ;;
-        *) sed -n '6,18p' "$0" >&2; exit 2 ;;
+        *) sed -n '7,18s/^#//p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
