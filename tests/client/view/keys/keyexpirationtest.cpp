@@ -5,8 +5,16 @@
 
 #include "keyringfixture.h"
 
+#include "support/keyclockscope.h"
+#include "support/pinnedkeyclock.h"
+
 #include <QDateTime>
+#include <QLocale>
 #include <QTimeZone>
+
+#include <boost/date_time/posix_time/conversion.hpp>
+
+#include <ctime>
 
 using namespace keyringtest;
 
@@ -222,5 +230,156 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
         EXPECT_EQ(created.expiration_date(), expected);
         delete documentKeyring();
         m_store->removeDocumentKey(5, 31);
+    }
+}
+
+namespace {
+
+// The key clock pinned at noon UTC, 14 June 2027: 15 June already at Kiritimati (UTC+14), still
+// 14 June at Pago Pago (UTC-11) and Honolulu (UTC-10), and on this machine whatever day its
+// clock shows then.
+const QDateTime PinnedNow(QDate(2027, 6, 14), QTime(12, 0), Qt::UTC);
+
+// The day a clock shows at an instant: the region's, or this machine's for no region.
+QDate dayOn(const QDateTime& utc, const QString& region)
+{
+    return region.isEmpty() ? utc.toLocalTime().date() : utc.toTimeZone(QTimeZone(region.toUtf8())).date();
+}
+
+// Installs the pinned key clock for the scope's life, with this machine's day at that instant.
+class PinnedKeyTime
+{
+public:
+    explicit PinnedKeyTime(const QDateTime& utc)
+        : m_clock(boost::posix_time::from_time_t(static_cast<std::time_t>(utc.toSecsSinceEpoch())),
+            boost::gregorian::date(static_cast<unsigned short>(dayOn(utc, QString()).year()),
+                static_cast<unsigned short>(dayOn(utc, QString()).month()),
+                static_cast<unsigned short>(dayOn(utc, QString()).day())))
+        , m_scope(m_clock)
+    { }
+
+private:
+    talvessa::test::PinnedKeyClock m_clock;
+    talvessa::test::KeyClockScope m_scope;
+};
+
+QString longDate(const QDate& day)
+{
+    return QLocale(QLocale::English).toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
+}
+
+// The text of the current page, a confirmation page; empty on another page.
+QString pageText(QWidget* wizard)
+{
+    const auto* text
+        = qobject_cast<QWizard*>(wizard)->currentPage()->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+    return text ? text->toPlainText() : QString();
+}
+
+// Sets the hours page, which is the wizard's current page, to 09:00-17:00 in the region, or to
+// unrestricted hours for no region.
+void chooseHours(QWidget* wizard, const QString& region)
+{
+    QWidget* page = qobject_cast<QWizard*>(wizard)->currentPage();
+    page->findChild<QRadioButton*>(region.isEmpty() ? QStringLiteral("unrestrictedHoursRadioButton")
+                                                    : QStringLiteral("restrictedHoursRadioButton"))
+        ->setChecked(true);
+    if (region.isEmpty())
+        return;
+    page->findChild<QComboBox*>(QStringLiteral("regionComboBox"))->setCurrentText(region);
+    page->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->setTime(QTime(9, 0));
+    page->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->setTime(QTime(17, 0));
+}
+
+// A descriptor with 09:00-17:00 in the region (none for no region) expiring at the instant.
+void describe(
+    qelt::data::SecurityDescriptor* descriptor, const QString& region, const std::string& expiration)
+{
+    if (!region.isEmpty()) {
+        descriptor->set_active_from("09:00:00");
+        descriptor->set_active_to("17:00:00");
+        descriptor->set_active_region(region.toStdString());
+    }
+    descriptor->set_expiration_date(expiration);
+}
+
+} // namespace
+
+// One clock per key: the calendar's first day and its default day, and "tomorrow" and "today" in
+// the confirmations, are the key's: its region's, or this machine's for a key without one, in
+// Set Expiration Date and in the create-key wizard alike.
+TEST_F(KeyringFixture, LocalClockEveryExpirationWidgetReadsTheKeysClock)
+{
+    const PinnedKeyTime pinned(PinnedNow);
+    const char* const regions[] = {"Pacific/Kiritimati", "Pacific/Pago_Pago", "America/Santiago", ""};
+    for (const char* name : regions) {
+        const QString region = QString::fromLatin1(name);
+        SCOPED_TRACE(region.isEmpty() ? std::string("this machine's clock") : region.toStdString());
+        const QDate today = dayOn(PinnedNow, region);
+        const QDate tomorrow = today.addDays(1);
+        const auto startsOnTheKeysClock = [today, tomorrow](QWidget* wizard) {
+            const QCalendarWidget* calendar = wizard->findChild<QCalendarWidget*>();
+            EXPECT_EQ(calendar->minimumDate(), tomorrow);
+            EXPECT_EQ(calendar->selectedDate(), today.addYears(1));
+        };
+
+        qelt::data::DocumentKey key = documentKey(5, user(21, "Stone", "Sam"));
+        describe(key.mutable_document_key_security_descriptor(), region, "9999-12-31 00:00:00");
+        setDocumentKeys({key});
+        openDocumentKeyring(5, "Plans");
+        ASSERT_NE(documentKeyring(), nullptr);
+        QTreeWidget* keys = tree(documentKeyring());
+        keys->setCurrentItem(keys->topLevelItem(0));
+        {
+            ModalDriver driver;
+            driver.next()
+                .press(QWizard::NextButton)
+                .run(startsOnTheKeysClock, QStringLiteral("expiration page"))
+                .run([tomorrow](QWidget* wizard) { chooseDay(wizard, tomorrow); }, QStringLiteral("tomorrow"))
+                .press(QWizard::NextButton)
+                .run(
+                    [tomorrow](QWidget* wizard) {
+                        const QString text = pageText(wizard);
+                        EXPECT_TRUE(text.contains(
+                            QStringLiteral("The expiration date of the key will be %1, tommorrow.")
+                                .arg(longDate(tomorrow))))
+                            << text.toStdString();
+                    },
+                    QStringLiteral("confirmation page"))
+                .press(QWizard::FinishButton);
+            action(documentKeyring(), "SetExpirationDate")->trigger();
+            ASSERT_TRUE(driver.verify());
+        }
+        EXPECT_EQ(storedKey(*m_store, 5, 21).document_key_security_descriptor().expiration_date(),
+            dbText(firstInstantOf(tomorrow, region)));
+
+        {
+            ModalDriver driver(10000);
+            auto& answer = driver.next();
+            for (int page = 0; page < 6; ++page)
+                answer.press(QWizard::NextButton);
+            answer.run([&region](QWidget* wizard) { chooseHours(wizard, region); }, QStringLiteral("hours"))
+                .press(QWizard::NextButton)
+                .press(QWizard::NextButton)
+                .run(startsOnTheKeysClock, QStringLiteral("expiration page"))
+                .run([tomorrow](QWidget* wizard) { chooseDay(wizard, tomorrow); }, QStringLiteral("tomorrow"))
+                .press(QWizard::NextButton)
+                .press(QWizard::NextButton);
+            chooseUsers(answer, {user(31, "Alpha", "Al")}, QStringLiteral("choose the holder"));
+            answer.press(QWizard::NextButton)
+                .run(
+                    [tomorrow](QWidget* wizard) {
+                        const QString text = pageText(wizard);
+                        EXPECT_TRUE(text.contains(
+                            QStringLiteral("The document key's expiration date will be %1, tommorrow.")
+                                .arg(longDate(tomorrow))))
+                            << text.toStdString();
+                    },
+                    QStringLiteral("confirmation page"))
+                .press(QWizard::CancelButton);
+            action(documentKeyring(), "New")->trigger();
+            ASSERT_TRUE(driver.verify());
+        }
+        delete documentKeyring();
     }
 }
