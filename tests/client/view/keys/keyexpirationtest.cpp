@@ -291,6 +291,42 @@ void chooseHours(QWidget* wizard, const QString& region)
     page->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->setTime(QTime(17, 0));
 }
 
+// The ways an owner changes the region of a key: Set Active Hours in the document or the folder
+// keyring, or the create-key wizard of either, gone back from the expiration page to the hours.
+enum class RegionPath { DocumentKeyring, FolderKeyring, DocumentWizard, FolderWizard };
+
+struct PathCase
+{
+    const char* name;
+    RegionPath path;
+};
+
+const PathCase RegionPaths[] = {
+    {"Set Active Hours in the document keyring", RegionPath::DocumentKeyring},
+    {"Set Active Hours in the folder keyring", RegionPath::FolderKeyring},
+    {"the create-document-key wizard gone back", RegionPath::DocumentWizard},
+    {"the create-folder-key wizard gone back", RegionPath::FolderWizard},
+};
+
+bool isDocumentPath(RegionPath path)
+{
+    return path == RegionPath::DocumentKeyring || path == RegionPath::DocumentWizard;
+}
+
+bool isKeyringPath(RegionPath path)
+{
+    return path == RegionPath::DocumentKeyring || path == RegionPath::FolderKeyring;
+}
+
+qelt::data::FolderKey storedFolderKey(const talvessa::test::Store& store, int folderId, int userId)
+{
+    for (const qelt::data::FolderKey& key : store.folderKeys()) {
+        if (key.folder_key_folder().folder_id() == folderId && key.folder_key_user().user_id() == userId)
+            return key;
+    }
+    return {};
+}
+
 // A descriptor with 09:00-17:00 in the region (none for no region) expiring at the instant.
 void describe(
     qelt::data::SecurityDescriptor* descriptor, const QString& region, const std::string& expiration)
@@ -304,6 +340,164 @@ void describe(
 }
 
 } // namespace
+
+// A chosen day stays chosen: whichever way its region changes, a key expires when the day the
+// owner chose begins on its new clock, stored so and shown so. Between far east and far west (a
+// day apart), into and out of a clock whose midnight is skipped on that day (Santiago on 5
+// September 2027), and to and from a key without a region, read on this machine's clock.
+TEST_F(KeyringFixture, LocalClockAChosenDayStaysChosenWhenTheRegionChanges)
+{
+    const PinnedKeyTime pinned(PinnedNow);
+    const QDate day(2027, 9, 5);
+    const struct
+    {
+        const char* name;
+        const char* from; // "" for no region
+        const char* to;
+    } changes[] = {
+        {"far east to far west", "Pacific/Kiritimati", "Pacific/Honolulu"},
+        {"far west to far east", "Pacific/Pago_Pago", "Pacific/Kiritimati"},
+        {"no region to far east", "", "Pacific/Kiritimati"},
+        {"far east to no region", "Pacific/Kiritimati", ""},
+        {"far west to the day whose midnight is skipped", "Pacific/Honolulu", "America/Santiago"},
+        {"the day whose midnight is skipped to far east", "America/Santiago", "Pacific/Kiritimati"},
+        {"no region to far west", "", "Pacific/Pago_Pago"},
+    };
+    constexpr int holder = 21;
+    constexpr int newHolder = 31;
+    // The owner's folder, so that keys to it can be created.
+    const int folder = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
+    for (const PathCase& path : RegionPaths) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(path.name) + ", " + change.name);
+            const QString from = QString::fromLatin1(change.from);
+            const QString to = QString::fromLatin1(change.to);
+            const bool document = isDocumentPath(path.path);
+            const std::string before = dbText(firstInstantOf(day, from));
+            const std::string after = dbText(firstInstantOf(day, to));
+            // Equal only where this machine keeps the region's clock (a far-east or far-west run).
+            const bool moves = before != after;
+
+            qelt::data::DocumentKey documentKey = keystest::documentKey(5, user(holder, "Stone", "Sam"));
+            describe(documentKey.mutable_document_key_security_descriptor(), from, before);
+            qelt::data::FolderKey folderKey = keystest::folderKey(folder, user(holder, "Stone", "Sam"));
+            describe(folderKey.mutable_folder_key_security_descriptor(), from, before);
+            setDocumentKeys({documentKey});
+            setFolderKeys({folderKey});
+            if (document)
+                openDocumentKeyring(5, "Plans");
+            else
+                openFolderKeyring(folder, "Projects");
+            QWidget* keyring = document ? static_cast<QWidget*>(documentKeyring()) : folderKeyring();
+            ASSERT_NE(keyring, nullptr);
+            QTreeWidget* keys = tree(keyring);
+            m_server.clearRequests();
+
+            ModalDriver driver(10000);
+            auto& answer = driver.next();
+            int userId = holder;
+            if (isKeyringPath(path.path)) {
+                keys->setCurrentItem(keys->topLevelItem(0));
+                answer.press(QWizard::NextButton)
+                    .run([&to](QWidget* wizard) { chooseHours(wizard, to); }, QStringLiteral("hours page"))
+                    .press(QWizard::NextButton)
+                    .run(
+                        [&](QWidget* wizard) {
+                            // The owner is told that the day stays, on the new clock.
+                            const QString text = pageText(wizard);
+                            const QString clock = to.isEmpty()
+                                ? QStringLiteral("on the clock of this computer.")
+                                : QStringLiteral("on the clock of the time zone %1.").arg(to);
+                            EXPECT_TRUE(text.contains(
+                                QStringLiteral("The key still expires on %1, when that day begins %2")
+                                    .arg(longDate(day), clock)))
+                                << text.toStdString();
+                        },
+                        QStringLiteral("confirmation page"))
+                    .press(QWizard::FinishButton);
+                action(keyring, "SetActiveHours")->trigger();
+            } else {
+                userId = newHolder;
+                for (int page = 0; page < (document ? 6 : 5); ++page)
+                    answer.press(QWizard::NextButton);
+                answer
+                    .run([&from](QWidget* wizard) { chooseHours(wizard, from); },
+                        QStringLiteral("first hours"))
+                    .press(QWizard::NextButton)
+                    .press(QWizard::NextButton)
+                    .run(
+                        [day](QWidget* wizard) { chooseDay(wizard, day); }, QStringLiteral("expiration page"))
+                    .press(QWizard::BackButton)
+                    .press(QWizard::BackButton)
+                    .run([&to](QWidget* wizard) { chooseHours(wizard, to); }, QStringLiteral("other hours"))
+                    .press(QWizard::NextButton)
+                    .press(QWizard::NextButton)
+                    .run(
+                        [day](QWidget* wizard) {
+                            EXPECT_EQ(wizard->findChild<QCalendarWidget*>()->selectedDate(), day);
+                            EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))
+                                            ->isChecked());
+                        },
+                        QStringLiteral("the day is still chosen"))
+                    .press(QWizard::NextButton)
+                    .press(QWizard::NextButton);
+                chooseUsers(answer, {user(newHolder, "Alpha", "Al")}, QStringLiteral("choose the holder"));
+                answer.press(QWizard::NextButton)
+                    .run(
+                        [day](QWidget* wizard) {
+                            const QString text = pageText(wizard);
+                            EXPECT_TRUE(text.contains(
+                                QStringLiteral("expiration date will be %1, in ").arg(longDate(day))))
+                                << text.toStdString();
+                        },
+                        QStringLiteral("confirmation page"))
+                    .press(QWizard::FinishButton);
+                action(keyring, "New")->trigger();
+            }
+            ASSERT_TRUE(driver.verify());
+            if (isKeyringPath(path.path)) {
+                // The update carries the expiration only when it moves.
+                const auto updates
+                    = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
+                const auto folderUpdates
+                    = received<qelt::data::UpdateFolderKeyRequest>(common::opcode::UpdateFolderKey);
+                ASSERT_EQ(updates.size() + folderUpdates.size(), 1u);
+                const bool carried = document
+                    ? updates[0].document_key().document_key_security_descriptor().has_expiration_date()
+                    : folderUpdates[0].folder_key().folder_key_security_descriptor().has_expiration_date();
+                EXPECT_EQ(carried, moves);
+            }
+
+            const qelt::data::SecurityDescriptor stored = document
+                ? storedKey(*m_store, 5, userId).document_key_security_descriptor()
+                : storedFolderKey(*m_store, folder, userId).folder_key_security_descriptor();
+            EXPECT_EQ(stored.active_region(), change.to);
+            EXPECT_EQ(stored.expiration_date(), after);
+            // The keyring shows the day's first local time on the new clock.
+            keyring = document ? static_cast<QWidget*>(documentKeyring()) : folderKeyring();
+            ASSERT_NE(keyring, nullptr);
+            keys = tree(keyring);
+            const QDateTime start = firstInstantOf(day, to);
+            const QDateTime shown
+                = to.isEmpty() ? start.toLocalTime() : start.toTimeZone(QTimeZone(to.toUtf8()));
+            bool found = false;
+            for (int row = 0; row < keys->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* item = keys->topLevelItem(row);
+                if (item->text(expirationColumn(keys))
+                    == shown.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                    found = true;
+            }
+            EXPECT_TRUE(found) << "no row shows " << shown.toString(Qt::ISODate).toStdString();
+            delete keyring;
+            if (!isKeyringPath(path.path)) {
+                if (document)
+                    m_store->removeDocumentKey(5, newHolder);
+                else
+                    m_store->removeFolderKey(folder, newHolder);
+            }
+        }
+    }
+}
 
 // One clock per key: the calendar's first day and its default day, and "tomorrow" and "today" in
 // the confirmations, are the key's: its region's, or this machine's for a key without one, in
@@ -381,5 +575,128 @@ TEST_F(KeyringFixture, LocalClockEveryExpirationWidgetReadsTheKeysClock)
             ASSERT_TRUE(driver.verify());
         }
         delete documentKeyring();
+    }
+}
+
+// A day chosen on one clock and kept when the key moves to a clock a day ahead is told against
+// the new clock: tomorrow at Pago Pago is today at Kiritimati at noon UTC, and already past at
+// 10:30 UTC, when Kiritimati is two dates ahead (25 hours apart).
+TEST_F(KeyringFixture, AKeptDayIsToldOnTheNewClock)
+{
+    const struct
+    {
+        const char* name;
+        QDateTime now;
+        const char* told;
+    } cases[] = {
+        {"today", PinnedNow, "The document key's expiration date will be %1, today."},
+        {"past", QDateTime(QDate(2027, 6, 14), QTime(10, 30), Qt::UTC),
+            "The document key's expiration date will be %1, which has already passed."},
+    };
+    openDocumentKeyring(5, "Plans");
+    ASSERT_NE(documentKeyring(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PinnedKeyTime pinned(c.now);
+        const QDate chosen = dayOn(c.now, QStringLiteral("Pacific/Pago_Pago")).addDays(1);
+        const QString told = QString::fromLatin1(c.told).arg(longDate(chosen));
+        ModalDriver driver(10000);
+        auto& answer = driver.next();
+        for (int page = 0; page < 6; ++page)
+            answer.press(QWizard::NextButton);
+        answer
+            .run([](QWidget* wizard) { chooseHours(wizard, QStringLiteral("Pacific/Pago_Pago")); },
+                QStringLiteral("far west"))
+            .press(QWizard::NextButton)
+            .press(QWizard::NextButton)
+            .run([chosen](QWidget* wizard) { chooseDay(wizard, chosen); }, QStringLiteral("tomorrow"))
+            .press(QWizard::BackButton)
+            .press(QWizard::BackButton)
+            .run([](QWidget* wizard) { chooseHours(wizard, QStringLiteral("Pacific/Kiritimati")); },
+                QStringLiteral("far east"))
+            .press(QWizard::NextButton)
+            .press(QWizard::NextButton)
+            .run(
+                [chosen](QWidget* wizard) {
+                    EXPECT_EQ(wizard->findChild<QCalendarWidget*>()->selectedDate(), chosen);
+                },
+                QStringLiteral("the day stays"))
+            .press(QWizard::NextButton)
+            .press(QWizard::NextButton);
+        chooseUsers(answer, {user(31, "Alpha", "Al")}, QStringLiteral("choose the holder"));
+        answer.press(QWizard::NextButton)
+            .run(
+                [told](QWidget* wizard) {
+                    const QString text = pageText(wizard);
+                    EXPECT_TRUE(text.contains(told)) << text.toStdString();
+                },
+                QStringLiteral("confirmation page"))
+            .press(QWizard::CancelButton);
+        action(documentKeyring(), "New")->trigger();
+        ASSERT_TRUE(driver.verify());
+    }
+}
+
+// A region change is written over what the store holds: the day kept is the one the store holds
+// now, read on the clock of the region it holds, though another session changed either since
+// the keyring listed the key.
+TEST_F(KeyringFixture, LocalClockARegionChangeKeepsTheDayTheStoreHoldsNow)
+{
+    const PinnedKeyTime pinned(PinnedNow);
+    const QDate day(2027, 9, 5);
+    const QString listedRegion = QStringLiteral("Pacific/Kiritimati");
+    const struct
+    {
+        const char* name;
+        const char* storedRegion;
+        QDate storedDay;
+    } cases[] = {
+        {"another session moved the day a week on", "Pacific/Kiritimati", day.addDays(7)},
+        {"another session moved the key to Honolulu", "Pacific/Honolulu", day},
+    };
+    const QString to = QStringLiteral("Pacific/Pago_Pago");
+    const int folder = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
+    for (const bool document : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(document ? "document keyring, " : "folder keyring, ") + c.name);
+            const QString storedRegion = QString::fromLatin1(c.storedRegion);
+            qelt::data::DocumentKey documentKey = keystest::documentKey(5, user(21, "Stone", "Sam"));
+            describe(documentKey.mutable_document_key_security_descriptor(), listedRegion,
+                dbText(firstInstantOf(day, listedRegion)));
+            qelt::data::FolderKey folderKey = keystest::folderKey(folder, user(21, "Stone", "Sam"));
+            describe(folderKey.mutable_folder_key_security_descriptor(), listedRegion,
+                dbText(firstInstantOf(day, listedRegion)));
+            setDocumentKeys({documentKey});
+            setFolderKeys({folderKey});
+            if (document)
+                openDocumentKeyring(5, "Plans");
+            else
+                openFolderKeyring(folder, "Projects");
+            QWidget* keyring = document ? static_cast<QWidget*>(documentKeyring()) : folderKeyring();
+            ASSERT_NE(keyring, nullptr);
+            // The other session's change, after the listing.
+            const std::string stored = dbText(firstInstantOf(c.storedDay, storedRegion));
+            describe(documentKey.mutable_document_key_security_descriptor(), storedRegion, stored);
+            describe(folderKey.mutable_folder_key_security_descriptor(), storedRegion, stored);
+            setDocumentKeys({documentKey});
+            setFolderKeys({folderKey});
+
+            QTreeWidget* keys = tree(keyring);
+            keys->setCurrentItem(keys->topLevelItem(0));
+            ModalDriver driver;
+            driver.next()
+                .press(QWizard::NextButton)
+                .run([&to](QWidget* wizard) { chooseHours(wizard, to); }, QStringLiteral("hours page"))
+                .press(QWizard::NextButton)
+                .press(QWizard::FinishButton);
+            action(keyring, "SetActiveHours")->trigger();
+            ASSERT_TRUE(driver.verify());
+            const qelt::data::SecurityDescriptor now = document
+                ? storedKey(*m_store, 5, 21).document_key_security_descriptor()
+                : storedFolderKey(*m_store, folder, 21).folder_key_security_descriptor();
+            EXPECT_EQ(now.active_region(), to.toStdString());
+            EXPECT_EQ(now.expiration_date(), dbText(firstInstantOf(c.storedDay, to)));
+            delete keyring;
+        }
     }
 }
