@@ -51,24 +51,6 @@ pt::ptime at(int year, int month, int day, int hour, int minute = 0)
         pt::hours(hour) + pt::minutes(minute));
 }
 
-// The zones of the system's zone1970.tab.
-std::set<std::string> zones1970()
-{
-    std::set<std::string> zones;
-    std::ifstream table("/usr/share/zoneinfo/zone1970.tab");
-    for (std::string line; std::getline(table, line);) {
-        if (line.empty() || line.front() == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string codes, coordinates, region;
-        std::getline(fields, codes, '\t');
-        std::getline(fields, coordinates, '\t');
-        std::getline(fields, region, '\t');
-        zones.insert(region);
-    }
-    return zones;
-}
-
 // Every zone of zone1970.tab and every region of the shipped database, against the system's
 // zoneinfo: every quarter hour of 2027 (daylight saving suspended for Ramadan in Casablanca, Gaza's
 // changes set year by year, changes at 0:00 and 24:00 in Beirut, Nuuk, Santiago and Cairo), and
@@ -78,7 +60,7 @@ std::set<std::string> zones1970()
 // begins where the system's clock begins it, and its noon agrees with the C library's.
 TEST_F(ZoneTime, EveryRegionKeepsTheSystemsClock)
 {
-    const std::set<std::string> tabled = zones1970();
+    const std::set<std::string> tabled = talvessa::test::SystemZones1970();
     ASSERT_GT(tabled.size(), 300u) << "zone1970.tab cannot be read";
     const std::vector<std::string> shipped
         = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();

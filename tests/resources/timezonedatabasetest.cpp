@@ -4,6 +4,7 @@
 #include "database/lib/listedzone.h"
 
 #include "support/systemzone.h"
+#include "support/systemzonefile.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -89,6 +90,22 @@ bool isZoneFile(const fs::path& path)
     return in.read(magic, sizeof magic) && std::string(magic, sizeof magic) == "TZif";
 }
 
+// The regions of the system's zoneinfo tree: every zone file with an area and a location, the
+// "posix" and "right" copies of the tree left aside.
+std::set<std::string> zoneFiles()
+{
+    const fs::path root("/usr/share/zoneinfo");
+    std::set<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().lexically_relative(root).generic_string();
+        if (it.depth() == 0 && it->is_directory() && (name == "posix" || name == "right"))
+            it.disable_recursion_pending();
+        else if (it.depth() > 0 && it->is_regular_file() && isZoneFile(it->path()))
+            files.insert(name);
+    }
+    return files;
+}
+
 long boostOffsetAt(const lt::time_zone_ptr& zone, const pt::ptime& utc)
 {
     const lt::local_date_time local(utc, zone);
@@ -136,30 +153,10 @@ TEST_F(TimeZoneDatabaseTest, OffersEveryRegionOfTheSystemsZoneDatabase)
     const std::vector<std::string> loaded = s_database->region_list();
     const std::set<std::string> offered(loaded.begin(), loaded.end());
 
-    std::ifstream table("/usr/share/zoneinfo/zone1970.tab");
-    ASSERT_TRUE(table) << "zone1970.tab cannot be read";
-    std::set<std::string> zones1970;
-    for (std::string line; std::getline(table, line);) {
-        if (line.empty() || line.front() == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string codes, coordinates, region;
-        std::getline(fields, codes, '\t');
-        std::getline(fields, coordinates, '\t');
-        std::getline(fields, region, '\t');
-        zones1970.insert(region);
-    }
+    const std::set<std::string> zones1970 = talvessa::test::SystemZones1970();
     EXPECT_GT(zones1970.size(), 300u);
 
-    const fs::path root("/usr/share/zoneinfo");
-    std::set<std::string> files;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = it->path().lexically_relative(root).generic_string();
-        if (it.depth() == 0 && it->is_directory() && (name == "posix" || name == "right"))
-            it.disable_recursion_pending();
-        else if (it.depth() > 0 && it->is_regular_file() && isZoneFile(it->path()))
-            files.insert(name);
-    }
+    const std::set<std::string> files = zoneFiles();
     EXPECT_GT(files.size(), zones1970.size());
 
     for (const std::set<std::string>* regions : {&zones1970, &files}) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,5 +113,25 @@ private:
     std::vector<unsigned char> m_types;
     std::vector<std::int32_t> m_offsets;
 };
+
+// The zones of the system's zone1970.tab, the regions its time-zone database keeps since 1970;
+// empty when the table cannot be read.
+inline std::set<std::string> SystemZones1970()
+{
+    std::set<std::string> zones;
+    std::ifstream table("/usr/share/zoneinfo/zone1970.tab");
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        // Country codes, coordinates, then the zone.
+        std::istringstream fields(line);
+        std::string codes, coordinates, zone;
+        std::getline(fields, codes, '\t');
+        std::getline(fields, coordinates, '\t');
+        std::getline(fields, zone, '\t');
+        zones.insert(zone);
+    }
+    return zones;
+}
 
 } // namespace talvessa::test

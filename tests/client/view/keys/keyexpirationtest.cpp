@@ -291,6 +291,55 @@ void chooseHours(QWidget* wizard, const QString& region)
     page->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->setTime(QTime(17, 0));
 }
 
+// A step that expects the current page, a confirmation page, to say the text.
+ModalAnswer& expectSaid(ModalAnswer& answer, const QString& text)
+{
+    return answer.run(
+        [text](QWidget* wizard) {
+            const QString said = pageText(wizard);
+            EXPECT_TRUE(said.contains(text)) << said.toStdString();
+        },
+        QStringLiteral("confirmation page"));
+}
+
+// On a create-key wizard's hours page: hours in one region, the day picked on the expiration page,
+// back to the hours page for the other region, and on to the expiration page again, where the day
+// is still picked.
+ModalAnswer& pickDayThenChangeRegion(
+    ModalAnswer& answer, const QString& from, const QDate& day, const QString& to)
+{
+    return answer.run([from](QWidget* wizard) { chooseHours(wizard, from); }, QStringLiteral("first hours"))
+        .press(QWizard::NextButton)
+        .press(QWizard::NextButton)
+        .run([day](QWidget* wizard) { chooseDay(wizard, day); }, QStringLiteral("expiration page"))
+        .press(QWizard::BackButton)
+        .press(QWizard::BackButton)
+        .run([to](QWidget* wizard) { chooseHours(wizard, to); }, QStringLiteral("other hours"))
+        .press(QWizard::NextButton)
+        .press(QWizard::NextButton)
+        .run(
+            [day](QWidget* wizard) {
+                EXPECT_EQ(wizard->findChild<QCalendarWidget*>()->selectedDate(), day);
+                EXPECT_TRUE(
+                    wizard->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))->isChecked());
+            },
+            QStringLiteral("the day is still picked"));
+}
+
+// From a create-key wizard's expiration page to its confirmation page, the holder chosen on the way.
+ModalAnswer& onToConfirmation(ModalAnswer& answer, int holder)
+{
+    answer.press(QWizard::NextButton).press(QWizard::NextButton);
+    chooseUsers(answer, {user(holder, "Alpha", "Al")}, QStringLiteral("choose the holder"));
+    return answer.press(QWizard::NextButton);
+}
+
+// Pages from a create-key wizard's introduction to its hours page.
+int pagesToHours(bool document)
+{
+    return document ? 6 : 5;
+}
+
 // The ways an owner changes the region of a key: Set Active Hours in the document or the folder
 // keyring, or the create-key wizard of either, gone back from the expiration page to the hours.
 enum class RegionPath { DocumentKeyring, FolderKeyring, DocumentWizard, FolderWizard };
@@ -318,15 +367,6 @@ bool isKeyringPath(RegionPath path)
     return path == RegionPath::DocumentKeyring || path == RegionPath::FolderKeyring;
 }
 
-qelt::data::FolderKey storedFolderKey(const talvessa::test::Store& store, int folderId, int userId)
-{
-    for (const qelt::data::FolderKey& key : store.folderKeys()) {
-        if (key.folder_key_folder().folder_id() == folderId && key.folder_key_user().user_id() == userId)
-            return key;
-    }
-    return {};
-}
-
 // A descriptor with 09:00-17:00 in the region (none for no region) expiring at the instant.
 void describe(
     qelt::data::SecurityDescriptor* descriptor, const QString& region, const std::string& expiration)
@@ -339,13 +379,71 @@ void describe(
     descriptor->set_expiration_date(expiration);
 }
 
+// The keyring fixture with one key of Sam Stone's to a document and one to a folder of the owner's.
+class KeyClockFixture : public KeyringFixture
+{
+protected:
+    static constexpr int Holder = 21;
+
+    // The keys as the store holds them: 09:00-17:00 in the region (none for no region), expiring
+    // at the instant.
+    void storeKeys(const QString& region, const std::string& expiration)
+    {
+        qelt::data::DocumentKey documentKey = keystest::documentKey(5, user(Holder, "Stone", "Sam"));
+        describe(documentKey.mutable_document_key_security_descriptor(), region, expiration);
+        qelt::data::FolderKey folderKey = keystest::folderKey(m_folder, user(Holder, "Stone", "Sam"));
+        describe(folderKey.mutable_folder_key_security_descriptor(), region, expiration);
+        setDocumentKeys({documentKey});
+        setFolderKeys({folderKey});
+    }
+
+    // The keyring of the document or of the folder, opened by the first call.
+    QWidget* keyring(bool document, bool open = false)
+    {
+        if (open && document)
+            openDocumentKeyring(5, "Plans");
+        else if (open)
+            openFolderKeyring(m_folder, "Projects");
+        return document ? static_cast<QWidget*>(documentKeyring()) : folderKeyring();
+    }
+
+    qelt::data::SecurityDescriptor storedDescriptor(bool document, int holder) const
+    {
+        if (document) {
+            for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+                if (key.document_key_document().document_id() == 5
+                    && key.document_key_user().user_id() == holder)
+                    return key.document_key_security_descriptor();
+            }
+        } else {
+            for (const qelt::data::FolderKey& key : m_store->folderKeys()) {
+                if (key.folder_key_folder().folder_id() == m_folder
+                    && key.folder_key_user().user_id() == holder)
+                    return key.folder_key_security_descriptor();
+            }
+        }
+        return {};
+    }
+
+    void removeKey(bool document, int holder)
+    {
+        if (document)
+            m_store->removeDocumentKey(5, holder);
+        else
+            m_store->removeFolderKey(m_folder, holder);
+    }
+
+    // The owner's folder, so that keys to it can be created.
+    const int m_folder = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
+};
+
 } // namespace
 
 // A chosen day stays chosen: whichever way its region changes, a key expires when the day the
 // owner chose begins on its new clock, stored so and shown so. Between far east and far west (a
 // day apart), into and out of a clock whose midnight is skipped on that day (Santiago on 5
 // September 2027), and to and from a key without a region, read on this machine's clock.
-TEST_F(KeyringFixture, LocalClockAChosenDayStaysChosenWhenTheRegionChanges)
+TEST_F(KeyClockFixture, LocalClockAChosenDayStaysChosenWhenTheRegionChanges)
 {
     const PinnedKeyTime pinned(PinnedNow);
     const QDate day(2027, 9, 5);
@@ -363,99 +461,49 @@ TEST_F(KeyringFixture, LocalClockAChosenDayStaysChosenWhenTheRegionChanges)
         {"the day whose midnight is skipped to far east", "America/Santiago", "Pacific/Kiritimati"},
         {"no region to far west", "", "Pacific/Pago_Pago"},
     };
-    constexpr int holder = 21;
     constexpr int newHolder = 31;
-    // The owner's folder, so that keys to it can be created.
-    const int folder = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
     for (const PathCase& path : RegionPaths) {
         for (const auto& change : changes) {
             SCOPED_TRACE(std::string(path.name) + ", " + change.name);
             const QString from = QString::fromLatin1(change.from);
             const QString to = QString::fromLatin1(change.to);
             const bool document = isDocumentPath(path.path);
+            const bool setActiveHours = isKeyringPath(path.path);
             const std::string before = dbText(firstInstantOf(day, from));
             const std::string after = dbText(firstInstantOf(day, to));
             // Equal only where this machine keeps the region's clock (a far-east or far-west run).
             const bool moves = before != after;
-
-            qelt::data::DocumentKey documentKey = keystest::documentKey(5, user(holder, "Stone", "Sam"));
-            describe(documentKey.mutable_document_key_security_descriptor(), from, before);
-            qelt::data::FolderKey folderKey = keystest::folderKey(folder, user(holder, "Stone", "Sam"));
-            describe(folderKey.mutable_folder_key_security_descriptor(), from, before);
-            setDocumentKeys({documentKey});
-            setFolderKeys({folderKey});
-            if (document)
-                openDocumentKeyring(5, "Plans");
-            else
-                openFolderKeyring(folder, "Projects");
-            QWidget* keyring = document ? static_cast<QWidget*>(documentKeyring()) : folderKeyring();
-            ASSERT_NE(keyring, nullptr);
-            QTreeWidget* keys = tree(keyring);
+            storeKeys(from, before);
+            ASSERT_NE(keyring(document, true), nullptr);
+            QTreeWidget* keys = tree(keyring(document));
             m_server.clearRequests();
 
             ModalDriver driver(10000);
             auto& answer = driver.next();
-            int userId = holder;
-            if (isKeyringPath(path.path)) {
+            if (setActiveHours) {
                 keys->setCurrentItem(keys->topLevelItem(0));
                 answer.press(QWizard::NextButton)
                     .run([&to](QWidget* wizard) { chooseHours(wizard, to); }, QStringLiteral("hours page"))
-                    .press(QWizard::NextButton)
-                    .run(
-                        [&](QWidget* wizard) {
-                            // The owner is told that the day stays, on the new clock.
-                            const QString text = pageText(wizard);
-                            const QString clock = to.isEmpty()
-                                ? QStringLiteral("on the clock of this computer.")
-                                : QStringLiteral("on the clock of the time zone %1.").arg(to);
-                            EXPECT_TRUE(text.contains(
-                                QStringLiteral("The key still expires on %1, when that day begins %2")
-                                    .arg(longDate(day), clock)))
-                                << text.toStdString();
-                        },
-                        QStringLiteral("confirmation page"))
-                    .press(QWizard::FinishButton);
-                action(keyring, "SetActiveHours")->trigger();
-            } else {
-                userId = newHolder;
-                for (int page = 0; page < (document ? 6 : 5); ++page)
-                    answer.press(QWizard::NextButton);
-                answer
-                    .run([&from](QWidget* wizard) { chooseHours(wizard, from); },
-                        QStringLiteral("first hours"))
-                    .press(QWizard::NextButton)
-                    .press(QWizard::NextButton)
-                    .run(
-                        [day](QWidget* wizard) { chooseDay(wizard, day); }, QStringLiteral("expiration page"))
-                    .press(QWizard::BackButton)
-                    .press(QWizard::BackButton)
-                    .run([&to](QWidget* wizard) { chooseHours(wizard, to); }, QStringLiteral("other hours"))
-                    .press(QWizard::NextButton)
-                    .press(QWizard::NextButton)
-                    .run(
-                        [day](QWidget* wizard) {
-                            EXPECT_EQ(wizard->findChild<QCalendarWidget*>()->selectedDate(), day);
-                            EXPECT_TRUE(wizard->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))
-                                            ->isChecked());
-                        },
-                        QStringLiteral("the day is still chosen"))
-                    .press(QWizard::NextButton)
                     .press(QWizard::NextButton);
-                chooseUsers(answer, {user(newHolder, "Alpha", "Al")}, QStringLiteral("choose the holder"));
-                answer.press(QWizard::NextButton)
-                    .run(
-                        [day](QWidget* wizard) {
-                            const QString text = pageText(wizard);
-                            EXPECT_TRUE(text.contains(
-                                QStringLiteral("expiration date will be %1, in ").arg(longDate(day))))
-                                << text.toStdString();
-                        },
-                        QStringLiteral("confirmation page"))
+                // The owner is told that the day stays, on the new clock.
+                expectSaid(answer,
+                    QStringLiteral("The key still expires on %1, when that day begins %2")
+                        .arg(longDate(day),
+                            to.isEmpty() ? QStringLiteral("on the clock of this computer.")
+                                         : QStringLiteral("on the clock of the time zone %1.").arg(to)))
                     .press(QWizard::FinishButton);
-                action(keyring, "New")->trigger();
+                action(keyring(document), "SetActiveHours")->trigger();
+            } else {
+                for (int page = 0; page < pagesToHours(document); ++page)
+                    answer.press(QWizard::NextButton);
+                pickDayThenChangeRegion(answer, from, day, to);
+                expectSaid(onToConfirmation(answer, newHolder),
+                    QStringLiteral("expiration date will be %1, in ").arg(longDate(day)))
+                    .press(QWizard::FinishButton);
+                action(keyring(document), "New")->trigger();
             }
             ASSERT_TRUE(driver.verify());
-            if (isKeyringPath(path.path)) {
+            if (setActiveHours) {
                 // The update carries the expiration only when it moves.
                 const auto updates
                     = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
@@ -468,40 +516,30 @@ TEST_F(KeyringFixture, LocalClockAChosenDayStaysChosenWhenTheRegionChanges)
                 EXPECT_EQ(carried, moves);
             }
 
-            const qelt::data::SecurityDescriptor stored = document
-                ? storedKey(*m_store, 5, userId).document_key_security_descriptor()
-                : storedFolderKey(*m_store, folder, userId).folder_key_security_descriptor();
+            const qelt::data::SecurityDescriptor stored
+                = storedDescriptor(document, setActiveHours ? Holder : newHolder);
             EXPECT_EQ(stored.active_region(), change.to);
             EXPECT_EQ(stored.expiration_date(), after);
             // The keyring shows the day's first local time on the new clock.
-            keyring = document ? static_cast<QWidget*>(documentKeyring()) : folderKeyring();
-            ASSERT_NE(keyring, nullptr);
-            keys = tree(keyring);
+            ASSERT_NE(keyring(document), nullptr);
+            keys = tree(keyring(document));
             const QDateTime start = firstInstantOf(day, to);
-            const QDateTime shown
-                = to.isEmpty() ? start.toLocalTime() : start.toTimeZone(QTimeZone(to.toUtf8()));
+            const QString shown
+                = (to.isEmpty() ? start.toLocalTime() : start.toTimeZone(QTimeZone(to.toUtf8())))
+                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             bool found = false;
-            for (int row = 0; row < keys->topLevelItemCount(); ++row) {
-                const QTreeWidgetItem* item = keys->topLevelItem(row);
-                if (item->text(expirationColumn(keys))
-                    == shown.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                    found = true;
-            }
-            EXPECT_TRUE(found) << "no row shows " << shown.toString(Qt::ISODate).toStdString();
-            delete keyring;
-            if (!isKeyringPath(path.path)) {
-                if (document)
-                    m_store->removeDocumentKey(5, newHolder);
-                else
-                    m_store->removeFolderKey(folder, newHolder);
-            }
+            for (int row = 0; row < keys->topLevelItemCount(); ++row)
+                found = found || keys->topLevelItem(row)->text(expirationColumn(keys)) == shown;
+            EXPECT_TRUE(found) << "no row shows " << shown.toStdString();
+            delete keyring(document);
+            removeKey(document, newHolder);
         }
     }
 }
 
-// One clock per key: the calendar's first day and its default day, and "tomorrow" and "today" in
-// the confirmations, are the key's: its region's, or this machine's for a key without one, in
-// Set Expiration Date and in the create-key wizard alike.
+// One clock per key: the calendar's first day and its default day, and "tomorrow" in the
+// confirmations, are the key's: its region's, or this machine's for a key without one, in Set
+// Expiration Date and in the create-key wizard alike.
 TEST_F(KeyringFixture, LocalClockEveryExpirationWidgetReadsTheKeysClock)
 {
     const PinnedKeyTime pinned(PinnedNow);
@@ -516,6 +554,7 @@ TEST_F(KeyringFixture, LocalClockEveryExpirationWidgetReadsTheKeysClock)
             EXPECT_EQ(calendar->minimumDate(), tomorrow);
             EXPECT_EQ(calendar->selectedDate(), today.addYears(1));
         };
+        const auto pickTomorrow = [tomorrow](QWidget* wizard) { chooseDay(wizard, tomorrow); };
 
         qelt::data::DocumentKey key = documentKey(5, user(21, "Stone", "Sam"));
         describe(key.mutable_document_key_security_descriptor(), region, "9999-12-31 00:00:00");
@@ -526,20 +565,14 @@ TEST_F(KeyringFixture, LocalClockEveryExpirationWidgetReadsTheKeysClock)
         keys->setCurrentItem(keys->topLevelItem(0));
         {
             ModalDriver driver;
-            driver.next()
-                .press(QWizard::NextButton)
-                .run(startsOnTheKeysClock, QStringLiteral("expiration page"))
-                .run([tomorrow](QWidget* wizard) { chooseDay(wizard, tomorrow); }, QStringLiteral("tomorrow"))
-                .press(QWizard::NextButton)
-                .run(
-                    [tomorrow](QWidget* wizard) {
-                        const QString text = pageText(wizard);
-                        EXPECT_TRUE(text.contains(
-                            QStringLiteral("The expiration date of the key will be %1, tommorrow.")
-                                .arg(longDate(tomorrow))))
-                            << text.toStdString();
-                    },
-                    QStringLiteral("confirmation page"))
+            auto& answer = driver.next()
+                               .press(QWizard::NextButton)
+                               .run(startsOnTheKeysClock, QStringLiteral("expiration page"))
+                               .run(pickTomorrow, QStringLiteral("tomorrow"))
+                               .press(QWizard::NextButton);
+            expectSaid(answer,
+                QStringLiteral("The expiration date of the key will be %1, tommorrow.")
+                    .arg(longDate(tomorrow)))
                 .press(QWizard::FinishButton);
             action(documentKeyring(), "SetExpirationDate")->trigger();
             ASSERT_TRUE(driver.verify());
@@ -550,26 +583,16 @@ TEST_F(KeyringFixture, LocalClockEveryExpirationWidgetReadsTheKeysClock)
         {
             ModalDriver driver(10000);
             auto& answer = driver.next();
-            for (int page = 0; page < 6; ++page)
+            for (int page = 0; page < pagesToHours(true); ++page)
                 answer.press(QWizard::NextButton);
             answer.run([&region](QWidget* wizard) { chooseHours(wizard, region); }, QStringLiteral("hours"))
                 .press(QWizard::NextButton)
                 .press(QWizard::NextButton)
                 .run(startsOnTheKeysClock, QStringLiteral("expiration page"))
-                .run([tomorrow](QWidget* wizard) { chooseDay(wizard, tomorrow); }, QStringLiteral("tomorrow"))
-                .press(QWizard::NextButton)
-                .press(QWizard::NextButton);
-            chooseUsers(answer, {user(31, "Alpha", "Al")}, QStringLiteral("choose the holder"));
-            answer.press(QWizard::NextButton)
-                .run(
-                    [tomorrow](QWidget* wizard) {
-                        const QString text = pageText(wizard);
-                        EXPECT_TRUE(text.contains(
-                            QStringLiteral("The document key's expiration date will be %1, tommorrow.")
-                                .arg(longDate(tomorrow))))
-                            << text.toStdString();
-                    },
-                    QStringLiteral("confirmation page"))
+                .run(pickTomorrow, QStringLiteral("tomorrow"));
+            expectSaid(onToConfirmation(answer, 31),
+                QStringLiteral("The document key's expiration date will be %1, tommorrow.")
+                    .arg(longDate(tomorrow)))
                 .press(QWizard::CancelButton);
             action(documentKeyring(), "New")->trigger();
             ASSERT_TRUE(driver.verify());
@@ -599,38 +622,13 @@ TEST_F(KeyringFixture, AKeptDayIsToldOnTheNewClock)
         SCOPED_TRACE(c.name);
         const PinnedKeyTime pinned(c.now);
         const QDate chosen = dayOn(c.now, QStringLiteral("Pacific/Pago_Pago")).addDays(1);
-        const QString told = QString::fromLatin1(c.told).arg(longDate(chosen));
         ModalDriver driver(10000);
         auto& answer = driver.next();
-        for (int page = 0; page < 6; ++page)
+        for (int page = 0; page < pagesToHours(true); ++page)
             answer.press(QWizard::NextButton);
-        answer
-            .run([](QWidget* wizard) { chooseHours(wizard, QStringLiteral("Pacific/Pago_Pago")); },
-                QStringLiteral("far west"))
-            .press(QWizard::NextButton)
-            .press(QWizard::NextButton)
-            .run([chosen](QWidget* wizard) { chooseDay(wizard, chosen); }, QStringLiteral("tomorrow"))
-            .press(QWizard::BackButton)
-            .press(QWizard::BackButton)
-            .run([](QWidget* wizard) { chooseHours(wizard, QStringLiteral("Pacific/Kiritimati")); },
-                QStringLiteral("far east"))
-            .press(QWizard::NextButton)
-            .press(QWizard::NextButton)
-            .run(
-                [chosen](QWidget* wizard) {
-                    EXPECT_EQ(wizard->findChild<QCalendarWidget*>()->selectedDate(), chosen);
-                },
-                QStringLiteral("the day stays"))
-            .press(QWizard::NextButton)
-            .press(QWizard::NextButton);
-        chooseUsers(answer, {user(31, "Alpha", "Al")}, QStringLiteral("choose the holder"));
-        answer.press(QWizard::NextButton)
-            .run(
-                [told](QWidget* wizard) {
-                    const QString text = pageText(wizard);
-                    EXPECT_TRUE(text.contains(told)) << text.toStdString();
-                },
-                QStringLiteral("confirmation page"))
+        pickDayThenChangeRegion(
+            answer, QStringLiteral("Pacific/Pago_Pago"), chosen, QStringLiteral("Pacific/Kiritimati"));
+        expectSaid(onToConfirmation(answer, 31), QString::fromLatin1(c.told).arg(longDate(chosen)))
             .press(QWizard::CancelButton);
         action(documentKeyring(), "New")->trigger();
         ASSERT_TRUE(driver.verify());
@@ -640,7 +638,7 @@ TEST_F(KeyringFixture, AKeptDayIsToldOnTheNewClock)
 // A region change is written over what the store holds: the day kept is the one the store holds
 // now, read on the clock of the region it holds, though another session changed either since
 // the keyring listed the key.
-TEST_F(KeyringFixture, LocalClockARegionChangeKeepsTheDayTheStoreHoldsNow)
+TEST_F(KeyClockFixture, LocalClockARegionChangeKeepsTheDayTheStoreHoldsNow)
 {
     const PinnedKeyTime pinned(PinnedNow);
     const QDate day(2027, 9, 5);
@@ -655,33 +653,16 @@ TEST_F(KeyringFixture, LocalClockARegionChangeKeepsTheDayTheStoreHoldsNow)
         {"another session moved the key to Honolulu", "Pacific/Honolulu", day},
     };
     const QString to = QStringLiteral("Pacific/Pago_Pago");
-    const int folder = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
     for (const bool document : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(document ? "document keyring, " : "folder keyring, ") + c.name);
             const QString storedRegion = QString::fromLatin1(c.storedRegion);
-            qelt::data::DocumentKey documentKey = keystest::documentKey(5, user(21, "Stone", "Sam"));
-            describe(documentKey.mutable_document_key_security_descriptor(), listedRegion,
-                dbText(firstInstantOf(day, listedRegion)));
-            qelt::data::FolderKey folderKey = keystest::folderKey(folder, user(21, "Stone", "Sam"));
-            describe(folderKey.mutable_folder_key_security_descriptor(), listedRegion,
-                dbText(firstInstantOf(day, listedRegion)));
-            setDocumentKeys({documentKey});
-            setFolderKeys({folderKey});
-            if (document)
-                openDocumentKeyring(5, "Plans");
-            else
-                openFolderKeyring(folder, "Projects");
-            QWidget* keyring = document ? static_cast<QWidget*>(documentKeyring()) : folderKeyring();
-            ASSERT_NE(keyring, nullptr);
+            storeKeys(listedRegion, dbText(firstInstantOf(day, listedRegion)));
+            ASSERT_NE(keyring(document, true), nullptr);
             // The other session's change, after the listing.
-            const std::string stored = dbText(firstInstantOf(c.storedDay, storedRegion));
-            describe(documentKey.mutable_document_key_security_descriptor(), storedRegion, stored);
-            describe(folderKey.mutable_folder_key_security_descriptor(), storedRegion, stored);
-            setDocumentKeys({documentKey});
-            setFolderKeys({folderKey});
+            storeKeys(storedRegion, dbText(firstInstantOf(c.storedDay, storedRegion)));
 
-            QTreeWidget* keys = tree(keyring);
+            QTreeWidget* keys = tree(keyring(document));
             keys->setCurrentItem(keys->topLevelItem(0));
             ModalDriver driver;
             driver.next()
@@ -689,14 +670,12 @@ TEST_F(KeyringFixture, LocalClockARegionChangeKeepsTheDayTheStoreHoldsNow)
                 .run([&to](QWidget* wizard) { chooseHours(wizard, to); }, QStringLiteral("hours page"))
                 .press(QWizard::NextButton)
                 .press(QWizard::FinishButton);
-            action(keyring, "SetActiveHours")->trigger();
+            action(keyring(document), "SetActiveHours")->trigger();
             ASSERT_TRUE(driver.verify());
-            const qelt::data::SecurityDescriptor now = document
-                ? storedKey(*m_store, 5, 21).document_key_security_descriptor()
-                : storedFolderKey(*m_store, folder, 21).folder_key_security_descriptor();
+            const qelt::data::SecurityDescriptor now = storedDescriptor(document, Holder);
             EXPECT_EQ(now.active_region(), to.toStdString());
             EXPECT_EQ(now.expiration_date(), dbText(firstInstantOf(c.storedDay, to)));
-            delete keyring;
+            delete keyring(document);
         }
     }
 }
