@@ -227,6 +227,7 @@ TEST(TimeZoneDatabaseFile, UnreadableListedChangesReachTheCaller)
     } cases[] = {
         {"three fields", "\"Area/Listed\",\"0\",\"3600\"", true},
         {"an empty line", "", true},
+        {"five fields", "\"Area/Listed\",\"0\",\"3600\",\"10/0\",", true},
         {"no number", "\"Area/Listed\",\"zero\",\"3600\",\"10/0\"", false},
         {"no slash", "\"Area/Listed\",\"0\",\"3600\",\"10\"", false},
         {"out of order", "\"Area/Listed\",\"0\",\"3600\",\"10/0 0/3600\"", false},

@@ -8,14 +8,16 @@
 
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
-#include <boost/tokenizer.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace pt = boost::posix_time;
@@ -31,17 +33,17 @@ constexpr long long LargestOffset = 24 * 3600;
 }
 
 // A whole number that fills the text.
-long long number(const std::string& text, const std::string& line)
+long long number(std::string_view text, const std::string& line)
 {
     long long value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end)
-        unreadable(line, "with \"" + text + "\" for a number");
+        unreadable(line, "with \"" + std::string(text) + "\" for a number");
     return value;
 }
 
-pt::time_duration offset(const std::string& text, const std::string& line)
+pt::time_duration offset(std::string_view text, const std::string& line)
 {
     const long long seconds = number(text, line);
     if (seconds < -LargestOffset || seconds > LargestOffset)
@@ -49,13 +51,29 @@ pt::time_duration offset(const std::string& text, const std::string& line)
     return pt::seconds(static_cast<long>(seconds));
 }
 
+// The fields of a line of the listed changes, each in double quotes, separated by commas; none
+// holds a quote or a comma (region names, numbers, blanks and slashes). A field not so written
+// is read as it stands, up to the next comma.
+std::vector<std::string_view> quotedFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t comma = line.find(',');
+        std::string_view field = line.substr(0, comma);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+            field = field.substr(1, field.size() - 2);
+        fields.push_back(field);
+        if (comma == std::string_view::npos)
+            return fields;
+        line.remove_prefix(comma + 1);
+    }
+}
+
 // One line of the listed changes: the region and its changes, the first one being where the
 // list begins.
 std::pair<std::string, std::vector<ListedZone::Change>> listedChanges(const std::string& line)
 {
-    using Tokens = boost::tokenizer<boost::escaped_list_separator<char>>;
-    const Tokens tokens(line);
-    const std::vector<std::string> fields(tokens.begin(), tokens.end());
+    const std::vector<std::string_view> fields = quotedFields(line);
     if (fields.size() != 4) {
         std::ostringstream message;
         message << "Expecting 4 fields, got " << fields.size() << " fields in line: " << line;
@@ -70,12 +88,17 @@ std::pair<std::string, std::vector<ListedZone::Change>> listedChanges(const std:
         unreadable(line, "beginning beyond the years of timestamps");
     std::vector<ListedZone::Change> changes {
         {epoch + pt::seconds(static_cast<long>(seconds)), offset(fields[2], line)}};
-    std::istringstream items(fields[3]);
-    std::string item;
-    while (items >> item) {
+    // Thousands of changes are read at every start: each is cut out of the field in place.
+    std::string_view items(fields[3]);
+    changes.reserve(1 + static_cast<std::size_t>(std::count(items.begin(), items.end(), '/')));
+    for (std::size_t begin = items.find_first_not_of(' '); begin != std::string_view::npos;
+         begin = items.find_first_not_of(' ')) {
+        items.remove_prefix(begin);
+        const std::string_view item = items.substr(0, items.find(' '));
+        items.remove_prefix(item.size());
         const std::size_t slash = item.find('/');
-        if (slash == std::string::npos)
-            unreadable(line, "with \"" + item + "\" for a change");
+        if (slash == std::string_view::npos)
+            unreadable(line, "with \"" + std::string(item) + "\" for a change");
         const long long after = number(item.substr(0, slash), line);
         if (after <= 0 || after > LargestSeconds)
             unreadable(line, "out of order");
@@ -87,7 +110,7 @@ std::pair<std::string, std::vector<ListedZone::Change>> listedChanges(const std:
     }
     if (changes.size() < 2)
         unreadable(line, "without a change");
-    return {fields[0], std::move(changes)};
+    return {std::string(fields[0]), std::move(changes)};
 }
 
 } // namespace
@@ -152,9 +175,9 @@ void TimeZoneDatabase::load(const std::string& fileName, boost::local_time::tz_d
     }
     for (const std::string& region : rules.region_list()) {
         boost::local_time::time_zone_ptr zone = rules.time_zone_from_region(region);
-        const auto list = lists.find(region);
+        auto list = lists.find(region);
         if (list != lists.end())
-            zone.reset(new ListedZone(zone, list->second));
+            zone.reset(new ListedZone(zone, std::move(list->second)));
         database.add_record(region, zone);
     }
 }
