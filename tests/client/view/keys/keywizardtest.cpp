@@ -22,7 +22,9 @@
 #include "gui/pickers/selectuserswidget.h"
 #include "security/cryptographer.h"
 
+#include "support/keyclockscope.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 
 #include "insertdocumentkeyrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
@@ -48,6 +50,8 @@
 #include <QTimeEdit>
 #include <QTimeZone>
 #include <QTreeWidget>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -274,6 +278,9 @@ TEST_F(WizardFixture, TheFolderKeyCarriesTheFolderAndItsTwoPermissions)
 
 TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
 {
+    // The key clock at noon UTC on 14 June 2027, still that day in New York, the key's region.
+    const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string("2027-06-14 12:00:00"));
+    const talvessa::test::KeyClockScope pinned(clock);
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
     QWizardPage* page = wizard.getCreateDocumentKeyConfirmationWizardPage();
     QString text = summary(page);
@@ -298,9 +305,7 @@ TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
     wizard.setField("restrictedDuration", true);
     wizard.setField("durationSpinBox", 1);
     wizard.setField("durationComboBox", 1);
-    // Tomorrow on the key's clock: the hours make it a key of the wizard's region.
-    const std::string region = wizard.field("region").toString().toStdString();
-    wizard.setField("expirationDateCalendar", keystest::keyToday(region).addDays(1));
+    wizard.setField("expirationDateCalendar", QDate(2027, 6, 15));
     choose(wizard, {user(32, "Beta", "Bo")});
     text = summary(page);
     EXPECT_TRUE(text.contains(QStringLiteral("will not be active during any months")));
