@@ -3370,6 +3370,10 @@
         <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key's expiration date will be %1, today.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
     <message>
+        <source>ExpirationDayPast</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key's expiration date will be %1, which has already passed.&lt;/FONT&gt;&lt;br /&gt;</translation>
+    </message>
+    <message>
         <source>TranslationR</source>
         <translation>The document key's expiration date will be %1, tommorrow.&lt;br /&gt;</translation>
     </message>
@@ -3483,6 +3487,10 @@
     <message>
         <source>TranslationQ</source>
         <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key's expiration date will be %1, today.&lt;/FONT&gt;&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>ExpirationDayPast</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key's expiration date will be %1, which has already passed.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
     <message>
         <source>TranslationR</source>
@@ -3892,6 +3900,14 @@
     <message>
         <source>NoActiveHoursWindow</source>
         <translation>The key that grants %2 access to '%1' cannot be active from %3 to %4: the hours must start before they end. Go back and choose other hours, or unrestricted hours.</translation>
+    </message>
+    <message>
+        <source>ExpirationDayKept</source>
+        <translation>The key still expires on %1, when that day begins on the clock of the time zone %2.</translation>
+    </message>
+    <message>
+        <source>ExpirationDayKeptOnThisComputer</source>
+        <translation>The key still expires on %1, when that day begins on the clock of this computer.</translation>
     </message>
 </context>
 <context>

@@ -52,9 +52,10 @@ protected:
     // constructor, so that the geometry is read under its class name.
     void initialize();
 
-    // Adds to an update, from the edited key, what it carries even when the listing holds the
-    // same: a value the user chose again, which the store may no longer hold.
-    using Carry = std::function<void(const Key& edited, Key& changes)>;
+    // Adds to an update what it carries beyond the fields the user changed in the listed key: a
+    // value the user chose again, which the store may no longer hold, or one that follows from
+    // the change and from what the store holds now (current, read just before the write).
+    using Carry = std::function<void(const Key& edited, const Key& current, Key& changes)>;
 
     // False when the server refused the save.
     bool saveKey(QTreeWidgetItem* item);
@@ -84,7 +85,7 @@ protected:
         MakeWizard makeWizard, Write write, Start start = Start(), const Carry& carry = Carry());
     // The same with a set-property wizard built from the object's name and the key's holder.
     template <typename Wizard, typename Write, typename Start = KeepDefaults>
-    void setProperty(Write write, Start start = Start());
+    void setProperty(Write write, Start start = Start(), const Carry& carry = Carry());
 
     // Reads back the keys whose save went out without a reply: a key the store holds as it was
     // sent shows as saved, one it no longer holds goes from the keyring.

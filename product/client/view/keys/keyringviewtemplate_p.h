@@ -29,6 +29,7 @@
 #include <google/protobuf/message_lite.h>
 
 #include <QAction>
+#include <QDate>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,6 +38,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 template <typename Key, typename Tree>
@@ -376,7 +379,7 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     Key* changes = Traits::mutableKey(request);
     *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited, *current);
     if (carry)
-        carry(edited, *changes);
+        carry(edited, *current, *changes);
     Traits::identify(*changes, edited);
     if (!send(Traits::UpdateOpcode, request, holderOf(edited)))
         return false;
@@ -479,23 +482,28 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(
 
 template <typename Key, typename Tree>
 template <typename Wizard, typename Write, typename Start>
-void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start)
+void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start, const Carry& carry)
 {
     editCurrentKey(
         [this](const Key& key) {
             return Wizard(m_objectName,
                 utils::ShownText(typename KeyringViewTraits<Key>::Reader(key).userDisplayName()), this);
         },
-        write, start);
+        write, start, carry);
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setActiveHours()
 {
+    using Traits = KeyringViewTraits<Key>;
     // The page opens on the hours the key has now, as its validator reads them; finished as it
     // opened, the wizard leaves the key's texts as they are, whatever form they are stored in.
     keypropertyvalues::PageHours opened;
+    // The key's region is the clock of its whole calendar, its expiration day included: a key
+    // that changes its region keeps the day it expires on, which then begins on the new clock.
+    std::string openedRegion;
+    std::optional<std::string> movedTo;
     setProperty<SetActiveHoursWizard>(
-        [&opened](const SetActiveHoursWizard& wizard, auto& writer) {
+        [&opened, &openedRegion, &movedTo](const SetActiveHoursWizard& wizard, auto& writer) {
             if (wizard.restrictedHours() == opened.restricted
                 && (!opened.restricted
                     || (wizard.activeFrom() == opened.from && wizard.activeTo() == opened.to
@@ -509,14 +517,31 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setA
             writer.setActiveFrom(hours.from);
             writer.setActiveTo(hours.to);
             writer.setActiveRegion(hours.region);
+            if (hours.region != openedRegion)
+                movedTo = hours.region;
             return true;
         },
-        [&opened](SetActiveHoursWizard& wizard, const Key& key) {
-            const typename KeyringViewTraits<Key>::Reader reader(key);
+        [&opened, &openedRegion](SetActiveHoursWizard& wizard, const Key& key) {
+            const typename Traits::Reader reader(key);
             opened
                 = keypropertyvalues::pageHours(reader.activeFrom(), reader.activeTo(), reader.activeRegion());
+            openedRegion = reader.activeRegion();
             wizard.getSelectActiveHoursWizardPage()->setActiveHours(
                 opened.restricted, opened.from, opened.to, opened.region);
+            wizard.setExpirationDay(keypropertyvalues::expirationDay(reader.expirationDate(), openedRegion),
+                QString::fromStdString(openedRegion));
+        },
+        [&movedTo](const Key&, const Key& current, Key& changes) {
+            // The day is the one the store holds now, read on the clock of the region it holds;
+            // its first instant on the new clock goes out only when the store holds another.
+            if (!movedTo)
+                return;
+            const typename Traits::Reader stored(current);
+            const QDate day
+                = keypropertyvalues::expirationDay(stored.expirationDate(), stored.activeRegion());
+            const std::string moved = keypropertyvalues::expirationDate(day, *movedTo);
+            if (!moved.empty() && moved != stored.expirationDate())
+                Traits::writer(changes).setExpirationDate(moved);
         });
 }
 
@@ -557,7 +582,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setE
             return true;
         },
         KeepDefaults(),
-        [](const Key& edited, Key& changes) {
+        [](const Key& edited, const Key&, Key& changes) {
             KeyringViewTraits<Key>::writer(changes).setExpirationDate(
                 typename KeyringViewTraits<Key>::Reader(edited).expirationDate());
         });

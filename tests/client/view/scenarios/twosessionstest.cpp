@@ -55,6 +55,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,6 +68,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimeZone>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -550,10 +552,24 @@ void expectKeyShown(const TwoSessions& row, Descriptor descriptor, const Key& st
     EXPECT_EQ(descriptor(edited).DebugString(), descriptor(stored).DebugString());
     QTreeWidget* tree = row.keyTree();
     ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
+    // The keyring shows the stored instant on the key's clock: its region's, or the machine's
+    // local clock for a key without one.
+    const qelt::data::SecurityDescriptor& terms = descriptor(stored);
+    QDateTime expiry = QDateTime::fromString(
+        QString::fromStdString(terms.expiration_date()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    expiry.setTimeZone(QTimeZone::utc());
+    expiry = terms.active_region().empty()
+        ? expiry.toLocalTime()
+        : expiry.toTimeZone(QTimeZone(QByteArray::fromStdString(terms.active_region())));
+    const QString day = expiry.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString time = expiry.toString(QStringLiteral("HH:mm:ss"));
     bool expiryShown = false;
-    for (int column = 0; column < tree->columnCount(); ++column)
-        expiryShown = expiryShown || tree->topLevelItem(0)->text(column).contains(QStringLiteral("2030"));
-    EXPECT_TRUE(expiryShown) << "the expiration date the other session set is not shown";
+    for (int column = 0; column < tree->columnCount(); ++column) {
+        const QString text = tree->topLevelItem(0)->text(column);
+        expiryShown = expiryShown || (text.contains(day) && text.contains(time));
+    }
+    EXPECT_TRUE(expiryShown) << "the expiration date the other session set is not shown as "
+                             << day.toStdString() << " " << time.toStdString();
 }
 
 const auto& documentDescriptor
