@@ -175,12 +175,12 @@ bool AbstractMainWindow::event(QEvent* event)
         return true;
     }
     // A close from the window system (its close button, the window manager) is no user input
-    // that an exchange's wait holds back: while the window's own request waits, it waits too.
-    // The closes the client makes itself (a delete, a logoff) go ahead as before.
+    // that an exchange's wait holds back: while a request of the window's own is on its way
+    // (being exchanged, or held behind another exchange), it waits for its reply too. The closes
+    // the client makes itself (a delete, a logoff) go ahead as before.
     const bool runsOpen = ModalRun::endRunsOf(this);
-    if (runsOpen || (m_ownExchanges > 0 && event->spontaneous())) {
-        // The calls that ran the dialogs, or that wait for the window's own reply, are still on
-        // the stack: they return first.
+    if (runsOpen || (m_requests.waits() && event->spontaneous())) {
+        // The calls that ran the dialogs, or the replies the window waits for, come first.
         m_closeAsked = true;
         event->ignore();
         return true;
@@ -215,22 +215,9 @@ bool AbstractMainWindow::event(QEvent* event)
     return handled;
 }
 
-AbstractMainWindow::OwnExchange::OwnExchange(AbstractMainWindow* window)
-    : m_window(window)
-{
-    if (m_window)
-        ++m_window->m_ownExchanges;
-}
-
-AbstractMainWindow::OwnExchange::~OwnExchange()
-{
-    if (m_window && --m_window->m_ownExchanges == 0)
-        m_window->runsEnded();
-}
-
 void AbstractMainWindow::runsEnded()
 {
-    if (!m_closeAsked || m_ownExchanges > 0)
+    if (!m_closeAsked || m_requests.waits())
         return;
     // Queued, so that it runs from the event loop once the calls that opened the runs returned.
     QMetaObject::invokeMethod(

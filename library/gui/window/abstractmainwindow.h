@@ -20,9 +20,9 @@ class QEvent;
 //
 // A close asked while the window's own dialogs or menus run (ModalRun) ends them and is carried
 // out once they have returned; a window that is closing starts no new dialog. So is a close that
-// the window system asks while one of the window's own requests waits for the server
-// (OwnExchange): it comes inside the exchange's wait, and is carried out once the reply has been
-// judged.
+// the window system asks while one of the window's own requests is on its way (RequestLedger):
+// one being exchanged, whose wait the close comes in, or one the gateway held behind another
+// exchange. It is carried out once the last of their replies has been judged.
 class AbstractMainWindow : public QMainWindow, public IComponent
 {
     Q_OBJECT
@@ -77,20 +77,6 @@ public:
     RequestLedger& requests();
     const RequestLedger& requests() const;
 
-    // Marks one of the window's own requests as on its way for as long as it lives, around the
-    // emit that sends it.
-    class OwnExchange
-    {
-    public:
-        explicit OwnExchange(AbstractMainWindow* window);
-        ~OwnExchange();
-        OwnExchange(const OwnExchange&) = delete;
-        OwnExchange& operator=(const OwnExchange&) = delete;
-
-    private:
-        QPointer<AbstractMainWindow> m_window;
-    };
-
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string());
@@ -134,11 +120,12 @@ protected:
 
 private:
     friend class ModalRun;
-    // Called when the last of the window's modal runs has returned.
+    friend class RequestLedger;
+    // Called when the last of the window's modal runs has returned, and when the last of its own
+    // requests on their way has been answered: a close that waited for them goes ahead.
     void runsEnded();
 
-    bool m_closeAsked = false; // a close waits for the window's runs or own exchanges to end
-    int m_ownExchanges = 0; // own requests on their way
+    bool m_closeAsked = false; // a close waits for the window's runs or own requests to end
     bool m_inClose = false; // the close handler runs (it may ask the user)
     bool m_closed = false;
     bool m_recordDeleted = false;

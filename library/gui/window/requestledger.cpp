@@ -2,39 +2,23 @@
 
 #include "abstractmainwindow.h"
 
-#include "network/messagedispatcher.h"
-
-#include "opcode.h"
-#include "updatemessagerequest3.pb.h"
+#include "component/common.h"
 
 #include <QPointer>
 
 #include <google/protobuf/message_lite.h>
 
 #include <algorithm>
-
-namespace {
-
-// The payload as the window sent it: the gateway stamps a message update with its modification
-// time before it goes out, and the reply echoes the stamped request.
-std::string unstamped(common::Opcode majorOpcode, const std::string& payload)
-{
-    if (majorOpcode != common::opcode::UpdateMessage)
-        return payload;
-    qelt::data::UpdateMessageRequest update;
-    if (!update.ParseFromString(payload))
-        return payload;
-    update.mutable_message()->clear_message_modification_date();
-    return update.SerializeAsString();
-}
-
-} // namespace
+#include <utility>
 
 RequestLedger::RequestLedger(AbstractMainWindow* window)
     : m_window(window)
 { }
 
-RequestLedger::~RequestLedger() = default;
+RequestLedger::~RequestLedger()
+{
+    RequestReceipt::forget(this);
+}
 
 RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const google::protobuf::MessageLite& request, const QString& context)
@@ -65,43 +49,61 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
     }
     sent.request.serial = ++m_lastSerial;
     const int serial = sent.request.serial;
-    // A request made while an exchange waits (by a timer) is sent once that exchange has
-    // returned; any other has its reply delivered by the time the emit returns, or none at all.
-    const bool held = MessageDispatcher::exchanging();
-    m_entries.push_back({sent.request, true, false, QString()});
+    Entry noted;
+    noted.request = sent.request;
+    m_entries.push_back(std::move(noted));
+    RequestReceipt::Fate fate = RequestReceipt::Fate::Unheard;
     {
-        const AbstractMainWindow::OwnExchange inFlight(m_window);
+        const RequestReceipt receipt(majorOpcode, minorOpcode, payload, this);
+        m_entries.back().receipt = &receipt;
         emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
-    }
-    if (!window) {
-        sent.outcome = Outcome::Gone;
-        return sent;
-    }
-    auto waiting = entry(serial);
-    if (waiting != m_entries.end() && !waiting->answered) {
-        if (held) {
-            waiting->senderWaits = false;
-            sent.outcome = Outcome::Held;
-            return sent;
-        }
-        // No reply came: the request failed as one without any reply does. Once the session
-        // has ended, nothing is known of it and nobody is told.
-        if (m_window->sessionEnded()) {
-            m_entries.erase(waiting);
-            return sent;
-        }
-        m_window->receiveReply(majorOpcode, minorOpcode, payload, -1, 1, std::string());
         if (!window) {
             sent.outcome = Outcome::Gone;
             return sent;
         }
+        fate = receipt.fate();
+        const auto waiting = entry(serial);
+        if (waiting != m_entries.end()) {
+            waiting->receipt = nullptr;
+            waiting->ticket = receipt.ticket();
+        }
+    }
+    auto waiting = entry(serial);
+    if (waiting == m_entries.end()) {
+        sent.outcome = Outcome::Answered;
+        return sent;
+    }
+    if (waiting->answered) {
+        sent.outcome = Outcome::Answered;
+        sent.failure = waiting->failure;
+        remove(serial);
+        return sent;
+    }
+    if (fate == RequestReceipt::Fate::Held && !waiting->ending) {
+        waiting->senderWaits = false;
+        sent.outcome = Outcome::Held;
+        return sent;
+    }
+    // Nothing took a reply to it. Handed one, the window judged it itself. Once the session has
+    // ended, nothing is known of it and nobody is told.
+    const bool delivered
+        = fate == RequestReceipt::Fate::Sent || waiting->ending == RequestReceipt::Ending::Delivered;
+    if (m_window->sessionEnded() || waiting->ending == RequestReceipt::Ending::Abandoned) {
+        remove(serial);
+        return sent;
+    }
+    if (!delivered) {
+        // No reply came, nor will one: the request failed as one without any reply does.
+        if (!answerUnanswered(*waiting)) {
+            sent.outcome = Outcome::Gone;
+            return sent;
+        }
         waiting = entry(serial);
+        if (waiting != m_entries.end())
+            sent.failure = waiting->failure;
     }
     sent.outcome = Outcome::Answered;
-    if (waiting != m_entries.end()) {
-        sent.failure = waiting->failure;
-        m_entries.erase(waiting);
-    }
+    remove(serial);
     return sent;
 }
 
@@ -111,11 +113,14 @@ RequestLedger::Asked RequestLedger::take(
     // A window kept open after its session ended belongs to no session.
     if (m_window->sessionEnded())
         return std::nullopt;
-    const std::string answered = unstamped(majorOpcode, request);
+    // The gateway names the request whose reply it delivers: that one alone is answered, however
+    // many alike this window or another sent. A request no gateway named is known by its codes
+    // and payload.
+    const int ticket = RequestReceipt::delivering();
     const auto asked = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& sent) {
         return !sent.answered && sent.request.majorOpcode == majorOpcode
-            && sent.request.minorOpcode == minorOpcode
-            && unstamped(majorOpcode, sent.request.payload) == answered;
+            && sent.request.minorOpcode == minorOpcode && ticketOf(sent) == ticket
+            && (ticket != 0 || sent.request.payload == request);
     });
     if (asked == m_entries.end())
         return std::nullopt;
@@ -123,7 +128,7 @@ RequestLedger::Asked RequestLedger::take(
     if (asked->senderWaits)
         asked->answered = true;
     else
-        m_entries.erase(asked);
+        remove(taken.serial);
     return taken;
 }
 
@@ -142,8 +147,59 @@ bool RequestLedger::waits(common::Opcode majorOpcode) const
         [majorOpcode](const Entry& sent) { return sent.request.majorOpcode == majorOpcode; });
 }
 
+bool RequestLedger::waits() const
+{
+    return !m_entries.empty();
+}
+
+void RequestLedger::exchangeEnded(int ticket, RequestReceipt::Ending ending)
+{
+    const auto held = std::find_if(
+        m_entries.begin(), m_entries.end(), [ticket](const Entry& sent) { return ticketOf(sent) == ticket; });
+    if (held == m_entries.end())
+        return;
+    if (held->senderWaits) {
+        // Its sender has not returned yet (a listener of the emit ran an event loop): it judges.
+        held->ending = ending;
+        return;
+    }
+    const int serial = held->request.serial;
+    // Dropped when its turn came: nothing answered it, nor will. The window is told as of a
+    // request that never left, unless it has nobody left to tell.
+    if (ending == RequestReceipt::Ending::Dropped && !m_window->sessionEnded() && !m_window->m_closed
+        && !answerUnanswered(*held))
+        return;
+    remove(serial);
+}
+
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)
 {
     return std::find_if(m_entries.begin(), m_entries.end(),
         [serial](const Entry& sent) { return sent.request.serial == serial; });
+}
+
+int RequestLedger::ticketOf(const Entry& sent)
+{
+    return sent.receipt ? sent.receipt->ticket() : sent.ticket;
+}
+
+bool RequestLedger::answerUnanswered(const Entry& sent)
+{
+    const QPointer<AbstractMainWindow> window(m_window);
+    // Copies: the entry goes once the window takes it.
+    const Request request = sent.request;
+    const RequestReceipt::Delivery delivery(ticketOf(sent));
+    m_window->receiveReply(request.majorOpcode, request.minorOpcode, request.payload, common::noreply::Major,
+        common::noreply::NotSent, std::string());
+    return !window.isNull();
+}
+
+void RequestLedger::remove(int serial)
+{
+    const auto sent = entry(serial);
+    if (sent == m_entries.end())
+        return;
+    m_entries.erase(sent);
+    if (m_entries.empty())
+        m_window->runsEnded();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "component/common.h"
+#include "component/requestreceipt.h"
 
 #include <QString>
 
@@ -17,18 +18,30 @@ class MessageLite;
 // The requests a window sent to the server and still waits for. The window sends through its
 // ledger, and hands every reply it hears to it: the ledger gives back the request the reply
 // answers, with what the window said that request concerned, or nothing when another window
-// sent it. A reply answers a request of the same opcode, tag and payload; the gateway stamps an
-// update of a message (opcode 61) with its modification time before it sends it, so that
-// payload is compared without the stamp.
+// sent it.
+//
+// The ledger scopes a RequestReceipt around each emit, so the server gateway tells it what it did
+// with the request (sent it at once, held it behind the exchange that runs, refused it) and names
+// it by a ticket. The gateway delivers each reply under the ticket of its request, so a reply
+// answers the one request it was sent for: two windows that send the same request (opcode, tag
+// and payload) are each handed their own reply, and the gateway may restamp what it sends (a
+// message update's modification time) without the window's request losing its reply. A request
+// no gateway heard is answered by a reply of the same opcode, tag and payload while its send()
+// runs.
+//
+// Every request is carried to its end. One sent at once has its reply delivered by the time the
+// emit returns. One held goes once the running exchange has ended and is answered then. One that
+// brings no reply at all (the gateway refused it, or dropped it when its turn came, or no gateway
+// heard it) is answered by the ledger as one without any reply, with the error pair (-1, 1),
+// through the window's receiveReply; once the window's session ended, or once it closed, nobody
+// is told. A window that was handed the reply of its request and did not take it has judged it
+// itself: the request waits no longer.
 //
 // A window that is closing, or whose session ended, sends nothing, and once its session ended it
-// is handed no request. While one of the window's own requests waits for the server, a close
-// from the window system waits for its reply (AbstractMainWindow::OwnExchange). A request made
-// while another exchange runs is sent once that one has ended and answered later; a request whose
-// emit returned with no reply delivered (the exchange broke off after the reply's header) is
-// answered by the ledger as one without any reply, with the error pair (-1, 1), through the
-// window's receiveReply.
-class RequestLedger
+// is handed no request. While one of the window's own requests is on its way (its sender has not
+// returned, or it is held and its turn has not ended), a close from the window system waits for
+// it (AbstractMainWindow::event) and is carried out once its reply has been judged.
+class RequestLedger : private RequestReceipt::Listener
 {
 public:
     // A request the window sent: its codes and payload as they went out, and what it concerned
@@ -49,8 +62,12 @@ public:
         // The window is closing or its session ended (also while the request was on its way,
         // when no reply came), or the request did not serialize.
         NotSent,
-        Answered, // the window has been handed the reply (a local request: it was delivered)
-        Held, // another exchange runs: the request goes once it has ended, and its reply later
+        // The window has been handed the reply, or the ledger's answer of a request that got none
+        // (a local request: it was delivered).
+        Answered,
+        // The gateway held it behind the exchange that runs: it goes once that one has ended, and
+        // the window is handed its reply then, or the ledger's answer when none comes.
+        Held,
         Gone, // the window was deleted meanwhile: its caller touches nothing of it any more
     };
     struct Sent
@@ -74,9 +91,9 @@ public:
     Sent send(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const google::protobuf::MessageLite& request, const QString& context = QString());
 
-    // The request of this window that the reply with these codes and echoed request answers, which
-    // then waits no longer; nothing for another window's request, and for every reply once the
-    // window's session ended.
+    // The request of this window that the reply being delivered, with these codes and echoed
+    // request, answers, which then waits no longer; nothing for another window's request, and for
+    // every reply once the window's session ended.
     Asked take(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
 
     // Tells the sender of a request, while its send() has not returned, why the server did not
@@ -87,17 +104,32 @@ public:
     // Whether a request of this opcode that the window sent is on its way: its reply has not
     // come, or its sender has not returned yet.
     bool waits(common::Opcode majorOpcode) const;
+    // Whether any request the window sent is on its way.
+    bool waits() const;
 
 private:
     struct Entry
     {
         Request request;
+        // Its receipt while its send() has not returned; its ticket afterwards.
+        const RequestReceipt* receipt = nullptr;
+        int ticket = 0;
         bool senderWaits = true; // its send() has not returned
         bool answered = false;
+        // How its turn ended, when that happened while its send() had not returned.
+        std::optional<RequestReceipt::Ending> ending;
         QString failure;
     };
 
+    void exchangeEnded(int ticket, RequestReceipt::Ending ending) override;
+
     std::vector<Entry>::iterator entry(int serial);
+    static int ticketOf(const Entry& sent);
+    // Hands the window the request as one that got no reply: the pair (-1, 1), under the
+    // request's ticket. False when the window went meanwhile.
+    bool answerUnanswered(const Entry& sent);
+    // Forgets the request; once none is on its way, a close that waited for them goes ahead.
+    void remove(int serial);
 
     AbstractMainWindow* m_window;
     std::vector<Entry> m_entries;

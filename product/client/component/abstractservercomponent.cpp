@@ -2,9 +2,12 @@
 
 #include "client/component/buscodes.h"
 
+#include "component/requestreceipt.h"
 #include "gui/utils.h"
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
+
+#include <utility>
 
 AbstractServerComponent::AbstractServerComponent(QObject* parent)
     : Component(parent)
@@ -34,14 +37,38 @@ void AbstractServerComponent::defaultRequestHandler(
             // trail and turns it into the end of the session instead of a window's refusal.
             m_sessionOver = true;
         }
-        emit deliverReply(majorOpcode, minorOpcode, request, dispatcher.getMajorErcode(),
-            dispatcher.getMinorErcode(), dispatcher.getReply());
+        deliver(majorOpcode, minorOpcode, request, dispatcher.getMajorErcode(), dispatcher.getMinorErcode(),
+            dispatcher.getReply());
     } else {
         // No usable reply: the pair says whether the request never left, or left and nobody
         // knows whether the server carried it out (also when the reply broke off after its
         // header), or its reply was too large.
         waitCursor.restore();
-        emit deliverReply(majorOpcode, minorOpcode, request, dispatcher.noReplyMajorErcode(),
+        deliver(majorOpcode, minorOpcode, request, dispatcher.noReplyMajorErcode(),
             dispatcher.noReplyMinorErcode(), std::string());
     }
+}
+
+void AbstractServerComponent::deliver(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    int ticket = 0;
+    if (m_handling) {
+        m_handling->m_delivered = true;
+        ticket = m_handling->m_ticket;
+    }
+    const RequestReceipt::Delivery delivery(ticket);
+    emit deliverReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+}
+
+AbstractServerComponent::Handling::Handling(AbstractServerComponent* gateway, int ticket)
+    : m_gateway(gateway)
+    , m_ticket(ticket)
+    , m_outer(std::exchange(gateway->m_handling, this))
+{ }
+
+AbstractServerComponent::Handling::~Handling()
+{
+    m_gateway->m_handling = m_outer;
 }

@@ -4,7 +4,8 @@
 
 // The base of the server gateway: every request it hears is exchanged with the server by
 // defaultRequestHandler, one blocking exchange followed by one reply down the service bus, or
-// none.
+// none. Every reply goes down the bus through deliver(), under the ticket of the request being
+// handled (RequestReceipt), so that the window that sent it, and no other, takes it as its own.
 class AbstractServerComponent : public Component
 {
     Q_OBJECT
@@ -28,7 +29,37 @@ public:
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
 
 protected:
+    // Marks the request with this ticket (0: its sender scoped no receipt) as the one being
+    // handled for as long as it lives: the replies delivered meanwhile are its own. Handlings
+    // nest as the exchanges do (the terminate request goes inside the wait of another exchange).
+    class Handling
+    {
+    public:
+        Handling(AbstractServerComponent* gateway, int ticket);
+        ~Handling();
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+
+        // Whether a reply of the request was delivered.
+        bool delivered() const { return m_delivered; }
+
+    private:
+        friend class AbstractServerComponent;
+        AbstractServerComponent* m_gateway;
+        int m_ticket;
+        bool m_delivered = false;
+        Handling* m_outer;
+    };
+
+    // Emits the reply of the request being handled down the service bus, naming its ticket to
+    // whoever hears it (RequestReceipt::delivering()).
+    void deliver(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+
     // Set once the session the client held was terminated or the server no longer knew it; a
     // logon clears it.
     bool m_sessionOver = false;
+
+private:
+    Handling* m_handling = nullptr;
 };

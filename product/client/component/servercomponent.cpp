@@ -1,5 +1,6 @@
 #include "client/component/servercomponent.h"
 
+#include "component/requestreceipt.h"
 #include "core/lib/registry.h"
 #include "database/lib/dbtimestamp.h"
 #include "database/lib/qeltassert.h"
@@ -21,6 +22,7 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -145,44 +147,67 @@ ServerComponent::ServerComponent(QObject* parent)
     : AbstractServerComponent(parent)
 { }
 
-ServerComponent::~ServerComponent() = default;
+ServerComponent::~ServerComponent()
+{
+    // The bus goes with the gateway: nobody is left to answer what still waits for its turn.
+    for (const Deferred& deferred : std::exchange(m_deferred, {}))
+        RequestReceipt::ended(deferred.ticket, RequestReceipt::Ending::Abandoned);
+}
+
+bool ServerComponent::forwards(common::Opcode majorOpcode)
+{
+    // Every code below 3, negative ones included, wraps to a large number.
+    const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
+    return n <= 61u
+        && (((m_ForwardingMask >> n) & 1u) || majorOpcode == common::opcode::AuthenticateUser
+            || majorOpcode == common::opcode::UpdateMessage);
+}
 
 void ServerComponent::receiveRequest(
     common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
 {
-    // Every code below 3, negative ones included, wraps to a large number.
-    const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
-    if (n > 61u)
+    RequestReceipt* const receipt = RequestReceipt::claim(majorOpcode, minorOpcode, request);
+    if (!forwards(majorOpcode)) {
+        if (receipt)
+            receipt->setFate(RequestReceipt::Fate::Refused);
         return;
+    }
+    const int ticket = receipt ? receipt->ticket() : 0;
     // The terminate request goes at once, on an exchange of its own: queued behind the exchange
     // being waited for, it would reach the server only after that one, or never when the program
     // ends first; the logoff has given the others up.
     if (MessageDispatcher::exchanging() && majorOpcode != common::opcode::TerminateSession) {
-        m_deferred.push_back({majorOpcode, minorOpcode, request});
+        m_deferred.push_back({majorOpcode, minorOpcode, request, ticket});
+        if (receipt)
+            receipt->setFate(RequestReceipt::Fate::Held);
         runDeferredWhenIdle();
         return;
     }
-    forward(majorOpcode, minorOpcode, request);
+    const bool delivered = forward(majorOpcode, minorOpcode, request, ticket);
+    if (receipt)
+        receipt->setFate(delivered ? RequestReceipt::Fate::Sent : RequestReceipt::Fate::Refused);
 }
 
-void ServerComponent::forward(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+bool ServerComponent::forward(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket)
 {
-    const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
     // A window that closes after the logoff, or once the server no longer knew the session, has
     // nothing left to ask for.
     if (majorOpcode == common::opcode::AuthenticateUser)
         m_sessionOver = false;
     else if (m_sessionOver)
-        return;
+        return false;
     else if (majorOpcode == common::opcode::TerminateSession && !Cryptographer::instance()->isClear())
         m_sessionOver = true;
+    const Handling handling(this, ticket);
+    const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
     if ((m_ForwardingMask >> n) & 1u)
         AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, request);
     else if (majorOpcode == common::opcode::AuthenticateUser)
         authenticateUserRequestHandler(majorOpcode, minorOpcode, request);
     else if (majorOpcode == common::opcode::UpdateMessage)
         updateMessageRequestHandler(majorOpcode, minorOpcode, request);
+    return handling.delivered();
 }
 
 void ServerComponent::runDeferredWhenIdle()
@@ -207,7 +232,9 @@ void ServerComponent::runDeferred()
         const Deferred next = std::move(m_deferred.front());
         m_deferred.pop_front();
         // Its reply has been delivered when this returns: the next one may go.
-        forward(next.majorOpcode, next.minorOpcode, next.request);
+        const bool delivered = forward(next.majorOpcode, next.minorOpcode, next.request, next.ticket);
+        RequestReceipt::ended(
+            next.ticket, delivered ? RequestReceipt::Ending::Delivered : RequestReceipt::Ending::Dropped);
     }
 }
 
@@ -222,23 +249,23 @@ void ServerComponent::authenticateUserRequestHandler(
     if (exchanged && dispatcher.noEr()) {
         const std::string reply = dispatcher.getReply();
         if (installSession(reply) == LogonOutcome::Refused)
-            emit deliverReply(majorOpcode, minorOpcode, request, m_InstallFailedMajorErcode,
-                m_InstallFailedMinorErcode, reply);
+            deliver(majorOpcode, minorOpcode, request, m_InstallFailedMajorErcode, m_InstallFailedMinorErcode,
+                reply);
         else
-            emit deliverReply(majorOpcode, minorOpcode, request, 0, 0, reply);
+            deliver(majorOpcode, minorOpcode, request, 0, 0, reply);
         return;
     }
     if (exchanged) {
         // The server's refusal, as it sent it.
-        emit deliverReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, dispatcher.getReply());
+        deliver(majorOpcode, minorOpcode, request, majorErcode, minorErcode, dispatcher.getReply());
         return;
     }
     // No usable reply. A reply that broke off after a header without error must not read as a
     // successful logon either.
     if ((majorErcode == 1 && minorErcode == 1) || (majorErcode == 0 && minorErcode == 0))
-        emit deliverReply(majorOpcode, minorOpcode, request, -1, 1, std::string());
+        deliver(majorOpcode, minorOpcode, request, -1, 1, std::string());
     else
-        emit deliverReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, std::string());
+        deliver(majorOpcode, minorOpcode, request, majorErcode, minorErcode, std::string());
 }
 
 void ServerComponent::updateMessageRequestHandler(

@@ -12,11 +12,19 @@
 // message update (61) have handlers of their own; every other code is ignored.
 //
 // A request made while an exchange waits (by a timer, the clock, or a window that a nested
-// event loop let run) is not exchanged inside that wait: it waits until the running exchange has
-// returned and its reply has been delivered, then runs, after those deferred before it. Windows
+// event loop let run) is not exchanged inside that wait: it is held until the running exchange
+// has returned and its reply has been delivered, then runs, after those held before it. Windows
 // thus hear the replies in the order in which the server carried the requests out. The terminate
-// request (4) alone is never deferred: it is exchanged at once, on its own connection. Once the
+// request (4) alone is never held: it is exchanged at once, on its own connection. Once the
 // session was terminated, or the server no longer knew it, nothing but a logon is sent.
+//
+// A sender that scoped a RequestReceipt around its emit learns what the gateway did: Sent (the
+// reply, or the client's no-reply pair, was delivered before the emit returned), Held, or Refused
+// (a code the gateway does not forward, a request sent once the session was over, a message
+// update that does not parse: nothing is delivered). Each reply goes down the bus under the
+// ticket of its request. When a held request's turn has come and gone, its receipt's listener is
+// told whether its reply was delivered or it was dropped (the session was over by then); held
+// requests left when the gateway goes are abandoned.
 class ServerComponent : public AbstractServerComponent
 {
     Q_OBJECT
@@ -53,9 +61,14 @@ private:
         common::Opcode majorOpcode;
         common::Opcode minorOpcode;
         std::string request;
+        int ticket; // its RequestReceipt's, 0 without one
     };
 
-    void forward(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    // Whether the code names an operation the gateway sends to the server.
+    static bool forwards(common::Opcode majorOpcode);
+    // Exchanges the request now; false when it was not sent and nothing was delivered.
+    bool forward(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket);
     void runDeferredWhenIdle();
     void runDeferred();
 

@@ -13,6 +13,7 @@
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
+#include "support/waituntil.h"
 
 #include "opcode.h"
 #include "updatemessagerequest3.pb.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -73,6 +75,22 @@ void PrintTo(const Heard& heard, std::ostream* out)
          << (heard.senderWaited ? ", sender waited" : "") << ")";
 }
 
+// Header fields of a reply frame.
+constexpr std::size_t MinorOpcodeField = 6;
+constexpr std::size_t CodeLength = 18;
+
+// How the requests of a case end.
+struct Case
+{
+    const char* name;
+    common::Opcode opcode;
+    int perWindow;
+    std::function<void(ReplyFrame&)> fault; // on the replies to the requests of the case
+    bool endSession;
+    RequestLedger::Outcome outcome;
+    common::Ercode minorErcode;
+};
+
 // A window that takes every reply it hears from its ledger and settles the request it asked for
 // with the reply's payload, or with its error pair.
 class LedgerWindow : public AbstractMainWindow
@@ -107,6 +125,17 @@ private:
             hook();
     }
 };
+
+// The replies to its own requests that a window was handed.
+std::vector<Heard> ownReplies(const LedgerWindow& window)
+{
+    std::vector<Heard> own;
+    for (const Heard& heard : window.heard) {
+        if (heard.asked)
+            own.push_back(heard);
+    }
+    return own;
+}
 
 // Two windows below the real gateway, which exchanges with a loopback server outside any session;
 // the server answers a select with the rows of its payload and stores every message update.
@@ -239,6 +268,164 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
         (std::vector<Heard> {{Select, 3, "reports", -1, 2, QStringLiteral("Reports"), true}}));
     // The gateway said so down the bus, where the other window hears it as none of its own.
     EXPECT_EQ(m_second->heard, (std::vector<Heard> {{Select, 3, "reports", -1, 2, std::nullopt, false}}));
+}
+
+// Requests made while another exchange runs that get no usable reply: each is answered once, to
+// the window that sent it, with the pair that says what became of it, and none is left waiting.
+// Both windows send the same requests.
+TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEntry)
+{
+    constexpr int Ignored = 38; // a select that only a direct exchange makes: the gateway ignores it
+    const auto heldFor = [](const char* name, int perWindow, std::function<void(ReplyFrame&)> fault,
+                             common::Ercode minorErcode) {
+        return Case {
+            name, Select, perWindow, std::move(fault), false, RequestLedger::Outcome::Held, minorErcode};
+    };
+    const Case cases[] = {
+        heldFor(
+            "reply broken off after its header", 20, [](ReplyFrame& frame) { frame.cutAfter = 80; },
+            common::noreply::Unknown),
+        heldFor(
+            "reply broken off in its header", 3, [](ReplyFrame& frame) { frame.cutAfter = 40; },
+            common::noreply::Unknown),
+        heldFor(
+            "reply too large", 3, [](ReplyFrame& frame) { frame.header[CodeLength] = 0x7FFFFFF0; },
+            common::noreply::TooLarge),
+        {"not a server operation", Ignored, 3, nullptr, false, RequestLedger::Outcome::Answered,
+            common::noreply::NotSent},
+        // A logoff goes at once, inside the wait: when their turn comes, the session is over. Last:
+        // the gateway sends nothing but a logon afterwards.
+        {"session over meanwhile", Select, 3, nullptr, true, RequestLedger::Outcome::Held,
+            common::noreply::NotSent},
+    };
+    m_server.addUser("jdoe", "Secret#1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_first->heard.clear();
+        m_second->heard.clear();
+        if (c.endSession) {
+            ASSERT_TRUE(talvessa::test::logOn(m_server, "jdoe", "Secret#1").installed);
+        }
+        ReplyGate gate;
+        m_server.setFrameHook([&gate, &c](ReplyFrame& frame) {
+            if (frame.header[MinorOpcodeField] == 9) {
+                gate.hold();
+            } else if (c.fault) {
+                c.fault(frame);
+            }
+        });
+        std::vector<RequestLedger::Outcome> outcomes;
+        QObject during;
+        QTimer::singleShot(0, &during, [&] {
+            for (int i = 0; i < c.perWindow; ++i) {
+                for (LedgerWindow* window : {m_first.get(), m_second.get()}) {
+                    const std::string payload = "r" + std::to_string(i);
+                    outcomes.push_back(window->requests()
+                                           .send(c.opcode, 1, payload, QString::fromStdString(payload))
+                                           .outcome);
+                }
+            }
+            gate.open();
+            if (c.endSession)
+                emit m_second->deliverRequest(common::opcode::TerminateSession);
+        });
+
+        emit m_second->deliverRequest(Select, 9, "first");
+
+        EXPECT_EQ(outcomes, std::vector<RequestLedger::Outcome>(2 * c.perWindow, c.outcome));
+        std::vector<Heard> expected;
+        for (int i = 0; i < c.perWindow; ++i) {
+            const std::string payload = "r" + std::to_string(i);
+            expected.push_back({c.opcode, 1, payload, common::noreply::Major, c.minorErcode,
+                QString::fromStdString(payload), c.outcome == RequestLedger::Outcome::Answered});
+        }
+        EXPECT_TRUE(talvessa::test::waitUntil(
+            [&] { return !m_first->requests().waits(c.opcode) && !m_second->requests().waits(c.opcode); }));
+        // Nothing more is told afterwards.
+        EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+        EXPECT_EQ(ownReplies(*m_first), expected);
+        EXPECT_EQ(ownReplies(*m_second), expected);
+        m_server.setFrameHook(nullptr);
+        talvessa::test::resetClientSession();
+    }
+}
+
+// Two windows send the same request, the second while the first one's exchange runs: each is
+// handed its own reply, once, in the order in which the server answered them.
+TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnReply)
+{
+    std::atomic<int> served {0};
+    m_server.setHandler(Select, [&served](const ServerRequest& request) {
+        return ServerReply::ok(request.payload + " #" + std::to_string(++served));
+    });
+    ReplyGate gate;
+    std::atomic<bool> heldOnce {false};
+    m_server.setFrameHook([&gate, &heldOnce](ReplyFrame&) {
+        if (!heldOnce.exchange(true))
+            gate.hold();
+    });
+    std::optional<RequestLedger::Sent> second;
+    QObject during;
+    QTimer::singleShot(0, &during, [&] {
+        second = m_second->requests().send(Select, 1, "reports", QStringLiteral("Second's"));
+        gate.open();
+    });
+
+    const RequestLedger::Sent first
+        = m_first->requests().send(Select, 1, "reports", QStringLiteral("First's"));
+
+    EXPECT_EQ(first.outcome, RequestLedger::Outcome::Answered);
+    EXPECT_EQ(first.failure, QStringLiteral("reports #1"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->outcome, RequestLedger::Outcome::Held);
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 2; }));
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+    // The first reply answers the first window's request, the second the second window's.
+    EXPECT_EQ(m_first->heard,
+        (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("First's"), true},
+            {Select, 1, "reports", 0, 0, std::nullopt}}));
+    EXPECT_EQ(m_second->heard,
+        (std::vector<Heard> {{Select, 1, "reports", 0, 0, std::nullopt},
+            {Select, 1, "reports", 0, 0, QStringLiteral("Second's")}}));
+    EXPECT_FALSE(m_first->requests().waits(Select));
+    EXPECT_FALSE(m_second->requests().waits(Select));
+}
+
+// The window system's close comes while a request of the window's own is held behind another
+// window's exchange: the window closes once that request's reply has been handed to it.
+TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldRequest)
+{
+    ReplyGate gate;
+    m_server.setFrameHook([&gate](ReplyFrame& frame) {
+        if (frame.header[MinorOpcodeField] == 9)
+            gate.hold();
+    });
+    m_first->show();
+    std::optional<bool> visibleAtItsReply;
+    m_first->onReply = [&] {
+        if (m_first->heard.back().asked)
+            visibleAtItsReply = m_first->isVisible();
+    };
+    std::optional<RequestLedger::Sent> held;
+    bool closedAtOnce = false;
+    QObject during;
+    QTimer::singleShot(0, &during, [&] {
+        held = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        QCloseEvent close;
+        QCoreApplication::sendEvent(m_first->windowHandle(), &close);
+        closedAtOnce = !m_first->isVisible();
+        gate.open();
+    });
+
+    emit m_second->deliverRequest(Select, 9, "first");
+
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->outcome, RequestLedger::Outcome::Held);
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
+    EXPECT_EQ(visibleAtItsReply, true);
+    EXPECT_EQ(
+        ownReplies(*m_first), (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports")}}));
 }
 
 TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)

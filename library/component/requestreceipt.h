@@ -1,0 +1,97 @@
+#pragma once
+
+#include "common.h"
+
+#include <string>
+
+// What the server gateway did with a request, told to its sender beside the bus, whose signals
+// carry codes and payloads only. Everything runs on the GUI thread and an emit runs every listener
+// before it returns: the sender (a window's request ledger) scopes a receipt around the emit of
+// its request, and the gateway, which hears the request inside that emit, claims the receipt and
+// fills it in. It either sent the request at once (its reply has been delivered by the time the
+// emit returns), held it behind the exchange that runs (it goes once that one has ended), or
+// refused it (not forwarded: no reply comes).
+//
+// The gateway names each request whose receipt it claimed by a ticket. While it delivers that
+// request's reply it names the ticket (Delivery, delivering()), so that the sender takes that
+// reply as its own, and no other sender takes it for an identical request of its own. When the
+// turn of a held request has come and gone, the gateway tells the sender's listener how it ended.
+class RequestReceipt
+{
+public:
+    enum class Fate {
+        Unheard, // no gateway heard the request: nothing will answer it
+        Sent, // exchanged at once: its reply was delivered before the emit returned
+        Held, // queued behind the exchange that runs: it goes, and is answered, once that ended
+        Refused, // not forwarded (no server operation, the session is over, malformed): no reply
+    };
+
+    // How the turn of a held request ended.
+    enum class Ending {
+        Delivered, // its reply, or the client's pair of common::noreply, went down the bus
+        Dropped, // not sent when its turn came (the session was over meanwhile): no reply came
+        Abandoned, // the gateway went away before its turn came
+    };
+
+    // Told when the turn of one of its held requests has ended.
+    class Listener
+    {
+    public:
+        virtual void exchangeEnded(int ticket, Ending ending) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    // Scopes a receipt around the emit of this request. The listener is told how the request
+    // ended when the gateway holds it; a listener that goes away first calls forget().
+    RequestReceipt(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        Listener* listener);
+    ~RequestReceipt();
+    RequestReceipt(const RequestReceipt&) = delete;
+    RequestReceipt& operator=(const RequestReceipt&) = delete;
+
+    Fate fate() const { return m_fate; }
+    // The gateway's name for the request; 0 while no gateway claimed the receipt.
+    int ticket() const { return m_ticket; }
+
+    // For the gateway: the receipt scoped around the emit of this request, with its ticket, the
+    // first time it is asked; nothing when the innermost receipt is another request's or was
+    // claimed already (a request that a listener emits inside the sender's emit).
+    static RequestReceipt* claim(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    // Fills in what the gateway did with the request. A held one is remembered under its ticket
+    // until ended() tells its listener.
+    void setFate(Fate fate);
+    // The turn of the held request with this ticket has ended; nothing for any other ticket.
+    static void ended(int ticket, Ending ending);
+
+    // While it lives, the replies delivered answer the request of this ticket (0: one that came
+    // without a receipt).
+    class Delivery
+    {
+    public:
+        explicit Delivery(int ticket);
+        ~Delivery();
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
+
+    private:
+        int m_outer;
+    };
+    // The ticket of the request whose reply is being delivered; 0 when none, or it came without
+    // a receipt.
+    static int delivering();
+
+    // For a listener that goes away: it is told of none of its held requests any more.
+    static void forget(Listener* listener);
+
+private:
+    common::Opcode m_majorOpcode;
+    common::Opcode m_minorOpcode;
+    const std::string& m_request;
+    Listener* m_listener;
+    RequestReceipt* m_outer;
+    Fate m_fate = Fate::Unheard;
+    int m_ticket = 0;
+};
