@@ -1,9 +1,10 @@
 // The server gateway on the real bus against the loopback test server: which codes it forwards,
-// what it delivers when an exchange fails, the busy cursor, the logon install and the restamp
-// of the message update.
+// what it delivers when an exchange fails, the busy cursor, the logon install, the restamp
+// of the message update, and what it tells the sender of a request through its receipt.
 
 #include "busfixture.h"
 
+#include "component/requestreceipt.h"
 #include "core/lib/registry.h"
 #include "database/lib/dbtimestamp.h"
 #include "network/messagedispatcher.h"
@@ -12,6 +13,8 @@
 
 #include "support/logcapture.h"
 #include "support/server/clientsession.h"
+#include "support/server/replygate.h"
+#include "support/waituntil.h"
 
 #include "authenticateuserreply3.pb.h"
 #include "authenticateuserrequest3.pb.h"
@@ -22,6 +25,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
@@ -32,7 +36,9 @@
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 using talvessa::test::Fault;
@@ -518,4 +524,189 @@ TEST_F(BusFixture, LogonReplyThatDoesNotParseIsDeliveredAsNotInstallable)
         QStringList {"ServerComponent::authenticateUserRequestHandler: the logon reply does not parse!"});
     EXPECT_TRUE(sessionKeyIsClear());
     EXPECT_EQ(Registry::instance()->getUser().user_id(), 0);
+}
+
+namespace {
+
+// A sender that scopes a receipt around its emit, as a window's request ledger does: it keeps
+// what the gateway said, the ticket under which the window heard each reply, and how the turns
+// of its held requests ended.
+class ReceiptSender : public RequestReceipt::Listener
+{
+public:
+    struct Said
+    {
+        RequestReceipt::Fate fate;
+        int ticket;
+    };
+
+    explicit ReceiptSender(RecordingWindow& window)
+        : m_window(window)
+    {
+        m_window.onReply = [this] { replyTickets.push_back(RequestReceipt::delivering()); };
+    }
+    ~ReceiptSender() { RequestReceipt::forget(this); }
+    ReceiptSender(const ReceiptSender&) = delete;
+    ReceiptSender& operator=(const ReceiptSender&) = delete;
+
+    Said send(common::Opcode majorOpcode, const std::string& payload)
+    {
+        const RequestReceipt receipt(majorOpcode, 1, payload, this);
+        emit m_window.deliverRequest(majorOpcode, 1, payload);
+        return {receipt.fate(), receipt.ticket()};
+    }
+
+    void exchangeEnded(int ticket, RequestReceipt::Ending ending) override
+    {
+        endings.emplace_back(ticket, ending);
+    }
+
+    std::vector<int> replyTickets;
+    std::vector<std::pair<int, RequestReceipt::Ending>> endings;
+
+private:
+    RecordingWindow& m_window;
+};
+
+using Fate = RequestReceipt::Fate;
+using Ending = RequestReceipt::Ending;
+
+struct ReceiptCase
+{
+    const char* name;
+    common::Opcode opcode;
+    std::string payload;
+    // Made ready before the request goes out: a logon, a logoff, a server that is not there.
+    std::function<void(talvessa::test::TestServer&, RecordingWindow&)> arrange;
+    // The request goes while another window's exchange waits for its reply, and this runs after it
+    // there.
+    bool duringAnotherExchange;
+    std::function<void(RecordingWindow&)> meanwhile;
+    Fate fate;
+    std::optional<Ending> ending; // of a held request
+    int replies; // heard under the request's ticket
+};
+
+void logOnAs(talvessa::test::TestServer& server)
+{
+    server.addUser("jdoe", "Secret#1");
+    ASSERT_TRUE(talvessa::test::logOn(server, "jdoe", "Secret#1").installed);
+}
+
+std::vector<ReceiptCase> receiptCases()
+{
+    const std::string garbage("\x0a\x05"
+                              "ab",
+        4);
+    const auto logOff = [](RecordingWindow& window) { emit window.deliverRequest(4); };
+    return {
+        {"ServerOperation", 37, "select", nullptr, false, nullptr, Fate::Sent, std::nullopt, 1},
+        // The request never left; its reply says so, under its ticket.
+        {"ConnectionRefused", 37, "select",
+            [](talvessa::test::TestServer&, RecordingWindow&) {
+                MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+            },
+            false, nullptr, Fate::Sent, std::nullopt, 1},
+        {"IgnoredCode", 38, "select", nullptr, false, nullptr, Fate::Refused, std::nullopt, 0},
+        {"LocalCode", -99, "local", nullptr, false, nullptr, Fate::Refused, std::nullopt, 0},
+        {"MessageUpdateThatDoesNotParse", 61, garbage, nullptr, false, nullptr, Fate::Refused, std::nullopt,
+            0},
+        {"SessionOver", 37, "select",
+            [logOff](talvessa::test::TestServer& server, RecordingWindow& window) {
+                logOnAs(server);
+                logOff(window);
+            },
+            false, nullptr, Fate::Refused, std::nullopt, 0},
+        {"DuringAnotherExchange", 37, "select", nullptr, true, nullptr, Fate::Held, Ending::Delivered, 1},
+        {"DuringAnotherExchangeTheSessionEnds", 37, "select",
+            [](talvessa::test::TestServer& server, RecordingWindow&) { logOnAs(server); }, true, logOff,
+            Fate::Held, Ending::Dropped, 0},
+        // The logoff goes at once, inside the wait.
+        {"TerminateDuringAnotherExchange", 4, std::string(),
+            [](talvessa::test::TestServer& server, RecordingWindow&) { logOnAs(server); }, true, nullptr,
+            Fate::Sent, std::nullopt, 1},
+    };
+}
+
+class GatewayReceipt : public BusFixture, public ::testing::WithParamInterface<ReceiptCase>
+{
+};
+
+} // namespace
+
+TEST_P(GatewayReceipt, SaysWhatItDidAndDeliversTheReplyUnderTheRequestsTicket)
+{
+    const ReceiptCase& c = GetParam();
+    m_server.setHandler(
+        37, [](const ServerRequest& request) { return ServerReply::ok("rows " + request.payload); });
+    if (c.arrange)
+        c.arrange(m_server, *m_second);
+    ReceiptSender sender(*m_first);
+    std::optional<ReceiptSender::Said> said;
+    if (c.duringAnotherExchange) {
+        talvessa::test::ReplyGate gate;
+        m_server.setFrameHook([&gate](ReplyFrame& frame) {
+            if (frame.header[6] == 9)
+                gate.hold();
+        });
+        QObject during;
+        // The gate opens first: the other exchange ends only once this has returned, and a request
+        // that goes at once waits for it on the wire.
+        QTimer::singleShot(0, &during, [&] {
+            gate.open();
+            said = sender.send(c.opcode, c.payload);
+            if (c.meanwhile)
+                c.meanwhile(*m_second);
+        });
+        emit m_second->deliverRequest(37, 9, "first");
+    } else {
+        said = sender.send(c.opcode, c.payload);
+    }
+
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->fate, c.fate);
+    EXPECT_NE(said->ticket, 0);
+    if (c.ending) {
+        EXPECT_TRUE(talvessa::test::waitUntil([&] { return !sender.endings.empty(); }));
+        EXPECT_EQ(sender.endings, (std::vector<std::pair<int, Ending>> {{said->ticket, *c.ending}}));
+    }
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+    std::vector<int> ownReplies;
+    for (const int ticket : sender.replyTickets) {
+        if (ticket == said->ticket)
+            ownReplies.push_back(ticket);
+    }
+    EXPECT_EQ(ownReplies.size(), static_cast<std::size_t>(c.replies));
+    if (!c.ending) {
+        EXPECT_TRUE(sender.endings.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, GatewayReceipt, ::testing::ValuesIn(receiptCases()),
+    [](const ::testing::TestParamInfo<ReceiptCase>& info) { return info.param.name; });
+
+// The gateway goes while a request waits for its turn: its sender learns that nobody will answer.
+TEST_F(BusFixture, HeldRequestsAreAbandonedWhenTheGatewayGoes)
+{
+    talvessa::test::ReplyGate gate;
+    m_server.setFrameHook([&gate](ReplyFrame& frame) {
+        if (frame.header[6] == 9)
+            gate.hold();
+    });
+    ReceiptSender sender(*m_first);
+    std::optional<ReceiptSender::Said> said;
+    QObject during;
+    QTimer::singleShot(0, &during, [&] {
+        said = sender.send(37, "select");
+        gate.open();
+    });
+    emit m_second->deliverRequest(37, 9, "first");
+    ASSERT_TRUE(said);
+    ASSERT_EQ(said->fate, Fate::Held);
+
+    m_component.reset();
+
+    EXPECT_EQ(sender.endings, (std::vector<std::pair<int, Ending>> {{said->ticket, Ending::Abandoned}}));
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+    EXPECT_EQ(sender.endings.size(), 1u);
 }
