@@ -1,8 +1,10 @@
 // The request ledger of the windows, on the real server gateway against the loopback test server:
-// a reply is handed to the window with the request it answers, and to no other window; a request
-// made while another exchange waits is answered later, one whose reply broke off as one without a
-// reply; a closing window, or one whose session ended, sends nothing; and a close from the window
-// system waits for the window's own reply.
+// a reply is handed to the window with the request it answers, and to no other window, also when
+// two windows send the same request; a request made while another exchange waits is answered
+// later, one whose reply broke off as one without a reply, and every request that gets no reply
+// is answered once and leaves nothing waiting; a closing window, or one whose session ended,
+// sends nothing; and a close from the window system waits for the window's own replies, held
+// ones included.
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/requestledger.h"
