@@ -207,8 +207,8 @@ const WindowKind windowKinds[] = {
         },
         [](QWidget* window) { DeletedElsewhere::action(window, "Save")->trigger(); }, nullptr,
         Learns::RowGone,
-        "The server did not save the changes to the document key of: Robert Smith. The changes are kept "
-        "in the keyring.",
+        // Its row goes: the changes are not said to be kept in the keyring.
+        "The document key of: Robert Smith was deleted elsewhere: your changes to it could not be saved.",
         // The key is read just before it is written: the read finds none.
         "The server no longer holds it."},
     // A folder key's delete has no reply message: the store tells that it is gone.
@@ -222,8 +222,7 @@ const WindowKind windowKinds[] = {
         },
         [](QWidget* window) { DeletedElsewhere::action(window, "Save")->trigger(); }, nullptr,
         Learns::RowGone,
-        "The server did not save the changes to the folder key of: Robert Smith. The changes are kept in "
-        "the keyring.",
+        "The folder key of: Robert Smith was deleted elsewhere: your changes to it could not be saved.",
         "The server no longer holds it."},
     {"DocumentBrowserRow", [](DeletedElsewhere& t) { return t.openNotes(); },
         [](DeletedElsewhere& t, OtherSession& other) {
