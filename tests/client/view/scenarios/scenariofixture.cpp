@@ -110,18 +110,20 @@ QListWidgetItem* ScenarioFixture::item(const QListWidget* list, const QString& t
     return found.isEmpty() ? nullptr : found.first();
 }
 
-AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, int* objectId)
+AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, int* objectId, bool withKey)
 {
     constexpr int EveryPermission = 0xFFFF;
     QList<AbstractMainWindow*> opened;
     int id = 0;
     if (document) {
         id = store().addDocument(m_user.user_folder_id(), "Budget");
-        qelt::data::DocumentKey key;
-        *key.mutable_document_key_document() = store().document(id);
-        *key.mutable_document_key_user() = m_other;
-        *key.mutable_document_key_security_descriptor() = openDescriptor(EveryPermission);
-        store().addDocumentKey(key);
+        if (withKey) {
+            qelt::data::DocumentKey key;
+            *key.mutable_document_key_document() = store().document(id);
+            *key.mutable_document_key_user() = m_other;
+            *key.mutable_document_key_security_descriptor() = openDescriptor(EveryPermission);
+            store().addDocumentKey(key);
+        }
         qelt::data::SelectDocumentKeyRequest select;
         select.set_document_key_document_id(id);
         select.set_document_key_document_name("Budget");
@@ -130,11 +132,13 @@ AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, i
             opened << view;
     } else {
         id = store().addFolder(m_user.user_folder_id(), "Shared");
-        qelt::data::FolderKey key;
-        *key.mutable_folder_key_folder() = store().folder(id);
-        *key.mutable_folder_key_user() = m_other;
-        *key.mutable_folder_key_security_descriptor() = openDescriptor(EveryPermission);
-        store().addFolderKey(key);
+        if (withKey) {
+            qelt::data::FolderKey key;
+            *key.mutable_folder_key_folder() = store().folder(id);
+            *key.mutable_folder_key_user() = m_other;
+            *key.mutable_folder_key_security_descriptor() = openDescriptor(EveryPermission);
+            store().addFolderKey(key);
+        }
         qelt::data::SelectFolderKeyRequest select;
         select.set_folder_key_folder_id(id);
         select.set_folder_key_folder_name("Shared");
@@ -147,6 +151,8 @@ AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, i
     if (opened.size() != 1)
         return nullptr;
     auto* keys = opened.first()->findChild<QTreeWidget*>();
+    if (!withKey)
+        return keys && keys->topLevelItemCount() == 0 ? opened.first() : nullptr;
     if (!keys || keys->topLevelItemCount() == 0)
         return nullptr;
     QTreeWidgetItem* key = keys->topLevelItem(0);

@@ -47,7 +47,9 @@ protected:
     static QStringList texts(const QListWidget* list);
     // The keyring of the user's document "Budget" or folder "Shared" (whose id goes to objectId),
     // with the key lent to the other user current; its Active box switched over when asked.
-    AbstractMainWindow* openKeyring(bool document, bool modified, int* objectId = nullptr);
+    // Without a key when withKey is false.
+    AbstractMainWindow* openKeyring(
+        bool document, bool modified, int* objectId = nullptr, bool withKey = true);
     // Types "Risks " at the start of an editor, as the user does.
     static void typeInto(QWidget* window, QTextEdit* editor);
     static QListWidgetItem* item(const QListWidget* list, const QString& text);
