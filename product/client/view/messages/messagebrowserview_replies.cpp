@@ -694,6 +694,34 @@ template <typename Record> bool holdsWhatWasSent(const Record& stored, const Rec
     return merged.SerializeAsString() == stored.SerializeAsString();
 }
 
+// The id of the message or message folder that an update or delete named.
+int writtenId(const RequestLedger::Request& write)
+{
+    namespace op = common::opcode;
+    qelt::data::UpdateMessageRequest updateMessage;
+    qelt::data::DeleteMessageRequest deleteMessage;
+    qelt::data::UpdateMessageUserRequest updateCopy;
+    qelt::data::DeleteMessageUserRequest deleteCopy;
+    qelt::data::UpdateMessageFolderRequest updateFolder;
+    qelt::data::DeleteMessageFolderRequest deleteFolder;
+    switch (write.majorOpcode) {
+    case op::UpdateMessage:
+        return parse(updateMessage, write.payload) ? updateMessage.message().message_id() : 0;
+    case op::DeleteMessage:
+        return parse(deleteMessage, write.payload) ? deleteMessage.message_id() : 0;
+    case op::UpdateMessageUser:
+        return parse(updateCopy, write.payload) ? updateCopy.message().message_id() : 0;
+    case op::DeleteMessageUser:
+        return parse(deleteCopy, write.payload) ? deleteCopy.message_user_message_id() : 0;
+    case op::UpdateMessageFolder:
+        return parse(updateFolder, write.payload) ? updateFolder.message_folder().message_folder_id() : 0;
+    case op::DeleteMessageFolder:
+        return parse(deleteFolder, write.payload) ? deleteFolder.message_folder_id() : 0;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
@@ -710,46 +738,29 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
     };
     switch (write.majorOpcode) {
     case op::UpdateMessage:
-    case op::DeleteMessage: {
-        qelt::data::UpdateMessageRequest update;
-        qelt::data::DeleteMessageRequest remove;
-        const bool updated = write.majorOpcode == op::UpdateMessage;
-        if (updated ? !parse(update, write.payload) : !parse(remove, write.payload))
-            return true;
-        const int id = updated ? update.message().message_id() : remove.message_id();
-        const std::optional<qelt::data::Message> stored = storedrecord::message(id, &why);
-        if (!stored)
-            return missed([this, id] { emit removeMessageItem(id); });
-        if (updated && write.minorOpcode == -25)
-            showMovedMessage(*stored, asked);
-        else if (updated && holdsWhatWasSent(*stored, update.message()))
-            m_mainPane->showStoredMessage(*stored);
-        return true;
-    }
+    case op::DeleteMessage:
     case op::UpdateMessageUser:
     case op::DeleteMessageUser: {
-        qelt::data::UpdateMessageUserRequest update;
-        qelt::data::DeleteMessageUserRequest remove;
-        const bool updated = write.majorOpcode == op::UpdateMessageUser;
-        if (updated ? !parse(update, write.payload) : !parse(remove, write.payload))
-            return true;
-        const int id = updated ? update.message().message_id() : remove.message_user_message_id();
-        const std::optional<qelt::data::Message> stored
-            = storedrecord::receivedMessage(id, messagewindow::SessionUserId(), &why);
+        const int id = writtenId(write);
+        const bool received
+            = write.majorOpcode == op::UpdateMessageUser || write.majorOpcode == op::DeleteMessageUser;
+        const std::optional<qelt::data::Message> stored = received
+            ? storedrecord::receivedMessage(id, messagewindow::SessionUserId(), &why)
+            : storedrecord::message(id, &why);
         if (!stored)
             return missed([this, id] { emit removeMessageItem(id); });
-        if (updated && write.minorOpcode == -25)
+        qelt::data::UpdateMessageRequest update;
+        if (write.minorOpcode == -25
+            && (write.majorOpcode == op::UpdateMessage || write.majorOpcode == op::UpdateMessageUser))
             showMovedMessage(*stored, asked);
+        else if (write.majorOpcode == op::UpdateMessage && parse(update, write.payload)
+            && holdsWhatWasSent(*stored, update.message()))
+            m_mainPane->showStoredMessage(*stored);
         return true;
     }
     case op::UpdateMessageFolder:
     case op::DeleteMessageFolder: {
-        qelt::data::UpdateMessageFolderRequest update;
-        qelt::data::DeleteMessageFolderRequest remove;
-        const bool updated = write.majorOpcode == op::UpdateMessageFolder;
-        if (updated ? !parse(update, write.payload) : !parse(remove, write.payload))
-            return true;
-        const int id = updated ? update.message_folder().message_folder_id() : remove.message_folder_id();
+        const int id = writtenId(write);
         const std::optional<qelt::data::MessageFolder> stored = storedrecord::messageFolder(id, &why);
         if (!stored) {
             return missed([this, id] {
@@ -757,7 +768,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
                 emit removeMessageFolderMessageItems(id);
             });
         }
-        if (updated)
+        if (write.majorOpcode == op::UpdateMessageFolder)
             emit updateMessageFolderItem(*stored);
         return true;
     }
