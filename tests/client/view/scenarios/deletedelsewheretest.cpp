@@ -2,7 +2,8 @@
 // the same user deletes that record on the same store. The window learns it from the reply to its
 // own write: an editor then treats its record as deleted exactly as after a delete in this client
 // (Save off, a close question of Discard and Cancel with Cancel the default, the text kept until
-// the user discards it); a list takes the row of the record away.
+// the user discards it); a list takes the row of the record away, without a word when the user
+// deleted it himself; a reader closes.
 
 #include "othersession.h"
 #include "scenariofixture.h"
@@ -11,7 +12,12 @@
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/folderkeyringview.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
 
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
@@ -23,8 +29,16 @@
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
 #include "deletefolderkeyrequest3.pb.h"
+#include "deletemessagefolderreply3.pb.h"
+#include "deletemessagefolderrequest3.pb.h"
 #include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
+#include "deletemessageuserreply3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "deleteusergroupreply3.pb.h"
+#include "deleteusergrouprequest3.pb.h"
+#include "deleteusergroupuserreply3.pb.h"
+#include "deleteusergroupuserrequest3.pb.h"
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
@@ -59,6 +73,8 @@ class DeletedElsewhere;
 enum class Learns {
     Deleted, // an editor: treated as deleted, as after a delete in this client
     RowGone, // a list: the row goes, and the refused change is told
+    RowGoneQuietly, // a list whose user deleted the record: the row goes, and his delete is done
+    Closes, // a reader: the refused answer is told, and the window closes
 };
 
 struct WindowKind
@@ -72,8 +88,10 @@ struct WindowKind
     std::function<void(QWidget*)> save;
     std::function<void(ModalDriver&)> answerFirst;
     Learns learns;
-    QString told; // the text of the close question (Deleted) or of the refusal (RowGone)
+    QString told; // the text of the close question (Deleted) or of the refusal (RowGone, Closes)
     QString reason = QString(); // of the refusal: how the window learnt that the record is gone
+    // Whether the window still lists the record; by default its row in a browser or keyring.
+    std::function<bool(QWidget*)> lists = nullptr;
 };
 
 void PrintTo(const WindowKind& kind, std::ostream* os)
@@ -87,6 +105,7 @@ public:
     using ScenarioFixture::action;
     using ScenarioFixture::clickTool;
     using ScenarioFixture::m_other;
+    using ScenarioFixture::m_user;
     using ScenarioFixture::store;
     using ScenarioFixture::typeInto;
 
@@ -147,6 +166,118 @@ public:
         return browser;
     }
 
+    // A message of the other user to this one, in the reader.
+    QWidget* openLunch()
+    {
+        const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
+        m_recordId = lunch.message_id();
+        store().addRecipient(
+            m_recordId, m_user.user_id(), qelt::data::Message::TO, 1, m_user.user_message_folder_id());
+        const QList<MessageReaderView*> readers = request<MessageReaderView>(
+            op::OpenMessageReader, 1, openRequest(store().receivedCopy(m_recordId, m_user.user_id())));
+        return readers.size() == 1 ? readers.first() : nullptr;
+    }
+
+    // The message browser with the user's root folder clicked, which lists his message "Plans"
+    // (selected) and holds his folder "Trips" (selected when asked).
+    QWidget* openMessageBrowser(bool folderSelected)
+    {
+        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
+        m_recordId = plans.message_id();
+        store().addRecipient(m_recordId, m_other.user_id(), qelt::data::Message::TO);
+        m_folderId = store()
+                         .addMessageFolder(0, m_user.user_id(), m_user.user_message_folder_id(), "Trips")
+                         .message_folder_id();
+        const QList<MessageBrowserView*> browsers = request<MessageBrowserView>(-29, 1, std::string());
+        if (browsers.size() != 1)
+            return nullptr;
+        auto* folders = browsers.first()->findChild<MessageBrowserSidePaneTreeWidget*>();
+        QTreeWidgetItem* root = folders->getRootItem();
+        click(folders, root);
+        if (folderSelected) {
+            for (int index = 0; index < root->childCount(); ++index) {
+                if (root->child(index)->text(0) == QStringLiteral("Trips"))
+                    click(folders, root->child(index));
+            }
+            return browsers.first();
+        }
+        auto* list = browsers.first()->findChild<MessageBrowserMainPaneTreeWidget*>();
+        QTreeWidgetItem* row = messageRow(list);
+        if (!row)
+            return nullptr;
+        click(list, row);
+        return browsers.first();
+    }
+
+    // The group browser with the user's group "Friends" selected, which has the other user as
+    // its member (selected when asked).
+    QWidget* openGroups(bool memberSelected)
+    {
+        m_recordId = store().addUserGroup(m_user.user_id(), "Friends").user_group_group_id();
+        store().addMember(m_recordId, m_other.user_id());
+        const QList<UserGroupBrowserView*> browsers = request<UserGroupBrowserView>(-31, 1, std::string());
+        if (browsers.size() != 1)
+            return nullptr;
+        auto* groups = browsers.first()->findChild<QTreeWidget*>();
+        if (!groups || groups->topLevelItemCount() != 1)
+            return nullptr;
+        click(groups, groups->topLevelItem(0));
+        if (memberSelected) {
+            auto* members = browsers.first()->findChild<QListWidget*>();
+            if (!members || members->count() != 1)
+                return nullptr;
+            QTest::mouseClick(
+                members->viewport(), Qt::LeftButton, {}, members->visualItemRect(members->item(0)).center());
+        }
+        return browsers.first();
+    }
+
+    // The row of the message "Plans" in the message list.
+    static QTreeWidgetItem* messageRow(const QTreeWidget* list)
+    {
+        for (int row = 0; list && row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn)
+                == QStringLiteral("Plans"))
+                return list->topLevelItem(row);
+        }
+        return nullptr;
+    }
+
+    // A left click on an item of a tree, past its check box, as the user makes it.
+    static void click(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        tree->scrollToItem(item);
+        const QRect rect = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+    }
+
+    // Whether the message browser lists the message "Plans", or its side pane the folder "Trips".
+    static bool listsPlans(QWidget* window)
+    {
+        return messageRow(window->findChild<MessageBrowserMainPaneTreeWidget*>()) != nullptr;
+    }
+    static bool listsTrips(QWidget* window)
+    {
+        const QTreeWidgetItem* root = window->findChild<MessageBrowserSidePaneTreeWidget*>()->getRootItem();
+        for (int index = 0; index < root->childCount(); ++index) {
+            if (root->child(index)->text(0) == QStringLiteral("Trips"))
+                return true;
+        }
+        return false;
+    }
+    // Whether the group browser lists the group "Friends", or the group's member.
+    static bool listsFriends(QWidget* window)
+    {
+        auto* groups = window->findChild<QTreeWidget*>();
+        return groups && groups->topLevelItemCount() == 1;
+    }
+    static bool listsTheMember(QWidget* window)
+    {
+        auto* members = window->findChild<QListWidget*>();
+        return members && members->count() > 0;
+    }
+
     // Whether the window still lists its record's row.
     static bool listsTheRecord(QWidget* window)
     {
@@ -157,6 +288,7 @@ public:
     }
 
     int m_recordId = 0;
+    int m_folderId = 0;
 };
 
 // Answers the close question of a deleted record, noting its buttons and default.
@@ -234,6 +366,57 @@ const WindowKind windowKinds[] = {
         [](QWidget* window) { DeletedElsewhere::action(window, "RenameItem")->trigger(); },
         [](ModalDriver& d) { d.next().fill(QString(), "Memo").press(QDialogButtonBox::Ok); }, Learns::RowGone,
         "The document 'Notes' was not changed.", "It no longer exists."},
+    // The reader reads the copy it shows before it answers it: the read finds none.
+    {"MessageReader", [](DeletedElsewhere& t) { return t.openLunch(); },
+        [](DeletedElsewhere& t, OtherSession& other) {
+            qelt::data::DeleteMessageUserRequest remove;
+            remove.set_message_user_message_id(t.m_recordId);
+            remove.set_message_user_user_id(t.m_user.user_id());
+            return other.write<qelt::data::DeleteMessageUserReply>(op::DeleteMessageUser, remove);
+        },
+        [](QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("ReplyTo"))->click(); }, nullptr,
+        Learns::Closes, "The answer was not created.", "The server no longer holds it."},
+    // The user's delete of a message another session deleted: what he asked for is so.
+    {"MessageBrowserMessageRow", [](DeletedElsewhere& t) { return t.openMessageBrowser(false); },
+        [](DeletedElsewhere& t, OtherSession& other) {
+            qelt::data::DeleteMessageRequest remove;
+            remove.set_message_id(t.m_recordId);
+            remove.set_message_subject("Plans");
+            return other.write<qelt::data::DeleteMessageReply>(op::DeleteMessage, remove);
+        },
+        [](QWidget* window) { DeletedElsewhere::action(window, "DeleteMessage")->trigger(); },
+        [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); }, Learns::RowGoneQuietly, QString(),
+        QString(), &DeletedElsewhere::listsPlans},
+    {"MessageBrowserFolderRow", [](DeletedElsewhere& t) { return t.openMessageBrowser(true); },
+        [](DeletedElsewhere& t, OtherSession& other) {
+            qelt::data::DeleteMessageFolderRequest remove;
+            remove.set_message_folder_id(t.m_folderId);
+            return other.write<qelt::data::DeleteMessageFolderReply>(op::DeleteMessageFolder, remove);
+        },
+        [](QWidget* window) { DeletedElsewhere::action(window, "EditMessageFolder")->trigger(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Journeys").press(QDialogButtonBox::Ok); },
+        Learns::RowGone, "The message folder was not renamed.", "It no longer exists.",
+        &DeletedElsewhere::listsTrips},
+    {"UserGroupRow", [](DeletedElsewhere& t) { return t.openGroups(false); },
+        [](DeletedElsewhere& t, OtherSession& other) {
+            qelt::data::DeleteUserGroupRequest remove;
+            remove.set_user_group_group_id(t.m_recordId);
+            return other.write<qelt::data::DeleteUserGroupReply>(op::DeleteUserGroup, remove);
+        },
+        [](QWidget* window) { DeletedElsewhere::action(window, "EditUserGroup")->trigger(); },
+        [](ModalDriver& d) { d.next().fill("groupNameLineEdit", "Club").press("OK"); }, Learns::RowGone,
+        "The group 'Friends' was not changed.", "It no longer exists.", &DeletedElsewhere::listsFriends},
+    // The user's removal of a member another session removed: what he asked for is so.
+    {"UserGroupMemberRow", [](DeletedElsewhere& t) { return t.openGroups(true); },
+        [](DeletedElsewhere& t, OtherSession& other) {
+            qelt::data::DeleteUserGroupUserRequest remove;
+            remove.set_user_group_user_user_group_group_id(t.m_recordId);
+            remove.set_user_group_user_user_id(t.m_other.user_id());
+            return other.write<qelt::data::DeleteUserGroupUserReply>(op::DeleteUserGroupUser, remove);
+        },
+        [](QWidget* window) { DeletedElsewhere::action(window, "DeleteUser")->trigger(); },
+        [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); }, Learns::RowGoneQuietly, QString(),
+        QString(), &DeletedElsewhere::listsTheMember},
 };
 
 std::string kindName(const ::testing::TestParamInfo<WindowKind>& info)
@@ -262,22 +445,45 @@ TEST_P(DeletedElsewhere, TheWindowLearnsItFromItsSaveAndClosesAsForADeleteHere)
     if (kind.learns == Learns::Deleted) {
         // Learnt from the save's reply, the deletion closes the window as a delete here does.
         answerDeletedQuestion(driver, buttons, byDefault, QDialogButtonBox::Cancel);
-    } else {
+    } else if (kind.learns != Learns::RowGoneQuietly) {
         driver.next().press(QDialogButtonBox::Ok);
     }
+    m_server.clearRequests();
     kind.save(window);
     EXPECT_TRUE(driver.waitForAnswers());
     EXPECT_TRUE(driver.verify()) << driver.failures().join(" | ").toStdString();
-    ASSERT_FALSE(guard.isNull());
-    const SeenDialog& told = driver.seen().back();
+    const auto lists
+        = [&kind](QWidget* shown) { return kind.lists ? kind.lists(shown) : listsTheRecord(shown); };
+
+    if (kind.learns == Learns::RowGoneQuietly) {
+        // The user's own delete is done: the row goes, and nothing is said to be refused.
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_EQ(driver.seen().size(), std::size_t(1)) << driver.texts().join(" | ").toStdString();
+        waitUntil([&] { return !lists(window); });
+        EXPECT_FALSE(lists(window));
+        return;
+    }
+    ASSERT_FALSE(driver.seen().empty());
+    const SeenDialog told = driver.seen().back();
     EXPECT_EQ(told.text, kind.told);
+    if (kind.learns == Learns::Closes) {
+        // The refused answer is told, nothing is inserted, and the window closes as after a delete
+        // here.
+        EXPECT_EQ(told.informativeText, kind.reason);
+        for (const ServerRequest& sent : m_server.requests())
+            EXPECT_NE(sent.majorOpcode, op::InsertMessage);
+        waitUntil([&guard] { return guard.isNull() || !guard->isVisible(); });
+        EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+        return;
+    }
+    ASSERT_FALSE(guard.isNull());
 
     if (kind.learns == Learns::RowGone) {
         // No "Save" to say yes to: the row is gone, and the user was told why his change was not
         // saved.
         EXPECT_EQ(told.informativeText, kind.reason);
-        waitUntil([window] { return !listsTheRecord(window); });
-        EXPECT_FALSE(listsTheRecord(window));
+        waitUntil([&] { return !lists(window); });
+        EXPECT_FALSE(lists(window));
         const std::size_t seen = driver.seen().size();
         window->close();
         EXPECT_EQ(driver.seen().size(), seen) << driver.texts().join(" | ").toStdString();
