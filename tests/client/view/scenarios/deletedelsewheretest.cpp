@@ -12,9 +12,6 @@
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/folderkeyringview.h"
-#include "client/view/messages/messagebrowsermainpanetreewidget.h"
-#include "client/view/messages/messagebrowsersidepanetreewidget.h"
-#include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
 #include "client/view/usergroups/usergroupbrowserview.h"
@@ -178,35 +175,10 @@ public:
         return readers.size() == 1 ? readers.first() : nullptr;
     }
 
-    // The message browser with the user's root folder clicked, which lists his message "Plans"
-    // (selected) and holds his folder "Trips" (selected when asked).
+    // The message browser with the user's message "Plans" and his message folder "Trips".
     QWidget* openMessageBrowser(bool folderSelected)
     {
-        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
-        m_recordId = plans.message_id();
-        store().addRecipient(m_recordId, m_other.user_id(), qelt::data::Message::TO);
-        m_folderId = store()
-                         .addMessageFolder(0, m_user.user_id(), m_user.user_message_folder_id(), "Trips")
-                         .message_folder_id();
-        const QList<MessageBrowserView*> browsers = request<MessageBrowserView>(-29, 1, std::string());
-        if (browsers.size() != 1)
-            return nullptr;
-        auto* folders = browsers.first()->findChild<MessageBrowserSidePaneTreeWidget*>();
-        QTreeWidgetItem* root = folders->getRootItem();
-        click(folders, root);
-        if (folderSelected) {
-            for (int index = 0; index < root->childCount(); ++index) {
-                if (root->child(index)->text(0) == QStringLiteral("Trips"))
-                    click(folders, root->child(index));
-            }
-            return browsers.first();
-        }
-        auto* list = browsers.first()->findChild<MessageBrowserMainPaneTreeWidget*>();
-        QTreeWidgetItem* row = messageRow(list);
-        if (!row)
-            return nullptr;
-        click(list, row);
-        return browsers.first();
+        return openPlansAndTrips(folderSelected, &m_recordId, &m_folderId);
     }
 
     // The group browser with the user's group "Friends" selected, which has the other user as
@@ -232,39 +204,11 @@ public:
         return browsers.first();
     }
 
-    // The row of the message "Plans" in the message list.
-    static QTreeWidgetItem* messageRow(const QTreeWidget* list)
-    {
-        for (int row = 0; list && row < list->topLevelItemCount(); ++row) {
-            if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn)
-                == QStringLiteral("Plans"))
-                return list->topLevelItem(row);
-        }
-        return nullptr;
-    }
-
-    // A left click on an item of a tree, past its check box, as the user makes it.
-    static void click(QTreeWidget* tree, QTreeWidgetItem* item)
-    {
-        tree->scrollToItem(item);
-        const QRect rect = tree->visualItemRect(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-            QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
-    }
-
     // Whether the message browser lists the message "Plans", or its side pane the folder "Trips".
-    static bool listsPlans(QWidget* window)
-    {
-        return messageRow(window->findChild<MessageBrowserMainPaneTreeWidget*>()) != nullptr;
-    }
+    static bool listsPlans(QWidget* window) { return messageRow(window, QStringLiteral("Plans")) != nullptr; }
     static bool listsTrips(QWidget* window)
     {
-        const QTreeWidgetItem* root = window->findChild<MessageBrowserSidePaneTreeWidget*>()->getRootItem();
-        for (int index = 0; index < root->childCount(); ++index) {
-            if (root->child(index)->text(0) == QStringLiteral("Trips"))
-                return true;
-        }
-        return false;
+        return messageFolderItem(window, QStringLiteral("Trips")) != nullptr;
     }
     // Whether the group browser lists the group "Friends", or the group's member.
     static bool listsFriends(QWidget* window)

@@ -122,7 +122,10 @@ public:
     using ScenarioFixture::clickTool;
     using ScenarioFixture::exchangeElsewhere;
     using ScenarioFixture::item;
+    using ScenarioFixture::messageFolderItem;
+    using ScenarioFixture::messageRow;
     using ScenarioFixture::openKeyring;
+    using ScenarioFixture::openPlansAndTrips;
     using ScenarioFixture::store;
     using ScenarioFixture::typeInto;
 
@@ -320,14 +323,9 @@ bool listed(QWidget* window, const QString& text, bool beginsWith = false)
         }
         return false;
     }
-    if (auto* messages = qobject_cast<MessageBrowserView*>(window)) {
-        const QTreeWidgetItem* root = messages->findChild<MessageBrowserSidePaneTreeWidget*>()->getRootItem();
-        for (int index = 0; index < root->childCount(); ++index) {
-            if (root->child(index)->text(0) == text)
-                return true;
-        }
-        return false;
-    }
+    if (qobject_cast<MessageBrowserView*>(window))
+        return FailingActionTest::messageFolderItem(window, text)
+            || FailingActionTest::messageRow(window, text);
     auto* groups = window->findChild<QTreeWidget*>();
     for (int index = 0; groups && index < groups->topLevelItemCount(); ++index) {
         if (groups->topLevelItem(index)->text(0) == text)
@@ -593,6 +591,19 @@ const FailingAction failingActions[] = {
         },
         1, trigger("ResetPassword"), "Your password has not been changed; please try again.",
         Refusal::Diagnostic, true},
+    // A message and a message folder of the message browser.
+    {"MessageBrowserDeleteMessage", op::DeleteMessage,
+        [](FailingActionTest& t) { return t.openPlansAndTrips(false); }, pressOk(), 1,
+        trigger("DeleteMessage"), "The message was not deleted.", Refusal::Diagnostic, false, false,
+        afterListing(nullptr, "Plans")},
+    {"MessageBrowserRenameFolder", op::UpdateMessageFolder,
+        [](FailingActionTest& t) { return t.openPlansAndTrips(true); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Journeys").press(QDialogButtonBox::Ok); }, 1,
+        trigger("EditMessageFolder"), "The message folder was not renamed.", Refusal::Diagnostic, false,
+        false, afterListing("Journeys", "Trips")},
+    {"DeleteGroup", op::DeleteUserGroup, fromConsole("UserGroupBrowser"), pressOk(), 1,
+        trigger("DeleteUserGroup"), "The group 'Friends' was not deleted.", Refusal::Diagnostic, false, false,
+        afterListing(nullptr, "Friends")},
     // A document and a folder dragged onto another folder of the browser.
     {"MoveDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotesBesideFolders(); },
         nullptr, 0, dropOnArchive("Notes"), "The document 'Notes' was not changed.", Refusal::Diagnostic,
