@@ -3106,6 +3106,10 @@
         <translation>The server did not save the change to the document key of: %1. The key is left as it was.</translation>
     </message>
     <message>
+        <source>KeyGoneWarning</source>
+        <translation>The document key of: %1 was deleted elsewhere: your changes to it could not be saved.</translation>
+    </message>
+    <message>
         <source>KeyNotDeletedWarning</source>
         <translation>The server did not delete the document key of: %1.</translation>
     </message>
@@ -3147,6 +3151,10 @@
     <message>
         <source>KeyChangeNotSavedWarning</source>
         <translation>The server did not save the change to the folder key of: %1. The key is left as it was.</translation>
+    </message>
+    <message>
+        <source>KeyGoneWarning</source>
+        <translation>The folder key of: %1 was deleted elsewhere: your changes to it could not be saved.</translation>
     </message>
     <message>
         <source>KeyNotDeletedWarning</source>

@@ -8,7 +8,9 @@
 
 #include "support/server/clientsession.h"
 
+#include "opcode.h"
 #include "securitydescriptor3.pb.h"
+#include "selectusergrouprequest3.pb.h"
 
 #include <QTextDocument>
 #include <QAction>
@@ -183,6 +185,13 @@ std::vector<int> ConsoleFixture::receivedOpcodes() const
     for (const ServerRequest& request : m_server.requests())
         opcodes.push_back(request.majorOpcode);
     return opcodes;
+}
+
+void ConsoleFixture::exchangeElsewhere()
+{
+    qelt::data::SelectUserGroupRequest select;
+    select.set_user_group_user_id(m_user.user_id());
+    emit m_console->deliverRequest(common::opcode::SelectUserGroup, 1, select.SerializeAsString());
 }
 
 MessageBoxLook lookOf(QWidget* dialog)

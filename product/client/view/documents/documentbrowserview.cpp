@@ -334,6 +334,9 @@ void DocumentBrowserView::tellRefusal(
 {
     if (!asked)
         return;
+    // A write that went out without a reply is learnt from the store once the server answers.
+    if (replyreason::isOutcomeUnknown(details))
+        readBackWhenServerAnswers();
     serverreply::ShowRefusal(this, text, details);
 }
 
@@ -375,6 +378,7 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    heardFromServer(majorErcode);
     // The listings go to the browser that asked for them, whichever window is active when they
     // come back.
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);

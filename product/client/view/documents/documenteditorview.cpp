@@ -43,7 +43,6 @@
 #include "opcode.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QIcon>
@@ -646,7 +645,10 @@ void DocumentEditorView::readBack()
         m_textDocument->setModified(false);
     m_unknownBody.clear();
     setCaption(m_textDocument->isModified());
-    if (m_revisionDockWidget->isVisible())
+    // An open history lists what the store holds now, whichever window is active when the
+    // read-back runs and whether or not its dock is tabbed behind another; a closed one lists
+    // it when it opens.
+    if (m_revisionDockWidget->toggleViewAction()->isChecked())
         listRevisions();
 }
 
@@ -915,7 +917,8 @@ void DocumentEditorView::listRevisions()
 
 void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply)
 {
-    if (QApplication::activeWindow() != this)
+    // The list is filled while the history is open, whichever window is active.
+    if (!m_revisionDockWidget->toggleViewAction()->isChecked())
         return;
     qelt::data::SelectDocumentReply revisions;
     if (!revisions.ParseFromString(reply))

@@ -71,6 +71,14 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
             key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), why);
     }
 
+    // The key's ids, as a delete names them.
+    static Key keyOf(const DeleteRequest& request)
+    {
+        Key key;
+        key.mutable_folder_key_folder()->set_folder_id(request.folder_key_folder_id());
+        key.mutable_folder_key_user()->set_user_id(request.folder_key_user_id());
+        return key;
+    }
     static DeleteRequest deleteRequest(const Key& key)
     {
         DeleteRequest request;

@@ -29,10 +29,12 @@
 #include <google/protobuf/message_lite.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDate>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -151,14 +153,27 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (done || !asked)
         return;
-    if (keyGone(majorOpcode, request, majorErcode, minorErcode, reply))
+    if (keyGone(majorOpcode, request, majorErcode, minorErcode, reply, asked->context))
         return;
-    if (majorOpcode == Traits::UpdateOpcode && common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
-        // Nobody knows whether the server saved it: the key stays marked as changed until a
-        // read-back tells.
-        typename Traits::UpdateRequest update;
-        if (update.ParseFromString(request)) {
-            m_unknownKeys.push_back(Traits::key(update));
+    if (common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
+        // Nobody knows whether the server made the change: the keyring shows the key as it was
+        // (a changed key stays marked as changed) until a read-back tells.
+        std::optional<Key> sent;
+        if (majorOpcode == Traits::DeleteOpcode) {
+            typename Traits::DeleteRequest remove;
+            if (remove.ParseFromString(request))
+                sent = Traits::keyOf(remove);
+        } else if (majorOpcode == Traits::UpdateOpcode) {
+            typename Traits::UpdateRequest update;
+            if (update.ParseFromString(request))
+                sent = Traits::key(update);
+        } else {
+            typename Traits::InsertRequest insert;
+            if (insert.ParseFromString(request))
+                sent = Traits::key(insert);
+        }
+        if (sent) {
+            m_unknownWrites.push_back({majorOpcode, *sent});
             readBackWhenServerAnswers();
         }
     }
@@ -178,7 +193,7 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
 
 template <typename Key, typename Tree>
 bool KeyringViewTemplate<Key, Tree>::keyGone(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, const QString& holder)
 {
     using Traits = KeyringViewTraits<Key>;
     if (majorOpcode == Traits::DeleteOpcode) {
@@ -195,9 +210,22 @@ bool KeyringViewTemplate<Key, Tree>::keyGone(common::Opcode majorOpcode, const s
         || !replyreason::saysGone<typename Traits::UpdateReply>(majorErcode, minorErcode, reply)
         || !update.ParseFromString(request) || Traits::objectId(Traits::key(update)) != m_objectId)
         return false;
-    // The change is told as not saved, and the key it was made to goes.
+    // The change is told as not saved because the key is gone, and its row goes.
     dropKeyLater(Traits::userId(Traits::deleteRequest(Traits::key(update))));
-    return false;
+    refuse(majorOpcode, holder, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"), true);
+    return true;
+}
+
+template <typename Key, typename Tree>
+QTreeWidgetItem* KeyringViewTemplate<Key, Tree>::itemOf(int userId) const
+{
+    using Traits = KeyringViewTraits<Key>;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tree->topLevelItem(i);
+        if (Traits::userId(Traits::deleteRequest(keyringtree::keyAt<Key>(item, StoredKeyRole))) == userId)
+            return item;
+    }
+    return nullptr;
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dropKeyLater(int userId)
@@ -211,31 +239,51 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::drop
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::readBack()
 {
     using Traits = KeyringViewTraits<Key>;
-    std::vector<Key> unknown;
-    unknown.swap(m_unknownKeys);
-    for (const Key& sent : unknown) {
+    std::vector<UnknownWrite> unknown;
+    unknown.swap(m_unknownWrites);
+    for (const UnknownWrite& write : unknown) {
+        const int userId = Traits::userId(Traits::deleteRequest(write.key));
         QString why;
-        const std::optional<Key> stored = Traits::stored(sent, &why);
+        const std::optional<Key> stored = Traits::stored(write.key, &why);
         if (!stored) {
-            if (storedrecord::isGone(why)) {
-                dropKeyLater(Traits::userId(Traits::deleteRequest(sent)));
-            } else {
-                m_unknownKeys.push_back(sent);
+            if (!storedrecord::isGone(why)) {
+                // The read failed too: the next answer of the server tells.
+                m_unknownWrites.push_back(write);
                 readBackWhenServerAnswers();
+            } else if (itemOf(userId)) {
+                // Deleted, by this window's delete or by another session: the row goes.
+                dropKeyLater(userId);
             }
             continue;
         }
-        // The store holds the descriptor the save sent: the save was carried out.
-        if (Traits::descriptor(*stored).SerializeAsString() == Traits::descriptor(sent).SerializeAsString())
-            emitSignal(Traits::keyUpdated, sent);
+        QTreeWidgetItem* item = itemOf(userId);
+        if (write.majorOpcode == Traits::InsertOpcode) {
+            // The new key was made: it joins the keyring as the store holds it.
+            if (!item)
+                emitSignal(Traits::keyAdded, *stored);
+            continue;
+        }
+        // The store holds every field the save sent: the save was carried out, and the row shows
+        // the key as stored. A key still held after its delete, or a save not carried out, stays
+        // as the keyring shows it, the user's changes with it.
+        Key merged = *stored;
+        merged.MergeFrom(write.key);
+        if (item && write.majorOpcode == Traits::UpdateOpcode
+            && merged.SerializeAsString() == stored->SerializeAsString())
+            emitSignal(Traits::keyUpdated, *stored);
     }
 }
 
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::refuse(
-    common::Opcode majorOpcode, const QString& holder, const QString& reason)
+    common::Opcode majorOpcode, const QString& holder, const QString& reason, bool gone)
 {
     using Traits = KeyringViewTraits<Key>;
+    if (gone) {
+        // Its row goes: the changes are not kept in the keyring, nor is the key as it was.
+        m_goneHolders << holder;
+        return;
+    }
     if (majorOpcode == Traits::DeleteOpcode)
         m_refusal = "KeyNotDeletedWarning";
     else if (majorOpcode == Traits::UpdateOpcode)
@@ -314,6 +362,15 @@ bool KeyringViewTemplate<Key, Tree>::send(
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tellRefusals()
 {
     using View = typename KeyringViewTraits<Key>::View;
+    const QPointer<QWidget> guard(this);
+    if (!m_goneHolders.isEmpty()) {
+        const QString text = View::tr("KeyGoneWarning").arg(m_goneHolders.join(QStringLiteral("; ")));
+        m_goneHolders.clear();
+        serverreply::ShowRefusal(
+            this, text, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"));
+        if (!guard)
+            return;
+    }
     if (m_refusedHolders.isEmpty())
         return;
     const QString text = View::tr(m_refusal).arg(m_refusedHolders.join(QStringLiteral("; ")));
@@ -338,6 +395,7 @@ template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::h
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::insertKeys(const QList<Key>& keys)
 {
     using Traits = KeyringViewTraits<Key>;
+    readBackNow();
     for (const Key& key : keys) {
         typename Traits::InsertRequest request;
         *Traits::mutableKey(request) = key;
@@ -370,9 +428,10 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     const std::optional<Key> current = Traits::stored(edited, &why);
     if (!current) {
         // Another session deleted the key: its row goes, as after a delete in this window.
-        if (storedrecord::isGone(why))
+        const bool gone = storedrecord::isGone(why);
+        if (gone)
             dropKeyLater(Traits::userId(Traits::deleteRequest(edited)));
-        refuse(Traits::UpdateOpcode, holderOf(edited), why);
+        refuse(Traits::UpdateOpcode, holderOf(edited), why, gone);
         return false;
     }
     typename Traits::UpdateRequest request;
@@ -391,12 +450,16 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()
 {
+    // What a write without a reply made is learnt first, so that the rows are what the next
+    // write starts from.
+    readBackNow();
     saveKey(currentKeyItem());
     tellRefusals();
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveAllKeys()
 {
+    readBackNow();
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
         saveKey(m_tree->topLevelItem(i));
     tellRefusals();
@@ -443,6 +506,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()
 {
+    readBackNow();
     deleteKey(currentKeyItem());
     tellRefusals();
 }
@@ -465,13 +529,20 @@ template <typename MakeWizard, typename Write, typename Start>
 void KeyringViewTemplate<Key, Tree>::editCurrentKey(
     MakeWizard makeWizard, Write write, Start start, const Carry& carry)
 {
+    // The wizard opens on the key as the store holds it after a write without a reply.
+    readBackNow();
     QTreeWidgetItem* item = currentKeyItem();
     if (!item)
         return;
     Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    const int userId = KeyringViewTraits<Key>::userId(KeyringViewTraits<Key>::deleteRequest(key));
     auto wizard = makeWizard(key);
     start(wizard, key);
     if (modal::exec(wizard) != QDialog::Accepted)
+        return;
+    // The row may have gone while the wizard ran (a delete, here or learnt from the server).
+    item = itemOf(userId);
+    if (!item)
         return;
     auto writer = KeyringViewTraits<Key>::writer(key);
     if (!write(wizard, writer))

@@ -1178,6 +1178,68 @@ void closeFromTheWindowManager(QWidget* window)
 // closes without a question. The program's close asks, since the text is not saved yet, and its
 // Save, held behind the waiting save, is carried out after it: neither save is told "not saved",
 // and the editor closes once the text is saved.
+// A save whose reply the user gave up waiting for is learnt when the editor next hears from the
+// server, another window's exchange being the first it hears: its revision history then lists the
+// revision the save made, whether it was open during the read-back (with another window active)
+// or is opened after it.
+TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
+{
+    using talvessa::test::ReplyFrame;
+    using talvessa::test::ReplyGate;
+    for (const bool historyOpen : {true, false}) {
+        SCOPED_TRACE(historyOpen ? "history open during the read-back" : "history opened after it");
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        const QPointer<DocumentEditorView> guard(editor);
+        editor->show();
+        QApplication::setActiveWindow(editor);
+        QAction* history = editor->revisionDockWidget()->toggleViewAction();
+        QListWidget* list = editor->revisionListWidget();
+        history->trigger();
+        const int before = list->count();
+        history->trigger();
+        type(editor, QStringLiteral("Hello again"));
+
+        // The server stores the save and holds its reply until the user gave up waiting.
+        const auto gate = std::make_shared<ReplyGate>();
+        m_server.setFrameHook([gate](ReplyFrame& frame) {
+            if (frame.header[5] == 53)
+                gate->hold();
+        });
+        ModalDriver driver;
+        driver.next().press(QStringLiteral("Cancel"));
+        driver.next().press(QDialogButtonBox::Ok);
+        editorAction(editor, "Save")->trigger();
+        EXPECT_TRUE(driver.waitForAnswers());
+        gate->open();
+        m_server.setFrameHook({});
+        ASSERT_TRUE(guard);
+        EXPECT_TRUE(editor->getEditor()->document()->isModified());
+
+        if (historyOpen) {
+            QApplication::setActiveWindow(editor);
+            history->trigger();
+            ASSERT_EQ(list->count(), before + 1);
+            console()->activateWindow();
+            QApplication::setActiveWindow(console());
+        }
+        exchangeElsewhere();
+        talvessa::test::waitUntil([&] { return guard && !editor->readBackDue(); });
+        ASSERT_TRUE(guard);
+        EXPECT_FALSE(editor->readBackDue());
+        if (!historyOpen) {
+            QApplication::setActiveWindow(editor);
+            history->trigger();
+        }
+        EXPECT_EQ(list->count(), before + 1);
+        EXPECT_TRUE(driver.verify());
+        history->setChecked(false);
+        editor->getEditor()->document()->setModified(false);
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwise)
 {
     using talvessa::test::ReplyFrame;

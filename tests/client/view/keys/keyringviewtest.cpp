@@ -556,8 +556,9 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
                 m_store->removeFolderKey(8, 21);
             },
             {}, [](QWidget* keyring) { action(keyring, "SaveAll")->trigger(); },
-            "The server did not save the changes to the folder key of: Bea Baker; Sam Stone. The "
-            "changes are kept in the keyring.",
+            // Their rows go: the changes are not said to be kept in the keyring.
+            "The folder key of: Bea Baker; Sam Stone was deleted elsewhere: your changes to it could not "
+            "be saved.",
             false, true, {"Baker, Bea", "Stone, Sam"}},
         {"a save answered with an error", true,
             [](QTreeWidget* keys) {
