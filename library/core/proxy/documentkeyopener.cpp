@@ -73,7 +73,8 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     // The requests concern the key's document, which the window names when it says why it did
     // not open.
     const QString subject = utils::ShownText(key.document_key_document().document_name());
-    if (!keyopener::Send(window, common::opcode::SelectDocumentKey, SelectDocumentKeyTag, select, subject))
+    if (!keyopener::Went(window->requests().send(
+            common::opcode::SelectDocumentKey, SelectDocumentKeyTag, select, subject)))
         return false;
 
     // Only a document key loses its "new" mark on the server when it is opened.
@@ -93,6 +94,6 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     opened->mutable_document_key_document()->set_document_id(key.document_key_document().document_id());
     opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
     opened->set_document_key_properties(*properties & ~NewMark);
-    keyopener::Send(window, common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update, subject);
+    window->requests().send(common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update, subject);
     return true;
 }

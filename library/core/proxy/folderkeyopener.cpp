@@ -27,7 +27,8 @@ bool FolderKeyOpener::openInBrowser(AbstractMainWindow* browser) const
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
     request.set_folder_parent_id(m_reader.folderId());
-    return keyopener::Send(browser, common::opcode::SelectFolderKey, SelectFolderKeyTag, request);
+    return keyopener::Went(
+        browser->requests().send(common::opcode::SelectFolderKey, SelectFolderKeyTag, request));
 }
 
 bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
@@ -36,7 +37,8 @@ bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
         return false;
     qelt::data::OpenFolderKeyRequest request;
     request.add_folder_key()->CopyFrom(static_cast<const qelt::data::FolderKey&>(m_reader));
-    return keyopener::Send(list, common::opcode::OpenDocumentBrowser, OpenFolderKeyTag, request);
+    return keyopener::Went(
+        list->requests().send(common::opcode::OpenDocumentBrowser, OpenFolderKeyTag, request));
 }
 
 bool folderkeyopener::CheckFolderKey(const FolderKeyReader& reader, QWidget* window)

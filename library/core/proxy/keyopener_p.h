@@ -128,13 +128,12 @@ bool CheckKeyFor(const Reader& reader, AbstractMainWindow* window)
     return window && CheckKey<Validator>(reader, window) && !window->isClosing();
 }
 
-// Sends the request as one of the window's own, about what context names; false when it was not
-// sent (it cannot be serialized, the window is closing) or the window went while it was on its way.
-inline bool Send(AbstractMainWindow* window, common::Opcode opcode, common::Opcode tag,
-    const google::protobuf::MessageLite& request, const QString& context = QString())
+// Whether one of the window's own requests went, or goes once the exchange that runs has ended
+// (its reply opens what it asked for when it comes): false when it was not sent (it cannot be
+// serialized, the window is closing) or the window went while it was on its way.
+inline bool Went(const RequestLedger::Sent& sent)
 {
-    const RequestLedger::Outcome outcome = window->requests().send(opcode, tag, request, context).outcome;
-    return outcome == RequestLedger::Outcome::Answered || outcome == RequestLedger::Outcome::Held;
+    return sent.verdict != RequestLedger::Verdict::NotSent && sent.verdict != RequestLedger::Verdict::Gone;
 }
 
 } // namespace keyopener

@@ -2,6 +2,8 @@
 
 #include "abstractmainwindow.h"
 
+#include "gui/replyreason.h"
+
 #include "component/common.h"
 
 #include <QPointer>
@@ -10,6 +12,15 @@
 
 #include <algorithm>
 #include <utility>
+
+QString RequestLedger::whyNotDone(const Sent& sent)
+{
+    if (sent.verdict == Verdict::Refused)
+        return sent.why;
+    if (sent.verdict == Verdict::NotSent && sent.notSent == NotSentReason::Unserializable)
+        return replyreason::reason(0, 0, nullptr);
+    return QString();
+}
 
 RequestLedger::RequestLedger(AbstractMainWindow* window)
     : m_window(window)
@@ -26,6 +37,7 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
     std::string payload;
     if (!request.SerializeToString(&payload)) {
         Sent sent;
+        sent.notSent = NotSentReason::Unserializable;
         sent.request = {0, majorOpcode, minorOpcode, std::string(), context};
         return sent;
     }
@@ -38,13 +50,15 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
     Sent sent;
     sent.request = {0, majorOpcode, minorOpcode, payload, context};
     // Nobody waits for what a closing window would ask, and a logoff may be ending the session.
-    if (m_window->isClosing() || m_window->sessionEnded())
+    if (m_window->isClosing() || m_window->sessionEnded()) {
+        sent.notSent = m_window->sessionEnded() ? NotSentReason::SessionEnded : NotSentReason::Closing;
         return sent;
+    }
     // A reply handler may run a box, in whose event loop the window may go, and this ledger with it.
     const QPointer<AbstractMainWindow> window(m_window);
     if (majorOpcode <= 0) {
         emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
-        sent.outcome = window ? Outcome::Answered : Outcome::Gone;
+        sent.verdict = window ? Verdict::Done : Verdict::Gone;
         return sent;
     }
     sent.request.serial = ++m_lastSerial;
@@ -58,7 +72,7 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
         m_entries.back().receipt = &receipt;
         emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
         if (!window) {
-            sent.outcome = Outcome::Gone;
+            sent.verdict = Verdict::Gone;
             return sent;
         }
         fate = receipt.fate();
@@ -70,18 +84,17 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
     }
     auto waiting = entry(serial);
     if (waiting == m_entries.end()) {
-        sent.outcome = Outcome::Answered;
+        sent.verdict = Verdict::Done;
         return sent;
     }
     if (waiting->answered) {
-        sent.outcome = Outcome::Answered;
-        sent.failure = waiting->failure;
+        settled(sent, waiting->failure);
         remove(serial);
         return sent;
     }
     if (fate == RequestReceipt::Fate::Held && !waiting->ending) {
         waiting->senderWaits = false;
-        sent.outcome = Outcome::Held;
+        sent.verdict = Verdict::Later;
         return sent;
     }
     // Nothing took a reply to it. Handed one, the window judged it itself. Once the session has
@@ -89,20 +102,22 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
     const bool delivered
         = fate == RequestReceipt::Fate::Sent || waiting->ending == RequestReceipt::Ending::Delivered;
     if (m_window->sessionEnded() || waiting->ending == RequestReceipt::Ending::Abandoned) {
+        sent.notSent = NotSentReason::SessionEnded;
         remove(serial);
         return sent;
     }
+    QString failure;
     if (!delivered) {
         // No reply came, nor will one: the request failed as one without any reply does.
         if (!answerUnanswered(*waiting)) {
-            sent.outcome = Outcome::Gone;
+            sent.verdict = Verdict::Gone;
             return sent;
         }
         waiting = entry(serial);
         if (waiting != m_entries.end())
-            sent.failure = waiting->failure;
+            failure = waiting->failure;
     }
-    sent.outcome = Outcome::Answered;
+    settled(sent, failure);
     remove(serial);
     return sent;
 }
@@ -170,6 +185,12 @@ void RequestLedger::exchangeEnded(int ticket, RequestReceipt::Ending ending)
         && !answerUnanswered(*held))
         return;
     remove(serial);
+}
+
+void RequestLedger::settled(Sent& sent, const QString& failure)
+{
+    sent.verdict = failure.isEmpty() ? Verdict::Done : Verdict::Refused;
+    sent.why = failure;
 }
 
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)

@@ -57,27 +57,42 @@ public:
     // The request of this window that a reply answers; nothing when another window sent it.
     using Asked = std::optional<Request>;
 
-    // What became of a request by the time send() returned.
-    enum class Outcome {
-        // The window is closing or its session ended (also while the request was on its way,
-        // when no reply came), or the request did not serialize.
+    // The one verdict on a request that send() gives back, which the window acts on.
+    enum class Verdict {
+        // It was answered, and the window did not settle it as refused: the server did it.
+        Done,
+        // It was answered, and the window settled why the server did not do it (Sent::why); a
+        // request that got no reply is answered with the error pair that says so.
+        Refused,
+        // The gateway held it behind the exchange that runs: it goes once that one has ended. Its
+        // reply is handed to the window then, or the ledger answers it as one without a reply
+        // when none comes; the window judges it, and tells the user, when it comes.
+        Later,
+        // It did not go out (Sent::notSent says why), and nothing will answer it.
         NotSent,
-        // The window has been handed the reply, or the ledger's answer of a request that got none
-        // (a local request: it was delivered).
-        Answered,
-        // The gateway held it behind the exchange that runs: it goes once that one has ended, and
-        // the window is handed its reply then, or the ledger's answer when none comes.
-        Held,
-        Gone, // the window was deleted meanwhile: its caller touches nothing of it any more
+        // The window was deleted meanwhile: its caller touches nothing of it any more.
+        Gone,
+    };
+    // Why a request did not go out.
+    enum class NotSentReason {
+        Closing, // the window is closing
+        SessionEnded, // the window's session ended, before the request or while it was on its way
+        Unserializable, // the request did not serialize
     };
     struct Sent
     {
-        Outcome outcome = Outcome::NotSent;
+        Verdict verdict = Verdict::NotSent;
+        NotSentReason notSent = NotSentReason::Closing; // of a request not sent
         Request request;
-        // Of an answered request, why the server did not do it, as the window settled it; empty
-        // when it did, or when the window did not say.
-        QString failure;
+        // Of a refused request, why the server did not do it, as the window settled it.
+        QString why;
     };
+
+    // What a window tells the user of its request once send() returned: why the server did not
+    // do it (Refused), or that it could not be put into a request (NotSent, Unserializable);
+    // empty for every other verdict. A request answered Later is judged, and told, when its reply
+    // comes; one not sent because the window is closing or its session ended is told nothing.
+    static QString whyNotDone(const Sent& sent);
 
     explicit RequestLedger(AbstractMainWindow* window);
     ~RequestLedger();
@@ -85,7 +100,8 @@ public:
     RequestLedger& operator=(const RequestLedger&) = delete;
 
     // Emits the request through the window's deliverRequest. Only server operations (positive
-    // opcodes) are noted and waited for; a local request is only delivered.
+    // opcodes) are noted and waited for; a local request is only delivered, and is Done once it
+    // was.
     Sent send(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& payload,
         const QString& context = QString());
     Sent send(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -97,8 +113,9 @@ public:
     Asked take(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
 
     // Tells the sender of a request, while its send() has not returned, why the server did not
-    // do it (empty: it did); send() gives it back in Sent::failure. False for a request answered
-    // after its sender returned, which has nobody to tell: the window tells the user itself.
+    // do it (empty: it did); send() gives it back as Refused with Sent::why. False for a request
+    // answered after its sender returned (Later), which has nobody to tell: the window tells the
+    // user itself.
     bool settle(const Request& request, const QString& failure);
 
     // Whether a request of this opcode that the window sent is on its way: its reply has not
@@ -123,6 +140,8 @@ private:
 
     void exchangeEnded(int ticket, RequestReceipt::Ending ending) override;
 
+    // The verdict on a request that was answered while its sender waited.
+    static void settled(Sent& sent, const QString& failure);
     std::vector<Entry>::iterator entry(int serial);
     static int ticketOf(const Entry& sent);
     // Hands the window the request as one that got no reply: the pair (-1, 1), under the

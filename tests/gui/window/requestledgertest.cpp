@@ -89,12 +89,13 @@ struct Case
     int perWindow;
     std::function<void(ReplyFrame&)> fault; // on the replies to the requests of the case
     bool endSession;
-    RequestLedger::Outcome outcome;
+    RequestLedger::Verdict verdict;
     common::Ercode minorErcode;
 };
 
 // A window that takes every reply it hears from its ledger and settles the request it asked for
-// with the reply's payload, or with its error pair.
+// as refused, with the reply's payload, or its error pair, as the why: its sender, when it still
+// waits, gets back what the window made of the reply.
 class LedgerWindow : public AbstractMainWindow
 {
 public:
@@ -111,6 +112,8 @@ public:
     }
 
     std::vector<Heard> heard;
+    // Whether the window settles its requests as refused; when not, the server did them.
+    bool refuses = true;
     // Runs once a reply has been taken.
     std::function<void()> onReply;
 
@@ -119,7 +122,7 @@ private:
         common::Ercode majorErcode, common::Ercode minorErcode, const QString& verdict)
     {
         const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
-        const bool senderWaited = asked && requests().settle(*asked, verdict);
+        const bool senderWaited = asked && requests().settle(*asked, refuses ? verdict : QString());
         heard.push_back({majorOpcode, minorOpcode, request, majorErcode, minorErcode,
             asked ? std::optional<QString>(asked->context) : std::nullopt, senderWaited});
         // A copy: the window may be gone by the time it returns.
@@ -181,12 +184,27 @@ TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone
     const RequestLedger::Sent sent
         = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
 
-    EXPECT_EQ(sent.outcome, RequestLedger::Outcome::Answered);
+    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
     EXPECT_EQ(sent.request.context, QStringLiteral("Reports"));
-    EXPECT_EQ(sent.failure, QStringLiteral("rows for reports"));
+    EXPECT_EQ(sent.why, QStringLiteral("rows for reports"));
     EXPECT_EQ(
         m_first->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
     EXPECT_EQ(m_second->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, std::nullopt}}));
+}
+
+// A reply the window does not settle as refused is done; the sender gets no why.
+TEST_F(RequestLedgerTest, ARequestTheWindowDoesNotRefuseIsDone)
+{
+    m_first->refuses = false;
+
+    const RequestLedger::Sent sent
+        = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+
+    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Done);
+    EXPECT_TRUE(sent.why.isEmpty());
+    EXPECT_EQ(
+        m_first->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
+    EXPECT_FALSE(m_first->requests().waits());
 }
 
 // A window tells whether a request of its own is on its way while its reply is judged, and no
@@ -215,8 +233,8 @@ TEST_F(RequestLedgerTest, AMessageUpdateIsAnsweredThoughTheGatewayStampedIt)
     const RequestLedger::Sent sent
         = m_first->requests().send(common::opcode::UpdateMessage, 1, update, QStringLiteral("Plans"));
 
-    EXPECT_EQ(sent.outcome, RequestLedger::Outcome::Answered);
-    EXPECT_EQ(sent.failure, QStringLiteral("stored"));
+    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
+    EXPECT_EQ(sent.why, QStringLiteral("stored"));
     ASSERT_EQ(m_first->heard.size(), 1u);
     EXPECT_NE(m_first->heard[0].request, payload);
     EXPECT_EQ(m_first->heard[0].asked, QStringLiteral("Plans"));
@@ -245,7 +263,7 @@ TEST_F(RequestLedgerTest, ARequestHeldBehindAnotherExchangeIsAnsweredByItsOwnRep
     emit m_second->deliverRequest(Select, 9, "first");
 
     ASSERT_TRUE(held);
-    EXPECT_EQ(held->outcome, RequestLedger::Outcome::Held);
+    EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_first->heard.size() == 4; }, 5000));
     EXPECT_EQ(m_first->heard,
         (std::vector<Heard> {{Select, 9, "first", 0, 0, std::nullopt},
@@ -264,8 +282,8 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
         = m_first->requests().send(Select, 3, "reports", QStringLiteral("Reports"));
 
     // The request went out: the pair says that nobody knows what the server made of it.
-    EXPECT_EQ(sent.outcome, RequestLedger::Outcome::Answered);
-    EXPECT_EQ(sent.failure, QStringLiteral("error -1 2"));
+    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
+    EXPECT_EQ(sent.why, QStringLiteral("error -1 2"));
     EXPECT_EQ(m_first->heard,
         (std::vector<Heard> {{Select, 3, "reports", -1, 2, QStringLiteral("Reports"), true}}));
     // The gateway said so down the bus, where the other window hears it as none of its own.
@@ -281,7 +299,7 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
     const auto heldFor = [](const char* name, int perWindow, std::function<void(ReplyFrame&)> fault,
                              common::Ercode minorErcode) {
         return Case {
-            name, Select, perWindow, std::move(fault), false, RequestLedger::Outcome::Held, minorErcode};
+            name, Select, perWindow, std::move(fault), false, RequestLedger::Verdict::Later, minorErcode};
     };
     const Case cases[] = {
         heldFor(
@@ -293,11 +311,11 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
         heldFor(
             "reply too large", 3, [](ReplyFrame& frame) { frame.header[CodeLength] = 0x7FFFFFF0; },
             common::noreply::TooLarge),
-        {"not a server operation", Ignored, 3, nullptr, false, RequestLedger::Outcome::Answered,
+        {"not a server operation", Ignored, 3, nullptr, false, RequestLedger::Verdict::Refused,
             common::noreply::NotSent},
         // A logoff goes at once, inside the wait: when their turn comes, the session is over. Last:
         // the gateway sends nothing but a logon afterwards.
-        {"session over meanwhile", Select, 3, nullptr, true, RequestLedger::Outcome::Held,
+        {"session over meanwhile", Select, 3, nullptr, true, RequestLedger::Verdict::Later,
             common::noreply::NotSent},
     };
     m_server.addUser("jdoe", "Secret#1");
@@ -316,15 +334,15 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
                 c.fault(frame);
             }
         });
-        std::vector<RequestLedger::Outcome> outcomes;
+        std::vector<RequestLedger::Verdict> verdicts;
         QObject during;
         QTimer::singleShot(0, &during, [&] {
             for (int i = 0; i < c.perWindow; ++i) {
                 for (LedgerWindow* window : {m_first.get(), m_second.get()}) {
                     const std::string payload = "r" + std::to_string(i);
-                    outcomes.push_back(window->requests()
+                    verdicts.push_back(window->requests()
                                            .send(c.opcode, 1, payload, QString::fromStdString(payload))
-                                           .outcome);
+                                           .verdict);
                 }
             }
             gate.open();
@@ -334,12 +352,12 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
 
         emit m_second->deliverRequest(Select, 9, "first");
 
-        EXPECT_EQ(outcomes, std::vector<RequestLedger::Outcome>(2 * c.perWindow, c.outcome));
+        EXPECT_EQ(verdicts, std::vector<RequestLedger::Verdict>(2 * c.perWindow, c.verdict));
         std::vector<Heard> expected;
         for (int i = 0; i < c.perWindow; ++i) {
             const std::string payload = "r" + std::to_string(i);
             expected.push_back({c.opcode, 1, payload, common::noreply::Major, c.minorErcode,
-                QString::fromStdString(payload), c.outcome == RequestLedger::Outcome::Answered});
+                QString::fromStdString(payload), c.verdict == RequestLedger::Verdict::Refused});
         }
         EXPECT_TRUE(talvessa::test::waitUntil(
             [&] { return !m_first->requests().waits(c.opcode) && !m_second->requests().waits(c.opcode); }));
@@ -376,10 +394,10 @@ TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnRe
     const RequestLedger::Sent first
         = m_first->requests().send(Select, 1, "reports", QStringLiteral("First's"));
 
-    EXPECT_EQ(first.outcome, RequestLedger::Outcome::Answered);
-    EXPECT_EQ(first.failure, QStringLiteral("reports #1"));
+    EXPECT_EQ(first.verdict, RequestLedger::Verdict::Refused);
+    EXPECT_EQ(first.why, QStringLiteral("reports #1"));
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->outcome, RequestLedger::Outcome::Held);
+    EXPECT_EQ(second->verdict, RequestLedger::Verdict::Later);
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 2; }));
     EXPECT_TRUE(talvessa::test::waitForPostedEvents());
     // The first reply answers the first window's request, the second the second window's.
@@ -422,7 +440,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldReques
     emit m_second->deliverRequest(Select, 9, "first");
 
     ASSERT_TRUE(held);
-    EXPECT_EQ(held->outcome, RequestLedger::Outcome::Held);
+    EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
     EXPECT_FALSE(closedAtOnce);
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
     EXPECT_EQ(visibleAtItsReply, true);
@@ -436,9 +454,11 @@ TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
     {
         const char* name;
         std::function<void(LedgerWindow&)> leave;
+        RequestLedger::NotSentReason reason;
     } cases[] = {
-        {"closed", [](LedgerWindow& window) { window.close(); }},
-        {"session ended", [](LedgerWindow& window) { window.leaveEndedSession(); }},
+        {"closed", [](LedgerWindow& window) { window.close(); }, RequestLedger::NotSentReason::Closing},
+        {"session ended", [](LedgerWindow& window) { window.leaveEndedSession(); },
+            RequestLedger::NotSentReason::SessionEnded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,7 +471,8 @@ TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
         const RequestLedger::Sent sent
             = window.requests().send(Select, 1, "reports", QStringLiteral("Reports"));
 
-        EXPECT_EQ(sent.outcome, RequestLedger::Outcome::NotSent);
+        EXPECT_EQ(sent.verdict, RequestLedger::Verdict::NotSent);
+        EXPECT_EQ(sent.notSent, c.reason);
         EXPECT_TRUE(m_server.requests().empty());
         EXPECT_TRUE(window.heard.empty());
     }
@@ -472,7 +493,7 @@ TEST_F(RequestLedgerTest, AWindowWhoseSessionEndedIsHandedNoRequest)
     });
     emit m_second->deliverRequest(Select, 9, "first");
     ASSERT_TRUE(held);
-    EXPECT_EQ(held->outcome, RequestLedger::Outcome::Held);
+    EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
 
     // The held request was sent before the session ended; its reply finds the window cut off.
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_second->heard.size() == 2; }, 5000));
@@ -498,7 +519,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
     const RequestLedger::Sent sent
         = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
 
-    EXPECT_EQ(sent.outcome, RequestLedger::Outcome::Answered);
+    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
     EXPECT_TRUE(visibleAtItsReply);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_first->isVisible(); }, 5000));
 }
@@ -518,7 +539,7 @@ TEST_F(RequestLedgerTest, AWindowDeletedWhileItsRequestWasOnItsWayIsGone)
 
     const RequestLedger::Sent sent = first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
 
-    EXPECT_EQ(sent.outcome, RequestLedger::Outcome::Gone);
+    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Gone);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(m_second->heard.size(), 1u);
 }

@@ -667,6 +667,13 @@ void DocumentEditorView::judgeOwnReply(const RequestLedger::Request& asked, cons
         warn(asked.context, failure);
 }
 
+void DocumentEditorView::tellRefused(const RequestLedger::Sent& sent)
+{
+    const QString why = RequestLedger::whyNotDone(sent);
+    if (!why.isEmpty())
+        warn(sent.request.context, why);
+}
+
 // Saving and closing. Both look at the document's own text, which the editor does not show while
 // the revision history is open.
 
@@ -696,8 +703,8 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    sendOwnRequest(op::UpdateDocument, tag, request,
-        tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())));
+    tellRefused(requests().send(op::UpdateDocument, tag, request,
+        tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name()))));
 }
 
 void DocumentEditorView::modificationChanged(bool changed)

@@ -134,18 +134,10 @@ private:
     bool mayUpdate() const;
     void setCaption(bool modified);
     void sendAudit(common::Opcode opcode, unsigned int size);
-    // What became of one of this window's own requests when the emit that sent it returned.
-    enum class OwnOutcome {
-        Accepted,
-        Refused, // or not sent, or no reply came: the user was told why
-        Later, // held until another exchange ends: its reply, judged when it comes, tells
-    };
-    // Sends one of this window's own requests, judged by receiveReply. refusal is what the user
-    // is told, with the reason, when the server does not accept it: at once, or when a held
-    // request's reply comes later.
-    template <typename Request>
-    OwnOutcome sendOwnRequest(
-        common::Opcode opcode, common::Opcode tag, const Request& request, const QString& refusal);
+    // Tells the user of one of this window's own requests that the server refused, or that could
+    // not be put into a request, with the refusal it was sent with (its context). A request the
+    // gateway held is judged, and told, by judgeOwnReply when its reply comes.
+    void tellRefused(const RequestLedger::Sent& sent);
     // Hands the verdict on the reply to this window's own request to its sender, or tells the
     // user of the refusal when the sender returned before the reply came. failure is why the
     // server did not accept it, empty when it did.

@@ -35,25 +35,3 @@ bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std
 }
 
 } // namespace documenteditor
-
-template <typename Request>
-DocumentEditorView::OwnOutcome DocumentEditorView::sendOwnRequest(
-    common::Opcode opcode, common::Opcode tag, const Request& request, const QString& refusal)
-{
-    std::string payload;
-    if (!documenteditor::serialize(request, payload)) {
-        warn(refusal, replyreason::reason(0, 0, nullptr));
-        return OwnOutcome::Refused;
-    }
-    // The refusal goes with the request: the reply of a request held behind another exchange is
-    // judged when it comes, after this has returned.
-    const RequestLedger::Sent sent = requests().send(opcode, tag, payload, refusal);
-    if (sent.outcome == RequestLedger::Outcome::Held)
-        return OwnOutcome::Later;
-    if (sent.outcome != RequestLedger::Outcome::Answered)
-        return OwnOutcome::Refused;
-    if (sent.failure.isEmpty())
-        return OwnOutcome::Accepted;
-    warn(refusal, sent.failure);
-    return OwnOutcome::Refused;
-}

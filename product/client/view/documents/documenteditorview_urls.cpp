@@ -90,8 +90,8 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    sendOwnRequest(op::InsertDocumentWebpage, 1, request,
-        tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
+    tellRefused(requests().send(op::InsertDocumentWebpage, 1, request,
+        tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
 }
 
 void DocumentEditorView::editUrl(const Url& url)
@@ -103,8 +103,8 @@ void DocumentEditorView::editUrl(const Url& url)
     webpage->set_document_webpage_document_id(m_document.document_id());
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
-    sendOwnRequest(
-        op::UpdateDocumentWebpage, 1, request, tr("UrlDescriptionNotChanged").arg(url.toDisplayString()));
+    tellRefused(requests().send(
+        op::UpdateDocumentWebpage, 1, request, tr("UrlDescriptionNotChanged").arg(url.toDisplayString())));
 }
 
 void DocumentEditorView::removeUrl(QListWidgetItem* item)
@@ -125,8 +125,8 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
-    sendOwnRequest(op::DeleteDocumentWebpage, 1, request,
-        tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
+    tellRefused(requests().send(op::DeleteDocumentWebpage, 1, request,
+        tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
 }
 
 void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,

@@ -100,9 +100,6 @@ protected:
 private:
     // Emits one of the concrete window's signals, by which the tree learns of a key.
     template <typename Signal, typename Value> void emitSignal(Signal signal, const Value& value);
-    // Sends a request of the key of the holder with the tag 1; false when the server refused it.
-    bool send(
-        common::Opcode majorOpcode, const google::protobuf::MessageLite& request, const QString& holder);
     // Notes that the server did not make the change of the holder's key that this window asked
     // for; gone: because another session deleted the key.
     void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason, bool gone = false);
@@ -122,6 +119,11 @@ private:
     // keyring, as after a delete in this window, and a refused update is noted under holder as
     // such. True when the reply said so.
     bool keyGone(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
+        common::Ercode minorErcode, const std::string& reply, const QString& holder);
+    // Notes under holder that the server did not do what this window asked (a key it could not
+    // find included), and reads back a write whose outcome nobody knows; the reason noted, empty
+    // when what was asked is so all the same (a delete of a key that is gone).
+    QString noteRefusal(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
         common::Ercode minorErcode, const std::string& reply, const QString& holder);
 
     // The top-level item of the holder's key; none when the keyring does not list it.

@@ -153,8 +153,22 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (done || !asked)
         return;
-    if (keyGone(majorOpcode, request, majorErcode, minorErcode, reply, asked->context))
-        return;
+    const QString why = noteRefusal(majorOpcode, request, majorErcode, minorErcode, reply, asked->context);
+    // The sender tells the refusal with the others of its run. A request the gateway held was
+    // answered after its sender returned: the refusal is told now.
+    if (!why.isEmpty() && !requests().settle(*asked, why))
+        tellRefusals();
+}
+
+template <typename Key, typename Tree>
+QString KeyringViewTemplate<Key, Tree>::noteRefusal(common::Opcode majorOpcode, const std::string& request,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, const QString& holder)
+{
+    using Traits = KeyringViewTraits<Key>;
+    if (keyGone(majorOpcode, request, majorErcode, minorErcode, reply, holder))
+        return majorOpcode == Traits::DeleteOpcode
+            ? QString()
+            : QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
     if (common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
         // Nobody knows whether the server made the change: the keyring shows the key as it was
         // (a changed key stays marked as changed) until a read-back tells.
@@ -188,7 +202,10 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
         why = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
     }
     // Carried out, but not as asked (another object's key): a reply this window cannot read.
-    refuse(majorOpcode, asked->context, why.isEmpty() ? replyreason::reason(0, 0, nullptr) : why);
+    if (why.isEmpty())
+        why = replyreason::reason(0, 0, nullptr);
+    refuse(majorOpcode, holder, why);
+    return why;
 }
 
 template <typename Key, typename Tree>
@@ -343,22 +360,6 @@ bool KeyringViewTemplate<Key, Tree>::deleteKeyReplyHandler(
     return true;
 }
 
-template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::send(
-    common::Opcode majorOpcode, const google::protobuf::MessageLite& request, const QString& holder)
-{
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
-    const int refusedBefore = m_refusedHolders.size();
-    // The reply, or its absence, is judged by receiveReply, which notes a refusal of this
-    // window's request under its holder.
-    const RequestLedger::Outcome outcome = requests().send(majorOpcode, 1, payload, holder).outcome;
-    if (outcome == RequestLedger::Outcome::NotSent || outcome == RequestLedger::Outcome::Gone)
-        return false;
-    return m_refusedHolders.size() == refusedBefore;
-}
-
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tellRefusals()
 {
     using View = typename KeyringViewTraits<Key>::View;
@@ -399,7 +400,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
     for (const Key& key : keys) {
         typename Traits::InsertRequest request;
         *Traits::mutableKey(request) = key;
-        send(Traits::InsertOpcode, request, holderOf(key));
+        requests().send(Traits::InsertOpcode, 1, request, holderOf(key));
     }
     tellRefusals();
 }
@@ -440,7 +441,14 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     if (carry)
         carry(edited, *current, *changes);
     Traits::identify(*changes, edited);
-    if (!send(Traits::UpdateOpcode, request, holderOf(edited)))
+    // The reply, or its absence, is judged by receiveReply, which notes a refusal of this window's
+    // request under its holder. A save the gateway held is on its way: its reply, judged when it
+    // comes, shows the key as stored or tells the refusal.
+    const RequestLedger::Verdict verdict
+        = requests().send(Traits::UpdateOpcode, 1, request, holderOf(edited)).verdict;
+    if (verdict == RequestLedger::Verdict::Later)
+        return true;
+    if (verdict != RequestLedger::Verdict::Done)
         return false;
     // The row shows the key as the server stored it, with what other sessions changed in it.
     if (const std::optional<Key> saved = Traits::stored(edited, nullptr))
@@ -501,7 +509,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     box.setDefaultButton(QMessageBox::Cancel);
     if (modal::exec(box) != QMessageBox::Ok)
         return;
-    send(Traits::DeleteOpcode, Traits::deleteRequest(key), holderOf(key));
+    requests().send(Traits::DeleteOpcode, 1, Traits::deleteRequest(key), holderOf(key));
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()

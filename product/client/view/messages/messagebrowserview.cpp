@@ -399,26 +399,6 @@ std::optional<qelt::data::Message> MessageBrowserView::getMessage(const QTreeWid
     return value.value<qelt::data::Message>();
 }
 
-template <typename Request>
-bool MessageBrowserView::send(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request, bool activate)
-{
-    // A window that is closing asks for nothing more: nobody waits for the reply, and a logoff
-    // may be ending the session.
-    std::string payload;
-    if (isClosing() || !request.SerializeToString(&payload))
-        return false;
-    if (!activate) {
-        emit deliverRequest(majorOpcode, minorOpcode, payload);
-        return true;
-    }
-    return requests().send(majorOpcode, minorOpcode, payload).outcome != RequestLedger::Outcome::NotSent;
-}
-
-// The reply handlers hand a message they created to the editor.
-template bool MessageBrowserView::send(
-    common::Opcode, common::Opcode, const qelt::data::OpenMessageRequest&, bool);
-
 // Loading.
 
 void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFolder)
@@ -428,7 +408,7 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     if (restrictToFolder)
         own.set_message_folder_id(messageFolderId);
     const int failures = m_listingFailures;
-    send(common::opcode::SelectMessage, 1, own, true);
+    requests().send(common::opcode::SelectMessage, 1, own);
     // A list that could not be read (the user gave up waiting) ends the loading: the next one
     // would only wait the same way, and the user has been told.
     if (m_listingFailures != failures)
@@ -438,7 +418,7 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     received.set_message_user_user_id(messagewindow::SessionUserId());
     if (restrictToFolder)
         received.set_message_user_message_folder_id(messageFolderId);
-    send(common::opcode::SelectMessageUser, 1, received, true);
+    requests().send(common::opcode::SelectMessageUser, 1, received);
 }
 
 void MessageBrowserView::finishListLoad()
@@ -468,7 +448,7 @@ void MessageBrowserView::messagesSelected()
     folders.set_message_folder_user_id(messagewindow::SessionUserId());
     folders.set_message_folder_parent_id(root);
     const int failures = m_listingFailures;
-    send(common::opcode::SelectMessageFolder, 1, folders, true);
+    requests().send(common::opcode::SelectMessageFolder, 1, folders);
     m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
     if (m_listingFailures == failures)
         selectMessages(root, !m_listsEveryMessage);
@@ -539,7 +519,7 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
     folderdescriptor::initializeNew(folder->mutable_message_folder_security_descriptor());
 
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::InsertMessageFolder, 1, request, true);
+    requests().send(common::opcode::InsertMessageFolder, 1, request);
 }
 
 void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -553,7 +533,7 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
     request.mutable_message_folder()->set_message_folder_id(messageFolder.message_folder_id());
     request.mutable_message_folder()->set_message_folder_name(name.toStdString());
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::UpdateMessageFolder, 1, request, true);
+    requests().send(common::opcode::UpdateMessageFolder, 1, request);
 }
 
 void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -564,7 +544,7 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     qelt::data::DeleteMessageFolderRequest request;
     request.set_message_folder_id(messageFolder.message_folder_id());
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::DeleteMessageFolder, 1, request, true);
+    requests().send(common::opcode::DeleteMessageFolder, 1, request);
 }
 
 // Messages.
@@ -579,7 +559,7 @@ void MessageBrowserView::newMessage(int messageFolderId)
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::InsertMessage, 1, request, true);
+    requests().send(common::opcode::InsertMessage, 1, request);
 }
 
 void MessageBrowserView::editMessage(const qelt::data::Message& message)
@@ -587,9 +567,9 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     qelt::data::OpenMessageRequest request;
     *request.mutable_message() = message;
     utils::WaitCursor waitCursor(true);
-    send(messagewindow::Received(message) ? common::opcode::OpenMessageReader
-                                          : common::opcode::OpenMessageEditor,
-        1, request, true);
+    requests().send(messagewindow::Received(message) ? common::opcode::OpenMessageReader
+                                                     : common::opcode::OpenMessageEditor,
+        1, request);
 }
 
 void MessageBrowserView::moveMessage(const qelt::data::Message& message, int messageFolderId)
@@ -602,12 +582,12 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
         moved->set_message_user_message_id(message.message_id());
         moved->set_message_user_user_id(messagewindow::SessionUserId());
         moved->set_message_user_message_folder_id(messageFolderId);
-        send(common::opcode::UpdateMessageUser, -25, request, true);
+        requests().send(common::opcode::UpdateMessageUser, -25, request);
     } else {
         qelt::data::UpdateMessageRequest request;
         request.mutable_message()->set_message_id(message.message_id());
         request.mutable_message()->set_message_folder_id(messageFolderId);
-        send(common::opcode::UpdateMessage, -25, request, true);
+        requests().send(common::opcode::UpdateMessage, -25, request);
     }
 }
 
@@ -621,12 +601,12 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_user_id(messagewindow::SessionUserId());
         request.set_message_user_message_id(message.message_id());
-        send(common::opcode::DeleteMessageUser, 1, request, true);
+        requests().send(common::opcode::DeleteMessageUser, 1, request);
     } else {
         qelt::data::DeleteMessageRequest request;
         request.set_message_id(message.message_id());
         request.set_message_subject(message.message_subject());
-        send(common::opcode::DeleteMessage, 1, request, true);
+        requests().send(common::opcode::DeleteMessage, 1, request);
     }
 }
 
@@ -663,7 +643,8 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
         recordchanges::overWord(current->message_security_descriptor().permissions(),
             stored.message_security_descriptor().permissions(),
             edited.message_security_descriptor().permissions()));
-    return send(common::opcode::UpdateMessage, 1, request, true);
+    return requests().send(common::opcode::UpdateMessage, 1, request).verdict
+        != RequestLedger::Verdict::NotSent;
 }
 
 void MessageBrowserView::saveAllMessages()
@@ -809,15 +790,15 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
         read->set_message_user_message_id(message.message_id());
         read->set_message_user_user_id(messagewindow::SessionUserId());
         read->set_message_user_properties(current->message_user_properties() & ~1);
-        std::string payload;
-        if (!request.SerializeToString(&payload))
+        // A box of another window runs an event loop in which this one may go. A mark the gateway
+        // held is judged when its reply comes (noteMarkReadReply); one that could not be sent is
+        // not known to be done.
+        const RequestLedger::Sent sent = requests().send(
+            common::opcode::UpdateMessageUser, 1, request, utils::ShownText(message.message_subject()));
+        if (sent.verdict == RequestLedger::Verdict::Gone || sent.verdict == RequestLedger::Verdict::Later
+            || sent.notSent == RequestLedger::NotSentReason::Unserializable)
             return;
-        // A box of another window runs an event loop in which this one may go. A mark that could
-        // not be sent now, or whose reply comes only later, is not known to be done.
-        const RequestLedger::Sent sent = requests().send(common::opcode::UpdateMessageUser, 1, payload);
-        if (sent.outcome == RequestLedger::Outcome::Gone)
-            return;
-        failure = sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
+        failure = sent.verdict == RequestLedger::Verdict::NotSent ? replyreason::noReply() : sent.why;
     }
     if (failure.isEmpty()) {
         m_mainPane->handleOpenMessage(message, current->message_user_properties() & ~1);
@@ -831,8 +812,21 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
 
 void MessageBrowserView::noteMarkReadReply(const RequestLedger::Asked& asked, const QString& failure)
 {
-    if (asked)
-        requests().settle(*asked, failure);
+    if (!asked || requests().settle(*asked, failure))
+        return;
+    if (!failure.isEmpty()) {
+        m_statusBar->showMessage(tr("MessageStillUnread").arg(asked->context, failure));
+        return;
+    }
+    qelt::data::UpdateMessageUserRequest request;
+    if (!request.ParseFromString(asked->payload))
+        return;
+    // The row loses its mark of an unread message, as when the mark was made at once.
+    qelt::data::Message read = request.message();
+    const int properties = read.message_user_properties();
+    read.set_message_user_is_recipient(true);
+    read.set_message_user_properties(properties | 1);
+    m_mainPane->handleOpenMessage(read, properties);
 }
 
 void MessageBrowserView::tellListingFailed(const QString& reason)

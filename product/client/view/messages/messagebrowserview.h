@@ -115,9 +115,6 @@ private:
     void initializeStandardToolBar();
     std::optional<qelt::data::Message> getMessage(const QTreeWidgetItem* item) const;
 
-    // Emits the request when it serializes; marks the window active first when asked to.
-    template <typename Request>
-    bool send(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request, bool activate);
     void selectMessages(int messageFolderId, bool restrictToFolder);
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);
@@ -145,7 +142,9 @@ private:
     // A list this window asked for could not be read: said in its status bar, where the
     // listings of one command say it once.
     void tellListingFailed(const QString& reason);
-    // Why the server did not mark the message read, from its reply to this window's request.
+    // Why the server did not mark the message read, from its reply to this window's request; a
+    // mark the gateway held was answered after its sender returned, and the row or the status bar
+    // says it now.
     void noteMarkReadReply(const RequestLedger::Asked& asked, const QString& failure);
 
     // Reads a listing of messages this window asked for; false when it shows nothing, after

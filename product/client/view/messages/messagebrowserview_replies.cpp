@@ -395,7 +395,7 @@ void MessageBrowserView::handleInsertMessage(
         return;
     qelt::data::OpenMessageRequest open;
     *open.mutable_message() = message;
-    send(common::opcode::OpenMessageEditor, 1, open, false);
+    requests().send(common::opcode::OpenMessageEditor, 1, open);
 }
 
 std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(

@@ -642,7 +642,7 @@ void MessageEditorView::insertUsers(const qelt::data::Message& message,
         recipient->set_message_user_field(field);
         recipient->set_message_user_properties(0);
         recipient->set_message_user_creation_date(nowText());
-        sendRequest(common::opcode::InsertMessageUser, 1, request);
+        requests().send(common::opcode::InsertMessageUser, 1, request, tr("RecipientsNotSavedWarning"));
     }
 }
 
@@ -653,7 +653,7 @@ void MessageEditorView::deleteUsers(
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_message_id(message.message_id());
         request.set_message_user_user_id(user.user_id());
-        sendRequest(common::opcode::DeleteMessageUser, 1, request);
+        requests().send(common::opcode::DeleteMessageUser, 1, request, tr("RecipientsNotSavedWarning"));
     }
 }
 
@@ -736,7 +736,7 @@ bool MessageEditorView::storeMessage(
     // which comes later, is still this window's, and is judged when it comes. A save that got
     // no reply at all (the exchange broke after the server read it) failed without one.
     const RequestLedger::Sent sent = requests().send(common::opcode::UpdateMessage, 1, request);
-    return sent.outcome == RequestLedger::Outcome::Answered && sent.failure.isEmpty();
+    return sent.verdict == RequestLedger::Verdict::Done;
 }
 
 void MessageEditorView::send()
@@ -768,7 +768,7 @@ void MessageEditorView::discard()
     qelt::data::DeleteMessageRequest request;
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
-    sendRequest(common::opcode::DeleteMessage, 1, request);
+    requests().send(common::opcode::DeleteMessage, 1, request);
     if (!m_messageDeleted)
         document->setModified(modified);
 }

@@ -182,11 +182,6 @@ private:
     // stored them, after which the message as the server holds it is the window's copy. A refusal
     // is told to the user and changes nothing.
     bool storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body);
-    template <typename Request>
-    void sendRequest(common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request);
-    // Lends the document through one key of the key check; why the server did not create it, or
-    // empty when it did.
-    QString insertDocumentKey(const qelt::data::DocumentKey& key);
     // Tells the key check why the server did not carry out its insert, from the reply to it.
     void judgeDocumentKeyInsert(
         int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked);

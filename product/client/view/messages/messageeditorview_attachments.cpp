@@ -113,28 +113,17 @@ qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocumen
     return missing;
 }
 
-QString MessageEditorView::insertDocumentKey(const qelt::data::DocumentKey& key)
-{
-    qelt::data::InsertDocumentKeyRequest request;
-    *request.mutable_document_key() = key;
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return replyreason::reason(0, 0, nullptr);
-    // An insert that could not go out now, or whose reply comes only after this returned, is
-    // not known to be done.
-    const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocumentKey, 1, payload);
-    if (sent.outcome == RequestLedger::Outcome::Gone)
-        return QString();
-    return sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
-}
-
 void MessageEditorView::judgeDocumentKeyInsert(
     int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (!asked)
         return;
     qelt::data::InsertDocumentKeyReply inserted;
-    requests().settle(*asked, replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted));
+    const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
+    // An insert the gateway held was answered after the key check returned: it is told now.
+    if (!requests().settle(*asked, why) && !why.isEmpty())
+        serverreply::ShowRefusal(
+            this, tr("DocumentKeysNotCreatedWarning").arg(QStringLiteral("%1: %2").arg(asked->context, why)));
 }
 
 void MessageEditorView::attachDocument()
@@ -158,7 +147,7 @@ void MessageEditorView::attachDocument()
         attachment->set_message_document_document_id(document.document_id());
         attachment->set_message_document_properties(0);
         attachment->set_message_document_creation_date(nowText());
-        sendRequest(common::opcode::InsertMessageDocument, 1, request);
+        requests().send(common::opcode::InsertMessageDocument, 1, request, tr("DocumentsNotAttachedWarning"));
     }
     // The list shows the attachments the server holds now, not those picked.
     messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
@@ -172,7 +161,7 @@ void MessageEditorView::detachDocument()
         qelt::data::DeleteMessageDocumentRequest request;
         request.set_message_document_message_id(m_message.message_id());
         request.set_message_document_document_id(messagewindow::AttachedDocument(item).document_id());
-        sendRequest(common::opcode::DeleteMessageDocument, 1, request);
+        requests().send(common::opcode::DeleteMessageDocument, 1, request);
     }
 }
 
@@ -206,7 +195,7 @@ void MessageEditorView::openDocument(QListWidgetItem* item)
         return;
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(messagewindow::AttachedDocument(item).document_id());
-    sendRequest(common::opcode::SelectDocument, -35, request);
+    requests().send(common::opcode::SelectDocument, -35, request);
 }
 
 void MessageEditorView::verifyDocumentKeys(int confirmation)
@@ -260,11 +249,16 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
             continue;
         const QPointer<MessageEditorView> alive(this);
         for (const qelt::data::DocumentKey& key : wizard.documentKeys()) {
-            const QString failure = insertDocumentKey(key);
+            qelt::data::InsertDocumentKeyRequest request;
+            *request.mutable_document_key() = key;
+            // An insert the gateway held is told, when refused, as its reply comes.
+            const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocumentKey, 1, request,
+                QStringLiteral("'%1' for %2").arg(name, holderName(key)));
             if (!alive)
                 return;
+            const QString failure = RequestLedger::whyNotDone(sent);
             if (!failure.isEmpty())
-                keysRefused << QStringLiteral("'%1' for %2: %3").arg(name, holderName(key), failure);
+                keysRefused << QStringLiteral("%1: %2").arg(sent.request.context, failure);
         }
     }
     if (isClosing())

@@ -18,11 +18,3 @@ QIcon icon(const char* name);
 std::string nowText();
 
 } // namespace messageeditorwindow
-
-template <typename Request>
-void MessageEditorView::sendRequest(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const Request& request)
-{
-    // The reply is judged by processReply or processError, and so is a reply that does not come.
-    requests().send(majorOpcode, minorOpcode, request);
-}

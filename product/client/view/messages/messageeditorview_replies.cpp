@@ -139,6 +139,13 @@ void MessageEditorView::judgeChange(const std::string& request, const std::strin
     const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, outcome);
     if (why.isEmpty())
         return;
+    // A change the gateway held was answered after its sender returned: it is told now, under
+    // the text it was sent with.
+    if (!requests().settle(*asked, why)) {
+        if (!asked->context.isEmpty())
+            serverreply::ShowRefusal(this, asked->context, why);
+        return;
+    }
     if (m_refusedChanges++ == 0)
         m_refusalReason = why;
 }

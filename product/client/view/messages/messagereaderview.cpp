@@ -371,8 +371,8 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     std::string payload;
     if (request.SerializeToString(&payload)) {
         m_answerCreated = false;
-        if (requests().send(common::opcode::InsertMessage, 1, payload).outcome
-            == RequestLedger::Outcome::Gone)
+        if (requests().send(common::opcode::InsertMessage, 1, payload).verdict
+            == RequestLedger::Verdict::Gone)
             return;
         // A refused answer leaves the message open, so the user can try again.
         if (!m_answerCreated)

@@ -366,19 +366,11 @@ void UserGroupBrowserView::userSelected(QListWidgetItem*)
     setMode(m_modeUserSelected);
 }
 
-QString UserGroupBrowserView::sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request)
+void UserGroupBrowserView::tellRefused(const RequestLedger::Sent& sent)
 {
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return replyreason::reason(0, 0, nullptr);
-    // A message box of a reply handler runs an event loop in which the window may close. A
-    // request whose reply never came back (it broke off after its header) is judged by
-    // handleReply as one without a reply; one that could not go out now, or whose reply comes
-    // only after this returned, is not known to be done.
-    const RequestLedger::Sent sent = requests().send(opcode, 1, payload);
-    if (sent.outcome == RequestLedger::Outcome::Gone)
-        return QString();
-    return sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
+    const QString failure = RequestLedger::whyNotDone(sent);
+    if (!failure.isEmpty())
+        tellFailure(sent.request.context, failure);
 }
 
 void UserGroupBrowserView::newUserGroup()
@@ -395,9 +387,8 @@ void UserGroupBrowserView::newUserGroup()
     userGroup->set_user_group_name(name.toStdString());
     userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
     userGroup->set_user_group_creation_date(now());
-    const QString failure = sendRequest(common::opcode::InsertUserGroup, request);
-    if (!failure.isEmpty())
-        tellFailure(tr("UserGroupNotCreated").arg(name), failure);
+    tellRefused(
+        requests().send(common::opcode::InsertUserGroup, 1, request, tr("UserGroupNotCreated").arg(name)));
 }
 
 void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
@@ -427,9 +418,8 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
         changed->set_user_group_name(name.toStdString());
     if (description != shownDescription)
         changed->set_user_group_description(description.toStdString());
-    const QString failure = sendRequest(common::opcode::UpdateUserGroup, request);
-    if (!failure.isEmpty())
-        tellFailure(tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name())), failure);
+    tellRefused(requests().send(common::opcode::UpdateUserGroup, 1, request,
+        tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
 void UserGroupBrowserView::deleteUserGroup(int userGroupId)
@@ -442,9 +432,8 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
-    const QString failure = sendRequest(common::opcode::DeleteUserGroup, request);
-    if (!failure.isEmpty())
-        tellFailure(tr("UserGroupNotDeleted").arg(name), failure);
+    tellRefused(
+        requests().send(common::opcode::DeleteUserGroup, 1, request, tr("UserGroupNotDeleted").arg(name)));
 }
 
 void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
@@ -466,6 +455,7 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
     // Members added together share one creation time; what the server did not add is told once.
     const std::string creationDate = now();
     const QPointer<UserGroupBrowserView> guard(this);
+    const QString notAdded = tr("UsersNotAdded").arg(utils::ShownText(userGroup.user_group_name()));
     QString failure;
     for (const qelt::data::User& user : picked.user()) {
         qelt::data::InsertUserGroupUserRequest request;
@@ -474,14 +464,15 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
         *member->mutable_user() = user;
         member->set_user_group_user_description(std::string());
         member->set_user_group_user_creation_date(creationDate);
-        const QString why = sendRequest(common::opcode::InsertUserGroupUser, request);
+        const RequestLedger::Sent sent
+            = requests().send(common::opcode::InsertUserGroupUser, 1, request, notAdded);
         if (!guard)
             return;
         if (failure.isEmpty())
-            failure = why;
+            failure = RequestLedger::whyNotDone(sent);
     }
     if (!failure.isEmpty())
-        tellFailure(tr("UsersNotAdded").arg(utils::ShownText(userGroup.user_group_name())), failure);
+        tellFailure(notAdded, failure);
 }
 
 void UserGroupBrowserView::deleteUser(int userId)
@@ -496,9 +487,8 @@ void UserGroupBrowserView::deleteUser(int userId)
     qelt::data::DeleteUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     request.set_user_group_user_user_id(userId);
-    const QString failure = sendRequest(common::opcode::DeleteUserGroupUser, request);
-    if (!failure.isEmpty())
-        tellFailure(tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name())), failure);
+    tellRefused(requests().send(common::opcode::DeleteUserGroupUser, 1, request,
+        tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
 void UserGroupBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -551,8 +541,9 @@ void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcod
             return;
         }
     }
-    if (asked)
-        requests().settle(*asked, failure);
+    // A change the gateway held was answered after its sender returned: it is told now.
+    if (asked && !requests().settle(*asked, failure) && !failure.isEmpty() && !asked->context.isEmpty())
+        tellFailure(asked->context, failure);
 }
 
 void UserGroupBrowserView::userGroupInserted(

@@ -106,9 +106,10 @@ private:
         common::Opcode majorOpcode, const std::string& request, const std::string& reply, QString& failure);
     // Takes the group's row away, and its members with it when the main pane lists them.
     void removeUserGroup(int userGroupId);
-    // Sends the request, whose reply every window has handled when this returns; gives why the
-    // server did not do it, or the empty string when it did.
-    QString sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request);
+    // Tells the user of one of this window's own changes that the server refused, or that could
+    // not be put into a request, with the text it was sent with (its context). A change the
+    // gateway held is judged, and told, by handleReply when its reply comes.
+    void tellRefused(const RequestLedger::Sent& sent);
     // Tells the user, over this window, what failed and why; in its status bar while the window
     // is not shown yet.
     void tellFailure(const QString& text, const QString& reason);
