@@ -318,12 +318,6 @@ bool DocumentBrowserView::currentFolderId(int& id)
     return true;
 }
 
-void DocumentBrowserView::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const google::protobuf::MessageLite& request, const QString& subject)
-{
-    requests().send(majorOpcode, minorOpcode, request, subject);
-}
-
 QString DocumentBrowserView::askedName(const RequestLedger::Asked& asked, const QString& fallback)
 {
     return asked && !asked->context.isEmpty() ? asked->context : fallback;

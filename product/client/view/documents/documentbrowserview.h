@@ -240,9 +240,6 @@ private:
     void followClipboard();
     // Enables the ten actions that depend on the selection, the place shown and the clipboard.
     void updateActions();
-    // Sends the request; subject names what it concerns for the message that a refusal shows.
-    void send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const google::protobuf::MessageLite& request, const QString& subject = QString());
     // The name of what the browser's request concerned, or fallback when it named nothing.
     static QString askedName(const RequestLedger::Asked& asked, const QString& fallback = QString());
     // Tells the user why a change failed, once: only the browser that asked for it does. The

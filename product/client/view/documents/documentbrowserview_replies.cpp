@@ -460,13 +460,13 @@ void DocumentBrowserView::listMoved(common::Opcode selectOpcode, int id)
             return;
         qelt::data::SelectFolderRequest request;
         request.set_folder_id(id);
-        send(op::SelectFolder, OpenFolderTag, request);
+        requests().send(op::SelectFolder, OpenFolderTag, request);
     } else {
         if (m_mainPane->hasItem(DocumentItemType, id))
             return;
         qelt::data::SelectDocumentRequest request;
         request.set_document_id(id);
-        send(op::SelectDocument, OpenFolderTag, request);
+        requests().send(op::SelectDocument, OpenFolderTag, request);
     }
 }
 
@@ -636,7 +636,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     to->set_expiration_date(from.expiration_date());
     to->set_expiration_action(from.expiration_action());
     // Sent under the paste's code, so that the reply tells this browser to record the paste.
-    send(op::InsertDocument, PasteDocumentTag, insert, name);
+    requests().send(op::InsertDocument, PasteDocumentTag, insert, name);
 }
 
 void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
