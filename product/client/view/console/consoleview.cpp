@@ -271,9 +271,8 @@ void ConsoleView::receiveReply(common::Opcode majorOpcode, common::Opcode minorO
     const std::string& reply)
 {
     AbstractConsoleView::receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    if (majorOpcode == common::opcode::InsertDocument && minorOpcode == RestoreDocumentTag && m_restore
-        && !m_restore->answered && m_restore->request == request)
-        m_restore = PendingRestore {request, true, majorErcode, minorErcode, reply};
+    if (majorOpcode == common::opcode::InsertDocument && minorOpcode == RestoreDocumentTag)
+        judgeRestore(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     if (majorOpcode == common::opcode::AuthenticateUser)
         authenticateUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
@@ -340,40 +339,52 @@ void ConsoleView::restoreDocument()
     document->set_document_id(DbId::m_NullId);
     document->set_document_user_id(Registry::instance()->getUser().user_id());
     document->set_document_folder_id(int(wizard.getDocumentFolderId()));
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return;
-    // The reply has been handled by every window when the emit returns; a box of another window
-    // runs an event loop in which the console may go.
-    const QPointer<ConsoleView> guard(this);
-    m_restore = PendingRestore {payload, false, -1, 1, std::string()};
-    emit deliverRequest(common::opcode::InsertDocument, RestoreDocumentTag, payload);
-    if (guard)
-        tellRestoreOutcome(document->document_name());
+    // The reply has been handled by every window when send returns; a box of another window runs
+    // an event loop in which the console may go. A restore the gateway held is told when its
+    // reply comes (judgeRestore).
+    const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocument, RestoreDocumentTag,
+        request, utils::ShownText(document->document_name()));
+    if (sent.verdict == RequestLedger::Verdict::Done || sent.verdict == RequestLedger::Verdict::Refused)
+        tellRestoreOutcome(sent.request.context, sent.why);
 }
 
-void ConsoleView::tellRestoreOutcome(const std::string& documentName)
+namespace {
+
+// What the console says of a restore whose document's name another document in its folder has.
+QString alreadyExists(const QString& name)
 {
-    const PendingRestore restore = m_restore.value_or(PendingRestore {});
-    m_restore.reset();
-    using replyreason::Action;
-    QString text;
-    QString reason;
-    const QString name = utils::ShownText(documentName);
+    return QCoreApplication::translate("DocumentBrowserView", "DocumentAlreadyExists").arg(name);
+}
+
+} // namespace
+
+void ConsoleView::judgeRestore(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    if (!asked)
+        return;
+    QString failure;
     qelt::data::InsertDocumentReply inserted;
-    if (!restore.answered) {
-        // Its reply broke off after the header, or nothing carried the request.
-        reason = replyreason::noReply();
-    } else if (restore.majorErcode != 0 || restore.minorErcode != 0) {
-        reason = replyreason::reason(restore.majorErcode, restore.minorErcode, nullptr);
-    } else if (!inserted.ParseFromString(restore.reply)) {
-        reason = replyreason::reason(0, 0, nullptr);
+    if (majorErcode != 0 || minorErcode != 0) {
+        // Also a reply that broke off after the header, or a request nothing carried.
+        failure = replyreason::reason(majorErcode, minorErcode, nullptr);
+    } else if (!inserted.ParseFromString(reply)) {
+        failure = replyreason::reason(0, 0, nullptr);
     } else if (inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
-        text = QCoreApplication::translate("DocumentBrowserView", "DocumentAlreadyExists").arg(name);
+        failure = alreadyExists(asked->context);
     } else if (inserted.return_code() == 0 || inserted.sql_diag_rec().sqlc() != common::sqlstate::Success
         || !inserted.has_document_id() || DbId(inserted.document_id()).null()) {
-        reason = replyreason::reason(0, 0, &inserted.sql_diag_rec());
-    } else {
+        failure = replyreason::reason(0, 0, &inserted.sql_diag_rec());
+    }
+    if (!requests().settle(*asked, failure))
+        tellRestoreOutcome(asked->context, failure);
+}
+
+void ConsoleView::tellRestoreOutcome(const QString& name, const QString& failure)
+{
+    if (failure.isEmpty()) {
         // The wizard closed on Finish; the user is told that the document is back.
         QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
             tr("DocumentRestored").arg(name), QMessageBox::Ok, this);
@@ -381,9 +392,11 @@ void ConsoleView::tellRestoreOutcome(const std::string& documentName)
         modal::exec(box);
         return;
     }
-    if (text.isEmpty())
-        text = tr("DocumentNotRestored").arg(name);
-    serverreply::ShowRefusal(this, text, reason);
+    // A name another document has is said in place of the refusal.
+    if (failure == alreadyExists(name))
+        serverreply::ShowRefusal(this, failure);
+    else
+        serverreply::ShowRefusal(this, tr("DocumentNotRestored").arg(name), failure);
 }
 
 void ConsoleView::resetPassword()

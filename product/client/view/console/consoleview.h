@@ -107,8 +107,13 @@ private:
     // window was kept open or the logoff goes on later.
     bool endSession();
     void saveGeometrySettings();
-    // Tells the user, over the console, when the server did not restore the document.
-    void tellRestoreOutcome(const std::string& documentName);
+    // Judges the reply to the console's own restore: its sender learns why the server did not
+    // restore the document, or the user is told now when the sender returned before it came.
+    void judgeRestore(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    // Tells the user, over the console, that the named document was restored (failure empty), or
+    // why not.
+    void tellRestoreOutcome(const QString& name, const QString& failure);
 
     QAction* m_userGroupBrowserAction;
     QAction* m_messageBrowserAction;
@@ -136,15 +141,4 @@ private:
     std::function<void()> m_previousSessionRefusedObserver;
     // The windows whose close during this logoff waited for their dialogs to return.
     QList<QPointer<AbstractMainWindow>> m_closeWaited;
-    // While the console waits for the reply to its restore: the request, and the reply once it
-    // came (its error pair and payload).
-    struct PendingRestore
-    {
-        std::string request;
-        bool answered = false;
-        common::Ercode majorErcode = -1;
-        common::Ercode minorErcode = 1;
-        std::string reply;
-    };
-    std::optional<PendingRestore> m_restore;
 };
