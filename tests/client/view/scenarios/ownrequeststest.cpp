@@ -1,10 +1,14 @@
 // Requests of real windows that the gateway holds behind another window's exchange: two document
-// browsers listing one folder are each handed their own listing, and a browser that the window
-// system closes meanwhile shows its listing before it goes.
+// browsers listing one folder are each handed their own listing, a browser that the window
+// system closes meanwhile shows its listing before it goes, and a change held so is judged, and
+// told, by the window that asked when its reply comes: neither done nor refused before.
 
 #include "scenariofixture.h"
 
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
+
+#include "support/modaldriver.h"
 
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
@@ -18,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <atomic>
@@ -144,6 +149,61 @@ TEST_F(OwnRequests, ABrowserClosedByTheWindowSystemShowsItsHeldListingFirst)
     EXPECT_TRUE(waitUntil([&] { return !m_second || !m_second->isVisible(); }));
     EXPECT_EQ(shownAtItsClose, QStringList {"Plan"});
     EXPECT_EQ(texts(m_first->mainPane()), QStringList {"Plan"});
+}
+
+// A group browser deletes a group while the first document browser's listing waits: the delete
+// is held behind it. The browser tells nothing at once, as the delete is neither done nor refused
+// yet; it drops the group once the server deleted it, or tells the refusal once when the server
+// refused it.
+TEST_F(OwnRequests, AGroupDeleteHeldBehindAnotherExchangeIsJudgedWhenItsReplyComes)
+{
+    const struct
+    {
+        const char* name;
+        bool refused;
+    } cases[] = {{"deleted", false}, {"refused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int group = store().addUserGroup(m_user.user_id(), "Friends").user_group_group_id();
+        const QList<UserGroupBrowserView*> opened = request<UserGroupBrowserView>(-31, 1, std::string());
+        ASSERT_EQ(opened.size(), 1);
+        const QPointer<UserGroupBrowserView> groups = opened.first();
+        auto* tree = groups->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        if (c.refused) {
+            m_server.setHandler(common::opcode::DeleteUserGroup,
+                [](const ServerRequest&) { return ServerReply::error(5, 1); });
+        }
+        ModalDriver driver;
+        if (c.refused)
+            driver.next().press(QDialogButtonBox::Ok);
+        std::size_t boxesWhileHeld = 0;
+
+        whileTheFirstListingWaits([&] {
+            groups->deleteUserGroup(group);
+            boxesWhileHeld = driver.seen().size();
+        });
+
+        EXPECT_EQ(boxesWhileHeld, 0u);
+        EXPECT_TRUE(waitUntil([&] { return !groups->requests().waits(common::opcode::DeleteUserGroup); }));
+        EXPECT_TRUE(waitForPostedEvents());
+        EXPECT_TRUE(driver.verify());
+        if (c.refused) {
+            ASSERT_EQ(driver.seen().size(), 1u);
+            EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The group 'Friends' was not deleted."));
+            EXPECT_EQ(driver.seen()[0].window, groups.data());
+            EXPECT_EQ(tree->topLevelItemCount(), 1);
+        } else {
+            EXPECT_TRUE(driver.seen().empty());
+            EXPECT_EQ(tree->topLevelItemCount(), 0);
+            EXPECT_TRUE(store().userGroups().empty());
+        }
+        m_server.setHandler(common::opcode::DeleteUserGroup, nullptr);
+        groups->close();
+        EXPECT_TRUE(waitUntil([&] { return !groups || !groups->isVisible(); }));
+    }
 }
 
 } // namespace talvessa::test
