@@ -14,6 +14,7 @@
 #include "updatedocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QtGlobal>
 
@@ -22,11 +23,6 @@
 #include <string>
 
 namespace {
-
-// The tags under which the document editor's manager and the document browsers recognise the
-// replies.
-constexpr common::Opcode SelectDocumentKeyTag = -35;
-constexpr common::Opcode UpdateDocumentKeyTag = -33;
 
 // The properties word of the user's key to the document as the server holds it now, read by a
 // direct exchange; nothing when it cannot be read.
@@ -73,7 +69,8 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     // The requests concern the key's document, which the window names when it says why it did
     // not open.
     const QString subject = utils::ShownText(key.document_key_document().document_name());
-    if (!keyopener::Send(window, common::opcode::SelectDocumentKey, SelectDocumentKeyTag, select, subject))
+    if (!keyopener::Send(
+            window, common::opcode::SelectDocumentKey, common::tag::OpenDocument, select, subject))
         return false;
 
     // Only a document key loses its "new" mark on the server when it is opened.
@@ -93,6 +90,7 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     opened->mutable_document_key_document()->set_document_id(key.document_key_document().document_id());
     opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
     opened->set_document_key_properties(*properties & ~NewMark);
-    keyopener::Send(window, common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update, subject);
+    keyopener::Send(
+        window, common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update, subject);
     return true;
 }

@@ -31,6 +31,7 @@
 #include "insertdocumentreply3.pb.h"
 #include "insertdocumentrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdictionaryreply3.pb.h"
 #include "selectdictionaryrequest3.pb.h"
 #include "sqldiagrec3.pb.h"
@@ -68,8 +69,6 @@ constexpr int StatusTimeout = 10000;
 constexpr common::Ercode BadPasswordOutcome = 63;
 constexpr common::Ercode InsertSessionOutcome = 82;
 constexpr common::Ercode NoUserFoundOutcome = 90;
-// The tag of the insert that restores a deleted document.
-constexpr common::Opcode RestoreDocumentTag = -51;
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
 
@@ -271,8 +270,8 @@ void ConsoleView::receiveReply(common::Opcode majorOpcode, common::Opcode minorO
     const std::string& reply)
 {
     AbstractConsoleView::receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    if (majorOpcode == common::opcode::InsertDocument && minorOpcode == RestoreDocumentTag && m_restore
-        && !m_restore->answered && m_restore->request == request)
+    if (majorOpcode == common::opcode::InsertDocument && minorOpcode == common::tag::RestoreDocument
+        && m_restore && !m_restore->answered && m_restore->request == request)
         m_restore = PendingRestore {request, true, majorErcode, minorErcode, reply};
     if (majorOpcode == common::opcode::AuthenticateUser)
         authenticateUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
@@ -347,7 +346,7 @@ void ConsoleView::restoreDocument()
     // runs an event loop in which the console may go.
     const QPointer<ConsoleView> guard(this);
     m_restore = PendingRestore {payload, false, -1, 1, std::string()};
-    emit deliverRequest(common::opcode::InsertDocument, RestoreDocumentTag, payload);
+    emit deliverRequest(common::opcode::InsertDocument, common::tag::RestoreDocument, payload);
     if (guard)
         tellRestoreOutcome(document->document_name());
 }

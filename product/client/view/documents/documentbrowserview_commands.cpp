@@ -54,6 +54,7 @@ using namespace documentbrowser;
 namespace {
 
 namespace op = common::opcode;
+namespace tag = common::tag;
 
 } // namespace
 
@@ -85,14 +86,14 @@ void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
     const int folderId = folder.folder_id();
     qelt::data::SelectFolderRequest folders;
     folders.set_folder_parent_id(folderId);
-    send(op::SelectFolder, OpenFolderTag, folders);
+    send(op::SelectFolder, tag::OpenFolder, folders);
     // The folders could not be read (the user gave up waiting, say): the documents would only
     // fail the same way, and the user has been told once.
     if (m_listingFailureTold)
         return;
     qelt::data::SelectDocumentRequest documents;
     documents.set_document_folder_id(folderId);
-    send(op::SelectDocument, OpenFolderTag, documents);
+    send(op::SelectDocument, tag::OpenFolder, documents);
 }
 
 void DocumentBrowserView::openHomeGroups()
@@ -100,7 +101,7 @@ void DocumentBrowserView::openHomeGroups()
     reset();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(Registry::instance()->getUser().user_id());
-    send(op::SelectGroupKey, PlainTag, request);
+    send(op::SelectGroupKey, tag::Plain, request);
     m_selection = Selection::Nothing;
     m_placeTakesNewItems = false;
     updateActions();
@@ -111,7 +112,7 @@ void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
     reset();
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(GroupKeyReader(groupKey).groupId());
-    send(op::SelectUser, PlainTag, request);
+    send(op::SelectUser, tag::Plain, request);
 }
 
 void DocumentBrowserView::openUser(const qelt::data::User& user)
@@ -139,7 +140,7 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 {
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(document.document_id());
-    send(op::SelectDocument, OpenDocumentTag, request, shown(document.document_name()));
+    send(op::SelectDocument, tag::OpenDocument, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
@@ -166,7 +167,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
-    send(op::SelectFolderKey, FolderKeyringTag, request, shown(folder.folder_name()));
+    send(op::SelectFolderKey, tag::FolderKeyring, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
@@ -174,7 +175,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_document_name(document.document_name());
-    selectDocumentKey(request, DocumentKeyringTag);
+    selectDocumentKey(request, tag::DocumentKeyring);
 }
 
 void DocumentBrowserView::selectFolderKey(const qelt::data::User& user)
@@ -182,7 +183,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::User& user)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_parent_id(user.user_folder_id());
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
-    send(op::SelectFolderKey, FolderKeyListTag, request);
+    send(op::SelectFolderKey, tag::FolderKeyList, request);
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::User& user)
@@ -190,7 +191,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::User& user)
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_user_id(Registry::instance()->getUser().user_id());
     request.set_document_folder_id(user.user_folder_id());
-    selectDocumentKey(request, KeyListTag);
+    selectDocumentKey(request, tag::KeyList);
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderKey)
@@ -198,7 +199,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderK
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_user_id(Registry::instance()->getUser().user_id());
     request.set_document_folder_id(FolderKeyReader(folderKey).folderId());
-    selectDocumentKey(request, KeyListTag);
+    selectDocumentKey(request, tag::KeyList);
 }
 
 void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
@@ -231,7 +232,7 @@ void DocumentBrowserView::newFolder()
     folder->set_folder_properties(0);
     folder->set_folder_creation_date(nowUtcDbText());
     folderdescriptor::initializeNew(folder->mutable_folder_security_descriptor());
-    send(op::InsertFolder, PlainTag, request, name);
+    send(op::InsertFolder, tag::Plain, request, name);
 }
 
 void DocumentBrowserView::newDocument()
@@ -256,7 +257,7 @@ void DocumentBrowserView::newDocument()
     document->set_document_folder_id(current);
     document->set_document_name(name.toStdString());
     document->set_document_description(dialog.getDocumentDescription().toStdString());
-    send(op::InsertDocument, PlainTag, request, name);
+    send(op::InsertDocument, tag::Plain, request, name);
 }
 
 // Renaming and redescribing.
@@ -306,7 +307,7 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name->toStdString());
-    send(op::UpdateFolder, RenameFolderTag, request, shown(folder.folder_name()));
+    send(op::UpdateFolder, tag::RenameFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
@@ -320,7 +321,7 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description->toStdString());
-    send(op::UpdateFolder, RedescribeFolderTag, request, shown(folder.folder_name()));
+    send(op::UpdateFolder, tag::RedescribeFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
@@ -334,7 +335,7 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name->toStdString());
-    send(op::UpdateDocument, RenameDocumentTag, request, shown(document.document_name()));
+    send(op::UpdateDocument, tag::RenameDocument, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
@@ -350,7 +351,7 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description->toStdString());
-    send(op::UpdateDocument, RedescribeDocumentTag, request, shown(document.document_name()));
+    send(op::UpdateDocument, tag::RedescribeDocument, request, shown(document.document_name()));
 }
 
 // Moving.
@@ -369,7 +370,7 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
-    send(op::UpdateFolder, MoveFolderTag, request, shown(folder.folder_name()));
+    send(op::UpdateFolder, tag::MoveFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
@@ -386,7 +387,7 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
-    send(op::UpdateDocument, MoveDocumentTag, request, shown(document.document_name()));
+    send(op::UpdateDocument, tag::MoveDocument, request, shown(document.document_name()));
 }
 
 // Deleting.
@@ -414,7 +415,7 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
     request.set_folder_id(folder.folder_id());
     // The audit record of the delete names the folder.
     request.set_folder_name(folder.folder_name());
-    send(op::DeleteFolder, PlainTag, request, shown(folder.folder_name()));
+    send(op::DeleteFolder, tag::Plain, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
@@ -425,7 +426,7 @@ void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(document.document_id());
     request.set_document_name(document.document_name());
-    send(op::DeleteDocument, PlainTag, request, shown(document.document_name()));
+    send(op::DeleteDocument, tag::Plain, request, shown(document.document_name()));
 }
 
 // Clipboard.
@@ -454,7 +455,7 @@ void DocumentBrowserView::pasteItem()
     // The clipboard only names the document: it is read again, as the logged-on user may read it.
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(pasted->document_id());
-    send(op::SelectDocument, PasteDocumentTag, request, shown(pasted->document_name()));
+    send(op::SelectDocument, tag::PasteDocument, request, shown(pasted->document_name()));
 }
 
 // Searching.

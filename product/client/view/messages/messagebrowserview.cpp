@@ -32,6 +32,7 @@
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectmessagefolderrequest3.pb.h"
 #include "selectmessagerequest3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
@@ -602,12 +603,12 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
         moved->set_message_user_message_id(message.message_id());
         moved->set_message_user_user_id(messagewindow::SessionUserId());
         moved->set_message_user_message_folder_id(messageFolderId);
-        send(common::opcode::UpdateMessageUser, -25, request, true);
+        send(common::opcode::UpdateMessageUser, common::tag::MoveMessage, request, true);
     } else {
         qelt::data::UpdateMessageRequest request;
         request.mutable_message()->set_message_id(message.message_id());
         request.mutable_message()->set_message_folder_id(messageFolderId);
-        send(common::opcode::UpdateMessage, -25, request, true);
+        send(common::opcode::UpdateMessage, common::tag::MoveMessage, request, true);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectmessagefolderreply3.pb.h"
 #include "selectmessagefolderrequest3.pb.h"
 #include "selectmessagereply3.pb.h"
@@ -136,13 +137,13 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
         handleInsertMessage(request, reply, asked);
         break;
     case common::opcode::UpdateMessage:
-        if (minorOpcode == -25)
+        if (minorOpcode == common::tag::MoveMessage)
             handleMoveMessage(request, reply, asked);
         else
             handleUpdateMessage(request, reply, asked);
         break;
     case common::opcode::UpdateMessageUser:
-        if (minorOpcode == -25) {
+        if (minorOpcode == common::tag::MoveMessage) {
             handleMoveMessageUser(request, reply, asked);
         } else if (minorOpcode == 1) {
             qelt::data::UpdateMessageUserReply updated;
@@ -206,7 +207,7 @@ void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opco
     }
     const char* text = refusalText(majorOpcode);
     if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
-        if (minorOpcode == -25)
+        if (minorOpcode == common::tag::MoveMessage)
             text = QT_TR_NOOP("MessageNotMovedWarning");
         else if (majorOpcode == common::opcode::UpdateMessage)
             text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
@@ -464,7 +465,7 @@ void MessageBrowserView::handleMoveMessage(
 {
     qelt::data::UpdateMessageRequest update;
     if (!carriedOut<qelt::data::UpdateMessageReply>(
-            request, reply, update, asked, common::opcode::UpdateMessage, -25))
+            request, reply, update, asked, common::opcode::UpdateMessage, common::tag::MoveMessage))
         return;
     utils::WaitCursor waitCursor(true);
     if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message(), asked))
@@ -476,7 +477,7 @@ void MessageBrowserView::handleMoveMessageUser(
 {
     qelt::data::UpdateMessageUserRequest update;
     if (!carriedOut<qelt::data::UpdateMessageUserReply>(
-            request, reply, update, asked, common::opcode::UpdateMessageUser, -25))
+            request, reply, update, asked, common::opcode::UpdateMessageUser, common::tag::MoveMessage))
         return;
     utils::WaitCursor waitCursor(true);
     // The request names the recipient's copy without saying so; the list must see it as received.
@@ -750,7 +751,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         if (!stored)
             return missed([this, id] { emit removeMessageItem(id); });
         qelt::data::UpdateMessageRequest update;
-        if (write.minorOpcode == -25
+        if (write.minorOpcode == common::tag::MoveMessage
             && (write.majorOpcode == op::UpdateMessage || write.majorOpcode == op::UpdateMessageUser))
             showMovedMessage(*stored, asked);
         else if (write.majorOpcode == op::UpdateMessage && parse(update, write.payload)

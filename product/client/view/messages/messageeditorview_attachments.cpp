@@ -21,6 +21,7 @@
 #include "insertdocumentkeyrequest3.pb.h"
 #include "insertmessagedocumentrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -206,7 +207,7 @@ void MessageEditorView::openDocument(QListWidgetItem* item)
         return;
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(messagewindow::AttachedDocument(item).document_id());
-    sendRequest(common::opcode::SelectDocument, -35, request);
+    sendRequest(common::opcode::SelectDocument, common::tag::OpenDocument, request);
 }
 
 void MessageEditorView::verifyDocumentKeys(int confirmation)
