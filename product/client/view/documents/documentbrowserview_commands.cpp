@@ -392,24 +392,11 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
 
 // Deleting.
 
-namespace {
-
-bool confirmDelete(
-    QWidget* parent, const QString& title, const char* iconName, const QString& text, const QString& name)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-    box.setWindowIcon(icon(iconName));
-    box.setInformativeText(utils::AsTypedText(name));
-    box.setDefaultButton(QMessageBox::Cancel);
-    return modal::exec(box) == QMessageBox::Ok;
-}
-
-} // namespace
-
 void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
 {
-    if (!confirmDelete(this, tr("DeleteFolderWindowTitle"), "folder3_delete.png",
-            tr("DeleteFolderConfirmation"), shown(folder.folder_name())))
+    if (!modal::confirmDelete(this,
+            {tr("DeleteFolderWindowTitle"), tr("DeleteFolderConfirmation"), shown(folder.folder_name()),
+                icon("folder3_delete.png")}))
         return;
     qelt::data::DeleteFolderRequest request;
     request.set_folder_id(folder.folder_id());
@@ -420,8 +407,9 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
 
 void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
 {
-    if (!confirmDelete(this, tr("DeleteDocumentWindowTitle"), "document_empty_delete.png",
-            tr("DeleteDocumentConfirmation"), shown(document.document_name())))
+    if (!modal::confirmDelete(this,
+            {tr("DeleteDocumentWindowTitle"), tr("DeleteDocumentConfirmation"),
+                shown(document.document_name()), icon("document_empty_delete.png")}))
         return;
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(document.document_id());

@@ -114,11 +114,9 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     const Url url(item->text());
     if (url.isEmpty())
         return;
-    QMessageBox box(QMessageBox::NoIcon, QString(), tr("DeleteWebpageConfirmationWindowTitle"),
-        QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setInformativeText(tr("DeleteWebpageConfirmation").arg(url.toDisplayString()));
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) != QMessageBox::Ok)
+    if (!modal::confirmDelete(this,
+            {QString(), tr("DeleteWebpageConfirmationWindowTitle"),
+                tr("DeleteWebpageConfirmation").arg(url.toDisplayString()), QIcon(), QMessageBox::NoIcon}))
         return;
     qelt::data::DeleteDocumentWebpageRequest request;
     request.set_document_webpage_document_id(m_document.document_id());

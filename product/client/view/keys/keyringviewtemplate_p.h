@@ -491,15 +491,10 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     if (!keyringtree::isKeyItem(item))
         return;
     const Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
-    QMessageBox box(this);
-    box.setText(View::tr(Traits::DeleteQuestionTitle));
-    // The holder's name is shown as typed, never taken for markup.
-    box.setInformativeText(
-        utils::AsTypedText(View::tr(Traits::DeleteQuestion)
-                               .arg(utils::ShownText(typename Traits::Reader(key).userDisplayName()))));
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) != QMessageBox::Ok)
+    const QString holder = utils::ShownText(typename Traits::Reader(key).userDisplayName());
+    if (!modal::confirmDelete(this,
+            {QString(), View::tr(Traits::DeleteQuestionTitle), View::tr(Traits::DeleteQuestion).arg(holder),
+                QIcon(), QMessageBox::NoIcon}))
         return;
     send(Traits::DeleteOpcode, Traits::deleteRequest(key), holderOf(key));
 }

@@ -73,24 +73,6 @@ int rootFolderId()
     return Registry::instance()->getUser().user_message_folder_id();
 }
 
-// Asks before a delete, the record's name shown as typed, never taken for markup; true when the
-// user confirms. A width above zero is the least the box may take.
-bool deleteConfirmed(QWidget* parent, const QString& title, const char* iconName, const QString& text,
-    const std::string& name, int minimumWidth = 0)
-{
-    QMessageBox box(parent);
-    box.setWindowTitle(title);
-    box.setWindowIcon(icon(iconName));
-    if (minimumWidth > 0)
-        box.setMinimumWidth(minimumWidth);
-    box.setText(text);
-    box.setInformativeText(utils::AsTypedText(utils::ShownText(name)));
-    box.setIcon(QMessageBox::Question);
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    return modal::exec(box) == QMessageBox::Ok;
-}
-
 } // namespace
 
 MessageBrowserView::MessageBrowserView(QWidget* parent)
@@ -559,8 +541,9 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
 
 void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& messageFolder)
 {
-    if (!deleteConfirmed(this, tr("DeleteMessageFolderDialogTitle"), "folder3_delete",
-            tr("DeleteMessageFolderDialogText"), messageFolder.message_folder_name()))
+    if (!modal::confirmDelete(this,
+            {tr("DeleteMessageFolderDialogTitle"), tr("DeleteMessageFolderDialogText"),
+                utils::ShownText(messageFolder.message_folder_name()), icon("folder3_delete")}))
         return;
     qelt::data::DeleteMessageFolderRequest request;
     request.set_message_folder_id(messageFolder.message_folder_id());
@@ -614,8 +597,10 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
 
 void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
 {
-    if (!deleteConfirmed(this, tr("DeleteMessageDialogTitle"), "mail_delete", tr("DeleteMessageDialogText"),
-            message.message_subject(), 400))
+    if (!modal::confirmDelete(this,
+            {tr("DeleteMessageDialogTitle"), tr("DeleteMessageDialogText"),
+                utils::ShownText(message.message_subject()), icon("mail_delete"), QMessageBox::Question,
+                400}))
         return;
     utils::WaitCursor waitCursor(true);
     if (messagewindow::Received(message)) {
