@@ -8,6 +8,7 @@
 #include "client/view/recordchanges_p.h"
 #include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
+#include "core/proxy/messageflags.h"
 #include "core/proxy/messagereader.h"
 #include "core/proxy/messagewriter.h"
 #include "database/lib/dbtimestamp.h"
@@ -571,15 +572,15 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     qelt::data::OpenMessageRequest request;
     *request.mutable_message() = message;
     utils::WaitCursor waitCursor(true);
-    send(messagewindow::Received(message) ? common::opcode::OpenMessageReader
-                                          : common::opcode::OpenMessageEditor,
+    send(messageflags::Received(message) ? common::opcode::OpenMessageReader
+                                         : common::opcode::OpenMessageEditor,
         1, request, true);
 }
 
 void MessageBrowserView::moveMessage(const qelt::data::Message& message, int messageFolderId)
 {
     utils::WaitCursor waitCursor(true);
-    if (messagewindow::Received(message)) {
+    if (messageflags::Received(message)) {
         qelt::data::UpdateMessageUserRequest request;
         qelt::data::Message* moved = request.mutable_message();
         moved->set_message_id(message.message_id());
@@ -603,7 +604,7 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
                 400}))
         return;
     utils::WaitCursor waitCursor(true);
-    if (messagewindow::Received(message)) {
+    if (messageflags::Received(message)) {
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_user_id(messagewindow::SessionUserId());
         request.set_message_user_message_id(message.message_id());
@@ -623,7 +624,7 @@ void MessageBrowserView::saveMessage()
         return;
     qelt::data::Message edited;
     qelt::data::Message stored;
-    if (!m_mainPane->isMessageModified(item, edited, stored) || messagewindow::Received(edited))
+    if (!m_mainPane->isMessageModified(item, edited, stored) || messageflags::Received(edited))
         return;
     utils::WaitCursor waitCursor(true);
     savePermissions(edited, stored);
@@ -679,7 +680,7 @@ void MessageBrowserView::saveAllMessages()
         qelt::data::Message edited;
         qelt::data::Message stored;
         if (m_mainPane->isMessageModified(m_mainPane->topLevelItem(row), edited, stored)
-            && !messagewindow::Received(edited))
+            && !messageflags::Received(edited))
             modified.emplace_back(edited, stored);
     }
     utils::WaitCursor waitCursor(true);
@@ -735,7 +736,7 @@ void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int
     const QPair<QString, QString> chain = getMessageChain(m_clickedMessage, false, false, false, false);
     m_textReader->clear();
     m_textReader->setHtml(chain.first);
-    if (messagewindow::Received(m_clickedMessage))
+    if (messageflags::Received(m_clickedMessage))
         m_clickedMessage.set_message_chain_cache(chain.first.toStdString());
     else
         m_clickedMessage.set_message_parent_chain_cache(chain.second.toStdString());
@@ -777,8 +778,7 @@ void MessageBrowserView::enterModifiedMode(const QTreeWidgetItem* clickedRow)
 
 void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
 {
-    if (!messagewindow::Received(message) || !message.has_message_user_properties()
-        || !(message.message_user_properties() & 1))
+    if (!messageflags::Unread(message))
         return;
     // The unread mark is one bit of the copy's properties word: the word is read as the server
     // holds it now and only that bit is cleared, so that what another session set in it stays.
@@ -788,13 +788,13 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
         = storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId(), &failure);
     if (!guard)
         return;
-    if (current && (current->message_user_properties() & 1)) {
+    if (current && messageflags::HasUnreadMark(current->message_user_properties())) {
         qelt::data::UpdateMessageUserRequest request;
         qelt::data::Message* read = request.mutable_message();
         read->set_message_id(message.message_id());
         read->set_message_user_message_id(message.message_id());
         read->set_message_user_user_id(messagewindow::SessionUserId());
-        read->set_message_user_properties(current->message_user_properties() & ~1);
+        read->set_message_user_properties(messageflags::MarkedRead(current->message_user_properties()));
         std::string payload;
         if (!request.SerializeToString(&payload))
             return;
@@ -806,7 +806,7 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
         failure = sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
     }
     if (failure.isEmpty()) {
-        m_mainPane->handleOpenMessage(message, current->message_user_properties() & ~1);
+        m_mainPane->handleOpenMessage(message, messageflags::MarkedRead(current->message_user_properties()));
         return;
     }
     // The message opened; only its mark of an unread message stays. Said where it does not stop

@@ -5,6 +5,7 @@
 #include "client/view/serverexchange_p.h"
 #include "client/view/storedrecord_p.h"
 
+#include "core/proxy/messageflags.h"
 #include "core/proxy/messagereader.h"
 #include "gui/itemdata.h"
 #include "gui/recordids.h"
@@ -402,7 +403,7 @@ void MessageBrowserView::handleInsertMessage(
 std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
     const qelt::data::Message& moved, const RequestLedger::Asked& asked) const
 {
-    const bool received = messagewindow::Received(moved);
+    const bool received = messageflags::Received(moved);
     const int target = MessageReader(moved).folderId();
     // After its own move the browser shows the message as the server stored it.
     if (asked) {
@@ -439,7 +440,7 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
             && serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
-                if (message.message_id() == moved.message_id() && messagewindow::Received(message))
+                if (message.message_id() == moved.message_id() && messageflags::Received(message))
                     return message;
             }
         }
@@ -512,7 +513,7 @@ void MessageBrowserView::showMovedMessage(
         if (!value.canConvert<qelt::data::Message>())
             continue;
         qelt::data::Message held = value.value<qelt::data::Message>();
-        if (messagewindow::Received(held))
+        if (messageflags::Received(held))
             held.set_message_user_message_folder_id(folderId);
         else
             held.set_message_folder_id(folderId);

@@ -9,6 +9,7 @@
 #include "client/view/serverreply_p.h"
 
 #include "core/lib/registry.h"
+#include "core/proxy/messageflags.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
@@ -37,12 +38,6 @@ namespace messagewindow {
 inline int SessionUserId()
 {
     return Registry::instance()->getUser().user_id();
-}
-
-// Whether the logged-on user received the message, rather than wrote it.
-inline bool Received(const qelt::data::Message& message)
-{
-    return message.has_message_user_is_recipient() && message.message_user_is_recipient();
 }
 
 // A line of names is read from its start: the line edit shows the start, which setText would
