@@ -32,7 +32,7 @@ std::optional<int> currentProperties(const qelt::data::SelectDocumentKeyRequest&
         std::string payload;
         if (!select.SerializeToString(&payload))
             return std::nullopt;
-        MessageDispatcher dispatcher(common::opcode::SelectDocumentKey, 1, payload);
+        MessageDispatcher dispatcher(common::opcode::SelectDocumentKey, common::tag::Plain, payload);
         qelt::data::SelectDocumentKeyReply reply;
         if (!dispatcher.dispatch() || dispatcher.getMajorErcode() != 0 || dispatcher.getMinorErcode() != 0
             || !reply.ParseFromString(dispatcher.getReply()) || reply.sql_diag_rec().sqlc() != 0)

@@ -279,27 +279,27 @@ void ConsoleView::receiveReply(common::Opcode majorOpcode, common::Opcode minorO
 
 void ConsoleView::newUserGroupBrowser()
 {
-    emit deliverRequest(bus::OpenUserGroupBrowserRequest, 1, std::string());
+    emit deliverRequest(bus::OpenUserGroupBrowserRequest, common::tag::Plain, std::string());
 }
 
 void ConsoleView::newMessageBrowser()
 {
-    emit deliverRequest(bus::OpenMessageBrowserRequest, 1, std::string());
+    emit deliverRequest(bus::OpenMessageBrowserRequest, common::tag::Plain, std::string());
 }
 
 void ConsoleView::newDocumentBrowser()
 {
-    emit deliverRequest(common::opcode::OpenDocumentBrowser, 1, std::string());
+    emit deliverRequest(common::opcode::OpenDocumentBrowser, common::tag::Plain, std::string());
 }
 
 void ConsoleView::newFolderKeys()
 {
-    emit deliverRequest(bus::OpenFolderKeysRequest, 1, std::string());
+    emit deliverRequest(bus::OpenFolderKeysRequest, common::tag::Plain, std::string());
 }
 
 void ConsoleView::newDocumentKeys()
 {
-    emit deliverRequest(bus::OpenDocumentKeysRequest, 1, std::string());
+    emit deliverRequest(bus::OpenDocumentKeysRequest, common::tag::Plain, std::string());
 }
 
 void ConsoleView::pictureDirectories()
@@ -445,7 +445,7 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
     std::string payload;
     if (!request.SerializeToString(&payload))
         return false;
-    emit deliverRequest(common::opcode::AuthenticateUser, 1, payload);
+    emit deliverRequest(common::opcode::AuthenticateUser, common::tag::Plain, payload);
     return true;
 }
 
@@ -524,7 +524,7 @@ void ConsoleView::downloadDictionary()
     std::string payload;
     if (!request.SerializeToString(&payload))
         return;
-    MessageDispatcher dispatcher(common::opcode::SelectDictionary, 1, payload);
+    MessageDispatcher dispatcher(common::opcode::SelectDictionary, common::tag::Plain, payload);
     if (!dispatcher.dispatch())
         return;
     qelt::data::SelectDictionaryReply reply;
@@ -545,7 +545,7 @@ bool ConsoleView::uploadDictionary()
         std::string payload;
         if (!request.SerializeToString(&payload))
             continue;
-        MessageDispatcher dispatcher(common::opcode::InsertDictionary, 1, payload);
+        MessageDispatcher dispatcher(common::opcode::InsertDictionary, common::tag::Plain, payload);
         if (!dispatcher.dispatch() && dispatcher.getMajorErcode() == 1 && dispatcher.getMinorErcode() == 1)
             return false;
     }
@@ -735,7 +735,7 @@ bool ConsoleView::endSession()
     MessageDispatcher::giveUpExchanges();
     // A server that does not answer takes one Cancel: the session then ends here alone.
     if (uploadDictionary())
-        emit deliverRequest(common::opcode::TerminateSession, 1, std::string());
+        emit deliverRequest(common::opcode::TerminateSession, common::tag::Plain, std::string());
     clearSession();
 
     saveGeometrySettings();

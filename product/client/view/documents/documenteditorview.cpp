@@ -409,7 +409,7 @@ void DocumentEditorView::options()
     if (modal::question(this, windowTitle(), tr("ApplyUpdatedOptions?"), QMessageBox::Yes | QMessageBox::No,
             QMessageBox::No)
         == QMessageBox::Yes)
-        emit deliverRequest(bus::EditorOptionsChangedRequest, 1, std::string());
+        emit deliverRequest(bus::EditorOptionsChangedRequest, tag::Plain, std::string());
 }
 
 // Security.
@@ -843,7 +843,7 @@ void DocumentEditorView::sendAudit(common::Opcode opcode, unsigned int size)
         break;
     }
     if (ok)
-        emit deliverRequest(opcode, 1, payload);
+        emit deliverRequest(opcode, tag::Plain, payload);
 }
 
 void DocumentEditorView::exportBytesToTextFile(unsigned int bytesOut)

@@ -23,6 +23,7 @@
 #include "updatedocumentwebpagerequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QDesktopServices>
 #include <QListWidgetItem>
@@ -53,7 +54,8 @@ void DocumentEditorView::toggleUrlAttachments(bool checked)
     request.set_document_webpage_document_id(m_document.document_id());
     std::string payload;
     std::string reply;
-    if (serialize(request, payload) && serverexchange::Exchange(op::SelectDocumentWebpage, 1, payload, reply))
+    if (serialize(request, payload)
+        && serverexchange::Exchange(op::SelectDocumentWebpage, common::tag::Plain, payload, reply))
         selectDocumentUrlsHandler(reply);
 }
 
@@ -90,7 +92,7 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    sendOwnRequest(op::InsertDocumentWebpage, 1, request,
+    sendOwnRequest(op::InsertDocumentWebpage, common::tag::Plain, request,
         tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
 }
 
@@ -123,7 +125,7 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
-    sendOwnRequest(op::DeleteDocumentWebpage, 1, request,
+    sendOwnRequest(op::DeleteDocumentWebpage, common::tag::Plain, request,
         tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())));
 }
 

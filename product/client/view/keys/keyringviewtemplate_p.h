@@ -26,6 +26,8 @@
 #include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
 
+#include "tag.h"
+
 #include <google/protobuf/message_lite.h>
 
 #include <QAction>
@@ -137,7 +139,7 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
 {
     using Traits = KeyringViewTraits<Key>;
     heardFromServer(majorErcode);
-    if (minorOpcode != 1)
+    if (minorOpcode != common::tag::Plain)
         return;
     const bool exchanged = majorErcode == 0 && minorErcode == 0;
     bool done = false;
@@ -353,7 +355,8 @@ bool KeyringViewTemplate<Key, Tree>::send(
     const int refusedBefore = m_refusedHolders.size();
     // The reply, or its absence, is judged by receiveReply, which notes a refusal of this
     // window's request under its holder.
-    const RequestLedger::Outcome outcome = requests().send(majorOpcode, 1, payload, holder).outcome;
+    const RequestLedger::Outcome outcome
+        = requests().send(majorOpcode, common::tag::Plain, payload, holder).outcome;
     if (outcome == RequestLedger::Outcome::NotSent || outcome == RequestLedger::Outcome::Gone)
         return false;
     return m_refusedHolders.size() == refusedBefore;

@@ -412,7 +412,7 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     if (restrictToFolder)
         own.set_message_folder_id(messageFolderId);
     const int failures = m_listingFailures;
-    send(common::opcode::SelectMessage, 1, own, true);
+    send(common::opcode::SelectMessage, common::tag::Plain, own, true);
     // A list that could not be read (the user gave up waiting) ends the loading: the next one
     // would only wait the same way, and the user has been told.
     if (m_listingFailures != failures)
@@ -422,7 +422,7 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     received.set_message_user_user_id(messagewindow::SessionUserId());
     if (restrictToFolder)
         received.set_message_user_message_folder_id(messageFolderId);
-    send(common::opcode::SelectMessageUser, 1, received, true);
+    send(common::opcode::SelectMessageUser, common::tag::Plain, received, true);
 }
 
 void MessageBrowserView::finishListLoad()
@@ -452,7 +452,7 @@ void MessageBrowserView::messagesSelected()
     folders.set_message_folder_user_id(messagewindow::SessionUserId());
     folders.set_message_folder_parent_id(root);
     const int failures = m_listingFailures;
-    send(common::opcode::SelectMessageFolder, 1, folders, true);
+    send(common::opcode::SelectMessageFolder, common::tag::Plain, folders, true);
     m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
     if (m_listingFailures == failures)
         selectMessages(root, !m_listsEveryMessage);
@@ -523,7 +523,7 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
     folderdescriptor::initializeNew(folder->mutable_message_folder_security_descriptor());
 
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::InsertMessageFolder, 1, request, true);
+    send(common::opcode::InsertMessageFolder, common::tag::Plain, request, true);
 }
 
 void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -537,7 +537,7 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
     request.mutable_message_folder()->set_message_folder_id(messageFolder.message_folder_id());
     request.mutable_message_folder()->set_message_folder_name(name.toStdString());
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::UpdateMessageFolder, 1, request, true);
+    send(common::opcode::UpdateMessageFolder, common::tag::Plain, request, true);
 }
 
 void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -549,7 +549,7 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     qelt::data::DeleteMessageFolderRequest request;
     request.set_message_folder_id(messageFolder.message_folder_id());
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::DeleteMessageFolder, 1, request, true);
+    send(common::opcode::DeleteMessageFolder, common::tag::Plain, request, true);
 }
 
 // Messages.
@@ -564,7 +564,7 @@ void MessageBrowserView::newMessage(int messageFolderId)
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     utils::WaitCursor waitCursor(true);
-    send(common::opcode::InsertMessage, 1, request, true);
+    send(common::opcode::InsertMessage, common::tag::Plain, request, true);
 }
 
 void MessageBrowserView::editMessage(const qelt::data::Message& message)
@@ -608,12 +608,12 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_user_id(messagewindow::SessionUserId());
         request.set_message_user_message_id(message.message_id());
-        send(common::opcode::DeleteMessageUser, 1, request, true);
+        send(common::opcode::DeleteMessageUser, common::tag::Plain, request, true);
     } else {
         qelt::data::DeleteMessageRequest request;
         request.set_message_id(message.message_id());
         request.set_message_subject(message.message_subject());
-        send(common::opcode::DeleteMessage, 1, request, true);
+        send(common::opcode::DeleteMessage, common::tag::Plain, request, true);
     }
 }
 
@@ -650,7 +650,7 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
         recordchanges::overWord(current->message_security_descriptor().permissions(),
             stored.message_security_descriptor().permissions(),
             edited.message_security_descriptor().permissions()));
-    return send(common::opcode::UpdateMessage, 1, request, true);
+    return send(common::opcode::UpdateMessage, common::tag::Plain, request, true);
 }
 
 void MessageBrowserView::saveAllMessages()
@@ -800,7 +800,8 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
             return;
         // A box of another window runs an event loop in which this one may go. A mark that could
         // not be sent now, or whose reply comes only later, is not known to be done.
-        const RequestLedger::Sent sent = requests().send(common::opcode::UpdateMessageUser, 1, payload);
+        const RequestLedger::Sent sent
+            = requests().send(common::opcode::UpdateMessageUser, common::tag::Plain, payload);
         if (sent.outcome == RequestLedger::Outcome::Gone)
             return;
         failure = sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();

@@ -146,7 +146,7 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
     case common::opcode::UpdateMessageUser:
         if (minorOpcode == common::tag::MoveMessage) {
             handleMoveMessageUser(request, reply, asked);
-        } else if (minorOpcode == 1) {
+        } else if (minorOpcode == common::tag::Plain) {
             qelt::data::UpdateMessageUserReply updated;
             if (!parse(updated, reply))
                 noteMarkReadReply(asked, replyreason::reason(0, 0, nullptr));
@@ -180,7 +180,7 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
     if (listing) {
         if (asked)
             tellListingFailed(replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read));
-    } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == 1) {
+    } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == common::tag::Plain) {
         noteMarkReadReply(asked, replyreason::reason(majorErcode, minorErcode, nullptr));
     } else if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request)
         && parse(refusal, reply) && referenced(refusal))
@@ -397,7 +397,7 @@ void MessageBrowserView::handleInsertMessage(
         return;
     qelt::data::OpenMessageRequest open;
     *open.mutable_message() = message;
-    send(common::opcode::OpenMessageEditor, 1, open, false);
+    send(common::opcode::OpenMessageEditor, common::tag::Plain, open, false);
 }
 
 std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
@@ -437,7 +437,8 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
         select.set_message_user_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageUserReply reply;
         if (select.SerializeToString(&payload)
-            && serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
+            && serverexchange::Exchange(
+                common::opcode::SelectMessageUser, common::tag::Plain, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
                 if (message.message_id() == moved.message_id() && messageflags::Received(message))
@@ -450,7 +451,8 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
         select.set_message_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageReply reply;
         if (select.SerializeToString(&payload)
-            && serverexchange::Exchange(common::opcode::SelectMessage, 1, payload, replyPayload)
+            && serverexchange::Exchange(
+                common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
                 if (message.message_id() == moved.message_id())

@@ -57,7 +57,7 @@ bool readRecipients(int messageId, std::vector<qelt::data::User>& recipients)
         return false;
     qelt::data::SelectMessageUserReply reply;
     try {
-        MessageDispatcher dispatcher(common::opcode::SelectMessageUser, 1, payload);
+        MessageDispatcher dispatcher(common::opcode::SelectMessageUser, common::tag::Plain, payload);
         if (!dispatcher.dispatch() || !dispatcher.noEr() || !reply.ParseFromString(dispatcher.getReply())
             || reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
             return false;
@@ -123,7 +123,8 @@ QString MessageEditorView::insertDocumentKey(const qelt::data::DocumentKey& key)
         return replyreason::reason(0, 0, nullptr);
     // An insert that could not go out now, or whose reply comes only after this returned, is
     // not known to be done.
-    const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocumentKey, 1, payload);
+    const RequestLedger::Sent sent
+        = requests().send(common::opcode::InsertDocumentKey, common::tag::Plain, payload);
     if (sent.outcome == RequestLedger::Outcome::Gone)
         return QString();
     return sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
@@ -159,7 +160,7 @@ void MessageEditorView::attachDocument()
         attachment->set_message_document_document_id(document.document_id());
         attachment->set_message_document_properties(0);
         attachment->set_message_document_creation_date(nowText());
-        sendRequest(common::opcode::InsertMessageDocument, 1, request);
+        sendRequest(common::opcode::InsertMessageDocument, common::tag::Plain, request);
     }
     // The list shows the attachments the server holds now, not those picked.
     messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
@@ -173,7 +174,7 @@ void MessageEditorView::detachDocument()
         qelt::data::DeleteMessageDocumentRequest request;
         request.set_message_document_message_id(m_message.message_id());
         request.set_message_document_document_id(messagewindow::AttachedDocument(item).document_id());
-        sendRequest(common::opcode::DeleteMessageDocument, 1, request);
+        sendRequest(common::opcode::DeleteMessageDocument, common::tag::Plain, request);
     }
 }
 

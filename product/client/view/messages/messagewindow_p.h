@@ -20,6 +20,7 @@
 #include "message3.pb.h"
 #include "messagedocument3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
 
@@ -79,7 +80,8 @@ inline void LoadAttachments(int messageId, QListWidget* list)
     std::string replyPayload;
     qelt::data::SelectMessageDocumentReply reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectMessageDocument, 1, payload, replyPayload)
+        || !serverexchange::Exchange(
+            common::opcode::SelectMessageDocument, common::tag::Plain, payload, replyPayload)
         || !reply.ParseFromString(replyPayload))
         return;
     list->clear();
@@ -102,7 +104,7 @@ void SendAudit(
     request.set_size(static_cast<int>(size));
     std::string payload;
     if (request.SerializeToString(&payload))
-        emit window->deliverRequest(opcode, 1, payload);
+        emit window->deliverRequest(opcode, common::tag::Plain, payload);
 }
 
 } // namespace messagewindow

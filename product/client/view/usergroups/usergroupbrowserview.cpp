@@ -31,6 +31,7 @@
 #include "insertusergroupuserreply3.pb.h"
 #include "insertusergroupuserrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectusergroupreply3.pb.h"
 #include "selectusergrouprequest3.pb.h"
 #include "selectusergroupuserreply3.pb.h"
@@ -375,7 +376,7 @@ QString UserGroupBrowserView::sendRequest(common::Opcode opcode, const google::p
     // request whose reply never came back (it broke off after its header) is judged by
     // handleReply as one without a reply; one that could not go out now, or whose reply comes
     // only after this returned, is not known to be done.
-    const RequestLedger::Sent sent = requests().send(opcode, 1, payload);
+    const RequestLedger::Sent sent = requests().send(opcode, common::tag::Plain, payload);
     if (sent.outcome == RequestLedger::Outcome::Gone)
         return QString();
     return sent.outcome == RequestLedger::Outcome::Answered ? sent.failure : replyreason::noReply();
