@@ -58,6 +58,7 @@
 #include "support/server/testserver.h"
 
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
@@ -678,7 +679,7 @@ void DocumentKeyring(benchmark::State& state)
     const std::string request = serialized(select);
     for (auto _ : state) {
         // The tag with which the document browser asks for a keyring.
-        emit bus.console->deliverRequest(op::SelectDocumentKey, -34, request);
+        emit bus.console->deliverRequest(op::SelectDocumentKey, common::tag::DocumentKeyring, request);
         QCoreApplication::processEvents();
         DocumentKeyringView* keyring = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {

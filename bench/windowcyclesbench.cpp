@@ -25,6 +25,7 @@
 #include "support/server/testserver.h"
 
 #include "opcode.h"
+#include "tag.h"
 #include "openmessagerequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -210,11 +211,14 @@ void MainWindow(benchmark::State& state, const Opening& opening)
 }
 BENCHMARK_CAPTURE(MainWindow, DocumentBrowser, Opening {op::OpenDocumentBrowser, 1, none})
     ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, DocumentEditor, Opening {op::SelectDocument, -35, budgetDocument})
+BENCHMARK_CAPTURE(
+    MainWindow, DocumentEditor, Opening {op::SelectDocument, common::tag::OpenDocument, budgetDocument})
     ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, DocumentKeyring, Opening {op::SelectDocumentKey, -34, budgetKeys})
+BENCHMARK_CAPTURE(
+    MainWindow, DocumentKeyring, Opening {op::SelectDocumentKey, common::tag::DocumentKeyring, budgetKeys})
     ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, FolderKeyring, Opening {op::SelectFolderKey, -37, projectsKeys})
+BENCHMARK_CAPTURE(
+    MainWindow, FolderKeyring, Opening {op::SelectFolderKey, common::tag::FolderKeyring, projectsKeys})
     ->Apply(cycleCounts);
 BENCHMARK_CAPTURE(MainWindow, DocumentKeys, Opening {bus::OpenDocumentKeysRequest, 1, none})
     ->Apply(cycleCounts);

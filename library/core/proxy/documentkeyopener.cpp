@@ -14,6 +14,7 @@
 #include "updatedocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QtGlobal>
 
@@ -23,11 +24,6 @@
 
 namespace {
 
-// The tags under which the document editor's manager and the document browsers recognise the
-// replies.
-constexpr common::Opcode SelectDocumentKeyTag = -35;
-constexpr common::Opcode UpdateDocumentKeyTag = -33;
-
 // The properties word of the user's key to the document as the server holds it now, read by a
 // direct exchange; nothing when it cannot be read.
 std::optional<int> currentProperties(const qelt::data::SelectDocumentKeyRequest& select)
@@ -36,7 +32,7 @@ std::optional<int> currentProperties(const qelt::data::SelectDocumentKeyRequest&
         std::string payload;
         if (!select.SerializeToString(&payload))
             return std::nullopt;
-        MessageDispatcher dispatcher(common::opcode::SelectDocumentKey, 1, payload);
+        MessageDispatcher dispatcher(common::opcode::SelectDocumentKey, common::tag::Plain, payload);
         qelt::data::SelectDocumentKeyReply reply;
         if (!dispatcher.dispatch() || dispatcher.getMajorErcode() != 0 || dispatcher.getMinorErcode() != 0
             || !reply.ParseFromString(dispatcher.getReply()) || reply.sql_diag_rec().sqlc() != 0)
@@ -74,7 +70,7 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     // not open.
     const QString subject = utils::ShownText(key.document_key_document().document_name());
     if (!keyopener::Went(window->requests().send(
-            common::opcode::SelectDocumentKey, SelectDocumentKeyTag, select, subject)))
+            common::opcode::SelectDocumentKey, common::tag::OpenDocument, select, subject)))
         return false;
 
     // Only a document key loses its "new" mark on the server when it is opened.
@@ -94,6 +90,6 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     opened->mutable_document_key_document()->set_document_id(key.document_key_document().document_id());
     opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
     opened->set_document_key_properties(*properties & ~NewMark);
-    window->requests().send(common::opcode::UpdateDocumentKey, UpdateDocumentKeyTag, update, subject);
+    window->requests().send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update, subject);
     return true;
 }

@@ -11,14 +11,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include "opcode.h"
-
-namespace {
-
-// The tags under which the document browsers and their manager recognise the requests.
-constexpr common::Opcode SelectFolderKeyTag = -6;
-constexpr common::Opcode OpenFolderKeyTag = -36;
-
-} // namespace
+#include "tag.h"
 
 bool FolderKeyOpener::openInBrowser(AbstractMainWindow* browser) const
 {
@@ -28,7 +21,7 @@ bool FolderKeyOpener::openInBrowser(AbstractMainWindow* browser) const
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
     request.set_folder_parent_id(m_reader.folderId());
     return keyopener::Went(
-        browser->requests().send(common::opcode::SelectFolderKey, SelectFolderKeyTag, request));
+        browser->requests().send(common::opcode::SelectFolderKey, common::tag::FolderKeyList, request));
 }
 
 bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
@@ -38,7 +31,7 @@ bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
     qelt::data::OpenFolderKeyRequest request;
     request.add_folder_key()->CopyFrom(static_cast<const qelt::data::FolderKey&>(m_reader));
     return keyopener::Went(
-        list->requests().send(common::opcode::OpenDocumentBrowser, OpenFolderKeyTag, request));
+        list->requests().send(common::opcode::OpenDocumentBrowser, common::tag::OpenFolderKey, request));
 }
 
 bool folderkeyopener::CheckFolderKey(const FolderKeyReader& reader, QWidget* window)

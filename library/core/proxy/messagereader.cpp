@@ -1,5 +1,6 @@
 #include "messagereader.h"
 
+#include "messageflags.h"
 #include "recordproxy_p.h"
 
 #include "database/lib/dbid.h"
@@ -53,7 +54,7 @@ int MessageReader::folderId() const
 
 bool MessageReader::messageUserIsRecipient() const
 {
-    return m_message->message_user_is_recipient();
+    return messageflags::Received(*m_message);
 }
 
 bool MessageReader::messageUserIsSender() const

@@ -1,5 +1,6 @@
 #include "messagewriter.h"
 
+#include "messageflags.h"
 #include "messagereader.h"
 #include "recordproxy_p.h"
 
@@ -104,7 +105,7 @@ void MessageWriter::setUserId(int id)
 
 void MessageWriter::setFolderId(int id)
 {
-    if (m_message->message_user_is_recipient())
+    if (messageflags::Received(*m_message))
         m_message->set_message_user_message_folder_id(id);
     else
         m_message->set_message_folder_id(id);

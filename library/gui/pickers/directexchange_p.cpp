@@ -2,6 +2,8 @@
 
 #include "network/messagedispatcher.h"
 
+#include "tag.h"
+
 #include <google/protobuf/message_lite.h>
 
 #include <exception>
@@ -13,7 +15,7 @@ bool exchange(int opcode, const google::protobuf::MessageLite& request, google::
     std::string payload;
     if (!request.SerializeToString(&payload))
         return false;
-    MessageDispatcher dispatcher(opcode, 1, payload);
+    MessageDispatcher dispatcher(opcode, common::tag::Plain, payload);
     if (!dispatcher.dispatch())
         return false;
     return reply.ParseFromString(dispatcher.getReply());
@@ -28,7 +30,7 @@ void exchange(int opcode, const google::protobuf::MessageLite& request, std::str
     if (!request.SerializeToString(&payload))
         return;
     try {
-        MessageDispatcher dispatcher(opcode, 1, payload);
+        MessageDispatcher dispatcher(opcode, common::tag::Plain, payload);
         if (!dispatcher.dispatch()) {
             majorErcode = dispatcher.noReplyMajorErcode();
             minorErcode = dispatcher.noReplyMinorErcode();

@@ -2,6 +2,8 @@
 
 #include "abstractmainwindow.h"
 
+#include "gui/utils.h"
+
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
@@ -303,6 +305,20 @@ QString getSaveFileName(
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     return fileName(dialog);
+}
+
+bool confirmDelete(QWidget* parent, const DeleteQuestion& question)
+{
+    QMessageBox box(
+        question.icon, question.title, question.text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (!question.windowIcon.isNull())
+        box.setWindowIcon(question.windowIcon);
+    if (question.minimumWidth > 0)
+        box.setMinimumWidth(question.minimumWidth);
+    box.setInformativeText(utils::AsTypedText(question.detail));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return exec(box) == QMessageBox::Ok;
 }
 
 } // namespace modal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -124,5 +125,21 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
     const QString& filter = QString());
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory = QString(),
     const QString& filter = QString());
+
+// The question a window asks before it deletes a record: OK and Cancel, Cancel the default, so
+// that a key pressed by habit deletes nothing.
+struct DeleteQuestion
+{
+    QString title; // the box's window title
+    QString text; // shown as it stands, never taken for markup
+    QString detail; // the informative text, usually the record's name: shown as typed
+    QIcon windowIcon {}; // none when null
+    QMessageBox::Icon icon = QMessageBox::Question;
+    int minimumWidth = 0; // the least width the box takes, when above zero
+};
+
+// Asks the question over parent's window; true only when the user pressed OK. Cancel, Escape and
+// a window that went while the box was open give false.
+bool confirmDelete(QWidget* parent, const DeleteQuestion& question);
 
 } // namespace modal

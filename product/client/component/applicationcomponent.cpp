@@ -18,6 +18,8 @@
 #include "client/view/messages/messagereadermanager.h"
 #include "client/view/usergroups/usergroupbrowsermanager.h"
 
+#include "tag.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -54,12 +56,12 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
         && connectViewManager(m_messageEditorManager) && connectViewManager(m_messageReaderManager);
 
     emit deliverEvent(bus::StartUpEvent, 1, std::string());
-    emit deliverRequest(bus::StartClockRequest, 1, std::string());
+    emit deliverRequest(bus::StartClockRequest, common::tag::Plain, std::string());
 }
 
 ApplicationComponent::~ApplicationComponent()
 {
-    emit deliverRequest(bus::StopClockRequest, 1, std::string());
+    emit deliverRequest(bus::StopClockRequest, common::tag::Plain, std::string());
 }
 
 bool ApplicationComponent::connectClockComponent()

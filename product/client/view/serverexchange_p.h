@@ -7,6 +7,7 @@
 #include "network/messagedispatcher.h"
 
 #include "sqlstate.h"
+#include "tag.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -60,8 +61,8 @@ inline void Exchange(int majorOpcode, int minorOpcode, const std::string& reques
 // error, the reply parses and its diagnostic holds no SQLSTATE. The empty string then, else why
 // not, in the words the user reads.
 template <typename Reply>
-QString Select(
-    int majorOpcode, const google::protobuf::MessageLite& request, Reply& reply, int minorOpcode = 1)
+QString Select(int majorOpcode, const google::protobuf::MessageLite& request, Reply& reply,
+    int minorOpcode = common::tag::Plain)
 {
     using replyreason::Action;
     std::string payload;

@@ -1,3 +1,4 @@
+#include "core/proxy/messageflags.h"
 #include "core/proxy/messagereader.h"
 #include "core/proxy/messagewriter.h"
 
@@ -323,6 +324,45 @@ TEST_F(MessageWriterTest, AssignmentReplacesTheRecord)
     EXPECT_EQ(target.SerializeAsString(), source.SerializeAsString());
     writer.setSubject("RE: hello");
     EXPECT_EQ(source.message_subject(), "hello");
+}
+
+// The received copy and its unread mark, as every window reads them: a record is a received copy
+// only when it says so, and it is unread only then and with bit 0 of the row's word set; marking
+// it read clears that bit and keeps every other bit the server set.
+TEST(MessageFlags, AReceivedCopyIsUnreadByBitZeroOfItsRowAlone)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<bool> recipient;
+        std::optional<int> properties;
+        bool received;
+        bool unread;
+        int markedRead; // the row's word once marked read
+    };
+    const Case cases[] = {
+        {"OwnMessage", std::nullopt, 1, false, false, 0},
+        {"OwnMessageSaidSo", false, 1, false, false, 0},
+        {"ReceivedWithoutWord", true, std::nullopt, true, false, 0},
+        {"ReceivedRead", true, 2, true, false, 2},
+        {"ReceivedUnread", true, 1, true, true, 0},
+        {"ReceivedUnreadWithOtherBits", true, 3, true, true, 2},
+        {"ReceivedUnreadAllBits", true, -1, true, true, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Message message;
+        if (c.recipient)
+            message.set_message_user_is_recipient(*c.recipient);
+        if (c.properties)
+            message.set_message_user_properties(*c.properties);
+        EXPECT_EQ(messageflags::Received(message), c.received);
+        EXPECT_EQ(MessageReader(message).messageUserIsRecipient(), c.received);
+        EXPECT_EQ(messageflags::Unread(message), c.unread);
+        EXPECT_EQ(messageflags::MarkedRead(message.message_user_properties()), c.markedRead);
+        EXPECT_FALSE(
+            messageflags::HasUnreadMark(messageflags::MarkedRead(message.message_user_properties())));
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 #include "updatedocumentkeyrequest3.pb.h"
 #include "user3.pb.h"
 
+#include "tag.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 
@@ -185,7 +187,7 @@ TEST_F(KeyOpener, NewDocumentKeyAsksForItsDocumentThenClearsTheNewMark)
         ASSERT_EQ(window.sent.size(), c.written ? 2u : 1u);
 
         EXPECT_EQ(window.sent[0].major, 36);
-        EXPECT_EQ(window.sent[0].minor, -35);
+        EXPECT_EQ(window.sent[0].minor, common::tag::OpenDocument);
         qelt::data::SelectDocumentKeyRequest select;
         ASSERT_TRUE(select.ParseFromString(window.sent[0].payload));
         EXPECT_EQ(select.document_key_user_id(), UserId);
@@ -194,7 +196,7 @@ TEST_F(KeyOpener, NewDocumentKeyAsksForItsDocumentThenClearsTheNewMark)
             continue;
 
         EXPECT_EQ(window.sent[1].major, 52);
-        EXPECT_EQ(window.sent[1].minor, -33);
+        EXPECT_EQ(window.sent[1].minor, common::tag::UpdateDocumentKey);
         qelt::data::UpdateDocumentKeyRequest update;
         ASSERT_TRUE(update.ParseFromString(window.sent[1].payload));
         // The key's ids and its properties alone: nothing else of the listed key is written back.
@@ -378,7 +380,7 @@ TEST_F(KeyOpener, FolderKeyFromABrowserAsksForTheFolderContents)
     EXPECT_TRUE(FolderKeyOpener(key).openInBrowser(&window));
     ASSERT_EQ(window.sent.size(), 1u);
     EXPECT_EQ(window.sent[0].major, 39);
-    EXPECT_EQ(window.sent[0].minor, -6);
+    EXPECT_EQ(window.sent[0].minor, common::tag::FolderKeyList);
     qelt::data::SelectFolderKeyRequest request;
     ASSERT_TRUE(request.ParseFromString(window.sent[0].payload));
     EXPECT_EQ(request.folder_key_user_id(), UserId);
@@ -392,7 +394,7 @@ TEST_F(KeyOpener, FolderKeyFromTheKeyListAsksForANewBrowser)
     EXPECT_TRUE(FolderKeyOpener(key).openInNewBrowser(&window));
     ASSERT_EQ(window.sent.size(), 1u);
     EXPECT_EQ(window.sent[0].major, -26);
-    EXPECT_EQ(window.sent[0].minor, -36);
+    EXPECT_EQ(window.sent[0].minor, common::tag::OpenFolderKey);
     qelt::data::OpenFolderKeyRequest request;
     ASSERT_TRUE(request.ParseFromString(window.sent[0].payload));
     ASSERT_EQ(request.folder_key_size(), 1);

@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,12 @@ TEST(ModalRun, AWindowClosedInsideItsRunEndsTheRunAndIsDeletedOnlyAfterTheCaller
                 return !ok && text.isEmpty();
             },
             false},
+        {"delete question",
+            [](Window* window) {
+                return !modal::confirmDelete(
+                    window, {QStringLiteral("Delete"), QStringLiteral("Sure?"), QStringLiteral("Report")});
+            },
+            false},
         {"menu",
             [](Window* window) {
                 QMenu menu(window);
@@ -128,6 +136,54 @@ TEST(ModalRun, AWindowClosedInsideItsRunEndsTheRunAndIsDeletedOnlyAfterTheCaller
         EXPECT_TRUE(stoodAfterTheRun);
         EXPECT_TRUE(closingAfterTheRun);
         EXPECT_TRUE(guard.isNull());
+    }
+}
+
+// The question before every delete: OK alone deletes. Cancel is the default, so that Enter
+// deletes nothing, and Escape does not delete either; the text is shown as it stands and the
+// detail as typed, markup and all.
+TEST(ModalRun, ADeleteIsDoneOnlyWhenOkIsPressed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(talvessa::test::ModalAnswer&)> answer;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"Ok", [](talvessa::test::ModalAnswer& a) { a.press(QDialogButtonBox::Ok); }, true},
+        {"Cancel", [](talvessa::test::ModalAnswer& a) { a.press(QDialogButtonBox::Cancel); }, false},
+        {"Escape", [](talvessa::test::ModalAnswer& a) { a.reject(); }, false},
+        {"Enter",
+            [](talvessa::test::ModalAnswer& a) {
+                a.run([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
+                    QStringLiteral("Enter"));
+            },
+            false},
+    };
+    const QString text = QStringLiteral("Delete <b>this</b> folder?");
+    const QString name = QStringLiteral("<i>Reports</i> & co");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window;
+        ModalDriver driver;
+        bool iconSet = false;
+        talvessa::test::ModalAnswer& answer
+            = driver.next().run([&](QWidget* dialog) { iconSet = !dialog->windowIcon().isNull(); });
+        c.answer(answer);
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::red);
+        const bool confirmed = modal::confirmDelete(&window,
+            {QStringLiteral("Delete Folder"), text, name, QIcon(pixmap), QMessageBox::Question, 400});
+        EXPECT_EQ(confirmed, c.confirmed);
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        const talvessa::test::SeenDialog& seen = driver.seen().front();
+        EXPECT_EQ(seen.title, QStringLiteral("Delete Folder"));
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
+        EXPECT_TRUE(seen.shownTexts.contains(text)) << seen.shownTexts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(seen.shownTexts.contains(name)) << seen.shownTexts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(iconSet);
     }
 }
 

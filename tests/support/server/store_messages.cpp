@@ -6,6 +6,8 @@
 #include "support/server/criteria.h"
 #include "support/server/store_p.h"
 
+#include "core/proxy/messageflags.h"
+
 #include "deletemessagedocumentreply3.pb.h"
 #include "deletemessagedocumentrequest3.pb.h"
 #include "deletemessagefolderreply3.pb.h"
@@ -344,7 +346,7 @@ Message Store::Impl::receivedCopy(const Message& message, const Recipient& recip
 // A row delivered to its recipient arrives unread: the server sets bit 0 of its properties.
 storage::Outcome Store::Impl::deliver(Message row, int messageId)
 {
-    row.set_message_user_properties(row.message_user_properties() | 1);
+    row.set_message_user_properties(row.message_user_properties() | messageflags::UnreadBit);
     return putRecipient(row, messageId);
 }
 

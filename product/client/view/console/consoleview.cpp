@@ -31,6 +31,7 @@
 #include "insertdocumentreply3.pb.h"
 #include "insertdocumentrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdictionaryreply3.pb.h"
 #include "selectdictionaryrequest3.pb.h"
 #include "sqldiagrec3.pb.h"
@@ -68,8 +69,6 @@ constexpr int StatusTimeout = 10000;
 constexpr common::Ercode BadPasswordOutcome = 63;
 constexpr common::Ercode InsertSessionOutcome = 82;
 constexpr common::Ercode NoUserFoundOutcome = 90;
-// The tag of the insert that restores a deleted document.
-constexpr common::Opcode RestoreDocumentTag = -51;
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
 
@@ -271,7 +270,7 @@ void ConsoleView::receiveReply(common::Opcode majorOpcode, common::Opcode minorO
     const std::string& reply)
 {
     AbstractConsoleView::receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    if (majorOpcode == common::opcode::InsertDocument && minorOpcode == RestoreDocumentTag)
+    if (majorOpcode == common::opcode::InsertDocument && minorOpcode == common::tag::RestoreDocument)
         judgeRestore(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     if (majorOpcode == common::opcode::AuthenticateUser)
         authenticateUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
@@ -279,27 +278,27 @@ void ConsoleView::receiveReply(common::Opcode majorOpcode, common::Opcode minorO
 
 void ConsoleView::newUserGroupBrowser()
 {
-    emit deliverRequest(bus::OpenUserGroupBrowserRequest, 1, std::string());
+    emit deliverRequest(bus::OpenUserGroupBrowserRequest, common::tag::Plain, std::string());
 }
 
 void ConsoleView::newMessageBrowser()
 {
-    emit deliverRequest(bus::OpenMessageBrowserRequest, 1, std::string());
+    emit deliverRequest(bus::OpenMessageBrowserRequest, common::tag::Plain, std::string());
 }
 
 void ConsoleView::newDocumentBrowser()
 {
-    emit deliverRequest(common::opcode::OpenDocumentBrowser, 1, std::string());
+    emit deliverRequest(common::opcode::OpenDocumentBrowser, common::tag::Plain, std::string());
 }
 
 void ConsoleView::newFolderKeys()
 {
-    emit deliverRequest(bus::OpenFolderKeysRequest, 1, std::string());
+    emit deliverRequest(bus::OpenFolderKeysRequest, common::tag::Plain, std::string());
 }
 
 void ConsoleView::newDocumentKeys()
 {
-    emit deliverRequest(bus::OpenDocumentKeysRequest, 1, std::string());
+    emit deliverRequest(bus::OpenDocumentKeysRequest, common::tag::Plain, std::string());
 }
 
 void ConsoleView::pictureDirectories()
@@ -342,7 +341,7 @@ void ConsoleView::restoreDocument()
     // The reply has been handled by every window when send returns; a box of another window runs
     // an event loop in which the console may go. A restore the gateway held is told when its
     // reply comes (judgeRestore).
-    const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocument, RestoreDocumentTag,
+    const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocument, common::tag::RestoreDocument,
         request, utils::ShownText(document->document_name()));
     if (sent.verdict == RequestLedger::Verdict::Done || sent.verdict == RequestLedger::Verdict::Refused)
         tellRestoreOutcome(sent.request.context, sent.why);
@@ -459,7 +458,7 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
     std::string payload;
     if (!request.SerializeToString(&payload))
         return false;
-    emit deliverRequest(common::opcode::AuthenticateUser, 1, payload);
+    emit deliverRequest(common::opcode::AuthenticateUser, common::tag::Plain, payload);
     return true;
 }
 
@@ -538,7 +537,7 @@ void ConsoleView::downloadDictionary()
     std::string payload;
     if (!request.SerializeToString(&payload))
         return;
-    MessageDispatcher dispatcher(common::opcode::SelectDictionary, 1, payload);
+    MessageDispatcher dispatcher(common::opcode::SelectDictionary, common::tag::Plain, payload);
     if (!dispatcher.dispatch())
         return;
     qelt::data::SelectDictionaryReply reply;
@@ -559,7 +558,7 @@ bool ConsoleView::uploadDictionary()
         std::string payload;
         if (!request.SerializeToString(&payload))
             continue;
-        MessageDispatcher dispatcher(common::opcode::InsertDictionary, 1, payload);
+        MessageDispatcher dispatcher(common::opcode::InsertDictionary, common::tag::Plain, payload);
         if (!dispatcher.dispatch() && dispatcher.getMajorErcode() == 1 && dispatcher.getMinorErcode() == 1)
             return false;
     }
@@ -749,7 +748,7 @@ bool ConsoleView::endSession()
     MessageDispatcher::giveUpExchanges();
     // A server that does not answer takes one Cancel: the session then ends here alone.
     if (uploadDictionary())
-        emit deliverRequest(common::opcode::TerminateSession, 1, std::string());
+        emit deliverRequest(common::opcode::TerminateSession, common::tag::Plain, std::string());
     clearSession();
 
     saveGeometrySettings();

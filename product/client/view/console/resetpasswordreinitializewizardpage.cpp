@@ -9,6 +9,7 @@
 #include "security/cryptographer.h"
 
 #include "opcode.h"
+#include "tag.h"
 #include "securitydescriptor3.pb.h"
 #include "updateuserreply3.pb.h"
 #include "updateuserrequest3.pb.h"
@@ -309,7 +310,7 @@ QString ResetPasswordReinitializeWizardPage::updateUserPassword(const std::strin
 
     QString failure;
     {
-        MessageDispatcher dispatcher(common::opcode::UpdateUser, 1, payload);
+        MessageDispatcher dispatcher(common::opcode::UpdateUser, common::tag::Plain, payload);
         if (dispatcher.dispatch()) {
             qelt::data::UpdateUserReply reply;
             failure = replyreason::whyNotDone(

@@ -5,13 +5,7 @@
 #include "openfolderkeyrequest3.pb.h"
 
 #include "opcode.h"
-
-namespace {
-
-constexpr common::Opcode NewBrowserTag = 1;
-constexpr common::Opcode FolderKeyBrowserTag = -36;
-
-} // namespace
+#include "tag.h"
 
 DocumentBrowserManager::DocumentBrowserManager(ApplicationComponent* applicationComponent)
     : AbstractViewManager(applicationComponent)
@@ -24,11 +18,11 @@ void DocumentBrowserManager::receiveRequest(
 {
     if (majorOpcode != common::opcode::OpenDocumentBrowser)
         return;
-    if (minorOpcode == NewBrowserTag) {
+    if (minorOpcode == common::tag::Plain) {
         auto* browser = new DocumentBrowserView;
         connectView(browser);
         browser->show();
-    } else if (minorOpcode == FolderKeyBrowserTag) {
+    } else if (minorOpcode == common::tag::OpenFolderKey) {
         qelt::data::OpenFolderKeyRequest keys;
         if (!keys.ParseFromString(request))
             return;

@@ -28,6 +28,7 @@ using namespace documentbrowser;
 namespace {
 
 namespace op = common::opcode;
+namespace tag = common::tag;
 
 constexpr common::Evcode ClockTick = -3;
 
@@ -390,20 +391,20 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
         insertFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectDocumentKey:
-        if (asked && minorOpcode == OpenDocumentTag)
+        if (asked && minorOpcode == tag::OpenDocument)
             openDocumentReplyHandler(
                 majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
-        else if (asked && minorOpcode == DocumentKeyringTag)
+        else if (asked && minorOpcode == tag::DocumentKeyring)
             keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         else if (asked)
             selectDocumentKeyReplyHandler(
                 majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectDocument:
-        if (asked && minorOpcode == PasteDocumentTag)
+        if (asked && minorOpcode == tag::PasteDocument)
             pasteDocumentReplyHandler(
                 majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
-        else if (asked && minorOpcode == OpenDocumentTag)
+        else if (asked && minorOpcode == tag::OpenDocument)
             openDocumentReplyHandler(
                 majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         else if (asked)
@@ -411,7 +412,7 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
                 majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         break;
     case op::SelectFolderKey:
-        if (asked && minorOpcode == FolderKeyringTag)
+        if (asked && minorOpcode == tag::FolderKeyring)
             keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
         else if (asked)
             selectFolderKeyReplyHandler(

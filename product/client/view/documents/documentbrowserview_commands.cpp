@@ -54,6 +54,7 @@ using namespace documentbrowser;
 namespace {
 
 namespace op = common::opcode;
+namespace tag = common::tag;
 
 } // namespace
 
@@ -85,14 +86,14 @@ void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
     const int folderId = folder.folder_id();
     qelt::data::SelectFolderRequest folders;
     folders.set_folder_parent_id(folderId);
-    requests().send(op::SelectFolder, OpenFolderTag, folders);
+    requests().send(op::SelectFolder, common::tag::OpenFolder, folders);
     // The folders could not be read (the user gave up waiting, say): the documents would only
     // fail the same way, and the user has been told once.
     if (m_listingFailureTold)
         return;
     qelt::data::SelectDocumentRequest documents;
     documents.set_document_folder_id(folderId);
-    requests().send(op::SelectDocument, OpenFolderTag, documents);
+    requests().send(op::SelectDocument, common::tag::OpenFolder, documents);
 }
 
 void DocumentBrowserView::openHomeGroups()
@@ -100,7 +101,7 @@ void DocumentBrowserView::openHomeGroups()
     reset();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(Registry::instance()->getUser().user_id());
-    requests().send(op::SelectGroupKey, PlainTag, request);
+    requests().send(op::SelectGroupKey, common::tag::Plain, request);
     m_selection = Selection::Nothing;
     m_placeTakesNewItems = false;
     updateActions();
@@ -111,7 +112,7 @@ void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
     reset();
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(GroupKeyReader(groupKey).groupId());
-    requests().send(op::SelectUser, PlainTag, request);
+    requests().send(op::SelectUser, common::tag::Plain, request);
 }
 
 void DocumentBrowserView::openUser(const qelt::data::User& user)
@@ -139,7 +140,7 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 {
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(document.document_id());
-    requests().send(op::SelectDocument, OpenDocumentTag, request, shown(document.document_name()));
+    requests().send(op::SelectDocument, common::tag::OpenDocument, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
@@ -166,7 +167,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
-    requests().send(op::SelectFolderKey, FolderKeyringTag, request, shown(folder.folder_name()));
+    requests().send(op::SelectFolderKey, common::tag::FolderKeyring, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
@@ -174,7 +175,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_document_name(document.document_name());
-    selectDocumentKey(request, DocumentKeyringTag);
+    selectDocumentKey(request, tag::DocumentKeyring);
 }
 
 void DocumentBrowserView::selectFolderKey(const qelt::data::User& user)
@@ -182,7 +183,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::User& user)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_parent_id(user.user_folder_id());
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
-    requests().send(op::SelectFolderKey, FolderKeyListTag, request);
+    requests().send(op::SelectFolderKey, common::tag::FolderKeyList, request);
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::User& user)
@@ -190,7 +191,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::User& user)
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_user_id(Registry::instance()->getUser().user_id());
     request.set_document_folder_id(user.user_folder_id());
-    selectDocumentKey(request, KeyListTag);
+    selectDocumentKey(request, tag::KeyList);
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderKey)
@@ -198,7 +199,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderK
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_user_id(Registry::instance()->getUser().user_id());
     request.set_document_folder_id(FolderKeyReader(folderKey).folderId());
-    selectDocumentKey(request, KeyListTag);
+    selectDocumentKey(request, tag::KeyList);
 }
 
 void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
@@ -231,7 +232,7 @@ void DocumentBrowserView::newFolder()
     folder->set_folder_properties(0);
     folder->set_folder_creation_date(nowUtcDbText());
     folderdescriptor::initializeNew(folder->mutable_folder_security_descriptor());
-    requests().send(op::InsertFolder, PlainTag, request, name);
+    requests().send(op::InsertFolder, common::tag::Plain, request, name);
 }
 
 void DocumentBrowserView::newDocument()
@@ -256,7 +257,7 @@ void DocumentBrowserView::newDocument()
     document->set_document_folder_id(current);
     document->set_document_name(name.toStdString());
     document->set_document_description(dialog.getDocumentDescription().toStdString());
-    requests().send(op::InsertDocument, PlainTag, request, name);
+    requests().send(op::InsertDocument, common::tag::Plain, request, name);
 }
 
 // Renaming and redescribing.
@@ -306,7 +307,7 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name->toStdString());
-    requests().send(op::UpdateFolder, RenameFolderTag, request, shown(folder.folder_name()));
+    requests().send(op::UpdateFolder, common::tag::RenameFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
@@ -320,7 +321,7 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description->toStdString());
-    requests().send(op::UpdateFolder, RedescribeFolderTag, request, shown(folder.folder_name()));
+    requests().send(op::UpdateFolder, common::tag::RedescribeFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
@@ -334,7 +335,7 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name->toStdString());
-    requests().send(op::UpdateDocument, RenameDocumentTag, request, shown(document.document_name()));
+    requests().send(op::UpdateDocument, common::tag::RenameDocument, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
@@ -350,7 +351,7 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description->toStdString());
-    requests().send(op::UpdateDocument, RedescribeDocumentTag, request, shown(document.document_name()));
+    requests().send(op::UpdateDocument, common::tag::RedescribeDocument, request, shown(document.document_name()));
 }
 
 // Moving.
@@ -369,7 +370,7 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
-    requests().send(op::UpdateFolder, MoveFolderTag, request, shown(folder.folder_name()));
+    requests().send(op::UpdateFolder, common::tag::MoveFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
@@ -386,46 +387,34 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
-    requests().send(op::UpdateDocument, MoveDocumentTag, request, shown(document.document_name()));
+    requests().send(op::UpdateDocument, common::tag::MoveDocument, request, shown(document.document_name()));
 }
 
 // Deleting.
 
-namespace {
-
-bool confirmDelete(
-    QWidget* parent, const QString& title, const char* iconName, const QString& text, const QString& name)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-    box.setWindowIcon(icon(iconName));
-    box.setInformativeText(utils::AsTypedText(name));
-    box.setDefaultButton(QMessageBox::Cancel);
-    return modal::exec(box) == QMessageBox::Ok;
-}
-
-} // namespace
-
 void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
 {
-    if (!confirmDelete(this, tr("DeleteFolderWindowTitle"), "folder3_delete.png",
-            tr("DeleteFolderConfirmation"), shown(folder.folder_name())))
+    if (!modal::confirmDelete(this,
+            {tr("DeleteFolderWindowTitle"), tr("DeleteFolderConfirmation"), shown(folder.folder_name()),
+                icon("folder3_delete.png")}))
         return;
     qelt::data::DeleteFolderRequest request;
     request.set_folder_id(folder.folder_id());
     // The audit record of the delete names the folder.
     request.set_folder_name(folder.folder_name());
-    requests().send(op::DeleteFolder, PlainTag, request, shown(folder.folder_name()));
+    requests().send(op::DeleteFolder, common::tag::Plain, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
 {
-    if (!confirmDelete(this, tr("DeleteDocumentWindowTitle"), "document_empty_delete.png",
-            tr("DeleteDocumentConfirmation"), shown(document.document_name())))
+    if (!modal::confirmDelete(this,
+            {tr("DeleteDocumentWindowTitle"), tr("DeleteDocumentConfirmation"),
+                shown(document.document_name()), icon("document_empty_delete.png")}))
         return;
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(document.document_id());
     request.set_document_name(document.document_name());
-    requests().send(op::DeleteDocument, PlainTag, request, shown(document.document_name()));
+    requests().send(op::DeleteDocument, common::tag::Plain, request, shown(document.document_name()));
 }
 
 // Clipboard.
@@ -454,7 +443,7 @@ void DocumentBrowserView::pasteItem()
     // The clipboard only names the document: it is read again, as the logged-on user may read it.
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(pasted->document_id());
-    requests().send(op::SelectDocument, PasteDocumentTag, request, shown(pasted->document_name()));
+    requests().send(op::SelectDocument, common::tag::PasteDocument, request, shown(pasted->document_name()));
 }
 
 // Searching.

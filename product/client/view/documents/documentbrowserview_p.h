@@ -9,6 +9,7 @@
 #include "gui/utils.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QIcon>
 #include <QString>
@@ -18,24 +19,6 @@
 #include <string>
 
 namespace documentbrowser {
-
-// Tags of the browser's requests; the replies are recognised by them.
-constexpr common::Opcode PlainTag = 1;
-constexpr common::Opcode KeyListTag = -5;
-constexpr common::Opcode FolderKeyListTag = -6;
-constexpr common::Opcode MoveDocumentTag = -22;
-constexpr common::Opcode MoveFolderTag = -23;
-// A paste reads the copied document again under the code of the paste audit request.
-constexpr common::Opcode PasteDocumentTag = -18;
-constexpr common::Opcode UpdateDocumentKeyTag = -33;
-constexpr common::Opcode DocumentKeyringTag = -34;
-constexpr common::Opcode OpenDocumentTag = -35;
-constexpr common::Opcode FolderKeyringTag = -37;
-constexpr common::Opcode OpenFolderTag = -38;
-constexpr common::Opcode RedescribeDocumentTag = -45;
-constexpr common::Opcode RedescribeFolderTag = -46;
-constexpr common::Opcode RenameDocumentTag = -48;
-constexpr common::Opcode RenameFolderTag = -49;
 
 // Shared with every other browser: a QIcon made anew for each window would leave its scaled
 // pixmaps in Qt's pixmap cache under keys no later window uses again.

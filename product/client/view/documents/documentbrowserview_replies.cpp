@@ -54,6 +54,7 @@ using namespace documentbrowser;
 namespace {
 
 namespace op = common::opcode;
+namespace tag = common::tag;
 
 // A pasted document's name may not exceed this many characters.
 constexpr int MaximumPastedNameLength = 63;
@@ -129,7 +130,7 @@ void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, c
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
     const RequestLedger::Asked& asked)
 {
-    if (majorOpcode != op::SelectFolder || minorOpcode != OpenFolderTag)
+    if (majorOpcode != op::SelectFolder || minorOpcode != tag::OpenFolder)
         return;
     qelt::data::SelectFolderReply folders;
     if (!readListing(asked, majorErcode, minorErcode, reply, folders))
@@ -143,7 +144,7 @@ void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply, const RequestLedger::Asked& asked)
 {
-    if (majorOpcode != op::SelectDocument || minorOpcode != OpenFolderTag)
+    if (majorOpcode != op::SelectDocument || minorOpcode != tag::OpenFolder)
         return;
     qelt::data::SelectDocumentReply documents;
     if (!readListing(asked, majorErcode, minorErcode, reply, documents))
@@ -165,7 +166,7 @@ void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode,
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
     const RequestLedger::Asked& asked)
 {
-    if (majorOpcode != op::SelectGroupKey || minorOpcode != PlainTag)
+    if (majorOpcode != op::SelectGroupKey || minorOpcode != tag::Plain)
         return;
     qelt::data::SelectGroupKeyReply keys;
     if (!readListing(asked, majorErcode, minorErcode, reply, keys))
@@ -179,7 +180,7 @@ void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, com
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
     const RequestLedger::Asked& asked)
 {
-    if (majorOpcode != op::SelectUser || minorOpcode != PlainTag)
+    if (majorOpcode != op::SelectUser || minorOpcode != tag::Plain)
         return;
     qelt::data::SelectUserReply users;
     if (!readListing(asked, majorErcode, minorErcode, reply, users))
@@ -193,7 +194,7 @@ void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode
     const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
     const RequestLedger::Asked& asked)
 {
-    if (majorOpcode != op::SelectFolderKey || minorOpcode != FolderKeyListTag)
+    if (majorOpcode != op::SelectFolderKey || minorOpcode != tag::FolderKeyList)
         return;
     qelt::data::SelectFolderKeyReply keys;
     if (!readListing(asked, majorErcode, minorErcode, reply, keys))
@@ -209,7 +210,7 @@ void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpco
     common::Opcode minorOpcode, const std::string&, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply, const RequestLedger::Asked& asked)
 {
-    if (majorOpcode != op::SelectDocumentKey || minorOpcode != KeyListTag)
+    if (majorOpcode != op::SelectDocumentKey || minorOpcode != tag::KeyList)
         return;
     qelt::data::SelectDocumentKeyReply keys;
     if (!readListing(asked, majorErcode, minorErcode, reply, keys))
@@ -223,7 +224,7 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
     common::Opcode minorOpcode, const std::string& request, common::Ercode majorErcode,
     common::Ercode minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
 {
-    if (majorOpcode != op::UpdateDocumentKey || minorOpcode != UpdateDocumentKeyTag)
+    if (majorOpcode != op::UpdateDocumentKey || minorOpcode != tag::UpdateDocumentKey)
         return;
     qelt::data::UpdateDocumentKeyRequest update;
     if (!update.ParseFromString(request))
@@ -296,7 +297,7 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
         && carriesId(inserted.has_document_id(), inserted.document_id())) {
         qelt::data::Document document = insert.document();
         document.set_document_id(inserted.document_id());
-        if (asked && minorOpcode == PasteDocumentTag)
+        if (asked && minorOpcode == tag::PasteDocument)
             auditPaste(document);
         int current = 0;
         if (currentFolderId(current) && current == document.document_folder_id())
@@ -325,13 +326,13 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
         && carriesId(folder.has_folder_id(), folder.folder_id())) {
         showStoredFolder(asked, folder.folder_id());
         switch (minorOpcode) {
-        case RenameFolderTag:
+        case tag::RenameFolder:
             renameFolderHandler(request);
             break;
-        case RedescribeFolderTag:
+        case tag::RedescribeFolder:
             redescribeFolderHandler(request);
             break;
-        case MoveFolderTag:
+        case tag::MoveFolder:
             moveFolderHandler(request);
             break;
         default:
@@ -415,7 +416,7 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
         && carriesId(document.has_document_id(), document.document_id())) {
         updateDocumentHandler(request);
         showStoredDocument(asked, document.document_id());
-        if (minorOpcode == MoveDocumentTag)
+        if (minorOpcode == tag::MoveDocument)
             moveDocumentHandler(request);
         return;
     }
@@ -460,13 +461,13 @@ void DocumentBrowserView::listMoved(common::Opcode selectOpcode, int id)
             return;
         qelt::data::SelectFolderRequest request;
         request.set_folder_id(id);
-        requests().send(op::SelectFolder, OpenFolderTag, request);
+        requests().send(op::SelectFolder, common::tag::OpenFolder, request);
     } else {
         if (m_mainPane->hasItem(DocumentItemType, id))
             return;
         qelt::data::SelectDocumentRequest request;
         request.set_document_id(id);
-        requests().send(op::SelectDocument, OpenFolderTag, request);
+        requests().send(op::SelectDocument, common::tag::OpenFolder, request);
     }
 }
 
@@ -501,7 +502,7 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply, const RequestLedger::Asked& asked)
 {
-    if (minorOpcode != PlainTag)
+    if (minorOpcode != tag::Plain)
         return;
     qelt::data::DeleteDocumentRequest remove;
     if (!remove.ParseFromString(request))
@@ -636,7 +637,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     to->set_expiration_date(from.expiration_date());
     to->set_expiration_action(from.expiration_action());
     // Sent under the paste's code, so that the reply tells this browser to record the paste.
-    requests().send(op::InsertDocument, PasteDocumentTag, insert, name);
+    requests().send(op::InsertDocument, common::tag::PasteDocument, insert, name);
 }
 
 void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
@@ -651,7 +652,7 @@ void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
     audit.set_size(int(copy.document_body().size()));
     std::string payload;
     if (audit.SerializeToString(&payload))
-        emit deliverRequest(op::LogEventPasteDocumentFromClipboard, PlainTag, payload);
+        emit deliverRequest(op::LogEventPasteDocumentFromClipboard, tag::Plain, payload);
 }
 
 // Read-back.

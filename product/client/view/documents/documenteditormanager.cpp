@@ -17,10 +17,9 @@
 #include "sqldiagrec3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 namespace {
-
-constexpr common::Opcode OpenDocumentTag = -35;
 
 int documentId(const qelt::data::Document& document)
 {
@@ -57,9 +56,9 @@ void DocumentEditorManager::processReply(common::Opcode majorOpcode, common::Opc
             && replyreason::carriedOut(removed))
             documenteditormanager::DocumentEditorViewExists(
                 remove.document_id(), documenteditormanager::CloseDeleted);
-    } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == OpenDocumentTag) {
+    } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == common::tag::OpenDocument) {
         handleSelectDocumentKeyReply(request, reply);
-    } else if (majorOpcode == common::opcode::SelectDocument && minorOpcode == OpenDocumentTag) {
+    } else if (majorOpcode == common::opcode::SelectDocument && minorOpcode == common::tag::OpenDocument) {
         handleSelectDocumentReply(request, reply);
     }
 }

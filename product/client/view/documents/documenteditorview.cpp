@@ -41,6 +41,7 @@
 #include "updatedocumentrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -62,13 +63,10 @@ using editoroptions::readInt;
 namespace {
 
 namespace op = common::opcode;
+namespace tag = common::tag;
 
 // The largest document body a save sends, in bytes of UTF-8 HTML.
 constexpr qsizetype MaximumBodySize = 1048576;
-
-constexpr common::Opcode RevisionListTag = -52;
-constexpr common::Opcode RevisionTextTag = -4;
-constexpr common::Opcode CloseSaveTag = -1;
 
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
@@ -229,7 +227,7 @@ void DocumentEditorView::initializeWindow()
 void DocumentEditorView::initializeEditorFileMenu()
 {
     AbstractTextEditorView::initializeFileMenu();
-    connect(m_saveAction, &QAction::triggered, this, [this] { saveDocument(0); });
+    connect(m_saveAction, &QAction::triggered, this, [this] { saveDocument(tag::Save); });
     connect(
         m_exportToTextFileAction, &QAction::triggered, this, &DocumentEditorView::exportDocumentToTextFile);
     connect(m_exportToPdfFileAction, &QAction::triggered, this, &DocumentEditorView::exportDocumentToPdfFile);
@@ -411,7 +409,7 @@ void DocumentEditorView::options()
     if (modal::question(this, windowTitle(), tr("ApplyUpdatedOptions?"), QMessageBox::Yes | QMessageBox::No,
             QMessageBox::No)
         == QMessageBox::Yes)
-        emit deliverRequest(bus::EditorOptionsChangedRequest, 1, std::string());
+        emit deliverRequest(bus::EditorOptionsChangedRequest, tag::Plain, std::string());
 }
 
 // Security.
@@ -625,7 +623,7 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
     if (update.document().document_body() == m_textDocument->toHtml().toUtf8().toStdString())
         m_textDocument->setModified(false);
     setCaption(m_textDocument->isModified());
-    if (minorOpcode == CloseSaveTag && !m_textDocument->isModified())
+    if (minorOpcode == tag::CloseSave && !m_textDocument->isModified())
         close();
 }
 
@@ -744,7 +742,7 @@ void DocumentEditorView::closeEvent(QCloseEvent* event)
     box.setDefaultButton(maySave ? QMessageBox::Save : forced ? QMessageBox::Discard : QMessageBox::Cancel);
     const int answer = modal::exec(box);
     if (answer == QMessageBox::Save)
-        saveDocument(CloseSaveTag);
+        saveDocument(tag::CloseSave);
     else if (answer != QMessageBox::Discard && !forced) {
         event->ignore();
         return;
@@ -852,7 +850,7 @@ void DocumentEditorView::sendAudit(common::Opcode opcode, unsigned int size)
         break;
     }
     if (ok)
-        emit deliverRequest(opcode, 1, payload);
+        emit deliverRequest(opcode, tag::Plain, payload);
 }
 
 void DocumentEditorView::exportBytesToTextFile(unsigned int bytesOut)
@@ -918,7 +916,7 @@ void DocumentEditorView::listRevisions()
     if (!serialize(request, payload))
         return;
     const utils::WaitCursor wait(true);
-    if (serverexchange::Exchange(op::SelectDocument, RevisionListTag, payload, reply))
+    if (serverexchange::Exchange(op::SelectDocument, tag::RevisionList, payload, reply))
         selectDocumentRevisionsHandler(reply);
 }
 
@@ -971,7 +969,7 @@ void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)
     std::string payload;
     std::string reply;
     if (serialize(request, payload)
-        && serverexchange::Exchange(op::SelectDocument, RevisionTextTag, payload, reply))
+        && serverexchange::Exchange(op::SelectDocument, tag::RevisionText, payload, reply))
         displayDocumentRevisionHandler(reply);
 }
 

@@ -23,6 +23,7 @@
 #include "updatedocumentwebpagerequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QDesktopServices>
 #include <QListWidgetItem>
@@ -53,7 +54,8 @@ void DocumentEditorView::toggleUrlAttachments(bool checked)
     request.set_document_webpage_document_id(m_document.document_id());
     std::string payload;
     std::string reply;
-    if (serialize(request, payload) && serverexchange::Exchange(op::SelectDocumentWebpage, 1, payload, reply))
+    if (serialize(request, payload)
+        && serverexchange::Exchange(op::SelectDocumentWebpage, common::tag::Plain, payload, reply))
         selectDocumentUrlsHandler(reply);
 }
 
@@ -90,7 +92,7 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    tellRefused(requests().send(op::InsertDocumentWebpage, 1, request,
+    tellRefused(requests().send(op::InsertDocumentWebpage, common::tag::Plain, request,
         tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
 }
 
@@ -104,7 +106,7 @@ void DocumentEditorView::editUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     tellRefused(requests().send(
-        op::UpdateDocumentWebpage, 1, request, tr("UrlDescriptionNotChanged").arg(url.toDisplayString())));
+        op::UpdateDocumentWebpage, common::tag::Plain, request, tr("UrlDescriptionNotChanged").arg(url.toDisplayString())));
 }
 
 void DocumentEditorView::removeUrl(QListWidgetItem* item)
@@ -114,18 +116,16 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     const Url url(item->text());
     if (url.isEmpty())
         return;
-    QMessageBox box(QMessageBox::NoIcon, QString(), tr("DeleteWebpageConfirmationWindowTitle"),
-        QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setInformativeText(tr("DeleteWebpageConfirmation").arg(url.toDisplayString()));
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) != QMessageBox::Ok)
+    if (!modal::confirmDelete(this,
+            {QString(), tr("DeleteWebpageConfirmationWindowTitle"),
+                tr("DeleteWebpageConfirmation").arg(url.toDisplayString()), QIcon(), QMessageBox::NoIcon}))
         return;
     qelt::data::DeleteDocumentWebpageRequest request;
     request.set_document_webpage_document_id(m_document.document_id());
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
-    tellRefused(requests().send(op::DeleteDocumentWebpage, 1, request,
+    tellRefused(requests().send(op::DeleteDocumentWebpage, common::tag::Plain, request,
         tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
 }
 

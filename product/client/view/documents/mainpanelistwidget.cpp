@@ -16,6 +16,7 @@
 
 #include "group3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,19 +39,19 @@ const char* const MainPaneListWidget::FolderMimeType = "qelt/proto/Folder";
 namespace {
 
 // The menu markers: the opcode (or tag) of the request each choice leads to.
-constexpr int OpenFolderMarker = -38;
-constexpr int OpenDocumentMarker = -35;
-constexpr int OpenFolderKeyMarker = -36;
-constexpr int OpenDocumentKeyMarker = -33;
+constexpr int OpenFolderMarker = common::tag::OpenFolder;
+constexpr int OpenDocumentMarker = common::tag::OpenDocument;
+constexpr int OpenFolderKeyMarker = common::tag::OpenFolderKey;
+constexpr int OpenDocumentKeyMarker = common::tag::UpdateDocumentKey;
 constexpr int OpenGroupKeyMarker = -39;
 constexpr int OpenUserMarker = -44;
 constexpr int CopyDocumentMarker = -3;
 constexpr int DeleteFolderMarker = common::opcode::DeleteFolder;
 constexpr int DeleteDocumentMarker = common::opcode::DeleteDocument;
-constexpr int RenameFolderMarker = -49;
-constexpr int RenameDocumentMarker = -48;
-constexpr int RedescribeFolderMarker = -46;
-constexpr int RedescribeDocumentMarker = -45;
+constexpr int RenameFolderMarker = common::tag::RenameFolder;
+constexpr int RenameDocumentMarker = common::tag::RenameDocument;
+constexpr int RedescribeFolderMarker = common::tag::RedescribeFolder;
+constexpr int RedescribeDocumentMarker = common::tag::RedescribeDocument;
 constexpr int FolderKeyringMarker = common::opcode::SelectFolderKey;
 constexpr int DocumentKeyringMarker = common::opcode::SelectDocumentKey;
 

@@ -16,6 +16,7 @@
 #include "sysperiod3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -60,7 +61,7 @@ bool selectDocuments(
     std::string payload;
     std::string reply;
     return request.SerializeToString(&payload)
-        && serverexchange::Exchange(common::opcode::SelectDocument, 1, payload, reply)
+        && serverexchange::Exchange(common::opcode::SelectDocument, common::tag::Plain, payload, reply)
         && documents.ParseFromString(reply);
 }
 

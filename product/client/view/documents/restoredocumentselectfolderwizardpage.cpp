@@ -13,6 +13,7 @@
 #include "selectfolderrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -94,7 +95,7 @@ void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
     std::string reply;
     qelt::data::SelectFolderReply folders;
     if (request.SerializeToString(&payload)
-        && serverexchange::Exchange(common::opcode::SelectFolder, 1, payload, reply)
+        && serverexchange::Exchange(common::opcode::SelectFolder, common::tag::Plain, payload, reply)
         && folders.ParseFromString(reply)) {
         for (const qelt::data::Folder* folder : recordids::Listable(
                  folders.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },

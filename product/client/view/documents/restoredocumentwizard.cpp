@@ -15,6 +15,7 @@
 #include "selectfolderrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QIcon>
 #include <QVariant>
@@ -93,7 +94,7 @@ bool RestoreDocumentWizard::IsFolderParentOfDocumentName(int folderId, const std
     std::string payload;
     std::string reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectDocument, 1, payload, reply))
+        || !serverexchange::Exchange(common::opcode::SelectDocument, common::tag::Plain, payload, reply))
         return false;
     qelt::data::SelectDocumentReply documents;
     if (!documents.ParseFromString(reply))
@@ -112,7 +113,7 @@ qelt::data::Folder RestoreDocumentWizard::GetFolder(int folderId)
     std::string payload;
     std::string reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectFolder, 1, payload, reply))
+        || !serverexchange::Exchange(common::opcode::SelectFolder, common::tag::Plain, payload, reply))
         return qelt::data::Folder();
     qelt::data::SelectFolderReply folders;
     if (!folders.ParseFromString(reply) || folders.folder_size() != 1)

@@ -9,6 +9,7 @@
 #include "selectdocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 // What the shared keyring manager needs of the document keyrings.
 struct DocumentKeyringManagerTraits
@@ -21,7 +22,7 @@ struct DocumentKeyringManagerTraits
     static constexpr common::Opcode SelectOpcode = common::opcode::SelectDocumentKey;
     static constexpr common::Opcode DeleteOpcode = common::opcode::DeleteDocument;
     // The tag with which the document browser asks for a document's keys to open its keyring.
-    static constexpr common::Opcode KeyringTag = -34;
+    static constexpr common::Opcode KeyringTag = common::tag::DocumentKeyring;
     static constexpr auto keyAdded = &View::addDocumentKey;
 
     static int objectId(const SelectRequest& select) { return select.document_key_document_id(); }

@@ -12,13 +12,7 @@
 #include "selectdocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
-
-namespace {
-
-// The tag of the direct exchange that lists the user's document keys.
-constexpr int DocumentKeysTag = -27;
-
-} // namespace
+#include "tag.h"
 
 // Unlike the folder list, the View action texts come from the shared context.
 DocumentKeysView::DocumentKeysView(QWidget* parent)
@@ -43,7 +37,7 @@ QString DocumentKeysView::listKeys()
     request.set_document_key_user_id(Registry::instance()->getUser().user_id());
     qelt::data::SelectDocumentKeyReply reply;
     if (const QString why
-        = heldkeysview::select(common::opcode::SelectDocumentKey, DocumentKeysTag, request, reply);
+        = heldkeysview::select(common::opcode::SelectDocumentKey, common::tag::DocumentKeys, request, reply);
         !why.isEmpty())
         return why;
     clearList();

@@ -11,6 +11,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ struct FolderKeyringManagerTraits
     static constexpr common::Opcode SelectOpcode = common::opcode::SelectFolderKey;
     static constexpr common::Opcode DeleteOpcode = common::opcode::DeleteFolder;
     // The tag with which the document browser asks for a folder's keys to open its keyring.
-    static constexpr common::Opcode KeyringTag = -37;
+    static constexpr common::Opcode KeyringTag = common::tag::FolderKeyring;
     static constexpr auto keyAdded = &View::addFolderKey;
 
     static int objectId(const SelectRequest& select) { return select.folder_key_folder_id(); }

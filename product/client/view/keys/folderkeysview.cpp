@@ -12,13 +12,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include "opcode.h"
-
-namespace {
-
-// The tag of the direct exchange that lists the user's folder keys.
-constexpr int FolderKeysTag = -28;
-
-} // namespace
+#include "tag.h"
 
 // Unlike the document list, every text, the View action texts too, comes from this window's
 // own context.
@@ -43,7 +37,7 @@ QString FolderKeysView::listKeys()
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
     qelt::data::SelectFolderKeyReply reply;
     if (const QString why
-        = heldkeysview::select(common::opcode::SelectFolderKey, FolderKeysTag, request, reply);
+        = heldkeysview::select(common::opcode::SelectFolderKey, common::tag::FolderKeys, request, reply);
         !why.isEmpty())
         return why;
     clearList();

@@ -5,6 +5,8 @@
 
 #include "network/messagedispatcher.h"
 
+#include "tag.h"
+
 #include <string>
 
 namespace keyholders {
@@ -16,7 +18,7 @@ template <typename Request, typename Reply> bool select(int majorOpcode, const R
     std::string payload;
     if (!request.SerializeToString(&payload))
         return false;
-    MessageDispatcher dispatcher(majorOpcode, 1, payload);
+    MessageDispatcher dispatcher(majorOpcode, common::tag::Plain, payload);
     return dispatcher.dispatch() && reply.ParseFromString(dispatcher.getReply());
 }
 

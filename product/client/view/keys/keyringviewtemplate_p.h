@@ -26,6 +26,8 @@
 #include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
 
+#include "tag.h"
+
 #include <google/protobuf/message_lite.h>
 
 #include <QAction>
@@ -137,7 +139,7 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
 {
     using Traits = KeyringViewTraits<Key>;
     heardFromServer(majorErcode);
-    if (minorOpcode != 1)
+    if (minorOpcode != common::tag::Plain)
         return;
     const bool exchanged = majorErcode == 0 && minorErcode == 0;
     bool done = false;
@@ -400,7 +402,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
     for (const Key& key : keys) {
         typename Traits::InsertRequest request;
         *Traits::mutableKey(request) = key;
-        requests().send(Traits::InsertOpcode, 1, request, holderOf(key));
+        requests().send(Traits::InsertOpcode, common::tag::Plain, request, holderOf(key));
     }
     tellRefusals();
 }
@@ -445,7 +447,7 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     // request under its holder. A save the gateway held is on its way: its reply, judged when it
     // comes, shows the key as stored or tells the refusal.
     const RequestLedger::Verdict verdict
-        = requests().send(Traits::UpdateOpcode, 1, request, holderOf(edited)).verdict;
+        = requests().send(Traits::UpdateOpcode, common::tag::Plain, request, holderOf(edited)).verdict;
     if (verdict == RequestLedger::Verdict::Later)
         return true;
     if (verdict != RequestLedger::Verdict::Done)
@@ -499,17 +501,12 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     if (!keyringtree::isKeyItem(item))
         return;
     const Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
-    QMessageBox box(this);
-    box.setText(View::tr(Traits::DeleteQuestionTitle));
-    // The holder's name is shown as typed, never taken for markup.
-    box.setInformativeText(
-        utils::AsTypedText(View::tr(Traits::DeleteQuestion)
-                               .arg(utils::ShownText(typename Traits::Reader(key).userDisplayName()))));
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) != QMessageBox::Ok)
+    const QString holder = utils::ShownText(typename Traits::Reader(key).userDisplayName());
+    if (!modal::confirmDelete(this,
+            {QString(), View::tr(Traits::DeleteQuestionTitle), View::tr(Traits::DeleteQuestion).arg(holder),
+                QIcon(), QMessageBox::NoIcon}))
         return;
-    requests().send(Traits::DeleteOpcode, 1, Traits::deleteRequest(key), holderOf(key));
+    requests().send(Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key), holderOf(key));
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()

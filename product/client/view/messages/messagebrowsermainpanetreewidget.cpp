@@ -4,6 +4,7 @@
 
 #include "client/view/recordchanges_p.h"
 #include "core/lib/registry.h"
+#include "core/proxy/messageflags.h"
 #include "core/proxy/messagereader.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
@@ -91,17 +92,6 @@ int permissionsOf(const qelt::data::Message& message)
 {
     return message.has_message_security_descriptor() ? message.message_security_descriptor().permissions()
                                                      : 0;
-}
-
-bool isReceived(const qelt::data::Message& message)
-{
-    return message.has_message_user_is_recipient() && message.message_user_is_recipient();
-}
-
-bool isUnread(const qelt::data::Message& message)
-{
-    return isReceived(message) && message.has_message_user_properties()
-        && (message.message_user_properties() & 1);
 }
 
 int idOf(const QTreeWidgetItem* item)
@@ -300,7 +290,7 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::findMessageItem(int messageId
 void MessageBrowserMainPaneTreeWidget::handleOpenMessage(const qelt::data::Message& message, int properties)
 {
     QTreeWidgetItem* row = findMessageItem(message.message_id());
-    if (!row || !isUnread(message))
+    if (!row || !messageflags::Unread(message))
         return;
     setWeight(row, SubjectColumn, QFont::Normal);
     setWeight(row, ModifiedColumn, QFont::Normal);
@@ -380,7 +370,7 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
     auto* row = new QTreeWidgetItem;
     TreeItemIdIndex::setId(row, message.message_id());
     addTopLevelItem(row);
-    if (isUnread(message)) {
+    if (messageflags::Unread(message)) {
         setWeight(row, SubjectColumn, QFont::Bold);
         setWeight(row, ModifiedColumn, QFont::Bold);
     }

@@ -37,7 +37,7 @@ void MessageBrowserManager::handleNewMessageBrowser()
 void MessageBrowserManager::handleOpenMessage(const std::string& request)
 {
     qelt::data::Message message;
-    if (!messagewindowmanager::OpenedMessage(request, message) || !messagewindow::Received(message))
+    if (!messagewindowmanager::OpenedMessage(request, message) || !messageflags::Received(message))
         return;
     // Each browser sends its own request, whose reply reaches every window; a window may go
     // meanwhile.

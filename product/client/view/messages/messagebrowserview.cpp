@@ -8,6 +8,7 @@
 #include "client/view/recordchanges_p.h"
 #include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
+#include "core/proxy/messageflags.h"
 #include "core/proxy/messagereader.h"
 #include "core/proxy/messagewriter.h"
 #include "database/lib/dbtimestamp.h"
@@ -32,6 +33,7 @@
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectmessagefolderrequest3.pb.h"
 #include "selectmessagerequest3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
@@ -70,24 +72,6 @@ QIcon icon(const char* name)
 int rootFolderId()
 {
     return Registry::instance()->getUser().user_message_folder_id();
-}
-
-// Asks before a delete, the record's name shown as typed, never taken for markup; true when the
-// user confirms. A width above zero is the least the box may take.
-bool deleteConfirmed(QWidget* parent, const QString& title, const char* iconName, const QString& text,
-    const std::string& name, int minimumWidth = 0)
-{
-    QMessageBox box(parent);
-    box.setWindowTitle(title);
-    box.setWindowIcon(icon(iconName));
-    if (minimumWidth > 0)
-        box.setMinimumWidth(minimumWidth);
-    box.setText(text);
-    box.setInformativeText(utils::AsTypedText(utils::ShownText(name)));
-    box.setIcon(QMessageBox::Question);
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    return modal::exec(box) == QMessageBox::Ok;
 }
 
 } // namespace
@@ -408,7 +392,7 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     if (restrictToFolder)
         own.set_message_folder_id(messageFolderId);
     const int failures = m_listingFailures;
-    requests().send(common::opcode::SelectMessage, 1, own);
+    requests().send(common::opcode::SelectMessage, common::tag::Plain, own);
     // A list that could not be read (the user gave up waiting) ends the loading: the next one
     // would only wait the same way, and the user has been told.
     if (m_listingFailures != failures)
@@ -418,7 +402,7 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     received.set_message_user_user_id(messagewindow::SessionUserId());
     if (restrictToFolder)
         received.set_message_user_message_folder_id(messageFolderId);
-    requests().send(common::opcode::SelectMessageUser, 1, received);
+    requests().send(common::opcode::SelectMessageUser, common::tag::Plain, received);
 }
 
 void MessageBrowserView::finishListLoad()
@@ -448,7 +432,7 @@ void MessageBrowserView::messagesSelected()
     folders.set_message_folder_user_id(messagewindow::SessionUserId());
     folders.set_message_folder_parent_id(root);
     const int failures = m_listingFailures;
-    requests().send(common::opcode::SelectMessageFolder, 1, folders);
+    requests().send(common::opcode::SelectMessageFolder, common::tag::Plain, folders);
     m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
     if (m_listingFailures == failures)
         selectMessages(root, !m_listsEveryMessage);
@@ -519,7 +503,7 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
     folderdescriptor::initializeNew(folder->mutable_message_folder_security_descriptor());
 
     utils::WaitCursor waitCursor(true);
-    requests().send(common::opcode::InsertMessageFolder, 1, request);
+    requests().send(common::opcode::InsertMessageFolder, common::tag::Plain, request);
 }
 
 void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -533,18 +517,19 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
     request.mutable_message_folder()->set_message_folder_id(messageFolder.message_folder_id());
     request.mutable_message_folder()->set_message_folder_name(name.toStdString());
     utils::WaitCursor waitCursor(true);
-    requests().send(common::opcode::UpdateMessageFolder, 1, request);
+    requests().send(common::opcode::UpdateMessageFolder, common::tag::Plain, request);
 }
 
 void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& messageFolder)
 {
-    if (!deleteConfirmed(this, tr("DeleteMessageFolderDialogTitle"), "folder3_delete",
-            tr("DeleteMessageFolderDialogText"), messageFolder.message_folder_name()))
+    if (!modal::confirmDelete(this,
+            {tr("DeleteMessageFolderDialogTitle"), tr("DeleteMessageFolderDialogText"),
+                utils::ShownText(messageFolder.message_folder_name()), icon("folder3_delete")}))
         return;
     qelt::data::DeleteMessageFolderRequest request;
     request.set_message_folder_id(messageFolder.message_folder_id());
     utils::WaitCursor waitCursor(true);
-    requests().send(common::opcode::DeleteMessageFolder, 1, request);
+    requests().send(common::opcode::DeleteMessageFolder, common::tag::Plain, request);
 }
 
 // Messages.
@@ -559,7 +544,7 @@ void MessageBrowserView::newMessage(int messageFolderId)
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     utils::WaitCursor waitCursor(true);
-    requests().send(common::opcode::InsertMessage, 1, request);
+    requests().send(common::opcode::InsertMessage, common::tag::Plain, request);
 }
 
 void MessageBrowserView::editMessage(const qelt::data::Message& message)
@@ -567,46 +552,48 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     qelt::data::OpenMessageRequest request;
     *request.mutable_message() = message;
     utils::WaitCursor waitCursor(true);
-    requests().send(messagewindow::Received(message) ? common::opcode::OpenMessageReader
+    requests().send(messageflags::Received(message) ? common::opcode::OpenMessageReader
                                                      : common::opcode::OpenMessageEditor,
-        1, request);
+        common::tag::Plain, request);
 }
 
 void MessageBrowserView::moveMessage(const qelt::data::Message& message, int messageFolderId)
 {
     utils::WaitCursor waitCursor(true);
-    if (messagewindow::Received(message)) {
+    if (messageflags::Received(message)) {
         qelt::data::UpdateMessageUserRequest request;
         qelt::data::Message* moved = request.mutable_message();
         moved->set_message_id(message.message_id());
         moved->set_message_user_message_id(message.message_id());
         moved->set_message_user_user_id(messagewindow::SessionUserId());
         moved->set_message_user_message_folder_id(messageFolderId);
-        requests().send(common::opcode::UpdateMessageUser, -25, request);
+        requests().send(common::opcode::UpdateMessageUser, common::tag::MoveMessage, request);
     } else {
         qelt::data::UpdateMessageRequest request;
         request.mutable_message()->set_message_id(message.message_id());
         request.mutable_message()->set_message_folder_id(messageFolderId);
-        requests().send(common::opcode::UpdateMessage, -25, request);
+        requests().send(common::opcode::UpdateMessage, common::tag::MoveMessage, request);
     }
 }
 
 void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
 {
-    if (!deleteConfirmed(this, tr("DeleteMessageDialogTitle"), "mail_delete", tr("DeleteMessageDialogText"),
-            message.message_subject(), 400))
+    if (!modal::confirmDelete(this,
+            {tr("DeleteMessageDialogTitle"), tr("DeleteMessageDialogText"),
+                utils::ShownText(message.message_subject()), icon("mail_delete"), QMessageBox::Question,
+                400}))
         return;
     utils::WaitCursor waitCursor(true);
-    if (messagewindow::Received(message)) {
+    if (messageflags::Received(message)) {
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_user_id(messagewindow::SessionUserId());
         request.set_message_user_message_id(message.message_id());
-        requests().send(common::opcode::DeleteMessageUser, 1, request);
+        requests().send(common::opcode::DeleteMessageUser, common::tag::Plain, request);
     } else {
         qelt::data::DeleteMessageRequest request;
         request.set_message_id(message.message_id());
         request.set_message_subject(message.message_subject());
-        requests().send(common::opcode::DeleteMessage, 1, request);
+        requests().send(common::opcode::DeleteMessage, common::tag::Plain, request);
     }
 }
 
@@ -617,7 +604,7 @@ void MessageBrowserView::saveMessage()
         return;
     qelt::data::Message edited;
     qelt::data::Message stored;
-    if (!m_mainPane->isMessageModified(item, edited, stored) || messagewindow::Received(edited))
+    if (!m_mainPane->isMessageModified(item, edited, stored) || messageflags::Received(edited))
         return;
     utils::WaitCursor waitCursor(true);
     savePermissions(edited, stored);
@@ -643,7 +630,7 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
         recordchanges::overWord(current->message_security_descriptor().permissions(),
             stored.message_security_descriptor().permissions(),
             edited.message_security_descriptor().permissions()));
-    return requests().send(common::opcode::UpdateMessage, 1, request).verdict
+    return requests().send(common::opcode::UpdateMessage, common::tag::Plain, request).verdict
         != RequestLedger::Verdict::NotSent;
 }
 
@@ -674,7 +661,7 @@ void MessageBrowserView::saveAllMessages()
         qelt::data::Message edited;
         qelt::data::Message stored;
         if (m_mainPane->isMessageModified(m_mainPane->topLevelItem(row), edited, stored)
-            && !messagewindow::Received(edited))
+            && !messageflags::Received(edited))
             modified.emplace_back(edited, stored);
     }
     utils::WaitCursor waitCursor(true);
@@ -730,7 +717,7 @@ void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int
     const QPair<QString, QString> chain = getMessageChain(m_clickedMessage, false, false, false, false);
     m_textReader->clear();
     m_textReader->setHtml(chain.first);
-    if (messagewindow::Received(m_clickedMessage))
+    if (messageflags::Received(m_clickedMessage))
         m_clickedMessage.set_message_chain_cache(chain.first.toStdString());
     else
         m_clickedMessage.set_message_parent_chain_cache(chain.second.toStdString());
@@ -772,8 +759,7 @@ void MessageBrowserView::enterModifiedMode(const QTreeWidgetItem* clickedRow)
 
 void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
 {
-    if (!messagewindow::Received(message) || !message.has_message_user_properties()
-        || !(message.message_user_properties() & 1))
+    if (!messageflags::Unread(message))
         return;
     // The unread mark is one bit of the copy's properties word: the word is read as the server
     // holds it now and only that bit is cleared, so that what another session set in it stays.
@@ -783,25 +769,25 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
         = storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId(), &failure);
     if (!guard)
         return;
-    if (current && (current->message_user_properties() & 1)) {
+    if (current && messageflags::HasUnreadMark(current->message_user_properties())) {
         qelt::data::UpdateMessageUserRequest request;
         qelt::data::Message* read = request.mutable_message();
         read->set_message_id(message.message_id());
         read->set_message_user_message_id(message.message_id());
         read->set_message_user_user_id(messagewindow::SessionUserId());
-        read->set_message_user_properties(current->message_user_properties() & ~1);
+        read->set_message_user_properties(messageflags::MarkedRead(current->message_user_properties()));
         // A box of another window runs an event loop in which this one may go. A mark the gateway
         // held is judged when its reply comes (noteMarkReadReply); one that could not be sent is
         // not known to be done.
         const RequestLedger::Sent sent = requests().send(
-            common::opcode::UpdateMessageUser, 1, request, utils::ShownText(message.message_subject()));
+            common::opcode::UpdateMessageUser, common::tag::Plain, request, utils::ShownText(message.message_subject()));
         if (sent.verdict == RequestLedger::Verdict::Gone || sent.verdict == RequestLedger::Verdict::Later
             || sent.notSent == RequestLedger::NotSentReason::Unserializable)
             return;
         failure = sent.verdict == RequestLedger::Verdict::NotSent ? replyreason::noReply() : sent.why;
     }
     if (failure.isEmpty()) {
-        m_mainPane->handleOpenMessage(message, current->message_user_properties() & ~1);
+        m_mainPane->handleOpenMessage(message, messageflags::MarkedRead(current->message_user_properties()));
         return;
     }
     // The message opened; only its mark of an unread message stays. Said where it does not stop

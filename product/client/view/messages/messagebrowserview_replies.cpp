@@ -5,6 +5,7 @@
 #include "client/view/serverexchange_p.h"
 #include "client/view/storedrecord_p.h"
 
+#include "core/proxy/messageflags.h"
 #include "core/proxy/messagereader.h"
 #include "gui/itemdata.h"
 #include "gui/recordids.h"
@@ -27,6 +28,7 @@
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectmessagefolderreply3.pb.h"
 #include "selectmessagefolderrequest3.pb.h"
 #include "selectmessagereply3.pb.h"
@@ -136,15 +138,15 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
         handleInsertMessage(request, reply, asked);
         break;
     case common::opcode::UpdateMessage:
-        if (minorOpcode == -25)
+        if (minorOpcode == common::tag::MoveMessage)
             handleMoveMessage(request, reply, asked);
         else
             handleUpdateMessage(request, reply, asked);
         break;
     case common::opcode::UpdateMessageUser:
-        if (minorOpcode == -25) {
+        if (minorOpcode == common::tag::MoveMessage) {
             handleMoveMessageUser(request, reply, asked);
-        } else if (minorOpcode == 1) {
+        } else if (minorOpcode == common::tag::Plain) {
             qelt::data::UpdateMessageUserReply updated;
             if (!parse(updated, reply))
                 noteMarkReadReply(asked, replyreason::reason(0, 0, nullptr));
@@ -178,7 +180,7 @@ void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode
     if (listing) {
         if (asked)
             tellListingFailed(replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read));
-    } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == 1) {
+    } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == common::tag::Plain) {
         noteMarkReadReply(asked, replyreason::reason(majorErcode, minorErcode, nullptr));
     } else if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request)
         && parse(refusal, reply) && referenced(refusal))
@@ -206,7 +208,7 @@ void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opco
     }
     const char* text = refusalText(majorOpcode);
     if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
-        if (minorOpcode == -25)
+        if (minorOpcode == common::tag::MoveMessage)
             text = QT_TR_NOOP("MessageNotMovedWarning");
         else if (majorOpcode == common::opcode::UpdateMessage)
             text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
@@ -324,7 +326,7 @@ void MessageBrowserView::handleInsertMessageFolder(
     qelt::data::InsertMessageFolderReply inserted;
     const bool parsed = parse(inserted, reply);
     if (!parse(insert, request) || !parsed || !hasNewId(inserted, inserted.message_folder_id())) {
-        refused(asked, common::opcode::InsertMessageFolder, 1,
+        refused(asked, common::opcode::InsertMessageFolder, common::tag::Plain,
             whyRefused(parsed, inserted, replyreason::Action::Write));
         return;
     }
@@ -357,7 +359,7 @@ void MessageBrowserView::handleDeleteMessageFolder(
     qelt::data::DeleteMessageFolderRequest remove;
     qelt::data::DeleteMessageFolderReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(asked, common::opcode::DeleteMessageFolder, 1, replyreason::reason(0, 0, nullptr));
+        refused(asked, common::opcode::DeleteMessageFolder, common::tag::Plain, replyreason::reason(0, 0, nullptr));
         return;
     }
     utils::WaitCursor waitCursor(true);
@@ -370,7 +372,7 @@ void MessageBrowserView::handleDeleteMessageFolder(
         showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
     } else {
         waitCursor.restore();
-        refused(asked, common::opcode::DeleteMessageFolder, 1,
+        refused(asked, common::opcode::DeleteMessageFolder, common::tag::Plain,
             whyRefused(true, removed, replyreason::Action::Delete));
     }
 }
@@ -383,7 +385,7 @@ void MessageBrowserView::handleInsertMessage(
     // No message 0 is listed or opened: only an insert that answers with the new id made one.
     const bool parsed = parse(inserted, reply);
     if (!parse(insert, request) || !parsed || !hasNewId(inserted, inserted.message_id())) {
-        refused(asked, common::opcode::InsertMessage, 1,
+        refused(asked, common::opcode::InsertMessage, common::tag::Plain,
             whyRefused(parsed, inserted, replyreason::Action::Write));
         return;
     }
@@ -395,13 +397,13 @@ void MessageBrowserView::handleInsertMessage(
         return;
     qelt::data::OpenMessageRequest open;
     *open.mutable_message() = message;
-    requests().send(common::opcode::OpenMessageEditor, 1, open);
+    requests().send(common::opcode::OpenMessageEditor, common::tag::Plain, open);
 }
 
 std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
     const qelt::data::Message& moved, const RequestLedger::Asked& asked) const
 {
-    const bool received = messagewindow::Received(moved);
+    const bool received = messageflags::Received(moved);
     const int target = MessageReader(moved).folderId();
     // After its own move the browser shows the message as the server stored it.
     if (asked) {
@@ -435,10 +437,11 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
         select.set_message_user_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageUserReply reply;
         if (select.SerializeToString(&payload)
-            && serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
+            && serverexchange::Exchange(
+                common::opcode::SelectMessageUser, common::tag::Plain, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
-                if (message.message_id() == moved.message_id() && messagewindow::Received(message))
+                if (message.message_id() == moved.message_id() && messageflags::Received(message))
                     return message;
             }
         }
@@ -448,7 +451,8 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
         select.set_message_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageReply reply;
         if (select.SerializeToString(&payload)
-            && serverexchange::Exchange(common::opcode::SelectMessage, 1, payload, replyPayload)
+            && serverexchange::Exchange(
+                common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
                 if (message.message_id() == moved.message_id())
@@ -464,7 +468,7 @@ void MessageBrowserView::handleMoveMessage(
 {
     qelt::data::UpdateMessageRequest update;
     if (!carriedOut<qelt::data::UpdateMessageReply>(
-            request, reply, update, asked, common::opcode::UpdateMessage, -25))
+            request, reply, update, asked, common::opcode::UpdateMessage, common::tag::MoveMessage))
         return;
     utils::WaitCursor waitCursor(true);
     if (const std::optional<qelt::data::Message> message = completeMovedMessage(update.message(), asked))
@@ -476,7 +480,7 @@ void MessageBrowserView::handleMoveMessageUser(
 {
     qelt::data::UpdateMessageUserRequest update;
     if (!carriedOut<qelt::data::UpdateMessageUserReply>(
-            request, reply, update, asked, common::opcode::UpdateMessageUser, -25))
+            request, reply, update, asked, common::opcode::UpdateMessageUser, common::tag::MoveMessage))
         return;
     utils::WaitCursor waitCursor(true);
     // The request names the recipient's copy without saying so; the list must see it as received.
@@ -511,7 +515,7 @@ void MessageBrowserView::showMovedMessage(
         if (!value.canConvert<qelt::data::Message>())
             continue;
         qelt::data::Message held = value.value<qelt::data::Message>();
-        if (messagewindow::Received(held))
+        if (messageflags::Received(held))
             held.set_message_user_message_folder_id(folderId);
         else
             held.set_message_folder_id(folderId);
@@ -560,7 +564,7 @@ void MessageBrowserView::handleDeleteMessage(
     qelt::data::DeleteMessageRequest remove;
     qelt::data::DeleteMessageReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(asked, common::opcode::DeleteMessage, 1, replyreason::reason(0, 0, nullptr));
+        refused(asked, common::opcode::DeleteMessage, common::tag::Plain, replyreason::reason(0, 0, nullptr));
         return;
     }
     if (!replyreason::carriedOut(removed)) {
@@ -569,7 +573,7 @@ void MessageBrowserView::handleDeleteMessage(
         if (referenced(removed))
             showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
         else
-            refused(asked, common::opcode::DeleteMessage, 1,
+            refused(asked, common::opcode::DeleteMessage, common::tag::Plain,
                 whyRefused(true, removed, replyreason::Action::Delete));
         return;
     }
@@ -584,7 +588,7 @@ void MessageBrowserView::handleDeleteMessageUser(
     qelt::data::DeleteMessageUserRequest remove;
     qelt::data::DeleteMessageUserReply removed;
     if (!parse(remove, request) || !parse(removed, reply)) {
-        refused(asked, common::opcode::DeleteMessageUser, 1, replyreason::reason(0, 0, nullptr));
+        refused(asked, common::opcode::DeleteMessageUser, common::tag::Plain, replyreason::reason(0, 0, nullptr));
         return;
     }
     // The message editor removes recipients with the same request; only the removal of the
@@ -600,7 +604,7 @@ void MessageBrowserView::handleDeleteMessageUser(
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     } else {
         waitCursor.restore();
-        refused(asked, common::opcode::DeleteMessageUser, 1,
+        refused(asked, common::opcode::DeleteMessageUser, common::tag::Plain,
             whyRefused(true, removed, replyreason::Action::Delete));
     }
 }
@@ -750,7 +754,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         if (!stored)
             return missed([this, id] { emit removeMessageItem(id); });
         qelt::data::UpdateMessageRequest update;
-        if (write.minorOpcode == -25
+        if (write.minorOpcode == common::tag::MoveMessage
             && (write.majorOpcode == op::UpdateMessage || write.majorOpcode == op::UpdateMessageUser))
             showMovedMessage(*stored, asked);
         else if (write.majorOpcode == op::UpdateMessage && parse(update, write.payload)

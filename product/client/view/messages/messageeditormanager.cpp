@@ -16,7 +16,7 @@ MessageEditorManager::~MessageEditorManager() = default;
 // so there is nothing to edit.
 bool MessageEditorManager::opens(const qelt::data::Message& message) const
 {
-    return !messagewindow::Received(message) && message.message_id() != 0;
+    return !messageflags::Received(message) && message.message_id() != 0;
 }
 
 bool MessageEditorManager::raiseWindowsOf(int messageId) const

@@ -23,6 +23,7 @@
 #include "insertmessageuserreply3.pb.h"
 #include "insertmessageuserrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectmessagereply3.pb.h"
 #include "selectmessagerequest3.pb.h"
 #include "selectmessageuserreply3.pb.h"
@@ -374,7 +375,7 @@ void MessageEditorView::displayMessageParentChain()
     std::string replyPayload;
     qelt::data::SelectMessageReply reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectMessage, 1, payload, replyPayload)
+        || !serverexchange::Exchange(common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
         || !reply.ParseFromString(replyPayload) || reply.message_size() != 1)
         return;
     displayFilteredChain(reply.message(0));
@@ -642,7 +643,7 @@ void MessageEditorView::insertUsers(const qelt::data::Message& message,
         recipient->set_message_user_field(field);
         recipient->set_message_user_properties(0);
         recipient->set_message_user_creation_date(nowText());
-        requests().send(common::opcode::InsertMessageUser, 1, request, tr("RecipientsNotSavedWarning"));
+        requests().send(common::opcode::InsertMessageUser, common::tag::Plain, request, tr("RecipientsNotSavedWarning"));
     }
 }
 
@@ -653,7 +654,7 @@ void MessageEditorView::deleteUsers(
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_message_id(message.message_id());
         request.set_message_user_user_id(user.user_id());
-        requests().send(common::opcode::DeleteMessageUser, 1, request, tr("RecipientsNotSavedWarning"));
+        requests().send(common::opcode::DeleteMessageUser, common::tag::Plain, request, tr("RecipientsNotSavedWarning"));
     }
 }
 
@@ -735,7 +736,7 @@ bool MessageEditorView::storeMessage(
     // A request made while another exchange runs goes out once that one has ended: its reply,
     // which comes later, is still this window's, and is judged when it comes. A save that got
     // no reply at all (the exchange broke after the server read it) failed without one.
-    const RequestLedger::Sent sent = requests().send(common::opcode::UpdateMessage, 1, request);
+    const RequestLedger::Sent sent = requests().send(common::opcode::UpdateMessage, common::tag::Plain, request);
     return sent.verdict == RequestLedger::Verdict::Done;
 }
 
@@ -768,7 +769,7 @@ void MessageEditorView::discard()
     qelt::data::DeleteMessageRequest request;
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
-    requests().send(common::opcode::DeleteMessage, 1, request);
+    requests().send(common::opcode::DeleteMessage, common::tag::Plain, request);
     if (!m_messageDeleted)
         document->setModified(modified);
 }

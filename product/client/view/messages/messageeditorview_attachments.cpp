@@ -21,6 +21,7 @@
 #include "insertdocumentkeyrequest3.pb.h"
 #include "insertmessagedocumentrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -56,7 +57,7 @@ bool readRecipients(int messageId, std::vector<qelt::data::User>& recipients)
         return false;
     qelt::data::SelectMessageUserReply reply;
     try {
-        MessageDispatcher dispatcher(common::opcode::SelectMessageUser, 1, payload);
+        MessageDispatcher dispatcher(common::opcode::SelectMessageUser, common::tag::Plain, payload);
         if (!dispatcher.dispatch() || !dispatcher.noEr() || !reply.ParseFromString(dispatcher.getReply())
             || reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
             return false;
@@ -147,7 +148,7 @@ void MessageEditorView::attachDocument()
         attachment->set_message_document_document_id(document.document_id());
         attachment->set_message_document_properties(0);
         attachment->set_message_document_creation_date(nowText());
-        requests().send(common::opcode::InsertMessageDocument, 1, request, tr("DocumentsNotAttachedWarning"));
+        requests().send(common::opcode::InsertMessageDocument, common::tag::Plain, request, tr("DocumentsNotAttachedWarning"));
     }
     // The list shows the attachments the server holds now, not those picked.
     messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
@@ -161,7 +162,7 @@ void MessageEditorView::detachDocument()
         qelt::data::DeleteMessageDocumentRequest request;
         request.set_message_document_message_id(m_message.message_id());
         request.set_message_document_document_id(messagewindow::AttachedDocument(item).document_id());
-        requests().send(common::opcode::DeleteMessageDocument, 1, request);
+        requests().send(common::opcode::DeleteMessageDocument, common::tag::Plain, request);
     }
 }
 
@@ -195,7 +196,7 @@ void MessageEditorView::openDocument(QListWidgetItem* item)
         return;
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(messagewindow::AttachedDocument(item).document_id());
-    requests().send(common::opcode::SelectDocument, -35, request);
+    requests().send(common::opcode::SelectDocument, common::tag::OpenDocument, request);
 }
 
 void MessageEditorView::verifyDocumentKeys(int confirmation)
@@ -252,7 +253,7 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
             qelt::data::InsertDocumentKeyRequest request;
             *request.mutable_document_key() = key;
             // An insert the gateway held is told, when refused, as its reply comes.
-            const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocumentKey, 1, request,
+            const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocumentKey, common::tag::Plain, request,
                 QStringLiteral("'%1' for %2").arg(name, holderName(key)));
             if (!alive)
                 return;

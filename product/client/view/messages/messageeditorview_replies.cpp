@@ -15,6 +15,7 @@
 #include "insertmessageuserreply3.pb.h"
 #include "insertmessageuserrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "sqlstate.h"
 #include "updatemessagereply3.pb.h"
 #include "updatemessagerequest3.pb.h"
@@ -56,7 +57,7 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(request, reply, 0, 0, asked);
-    else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
+    else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == common::tag::Plain)
         judgeDocumentKeyInsert(0, 0, reply, asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
@@ -80,7 +81,7 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessageError(majorErcode, minorErcode, reply, asked);
-    else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == 1)
+    else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == common::tag::Plain)
         judgeDocumentKeyInsert(majorErcode, minorErcode, reply, asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
         judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(

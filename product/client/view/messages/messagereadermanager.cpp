@@ -15,7 +15,7 @@ MessageReaderManager::~MessageReaderManager() = default;
 // The user's own messages open in the editor.
 bool MessageReaderManager::opens(const qelt::data::Message& message) const
 {
-    return messagewindow::Received(message);
+    return messageflags::Received(message);
 }
 
 bool MessageReaderManager::raiseWindowsOf(int messageId) const

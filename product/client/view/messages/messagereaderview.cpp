@@ -24,6 +24,7 @@
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 
@@ -371,7 +372,7 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     std::string payload;
     if (request.SerializeToString(&payload)) {
         m_answerCreated = false;
-        if (requests().send(common::opcode::InsertMessage, 1, payload).verdict
+        if (requests().send(common::opcode::InsertMessage, common::tag::Plain, payload).verdict
             == RequestLedger::Verdict::Gone)
             return;
         // A refused answer leaves the message open, so the user can try again.
@@ -426,7 +427,7 @@ void MessageReaderView::handleInsertMessage(
     open.mutable_message()->set_message_id(inserted.message_id());
     std::string payload;
     if (open.SerializeToString(&payload))
-        emit deliverRequest(common::opcode::OpenMessageEditor, 1, payload);
+        emit deliverRequest(common::opcode::OpenMessageEditor, common::tag::Plain, payload);
 }
 
 // Attachments.

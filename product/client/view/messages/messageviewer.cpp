@@ -10,6 +10,7 @@
 #include "gui/waitcursor.h"
 
 #include "opcode.h"
+#include "tag.h"
 #include "selectmessagereply3.pb.h"
 #include "selectmessagerequest3.pb.h"
 #include "selectmessageuserreply3.pb.h"
@@ -83,7 +84,7 @@ QPair<QString, QString> MessageViewer::getMessageChain(
     std::string replyPayload;
     qelt::data::SelectMessageReply reply;
     if (request.SerializeToString(&payload)
-        && serverexchange::Exchange(common::opcode::SelectMessage, 1, payload, replyPayload)
+        && serverexchange::Exchange(common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
         && reply.ParseFromString(replyPayload)) {
         for (const qelt::data::Message& earlier : reply.message()) {
             if (!canDisplayMessage(earlier, copy, text, pdf, print))
@@ -184,7 +185,8 @@ qelt::data::Users SelectMessageUsers(
     std::string replyPayload;
     qelt::data::SelectMessageUserReply reply;
     if (!RecipientsRequest(message, field).SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectMessageUser, 1, payload, replyPayload)
+        || !serverexchange::Exchange(
+            common::opcode::SelectMessageUser, common::tag::Plain, payload, replyPayload)
         || !reply.ParseFromString(replyPayload))
         return qelt::data::Users();
     return RecipientsOf(reply);

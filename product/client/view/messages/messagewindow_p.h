@@ -9,6 +9,7 @@
 #include "client/view/serverreply_p.h"
 
 #include "core/lib/registry.h"
+#include "core/proxy/messageflags.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
@@ -19,6 +20,7 @@
 #include "message3.pb.h"
 #include "messagedocument3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
 
@@ -37,12 +39,6 @@ namespace messagewindow {
 inline int SessionUserId()
 {
     return Registry::instance()->getUser().user_id();
-}
-
-// Whether the logged-on user received the message, rather than wrote it.
-inline bool Received(const qelt::data::Message& message)
-{
-    return message.has_message_user_is_recipient() && message.message_user_is_recipient();
 }
 
 // A line of names is read from its start: the line edit shows the start, which setText would
@@ -84,7 +80,8 @@ inline void LoadAttachments(int messageId, QListWidget* list)
     std::string replyPayload;
     qelt::data::SelectMessageDocumentReply reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectMessageDocument, 1, payload, replyPayload)
+        || !serverexchange::Exchange(
+            common::opcode::SelectMessageDocument, common::tag::Plain, payload, replyPayload)
         || !reply.ParseFromString(replyPayload))
         return;
     list->clear();
@@ -107,7 +104,7 @@ void SendAudit(
     request.set_size(static_cast<int>(size));
     std::string payload;
     if (request.SerializeToString(&payload))
-        emit window->deliverRequest(opcode, 1, payload);
+        emit window->deliverRequest(opcode, common::tag::Plain, payload);
 }
 
 } // namespace messagewindow

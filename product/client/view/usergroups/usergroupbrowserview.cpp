@@ -31,6 +31,7 @@
 #include "insertusergroupuserreply3.pb.h"
 #include "insertusergroupuserrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectusergroupreply3.pb.h"
 #include "selectusergrouprequest3.pb.h"
 #include "selectusergroupuserreply3.pb.h"
@@ -388,7 +389,7 @@ void UserGroupBrowserView::newUserGroup()
     userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
     userGroup->set_user_group_creation_date(now());
     tellRefused(
-        requests().send(common::opcode::InsertUserGroup, 1, request, tr("UserGroupNotCreated").arg(name)));
+        requests().send(common::opcode::InsertUserGroup, common::tag::Plain, request, tr("UserGroupNotCreated").arg(name)));
 }
 
 void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
@@ -418,7 +419,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
         changed->set_user_group_name(name.toStdString());
     if (description != shownDescription)
         changed->set_user_group_description(description.toStdString());
-    tellRefused(requests().send(common::opcode::UpdateUserGroup, 1, request,
+    tellRefused(requests().send(common::opcode::UpdateUserGroup, common::tag::Plain, request,
         tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
@@ -433,7 +434,7 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
     tellRefused(
-        requests().send(common::opcode::DeleteUserGroup, 1, request, tr("UserGroupNotDeleted").arg(name)));
+        requests().send(common::opcode::DeleteUserGroup, common::tag::Plain, request, tr("UserGroupNotDeleted").arg(name)));
 }
 
 void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
@@ -465,7 +466,7 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
         member->set_user_group_user_description(std::string());
         member->set_user_group_user_creation_date(creationDate);
         const RequestLedger::Sent sent
-            = requests().send(common::opcode::InsertUserGroupUser, 1, request, notAdded);
+            = requests().send(common::opcode::InsertUserGroupUser, common::tag::Plain, request, notAdded);
         if (!guard)
             return;
         if (failure.isEmpty())
@@ -487,7 +488,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     qelt::data::DeleteUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     request.set_user_group_user_user_id(userId);
-    tellRefused(requests().send(common::opcode::DeleteUserGroupUser, 1, request,
+    tellRefused(requests().send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
         tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 

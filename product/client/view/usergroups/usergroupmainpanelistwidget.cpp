@@ -66,13 +66,9 @@ void UserGroupMainPaneListWidget::deleteUser()
     const auto user = userOf(getSelectedListWidgetItem());
     if (!user)
         return;
-    QMessageBox box(QMessageBox::Question, tr("DeleteGroupUserWindowTitle"),
-        tr("DeleteGroupUserConfirmation").arg(utils::ShownText(UserReader(*user).displayName())),
-        QMessageBox::Ok | QMessageBox::Cancel, this);
-    // Names are shown as they are, never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/user_delete.png")));
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) == QMessageBox::Ok)
+    if (modal::confirmDelete(this,
+            {tr("DeleteGroupUserWindowTitle"),
+                tr("DeleteGroupUserConfirmation").arg(utils::ShownText(UserReader(*user).displayName())),
+                QString(), itemicons::icon(QStringLiteral(":icons/32x32/user_delete.png"))}))
         emit deleteUser(user->user_id());
 }

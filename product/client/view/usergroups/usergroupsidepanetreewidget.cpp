@@ -99,13 +99,9 @@ void UserGroupSidePaneTreeWidget::deleteUserGroup()
     const auto userGroup = selectedUserGroupOf(getSelectedTreeWidgetItem());
     if (!userGroup)
         return;
-    QMessageBox box(QMessageBox::Question, tr("DeleteUserGroupWindowTitle"),
-        tr("DeleteUserGroupConfirmation"), QMessageBox::Ok | QMessageBox::Cancel, this);
-    // The name is shown as typed: a name that looks like markup is escaped, never rendered.
-    const QString name = utils::ShownText(userGroup->user_group_name());
-    box.setInformativeText(utils::AsTypedText(name));
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (modal::exec(box) == QMessageBox::Ok)
+    if (modal::confirmDelete(this,
+            {tr("DeleteUserGroupWindowTitle"), tr("DeleteUserGroupConfirmation"),
+                utils::ShownText(userGroup->user_group_name())}))
         emit deleteUserGroup(userGroup->user_group_group_id());
 }
 

@@ -30,6 +30,7 @@
 #include "updatefolderrequest3.pb.h"
 
 #include "sqlstate.h"
+#include "tag.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,7 +78,7 @@ TEST_F(BrowserFixture, HomeGroupsListGroupKeysThenUsersThenTheirKeys)
 
     const auto folderKeys = received(39);
     ASSERT_EQ(folderKeys.size(), 1u);
-    EXPECT_EQ(folderKeys[0].first, -6);
+    EXPECT_EQ(folderKeys[0].first, common::tag::FolderKeyList);
     const auto request = parsed<qelt::data::SelectFolderKeyRequest>(folderKeys[0].second);
     EXPECT_EQ(request.folder_parent_id(), 210);
     EXPECT_EQ(request.folder_key_user_id(), m_user.user_id());
@@ -101,10 +102,11 @@ TEST_F(BrowserFixture, OpeningANewDocumentKeyClearsItsBoldInEveryBrowser)
     std::vector<int> selectTags;
     for (const auto& select : received(36))
         selectTags.push_back(select.first);
-    EXPECT_EQ(selectTags, (std::vector<int> {-35, 1, 1}));
+    EXPECT_EQ(
+        selectTags, (std::vector<int> {common::tag::OpenDocument, common::tag::Plain, common::tag::Plain}));
     const auto updates = received(52);
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].first, -33);
+    EXPECT_EQ(updates[0].first, common::tag::UpdateDocumentKey);
     EXPECT_FALSE(mainItem(browser, "Memo")->font().bold());
 }
 
@@ -263,7 +265,7 @@ TEST_F(BrowserFixture, FolderKeyRequestOpensOneBrowserPerKey)
     std::string payload;
     request.SerializeToString(&payload);
 
-    QList<DocumentBrowserView*> browsers = requestBrowsers(-36, payload);
+    QList<DocumentBrowserView*> browsers = requestBrowsers(common::tag::OpenFolderKey, payload);
     ASSERT_EQ(browsers.size(), 2);
     if (browsers[0]->sidePane()->item(2)->text() == QStringLiteral("Two"))
         browsers.swapItemsAt(0, 1);
@@ -276,8 +278,8 @@ TEST_F(BrowserFixture, FolderKeyRequestOpensOneBrowserPerKey)
     EXPECT_TRUE(action(browsers[1], "FolderDocumentSearchItem")->isEnabled());
     EXPECT_EQ(received(39).size(), 2u);
 
-    EXPECT_TRUE(requestBrowsers(-36, "\xff\xff garbage").isEmpty());
-    EXPECT_TRUE(requestBrowsers(-36, std::string()).isEmpty());
+    EXPECT_TRUE(requestBrowsers(common::tag::OpenFolderKey, "\xff\xff garbage").isEmpty());
+    EXPECT_TRUE(requestBrowsers(common::tag::OpenFolderKey, std::string()).isEmpty());
     EXPECT_TRUE(requestBrowsers(-27, std::string()).isEmpty());
 }
 
@@ -293,13 +295,13 @@ TEST_F(BrowserFixture, KeyringRequestsCarryTheObjectsIdAndName)
     }
     const auto folderKeys = received(39);
     ASSERT_EQ(folderKeys.size(), 1u);
-    EXPECT_EQ(folderKeys[0].first, -37);
+    EXPECT_EQ(folderKeys[0].first, common::tag::FolderKeyring);
     const auto folderRequest = parsed<qelt::data::SelectFolderKeyRequest>(folderKeys[0].second);
     EXPECT_EQ(folderRequest.folder_key_folder_id(), folder);
     EXPECT_EQ(folderRequest.folder_key_folder_name(), "Reports");
     const auto documentKeys = received(36);
     ASSERT_EQ(documentKeys.size(), 1u);
-    EXPECT_EQ(documentKeys[0].first, -34);
+    EXPECT_EQ(documentKeys[0].first, common::tag::DocumentKeyring);
     const auto documentRequest = parsed<qelt::data::SelectDocumentKeyRequest>(documentKeys[0].second);
     EXPECT_EQ(documentRequest.document_key_document_id(), document);
     EXPECT_EQ(documentRequest.document_key_document_name(), "Plan");
@@ -353,7 +355,7 @@ TEST_F(BrowserFixture, FolderSearchOpensEachChosenDocumentInAnEditor)
     }
     std::vector<int> opened;
     for (const auto& [tag, payload] : received(37)) {
-        if (tag == -35)
+        if (tag == common::tag::OpenDocument)
             opened.push_back(parsed<qelt::data::SelectDocumentRequest>(payload).document_id());
     }
     EXPECT_EQ(opened, (std::vector<int> {first, third}));
@@ -383,7 +385,7 @@ TEST_F(BrowserFixture, FolderKeySearchOpensEachChosenDocumentThroughItsKey)
     EXPECT_TRUE(driver.verify());
     std::vector<int> opened;
     for (const auto& [tag, payload] : received(36)) {
-        if (tag == -35)
+        if (tag == common::tag::OpenDocument)
             opened.push_back(
                 parsed<qelt::data::SelectDocumentKeyRequest>(payload).document_key_document_id());
     }

@@ -31,6 +31,7 @@
 #include "updatefolderrequest3.pb.h"
 
 #include "sqlstate.h"
+#include "tag.h"
 
 #include <QAction>
 #include <QApplication>
@@ -336,14 +337,14 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         QStringList fields;
     };
     const Case cases[] = {
-        {"Reports", "RenameItem", "  Archive ", "Rename Folder", 56, -49, "Archive", "old",
-            {"folder_id", "folder_name"}},
-        {"Archive", "RedescribeItem", "closed books", "Redescribe Folder", 56, -46, "Archive", "closed books",
-            {"folder_id", "folder_description"}},
-        {"Plan", "RenameItem", "Roadmap", "Rename Document", 53, -48, "Roadmap", "old plan",
-            {"document_id", "document_name"}},
-        {"Roadmap", "RedescribeItem", "next year", "Redescribe Document", 53, -45, "Roadmap", "next year",
-            {"document_id", "document_description"}},
+        {"Reports", "RenameItem", "  Archive ", "Rename Folder", 56, common::tag::RenameFolder, "Archive",
+            "old", {"folder_id", "folder_name"}},
+        {"Archive", "RedescribeItem", "closed books", "Redescribe Folder", 56, common::tag::RedescribeFolder,
+            "Archive", "closed books", {"folder_id", "folder_description"}},
+        {"Plan", "RenameItem", "Roadmap", "Rename Document", 53, common::tag::RenameDocument, "Roadmap",
+            "old plan", {"document_id", "document_name"}},
+        {"Roadmap", "RedescribeItem", "next year", "Redescribe Document", 53, common::tag::RedescribeDocument,
+            "Roadmap", "next year", {"document_id", "document_description"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action + std::string(" ") + c.item);
@@ -736,7 +737,7 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
 
     const auto selects = received(37);
     ASSERT_EQ(selects.size(), 1u);
-    EXPECT_EQ(selects[0].first, -18);
+    EXPECT_EQ(selects[0].first, common::tag::PasteDocument);
     const auto select = parsed<qelt::data::SelectDocumentRequest>(selects[0].second);
     EXPECT_EQ(fieldsOf(select), QStringList {"document_id"});
     EXPECT_EQ(select.document_id(), plan);
@@ -1008,5 +1009,5 @@ TEST_F(BrowserFixture, MovesFollowTheServerIntoAndOutOfTheCurrentFolder)
     emit browser->mainPane()->moveDocument(m_store.document(doc));
     EXPECT_EQ(m_store.document(doc).document_folder_id(), a);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
-    EXPECT_EQ(received(53).back().first, -22);
+    EXPECT_EQ(received(53).back().first, common::tag::MoveDocument);
 }

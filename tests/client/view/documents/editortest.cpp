@@ -39,6 +39,7 @@
 #include "updatedocumentrequest3.pb.h"
 
 #include "sqlstate.h"
+#include "tag.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,7 +146,7 @@ protected:
     {
         qelt::data::SelectDocumentRequest request;
         request.set_document_id(documentId);
-        emit console()->deliverRequest(37, -35, bytes(request));
+        emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(request));
         DocumentEditorView* editor = editorOf(documentId);
         if (editor) {
             editor->activateWindow();
@@ -194,17 +195,17 @@ TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
     // A select of a whole folder asks for no one document: its reply opens none.
     qelt::data::SelectDocumentRequest all;
     all.set_document_folder_id(HomeFolderId);
-    emit console()->deliverRequest(37, -35, bytes(all));
+    emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(all));
     EXPECT_EQ(editors().size(), 1);
     EXPECT_FALSE(editorOf(memo));
 
     // The requested document opens once; asked again, its editor is raised.
     qelt::data::SelectDocumentRequest one;
     one.set_document_id(memo);
-    emit console()->deliverRequest(37, -35, bytes(one));
+    emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(one));
     EXPECT_EQ(editors().size(), 2);
     EXPECT_TRUE(editorOf(memo));
-    emit console()->deliverRequest(37, -35, bytes(one));
+    emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(one));
     EXPECT_EQ(editors().size(), 2);
 
     // Other tags open nothing.
@@ -223,7 +224,7 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
     lendDocument(HomeFolderId, key);
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(m_planId);
-    emit console()->deliverRequest(36, -35, bytes(request));
+    emit console()->deliverRequest(36, common::tag::OpenDocument, bytes(request));
     DocumentEditorView* editor = editorOf(m_planId);
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
@@ -241,7 +242,7 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
         *reply.add_document_key() = second;
         return talvessa::test::ServerReply::ok(bytes(reply));
     });
-    emit console()->deliverRequest(36, -35, bytes(request));
+    emit console()->deliverRequest(36, common::tag::OpenDocument, bytes(request));
     EXPECT_TRUE(editors().isEmpty());
 }
 
@@ -377,7 +378,7 @@ TEST_F(Editor, ClosingWithChangesAsksFirst)
         const auto saves = received(53);
         ASSERT_EQ(saves.size(), c.saved ? 1u : 0u);
         if (c.saved) {
-            EXPECT_EQ(saves[0].first, -1);
+            EXPECT_EQ(saves[0].first, common::tag::CloseSave);
         }
         delete guard.data();
     }
@@ -393,7 +394,7 @@ TEST_F(Editor, AnotherWindowsUpdateKeepsUnsavedEditsAndIsNotUndoneBySaving)
     qelt::data::UpdateDocumentRequest rename;
     rename.mutable_document()->set_document_id(m_planId);
     rename.mutable_document()->set_document_name("Roadmap");
-    emit console()->deliverRequest(53, -48, bytes(rename));
+    emit console()->deliverRequest(53, common::tag::RenameDocument, bytes(rename));
     EXPECT_TRUE(editor->getEditor()->document()->isModified());
 
     editorAction(editor, "Save")->trigger();

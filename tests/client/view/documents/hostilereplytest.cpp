@@ -37,6 +37,8 @@
 #include "selectmessagereply3.pb.h"
 #include "selectusergroupreply3.pb.h"
 
+#include "tag.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -64,8 +66,6 @@ namespace {
 
 constexpr int SelectDocument = 37;
 constexpr int SelectFolder = 40;
-constexpr int OpenFolderTag = -38;
-constexpr int OpenDocumentTag = -35;
 constexpr int MajorOpcodeField = 5;
 constexpr int MinorOpcodeField = 6;
 
@@ -111,7 +111,7 @@ QList<DocumentEditorView*> editors()
 std::function<void(talvessa::test::TestServer&)> listing(std::vector<qelt::data::Document> records)
 {
     return [records](talvessa::test::TestServer& server) {
-        server.setHandler(SelectDocument, OpenFolderTag,
+        server.setHandler(SelectDocument, common::tag::OpenFolder,
             [payload = documents(records)](const ServerRequest&) { return ServerReply::ok(payload); });
     };
 }
@@ -127,13 +127,12 @@ std::function<void(talvessa::test::TestServer&)> relabelled(int majorOpcode, int
         folder->set_folder_id(900);
         folder->set_folder_parent_id(7);
         folder->set_folder_name("Intruder");
-        server.setHandler(
-            SelectDocument, OpenFolderTag, [payload = folders.SerializeAsString()](const ServerRequest&) {
-                return ServerReply::ok(payload);
-            });
+        server.setHandler(SelectDocument, common::tag::OpenFolder,
+            [payload = folders.SerializeAsString()](
+                const ServerRequest&) { return ServerReply::ok(payload); });
         server.setFrameHook([majorOpcode, minorOpcode](ReplyFrame& frame) {
             if (frame.header[MajorOpcodeField] == SelectDocument
-                && frame.header[MinorOpcodeField] == OpenFolderTag) {
+                && frame.header[MinorOpcodeField] == common::tag::OpenFolder) {
                 frame.header[MajorOpcodeField] = majorOpcode;
                 frame.header[MinorOpcodeField] = minorOpcode;
             }
@@ -165,10 +164,10 @@ TEST_F(BrowserFixture, HostileListingRepliesAreRefusedOrLeftOutAndLogged)
         QString logged; // a warning logged exactly once
     };
     const Case cases[] = {
-        {"reply under another opcode", relabelled(SelectFolder, OpenFolderTag), {"Reports"}, ListingFailed,
-            QStringLiteral("a reply for (40, -38) ") + refused},
-        {"reply under another tag", relabelled(SelectDocument, OpenDocumentTag), {"Reports"}, ListingFailed,
-            QStringLiteral("a reply for (37, -35) ") + refused},
+        {"reply under another opcode", relabelled(SelectFolder, common::tag::OpenFolder), {"Reports"},
+            ListingFailed, QStringLiteral("a reply for (40, -38) ") + refused},
+        {"reply under another tag", relabelled(SelectDocument, common::tag::OpenDocument), {"Reports"},
+            ListingFailed, QStringLiteral("a reply for (37, -35) ") + refused},
         {"reply for a request never sent", relabelled(41, -77), {"Reports"}, ListingFailed,
             QStringLiteral("a reply for (41, -77) ") + refused},
         {"null id", listing({document(50, "Plan"), document(INT_MIN, "Ghost")}), {"Reports", "Plan"},
@@ -238,7 +237,7 @@ TEST_F(BrowserFixture, OpenReplyOpensOnlyTheRequestedDocument)
             if (c.withRequested && index == c.others / 2)
                 records.push_back(document(plan, "Plan"));
         }
-        m_server.setHandler(SelectDocument, OpenDocumentTag,
+        m_server.setHandler(SelectDocument, common::tag::OpenDocument,
             [payload = documents(records)](const ServerRequest&) { return ServerReply::ok(payload); });
         ModalDriver driver;
         if (!c.withRequested)
@@ -511,11 +510,11 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
         {"held folder keys", 39, [](const Listing& r) { return folderKeys(r, false); },
             [&] { return opened(-28, 1, std::string()); }, treeOf(1), "FolderKeysView: keys"},
         {"document keyring", 36, [](const Listing& r) { return documentKeys(r, true); },
-            [&] { return opened(36, -34, documentKeyring.SerializeAsString()); }, treeOf(0),
-            "DocumentKeyringView: keys", holderText},
+            [&] { return opened(36, common::tag::DocumentKeyring, documentKeyring.SerializeAsString()); },
+            treeOf(0), "DocumentKeyringView: keys", holderText},
         {"folder keyring", 39, [](const Listing& r) { return folderKeys(r, true); },
-            [&] { return opened(39, -37, folderKeyring.SerializeAsString()); }, treeOf(0),
-            "FolderKeyringView: keys", holderText},
+            [&] { return opened(39, common::tag::FolderKeyring, folderKeyring.SerializeAsString()); },
+            treeOf(0), "FolderKeyringView: keys", holderText},
         {"user groups", 48, userGroups, [&] { return opened(-31, 1, std::string()); }, treeOf(0),
             "UserGroupBrowserView: user groups"},
         {"users picker's groups", 41, groupKeys, picker([] { return std::make_unique<SelectUsersDialog>(); }),

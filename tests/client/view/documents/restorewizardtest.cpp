@@ -19,6 +19,7 @@
 #include "selectfolderrequest3.pb.h"
 #include "sqlstate.h"
 #include "sysperiod3.pb.h"
+#include "tag.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -133,7 +134,7 @@ protected:
     {
         std::vector<qelt::data::Document> documents;
         for (const auto& [tag, payload] : received(22)) {
-            EXPECT_EQ(tag, -51);
+            EXPECT_EQ(tag, common::tag::RestoreDocument);
             qelt::data::InsertDocumentRequest request;
             EXPECT_TRUE(request.ParseFromString(payload));
             documents.push_back(request.document());

@@ -20,6 +20,7 @@
 #include "updatedocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 #include "sqlstate.h"
 
 #include <QAction>
@@ -89,7 +90,7 @@ TEST_F(HeldKeysFixture, EveryRequestOpensAListOfTheUsersDocumentKeys)
     const auto requests = m_server.requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.front().majorOpcode, common::opcode::SelectDocumentKey);
-    EXPECT_EQ(requests.front().minorOpcode, -27);
+    EXPECT_EQ(requests.front().minorOpcode, common::tag::DocumentKeys);
     qelt::data::SelectDocumentKeyRequest select;
     ASSERT_TRUE(select.ParseFromString(requests.front().payload));
     EXPECT_EQ(select.document_key_user_id(), m_owner.user_id());
@@ -241,7 +242,7 @@ TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
     const auto requests = m_server.requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].majorOpcode, common::opcode::SelectDocumentKey);
-    EXPECT_EQ(requests[0].minorOpcode, -35);
+    EXPECT_EQ(requests[0].minorOpcode, common::tag::OpenDocument);
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].document_key().document_key_properties(), 0);
@@ -273,7 +274,7 @@ TEST_F(HeldKeysFixture, OpenFolderAsksForANewBrowserOnTheKeysFolder)
     action(list, "OpenFolder")->trigger();
     const auto opens = requestsOnBus(common::opcode::OpenDocumentBrowser);
     ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].minorOpcode, -36);
+    EXPECT_EQ(opens[0].minorOpcode, common::tag::OpenFolderKey);
     qelt::data::OpenFolderKeyRequest open;
     ASSERT_TRUE(open.ParseFromString(opens[0].request));
     ASSERT_EQ(open.folder_key_size(), 1);

@@ -6,6 +6,8 @@
 
 #include "support/waituntil.h"
 
+#include "tag.h"
+
 using namespace keyringtest;
 
 TEST_F(KeyringFixture, ASelectTaggedForTheKeyringOpensItWithTheKeysInReplyOrder)
@@ -38,7 +40,8 @@ TEST_F(KeyringFixture, SelectsWithOtherTagsOpenNoKeyring)
 {
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(5);
-    for (int tag : {1, -5, -35, -27}) {
+    for (int tag :
+        {common::tag::Plain, common::tag::KeyList, common::tag::OpenDocument, common::tag::DocumentKeys}) {
         SCOPED_TRACE(tag);
         send(common::opcode::SelectDocumentKey, tag, request.SerializeAsString());
         EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
@@ -404,7 +407,7 @@ TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSent
     qelt::data::UpdateDocumentKeyRequest update;
     *update.mutable_document_key() = documentKey(5, user(21, "Stone", "Sam"));
     update.mutable_document_key()->mutable_document_key_security_descriptor()->set_session_duration(3600);
-    send(common::opcode::UpdateDocumentKey, -33, update.SerializeAsString());
+    send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update.SerializeAsString());
     EXPECT_EQ(keys->topLevelItem(0)->text(5), QString());
     send(common::opcode::UpdateDocumentKey, 1, update.SerializeAsString());
     EXPECT_EQ(keys->topLevelItem(0)->text(5), QStringLiteral("1 hour"));

@@ -14,6 +14,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -185,7 +186,7 @@ void KeysFixture::openDocumentKeyring(int documentId, const std::string& name)
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(documentId);
     request.set_document_key_document_name(name);
-    send(common::opcode::SelectDocumentKey, -34, serialized(request));
+    send(common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, serialized(request));
 }
 
 void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
@@ -193,7 +194,7 @@ void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folderId);
     request.set_folder_key_folder_name(name);
-    send(common::opcode::SelectFolderKey, -37, serialized(request));
+    send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, serialized(request));
 }
 
 int KeysFixture::receivedCount(int majorOpcode) const

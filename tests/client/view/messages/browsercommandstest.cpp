@@ -18,6 +18,7 @@
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "sqlstate.h"
 #include "updatemessagerequest3.pb.h"
 #include "updatemessageuserrequest3.pb.h"
@@ -458,7 +459,7 @@ TEST_P(MovedMessageTest, AMessageDroppedOnAFolderMovesThereAndShowsWholeWhereTha
         EXPECT_TRUE(drop(sidePane(source), folderItem(source, QStringLiteral("Private")), moved));
         const auto requests = requestsOnBus(testCase.opcode);
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].minorOpcode, -25);
+        EXPECT_EQ(requests[0].minorOpcode, common::tag::MoveMessage);
         EXPECT_EQ(subjects(source).contains(subject), staysInRoot);
         if (staysInRoot) {
             // Filed in its new folder: a second drop there moves nothing.

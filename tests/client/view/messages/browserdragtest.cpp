@@ -7,6 +7,7 @@
 #include "core/proxy/messagereader.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -108,7 +109,7 @@ TEST_F(DragAndDropTest, AMessageDraggedOutOfTheListMovesToTheFolderOfTheListItIs
         dragRow(mainPane(m_source), row(m_source, subject), mainPane(m_target));
         const auto moves = requestsOnBus(testCase.opcode);
         ASSERT_EQ(moves.size(), 1u);
-        EXPECT_EQ(moves[0].minorOpcode, -25);
+        EXPECT_EQ(moves[0].minorOpcode, common::tag::MoveMessage);
         QTreeWidgetItem* arrived = row(m_target, subject);
         ASSERT_NE(arrived, nullptr);
         EXPECT_FALSE(arrived->text(MessageBrowserMainPaneTreeWidget::FromColumn).isEmpty());

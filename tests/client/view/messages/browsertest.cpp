@@ -4,6 +4,7 @@
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
 
+#include "core/proxy/messageflags.h"
 #include "gui/settings.h"
 #include "gui/editor/textreader.h"
 #include "gui/window/panenotice.h"
@@ -233,7 +234,7 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
     };
     qelt::data::Message unread = listed(12, Ann, "C", "2026-01-07 09:00:00");
     unread.set_message_user_is_recipient(true);
-    unread.set_message_user_properties(1);
+    unread.set_message_user_properties(messageflags::UnreadBit);
     const std::vector<qelt::data::Message> listing = {listed(10, Self, "A", "2026-01-06 09:00:00"), unread,
         listed(11, Self, "B", "2026-01-06 09:00:00"), listed(13, Self, "D", "2026-01-06 09:00:00"),
         listed(11, Self, "B", "2026-01-07 09:00:00"), listed(14, Self, "E", ""),
@@ -413,7 +414,7 @@ TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)
         QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
         EXPECT_EQ(lunch->font(Pane::SubjectColumn).weight(), QFont::Normal);
         EXPECT_EQ(lunch->font(Pane::ModifiedColumn).weight(), QFont::Normal);
-        EXPECT_EQ(editedMessage(lunch).message_user_properties() & 1, 0);
+        EXPECT_FALSE(messageflags::HasUnreadMark(editedMessage(lunch).message_user_properties()));
     }
     EXPECT_EQ(m_store->recipient(Lunch, Self)->properties, 0);
 }
@@ -455,10 +456,10 @@ TEST_F(BrowserTest, AMarkReadTheServerDidNotDoLeavesTheMessageUnread)
         EXPECT_EQ(windows<MessageReaderView>().size(), 1);
         QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
         EXPECT_EQ(lunch->font(Pane::SubjectColumn).weight(), QFont::Bold);
-        EXPECT_EQ(editedMessage(lunch).message_user_properties() & 1, 1);
+        EXPECT_TRUE(messageflags::HasUnreadMark(editedMessage(lunch).message_user_properties()));
         EXPECT_EQ(browser->statusBar()->currentMessage(),
             QStringLiteral("The message 'Lunch' is still marked unread. ") + c.reason);
-        EXPECT_EQ(m_store->recipient(Lunch, Self)->properties & 1, 1);
+        EXPECT_TRUE(messageflags::HasUnreadMark(m_store->recipient(Lunch, Self)->properties));
         for (MessageReaderView* reader : windows<MessageReaderView>())
             delete reader;
         delete browser;

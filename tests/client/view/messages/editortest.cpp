@@ -23,6 +23,7 @@
 #include "insertmessageuserrequest3.pb.h"
 #include "logeventcopymessagetoclipboardrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectmessageuserreply3.pb.h"
 #include "selectuserrequest3.pb.h"
@@ -498,7 +499,7 @@ TEST_F(EditorTest, AnotherWindowsUpdateRefreshesTheSubjectButKeepsUnsavedEdits)
     qelt::data::UpdateMessageRequest move;
     move.mutable_message()->set_message_id(Plans);
     move.mutable_message()->set_message_folder_id(Work);
-    send(common::opcode::UpdateMessage, -25, move.SerializeAsString());
+    send(common::opcode::UpdateMessage, common::tag::MoveMessage, move.SerializeAsString());
     EXPECT_TRUE(body(editor)->document()->isModified());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans* [127.0.0.1]"));
     body(editor)->document()->setModified(false);
@@ -515,7 +516,7 @@ TEST_F(EditorTest, TheEditorsSaveKeepsAMoveAndPermissionsMadeElsewhere)
     qelt::data::UpdateMessageRequest move;
     move.mutable_message()->set_message_id(Plans);
     move.mutable_message()->set_message_folder_id(Work);
-    send(common::opcode::UpdateMessage, -25, move.SerializeAsString());
+    send(common::opcode::UpdateMessage, common::tag::MoveMessage, move.SerializeAsString());
     clickFolder(browser, QStringLiteral("Work"));
     action(browser, "ViewPermissions")->trigger();
     QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
@@ -676,7 +677,7 @@ TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
     emit list->itemDoubleClicked(list->item(0));
     const auto opens = requestsOnBus(common::opcode::SelectDocument);
     ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].minorOpcode, -35);
+    EXPECT_EQ(opens[0].minorOpcode, common::tag::OpenDocument);
 }
 
 // The recipient lines and the attachment list show what the server holds once it has answered:

@@ -19,6 +19,7 @@
 #include "insertmessagerequest3.pb.h"
 #include "logeventcopymessagetoclipboardrequest3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectmessagedocumentreply3.pb.h"
@@ -261,7 +262,7 @@ TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
         const auto selects = requestsOnBus(common::opcode::SelectDocumentKey);
         if (testCase.keys == 1) {
             ASSERT_EQ(selects.size(), 1u);
-            EXPECT_EQ(selects[0].minorOpcode, -35);
+            EXPECT_EQ(selects[0].minorOpcode, common::tag::OpenDocument);
         } else {
             EXPECT_TRUE(selects.empty());
             EXPECT_EQ(driver.texts(), QStringList({"Access denied: Secret"}));

@@ -40,6 +40,7 @@
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -117,8 +118,8 @@ public:
         m_recordId = store().addDocument(record);
         qelt::data::SelectDocumentRequest select;
         select.set_document_id(m_recordId);
-        const QList<DocumentEditorView*> editors
-            = request<DocumentEditorView>(op::SelectDocument, -35, select.SerializeAsString());
+        const QList<DocumentEditorView*> editors = request<DocumentEditorView>(
+            op::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
         if (editors.size() != 1)
             return nullptr;
         typeInto(editors.first(), editors.first()->getEditor());

@@ -35,6 +35,7 @@
 #include "folderkey3.pb.h"
 #include "message3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -206,11 +207,12 @@ public:
         record.set_document_body("<p>Steps</p>");
         *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
         qelt::data::Document plan = store().document(store().addDocument(record));
-        const QList<DocumentEditorView*> editors = request<DocumentEditorView>(op::SelectDocument, -35, [&] {
-            qelt::data::SelectDocumentRequest select;
-            select.set_document_id(plan.document_id());
-            return select.SerializeAsString();
-        }());
+        const QList<DocumentEditorView*> editors
+            = request<DocumentEditorView>(op::SelectDocument, common::tag::OpenDocument, [&] {
+                  qelt::data::SelectDocumentRequest select;
+                  select.set_document_id(plan.document_id());
+                  return select.SerializeAsString();
+              }());
         if (editors.size() != 1)
             return nullptr;
         typeInto(editors.first(), editors.first()->getEditor());

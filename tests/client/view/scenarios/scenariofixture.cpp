@@ -13,6 +13,7 @@
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 
@@ -131,8 +132,8 @@ AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, i
         qelt::data::SelectDocumentKeyRequest select;
         select.set_document_key_document_id(id);
         select.set_document_key_document_name("Budget");
-        for (DocumentKeyringView* view :
-            request<DocumentKeyringView>(common::opcode::SelectDocumentKey, -34, select.SerializeAsString()))
+        for (DocumentKeyringView* view : request<DocumentKeyringView>(
+                 common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, select.SerializeAsString()))
             opened << view;
     } else {
         id = store().addFolder(m_user.user_folder_id(), "Shared");
@@ -146,8 +147,8 @@ AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, i
         qelt::data::SelectFolderKeyRequest select;
         select.set_folder_key_folder_id(id);
         select.set_folder_key_folder_name("Shared");
-        for (FolderKeyringView* view :
-            request<FolderKeyringView>(common::opcode::SelectFolderKey, -37, select.SerializeAsString()))
+        for (FolderKeyringView* view : request<FolderKeyringView>(
+                 common::opcode::SelectFolderKey, common::tag::FolderKeyring, select.SerializeAsString()))
             opened << view;
     }
     if (objectId)

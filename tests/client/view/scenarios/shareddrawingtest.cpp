@@ -7,6 +7,7 @@
 #include "scenariofixture.h"
 
 #include "opcode.h"
+#include "tag.h"
 #include "openmessagerequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -123,9 +124,9 @@ TEST_F(SharedDrawing, EveryMainWindowDrawsFromTheKeysOfTheOneBefore)
         std::string payload;
     } windowCases[] = {
         {"document browser", op::OpenDocumentBrowser, 1, std::string()},
-        {"document editor", op::SelectDocument, -35, serialized(selectDocument)},
-        {"document keyring", op::SelectDocumentKey, -34, serialized(documentKeys)},
-        {"folder keyring", op::SelectFolderKey, -37, serialized(folderKeys)},
+        {"document editor", op::SelectDocument, common::tag::OpenDocument, serialized(selectDocument)},
+        {"document keyring", op::SelectDocumentKey, common::tag::DocumentKeyring, serialized(documentKeys)},
+        {"folder keyring", op::SelectFolderKey, common::tag::FolderKeyring, serialized(folderKeys)},
         {"document keys", -27, 1, std::string()},
         {"folder keys", -28, 1, std::string()},
         {"message browser", -29, 1, std::string()},

@@ -21,6 +21,7 @@
 #include "client/view/usergroups/usergroupbrowserview.h"
 
 #include "core/lib/registry.h"
+#include "core/proxy/messageflags.h"
 #include "gui/editor/textreader.h"
 #include "gui/itemdata.h"
 #include "network/messagedispatcher.h"
@@ -1202,7 +1203,7 @@ std::vector<WritePath> messagePaths()
             },
             [](TwoSessions& row) {
                 auto update = recipientChange(row);
-                update.mutable_message()->set_message_user_properties(1 | 2);
+                update.mutable_message()->set_message_user_properties(messageflags::UnreadBit | 2);
                 return row.elsewhere<RecipientReply>(common::opcode::UpdateMessageUser, update);
             },
             [](TwoSessions& row) { row.dropRowOn(QStringLiteral("Lunch"), QStringLiteral("Work")); },
@@ -1210,12 +1211,12 @@ std::vector<WritePath> messagePaths()
                 const auto copy = row.store().recipient(row.m_message, row.m_user.user_id());
                 ASSERT_TRUE(copy);
                 EXPECT_EQ(copy->folderId, row.m_work);
-                EXPECT_EQ(copy->properties, 1 | 2);
+                EXPECT_EQ(copy->properties, messageflags::UnreadBit | 2);
             },
             [](TwoSessions& row) {
                 const auto held = row.messageShown(QStringLiteral("Lunch"));
                 EXPECT_EQ(held.message_user_message_folder_id(), row.m_work);
-                EXPECT_EQ(held.message_user_properties(), 1 | 2);
+                EXPECT_EQ(held.message_user_properties(), messageflags::UnreadBit | 2);
             }},
         {"OpeningAMessageClearsTheUnreadBitAlone",
             [](TwoSessions& row) {
@@ -1225,7 +1226,7 @@ std::vector<WritePath> messagePaths()
             },
             [](TwoSessions& row) {
                 auto update = recipientChange(row);
-                update.mutable_message()->set_message_user_properties(1 | 2);
+                update.mutable_message()->set_message_user_properties(messageflags::UnreadBit | 2);
                 return row.elsewhere<RecipientReply>(common::opcode::UpdateMessageUser, update);
             },
             [](TwoSessions& row) {

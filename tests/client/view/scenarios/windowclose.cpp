@@ -11,6 +11,7 @@
 #include "folder3.pb.h"
 #include "folderkey3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "openfolderkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 
@@ -126,8 +127,8 @@ DocumentBrowserView* WindowCloseFixture::openBrowserThrough(const qelt::data::Fo
 {
     qelt::data::OpenFolderKeyRequest request;
     *request.add_folder_key() = key;
-    const QList<DocumentBrowserView*> opened
-        = this->request<DocumentBrowserView>(-26, -36, request.SerializeAsString());
+    const QList<DocumentBrowserView*> opened = this->request<DocumentBrowserView>(
+        common::opcode::OpenDocumentBrowser, common::tag::OpenFolderKey, request.SerializeAsString());
     return opened.size() == 1 ? opened.first() : nullptr;
 }
 
@@ -135,8 +136,8 @@ DocumentEditorView* WindowCloseFixture::openEditor(int documentId)
 {
     qelt::data::SelectDocumentRequest select;
     select.set_document_id(documentId);
-    const QList<DocumentEditorView*> opened
-        = request<DocumentEditorView>(common::opcode::SelectDocument, -35, select.SerializeAsString());
+    const QList<DocumentEditorView*> opened = request<DocumentEditorView>(
+        common::opcode::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
     return opened.size() == 1 ? opened.first() : nullptr;
 }
 

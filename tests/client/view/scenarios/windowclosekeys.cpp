@@ -17,6 +17,7 @@
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 #include "sqlstate.h"
@@ -70,8 +71,8 @@ OpenWindow keyring(Kind kind, bool withKey)
             qelt::data::SelectDocumentKeyRequest select;
             select.set_document_key_document_id(id);
             select.set_document_key_document_name("Budget");
-            for (DocumentKeyringView* view :
-                f.request<DocumentKeyringView>(op::SelectDocumentKey, -34, select.SerializeAsString()))
+            for (DocumentKeyringView* view : f.request<DocumentKeyringView>(
+                     op::SelectDocumentKey, common::tag::DocumentKeyring, select.SerializeAsString()))
                 opened << view;
         } else {
             const int id = f.store().addFolder(f.m_user.user_folder_id(), "Shared");
@@ -85,8 +86,8 @@ OpenWindow keyring(Kind kind, bool withKey)
             qelt::data::SelectFolderKeyRequest select;
             select.set_folder_key_folder_id(id);
             select.set_folder_key_folder_name("Shared");
-            for (FolderKeyringView* view :
-                f.request<FolderKeyringView>(op::SelectFolderKey, -37, select.SerializeAsString()))
+            for (FolderKeyringView* view : f.request<FolderKeyringView>(
+                     op::SelectFolderKey, common::tag::FolderKeyring, select.SerializeAsString()))
                 opened << view;
         }
         if (opened.size() != 1)

@@ -10,6 +10,7 @@
 #include "selectdocumentrequest3.pb.h"
 
 #include "opcode.h"
+#include "tag.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -21,9 +22,6 @@
 #include <string>
 
 namespace {
-
-// The tag of the direct exchange that lists a document's revisions.
-constexpr int RevisionListTag = -52;
 
 const char* const RevisionIcon = ":icons/32x32/document_empty_clock_back.png";
 
@@ -94,7 +92,7 @@ bool SelectRevisionWizardPage::fetchRevisions()
     std::string payload;
     if (!request.SerializeToString(&payload))
         return false;
-    MessageDispatcher dispatcher(common::opcode::SelectDocument, RevisionListTag, payload);
+    MessageDispatcher dispatcher(common::opcode::SelectDocument, common::tag::RevisionList, payload);
     if (!dispatcher.dispatch())
         return false;
     qelt::data::SelectDocumentReply reply;
