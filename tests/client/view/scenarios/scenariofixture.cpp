@@ -27,8 +27,6 @@ namespace talvessa::test {
 
 ScenarioFixture::ScenarioFixture()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        m_before << widget;
     m_everyone = store().addGroup("Everyone").group_id();
     // The console fixture's user gets his root message folder too.
     qelt::data::User me = m_user;
@@ -46,18 +44,6 @@ ScenarioFixture::ScenarioFixture()
         store().addGroupKey(m_everyone, id);
 }
 
-ScenarioFixture::~ScenarioFixture()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<QPointer<QWidget>> opened;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!m_before.contains(widget) && widget != console() && qobject_cast<AbstractMainWindow*>(widget))
-            opened << widget;
-    }
-    for (const QPointer<QWidget>& widget : opened)
-        delete widget.data();
-}
-
 void ScenarioFixture::SetUp()
 {
     ASSERT_TRUE(logOn());
@@ -65,14 +51,7 @@ void ScenarioFixture::SetUp()
 
 bool ScenarioFixture::switchTo(const char* name, const char* password)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<QPointer<QWidget>> opened;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!m_before.contains(widget) && widget != console() && qobject_cast<AbstractMainWindow*>(widget))
-            opened << widget;
-    }
-    for (const QPointer<QWidget>& widget : opened)
-        delete widget.data();
+    deleteOpenedWindows();
     return logOn(QString::fromLatin1(name), QString::fromLatin1(password));
 }
 
