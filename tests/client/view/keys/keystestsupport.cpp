@@ -6,6 +6,7 @@
 #include "support/records/securitydescriptors.h"
 #include "support/server/clientsession.h"
 #include "support/systemzone.h"
+#include "support/waituntil.h"
 
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -167,6 +169,25 @@ void expectFittedAndShown(QTreeWidget* tree, QTreeWidgetItem* row)
     }
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualItemRect(row)));
+}
+
+bool passcodePageSettled(const QWidget* page)
+{
+    const QObject* machine = nullptr;
+    for (const QObject* child : page->findChildren<QObject*>()) {
+        if (child->inherits("QStateMachine"))
+            machine = child;
+    }
+    const auto* prompt = page->findChild<QLabel*>(QStringLiteral("promptLabel"));
+    if (!machine || !prompt) {
+        ADD_FAILURE() << "no passcode page";
+        return false;
+    }
+    // Each validating state says so on the prompt until its check moves the machine on.
+    return talvessa::test::waitUntil([machine, prompt] {
+        return machine->property("running").toBool()
+            && !prompt->text().startsWith(QLatin1String("Validating"));
+    }) && talvessa::test::waitForPostedEvents();
 }
 
 namespace {

@@ -74,6 +74,11 @@ QStringList topLevelTexts(const QTreeWidget* tree, int column = 0);
 // user sees the tree once it is back in the event loop.
 void expectFittedAndShown(QTreeWidget* tree, QTreeWidgetItem* row);
 
+// Runs the event loop until the passcode page under the widget has settled: its state machine,
+// which moves through the event loop a step at a time, running and out of its validating states,
+// and what it posted on the way (the keyboard's move to the entry) delivered. True when in time.
+bool passcodePageSettled(const QWidget* page);
+
 // The ways a user toggles the check box of a tree item: a left click on the box, or Space once
 // the keyboard (Home, then Down) has made the item's row the current one.
 enum class Toggle { Click, Space };
