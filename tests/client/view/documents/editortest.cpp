@@ -22,6 +22,7 @@
 #include "support/pinnedkeyclock.h"
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
+#include "support/records/users.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -1321,10 +1322,7 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
 // closes it.
 TEST_F(Editor, DeletedDocumentsWindowsKeepTheUsersChangesUntilHeDiscardsThem)
 {
-    qelt::data::User holder;
-    holder.set_user_id(21);
-    holder.set_user_first_name("Sam");
-    holder.set_user_last_name("Stone");
+    const qelt::data::User holder = talvessa::test::user(21, "Stone", "Sam");
     m_store->addUser(holder);
     qelt::data::DocumentKey key;
     key.mutable_document_key_document()->set_document_id(m_planId);

@@ -9,6 +9,7 @@
 
 #include "support/records/messages.h"
 #include "support/records/securitydescriptors.h"
+#include "support/records/users.h"
 
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
@@ -33,9 +34,7 @@ ScenarioFixture::ScenarioFixture()
     me.set_user_group_id(m_everyone);
     m_user = store().addUser(me, store().accountByNameHash(m_user.user_name())->verifier, true);
 
-    qelt::data::User other;
-    other.set_user_first_name("Robert");
-    other.set_user_last_name("Smith");
+    qelt::data::User other = user(0, "Smith", "Robert");
     other.set_user_group_id(m_everyone);
     other.mutable_user_security_descriptor()->set_active(1);
     other = m_server.addUser(OtherName, OtherPassword, other);
