@@ -1,12 +1,6 @@
 #include "viewtestsupport.h"
 
-#include "core/lib/timezonedatabase.h"
-#include "gui/settings.h"
-#include "gui/spellchecker.h"
-#include "gui/utils.h"
-#include "gui/window/clientstyle.h"
-
-#include "support/server/clientsession.h"
+#include "support/records/users.h"
 
 #include "opcode.h"
 #include "securitydescriptor3.pb.h"
@@ -15,62 +9,13 @@
 #include <QTextDocument>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTranslator>
 
 namespace talvessa::test {
-
-namespace {
-
-QTranslator* g_translator = nullptr;
-QTemporaryFile* g_dictionaryFile = nullptr;
-QTemporaryFile* g_affixFile = nullptr;
-
-} // namespace
-
-void ClientEnvironment::SetUp()
-{
-    // Tests end their event loops themselves; a closed last window must not end one.
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Drawn as the program draws.
-    QApplication::setStyle(new ClientStyle);
-
-    g_translator = new QTranslator;
-    ASSERT_TRUE(g_translator->load(QStringLiteral(":build/client_en.qm")));
-    QCoreApplication::installTranslator(g_translator);
-
-    QTemporaryFile zones;
-    const QString zonesPath
-        = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
-    ASSERT_FALSE(zonesPath.isEmpty());
-    TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
-
-    if (!qEnvironmentVariableIsSet("TALVESSA_TEST_NO_SPELLCHECKER")) {
-        g_dictionaryFile = new QTemporaryFile;
-        g_affixFile = new QTemporaryFile;
-        SpellChecker* const spellChecker = SpellChecker::instance();
-        spellChecker->setDictionaryFile(
-            utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.dic"), *g_dictionaryFile)
-                .toStdString());
-        spellChecker->setAffixFile(
-            utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.aff"), *g_affixFile)
-                .toStdString());
-        spellChecker->reset();
-    }
-}
-
-void ClientEnvironment::TearDown()
-{
-    QCoreApplication::removeTranslator(g_translator);
-    delete g_translator;
-    g_translator = nullptr;
-}
 
 int runInEventLoop(const std::function<void()>& code)
 {
@@ -117,39 +62,12 @@ int messageBoxIcon(QWidget* dialog)
 
 ConsoleFixture::ConsoleFixture()
 {
-    resetClientSession();
-    qelt::data::User record;
-    record.set_user_first_name("First");
-    record.set_user_middle_name("Middle");
-    record.set_user_last_name("Last");
+    qelt::data::User record = user(0, "Last", "First", "Middle");
     record.set_user_folder_id(7);
     record.mutable_user_security_descriptor()->set_active(1);
     record.mutable_user_security_descriptor()->set_audits(-1);
     m_user = m_server.addUser(UserName, Password, record);
-
-    const QWidgetList before = QApplication::topLevelWidgets();
-    m_component = std::make_unique<ApplicationComponent>(nullptr);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* console = qobject_cast<ConsoleView*>(widget);
-        if (console && !before.contains(widget))
-            m_console = console;
-    }
-}
-
-ConsoleFixture::~ConsoleFixture()
-{
-    delete m_console.data();
-    m_component.reset();
-    resetClientSession();
-    SpellChecker* const spellChecker = SpellChecker::instance();
-    if (spellChecker->getSpellChecker())
-        spellChecker->reset();
-    QDir::setSearchPaths(QStringLiteral("pictures"), QStringList());
-    // Windows closed during the test go now, while their settings may still be written, and the
-    // program's settings object, which keeps what it was given until it syncs, writes it now:
-    // both before the store is emptied, not into the next test's store.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Settings::instance()->sync();
+    m_console = startClient();
 }
 
 QAction* ConsoleFixture::action(const char* name) const
@@ -235,10 +153,3 @@ ModalAnswer& walkPasswordWizardToCommit(ModalDriver& driver, const QString& curr
 }
 
 } // namespace talvessa::test
-
-namespace {
-
-[[maybe_unused]] ::testing::Environment* const g_environment
-    = ::testing::AddGlobalTestEnvironment(new talvessa::test::ClientEnvironment);
-
-} // namespace

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "client/component/applicationcomponent.h"
+#include "clientfixture.h"
+
 #include "client/view/console/consoleview.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 #include "support/printers.h"
 #include "support/records/securitydescriptors.h"
-#include "support/server/testserver.h"
-#include "support/settingsscope.h"
 
 #include "securitydescriptor3.pb.h"
 #include "user3.pb.h"
@@ -28,16 +27,6 @@ class QAction;
 class QWidget;
 
 namespace talvessa::test {
-
-// Loads what the program loads at start-up before its bus is built: the shipped translation,
-// the time-zone database and the spelling dictionary. Without TALVESSA_TEST_NO_SPELLCHECKER set,
-// the spell checker gets its engine.
-class ClientEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override;
-    void TearDown() override;
-};
 
 // The status an event loop ended with when the code run inside it did not end it.
 constexpr int LoopNotEnded = -1000;
@@ -60,14 +49,13 @@ void doubleClick(QWidget* widget, const QPoint& point);
 // The client's real bus, pointed at a loopback test server that knows the user "jdoe" (password
 // "Secret#1", First Middle Last, every audit recorded). The console the bus opened at start-up
 // is the window under test.
-class ConsoleFixture : public ::testing::Test
+class ConsoleFixture : public ClientFixture
 {
 protected:
     static constexpr const char* UserName = "jdoe";
     static constexpr const char* Password = "Secret#1";
 
     ConsoleFixture();
-    ~ConsoleFixture() override;
 
     ConsoleView* console() const { return m_console.data(); }
     QAction* action(const char* name) const;
@@ -86,12 +74,7 @@ protected:
     // own went without a reply.
     void exchangeElsewhere();
 
-    // First, so that the settings emptied are those of the program's store.
-    ProgramIdentity m_identity;
-    SettingsScope m_settings;
-    TestServer m_server;
     qelt::data::User m_user;
-    std::unique_ptr<ApplicationComponent> m_component;
     QPointer<ConsoleView> m_console;
 };
 

@@ -17,6 +17,7 @@
 #include "support/records/messages.h"
 #include "support/waituntil.h"
 #include "support/windowplace.h"
+#include "support/records/users.h"
 
 #include "message3.pb.h"
 
@@ -113,10 +114,7 @@ protected:
 TEST_F(WindowLayout, DialogsAreAtLeastAsWideAsTheirTitles)
 {
     // A long name makes the caption of the console, and so the title of its logoff question, long.
-    qelt::data::User longName;
-    longName.set_user_first_name("Maximilian");
-    longName.set_user_middle_name("Alexander");
-    longName.set_user_last_name("Featherstonehaugh-Worthington");
+    qelt::data::User longName = user(0, "Featherstonehaugh-Worthington", "Maximilian", "Alexander");
     longName.mutable_user_security_descriptor()->set_active(1);
     m_server.addUser("max", "Pass#123", longName);
     ASSERT_TRUE(logOn(QStringLiteral("max"), QStringLiteral("Pass#123")));

@@ -7,6 +7,7 @@
 #include "gui/window/abstractmainwindow.h"
 
 #include "support/modaldriver.h"
+#include "support/waituntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,12 +50,14 @@ protected:
     }
 };
 
-void settle()
+// Runs the event loop, deleting what was deleted later, until the window has gone; true when it
+// went in time.
+bool gone(const QPointer<Window>& window)
 {
-    for (int turn = 0; turn < 5; ++turn) {
-        QCoreApplication::processEvents();
+    return talvessa::test::waitUntil([&window] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+        return window.isNull();
+    });
 }
 
 // Every shape of run: what the caller is given back when its window was closed inside the run,
@@ -129,7 +132,7 @@ TEST(ModalRun, AWindowClosedInsideItsRunEndsTheRunAndIsDeletedOnlyAfterTheCaller
         closingAfterTheRun = guard && guard->isClosing();
         // The close has not been handled yet: it waits for the event loop.
         EXPECT_EQ(window->closesHandled, 0);
-        settle();
+        EXPECT_TRUE(gone(guard));
 
         EXPECT_TRUE(driver.verify());
         EXPECT_TRUE(toldNothing);
@@ -216,7 +219,7 @@ TEST(ModalRun, TheCloseHandlerRunsAfterTheDialogAndARepeatedCloseWaitsForItsAnsw
         order << (modal::exec(find) == QDialog::Rejected ? QStringLiteral("find ended")
                                                          : QStringLiteral("find"));
     }
-    settle();
+    EXPECT_TRUE(gone(guard));
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(order, (QStringList {"find ended", "close handler", "question shown", "answered"}));
     EXPECT_TRUE(guard.isNull());
@@ -250,7 +253,7 @@ TEST(ModalRun, AClosingWindowStartsNoRunAndOtherWindowsKeepTheirs)
         QStringLiteral("close its window, then open another dialog over it"));
     QDialog outer(&other);
     const int outerResult = modal::exec(outer);
-    settle();
+    EXPECT_TRUE(gone(closingGuard));
 
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 2u);
@@ -281,7 +284,7 @@ TEST(ModalRun, NoDeletionHappensWhileAnyRunLasts)
     QDialog unowned;
     EXPECT_EQ(modal::exec(unowned), QDialog::Rejected);
     EXPECT_TRUE(stoodInside);
-    settle();
+    EXPECT_TRUE(gone(guard));
     EXPECT_TRUE(driver.verify());
     EXPECT_TRUE(guard.isNull());
 }

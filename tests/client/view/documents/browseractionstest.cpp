@@ -180,8 +180,8 @@ protected:
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        m_store.addFolder(HomeFolderId, "Reports");
-        m_store.addDocument(HomeFolderId, "Notes", "my notes");
+        m_store->addFolder(HomeFolderId, "Reports");
+        m_store->addDocument(HomeFolderId, "Notes", "my notes");
         addFriendsWithAnn();
         lendFolder(210, folderKey(211, "Shared", 0x41));
         lendFolder(210, folderKey(212, "Closed", 0x01));

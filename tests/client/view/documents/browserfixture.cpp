@@ -1,5 +1,7 @@
 #include "browserfixture.h"
 
+#include "support/records/users.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -7,39 +9,18 @@
 
 namespace talvessa::test {
 
-BrowserFixture::BrowserFixture()
-    : m_store(m_server.store())
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        m_before << widget;
-}
-
-BrowserFixture::~BrowserFixture()
-{
-    // Windows without a parent only: the popups of their menus and combo boxes are top-level
-    // widgets too, owned by them. Deleting a combo box's popup first would leave the combo box
-    // pointing at it when the window goes.
-    QList<QPointer<QWidget>> opened;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!m_before.contains(widget) && widget != console() && !widget->parentWidget())
-            opened << widget;
-    }
-    for (const QPointer<QWidget>& widget : opened)
-        delete widget.data();
-}
-
 void BrowserFixture::lendDocument(int folderId, qelt::data::DocumentKey key)
 {
     key.mutable_document_key_document()->set_document_folder_id(folderId);
     *key.mutable_document_key_user() = m_user;
-    m_store.addDocumentKey(key);
+    m_store->addDocumentKey(key);
 }
 
 void BrowserFixture::lendFolder(int parentFolderId, qelt::data::FolderKey key)
 {
     key.mutable_folder_key_folder()->set_folder_parent_id(parentFolderId);
     *key.mutable_folder_key_user() = m_user;
-    m_store.addFolderKey(key);
+    m_store->addFolderKey(key);
 }
 
 void BrowserFixture::addFriendsWithAnn()
@@ -48,14 +29,11 @@ void BrowserFixture::addFriendsWithAnn()
     group.mutable_group_key_group()->set_group_id(3);
     group.mutable_group_key_group()->set_group_name("Friends");
     group.mutable_group_key_user()->set_user_id(m_user.user_id());
-    m_store.addGroupKey(group);
-    qelt::data::User ann;
-    ann.set_user_id(21);
-    ann.set_user_first_name("Ann");
-    ann.set_user_last_name("Lee");
+    m_store->addGroupKey(group);
+    qelt::data::User ann = user(21, "Lee", "Ann");
     ann.set_user_folder_id(210);
     ann.set_user_group_id(3);
-    m_store.addUser(ann);
+    m_store->addUser(ann);
 }
 
 void BrowserFixture::SetUp()
@@ -157,14 +135,13 @@ QStringList BrowserFixture::fieldsOf(const google::protobuf::Message& record)
     return names;
 }
 
-std::vector<std::pair<int, std::string>> BrowserFixture::received(int opcode) const
+DocumentEditorView* BrowserFixture::editorOf(int documentId) const
 {
-    std::vector<std::pair<int, std::string>> result;
-    for (const ServerRequest& request : m_server.requests()) {
-        if (request.majorOpcode == opcode)
-            result.emplace_back(request.minorOpcode, request.payload);
+    for (DocumentEditorView* editor : windows<DocumentEditorView>()) {
+        if (editor->getDocument().document_id() == documentId)
+            return editor;
     }
-    return result;
+    return nullptr;
 }
 
 bool BrowserFixture::otherSession(int userId, int opcode, const google::protobuf::MessageLite& request)
@@ -174,7 +151,7 @@ bool BrowserFixture::otherSession(int userId, int opcode, const google::protobuf
     sent.minorOpcode = 1;
     sent.payload = request.SerializeAsString();
     sent.decrypted = true;
-    const std::optional<ServerReply> reply = m_store.answer(userId, sent);
+    const std::optional<ServerReply> reply = m_store->answer(userId, sent);
     return reply && reply->majorErcode == 1 && reply->minorErcode == 1;
 }
 

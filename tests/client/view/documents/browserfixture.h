@@ -3,6 +3,7 @@
 #include "../viewtestsupport.h"
 
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,9 +26,6 @@ class BrowserFixture : public ConsoleFixture
 {
 protected:
     static constexpr int HomeFolderId = 7;
-
-    BrowserFixture();
-    ~BrowserFixture() override;
 
     void SetUp() override;
 
@@ -56,9 +54,6 @@ protected:
     // whether the exchange went without an error pair.
     bool otherSession(int userId, int opcode, const google::protobuf::MessageLite& request);
 
-    // The requests the server received with that opcode, as (tag, payload).
-    std::vector<std::pair<int, std::string>> received(int opcode) const;
-
     // Keys held by the logged-on user: to a document in a folder (another user's home folder or a
     // lent folder), and to a folder under a parent folder.
     void lendDocument(int folderId, qelt::data::DocumentKey key);
@@ -67,8 +62,8 @@ protected:
     // Lee (user 21, home folder 210), whose folder keys and document keys tests lend.
     void addFriendsWithAnn();
 
-    Store& m_store; // the one record store of m_server
-    QList<QPointer<QWidget>> m_before;
+    // The editor that shows the document, when one does.
+    DocumentEditorView* editorOf(int documentId) const;
 };
 
 } // namespace talvessa::test

@@ -142,7 +142,7 @@ TEST_F(BrowserFixture, RefusedKeyUpdateLeavesTheKeyNewAndIsToldByTheAsker)
 // browser that asked; a reply that breaks off after its header counts as no reply.
 TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
 {
-    m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
+    m_store->addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
     const TimeoutScope timeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(150));
     DocumentBrowserView* other = openBrowser();
     clickHomeFolder(other);
@@ -285,8 +285,8 @@ TEST_F(BrowserFixture, FolderKeyRequestOpensOneBrowserPerKey)
 
 TEST_F(BrowserFixture, KeyringRequestsCarryTheObjectsIdAndName)
 {
-    const int folder = m_store.addFolder(HomeFolderId, "Reports");
-    const int document = m_store.addDocument(HomeFolderId, "Plan");
+    const int folder = m_store->addFolder(HomeFolderId, "Reports");
+    const int document = m_store->addDocument(HomeFolderId, "Plan");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     for (const char* item : {"Reports", "Plan"}) {
@@ -336,9 +336,9 @@ void searchAndSelect(QWidget* dialog, const std::vector<int>& rows)
 
 TEST_F(BrowserFixture, FolderSearchOpensEachChosenDocumentInAnEditor)
 {
-    const int first = m_store.addDocument(HomeFolderId, "Alpha");
-    m_store.addDocument(HomeFolderId, "Beta");
-    const int third = m_store.addDocument(HomeFolderId, "Gamma");
+    const int first = m_store->addDocument(HomeFolderId, "Alpha");
+    m_store->addDocument(HomeFolderId, "Beta");
+    const int third = m_store->addDocument(HomeFolderId, "Gamma");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     m_server.clearRequests();

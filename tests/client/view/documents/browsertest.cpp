@@ -94,16 +94,6 @@ private:
     QMetaObject::Connection m_connection;
 };
 
-DocumentEditorView* editorOf(int documentId)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* editor = qobject_cast<DocumentEditorView*>(widget);
-        if (editor && editor->isVisible() && editor->getDocument().document_id() == documentId)
-            return editor;
-    }
-    return nullptr;
-}
-
 void putOnClipboard(const QByteArray& bytes)
 {
     auto* data = new QMimeData;
@@ -142,9 +132,9 @@ TEST_F(BrowserFixture, NewBrowserShowsOnlyTheFixedPlacesWithEveryActionOff)
 
 TEST_F(BrowserFixture, HomeFolderListsSubfoldersThenDocumentsAndEnablesItsActions)
 {
-    m_store.addDocument(HomeFolderId, "Notes", "my notes");
-    m_store.addFolder(HomeFolderId, "Reports", "quarterly");
-    m_store.addFolder(99, "Elsewhere");
+    m_store->addDocument(HomeFolderId, "Notes", "my notes");
+    m_store->addFolder(HomeFolderId, "Reports", "quarterly");
+    m_store->addFolder(99, "Elsewhere");
     DocumentBrowserView* browser = openBrowser();
     ASSERT_TRUE(browser);
 
@@ -178,8 +168,8 @@ TEST_F(BrowserFixture, HomeFolderListsSubfoldersThenDocumentsAndEnablesItsAction
 
 TEST_F(BrowserFixture, OpeningAFolderMakesItsShortcutTheCurrentFolder)
 {
-    const int reports = m_store.addFolder(HomeFolderId, "Reports");
-    m_store.addDocument(reports, "Q1");
+    const int reports = m_store->addFolder(HomeFolderId, "Reports");
+    m_store->addDocument(reports, "Q1");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
 
@@ -199,9 +189,9 @@ TEST_F(BrowserFixture, OpeningAFolderMakesItsShortcutTheCurrentFolder)
 
 TEST_F(BrowserFixture, ListingsLandInTheBrowserThatAskedForThem)
 {
-    m_store.addFolder(HomeFolderId, "Reports");
-    m_store.addDocument(HomeFolderId, "Plan");
-    m_store.addGroupKey(m_store.addGroup("Friends").group_id(), m_user.user_id());
+    m_store->addFolder(HomeFolderId, "Reports");
+    m_store->addDocument(HomeFolderId, "Plan");
+    m_store->addGroupKey(m_store->addGroup("Friends").group_id(), m_user.user_id());
     lendDocument(500, documentKey(501, "Lent"));
 
     // Whichever window is active when the replies come back, each listing lands in the browser
@@ -250,9 +240,9 @@ TEST_F(BrowserFixture, NewFolderIsCreatedInTheCurrentFolderAndShownByEveryBrowse
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Create Folder"}));
 
-    const int id = m_store.folderNamed("Projects");
+    const int id = m_store->folderNamed("Projects");
     ASSERT_NE(id, 0);
-    const qelt::data::Folder stored = m_store.folder(id);
+    const qelt::data::Folder stored = m_store->folder(id);
     EXPECT_EQ(stored.folder_parent_id(), HomeFolderId);
     EXPECT_EQ(stored.folder_description(), "big  ones");
     EXPECT_EQ(stored.folder_user_id(), m_user.user_id());
@@ -269,8 +259,8 @@ TEST_F(BrowserFixture, NewFolderIsCreatedInTheCurrentFolderAndShownByEveryBrowse
 
 TEST_F(BrowserFixture, RefusedNamesAreToldAndNothingIsSent)
 {
-    m_store.addFolder(HomeFolderId, "Projects");
-    m_store.addDocument(HomeFolderId, "Plan");
+    m_store->addFolder(HomeFolderId, "Projects");
+    m_store->addDocument(HomeFolderId, "Plan");
     DocumentBrowserView* other = openBrowser();
     clickHomeFolder(other);
     DocumentBrowserView* browser = openBrowser();
@@ -318,8 +308,8 @@ TEST_F(BrowserFixture, RefusedNamesAreToldAndNothingIsSent)
 
 TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
 {
-    const int folderId = m_store.addFolder(HomeFolderId, "Reports", "old");
-    const int documentId = m_store.addDocument(HomeFolderId, "Plan", "old plan", "<p>body</p>");
+    const int folderId = m_store->addFolder(HomeFolderId, "Reports", "old");
+    const int documentId = m_store->addDocument(HomeFolderId, "Plan", "old plan", "<p>body</p>");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
 
@@ -367,11 +357,11 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         ASSERT_TRUE(item);
         EXPECT_EQ(item->toolTip(), c.shownTip);
     }
-    EXPECT_EQ(m_store.folder(folderId).folder_name(), "Archive");
-    EXPECT_EQ(m_store.folder(folderId).folder_description(), "closed books");
-    EXPECT_EQ(m_store.document(documentId).document_name(), "Roadmap");
-    EXPECT_EQ(m_store.document(documentId).document_description(), "next year");
-    EXPECT_EQ(m_store.document(documentId).document_body(), "<p>body</p>");
+    EXPECT_EQ(m_store->folder(folderId).folder_name(), "Archive");
+    EXPECT_EQ(m_store->folder(folderId).folder_description(), "closed books");
+    EXPECT_EQ(m_store->document(documentId).document_name(), "Roadmap");
+    EXPECT_EQ(m_store->document(documentId).document_description(), "next year");
+    EXPECT_EQ(m_store->document(documentId).document_body(), "<p>body</p>");
 }
 
 // The browser lists a folder, then the owner's other session (a second session on the same
@@ -380,9 +370,9 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
 // only what this user changed, and the moved items are shown as the server now holds them.
 TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
 {
-    const int plan = m_store.addDocument(HomeFolderId, "Plan", "old plan", "<p>listed body</p>");
-    const int target = m_store.addFolder(HomeFolderId, "Target");
-    const int reports = m_store.addFolder(HomeFolderId, "Reports", "old reports");
+    const int plan = m_store->addDocument(HomeFolderId, "Plan", "old plan", "<p>listed body</p>");
+    const int target = m_store->addFolder(HomeFolderId, "Target");
+    const int reports = m_store->addFolder(HomeFolderId, "Reports", "old reports");
     DocumentBrowserView* watcher = openBrowser();
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
@@ -400,7 +390,7 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
     rename.mutable_folder()->set_folder_name("Reports 2025");
     rename.mutable_folder()->set_folder_description("renamed elsewhere");
     ASSERT_TRUE(otherSession(m_user.user_id(), 56, rename));
-    ASSERT_EQ(m_store.document(plan).document_body(), "<p>saved elsewhere</p>");
+    ASSERT_EQ(m_store->document(plan).document_body(), "<p>saved elsewhere</p>");
 
     // The items still hold the listing: the old names and bodies.
     selectMain(browser, QStringLiteral("Plan"));
@@ -416,12 +406,12 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
     emit browser->mainPane()->moveFolder(
         mainItem(browser, "Reports")->data(FolderRole).value<qelt::data::Folder>(), target);
 
-    const qelt::data::Document document = m_store.document(plan);
+    const qelt::data::Document document = m_store->document(plan);
     EXPECT_EQ(document.document_body(), "<p>saved elsewhere</p>");
     EXPECT_EQ(document.document_name(), "Plan v2");
     EXPECT_EQ(document.document_description(), "new plan");
     EXPECT_EQ(document.document_folder_id(), target);
-    const qelt::data::Folder folder = m_store.folder(reports);
+    const qelt::data::Folder folder = m_store->folder(reports);
     EXPECT_EQ(folder.folder_name(), "Reports 2025");
     EXPECT_EQ(folder.folder_description(), "renamed elsewhere");
     EXPECT_EQ(folder.folder_parent_id(), target);
@@ -448,7 +438,7 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
 
 TEST_F(BrowserFixture, BlankRenameIsRefusedAndAnUnchangedNameIsSentAnyway)
 {
-    m_store.addFolder(HomeFolderId, "Reports");
+    m_store->addFolder(HomeFolderId, "Reports");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     selectMain(browser, QStringLiteral("Reports"));
@@ -468,10 +458,10 @@ TEST_F(BrowserFixture, BlankRenameIsRefusedAndAnUnchangedNameIsSentAnyway)
 
 TEST_F(BrowserFixture, DeleteAsksFirstAndANonEmptyFolderStays)
 {
-    const int full = m_store.addFolder(HomeFolderId, "Full");
-    m_store.addDocument(full, "Inside");
-    const int empty = m_store.addFolder(HomeFolderId, "Empty");
-    const int plan = m_store.addDocument(HomeFolderId, "Plan");
+    const int full = m_store->addFolder(HomeFolderId, "Full");
+    m_store->addDocument(full, "Inside");
+    const int empty = m_store->addFolder(HomeFolderId, "Empty");
+    const int plan = m_store->addDocument(HomeFolderId, "Plan");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
 
@@ -513,15 +503,15 @@ TEST_F(BrowserFixture, DeleteAsksFirstAndANonEmptyFolderStays)
             EXPECT_EQ(driver.texts().last(), c.information);
         }
     }
-    EXPECT_TRUE(m_store.hasFolder(full));
-    EXPECT_FALSE(m_store.hasFolder(empty));
-    EXPECT_FALSE(m_store.hasDocument(plan));
+    EXPECT_TRUE(m_store->hasFolder(full));
+    EXPECT_FALSE(m_store->hasFolder(empty));
+    EXPECT_FALSE(m_store->hasDocument(plan));
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Full"}));
 }
 
 TEST_F(BrowserFixture, DeletedDocumentLeavesEveryBrowserOnlyForAPlainSuccessfulReply)
 {
-    const int plan = m_store.addDocument(HomeFolderId, "Plan");
+    const int plan = m_store->addDocument(HomeFolderId, "Plan");
     DocumentBrowserView* first = openBrowser();
     clickHomeFolder(first);
     DocumentBrowserView* second = openBrowser();
@@ -573,8 +563,8 @@ TEST_F(BrowserFixture, DeletedDocumentLeavesEveryBrowserOnlyForAPlainSuccessfulR
 
 TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheAsker)
 {
-    const int reports = m_store.addFolder(HomeFolderId, "Reports");
-    const int plan = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
+    const int reports = m_store->addFolder(HomeFolderId, "Reports");
+    const int plan = m_store->addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
     DocumentBrowserView* other = openBrowser();
     clickHomeFolder(other);
     DocumentBrowserView* browser = openBrowser();
@@ -627,10 +617,10 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
         {"document redescription refused", [&] { m_server.refuseNext(53, denied); }, type("later"),
             trigger("Plan", "RedescribeItem"), "The document 'Plan' was not changed.", notAllowed},
         {"document move refused", [&] { m_server.refuseNext(53, denied); }, [](ModalDriver&) {},
-            [&] { emit browser->mainPane()->moveDocument(m_store.document(plan), reports); },
+            [&] { emit browser->mainPane()->moveDocument(m_store->document(plan), reports); },
             "The document 'Plan' was not changed.", notAllowed},
         {"folder move refused", [&] { m_server.refuseNext(56, denied); }, [](ModalDriver&) {},
-            [&] { emit browser->sidePane()->moveFolder(m_store.folder(reports), HomeFolderId); },
+            [&] { emit browser->sidePane()->moveFolder(m_store->folder(reports), HomeFolderId); },
             "The folder 'Reports' was not changed.", notAllowed},
         {"folder creation refused", [&] { m_server.refuseNext(25, denied); },
             [](ModalDriver& driver) { driver.next().fill("nameLineEdit", "Projects").press("okButton"); },
@@ -663,19 +653,19 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
             EXPECT_EQ(texts(shownIn->mainPane()), (QStringList {"Reports", "Plan"}));
         EXPECT_EQ(texts(browser->sidePane()), (QStringList {"Home Folder", "Home Groups"}));
         EXPECT_TRUE(editorOf(plan));
-        ASSERT_TRUE(m_store.hasDocument(plan));
-        EXPECT_EQ(m_store.document(plan).document_name(), "Plan");
-        EXPECT_EQ(m_store.document(plan).document_folder_id(), HomeFolderId);
-        EXPECT_EQ(m_store.document(plan).document_description(), "the plan");
-        ASSERT_TRUE(m_store.hasFolder(reports));
-        EXPECT_EQ(m_store.folder(reports).folder_name(), "Reports");
-        EXPECT_EQ(m_store.folderNamed("Projects"), 0);
+        ASSERT_TRUE(m_store->hasDocument(plan));
+        EXPECT_EQ(m_store->document(plan).document_name(), "Plan");
+        EXPECT_EQ(m_store->document(plan).document_folder_id(), HomeFolderId);
+        EXPECT_EQ(m_store->document(plan).document_description(), "the plan");
+        ASSERT_TRUE(m_store->hasFolder(reports));
+        EXPECT_EQ(m_store->folder(reports).folder_name(), "Reports");
+        EXPECT_EQ(m_store->folderNamed("Projects"), 0);
     }
 }
 
 TEST_F(BrowserFixture, FolderDeleteIsAuditedWithTheFoldersName)
 {
-    const int old = m_store.addFolder(HomeFolderId, "Old papers");
+    const int old = m_store->addFolder(HomeFolderId, "Old papers");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     selectMain(browser, QStringLiteral("Old papers"));
@@ -686,7 +676,7 @@ TEST_F(BrowserFixture, FolderDeleteIsAuditedWithTheFoldersName)
     action(browser, "DeleteItem")->trigger();
     EXPECT_TRUE(driver.verify());
 
-    EXPECT_FALSE(m_store.hasFolder(old));
+    EXPECT_FALSE(m_store->hasFolder(old));
     const auto sent = received(10);
     ASSERT_EQ(sent.size(), 1u);
     const auto request = parsed<qelt::data::DeleteFolderRequest>(sent[0].second);
@@ -702,12 +692,12 @@ TEST_F(BrowserFixture, FolderDeleteIsAuditedWithTheFoldersName)
 
 TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAgain)
 {
-    const int plan = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>secret body</p>");
-    qelt::data::Document stored = m_store.document(plan);
+    const int plan = m_store->addDocument(HomeFolderId, "Plan", "the plan", "<p>secret body</p>");
+    qelt::data::Document stored = m_store->document(plan);
     stored.mutable_document_security_descriptor()->set_password("stored verifier");
     stored.mutable_document_security_descriptor()->set_permissions(0x7F);
-    m_store.setDocument(stored);
-    const int target = m_store.addFolder(HomeFolderId, "Target");
+    m_store->setDocument(stored);
+    const int target = m_store->addFolder(HomeFolderId, "Target");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
 
@@ -750,9 +740,9 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
     EXPECT_EQ(copy.document_description(), "the plan");
     EXPECT_EQ(copy.document_security_descriptor().password(), "stored verifier");
     EXPECT_EQ(copy.document_security_descriptor().permissions(), 0x7F);
-    const int pasted = m_store.documentNamed(copy.document_name());
+    const int pasted = m_store->documentNamed(copy.document_name());
     ASSERT_NE(pasted, 0);
-    EXPECT_EQ(m_store.document(pasted).document_folder_id(), target);
+    EXPECT_EQ(m_store->document(pasted).document_folder_id(), target);
     EXPECT_EQ(texts(browser->mainPane()), QStringList {QString::fromStdString(copy.document_name())});
     // The paste stays on the audit trail: the document read, the copy inserted, and the paste
     // itself, recorded for the copy with the bytes that went into it.
@@ -770,14 +760,14 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
 TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
 {
     constexpr int Lender = 4242;
-    const int lent = m_store.addFolder(0, "Lent", std::string(), Lender);
+    const int lent = m_store->addFolder(0, "Lent", std::string(), Lender);
     lendFolder(0, folderKey(lent, "Lent", 0x1)); // view only
-    const int secret = m_store.addDocument(lent, "Secret", "theirs", "<p>their body</p>", Lender);
-    m_store.addFolder(HomeFolderId, "Target");
+    const int secret = m_store->addDocument(lent, "Secret", "theirs", "<p>their body</p>", Lender);
+    m_store->addFolder(HomeFolderId, "Target");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
-    const auto documentsBefore = m_store.documents().size();
+    const auto documentsBefore = m_store->documents().size();
 
     qelt::data::Document named;
     named.set_document_id(secret);
@@ -793,7 +783,7 @@ TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
     EXPECT_EQ(driver.texts(),
         QStringList {"The document 'Secret' was not pasted: only a document of your own can be copied."});
     EXPECT_EQ(receivedOpcodes(), std::vector<int> {37});
-    EXPECT_EQ(m_store.documents().size(), documentsBefore);
+    EXPECT_EQ(m_store->documents().size(), documentsBefore);
     EXPECT_EQ(browser->mainPane()->count(), 0);
     EXPECT_TRUE(audits.texts(-33).isEmpty());
 }
@@ -801,8 +791,8 @@ TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
 TEST_F(BrowserFixture, PasteRefusesWhatItCannotReadAndSaysSo)
 {
     // Another user's document, in a folder of his that nobody lends the logged-on user.
-    const int theirs = m_store.addFolder(0, "Theirs", std::string(), 4242);
-    const int ghost = m_store.addDocument(theirs, "Ghost", std::string(), "<p>not yours</p>", 4242);
+    const int theirs = m_store->addFolder(0, "Theirs", std::string(), 4242);
+    const int ghost = m_store->addDocument(theirs, "Ghost", std::string(), "<p>not yours</p>", 4242);
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
 
@@ -849,15 +839,15 @@ TEST_F(BrowserFixture, NamesAreShownAsTypedNeverAsMarkup)
     const std::string name = "<b>Plan</b> & <i>co</i>";
     const std::string folderName = "<u>Reports</u>";
     const QString typed = QString::fromStdString(name);
-    m_store.addDocument(HomeFolderId, name);
-    const int reports = m_store.addFolder(HomeFolderId, folderName);
+    m_store->addDocument(HomeFolderId, name);
+    const int reports = m_store->addFolder(HomeFolderId, folderName);
     qelt::data::Document deleted;
     deleted.set_document_id(900);
     deleted.set_document_folder_id(reports);
     deleted.set_document_name(name);
     deleted.mutable_sys_period()->set_from("2024-01-01 10:00:00");
     deleted.mutable_sys_period()->set_to("2024-02-01 10:00:00");
-    m_store.addDeletedRevision(deleted, m_user.user_id());
+    m_store->addDeletedRevision(deleted, m_user.user_id());
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     ASSERT_TRUE(mainItem(browser, typed));
@@ -909,8 +899,8 @@ TEST_F(BrowserFixture, NamesAreShownAsTypedNeverAsMarkup)
 TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
 {
     qelt::data::Document original;
-    const int planId = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
-    const int target = m_store.addFolder(HomeFolderId, "Target");
+    const int planId = m_store->addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
+    const int target = m_store->addFolder(HomeFolderId, "Target");
     DocumentBrowserView* other = openBrowser();
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
@@ -940,7 +930,7 @@ TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
     EXPECT_FALSE(copy.has_document_id());
     ASSERT_EQ(browser->mainPane()->count(), 1);
     EXPECT_EQ(browser->mainPane()->item(0)->text(), QString::fromStdString(copy.document_name()));
-    EXPECT_TRUE(m_store.hasDocument(planId));
+    EXPECT_TRUE(m_store->hasDocument(planId));
 }
 
 TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
@@ -960,9 +950,9 @@ TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int id = m_store.addDocument(HomeFolderId, c.name);
+        const int id = m_store->addDocument(HomeFolderId, c.name);
         m_server.clearRequests();
-        browser->copyDocument(m_store.document(id));
+        browser->copyDocument(m_store->document(id));
         // A copy whose name would be too long is not made, and the user is told.
         ModalDriver driver;
         if (!c.pasted)
@@ -986,28 +976,28 @@ TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
 
 TEST_F(BrowserFixture, MovesFollowTheServerIntoAndOutOfTheCurrentFolder)
 {
-    const int a = m_store.addFolder(HomeFolderId, "A");
-    const int b = m_store.addFolder(HomeFolderId, "B");
-    const int doc = m_store.addDocument(HomeFolderId, "Doc");
+    const int a = m_store->addFolder(HomeFolderId, "A");
+    const int b = m_store->addFolder(HomeFolderId, "B");
+    const int doc = m_store->addDocument(HomeFolderId, "Doc");
     DocumentBrowserView* watcher = openBrowser();
     emit watcher->sidePane()->itemClicked(watcher->sidePane()->item(0));
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
 
     // Dropped on a folder item: into that folder; it leaves the open home folder everywhere.
-    emit browser->mainPane()->moveDocument(m_store.document(doc), a);
-    emit browser->mainPane()->moveFolder(m_store.folder(b), a);
-    EXPECT_EQ(m_store.document(doc).document_folder_id(), a);
-    EXPECT_EQ(m_store.folder(b).folder_parent_id(), a);
+    emit browser->mainPane()->moveDocument(m_store->document(doc), a);
+    emit browser->mainPane()->moveFolder(m_store->folder(b), a);
+    EXPECT_EQ(m_store->document(doc).document_folder_id(), a);
+    EXPECT_EQ(m_store->folder(b).folder_parent_id(), a);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"A"}));
 
     // Dropped on empty space of the open folder A: moved into it and listed.
     emit browser->mainPane()->itemActivated(mainItem(browser, "A"));
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
-    emit browser->sidePane()->moveDocument(m_store.document(doc), HomeFolderId);
+    emit browser->sidePane()->moveDocument(m_store->document(doc), HomeFolderId);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B"}));
-    emit browser->mainPane()->moveDocument(m_store.document(doc));
-    EXPECT_EQ(m_store.document(doc).document_folder_id(), a);
+    emit browser->mainPane()->moveDocument(m_store->document(doc));
+    EXPECT_EQ(m_store->document(doc).document_folder_id(), a);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
     EXPECT_EQ(received(53).back().first, common::tag::MoveDocument);
 }

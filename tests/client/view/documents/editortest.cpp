@@ -22,6 +22,7 @@
 #include "support/pinnedkeyclock.h"
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
+#include "support/records/users.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -102,15 +103,6 @@ QList<DocumentEditorView*> editors()
     return found;
 }
 
-DocumentEditorView* editorOf(int documentId)
-{
-    for (DocumentEditorView* editor : editors()) {
-        if (editor->getDocument().document_id() == documentId)
-            return editor;
-    }
-    return nullptr;
-}
-
 // Replaces the text as the user does, so the document counts as modified.
 void type(DocumentEditorView* editor, const QString& text)
 {
@@ -132,14 +124,14 @@ protected:
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        m_planId = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>Hello world</p>");
-        qelt::data::Document plan = m_store.document(m_planId);
+        m_planId = m_store->addDocument(HomeFolderId, "Plan", "the plan", "<p>Hello world</p>");
+        qelt::data::Document plan = m_store->document(m_planId);
         plan.set_document_user_id(m_user.user_id());
         *plan.mutable_document_security_descriptor() = permissions(0xFFFF);
         replace(plan);
     }
 
-    void replace(const qelt::data::Document& document) { m_store.setDocument(document); }
+    void replace(const qelt::data::Document& document) { m_store->setDocument(document); }
 
     // Opens the document the way a browser does: (37, -35).
     DocumentEditorView* open(int documentId)
@@ -176,7 +168,7 @@ protected:
         webpage.set_document_webpage_url(url);
         webpage.set_document_webpage_url_hash(HashUrl(hashed.empty() ? url : hashed));
         webpage.set_document_webpage_description(description);
-        m_store.addWebpage(webpage);
+        m_store->addWebpage(webpage);
     }
 
     int m_planId = 0;
@@ -184,8 +176,8 @@ protected:
 
 TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
 {
-    const int memo = m_store.addDocument(HomeFolderId, "Memo");
-    const int notes = m_store.addDocument(HomeFolderId, "Notes");
+    const int memo = m_store->addDocument(HomeFolderId, "Memo");
+    const int notes = m_store->addDocument(HomeFolderId, "Notes");
     DocumentEditorView* plan = open(m_planId);
     ASSERT_TRUE(plan);
     EXPECT_TRUE(plan->windowTitle().startsWith(QStringLiteral("Plan [")));
@@ -219,7 +211,7 @@ TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
 TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
 {
     qelt::data::DocumentKey key;
-    *key.mutable_document_key_document() = m_store.document(m_planId);
+    *key.mutable_document_key_document() = m_store->document(m_planId);
     *key.mutable_document_key_security_descriptor() = permissions(0x001, 7200);
     lendDocument(HomeFolderId, key);
     qelt::data::SelectDocumentKeyRequest request;
@@ -295,7 +287,7 @@ TEST_F(Editor, PermissionsDecideWhatTheEditorAllows)
 
 TEST_F(Editor, SomeoneElsesDocumentHasNoOptionsAndNoRevisions)
 {
-    qelt::data::Document lent = m_store.document(m_planId);
+    qelt::data::Document lent = m_store->document(m_planId);
     lent.set_document_user_id(m_user.user_id() + 1);
     replace(lent);
     DocumentEditorView* editor = open(m_planId);
@@ -319,8 +311,8 @@ TEST_F(Editor, SaveSendsTheBodyAndClearsTheModifiedMark)
     const auto saves = received(53);
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].first, 0);
-    EXPECT_NE(m_store.document(m_planId).document_body().find("Changed text"), std::string::npos);
-    EXPECT_EQ(m_store.document(m_planId).document_description(), "the plan");
+    EXPECT_NE(m_store->document(m_planId).document_body().find("Changed text"), std::string::npos);
+    EXPECT_EQ(m_store->document(m_planId).document_description(), "the plan");
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan [")));
 }
@@ -398,8 +390,8 @@ TEST_F(Editor, AnotherWindowsUpdateKeepsUnsavedEditsAndIsNotUndoneBySaving)
     EXPECT_TRUE(editor->getEditor()->document()->isModified());
 
     editorAction(editor, "Save")->trigger();
-    EXPECT_EQ(m_store.document(m_planId).document_name(), "Roadmap");
-    EXPECT_NE(m_store.document(m_planId).document_body().find("Unsaved"), std::string::npos);
+    EXPECT_EQ(m_store->document(m_planId).document_name(), "Roadmap");
+    EXPECT_NE(m_store->document(m_planId).document_body().find("Unsaved"), std::string::npos);
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
 }
 
@@ -408,7 +400,7 @@ TEST_F(Editor, AnotherWindowsUpdateKeepsUnsavedEditsAndIsNotUndoneBySaving)
 // carries the id and the text alone.
 TEST_F(Editor, SaveKeepsWhatAnotherSessionChangedSinceTheEditorOpened)
 {
-    const int archive = m_store.addFolder(HomeFolderId, "Archive");
+    const int archive = m_store->addFolder(HomeFolderId, "Archive");
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
     qelt::data::UpdateDocumentRequest elsewhere;
@@ -429,7 +421,7 @@ TEST_F(Editor, SaveKeepsWhatAnotherSessionChangedSinceTheEditorOpened)
     EXPECT_FALSE(sent.document().has_document_description());
     EXPECT_FALSE(sent.document().has_document_folder_id());
     EXPECT_FALSE(sent.document().has_document_security_descriptor());
-    const qelt::data::Document stored = m_store.document(m_planId);
+    const qelt::data::Document stored = m_store->document(m_planId);
     EXPECT_NE(stored.document_body().find("Edited here"), std::string::npos);
     EXPECT_EQ(stored.document_name(), "Roadmap");
     EXPECT_EQ(stored.document_description(), "changed elsewhere");
@@ -439,7 +431,7 @@ TEST_F(Editor, SaveKeepsWhatAnotherSessionChangedSinceTheEditorOpened)
 
 TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
 {
-    const int memo = m_store.addDocument(HomeFolderId, "Memo");
+    const int memo = m_store->addDocument(HomeFolderId, "Memo");
     ASSERT_TRUE(open(m_planId));
     ASSERT_TRUE(open(memo));
     qelt::data::DeleteDocumentRequest remove;
@@ -468,7 +460,9 @@ TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
         emit console()->deliverRequest(7, 1, bytes(remove));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(editorOf(m_planId) != nullptr, c.open);
-        EXPECT_EQ(m_store.hasDocument(m_planId), c.open);
+        // The closed editor is gone, not only hidden.
+        EXPECT_EQ(editors().size(), c.open ? 2 : 1);
+        EXPECT_EQ(m_store->hasDocument(m_planId), c.open);
         EXPECT_TRUE(editorOf(memo));
     }
 }
@@ -521,7 +515,7 @@ TEST_F(Editor, OptionsLayOutTheToolBarsAndReachEveryOwnersEditor)
 
 TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
 {
-    qelt::data::Document plan = m_store.document(m_planId);
+    qelt::data::Document plan = m_store->document(m_planId);
     *plan.mutable_document_security_descriptor() = permissions(0xFFFF, 7200);
     replace(plan);
     for (const auto& [from, body] : std::vector<std::pair<std::string, std::string>> {
@@ -529,11 +523,11 @@ TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
         qelt::data::Document revision = plan;
         revision.set_document_body(body);
         revision.mutable_sys_period()->set_from(from);
-        m_store.addRevision(revision);
+        m_store->addRevision(revision);
     }
     qelt::data::Document broken = plan;
     broken.mutable_sys_period()->set_from("not a time");
-    m_store.addRevision(broken);
+    m_store->addRevision(broken);
 
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
@@ -672,7 +666,7 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         // Someone else's document: the store refuses, with return code 0.
         {"refused by the store",
             [this] {
-                qelt::data::Document lent = m_store.document(m_planId);
+                qelt::data::Document lent = m_store->document(m_planId);
                 lent.set_document_user_id(m_user.user_id() + 1);
                 replace(lent);
             },
@@ -684,7 +678,7 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         // A reply announcing 100 MiB is refused at once, for its size: the outcome is as unknown.
         {"reply too large", [this] { m_server.setFault(Fault::HugeCodeLength, 100 << 20); }, true, true},
     };
-    const qelt::data::Document plan = m_store.document(m_planId);
+    const qelt::data::Document plan = m_store->document(m_planId);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DocumentEditorView* editor = open(m_planId);
@@ -707,7 +701,7 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         EXPECT_TRUE(editor->getEditor()->document()->isModified());
         EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan* [")));
         EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Unsaved words"));
-        const std::size_t revisions = m_store.revisions(m_planId).size();
+        const std::size_t revisions = m_store->revisions(m_planId).size();
 
         // The server answers again (the read-back of a save whose outcome is unknown with it).
         driver.next().press(QDialogButtonBox::Save);
@@ -723,9 +717,9 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
             : QStringList {"Do you want to save changes you made to Plan?", notSaved};
         EXPECT_EQ(driver.texts().mid(1), asked);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(m_store.revisions(m_planId).size(), revisions);
+        EXPECT_EQ(m_store->revisions(m_planId).size(), revisions);
         EXPECT_EQ(
-            m_store.document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
+            m_store->document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
         if (c.storeSaved) {
             // Learnt as saved, the text is not stored again and nothing keeps the window open.
             EXPECT_TRUE(guard.isNull());
@@ -746,10 +740,10 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
 // asks about is the document being edited.
 TEST_F(Editor, RevisionHistoryHidesNoEdits)
 {
-    qelt::data::Document revision = m_store.document(m_planId);
+    qelt::data::Document revision = m_store->document(m_planId);
     revision.set_document_body("<p>Earlier</p>");
     revision.mutable_sys_period()->set_from("2024-01-01 10:00:00");
-    m_store.addRevision(revision);
+    m_store->addRevision(revision);
     struct Case
     {
         const char* name;
@@ -775,7 +769,7 @@ TEST_F(Editor, RevisionHistoryHidesNoEdits)
         EXPECT_EQ(driver.texts(), QStringList {"Do you want to save changes you made to Plan?"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(guard.isNull(), c.closed);
-        const std::string body = m_store.document(m_planId).document_body();
+        const std::string body = m_store->document(m_planId).document_body();
         EXPECT_EQ(body.find("Edited while looking back") != std::string::npos, c.closed);
         EXPECT_EQ(body.find("Earlier"), std::string::npos);
         if (guard) {
@@ -863,7 +857,7 @@ TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
         EXPECT_EQ(driver.texts().last(), c.warning);
         EXPECT_EQ(texts(list), QStringList {"https://example.org/a"});
         EXPECT_EQ(list->item(0)->data(Qt::StatusTipRole).toString(), QStringLiteral("about a"));
-        const auto kept = m_store.webpages(m_planId);
+        const auto kept = m_store->webpages(m_planId);
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].document_webpage_description(), "about a");
     }
@@ -894,8 +888,8 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
         list->item(row)->setSelected(true);
         dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
         ASSERT_TRUE(driver.verify());
-        ASSERT_EQ(m_store.webpages(m_planId).size(), 2u);
-        EXPECT_EQ(m_store.webpages(m_planId)[row].document_webpage_description(), description.toStdString());
+        ASSERT_EQ(m_store->webpages(m_planId).size(), 2u);
+        EXPECT_EQ(m_store->webpages(m_planId)[row].document_webpage_description(), description.toStdString());
         EXPECT_EQ(list->item(row)->data(Qt::StatusTipRole).toString(), description);
     }
 
@@ -909,8 +903,8 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
         .press("okButton");
     dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
     ASSERT_TRUE(driver.verify());
-    ASSERT_EQ(m_store.webpages(m_planId).size(), 3u);
-    EXPECT_EQ(m_store.webpages(m_planId)[2].document_webpage_url_hash(),
+    ASSERT_EQ(m_store->webpages(m_planId).size(), 3u);
+    EXPECT_EQ(m_store->webpages(m_planId)[2].document_webpage_url_hash(),
         HashUrl("https://example.org/na\xC3\xAFve page"));
 
     for (int round = 0; round < 3; ++round) {
@@ -920,7 +914,7 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
         dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
     }
     ASSERT_TRUE(driver.verify());
-    EXPECT_TRUE(m_store.webpages(m_planId).empty());
+    EXPECT_TRUE(m_store->webpages(m_planId).empty());
     EXPECT_EQ(list->count(), 0);
 }
 
@@ -929,7 +923,7 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
 // changed all the same, neither a save nor the close question sends it.
 TEST_F(Editor, ViewOnlyEditorCannotChangeTheDocument)
 {
-    qelt::data::Document plan = m_store.document(m_planId);
+    qelt::data::Document plan = m_store->document(m_planId);
     plan.set_document_body(
         "<p>Intro</p><table border=\"1\"><tr><td>cell one</td><td>cell two</td></tr></table>");
     *plan.mutable_document_security_descriptor() = permissions(0x181); // view, paste and copy
@@ -993,7 +987,7 @@ TEST_F(Editor, SessionCountdownTurnsRedInItsLastHourAndItsCloseCannotBeCancelled
     const talvessa::test::KeyClockScope installed(clock);
     ClockComponent* ticks = m_component->findChild<ClockComponent*>();
     ASSERT_TRUE(ticks);
-    qelt::data::Document plan = m_store.document(m_planId);
+    qelt::data::Document plan = m_store->document(m_planId);
     *plan.mutable_document_security_descriptor() = permissions(0xFFFF, 3600);
     replace(plan);
 
@@ -1036,7 +1030,7 @@ TEST_F(Editor, SessionCountdownTurnsRedInItsLastHourAndItsCloseCannotBeCancelled
         EXPECT_EQ(driver.seen().size(), c.refused ? 2u : 1u);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(guard.isNull());
-        EXPECT_EQ(m_store.document(m_planId).document_body().find(c.name) != std::string::npos, !c.refused);
+        EXPECT_EQ(m_store->document(m_planId).document_body().find(c.name) != std::string::npos, !c.refused);
         delete guard.data();
     }
 }
@@ -1141,7 +1135,7 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
     }
 
     // Without the permissions neither way passes nor writes anything.
-    qelt::data::Document plan = m_store.document(m_planId);
+    qelt::data::Document plan = m_store->document(m_planId);
     *plan.mutable_document_security_descriptor() = permissions(0x003); // view and update only
     replace(plan);
     for (const Case& c : cases) {
@@ -1245,8 +1239,8 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
 {
     using talvessa::test::ReplyFrame;
     using talvessa::test::ReplyGate;
-    const int soak = m_store.addDocument(HomeFolderId, "soak-doc", "", "<p>start</p>");
-    qelt::data::Document record = m_store.document(soak);
+    const int soak = m_store->addDocument(HomeFolderId, "soak-doc", "", "<p>start</p>");
+    qelt::data::Document record = m_store->document(soak);
     record.set_document_user_id(m_user.user_id());
     *record.mutable_document_security_descriptor() = permissions(0xFFFF);
     replace(record);
@@ -1317,7 +1311,7 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         EXPECT_EQ(driver.texts(), round.asked);
         EXPECT_TRUE(guard.isNull() || !guard->isVisible());
         EXPECT_EQ(received(53).size(), round.saves);
-        EXPECT_NE(m_store.document(soak).document_body().find(words.toStdString()), std::string::npos);
+        EXPECT_NE(m_store->document(soak).document_body().find(words.toStdString()), std::string::npos);
         delete guard.data();
     }
 }
@@ -1329,16 +1323,13 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
 // closes it.
 TEST_F(Editor, DeletedDocumentsWindowsKeepTheUsersChangesUntilHeDiscardsThem)
 {
-    qelt::data::User holder;
-    holder.set_user_id(21);
-    holder.set_user_first_name("Sam");
-    holder.set_user_last_name("Stone");
-    m_store.addUser(holder);
+    const qelt::data::User holder = talvessa::test::user(21, "Stone", "Sam");
+    m_store->addUser(holder);
     qelt::data::DocumentKey key;
     key.mutable_document_key_document()->set_document_id(m_planId);
     key.mutable_document_key_user()->set_user_id(holder.user_id());
     *key.mutable_document_key_security_descriptor() = permissions(0x1);
-    m_store.addDocumentKey(key);
+    m_store->addDocumentKey(key);
 
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
@@ -1385,7 +1376,7 @@ TEST_F(Editor, DeletedDocumentsWindowsKeepTheUsersChangesUntilHeDiscardsThem)
         ASSERT_EQ(driver.seen().size(), 3u);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(m_store.hasDocument(m_planId));
+    EXPECT_FALSE(m_store->hasDocument(m_planId));
     ASSERT_TRUE(editorGuard && editorGuard->isVisible());
     EXPECT_EQ(editor->getEditor()->toPlainText(), typed);
     EXPECT_TRUE(editor->getEditor()->document()->isModified());

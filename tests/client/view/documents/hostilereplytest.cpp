@@ -147,7 +147,7 @@ std::function<void(talvessa::test::TestServer&)> relabelled(int majorOpcode, int
 // send, and a second record under one id, are left out and logged once.
 TEST_F(BrowserFixture, HostileListingRepliesAreRefusedOrLeftOutAndLogged)
 {
-    m_store.addFolder(HomeFolderId, "Reports");
+    m_store->addFolder(HomeFolderId, "Reports");
     const TimeoutScope timeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(500));
     DocumentBrowserView* browser = openBrowser();
     ASSERT_NE(browser, nullptr);
@@ -213,7 +213,7 @@ TEST_F(BrowserFixture, HostileListingRepliesAreRefusedOrLeftOutAndLogged)
 // a reply without the document opens nothing and says so.
 TEST_F(BrowserFixture, OpenReplyOpensOnlyTheRequestedDocument)
 {
-    const int plan = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
+    const int plan = m_store->addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
     DocumentBrowserView* browser = openBrowser();
     ASSERT_NE(browser, nullptr);
     clickHomeFolder(browser);
@@ -273,7 +273,7 @@ TEST_F(BrowserFixture, NameLongerThanTheClientSendsIsShownElided)
 {
     const std::string name(10 * 1024 * 1024, 'n');
     const QString elided = QString(utils::MaxShownTextLength, QLatin1Char('n')) + QChar(0x2026);
-    const int id = m_store.addDocument(HomeFolderId, name, "a long one", "<p>body</p>");
+    const int id = m_store->addDocument(HomeFolderId, name, "a long one", "<p>body</p>");
     DocumentBrowserView* browser = openBrowser();
     ASSERT_NE(browser, nullptr);
     clickHomeFolder(browser);

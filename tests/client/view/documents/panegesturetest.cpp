@@ -128,9 +128,9 @@ protected:
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        m_reports = m_store.addFolder(HomeFolderId, "Reports", "quarterly");
-        m_plan = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
-        m_store.addGroupKey(m_store.addGroup("Friends").group_id(), m_user.user_id());
+        m_reports = m_store->addFolder(HomeFolderId, "Reports", "quarterly");
+        m_plan = m_store->addDocument(HomeFolderId, "Plan", "the plan", "<p>body</p>");
+        m_store->addGroupKey(m_store->addGroup("Friends").group_id(), m_user.user_id());
         m_browser = openBrowser();
         ASSERT_TRUE(m_browser);
         clickHomeFolder(m_browser);
@@ -198,8 +198,8 @@ TEST_F(PaneGestures, DragStartsPastTheDragDistanceAndCarriesOnlyIdsAndName)
 
 TEST_F(PaneGestures, DropsFromOutsideTheProgramAreRefused)
 {
-    std::unique_ptr<QMimeData> document(itemmimedata::fromDocument(m_store.document(m_plan)));
-    std::unique_ptr<QMimeData> folder(itemmimedata::fromFolder(m_store.folder(m_reports)));
+    std::unique_ptr<QMimeData> document(itemmimedata::fromDocument(m_store->document(m_plan)));
+    std::unique_ptr<QMimeData> folder(itemmimedata::fromFolder(m_store->folder(m_reports)));
     QMimeData text;
     text.setText(QStringLiteral("Plan"));
     const QPoint onPlan = centreOf(main(), mainItem(m_browser, QStringLiteral("Plan")));
@@ -260,7 +260,7 @@ TEST_F(PaneGestures, DroppedDataIsTakenOnlyForAnItemTheSourceListShows)
     qelt::data::Folder gone;
     gone.set_folder_id(4711);
     EXPECT_FALSE(itemmimedata::listed(main(), gone));
-    std::unique_ptr<QMimeData> folder(itemmimedata::fromFolder(m_store.folder(m_reports)));
+    std::unique_ptr<QMimeData> folder(itemmimedata::fromFolder(m_store->folder(m_reports)));
     ASSERT_TRUE(itemmimedata::folder(folder.get()));
     EXPECT_EQ(
         itemmimedata::listed(main(), *itemmimedata::folder(folder.get()))->folder_description(), "quarterly");

@@ -37,16 +37,6 @@ void expectRefusal(const Box& box, const QString& text, const QString& informati
     EXPECT_EQ(box.informative, informative);
 }
 
-DocumentEditorView* editorOf(int documentId)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* editor = qobject_cast<DocumentEditorView*>(widget);
-        if (editor && editor->isVisible() && editor->getDocument().document_id() == documentId)
-            return editor;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class RefusalBox : public BrowserFixture
@@ -57,8 +47,8 @@ class RefusalBox : public BrowserFixture
 TEST_F(RefusalBox, TheBrowserShowsTheFolderNameAsTyped)
 {
     const QString name = QStringLiteral("<b>Full</b> & co");
-    const int full = m_store.addFolder(HomeFolderId, name.toStdString());
-    m_store.addDocument(full, "Inside");
+    const int full = m_store->addFolder(HomeFolderId, name.toStdString());
+    m_store->addDocument(full, "Inside");
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     selectMain(browser, name);
@@ -72,19 +62,19 @@ TEST_F(RefusalBox, TheBrowserShowsTheFolderNameAsTyped)
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(confirm.informative, name);
     expectRefusal(refusal, QStringLiteral("You cannot delete a non-empty folder."), name);
-    EXPECT_TRUE(m_store.hasFolder(full));
+    EXPECT_TRUE(m_store->hasFolder(full));
 }
 
 // The editor tells a save the server refused with its reason.
 TEST_F(RefusalBox, TheEditorShowsTheReasonBesideTheRefusal)
 {
-    const int plan = m_store.addDocument(HomeFolderId, "Plan", "the plan", "<p>Hello world</p>");
-    qelt::data::Document own = m_store.document(plan);
+    const int plan = m_store->addDocument(HomeFolderId, "Plan", "the plan", "<p>Hello world</p>");
+    qelt::data::Document own = m_store->document(plan);
     own.set_document_user_id(m_user.user_id());
     own.mutable_document_security_descriptor()->set_active(0xFFFFF);
     own.mutable_document_security_descriptor()->set_permissions(0xFFFF);
     own.mutable_document_security_descriptor()->set_expiration_date("9999-12-31 00:00:00");
-    m_store.setDocument(own);
+    m_store->setDocument(own);
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, QStringLiteral("Plan")));

@@ -103,17 +103,17 @@ protected:
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        m_reports = m_store.addFolder(HomeFolderId, "Reports");
+        m_reports = m_store->addFolder(HomeFolderId, "Reports");
         // The deleted revisions are the user's, whatever their records name.
         const int me = m_user.user_id();
-        m_store.addDeletedRevision(
+        m_store->addDeletedRevision(
             revision(300, m_reports, "Plan", "2024-01-01 10:00:00", "2024-02-01 10:00:00"), me);
-        m_store.addDeletedRevision(
+        m_store->addDeletedRevision(
             revision(300, m_reports, "Plan", "2024-02-01 10:00:00", "2024-03-01 10:00:00", "<p>latest</p>"),
             me);
-        m_store.addDeletedRevision(
+        m_store->addDeletedRevision(
             revision(301, 999, "Memo", "2024-01-05 08:00:00", "2024-01-06 08:00:00"), me);
-        m_store.addDeletedRevision(
+        m_store->addDeletedRevision(
             revision(302, HomeFolderId, "Plan", "2024-01-01 09:00:00", "2024-04-01 09:00:00"), me);
     }
 
@@ -204,12 +204,12 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
     EXPECT_EQ(documents[0].document_user_id(), m_user.user_id());
     EXPECT_EQ(documents[0].document_folder_id(), m_reports);
     EXPECT_EQ(documents[0].document_body(), "<p>old</p>");
-    EXPECT_NE(m_store.documentNamed("Plan"), 0);
+    EXPECT_NE(m_store->documentNamed("Plan"), 0);
 }
 
 TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)
 {
-    const int target = m_store.addFolder(HomeFolderId, "Target");
+    const int target = m_store->addFolder(HomeFolderId, "Target");
     QString confirmation;
     ModalDriver driver;
     driver.next()
@@ -323,7 +323,7 @@ TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
         EXPECT_EQ(inserted().size(), 1u);
         // The reply that broke off came from a server that did restore it.
         if (!c.reason.startsWith(QStringLiteral("Your request went out"))) {
-            EXPECT_EQ(m_store.documentNamed("Memo"), 0);
+            EXPECT_EQ(m_store->documentNamed("Memo"), 0);
         }
     }
 }
@@ -349,7 +349,7 @@ TEST_F(RestoreWizard, ARefusedRestoreIsAPlainWarningWithOneButton)
 
 TEST_F(RestoreWizard, ANameAlreadyInTheOriginalFolderIsRefused)
 {
-    m_store.addDocument(m_reports, "Plan");
+    m_store->addDocument(m_reports, "Plan");
     ModalDriver driver;
     driver.next()
         .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
@@ -374,8 +374,8 @@ TEST_F(RestoreWizard, ANameAlreadyInTheOriginalFolderIsRefused)
 
 TEST_F(RestoreWizard, FolderPageWalksBackHomeAndForward)
 {
-    const int a = m_store.addFolder(HomeFolderId, "A");
-    const int b = m_store.addFolder(a, "B");
+    const int a = m_store->addFolder(HomeFolderId, "A");
+    const int b = m_store->addFolder(a, "B");
     RestoreDocumentWizard wizard(console());
     auto* page = static_cast<RestoreDocumentSelectFolderWizardPage*>(
         wizard.page(RestoreDocumentWizard::SelectFolderPage));
@@ -422,7 +422,7 @@ TEST_F(RestoreWizard, DocumentDeletedFromTheHomeFolderGoesBackThereWhateverTheSe
         if (select.ParseFromString(request.payload) && select.has_folder_id()
             && select.folder_id() == HomeFolderId)
             return ServerReply::ok(qelt::data::SelectFolderReply().SerializeAsString());
-        return *m_store.answer(m_server.sessionUser(request.sessionId), request);
+        return *m_store->answer(m_server.sessionUser(request.sessionId), request);
     });
 
     const QString taken = QStringLiteral(
@@ -550,13 +550,13 @@ TEST_F(RestoreWizard, DatesKeepTheSearchPeriodInOrderAndEachChangeSearchesAgain)
 TEST_F(RestoreWizard, DeletedDocumentsUnderForbiddenIdsAreLeftOutAndLongNamesCut)
 {
     const int me = m_user.user_id();
-    m_store.addDeletedRevision(
+    m_store->addDeletedRevision(
         revision(0, m_reports, "Ghost", "2024-01-01 10:00:00", "2024-05-01 10:00:00"), me);
-    m_store.addDeletedRevision(
+    m_store->addDeletedRevision(
         revision(-5, m_reports, "Shade", "2024-01-01 10:00:00", "2024-05-02 10:00:00"), me);
     // Longer than any name the client sends, short enough to come back before the wait shows.
     const std::string longName(100 * 1024, 'n');
-    m_store.addDeletedRevision(
+    m_store->addDeletedRevision(
         revision(303, m_reports, longName, "2024-01-01 10:00:00", "2024-01-09 10:00:00"), me);
     const QString elided = QString(utils::MaxShownTextLength, QLatin1Char('n')) + QChar(0x2026);
 

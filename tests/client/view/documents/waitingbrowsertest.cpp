@@ -176,7 +176,7 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
     EXPECT_TRUE(next.verify());
     EXPECT_EQ(next.titles(), (QStringList {"Create Folder"}));
     EXPECT_TRUE(mainItem(m_browser, "Plans"));
-    EXPECT_NE(m_store.folderNamed("Plans"), 0);
+    EXPECT_NE(m_store->folderNamed("Plans"), 0);
 }
 
 // The clock's tick and a listing asked for by a timer while an exchange waits are not served
@@ -251,7 +251,7 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
 // folder stays gone from the list.
 TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
 {
-    m_store.addFolder(HomeFolderId, "Old");
+    m_store->addFolder(HomeFolderId, "Old");
     DocumentBrowserView* other = openBrowser();
     ASSERT_TRUE(other);
     clickHomeFolder(other);
@@ -277,11 +277,11 @@ TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
 
     clickHomeFolder(m_browser);
     gate.open();
-    talvessa::test::waitUntil([&] { return m_store.folderNamed("Old") == 0; });
+    talvessa::test::waitUntil([&] { return m_store->folderNamed("Old") == 0; });
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(m_store.folderNamed("Old"), 0);
+    EXPECT_EQ(m_store->folderNamed("Old"), 0);
     EXPECT_EQ(receivedOpcodes(), (std::vector<int> {40, 37, 10}));
     EXPECT_FALSE(mainItem(m_browser, "Old"));
     EXPECT_FALSE(mainItem(other, "Old"));

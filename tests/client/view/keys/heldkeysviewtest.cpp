@@ -276,7 +276,7 @@ TEST_F(HeldKeysFixture, OpenFolderAsksForANewBrowserOnTheKeysFolder)
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].minorOpcode, common::tag::OpenFolderKey);
     qelt::data::OpenFolderKeyRequest open;
-    ASSERT_TRUE(open.ParseFromString(opens[0].request));
+    ASSERT_TRUE(open.ParseFromString(opens[0].payload));
     ASSERT_EQ(open.folder_key_size(), 1);
     EXPECT_EQ(open.folder_key(0).folder_key_folder().folder_id(), 8);
     driver.verify();

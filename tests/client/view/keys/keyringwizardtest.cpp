@@ -5,6 +5,8 @@
 
 #include "keyringfixture.h"
 
+#include "client/view/keys/pages/selectpasscodewizardpage.h"
+
 using namespace keyringtest;
 
 namespace keyringtest {
@@ -348,9 +350,9 @@ void typeOnKeyboard(QWidget* wizard, const char* text)
         else
             QTest::keyClick(focus, *c);
     }
-    // The page's state machine moves through the event loop, a step at a time.
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    const auto* page = wizard->findChild<SelectPasscodeWizardPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(keystest::passcodePageSettled(page));
 }
 
 bool keypadShown(QWidget* wizard)

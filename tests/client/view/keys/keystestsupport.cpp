@@ -1,14 +1,12 @@
 #include "keystestsupport.h"
 
-#include "client/component/executiveconnector.h"
-#include "core/lib/timezonedatabase.h"
-#include "gui/utils.h"
 #include "network/messagedispatcher.h"
 
 #include "support/records/keys.h"
 #include "support/records/securitydescriptors.h"
 #include "support/server/clientsession.h"
 #include "support/systemzone.h"
+#include "support/waituntil.h"
 
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -18,49 +16,15 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QTemporaryFile>
 #include <QTest>
-#include <QTranslator>
 #include <QTreeWidget>
-
-using talvessa::test::ServerReply;
-using talvessa::test::ServerRequest;
 
 namespace keystest {
 
 namespace {
-
-class KeysEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_translator = new QTranslator;
-        ASSERT_TRUE(m_translator->load(QStringLiteral(":build/client_en.qm")));
-        QCoreApplication::installTranslator(m_translator);
-        QTemporaryFile zones;
-        const QString path
-            = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
-        ASSERT_FALSE(path.isEmpty());
-        TimeZoneDatabase::instance()->loadFromFile(path.toStdString());
-        TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
-    }
-
-    void TearDown() override
-    {
-        QCoreApplication::removeTranslator(m_translator);
-        delete m_translator;
-    }
-
-private:
-    QTranslator* m_translator = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment
-    = ::testing::AddGlobalTestEnvironment(new KeysEnvironment);
 
 template <typename Message> std::string serialized(const Message& message)
 {
@@ -99,46 +63,14 @@ qelt::data::FolderKey folderKey(int folderId, const qelt::data::User& holder, co
 }
 
 KeysFixture::KeysFixture()
-    : m_store(&m_server.store())
-    , m_before(QApplication::topLevelWidgets())
 {
-    talvessa::test::resetClientSession();
     m_owner = m_server.addUser("owner", "Secret#1", user(0, "Owner", "Olga"));
     const talvessa::test::LogonOutcome logon = talvessa::test::logOn(m_server, "owner", "Secret#1");
     EXPECT_TRUE(logon.installed);
     m_owner = logon.user;
     m_server.clearRequests();
-
-    m_component = std::make_unique<ApplicationComponent>(nullptr);
     // The console opened at start-up is not under test.
-    m_opened = m_before;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!m_before.contains(widget))
-            m_before << widget;
-    }
-    auto* executive = m_component->findChild<ExecutiveConnector*>();
-    QObject::connect(executive, &ExecutiveConnector::deliverRequest,
-        [this](common::Opcode major, common::Opcode minor, const std::string& request) {
-            m_bus.push_back(BusTraffic {major, minor, request, 0, 0, false});
-        });
-}
-
-KeysFixture::~KeysFixture()
-{
-    // Windows closed during the test are deleted later; finish that first.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Windows only: their menus are top-level widgets too and go with them. The console that
-    // the bus opened at start-up goes as well.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<AbstractMainWindow*>(widget)
-            && (!m_opened.contains(widget) || widget->inherits("ConsoleView")))
-            windows << widget;
-    }
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
-    m_component.reset();
-    talvessa::test::resetClientSession();
+    startClient();
 }
 
 void KeysFixture::setDocumentKeys(const std::vector<qelt::data::DocumentKey>& keys)
@@ -175,12 +107,6 @@ void KeysFixture::setRevisions(int documentId, const std::vector<std::string>& s
     }
 }
 
-void KeysFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)
-{
-    auto* executive = m_component->findChild<ExecutiveConnector*>();
-    executive->receiveRequest(majorOpcode, minorOpcode, payload);
-}
-
 void KeysFixture::openDocumentKeyring(int documentId, const std::string& name)
 {
     qelt::data::SelectDocumentKeyRequest request;
@@ -195,24 +121,6 @@ void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
     request.set_folder_key_folder_id(folderId);
     request.set_folder_key_folder_name(name);
     send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, serialized(request));
-}
-
-int KeysFixture::receivedCount(int majorOpcode) const
-{
-    int count = 0;
-    for (const ServerRequest& request : m_server.requests())
-        count += request.majorOpcode == majorOpcode ? 1 : 0;
-    return count;
-}
-
-std::vector<BusTraffic> KeysFixture::requestsOnBus(int majorOpcode) const
-{
-    std::vector<BusTraffic> found;
-    for (const BusTraffic& traffic : m_bus) {
-        if (traffic.majorOpcode == majorOpcode)
-            found.push_back(traffic);
-    }
-    return found;
 }
 
 QStringList visibleTexts(const QList<QAction*>& actions)
@@ -262,6 +170,25 @@ void expectFittedAndShown(QTreeWidget* tree, QTreeWidgetItem* row)
     }
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualItemRect(row)));
+}
+
+bool passcodePageSettled(const QWidget* page)
+{
+    const QObject* machine = nullptr;
+    for (const QObject* child : page->findChildren<QObject*>()) {
+        if (child->inherits("QStateMachine"))
+            machine = child;
+    }
+    const auto* prompt = page->findChild<QLabel*>(QStringLiteral("promptLabel"));
+    if (!machine || !prompt) {
+        ADD_FAILURE() << "no passcode page";
+        return false;
+    }
+    // Each validating state says so on the prompt until its check moves the machine on.
+    return talvessa::test::waitUntil([machine, prompt] {
+        return machine->property("running").toBool()
+            && !prompt->text().startsWith(QLatin1String("Validating"));
+    }) && talvessa::test::waitForPostedEvents();
 }
 
 namespace {

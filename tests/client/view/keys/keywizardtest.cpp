@@ -87,12 +87,6 @@ protected:
     }
 };
 
-void processEvents()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 TEST_F(WizardFixture, TheDocumentKeyTemplateFollowsTheFields)
@@ -595,10 +589,10 @@ TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
     QWizard wizard;
     auto* page = new SelectPasscodeWizardPage(&wizard);
     wizard.addPage(page);
-    processEvents();
+    ASSERT_TRUE(keystest::passcodePageSettled(page));
     auto key = [page](const char* name) {
         page->findChild<QAbstractButton*>(QLatin1String(name))->click();
-        processEvents();
+        EXPECT_TRUE(keystest::passcodePageSettled(page));
     };
     auto* prompt = page->findChild<QLabel*>(QStringLiteral("promptLabel"));
     auto* entry = page->findChild<QLineEdit*>(QStringLiteral("passcodeLineEdit"));
@@ -616,7 +610,7 @@ TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("A passcode cannot be empty."));
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Warning"));
     }
-    processEvents();
+    EXPECT_TRUE(keystest::passcodePageSettled(page));
     EXPECT_EQ(prompt->text(), QStringLiteral("Please enter a passcode."));
 
     key("passcode1Button");
@@ -644,7 +638,7 @@ TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("The passcodes you entered do not match."));
     }
-    processEvents();
+    EXPECT_TRUE(keystest::passcodePageSettled(page));
     EXPECT_FALSE(wizard.field("passcodeIsValid").toBool());
     key("passcode1Button");
     key("passcode3Button");
@@ -652,7 +646,7 @@ TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
     // says so as Enter would have.
     EXPECT_TRUE(page->validatePage());
     EXPECT_TRUE(wizard.field("passcodeIsValid").toBool());
-    processEvents();
+    EXPECT_TRUE(keystest::passcodePageSettled(page));
     EXPECT_EQ(prompt->text(),
         QStringLiteral("A passcode has been successfully validated and associated with the key."));
     EXPECT_TRUE(entry->isHidden());

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 
 using talvessa::test::ReplyFrame;
@@ -24,6 +26,16 @@ namespace {
 using Pane = MessageBrowserMainPaneTreeWidget;
 using Widths = std::array<int, 5>;
 using namespace std::chrono_literals;
+
+// How many connections the signal of the object has; QObject::receivers() is protected.
+int connections(const QObject* object, const char* signal)
+{
+    struct Access : QObject
+    {
+        using QObject::receivers;
+    };
+    return (object->*&Access::receivers)(signal);
+}
 
 // The root folder holds more messages than the list shows at once, so that the To names of most
 // rows are read after the listing, a slice at a time.
@@ -100,6 +112,29 @@ protected:
     {
         return talvessa::test::waitUntil(
             [pane] { return unnamed(pane) == 0 && widths(pane) == fittedAfresh(pane); }, 5s);
+    }
+
+    // How many connections the signals of the list's model and header that a fit or a reading
+    // follows have, counted each time the model is reset: last as the model goes with its list,
+    // once the list's own members are destroyed.
+    static std::shared_ptr<int> connectionsAtTheLastReset(QTreeWidget* list)
+    {
+        auto count = std::make_shared<int>(-1);
+        QAbstractItemModel* model = list->model();
+        const QPointer<QHeaderView> header = list->header();
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [model, header, count] {
+            *count = 0;
+            for (const char* signal :
+                {SIGNAL(rowsInserted(QModelIndex, int, int)), SIGNAL(rowsRemoved(QModelIndex, int, int)),
+                    SIGNAL(dataChanged(QModelIndex, QModelIndex, QList<int>)), SIGNAL(modelReset())})
+                *count += connections(model, signal);
+            if (header) {
+                for (const char* signal :
+                    {SIGNAL(sectionResized(int, int, int)), SIGNAL(sortIndicatorChanged(int, Qt::SortOrder))})
+                    *count += connections(header, signal);
+            }
+        });
+        return count;
     }
 
     static void expectDatesWhole(const QTreeWidget* pane)
@@ -239,9 +274,18 @@ TEST_F(BrowserColumnsTest, AColumnTheUserSizedKeepsTheWidthsAsHeLeftThem)
 }
 
 // A window closed while its list has a fit due and names still to read goes without the list
-// touching itself on the way (the sanitizer build would report it).
+// touching itself on the way. The model resets as it goes with the list, after the list's fitter
+// and name reader are destroyed: a connection of theirs left on the model or the header would
+// reach them destroyed. Only a sanitizer build sees that reach itself, so the connections left
+// then are counted, against those a plain tree widget leaves.
 TEST_F(BrowserColumnsTest, AWindowDeletedWithAFitDueAndNamesToReadGoesQuietly)
 {
+    auto* plain = new QTreeWidget;
+    plain->addTopLevelItem(new QTreeWidgetItem(QStringList {QStringLiteral("Note")}));
+    const std::shared_ptr<int> plainLeft = connectionsAtTheLastReset(plain);
+    delete plain;
+    ASSERT_GE(*plainLeft, 0);
+
     slowReplies(2ms);
     MessageBrowserView* browser = openBrowser();
     ASSERT_NE(browser, nullptr);
@@ -250,7 +294,9 @@ TEST_F(BrowserColumnsTest, AWindowDeletedWithAFitDueAndNamesToReadGoesQuietly)
     ASSERT_GT(unnamed(pane), 0);
     pane->expandItem(pane->topLevelItem(0));
     browser->resize(browser->width() + 50, browser->height());
+    const std::shared_ptr<int> left = connectionsAtTheLastReset(pane);
     delete browser;
+    EXPECT_EQ(*left, *plainLeft) << "the list's fitter or name reader still listens as the list goes";
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(windows<MessageBrowserView>().isEmpty());

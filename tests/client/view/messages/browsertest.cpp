@@ -12,6 +12,7 @@
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
+#include "support/waituntil.h"
 
 #include "deletemessagefolderrequest3.pb.h"
 #include "deletemessagerequest3.pb.h"
@@ -275,9 +276,19 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
         }
         EXPECT_EQ(describe(batched), describe(oneByOne));
         EXPECT_TRUE(batched.isSortingEnabled());
-        // The To names are read, and the columns sized to their contents again, once events run.
-        for (int turn = 0; turn < 10; ++turn)
-            QCoreApplication::processEvents();
+        // The To names are read, and the columns sized to their contents again, once events run:
+        // then both lists show their dates whole.
+        const auto datesWhole = [](const Pane& pane) {
+            for (const int column : {Pane::CreatedColumn, Pane::ModifiedColumn}) {
+                const int contents
+                    = qMax(static_cast<const QAbstractItemView&>(pane).sizeHintForColumn(column),
+                        pane.header()->sectionSizeHint(column));
+                if (pane.header()->sectionSize(column) != contents)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(talvessa::test::waitUntil([&] { return datesWhole(oneByOne) && datesWhole(batched); }));
         for (int column = 0; column < batched.columnCount(); ++column) {
             SCOPED_TRACE(column);
             EXPECT_EQ(batched.header()->sectionSize(column), oneByOne.header()->sectionSize(column));

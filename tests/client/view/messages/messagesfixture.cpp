@@ -1,11 +1,7 @@
 #include "messagesfixture.h"
 
-#include "client/component/executiveconnector.h"
-#include "core/lib/timezonedatabase.h"
 #include "database/lib/dbid.h"
-#include "gui/window/abstractmainwindow.h"
 #include "gui/editor/textreader.h"
-#include "gui/utils.h"
 
 #include "support/records/messages.h"
 #include "support/server/clientsession.h"
@@ -18,47 +14,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTimerEvent>
-#include <QTranslator>
 #include <QTreeWidget>
 
 namespace messagestest {
-
-namespace {
-
-class MessagesEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_translator = new QTranslator;
-        ASSERT_TRUE(m_translator->load(QStringLiteral(":build/client_en.qm")));
-        QCoreApplication::installTranslator(m_translator);
-        QTemporaryFile zones;
-        const QString path
-            = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
-        ASSERT_FALSE(path.isEmpty());
-        TimeZoneDatabase::instance()->loadFromFile(path.toStdString());
-        TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
-    }
-
-    void TearDown() override
-    {
-        QCoreApplication::removeTranslator(m_translator);
-        delete m_translator;
-    }
-
-private:
-    QTranslator* m_translator = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment
-    = ::testing::AddGlobalTestEnvironment(new MessagesEnvironment);
-
-} // namespace
 
 qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject,
     const std::string& body, const std::string& modified, int permissions)
@@ -78,11 +38,7 @@ qelt::data::Message message(int id, int authorId, int folderId, const std::strin
 }
 
 MessagesFixture::MessagesFixture()
-    : m_store(&m_server.store())
-    , m_before(QApplication::topLevelWidgets())
 {
-    talvessa::test::resetClientSession();
-
     qelt::data::User self = m_store->addUser(Self, "First", "Middle", "Last", Root);
     self.set_user_folder_id(600);
     m_server.addUser("jdoe", "Secret#1", self);
@@ -120,37 +76,8 @@ MessagesFixture::MessagesFixture()
     m_self = logon.user;
     m_server.clearRequests();
 
-    m_component = std::make_unique<ApplicationComponent>(nullptr);
     // The console opened at start-up is not under test.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!m_before.contains(widget))
-            m_before << widget;
-    }
-    auto* executive = m_component->findChild<ExecutiveConnector*>();
-    QObject::connect(executive, &ExecutiveConnector::deliverRequest,
-        [this](common::Opcode major, common::Opcode minor, const std::string& request) {
-            m_bus.push_back(BusRequest {major, minor, request});
-        });
-}
-
-MessagesFixture::~MessagesFixture()
-{
-    // Windows closed during the test are deleted later; finish that first.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<AbstractMainWindow*>(widget))
-            windows << widget;
-    }
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
-    m_component.reset();
-    talvessa::test::resetClientSession();
-}
-
-void MessagesFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)
-{
-    m_component->findChild<ExecutiveConnector*>()->receiveRequest(majorOpcode, minorOpcode, payload);
+    startClient();
 }
 
 void MessagesFixture::sendOpen(int majorOpcode, const qelt::data::Message& message)
@@ -179,24 +106,6 @@ MessageBrowserView* MessagesFixture::openBrowserOnRoot()
         QCoreApplication::processEvents();
     }
     return browser;
-}
-
-int MessagesFixture::receivedCount(int majorOpcode) const
-{
-    int count = 0;
-    for (const talvessa::test::ServerRequest& request : m_server.requests())
-        count += request.majorOpcode == majorOpcode ? 1 : 0;
-    return count;
-}
-
-std::vector<BusRequest> MessagesFixture::requestsOnBus(int majorOpcode) const
-{
-    std::vector<BusRequest> found;
-    for (const BusRequest& request : m_bus) {
-        if (request.majorOpcode == majorOpcode)
-            found.push_back(request);
-    }
-    return found;
 }
 
 MessageBrowserMainPaneTreeWidget* MessagesFixture::mainPane(MessageBrowserView* browser)

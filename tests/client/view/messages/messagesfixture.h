@@ -2,12 +2,9 @@
 
 #include "../viewtestsupport.h"
 
-#include "client/component/applicationcomponent.h"
 #include "client/view/messages/messagebrowserview.h"
 
 #include "support/modaldriver.h"
-#include "support/server/testserver.h"
-#include "support/settingsscope.h"
 
 #include "message3.pb.h"
 #include "user3.pb.h"
@@ -19,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,13 +26,7 @@ class QTreeWidgetItem;
 
 namespace messagestest {
 
-// One request seen on the executive bus.
-struct BusRequest
-{
-    int majorOpcode = 0;
-    int minorOpcode = 0;
-    std::string payload;
-};
+using talvessa::test::BusRequest;
 
 // A message record as the server keeps it for its author.
 qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject,
@@ -53,7 +43,7 @@ qelt::data::Message message(int id, int authorId, int folderId, const std::strin
 // "Work".
 //
 // The windows that the bus opens are deleted, without questions, when the test ends.
-class MessagesFixture : public ::testing::Test
+class MessagesFixture : public talvessa::test::ClientFixture
 {
 protected:
     static constexpr int Self = 10;
@@ -70,26 +60,15 @@ protected:
     static constexpr int Memo = 4;
 
     MessagesFixture();
-    ~MessagesFixture() override;
-
-    // Sends a request into the executive bus, as a window does.
-    void send(int majorOpcode, int minorOpcode, const std::string& payload);
     // Opens a browser as the console does (-29) and returns it.
     MessageBrowserView* openBrowser();
     // Opens a browser and loads the "Messages" root by a click on it.
     MessageBrowserView* openBrowserOnRoot();
 
-    // The open top-level windows of a class that appeared during the test.
-    template <typename Window> QList<Window*> windows() const;
     // Sends the local request that opens a message in a window (-41 for the editor, -43 for the
     // reader) and returns the window of the class that shows it; a failure naming what when none does.
     template <typename Window>
     Window* openWindow(int majorOpcode, const qelt::data::Message& message, const char* what);
-
-    // The requests of an opcode the server received, parsed.
-    template <typename Request> std::vector<Request> received(int majorOpcode) const;
-    int receivedCount(int majorOpcode) const;
-    std::vector<BusRequest> requestsOnBus(int majorOpcode) const;
 
     static MessageBrowserMainPaneTreeWidget* mainPane(MessageBrowserView* browser);
     static MessageBrowserSidePaneTreeWidget* sidePane(MessageBrowserView* browser);
@@ -113,31 +92,11 @@ protected:
     // That a dialog the driver answered was a warning with this text over this window.
     static void expectWarning(const talvessa::test::SeenDialog& seen, QWidget* window, const QString& text);
 
-    // First, so that the settings emptied are those of the program's store.
-    talvessa::test::ProgramIdentity m_identity;
-    talvessa::test::SettingsScope m_settings;
-    talvessa::test::TestServer m_server;
-    talvessa::test::Store* m_store; // the one record store of m_server
     qelt::data::User m_self;
-    std::unique_ptr<ApplicationComponent> m_component;
-    std::vector<BusRequest> m_bus;
 
 private:
     void sendOpen(int majorOpcode, const qelt::data::Message& message);
-
-    QWidgetList m_before; // the top-level widgets before the test, and those the bus opened at start-up
 };
-
-template <typename Window> QList<Window*> MessagesFixture::windows() const
-{
-    QList<Window*> found;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<Window*>(widget);
-        if (window && !m_before.contains(widget) && window->isVisible())
-            found << window;
-    }
-    return found;
-}
 
 template <typename Window>
 Window* MessagesFixture::openWindow(int majorOpcode, const qelt::data::Message& message, const char* what)
@@ -149,19 +108,6 @@ Window* MessagesFixture::openWindow(int majorOpcode, const qelt::data::Message& 
     }
     ADD_FAILURE() << "no " << what << " opened";
     return nullptr;
-}
-
-template <typename Request> std::vector<Request> MessagesFixture::received(int majorOpcode) const
-{
-    std::vector<Request> requests;
-    for (const talvessa::test::ServerRequest& request : m_server.requests()) {
-        if (request.majorOpcode != majorOpcode)
-            continue;
-        Request parsed;
-        parsed.ParseFromString(request.payload);
-        requests.push_back(parsed);
-    }
-    return requests;
 }
 
 } // namespace messagestest

@@ -9,6 +9,7 @@
 
 #include "support/records/messages.h"
 #include "support/records/securitydescriptors.h"
+#include "support/records/users.h"
 
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
@@ -28,35 +29,19 @@ namespace talvessa::test {
 
 ScenarioFixture::ScenarioFixture()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        m_before << widget;
     m_everyone = store().addGroup("Everyone").group_id();
     // The console fixture's user gets his root message folder too.
     qelt::data::User me = m_user;
     me.set_user_group_id(m_everyone);
     m_user = store().addUser(me, store().accountByNameHash(m_user.user_name())->verifier, true);
 
-    qelt::data::User other;
-    other.set_user_first_name("Robert");
-    other.set_user_last_name("Smith");
+    qelt::data::User other = user(0, "Smith", "Robert");
     other.set_user_group_id(m_everyone);
     other.mutable_user_security_descriptor()->set_active(1);
     other = m_server.addUser(OtherName, OtherPassword, other);
     m_other = store().addUser(other, store().accountByNameHash(other.user_name())->verifier, true);
     for (const int id : {m_user.user_id(), m_other.user_id()})
         store().addGroupKey(m_everyone, id);
-}
-
-ScenarioFixture::~ScenarioFixture()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<QPointer<QWidget>> opened;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!m_before.contains(widget) && widget != console() && qobject_cast<AbstractMainWindow*>(widget))
-            opened << widget;
-    }
-    for (const QPointer<QWidget>& widget : opened)
-        delete widget.data();
 }
 
 void ScenarioFixture::SetUp()
@@ -66,14 +51,7 @@ void ScenarioFixture::SetUp()
 
 bool ScenarioFixture::switchTo(const char* name, const char* password)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<QPointer<QWidget>> opened;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!m_before.contains(widget) && widget != console() && qobject_cast<AbstractMainWindow*>(widget))
-            opened << widget;
-    }
-    for (const QPointer<QWidget>& widget : opened)
-        delete widget.data();
+    deleteOpenedWindows();
     return logOn(QString::fromLatin1(name), QString::fromLatin1(password));
 }
 

@@ -30,7 +30,6 @@ protected:
     static constexpr const char* OtherPassword = "Secret#2";
 
     ScenarioFixture();
-    ~ScenarioFixture() override;
 
     void SetUp() override;
 
@@ -41,7 +40,6 @@ protected:
     // Sends a local request into the bus as the console does and returns the windows of the
     // class that it opened.
     template <typename Window> QList<Window*> request(int opcode, int tag, const std::string& payload);
-    template <typename Window> QList<Window*> windows() const;
     static void activate(QWidget* window);
     static QAction* action(QWidget* window, const char* name);
     // Clicks the tool button of the window's action, as the user does.
@@ -69,19 +67,7 @@ protected:
 
     qelt::data::User m_other;
     int m_everyone = 0;
-    QList<QPointer<QWidget>> m_before;
 };
-
-template <typename Window> QList<Window*> ScenarioFixture::windows() const
-{
-    QList<Window*> found;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<Window*>(widget);
-        if (window && !m_before.contains(widget) && window->isVisible())
-            found << window;
-    }
-    return found;
-}
 
 template <typename Window>
 QList<Window*> ScenarioFixture::request(int opcode, int tag, const std::string& payload)

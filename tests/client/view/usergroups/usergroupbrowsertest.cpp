@@ -303,10 +303,8 @@ TEST_F(UserGroupsFixture, EveryOpenRequestOpensOneMoreIndependentWindow)
     emit console()->deliverRequest(-31, -7, "ignored");
     UserGroupBrowserView* second = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!before.contains(widget) && qobject_cast<UserGroupBrowserView*>(widget)) {
+        if (!before.contains(widget) && qobject_cast<UserGroupBrowserView*>(widget))
             second = qobject_cast<UserGroupBrowserView*>(widget);
-            m_windows << second;
-        }
     }
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);

@@ -6,6 +6,7 @@
 #include "gui/itemdata.h"
 
 #include "support/modaldriver.h"
+#include "support/records/users.h"
 
 #include "database/lib/dbtimestamp.h"
 
@@ -157,19 +158,11 @@ TEST_F(UserGroupsFixture, MemberListAppendsOnlyUnlistedUsers)
     UserGroupMainPaneListWidget* pane = mainPane(window);
     QSignalSpy selected(pane, &UserGroupMainPaneListWidget::userSelected);
 
-    qelt::data::User bob;
-    bob.set_user_id(Bob);
-    bob.set_user_first_name("Someone");
-    bob.set_user_last_name("Else");
-    emit window->addUserItem(bob);
+    emit window->addUserItem(talvessa::test::user(Bob, "Else", "Someone"));
     EXPECT_EQ(selected.count(), 0);
     EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
 
-    qelt::data::User dee;
-    dee.set_user_id(Dee);
-    dee.set_user_first_name("Dee");
-    dee.set_user_last_name("Dunn");
-    emit window->addUserItem(dee);
+    emit window->addUserItem(talvessa::test::user(Dee, "Dunn", "Dee"));
     EXPECT_EQ(selected.count(), 2);
     EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob", "Dunn, Dee"}));
 

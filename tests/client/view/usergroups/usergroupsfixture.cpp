@@ -12,7 +12,6 @@
 namespace talvessa::test {
 
 UserGroupsFixture::UserGroupsFixture()
-    : m_store(&m_server.store())
 {
     m_store->addUser(Ann, "Ann", "Beth", "Archer");
     m_store->addUser(Bob, "Bob", "", "Baker");
@@ -30,12 +29,6 @@ UserGroupsFixture::UserGroupsFixture()
     m_store->addMember(m_strangers.user_group_group_id(), Dee);
 }
 
-UserGroupsFixture::~UserGroupsFixture()
-{
-    for (const QPointer<UserGroupBrowserView>& window : m_windows)
-        delete window.data();
-}
-
 void UserGroupsFixture::SetUp()
 {
     ASSERT_TRUE(logOn());
@@ -50,7 +43,6 @@ UserGroupBrowserView* UserGroupsFixture::openWindow()
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<UserGroupBrowserView*>(widget);
         if (window && !before.contains(widget)) {
-            m_windows << window;
             EXPECT_EQ(opened, nullptr) << "one request opened several windows";
             opened = window;
         }
@@ -124,16 +116,6 @@ void UserGroupsFixture::selectMember(UserGroupBrowserView* window, int row)
 {
     QListWidget* list = mainPane(window);
     list->setCurrentRow(row);
-}
-
-std::vector<std::pair<int, std::string>> UserGroupsFixture::received(int opcode) const
-{
-    std::vector<std::pair<int, std::string>> requests;
-    for (const ServerRequest& request : m_server.requests()) {
-        if (request.majorOpcode == opcode)
-            requests.emplace_back(request.minorOpcode, request.payload);
-    }
-    return requests;
 }
 
 std::vector<int> UserGroupsFixture::storeGroupIds() const

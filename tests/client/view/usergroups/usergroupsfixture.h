@@ -20,7 +20,7 @@ namespace talvessa::test {
 // The console's bus logged on to the loopback server as "jdoe", whose user groups live in its
 // record store: "Friends" (Ann Beth Archer, Bob Baker and jdoe himself) and "Team" (Bob Baker and
 // Cid Cole) are his; "Strangers" belongs to someone else. "My Groups" windows are opened the way
-// the console opens them, with the local request -31, and deleted when the test ends.
+// the console opens them, with the local request -31.
 class UserGroupsFixture : public ConsoleFixture
 {
 protected:
@@ -31,7 +31,6 @@ protected:
     static constexpr int StrangerId = 999;
 
     UserGroupsFixture();
-    ~UserGroupsFixture() override;
 
     void SetUp() override;
 
@@ -51,8 +50,6 @@ protected:
     static void selectGroup(UserGroupBrowserView* window, int row);
     static void selectMember(UserGroupBrowserView* window, int row);
 
-    // The requests of that opcode the server received, as (tag, payload).
-    std::vector<std::pair<int, std::string>> received(int opcode) const;
     std::vector<int> storeGroupIds() const;
 
     int sessionUserId() const { return m_user.user_id(); }
@@ -60,11 +57,9 @@ protected:
     // store answered the update.
     bool changeElsewhere(const qelt::data::UserGroup& changed);
 
-    Store* m_store; // the one record store of m_server
     qelt::data::UserGroup m_friends;
     qelt::data::UserGroup m_team;
     qelt::data::UserGroup m_strangers;
-    QList<QPointer<UserGroupBrowserView>> m_windows;
 };
 
 } // namespace talvessa::test

@@ -1,0 +1,170 @@
+#include "clientfixture.h"
+
+#include "client/component/executiveconnector.h"
+#include "client/view/console/consoleview.h"
+#include "core/lib/timezonedatabase.h"
+#include "gui/settings.h"
+#include "gui/spellchecker.h"
+#include "gui/utils.h"
+#include "gui/window/clientstyle.h"
+
+#include "support/server/clientsession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryFile>
+#include <QTranslator>
+
+namespace talvessa::test {
+
+namespace {
+
+QTranslator* g_translator = nullptr;
+QTemporaryFile* g_dictionaryFile = nullptr;
+QTemporaryFile* g_affixFile = nullptr;
+
+} // namespace
+
+void ClientEnvironment::SetUp()
+{
+    // Tests end their event loops themselves; a closed last window must not end one.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Drawn as the program draws.
+    QApplication::setStyle(new ClientStyle);
+
+    g_translator = new QTranslator;
+    ASSERT_TRUE(g_translator->load(QStringLiteral(":build/client_en.qm")));
+    QCoreApplication::installTranslator(g_translator);
+
+    QTemporaryFile zones;
+    const QString zonesPath
+        = utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.tmz"), zones);
+    ASSERT_FALSE(zonesPath.isEmpty());
+    TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
+    TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
+
+    if (!qEnvironmentVariableIsSet("TALVESSA_TEST_NO_SPELLCHECKER")) {
+        g_dictionaryFile = new QTemporaryFile;
+        g_affixFile = new QTemporaryFile;
+        SpellChecker* const spellChecker = SpellChecker::instance();
+        spellChecker->setDictionaryFile(
+            utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.dic"), *g_dictionaryFile)
+                .toStdString());
+        spellChecker->setAffixFile(
+            utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.aff"), *g_affixFile)
+                .toStdString());
+        spellChecker->reset();
+    }
+}
+
+void ClientEnvironment::TearDown()
+{
+    QCoreApplication::removeTranslator(g_translator);
+    delete g_translator;
+    g_translator = nullptr;
+}
+
+ClientFixture::ClientFixture()
+    : m_store(&m_server.store())
+    , m_beforeFixture(QApplication::topLevelWidgets())
+    , m_beforeWindows(m_beforeFixture)
+{
+    resetClientSession();
+}
+
+ClientFixture::~ClientFixture()
+{
+    // Windows closed during the test are deleted later; that goes first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QWidget>& widget : openedSince(m_beforeFixture))
+        delete widget.data();
+    m_component.reset();
+    resetClientSession();
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    if (spellChecker->getSpellChecker())
+        spellChecker->reset();
+    QDir::setSearchPaths(QStringLiteral("pictures"), QStringList());
+    // Windows closed during their deletion go now, while their settings may still be written, and
+    // the program's settings object, which keeps what it was given until it syncs, writes it now:
+    // both before the store is emptied, not into the next test's store.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settings::instance()->sync();
+}
+
+ConsoleView* ClientFixture::startClient()
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    m_component = std::make_unique<ApplicationComponent>(nullptr);
+    ConsoleView* console = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (before.contains(widget))
+            continue;
+        m_beforeWindows << widget;
+        if (auto* opened = qobject_cast<ConsoleView*>(widget))
+            console = opened;
+    }
+    QObject::connect(m_component->findChild<ExecutiveConnector*>(), &ExecutiveConnector::deliverRequest,
+        [this](common::Opcode major, common::Opcode minor, const std::string& request) {
+            m_bus.push_back(BusRequest {major, minor, request});
+        });
+    return console;
+}
+
+void ClientFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)
+{
+    m_component->findChild<ExecutiveConnector*>()->receiveRequest(majorOpcode, minorOpcode, payload);
+}
+
+QList<QPointer<QWidget>> ClientFixture::openedSince(const QWidgetList& before)
+{
+    QList<QPointer<QWidget>> opened;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!before.contains(widget) && !widget->parentWidget())
+            opened << widget;
+    }
+    return opened;
+}
+
+void ClientFixture::deleteOpenedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QWidget>& widget : openedSince(m_beforeWindows))
+        delete widget.data();
+}
+
+std::vector<std::pair<int, std::string>> ClientFixture::received(int majorOpcode) const
+{
+    std::vector<std::pair<int, std::string>> requests;
+    for (const ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode == majorOpcode)
+            requests.emplace_back(request.minorOpcode, request.payload);
+    }
+    return requests;
+}
+
+int ClientFixture::receivedCount(int majorOpcode) const
+{
+    int count = 0;
+    for (const ServerRequest& request : m_server.requests())
+        count += request.majorOpcode == majorOpcode ? 1 : 0;
+    return count;
+}
+
+std::vector<BusRequest> ClientFixture::requestsOnBus(int majorOpcode) const
+{
+    std::vector<BusRequest> found;
+    for (const BusRequest& request : m_bus) {
+        if (request.majorOpcode == majorOpcode)
+            found.push_back(request);
+    }
+    return found;
+}
+
+} // namespace talvessa::test
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new talvessa::test::ClientEnvironment);
+
+} // namespace

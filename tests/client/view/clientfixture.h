@@ -1,0 +1,114 @@
+#pragma once
+
+#include "client/component/applicationcomponent.h"
+
+#include "support/server/testserver.h"
+#include "support/settingsscope.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ConsoleView;
+
+namespace talvessa::test {
+
+// Loads what the program loads at start-up before its bus is built: the shipped translation,
+// the time-zone database with New York as its default zone (as the tests' logons set it) and the
+// spelling dictionary. Without TALVESSA_TEST_NO_SPELLCHECKER set, the spell checker gets its
+// engine. Registered for every test program that links a client fixture.
+class ClientEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// One request seen on the client's executive bus.
+struct BusRequest
+{
+    int majorOpcode = 0;
+    int minorOpcode = 0;
+    std::string payload;
+};
+
+// What every window test starts from: the program's names and an empty settings store, a
+// loopback test server with its record store, and, once startClient() has run, the client's real
+// bus, every request on its executive bus recorded. Every window that appears during the test,
+// the console the bus opens included, is deleted without questions when the test ends; then the
+// bus goes and the process's session is cleared.
+class ClientFixture : public ::testing::Test
+{
+protected:
+    ClientFixture();
+    ~ClientFixture() override;
+
+    // Builds the client's bus, which opens the console, and returns that console. The windows open
+    // by then are not among those windows<>() finds.
+    ConsoleView* startClient();
+    // Sends a request into the executive bus, as a window does.
+    void send(int majorOpcode, int minorOpcode, const std::string& payload);
+
+    // The shown top-level windows of a class that appeared since the client started.
+    template <typename Window> QList<Window*> windows() const;
+    // Deletes, without questions, every window that appeared since the client started (the
+    // console stays), after the windows closed meanwhile have gone.
+    void deleteOpenedWindows();
+
+    // The requests of an opcode the server received: parsed, or as (tag, payload).
+    template <typename Request> std::vector<Request> received(int majorOpcode) const;
+    std::vector<std::pair<int, std::string>> received(int majorOpcode) const;
+    int receivedCount(int majorOpcode) const;
+    // The requests of an opcode seen on the executive bus since the client started.
+    std::vector<BusRequest> requestsOnBus(int majorOpcode) const;
+
+    // First, so that the settings emptied are those of the program's store.
+    ProgramIdentity m_identity;
+    SettingsScope m_settings;
+    TestServer m_server;
+    Store* m_store; // the one record store of m_server
+    std::unique_ptr<ApplicationComponent> m_component;
+    std::vector<BusRequest> m_bus;
+
+private:
+    // The parentless top-level widgets that appeared since the list was taken; menus and combo
+    // boxes' popups are top-level widgets too, but have a parent that deletes them.
+    static QList<QPointer<QWidget>> openedSince(const QWidgetList& before);
+
+    QWidgetList m_beforeFixture; // the top-level widgets before the test
+    QWidgetList m_beforeWindows; // and those open once the client had started
+};
+
+template <typename Window> QList<Window*> ClientFixture::windows() const
+{
+    QList<Window*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(widget);
+        if (window && !m_beforeWindows.contains(widget) && window->isVisible())
+            found << window;
+    }
+    return found;
+}
+
+template <typename Request> std::vector<Request> ClientFixture::received(int majorOpcode) const
+{
+    std::vector<Request> requests;
+    for (const ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode != majorOpcode)
+            continue;
+        Request parsed;
+        parsed.ParseFromString(request.payload);
+        requests.push_back(parsed);
+    }
+    return requests;
+}
+
+} // namespace talvessa::test
