@@ -151,6 +151,17 @@ bool AbstractMainWindow::sessionEnded() const
     return holds(CloseReason::SessionEnded);
 }
 
+void AbstractMainWindow::takeReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    // A window kept open after its session ended belongs to no session: what a new one answers
+    // is none of its business, whichever receiveReply it has.
+    if (sessionEnded())
+        return;
+    receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+}
+
 RequestLedger& AbstractMainWindow::requests()
 {
     return m_requests;
@@ -284,8 +295,7 @@ void AbstractMainWindow::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // A window kept open after its session ended belongs to no session: what a new one answers
-    // is none of its business.
+    // Handed directly rather than through takeReply (the ledger's own verdicts): the same rule.
     if (sessionEnded())
         return;
     heardFromServer(majorErcode);

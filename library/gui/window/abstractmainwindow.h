@@ -94,6 +94,10 @@ public:
     bool leaveEndedSession();
     // True once leaveEndedSession() was called.
     bool sessionEnded() const;
+    // The bus's way in for replies (connectView): hands them to receiveReply as long as the window
+    // belongs to the session it was opened in, and drops them once it has left it.
+    void takeReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
 
     // A window that closed, and is deleted on close, is not shown again.
     void setVisible(bool visible) override;

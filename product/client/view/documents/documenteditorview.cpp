@@ -557,9 +557,6 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // Kept open after its session ended, the window belongs to none.
-    if (sessionEnded())
-        return;
     heardFromServer(majorErcode);
     if (majorOpcode == op::UpdateDocument)
         updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
