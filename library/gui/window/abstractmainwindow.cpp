@@ -31,7 +31,10 @@ bool AbstractMainWindow::isClosing() const
 void AbstractMainWindow::closeFor(CloseReason reason)
 {
     m_closeReasons |= 1u << int(reason);
-    close();
+    // While the window asks the user about a close, a nested close() would be taken by Qt as
+    // accepted and hide the window behind the question: the close is asked once it has returned.
+    if (m_closeState != CloseState::Asking)
+        close();
 }
 
 AbstractMainWindow::CloseReason AbstractMainWindow::closeReason() const

@@ -185,6 +185,36 @@ TEST_P(CloseQuestion, AsksTheOneQuestionOfItsReasonAndDiscardLetsItGo)
     EXPECT_EQ(writesFrom(before), std::vector<int> {});
 }
 
+// The session duration runs out while the editor asks the user about his own close: once he
+// declined it, the editor asks again, as a close it cannot refuse, and goes.
+TEST_F(CloseQuestion, ASessionRunningOutDuringTheUsersQuestionIsAskedAgainWithoutCancel)
+{
+    const QPointer<AbstractMainWindow> window = openModified(Kind::DocumentEditor);
+    ASSERT_TRUE(window);
+    activate(window);
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget*) { closeFor(window, Reason::SessionTimeOver); },
+            QStringLiteral("run the session out"))
+        .press(QDialogButtonBox::Cancel);
+    driver.next()
+        .run(
+            [](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->standardButtons(), SaveDiscard);
+            },
+            QStringLiteral("check the question"))
+        .press(QDialogButtonBox::Discard);
+    closeFor(window, Reason::User);
+    waitUntil([&window] { return !window || !window->isVisible(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(window.isNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWindowThatAsks, CloseQuestion, ::testing::ValuesIn(closeCases),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
