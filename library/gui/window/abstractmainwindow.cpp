@@ -6,6 +6,7 @@
 #include "gui/windowlayout.h"
 #include "network/messagedispatcher.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,20 +25,46 @@ AbstractMainWindow::~AbstractMainWindow() = default;
 
 bool AbstractMainWindow::isClosing() const
 {
-    return m_closeAsked || m_closed;
+    return m_closeState == CloseState::Deferred || closed();
+}
+
+void AbstractMainWindow::closeFor(CloseReason reason)
+{
+    m_closeReasons |= 1u << int(reason);
+    // While the window asks the user about a close, a nested close() would be taken by Qt as
+    // accepted and hide the window behind the question: the close is asked once it has returned.
+    if (m_closeState != CloseState::Asking)
+        close();
+}
+
+AbstractMainWindow::CloseReason AbstractMainWindow::closeReason() const
+{
+    for (const CloseReason reason :
+        {CloseReason::SessionEnded, CloseReason::SessionTimeOver, CloseReason::RecordDeleted}) {
+        if (holds(reason))
+            return reason;
+    }
+    return CloseReason::User;
+}
+
+bool AbstractMainWindow::closed() const
+{
+    return m_closeState == CloseState::Closed || m_closeState == CloseState::AwaitsDeletion;
+}
+
+bool AbstractMainWindow::holds(CloseReason reason) const
+{
+    return m_closeReasons & (1u << int(reason));
 }
 
 void AbstractMainWindow::closeDeleted()
 {
-    m_recordDeleted = true;
-    if (m_inClose)
-        m_deletedWhileAsking = true;
-    close();
+    closeFor(CloseReason::RecordDeleted);
 }
 
 bool AbstractMainWindow::recordDeleted() const
 {
-    return m_recordDeleted;
+    return holds(CloseReason::RecordDeleted);
 }
 
 void AbstractMainWindow::readBackWhenServerAnswers()
@@ -52,7 +79,7 @@ bool AbstractMainWindow::readBackDue() const
 
 bool AbstractMainWindow::readBackNow()
 {
-    if (m_readBackDue && !m_closed && !m_sessionEnded) {
+    if (m_readBackDue && !closed() && !sessionEnded()) {
         m_readBackDue = false;
         readBack();
     }
@@ -61,14 +88,14 @@ bool AbstractMainWindow::readBackNow()
 
 void AbstractMainWindow::closeDeletedLater()
 {
-    if (m_recordDeleted)
+    if (recordDeleted())
         return;
-    m_recordDeleted = true;
+    m_closeReasons |= 1u << int(CloseReason::RecordDeleted);
     m_readBackDue = false;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!m_closed)
+            if (!closed())
                 closeDeleted();
         },
         Qt::QueuedConnection);
@@ -77,13 +104,13 @@ void AbstractMainWindow::closeDeletedLater()
 void AbstractMainWindow::heardFromServer(common::Ercode majorErcode)
 {
     // The client's own pairs (negative) say that the server did not answer.
-    if (!m_readBackDue || m_readBackQueued || majorErcode < 0 || m_sessionEnded)
+    if (!m_readBackDue || m_readBackQueued || majorErcode < 0 || sessionEnded())
         return;
     m_readBackQueued = true;
     // Not inside the exchange whose reply this is: the read-back is an exchange of its own.
     MessageDispatcher::whenIdle(this, [this] {
         m_readBackQueued = false;
-        if (!m_readBackDue || m_closed || m_sessionEnded)
+        if (!m_readBackDue || closed() || sessionEnded())
             return;
         m_readBackDue = false;
         readBack();
@@ -100,13 +127,13 @@ QString AbstractMainWindow::unsavedChanges() const
 
 bool AbstractMainWindow::leaveEndedSession()
 {
-    if (m_sessionEnded)
+    if (sessionEnded())
         return m_keptWithoutSession;
-    m_sessionEnded = true;
+    m_closeReasons |= 1u << int(CloseReason::SessionEnded);
     // Whatever the window still sends (an audit record of an export, a request of a reply
     // handler) has no session to go to: a new logon must not carry it.
     disconnect(this, &AbstractMainWindow::deliverRequest, nullptr, nullptr);
-    if (m_closed || unsavedChanges().isEmpty())
+    if (closed() || unsavedChanges().isEmpty())
         return false;
     m_keptWithoutSession = true;
     keepWithoutSession();
@@ -117,14 +144,25 @@ void AbstractMainWindow::setVisible(bool visible)
 {
     // A window closed before it was first shown (its session ended while it was being built)
     // waits only to be deleted: the code that built it does not show it.
-    if (visible && m_awaitsDeletion)
+    if (visible && m_closeState == CloseState::AwaitsDeletion)
         return;
     QMainWindow::setVisible(visible);
 }
 
 bool AbstractMainWindow::sessionEnded() const
 {
-    return m_sessionEnded;
+    return holds(CloseReason::SessionEnded);
+}
+
+void AbstractMainWindow::takeReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    // A window kept open after its session ended belongs to no session: what a new one answers
+    // is none of its business, whichever receiveReply it has.
+    if (sessionEnded())
+        return;
+    receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
 
 RequestLedger& AbstractMainWindow::requests()
@@ -147,32 +185,41 @@ void AbstractMainWindow::keepWithoutSession()
     statusBar()->addWidget(state, 1);
 }
 
-bool AbstractMainWindow::discardAfterSessionEnded(bool forced)
+bool AbstractMainWindow::queryClose(CloseReason reason)
 {
+    if (reason != CloseReason::SessionEnded || unsavedChanges().isEmpty())
+        return true;
+    // Nothing can be saved any more: the question is whether the changes go.
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-        Linguist::tr("SessionEndedChangesNotSaved").arg(unsavedChanges()),
-        forced ? QMessageBox::Discard : QMessageBox::Discard | QMessageBox::Cancel, this);
+        Linguist::tr("SessionEndedChangesNotSaved").arg(unsavedChanges()), QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(forced ? QMessageBox::Discard : QMessageBox::Cancel);
-    const int answer = modal::exec(box);
-    return forced || answer == QMessageBox::Discard;
+    return modal::askToSaveBeforeClosing(box, false, !holds(CloseReason::SessionTimeOver));
+}
+
+void AbstractMainWindow::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(queryClose(m_askedWith));
 }
 
 bool AbstractMainWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show)
-        m_closed = false;
+    if (event->type() == QEvent::Show && m_closeState == CloseState::Closed)
+        m_closeState = CloseState::Open;
     if (event->type() != QEvent::Close)
         return QMainWindow::event(event);
 
-    if (m_closed) {
+    switch (m_closeState) {
+    case CloseState::Closed:
+    case CloseState::AwaitsDeletion:
         event->accept();
         return true;
-    }
-    if (m_inClose) {
-        // The close handler is asking the user; its answer decides.
+    case CloseState::Asking:
+        // The close hook is asking the user; its answer decides.
         event->ignore();
         return true;
+    case CloseState::Open:
+    case CloseState::Deferred:
+        break;
     }
     // A close from the window system (its close button, the window manager) is no user input
     // that an exchange's wait holds back: while a request of the window's own is on its way
@@ -181,33 +228,33 @@ bool AbstractMainWindow::event(QEvent* event)
     const bool runsOpen = ModalRun::endRunsOf(this);
     if (runsOpen || (m_requests.waits() && event->spontaneous())) {
         // The calls that ran the dialogs, or the replies the window waits for, come first.
-        m_closeAsked = true;
+        m_closeState = CloseState::Deferred;
         event->ignore();
         return true;
     }
-    m_closeAsked = false;
-    if (m_sessionEnded && unsavedChanges().isEmpty()) {
-        // Nothing can be saved and nothing is left unsaved: the window's own close handler, which
-        // would offer a save or send what closing sends, is not asked.
-        m_closed = true;
-        m_awaitsDeletion = testAttribute(Qt::WA_DeleteOnClose);
+    bool handled = true;
+    m_askedWith = closeReason();
+    if (m_askedWith == CloseReason::SessionEnded && unsavedChanges().isEmpty()) {
+        // Nothing can be saved and nothing is left unsaved: the window's own close rules, which
+        // would offer a save or send what closing sends, are not asked.
         event->accept();
-        return true;
+    } else {
+        m_closeState = CloseState::Asking;
+        handled = QMainWindow::event(event);
     }
-    m_inClose = true;
-    const bool handled = QMainWindow::event(event);
-    m_inClose = false;
-    m_closed = event->isAccepted();
     // Qt takes the attribute off as it schedules the deletion.
-    m_awaitsDeletion = m_closed && testAttribute(Qt::WA_DeleteOnClose);
-    if (!m_closed && m_deletedWhileAsking && !m_deletedCloseAsked) {
-        // The record went while the window asked the user about a close of his own, which he
-        // then declined: the close of the deleted record is asked now, once, as such.
-        m_deletedCloseAsked = true;
+    m_closeState = !event->isAccepted()       ? CloseState::Open
+        : testAttribute(Qt::WA_DeleteOnClose) ? CloseState::AwaitsDeletion
+                                              : CloseState::Closed;
+    const CloseReason now = closeReason();
+    if (m_closeState == CloseState::Open && now != CloseReason::SessionEnded && now > m_askedWith) {
+        // A close of the client's own (the record went, the session ran out) came while the
+        // window asked the user about a weaker one, which he then declined: it is asked now, as
+        // such.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!m_closed)
+                if (!closed())
                     close();
             },
             Qt::QueuedConnection);
@@ -217,15 +264,15 @@ bool AbstractMainWindow::event(QEvent* event)
 
 void AbstractMainWindow::runsEnded()
 {
-    if (!m_closeAsked || m_requests.waits())
+    if (m_closeState != CloseState::Deferred || m_requests.waits())
         return;
     // Queued, so that it runs from the event loop once the calls that opened the runs returned.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!m_closeAsked)
+            if (m_closeState != CloseState::Deferred)
                 return;
-            m_closeAsked = false;
+            m_closeState = CloseState::Open;
             close();
         },
         Qt::QueuedConnection);
@@ -238,9 +285,8 @@ void AbstractMainWindow::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // A window kept open after its session ended belongs to no session: what a new one answers
-    // is none of its business.
-    if (m_sessionEnded)
+    // Handed directly rather than through takeReply (the ledger's own verdicts): the same rule.
+    if (sessionEnded())
         return;
     heardFromServer(majorErcode);
     if (majorErcode != 0 || minorErcode != 0)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+class QCloseEvent;
 class QEvent;
 
 #include <string>
@@ -23,6 +24,10 @@ class QEvent;
 // the window system asks while one of the window's own requests is on its way (RequestLedger):
 // one being exchanged, whose wait the close comes in, or one the gateway held behind another
 // exchange. It is carried out once the last of their replies has been judged.
+//
+// Every close, whoever asks for it, comes to one hook, queryClose(reason), which holds the
+// window's close rules: the reason is the strongest one the window has to close. Windows
+// override queryClose rather than closeEvent.
 class AbstractMainWindow : public QMainWindow, public IComponent
 {
     Q_OBJECT
@@ -32,15 +37,36 @@ public:
     explicit AbstractMainWindow(QWidget* parent = nullptr);
     ~AbstractMainWindow() override;
 
+    // Why the window closes, weakest first: a close is asked with the strongest that holds.
+    enum class CloseReason {
+        // The user (the Close action, the window's close button), or the client closing the
+        // window for none of its own reasons (a logoff).
+        User,
+        // The record it shows was deleted: nothing can be saved to it any more.
+        RecordDeleted,
+        // The session duration it was opened under ran out: the close cannot be refused.
+        SessionTimeOver,
+        // The session it was opened in ended: it sends nothing, takes no reply and can save
+        // nothing (leaveEndedSession).
+        SessionEnded,
+    };
+
+    // Closes the window for that reason, which holds from now on: a later close of the window
+    // is asked with it too. A close for a reason stronger than the one the window is asking the
+    // user about is asked again, as such, once the user declined the first.
+    void closeFor(CloseReason reason);
+    // The strongest reason that holds; User when none does.
+    CloseReason closeReason() const;
+
     // True from the moment the window was asked to close while its dialogs ran until it closed,
     // and once it has closed: it shows nothing more and waits to be deleted.
     bool isClosing() const;
 
-    // Closes the window because the record it shows was deleted. Nothing can be saved to the
-    // record any more; a window with unsaved changes asks whether to discard them or to stay
-    // open with them.
+    // Closes the window because the record it shows was deleted (closeFor(RecordDeleted)).
+    // Nothing can be saved to the record any more; a window with unsaved changes asks whether to
+    // discard them or to stay open with them.
     void closeDeleted();
-    // True once closeDeleted() was called.
+    // True once the record is known to be deleted.
     bool recordDeleted() const;
 
     // One of the window's writes went out and no reply came: nobody knows whether the server
@@ -68,6 +94,10 @@ public:
     bool leaveEndedSession();
     // True once leaveEndedSession() was called.
     bool sessionEnded() const;
+    // The bus's way in for replies (connectView): hands them to receiveReply as long as the window
+    // belongs to the session it was opened in, and drops them once it has left it.
+    void takeReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
 
     // A window that closed, and is deleted on close, is not shown again.
     void setVisible(bool visible) override;
@@ -102,6 +132,14 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Asks queryClose with the reason the close is asked with.
+    void closeEvent(QCloseEvent* event) override;
+    // The window's close rules: true when the window may close for that reason, which may ask
+    // the user first. The base closes a window whose session ended and that holds nothing unsaved
+    // without asking the hook; with unsaved changes it asks, over the window, whether they are
+    // discarded (Cancel keeps the window open, unless its session duration ran out too), which is
+    // what the base's hook does for SessionEnded. For every other reason the base's hook accepts.
+    virtual bool queryClose(CloseReason reason);
     // Called with every reply the window hears, before it is judged: a usable reply (a pair the
     // server sent) tells that the server answers again, and a due read-back is made once the
     // exchange has returned. Windows that take their replies themselves call it first.
@@ -114,26 +152,35 @@ protected:
     // and widget that would reach the server or change what cannot be saved, and keeps those
     // that read. The base says so in the status bar, for as long as the window is open.
     virtual void keepWithoutSession();
-    // Asks, over the window whose session ended, whether its unsaved changes are discarded as it
-    // closes; Cancel keeps it open, unless the close is forced. True when the window may close.
-    bool discardAfterSessionEnded(bool forced);
 
 private:
     friend class ModalRun;
     friend class RequestLedger;
+    // Where the window's close stands.
+    enum class CloseState {
+        Open,
+        // A close waits for the window's runs or own exchanges to end.
+        Deferred,
+        // queryClose runs (it may ask the user); a close asked meanwhile is its.
+        Asking,
+        // Closed; shown again only when not deleted on close.
+        Closed,
+        // Closed, and deleted on close: it waits to be deleted and is not shown again.
+        AwaitsDeletion,
+    };
+
     // Called when the last of the window's modal runs has returned, and when the last of its own
     // requests on their way has been answered: a close that waited for them goes ahead.
     void runsEnded();
+    bool closed() const;
+    bool holds(CloseReason reason) const;
 
-    bool m_closeAsked = false; // a close waits for the window's runs or own requests to end
-    bool m_inClose = false; // the close handler runs (it may ask the user)
-    bool m_closed = false;
-    bool m_recordDeleted = false;
-    bool m_deletedWhileAsking = false; // the record went while a close of the user's was asked
-    bool m_deletedCloseAsked = false; // a close refused after the record went was asked again
-    bool m_sessionEnded = false;
+    CloseState m_closeState = CloseState::Open;
+    // The reasons that hold, one bit each.
+    unsigned m_closeReasons = 0;
+    // The reason the running or last queryClose was asked with.
+    CloseReason m_askedWith = CloseReason::User;
     bool m_keptWithoutSession = false;
-    bool m_awaitsDeletion = false; // closed, and deleted on close
     bool m_readBackDue = false; // a write's outcome is unknown until the record is read back
     bool m_readBackQueued = false;
     RequestLedger m_requests {this};

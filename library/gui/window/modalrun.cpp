@@ -11,7 +11,6 @@
 #include <QDrag>
 #include <QEvent>
 #include <QFileDialog>
-#include <QCloseEvent>
 #include <QInputDialog>
 #include <QMenu>
 #include <QObject>
@@ -248,29 +247,22 @@ QMessageBox::StandardButton critical(QWidget* parent, const QString& title, cons
     return showBox(QMessageBox::Critical, parent, title, text, buttons, defaultButton);
 }
 
-void askToSaveBeforeClosing(
-    QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save)
+bool askToSaveBeforeClosing(QMessageBox& box, bool maySave, bool mayStay, const std::function<bool()>& save)
 {
-    if (recordGone) {
-        // Nothing can be saved to a record that is gone, but what the user typed is not thrown
-        // away without his choice: Cancel keeps the window with it.
-        box.setStandardButtons(QMessageBox::Discard | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Cancel);
-        event->setAccepted(exec(box) == QMessageBox::Discard);
-        return;
-    }
-    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Save);
+    QMessageBox::StandardButtons buttons = QMessageBox::Discard;
+    if (maySave)
+        buttons |= QMessageBox::Save;
+    if (mayStay)
+        buttons |= QMessageBox::Cancel;
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(maySave ? QMessageBox::Save : mayStay ? QMessageBox::Cancel : QMessageBox::Discard);
     switch (exec(box)) {
     case QMessageBox::Save:
-        event->setAccepted(save());
-        break;
+        return (save && save()) || !mayStay;
     case QMessageBox::Discard:
-        event->accept();
-        break;
+        return true;
     default:
-        event->ignore();
-        break;
+        return !mayStay;
     }
 }
 

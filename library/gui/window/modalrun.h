@@ -11,7 +11,6 @@
 
 class AbstractMainWindow;
 class QAction;
-class QCloseEvent;
 class QDialog;
 class QDrag;
 class QMenu;
@@ -108,13 +107,14 @@ QMessageBox::StandardButton critical(QWidget* parent, const QString& title, cons
     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
-// Asks box (its title and text set) whether a window's changes are saved before it closes, and
-// answers event: Discard closes; Save closes once save() tells that everything was stored, so
-// that what the server refused keeps the window open; Cancel and Escape keep it open. When its
-// record is gone nothing can be saved: the box offers Discard, which closes the window, and
-// Cancel, the default, which keeps it open with the user's changes.
-void askToSaveBeforeClosing(
-    QMessageBox& box, QCloseEvent* event, bool recordGone, const std::function<bool()>& save);
+// The one question a window asks as it closes with unsaved changes: box (its title, text and icon
+// set) offers Discard, which closes the window; Save when maySave, which closes it once save()
+// tells that everything was stored, so that what the server refused keeps the window open; and
+// Cancel when mayStay, which keeps it open with the user's changes (Escape too). The default is
+// Save when offered, else Cancel, else Discard. Without mayStay the window closes whatever the
+// answer. True when the window may close.
+bool askToSaveBeforeClosing(
+    QMessageBox& box, bool maySave, bool mayStay, const std::function<bool()>& save = nullptr);
 
 // QInputDialog::getText; *ok is false when the window went.
 QString getText(QWidget* parent, const QString& title, const QString& label,

@@ -181,7 +181,7 @@ void RequestLedger::exchangeEnded(int ticket, RequestReceipt::Ending ending)
     const int serial = held->request.serial;
     // Dropped when its turn came: nothing answered it, nor will. The window is told as of a
     // request that never left, unless it has nobody left to tell.
-    if (ending == RequestReceipt::Ending::Dropped && !m_window->sessionEnded() && !m_window->m_closed
+    if (ending == RequestReceipt::Ending::Dropped && !m_window->sessionEnded() && !m_window->closed()
         && !answerUnanswered(*held))
         return;
     remove(serial);

@@ -90,8 +90,7 @@ bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectView(Abstr
     return window
         && QObject::connect(
             m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::receiveEvent)
-        && QObject::connect(
-            m_executiveConnector, &EC::deliverReply, window, &AbstractMainWindow::receiveReply)
+        && QObject::connect(m_executiveConnector, &EC::deliverReply, window, &AbstractMainWindow::takeReply)
         && QObject::connect(
             window, &AbstractMainWindow::deliverRequest, m_executiveConnector, &EC::receiveRequest);
 }

@@ -8,7 +8,6 @@
 #include "network/networksettings.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QColor>
 #include <QDateTime>
 #include <QIcon>
@@ -214,10 +213,8 @@ void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::O
     }
 }
 
-void AbstractConsoleView::closeEvent(QCloseEvent* event)
+bool AbstractConsoleView::queryClose(CloseReason)
 {
-    if (logOff())
-        event->accept();
-    else
-        event->ignore();
+    // Closing the console is leaving the program.
+    return logOff();
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 class QAction;
-class QCloseEvent;
 class QTextEdit;
 
 // The console window without what is particular to the client: the Log on, Log off, Network
@@ -47,7 +46,7 @@ protected:
     // logged-off mode.
     void initializeMode();
 
-    void closeEvent(QCloseEvent* event) override;
+    bool queryClose(CloseReason reason) override;
 
     QAction* m_logOnAction;
     QAction* m_logOffAction;

@@ -138,7 +138,7 @@ ConsoleView::ConsoleView(QWidget* parent)
     // A window's own exchange that the server refuses for an unknown session ends the session
     // as a refused request of the bus does: before the window tells anything of its own.
     m_previousSessionRefusedObserver
-        = MessageDispatcher::setSessionRefusedObserver([this] { sessionEnded(); });
+        = MessageDispatcher::setSessionRefusedObserver([this] { serverEndedSession(); });
 }
 
 ConsoleView::~ConsoleView()
@@ -583,10 +583,10 @@ void ConsoleView::receiveEvent(
 {
     AbstractConsoleView::receiveEvent(majorEvcode, minorEvcode, event);
     if (majorEvcode == bus::SessionEndedEvent)
-        sessionEnded();
+        serverEndedSession();
 }
 
-void ConsoleView::sessionEnded()
+void ConsoleView::serverEndedSession()
 {
     if (m_sessionEnding || m_loggingOff || getMode() != m_loggedOnMode)
         return;

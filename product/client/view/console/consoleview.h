@@ -86,7 +86,7 @@ private:
     // The server no longer knows the session: the user is told once, the other windows close as
     // at logoff, those with unsaved changes excepted, which stay open without a session, and the
     // logon dialog opens, offering the session that ended.
-    void sessionEnded();
+    void serverEndedSession();
     // False while a window waits for its dialogs before it closes.
     bool closeWindowsOfEndedSession();
     void logOnOnceWindowsClosed();

@@ -44,7 +44,6 @@
 #include "tag.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QDockWidget>
 #include <QIcon>
 #include <QListWidget>
@@ -556,9 +555,6 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // Kept open after its session ended, the window belongs to none.
-    if (sessionEnded())
-        return;
     heardFromServer(majorErcode);
     if (majorOpcode == op::UpdateDocument)
         updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
@@ -710,48 +706,31 @@ void DocumentEditorView::modificationChanged(bool changed)
     setCaption(changed);
 }
 
-void DocumentEditorView::closeEvent(QCloseEvent* event)
+bool DocumentEditorView::queryClose(CloseReason reason)
 {
-    if (!m_textDocument->isModified()) {
-        event->accept();
-        return;
-    }
-    if (sessionEnded()) {
-        event->setAccepted(discardAfterSessionEnded(m_sessionDuration->ended()));
-        return;
-    }
-    // When the session has run out the window closes whatever the answer: there is no Cancel. A
-    // deleted document takes no save; Cancel keeps the window with the text typed in it, to copy,
-    // export or print it.
+    if (!m_textDocument->isModified())
+        return true;
+    if (reason == CloseReason::SessionEnded)
+        return TextEditorView<DocumentEditor>::queryClose(reason);
+    // When the session duration has run out the window closes whatever the answer: there is no
+    // Cancel. A deleted document takes no save; Cancel keeps the window with the text typed in
+    // it, to copy, export or print it.
     const bool deleted = recordDeleted();
-    const bool forced = m_sessionDuration->ended();
     const bool maySave = !deleted && mayUpdate();
     if (deleted)
         m_saveAction->setEnabled(false);
-    QMessageBox::StandardButtons buttons = QMessageBox::Discard;
-    if (maySave)
-        buttons |= QMessageBox::Save;
-    if (!forced)
-        buttons |= QMessageBox::Cancel;
     const QString name = utils::ShownText(m_document.document_name());
     const QString text = deleted ? tr("DocumentDeletedChangesNotSaved").arg(name)
                                  : QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"), name,
                                      Linguist::tr("QuestionMark"));
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, buttons, this);
+    QMessageBox box(
+        QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(maySave ? QMessageBox::Save : forced ? QMessageBox::Discard : QMessageBox::Cancel);
-    const int answer = modal::exec(box);
-    if (answer == QMessageBox::Save)
-        saveDocument(tag::CloseSave);
-    else if (answer != QMessageBox::Discard && !forced) {
-        event->ignore();
-        return;
-    }
     // A save that failed was told; the edits stay unless the close is forced.
-    if (m_textDocument->isModified() && answer == QMessageBox::Save && !forced)
-        event->ignore();
-    else
-        event->accept();
+    return modal::askToSaveBeforeClosing(box, maySave, reason != CloseReason::SessionTimeOver, [this] {
+        saveDocument(tag::CloseSave);
+        return !m_textDocument->isModified();
+    });
 }
 
 QString DocumentEditorView::unsavedChanges() const

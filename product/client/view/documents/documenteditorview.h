@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-class QCloseEvent;
 class QDockWidget;
 class QListWidget;
 class QListWidgetItem;
@@ -111,7 +110,7 @@ public slots:
     QString unsavedChanges() const override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool queryClose(CloseReason reason) override;
     void keepWithoutSession() override;
     // Reads the document back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such document.

@@ -1,6 +1,7 @@
 #include "sessionduration.h"
 
 #include "core/proxy/keyclock.h"
+#include "gui/window/abstractmainwindow.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -45,7 +46,11 @@ void SessionDuration::timeoutEventHandler(int /*minorEvcode*/, const std::string
         return;
     }
     m_ended = true;
-    m_window->close();
+    // A window of the client is told why, so that its close cannot be refused.
+    if (auto* window = qobject_cast<AbstractMainWindow*>(m_window))
+        window->closeFor(AbstractMainWindow::CloseReason::SessionTimeOver);
+    else
+        m_window->close();
 }
 
 void SessionDuration::reset()

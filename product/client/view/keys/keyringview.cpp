@@ -5,7 +5,6 @@
 #include "gui/window/modalrun.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -157,12 +156,12 @@ void KeyringView::initializeStandardToolBar()
     m_standardToolBar->addAction(m_viewPermissionsAction);
 }
 
-void KeyringView::closeEvent(QCloseEvent* event)
+bool KeyringView::queryClose(CloseReason reason)
 {
-    if (!isModified()) {
-        event->accept();
-        return;
-    }
+    if (reason == CloseReason::SessionEnded)
+        return AbstractViewWindow::queryClose(reason);
+    if (!isModified())
+        return true;
     QMessageBox box(this);
     box.setWindowTitle(QGuiApplication::applicationDisplayName());
     // Keys that went with their document or folder cannot be saved; the text is the concrete
@@ -171,7 +170,7 @@ void KeyringView::closeEvent(QCloseEvent* event)
             ? QCoreApplication::translate(metaObject()->className(), "KeyringObjectDeletedChangesNotSaved")
             : QStringLiteral("%1%2").arg(
                 Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
-    modal::askToSaveBeforeClosing(box, event, recordDeleted(), [this] {
+    return modal::askToSaveBeforeClosing(box, !recordDeleted(), true, [this] {
         // Every reply arrives before saveAllKeys returns; keys the server did not take stay
         // modified and keep the window open.
         saveAllKeys();

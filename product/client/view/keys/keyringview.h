@@ -3,7 +3,6 @@
 #include "gui/window/abstractviewwindow.h"
 
 class QAction;
-class QCloseEvent;
 
 // The base of the document and folder keyring windows, in which an owner edits, saves, reverts
 // and deletes the keys given out on one document or folder. It owns the actions both windows
@@ -34,7 +33,7 @@ public slots:
     virtual void deleteKey() = 0;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool queryClose(CloseReason reason) override;
 
     void initializeFileMenu();
     void initializeEditMenu();

@@ -42,7 +42,6 @@
 #include "updatemessageuserrequest3.pb.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -834,8 +833,8 @@ void MessageBrowserView::timerEvent(QTimerEvent* event)
     m_clickedMessage.Clear();
 }
 
-void MessageBrowserView::closeEvent(QCloseEvent* event)
+bool MessageBrowserView::queryClose(CloseReason reason)
 {
     saveAllMessages();
-    AbstractBrowserView::closeEvent(event);
+    return AbstractBrowserView::queryClose(reason);
 }

@@ -94,7 +94,7 @@ protected slots:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    bool queryClose(CloseReason reason) override;
     // Learns what became of the window's writes that went out without a reply: reads each record
     // back and shows it as the store holds it (a message moved where it now is, a new folder or
     // message listed, the row of one gone taken out).

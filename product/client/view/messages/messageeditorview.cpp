@@ -32,7 +32,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -774,24 +774,19 @@ void MessageEditorView::discard()
         document->setModified(modified);
 }
 
-void MessageEditorView::closeEvent(QCloseEvent* event)
+bool MessageEditorView::queryClose(CloseReason reason)
 {
     // After the session ended nothing can be saved or lent: only the user's text is asked about.
-    if (sessionEnded()) {
-        event->setAccepted(!m_editor->document()->isModified()
-            || discardAfterSessionEnded(m_messageDeleted || recordDeleted()));
-        return;
-    }
+    if (reason == CloseReason::SessionEnded)
+        return TextEditorView<MessageEditor>::queryClose(reason);
     // A deleted message has no recipients left to lend its documents to, and takes no save.
     const bool deleted = m_messageDeleted || recordDeleted();
     if (deleted)
         m_saveAction->setEnabled(false);
     if (!deleted)
         verifyDocumentKeys(1);
-    if (!m_editor->document()->isModified()) {
-        event->accept();
-        return;
-    }
+    if (!m_editor->document()->isModified())
+        return true;
     QMessageBox box(this);
     box.setWindowTitle(QGuiApplication::applicationDisplayName());
     // The subject is shown as typed, never taken for markup.
@@ -801,8 +796,8 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
     box.setText(deleted ? tr("MessageDeletedChangesNotSaved").arg(subject)
                         : QStringLiteral("%1 %2%3").arg(
                             tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
-    modal::askToSaveBeforeClosing(
-        box, event, deleted, [this] { return save() && !m_editor->document()->isModified(); });
+    return modal::askToSaveBeforeClosing(
+        box, !deleted, true, [this] { return save() && !m_editor->document()->isModified(); });
 }
 
 QString MessageEditorView::unsavedChanges() const

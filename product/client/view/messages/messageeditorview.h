@@ -17,7 +17,6 @@
 #include <vector>
 
 class QAction;
-class QCloseEvent;
 class QFocusEvent;
 class QLineEdit;
 class QListWidget;
@@ -128,7 +127,7 @@ public slots:
     QString unsavedChanges() const override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool queryClose(CloseReason reason) override;
     // Reads the message back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such message.
     void readBack() override;

@@ -20,9 +20,11 @@
 #include "support/records/messages.h"
 #include "support/waituntil.h"
 
+#include "deletedocumentrequest3.pb.h"
 #include "document3.pb.h"
 #include "message3.pb.h"
 #include "opcode.h"
+#include "updatedocumentrequest3.pb.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -410,6 +412,67 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EndedSessionTest, ::testing::ValuesIn(endedSessionPaths), pathName);
+
+// A window cut off from its session (told that the session ended, and not closed yet, or kept
+// open with unsaved text) takes no reply, whichever receiveReply it has: what the store answers
+// another window's request is not applied to it.
+TEST_F(EndedSessionTest, AWindowCutOffTakesNoReplyOfAnotherWindow)
+{
+    const struct
+    {
+        const char* name;
+        std::function<AbstractMainWindow*(EndedSessionTest&)> open;
+        // Another window's request that the window would apply the reply of.
+        std::function<void(EndedSessionTest&)> change;
+        std::function<bool(AbstractMainWindow*)> applied;
+    } cases[] = {
+        {"DocumentBrowser",
+            [this](EndedSessionTest& t) -> AbstractMainWindow* {
+                store().addDocument(m_user.user_folder_id(), "Plan");
+                DocumentBrowserView* browser = t.openBrowser();
+                if (!browser)
+                    return nullptr;
+                QListWidget* side = browser->sidePane();
+                side->setCurrentItem(side->item(0));
+                emit side->itemClicked(side->item(0));
+                return item(browser->mainPane(), QStringLiteral("Plan")) ? browser : nullptr;
+            },
+            [this](EndedSessionTest&) {
+                qelt::data::DeleteDocumentRequest gone;
+                gone.set_document_id(store().documentNamed("Plan"));
+                gone.set_document_name("Plan");
+                emit console()->deliverRequest(op::DeleteDocument, 1, gone.SerializeAsString());
+            },
+            [](AbstractMainWindow* window) {
+                return !item(static_cast<DocumentBrowserView*>(window)->mainPane(), QStringLiteral("Plan"));
+            }},
+        {"DocumentEditor", [](EndedSessionTest& t) -> AbstractMainWindow* { return typeInto(t.openPlan()); },
+            [this](EndedSessionTest&) {
+                qelt::data::UpdateDocumentRequest update;
+                update.mutable_document()->set_document_id(store().documentNamed("Plan"));
+                update.mutable_document()->set_document_body("<p>Other steps</p>");
+                emit console()->deliverRequest(op::UpdateDocument, 1, update.SerializeAsString());
+            },
+            [](AbstractMainWindow* window) {
+                return !static_cast<DocumentEditorView*>(window)->getEditor()->document()->isModified();
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<AbstractMainWindow> window = c.open(*this);
+        ASSERT_TRUE(window);
+        const std::size_t before = m_server.requests().size();
+        window->leaveEndedSession();
+
+        c.change(*this);
+
+        // The request went and was answered; the window did not take the answer.
+        ASSERT_GT(m_server.requests().size(), before);
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(c.applied(window));
+        delete window.data();
+    }
+}
 
 // The editor kept open with the text the user had not saved belongs to no session: after the next
 // logon it still sends nothing, its text cannot be saved into the new session, and it goes only

@@ -1,0 +1,223 @@
+// Every window that asks before it closes with unsaved changes, closed for every reason it can
+// close for: the question it asks (its buttons, its default, what it says, over which window),
+// or that it asks none, and that Discard lets it go with nothing written.
+
+#include "windowclose.h"
+
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "gui/window/abstractmainwindow.h"
+
+#include "support/records/messages.h"
+#include "support/waituntil.h"
+
+#include "message3.pb.h"
+#include "opcode.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace talvessa::test {
+
+namespace {
+
+using Reason = AbstractMainWindow::CloseReason;
+
+enum class Kind {
+    DocumentEditor,
+    MessageEditor,
+    DocumentKeyring,
+    FolderKeyring,
+};
+
+// The question a window asks as it closes.
+struct Question
+{
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
+    // A part of its text.
+    const char* says;
+};
+
+struct CloseCase
+{
+    const char* name;
+    Kind kind;
+    Reason reason;
+    // None: the window closes without a question.
+    std::optional<Question> asks;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr QMessageBox::StandardButtons SaveDiscardCancel
+    = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+constexpr QMessageBox::StandardButtons DiscardCancel = QMessageBox::Discard | QMessageBox::Cancel;
+constexpr QMessageBox::StandardButtons SaveDiscard = QMessageBox::Save | QMessageBox::Discard;
+
+const Question SaveChangesMadeTo {
+    SaveDiscardCancel, QMessageBox::Save, "Do you want to save changes you made to"};
+const Question SaveYourChanges {SaveDiscardCancel, QMessageBox::Save, "Do you want to save your changes?"};
+const Question DeletedNotSaved {DiscardCancel, QMessageBox::Cancel, "deleted"};
+const Question SessionEndedNotSaved {DiscardCancel, QMessageBox::Cancel, "Your session has ended"};
+
+const CloseCase closeCases[] = {
+    {"DocumentEditorByUser", Kind::DocumentEditor, Reason::User, SaveChangesMadeTo},
+    {"DocumentEditorRecordDeleted", Kind::DocumentEditor, Reason::RecordDeleted, DeletedNotSaved},
+    {"DocumentEditorSessionEnded", Kind::DocumentEditor, Reason::SessionEnded, SessionEndedNotSaved},
+    // The session duration ran out: the window goes whatever the answer.
+    {"DocumentEditorSessionTimeOver", Kind::DocumentEditor, Reason::SessionTimeOver,
+        Question {SaveDiscard, QMessageBox::Save, "Do you want to save changes you made to"}},
+    {"MessageEditorByUser", Kind::MessageEditor, Reason::User, SaveChangesMadeTo},
+    {"MessageEditorRecordDeleted", Kind::MessageEditor, Reason::RecordDeleted, DeletedNotSaved},
+    {"MessageEditorSessionEnded", Kind::MessageEditor, Reason::SessionEnded, SessionEndedNotSaved},
+    {"DocumentKeyringByUser", Kind::DocumentKeyring, Reason::User, SaveYourChanges},
+    {"DocumentKeyringRecordDeleted", Kind::DocumentKeyring, Reason::RecordDeleted, DeletedNotSaved},
+    // Key changes are not kept past their session: nothing is asked.
+    {"DocumentKeyringSessionEnded", Kind::DocumentKeyring, Reason::SessionEnded, std::nullopt},
+    {"FolderKeyringByUser", Kind::FolderKeyring, Reason::User, SaveYourChanges},
+    {"FolderKeyringRecordDeleted", Kind::FolderKeyring, Reason::RecordDeleted, DeletedNotSaved},
+    {"FolderKeyringSessionEnded", Kind::FolderKeyring, Reason::SessionEnded, std::nullopt},
+};
+
+class CloseQuestion : public WindowCloseFixture, public ::testing::WithParamInterface<CloseCase>
+{
+public:
+    // The window of the kind, with a change the user has not saved.
+    AbstractMainWindow* openModified(Kind kind)
+    {
+        switch (kind) {
+        case Kind::DocumentEditor: {
+            DocumentEditorView* editor = openEditor(ownDocument("Plan", openTerms(0xFFFF, SessionSeconds)));
+            if (editor)
+                typeInto(editor, editor->getEditor());
+            return editor;
+        }
+        case Kind::MessageEditor: {
+            const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
+            store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
+            const QList<MessageEditorView*> opened = request<MessageEditorView>(
+                common::opcode::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
+            if (opened.size() != 1)
+                return nullptr;
+            typeInto(opened.first(), opened.first()->getEditor());
+            return opened.first();
+        }
+        case Kind::DocumentKeyring:
+        case Kind::FolderKeyring:
+            return openKeyring(kind == Kind::DocumentKeyring, true);
+        }
+        return nullptr;
+    }
+
+    // Closes the window as the client does for the reason: the window system's close event for
+    // the user's, the countdown's tick for the session duration, and otherwise the window told
+    // why, as its manager (a deleted record) or the console (an ended session) tells it.
+    void closeFor(AbstractMainWindow* window, Reason reason)
+    {
+        switch (reason) {
+        case Reason::User: {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window->windowHandle(), &close);
+            break;
+        }
+        case Reason::RecordDeleted:
+            window->closeDeleted();
+            break;
+        case Reason::SessionTimeOver:
+            close(ModalSite {"", CloseBy::Countdown, nullptr, nullptr}, window);
+            break;
+        case Reason::SessionEnded:
+            window->leaveEndedSession();
+            window->close();
+            break;
+        }
+    }
+};
+
+TEST_P(CloseQuestion, AsksTheOneQuestionOfItsReasonAndDiscardLetsItGo)
+{
+    const CloseCase& c = GetParam();
+    const QPointer<AbstractMainWindow> window = openModified(c.kind);
+    ASSERT_TRUE(window);
+    activate(window);
+    const std::size_t before = requestCount();
+
+    ModalDriver driver;
+    if (c.asks) {
+        driver.next()
+            .run(
+                [&c](QWidget* dialog) {
+                    auto* box = qobject_cast<QMessageBox*>(dialog);
+                    ASSERT_TRUE(box);
+                    EXPECT_EQ(box->standardButtons(), c.asks->buttons);
+                    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                        box->button(c.asks->defaultButton));
+                    EXPECT_TRUE(box->text().contains(QLatin1String(c.asks->says)))
+                        << box->text().toStdString();
+                },
+                QStringLiteral("check the question"))
+            .press(QDialogButtonBox::Discard);
+    }
+    closeFor(window, c.reason);
+    waitUntil([&window] { return !window || !window->isVisible(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), c.asks ? 1u : 0u)
+        << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    if (c.asks) {
+        EXPECT_EQ(driver.seen()[0].window, window.data());
+    }
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(writesFrom(before), std::vector<int> {});
+}
+
+// The session duration runs out while the editor asks the user about his own close: once he
+// declined it, the editor asks again, as a close it cannot refuse, and goes.
+TEST_F(CloseQuestion, ASessionRunningOutDuringTheUsersQuestionIsAskedAgainWithoutCancel)
+{
+    const QPointer<AbstractMainWindow> window = openModified(Kind::DocumentEditor);
+    ASSERT_TRUE(window);
+    activate(window);
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget*) { closeFor(window, Reason::SessionTimeOver); },
+            QStringLiteral("run the session out"))
+        .press(QDialogButtonBox::Cancel);
+    driver.next()
+        .run(
+            [](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->standardButtons(), SaveDiscard);
+            },
+            QStringLiteral("check the question"))
+        .press(QDialogButtonBox::Discard);
+    closeFor(window, Reason::User);
+    waitUntil([&window] { return !window || !window->isVisible(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(window.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowThatAsks, CloseQuestion, ::testing::ValuesIn(closeCases),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+} // namespace talvessa::test
