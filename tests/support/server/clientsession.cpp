@@ -98,15 +98,20 @@ void resetClientSession()
 TimeoutScope::TimeoutScope(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
     : m_connect(MessageChannel::getConnectTimeout())
     , m_receive(MessageChannel::getReceiveTimeout())
+    , m_floorBytes(MessageChannel::getReplyFloorBytes())
+    , m_floorWindow(MessageChannel::getReplyFloorWindow())
 {
     MessageChannel::setConnectTimeout(connect);
     MessageChannel::setReceiveTimeout(receive);
+    MessageChannel::setReplyFloor(MessageChannel::m_DefaultReplyFloorBytes,
+        std::min(receive, MessageChannel::m_DefaultReplyFloorWindow));
 }
 
 TimeoutScope::~TimeoutScope()
 {
     MessageChannel::setConnectTimeout(m_connect);
     MessageChannel::setReceiveTimeout(m_receive);
+    MessageChannel::setReplyFloor(m_floorBytes, m_floorWindow);
 }
 
 } // namespace talvessa::test
