@@ -51,7 +51,8 @@ function(talvessa_add_test_run name executable)
     endif()
     math(EXPR timeout "${ARG_TIMEOUT} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
     add_test(NAME ${name} COMMAND ${executable} ${ARG_ARGS})
+    # The tests stretch their own time limits by the same factor as ctest's (support/timeoutfactor.h).
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${timeout}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVESSA_TEST_TIMEOUT_FACTOR=${TALVESSA_TEST_TIMEOUT_FACTOR};${ARG_ENVIRONMENT}")
 endfunction()

@@ -1,6 +1,7 @@
 #include "support/server/clientsession.h"
 
 #include "support/server/testserver.h"
+#include "support/timeoutfactor.h"
 
 #include "core/lib/registry.h"
 #include "database/lib/dbid.h"
@@ -101,10 +102,10 @@ TimeoutScope::TimeoutScope(std::chrono::milliseconds connect, std::chrono::milli
     , m_floorBytes(MessageChannel::getReplyFloorBytes())
     , m_floorWindow(MessageChannel::getReplyFloorWindow())
 {
-    MessageChannel::setConnectTimeout(connect);
-    MessageChannel::setReceiveTimeout(receive);
+    MessageChannel::setConnectTimeout(scaled(connect));
+    MessageChannel::setReceiveTimeout(scaled(receive));
     MessageChannel::setReplyFloor(MessageChannel::m_DefaultReplyFloorBytes,
-        std::min(receive, MessageChannel::m_DefaultReplyFloorWindow));
+        scaled(std::min(receive, MessageChannel::m_DefaultReplyFloorWindow)));
 }
 
 TimeoutScope::~TimeoutScope()

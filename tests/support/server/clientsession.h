@@ -41,9 +41,10 @@ bool logOff();
 // empty session date, empty Registry record.
 void resetClientSession();
 
-// Sets the exchange time-outs for the life of the scope. The reply's floor window shrinks with the
-// receive time-out where that is shorter than the client's own window, so that a scope that
-// shortens the waits shortens them all; the floor's bytes stay the client's.
+// Sets the exchange time-outs for the life of the scope, stretched by timeoutFactor() as the
+// test's other limits are. The reply's floor window shrinks with the receive time-out where that
+// is shorter than the client's own window, so that a scope that shortens the waits shortens them
+// all; the floor's bytes stay the client's.
 class TimeoutScope
 {
 public:

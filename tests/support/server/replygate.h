@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/timeoutfactor.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,7 +17,7 @@ public:
     void hold()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_opened.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+        m_opened.wait_for(lock, scaled(std::chrono::seconds(20)), [this] { return m_open; });
     }
     void open()
     {
