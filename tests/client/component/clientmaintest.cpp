@@ -8,6 +8,8 @@
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
 
+#include "withoutmemoryfiles.h"
+
 #include "support/logcapture.h"
 #include "support/waituntil.h"
 
@@ -29,7 +31,10 @@
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.hxx>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <fcntl.h>
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
@@ -316,4 +321,74 @@ TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
     }
     running.kill();
     running.waitForFinished(30000);
+}
+
+// Where in-memory files cannot be made, the copies are files in the temporary folder, each locked
+// for as long as its process lives. A start in another PID namespace that shares the folder sees
+// ids there that mean nothing to it: a copy named after a process it does not see is still left
+// while the process that made it runs, and removed once that process has ended.
+TEST(ResourceCopy, CopiesInTheFolderAreLeftWhileTheirProcessRuns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    const pid_t ended = endedProcess();
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe2(toParent, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
+
+    pid_t child = -1;
+    {
+        const talvessa::test::WithoutMemoryFiles withoutMemoryFiles;
+        child = ::fork();
+        if (child == 0) {
+            // The client's copy, held until the parent lets go or kills this process.
+            const ResourceCopy copy(QStringLiteral(":resources/resource.aff"));
+            const QByteArray path = copy.inMemory() ? QByteArray() : QFile::encodeName(copy.path());
+            const std::uint32_t length = static_cast<std::uint32_t>(path.size());
+            const bool sent = ::write(toParent[1], &length, sizeof length) == sizeof length
+                && ::write(toParent[1], path.constData(), length) == static_cast<ssize_t>(length);
+            char byte = 0;
+            while (sent && ::read(toChild[0], &byte, 1) < 0 && errno == EINTR) { }
+            ::_exit(sent ? 0 : 1);
+        }
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    ASSERT_GT(child, 0);
+    std::uint32_t length = 0;
+    QByteArray path;
+    if (::read(toParent[0], &length, sizeof length) == sizeof length && length < 4096) {
+        path.resize(static_cast<int>(length));
+        if (length > 0 && ::read(toParent[0], path.data(), length) != static_cast<ssize_t>(length))
+            path.clear();
+    }
+    ::close(toParent[0]);
+
+    const QFileInfo copy(QFile::decodeName(path));
+    EXPECT_EQ(copy.absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+    const QString prefix = QStringLiteral("TalvessaClient.%1.").arg(child);
+    EXPECT_TRUE(copy.fileName().startsWith(prefix)) << copy.fileName().toStdString();
+    // The name the copy would have in the other namespace: an id no process here runs under.
+    const QString elsewhere = folder.filePath(
+        QStringLiteral("TalvessaClient.%1.").arg(ended) + copy.fileName().mid(prefix.size()));
+    const bool renamed = !path.isEmpty() && QFile::rename(copy.absoluteFilePath(), elsewhere);
+    EXPECT_TRUE(renamed);
+
+    EXPECT_EQ(ResourceCopy::removeStale(folder.path()), 0);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+
+    // Ended as SIGKILL ends a client: nothing of it removes its copy.
+    ::kill(child, SIGKILL);
+    ::close(toChild[1]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(ResourceCopy::removeStale(folder.path()), renamed ? 1 : 0);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
 }
