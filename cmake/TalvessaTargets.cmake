@@ -3,6 +3,21 @@ function(talvessa_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# talvessa_build_tool(<target>)
+# A program that runs on the build machine while the build makes the resources and keys. It is
+# built without the sanitizers of an instrumented build: it is no part of the client, and under
+# ThreadSanitizer the uninstrumented Qt thread pool it uses would stop the build with reports
+# about Qt's own code. It links no instrumented library of the project.
+function(talvessa_build_tool target)
+    foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+        get_target_property(options ${target} ${property})
+        if(options)
+            list(FILTER options EXCLUDE REGEX "^-f(no-)?sanitize")
+            set_property(TARGET ${target} PROPERTY ${property} ${options})
+        endif()
+    endforeach()
+endfunction()
+
 # talvessa_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One static library per layout folder; the folder's parent directory is the include root,
 # so code includes "network/messagedispatcher.h", "core/lib/registry.h" and the like.
