@@ -22,13 +22,16 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <memory>
+
 namespace talvessa::test {
 
 namespace {
 
 QTranslator* g_translator = nullptr;
-QTemporaryFile* g_dictionaryFile = nullptr;
-QTemporaryFile* g_affixFile = nullptr;
+// The spelling engine reads its files by path; they stay until the last test has run.
+std::unique_ptr<QTemporaryFile> g_dictionaryFile;
+std::unique_ptr<QTemporaryFile> g_affixFile;
 
 } // namespace
 
@@ -50,8 +53,8 @@ void ClientEnvironment::SetUp()
     TimeZoneDatabase::instance()->loadFromFile(zonesPath.toStdString());
 
     if (!qEnvironmentVariableIsSet("TALVESSA_TEST_NO_SPELLCHECKER")) {
-        g_dictionaryFile = new QTemporaryFile;
-        g_affixFile = new QTemporaryFile;
+        g_dictionaryFile = std::make_unique<QTemporaryFile>();
+        g_affixFile = std::make_unique<QTemporaryFile>();
         SpellChecker* const spellChecker = SpellChecker::instance();
         spellChecker->setDictionaryFile(
             utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.dic"), *g_dictionaryFile)
@@ -68,6 +71,8 @@ void ClientEnvironment::TearDown()
     QCoreApplication::removeTranslator(g_translator);
     delete g_translator;
     g_translator = nullptr;
+    g_dictionaryFile.reset();
+    g_affixFile.reset();
 }
 
 int runInEventLoop(const std::function<void()>& code)
