@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -380,17 +381,22 @@ protected:
         talvessa::test::resetClientSession();
     }
 
-    // Notes when a waiting dialog is shown; a filter wakes no event loop.
+    // Notes when a waiting dialog is shown, and opens the gate that holds the reply; a filter
+    // wakes no event loop.
     class ShownAt : public QObject
     {
     public:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::Show && qobject_cast<ExchangeProgressDialog*>(watched) && !shown)
+            if (event->type() == QEvent::Show && qobject_cast<ExchangeProgressDialog*>(watched) && !shown) {
                 shown = Clock::now();
+                if (gate)
+                    gate->open();
+            }
             return false;
         }
         std::optional<Clock::time_point> shown;
+        ReplyGate* gate = nullptr;
     };
 
     // Sleeps until an exchange dispatched now would make its dialog due the given time after a
@@ -419,31 +425,38 @@ protected:
 
 // A coarse timer may fire up to a twentieth of its interval early, and does so where its due time
 // falls just after a whole second, to which it lines timers up: a wait that took that wake for the
-// dialog's due time slept on, and the dialog came only with the next event, here the reply a
-// second later. Each wait begins where that happens.
+// dialog's due time slept on, and the dialog came only with the next event, here the reply. Each
+// wait begins where that happens.
 TEST_F(IdleWait, DialogComesAtItsTimeThoughNothingElseWakesTheWait)
 {
-    // The reply comes well after the dialog is due, and ends the wait.
-    m_server.setFrameHook([](ReplyFrame& frame) {
-        frame.pauseAfter = 0;
-        frame.pause = 1200ms;
-    });
     for (const std::chrono::milliseconds afterTheSecond : {4ms, 10ms, 16ms}) {
         SCOPED_TRACE(afterTheSecond.count());
+        // The reply is held until the dialog shows, for 5 s at most, ten times the dialog's
+        // delay: a wait that slept on past the dialog's time wakes only when the reply comes,
+        // and ends without a dialog.
+        ReplyGate gate;
+        std::atomic<bool> heldUntilShown {false};
+        m_server.setFrameHook([&](ReplyFrame& frame) {
+            frame.pauseAfter = 0;
+            frame.hold = [&] { heldUntilShown = gate.hold(5s); };
+        });
         m_shown.shown.reset();
+        m_shown.gate = &gate;
         alignDialogDueTo(afterTheSecond);
         const Clock::time_point start = Clock::now();
 
         const std::string request = "select";
         MessageDispatcher dispatcher(37, 1, request);
         EXPECT_TRUE(dispatcher.dispatch());
+        m_shown.gate = nullptr;
 
         EXPECT_EQ(dispatcher.getReply(), "rows");
         ASSERT_TRUE(m_shown.shown) << "no dialog before the reply came";
+        EXPECT_TRUE(heldUntilShown) << "the dialog showed only after the reply was let go";
         const auto shownAfter = std::chrono::duration_cast<std::chrono::milliseconds>(*m_shown.shown - start);
         EXPECT_GE(shownAfter, ExchangeProgress::m_DialogDelay);
-        EXPECT_LE(shownAfter, 800ms);
     }
+    m_server.setFrameHook({});
 }
 
 } // namespace
