@@ -160,19 +160,30 @@ const ExchangeCase exchangeCases[] = {
         [](ReplyFrame& frame) { frame.header[16] = 17; }),
 };
 
-class Exchange : public testing::TestWithParam<ExchangeCase>
+// A client session of its own, pointed at a loopback server of the test's own.
+template <typename Base> class WithServer : public Base
 {
 protected:
     void SetUp() override
     {
         talvessa::test::resetClientSession();
         server.useForDispatcher();
-        MessageDispatcher::setSessionId(SessionBefore);
     }
 
     void TearDown() override { talvessa::test::resetClientSession(); }
 
     TestServer server;
+};
+
+class Exchange : public WithServer<testing::TestWithParam<ExchangeCase>>
+{
+protected:
+    void SetUp() override
+    {
+        WithServer::SetUp();
+        MessageDispatcher::setSessionId(SessionBefore);
+    }
+
     TimeoutScope timeouts {2000ms, 300ms};
 };
 
@@ -203,18 +214,8 @@ TEST_P(Exchange, EndsWithItsResultPairSessionAndReply)
 INSTANTIATE_TEST_SUITE_P(Replies, Exchange, testing::ValuesIn(exchangeCases),
     [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
 
-class Dispatcher : public testing::Test
+class Dispatcher : public WithServer<testing::Test>
 {
-protected:
-    void SetUp() override
-    {
-        talvessa::test::resetClientSession();
-        server.useForDispatcher();
-    }
-
-    void TearDown() override { talvessa::test::resetClientSession(); }
-
-    TestServer server;
 };
 
 TEST_F(Dispatcher, UnreachableServerLeavesNoReply)
@@ -396,18 +397,9 @@ const PaceCase paceCases[] = {
     {"FourMiBMovingFasterThanTheFloor", 4 * 1024 * 1024, 0, {{32 * 1024, 15ms, 0}}, true, 3, 4},
 };
 
-class ReplyPace : public testing::TestWithParam<PaceCase>
+class ReplyPace : public WithServer<testing::TestWithParam<PaceCase>>
 {
 protected:
-    void SetUp() override
-    {
-        talvessa::test::resetClientSession();
-        server.useForDispatcher();
-    }
-
-    void TearDown() override { talvessa::test::resetClientSession(); }
-
-    TestServer server;
     TimeoutScope timeouts {2000ms, 500ms};
 };
 
