@@ -10,6 +10,7 @@
 
 #include "withoutmemoryfiles.h"
 
+#include "support/childprocess.h"
 #include "support/logcapture.h"
 #include "support/waituntil.h"
 
@@ -23,8 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -35,8 +34,10 @@
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -81,31 +82,26 @@ protected:
         ASSERT_TRUE(m_home.isValid());
         m_temporary = m_home.filePath(QStringLiteral("tmp"));
         ASSERT_TRUE(QDir().mkpath(m_temporary));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-        environment.insert(QStringLiteral("TMPDIR"), m_temporary);
-        // The client logs through Qt's default handler; keep it on standard error whatever stderr is.
-        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-
-        m_client.setProcessEnvironment(environment);
+        const std::string home = m_home.path().toStdString();
+        talvessa::test::ChildProcess::Options options;
+        options.environment = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + home + "/config",
+            "XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache", "XDG_RUNTIME_DIR=" + home,
+            "TMPDIR=" + m_temporary.toStdString(),
+            // The client logs through Qt's default handler; keep it on standard error whatever
+            // stderr is.
+            "QT_FORCE_STDERR_LOGGING=1"};
         // An end by SIGQUIT would write a core file into the working folder.
-        m_client.setChildProcessModifier([] {
-            const rlimit none {0, 0};
-            ::setrlimit(RLIMIT_CORE, &none);
-        });
-        m_client.start(QStringLiteral(TALVESSA_CLIENT_PROGRAM), QStringList());
-        ASSERT_TRUE(m_client.waitForStarted(30000)) << m_client.errorString().toStdString();
+        options.noCoreFile = true;
+        m_client = std::make_unique<talvessa::test::ChildProcess>(
+            TALVESSA_CLIENT_PROGRAM, std::vector<std::string>(), options);
+        ASSERT_TRUE(m_client->started()) << m_client->startError();
     }
 
     // Polls until the condition holds, the client ends or a hard limit against a hang passes.
     template <typename Condition> bool waitUntil(Condition condition)
     {
         talvessa::test::pollUntil(
-            [&] { return condition() || m_client.state() != QProcess::Running; }, std::chrono::seconds(30));
+            [&] { return condition() || !m_client->running(); }, std::chrono::seconds(30));
         return condition();
     }
 
@@ -119,7 +115,7 @@ protected:
     int heldCopies() const
     {
         int held = 0;
-        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_client.processId()));
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_client->pid()));
         for (const QFileInfo& descriptor :
             descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             const QString target = descriptor.symLinkTarget();
@@ -133,7 +129,7 @@ protected:
 
     QTemporaryDir m_home;
     QString m_temporary;
-    QProcess m_client;
+    std::unique_ptr<talvessa::test::ChildProcess> m_client;
 };
 
 // The signals the client handles: a critical line, status 1.
@@ -195,14 +191,14 @@ TEST_P(RunningClient, EndsWithStatusOneAndOneCriticalLine)
     start();
     // Wait (with a hard limit against a hang, not as a measurement) until the client has taken
     // the signal over, so the signal is not met by the default action.
-    ASSERT_TRUE(waitUntil([&] { return blocks(m_client.processId(), GetParam().signal); }));
+    ASSERT_TRUE(waitUntil([&] { return blocks(m_client->pid(), GetParam().signal); }));
 
-    ::kill(static_cast<pid_t>(m_client.processId()), GetParam().signal);
-    ASSERT_TRUE(m_client.waitForFinished(30000));
+    m_client->signal(GetParam().signal);
+    ASSERT_TRUE(m_client->waitForFinished(std::chrono::seconds(30)));
 
-    EXPECT_EQ(m_client.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_client.exitCode(), 1);
-    const QStringList lines = QString::fromLocal8Bit(m_client.readAllStandardError()).split('\n');
+    EXPECT_TRUE(m_client->exitedNormally());
+    EXPECT_EQ(m_client->exitCode(), 1);
+    const QStringList lines = QString::fromLocal8Bit(m_client->errorOutput().c_str()).split('\n');
     EXPECT_EQ(lines.count(QString::fromLatin1(GetParam().line)), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("Talvessa Client")).size(), 1) << lines.join('\n').toStdString();
 }
@@ -220,14 +216,13 @@ TEST_P(EndedClient, LeavesNoTemporaryFileBehind)
     // once it handles it).
     const int signal = GetParam().signal;
     ASSERT_TRUE(waitUntil([&] {
-        return (signal == SIGKILL || signal == SIGHUP || signal == SIGQUIT
-                   || blocks(m_client.processId(), signal))
+        return (signal == SIGKILL || signal == SIGHUP || signal == SIGQUIT || blocks(m_client->pid(), signal))
             && heldCopies() == 2;
     })) << heldCopies()
         << " copies held; " << temporaryFiles().join(' ').toStdString();
 
-    ::kill(static_cast<pid_t>(m_client.processId()), signal);
-    ASSERT_TRUE(m_client.waitForFinished(30000));
+    m_client->signal(signal);
+    ASSERT_TRUE(m_client->waitForFinished(std::chrono::seconds(30)));
 
     EXPECT_TRUE(temporaryFiles().isEmpty())
         << "left behind in " << m_temporary.toStdString() << ": " << temporaryFiles().join(' ').toStdString();
@@ -286,9 +281,8 @@ TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(running.waitForStarted(30000));
+    talvessa::test::ChildProcess running("sleep", {"30"});
+    ASSERT_TRUE(running.started()) << running.startError();
     const pid_t ended = endedProcess();
     const QString ownPid = QString::number(QCoreApplication::applicationPid());
 
@@ -302,7 +296,7 @@ TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
         {QStringLiteral("TalvessaClient.%1.d4e5f6").arg(ended), true},
         // Copies of processes that run: this one, and another.
         {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(ownPid), false},
-        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(running.processId()), false},
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(running.pid()), false},
         // Named otherwise: a copy made before copies were named after their process, another
         // program's file, a name that only looks like one.
         {QStringLiteral("TalvessaClient.a1b2c3"), false},
@@ -319,8 +313,8 @@ TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
         SCOPED_TRACE(entry.name.toStdString());
         EXPECT_EQ(QFileInfo::exists(folder.filePath(entry.name)), !entry.removed);
     }
-    running.kill();
-    running.waitForFinished(30000);
+    running.signal(SIGKILL);
+    running.waitForFinished();
 }
 
 // Where in-memory files cannot be made, the copies are files in the temporary folder, each locked
