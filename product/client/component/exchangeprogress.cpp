@@ -5,12 +5,12 @@
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QObject>
 #include <QRect>
 #include <QScreen>
@@ -35,11 +35,11 @@ void ExchangeProgress::wait(Exchange& exchange)
     // A modal run of no window: deferred deletions are held until the last run has ended.
     const ModalRun run(nullptr);
 
-    // The transport thread posts an empty call to this object when the exchange ends; it only
-    // wakes the loop below.
-    QObject waker;
-    const auto nothing = [] {};
-    exchange.setWake([&waker, nothing] { QMetaObject::invokeMethod(&waker, nothing, Qt::QueuedConnection); });
+    // The transport thread wakes the loop below when the exchange ends. It wakes this thread's
+    // event dispatcher itself rather than post an event: nothing is made on the one thread for
+    // the other to take, and the outcome is read under the exchange's own lock.
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+    exchange.setWake([dispatcher] { dispatcher->wakeUp(); });
 
     // The first exchange waited for since the last dialog went starts the delay; those nested in
     // it share its dialog.
