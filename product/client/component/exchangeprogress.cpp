@@ -20,6 +20,23 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Set and read on the GUI thread.
+std::chrono::milliseconds dialogDelayNow = ExchangeProgress::m_DialogDelay;
+
+} // namespace
+
+void ExchangeProgress::setDialogDelay(std::chrono::milliseconds delay)
+{
+    dialogDelayNow = delay;
+}
+
+std::chrono::milliseconds ExchangeProgress::dialogDelay()
+{
+    return dialogDelayNow;
+}
+
 ExchangeProgress::ExchangeProgress()
     : m_previous(MessageDispatcher::setWaiter(this))
 { }
@@ -46,7 +63,7 @@ void ExchangeProgress::wait(Exchange& exchange)
     const bool othersWaiting = std::any_of(
         m_waiting.begin(), m_waiting.end(), [](const Waiting* other) { return !other->cancelled; });
     if (!othersWaiting && !m_dialog) {
-        m_dialogDue.setRemainingTime(m_DialogDelay, Qt::PreciseTimer);
+        m_dialogDue.setRemainingTime(dialogDelay(), Qt::PreciseTimer);
         m_waitingWindow = QApplication::activeWindow();
     }
     Waiting waiting {&exchange, false};

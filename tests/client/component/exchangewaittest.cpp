@@ -403,7 +403,7 @@ protected:
     // whole second of the monotonic clock (which Qt's timers count in).
     static void alignDialogDueTo(std::chrono::milliseconds afterTheSecond)
     {
-        const auto ahead = MessageDispatcher::m_WaitAfter + ExchangeProgress::m_DialogDelay;
+        const auto ahead = MessageDispatcher::m_WaitAfter + ExchangeProgress::dialogDelay();
         for (;;) {
             const auto due = (Clock::now() + ahead).time_since_epoch() % 1s;
             const auto late = (due - afterTheSecond + 1s) % 1s;
@@ -454,7 +454,7 @@ TEST_F(IdleWait, DialogComesAtItsTimeThoughNothingElseWakesTheWait)
         ASSERT_TRUE(m_shown.shown) << "no dialog before the reply came";
         EXPECT_TRUE(heldUntilShown) << "the dialog showed only after the reply was let go";
         const auto shownAfter = std::chrono::duration_cast<std::chrono::milliseconds>(*m_shown.shown - start);
-        EXPECT_GE(shownAfter, ExchangeProgress::m_DialogDelay);
+        EXPECT_GE(shownAfter, ExchangeProgress::dialogDelay());
     }
     m_server.setFrameHook({});
 }

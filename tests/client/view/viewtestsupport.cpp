@@ -1,5 +1,6 @@
 #include "viewtestsupport.h"
 
+#include "client/component/exchangeprogress.h"
 #include "core/lib/timezonedatabase.h"
 #include "gui/settings.h"
 #include "gui/spellchecker.h"
@@ -7,6 +8,7 @@
 #include "gui/window/clientstyle.h"
 
 #include "support/server/clientsession.h"
+#include "support/timeoutfactor.h"
 
 #include "securitydescriptor3.pb.h"
 
@@ -37,6 +39,8 @@ std::unique_ptr<QTemporaryFile> g_affixFile;
 
 void ClientEnvironment::SetUp()
 {
+    // The waiting dialog's delay stretches as the tests' exchange time-outs do.
+    ExchangeProgress::setDialogDelay(scaled(ExchangeProgress::m_DialogDelay));
     // Tests end their event loops themselves; a closed last window must not end one.
     QApplication::setQuitOnLastWindowClosed(false);
     // Drawn as the program draws.

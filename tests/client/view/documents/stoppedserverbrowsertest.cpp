@@ -14,10 +14,12 @@
 
 #include "support/modaldriver.h"
 #include "support/testserverprogram.h"
+#include "support/timeoutfactor.h"
 #include "support/server/clientsession.h"
 #include "support/waituntil.h"
 #include "support/windowplace.h"
 
+#include "client/component/exchangeprogress.h"
 #include "client/component/exchangeprogressdialog.h"
 
 #include <QApplication>
@@ -341,7 +343,9 @@ protected:
 TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
 {
     constexpr int Tries = 20;
-    constexpr auto Limit = std::chrono::milliseconds(800);
+    // The dialog's delay and 300 ms, both stretched in the slower instrumented runs.
+    const auto Limit
+        = ExchangeProgress::dialogDelay() + talvessa::test::scaled(std::chrono::milliseconds(300));
     const QPoint home = homeFolderOnScreen();
     ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(home.x()), std::to_string(home.y())}))
         << "xdotool is needed to click as a person does";
