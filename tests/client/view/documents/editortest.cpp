@@ -20,6 +20,7 @@
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
+#include "support/postedcalls.h"
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
 
@@ -1195,19 +1196,17 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         // The server holds the save's reply until the close has come.
         auto gate = std::make_unique<ReplyGate>();
         std::atomic<bool> hold {round.close != Close::AfterTheSave};
+        talvessa::test::PostedCalls posted;
         m_server.setFrameHook([&](ReplyFrame& frame) {
             if (frame.header[5] != 53 || !hold.exchange(false))
                 return;
-            QMetaObject::invokeMethod(
-                qApp,
-                [&] {
-                    if (guard && round.close == Close::ByTheWindowManagerWhileSaving)
-                        closeFromTheWindowManager(guard);
-                    else if (guard)
-                        guard->close();
-                    gate->open();
-                },
-                Qt::QueuedConnection);
+            posted.post([&] {
+                if (guard && round.close == Close::ByTheWindowManagerWhileSaving)
+                    closeFromTheWindowManager(guard);
+                else if (guard)
+                    guard->close();
+                gate->open();
+            });
             gate->hold();
         });
         ModalDriver driver;
