@@ -23,6 +23,7 @@
 #include "support/postedcalls.h"
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
+#include "support/timeoutfactor.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -778,7 +779,7 @@ TEST_F(Editor, UrlDescriptionIsShownAsTyped)
     dock->show();
     UrlListWidget* list = dock->urlListWidget();
     ASSERT_EQ(list->count(), 1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, talvessa::test::scaledMs(5000)));
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
     const auto* label = dock->findChild<QLabel*>(QStringLiteral("descriptionLabel"));

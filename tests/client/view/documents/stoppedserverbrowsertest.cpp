@@ -141,7 +141,7 @@ protected:
     // Clicks the side pane's entry with the mouse, as the user does.
     static void clickWithTheMouse(QListWidget* list, int row)
     {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window(), talvessa::test::scaledMs(5000)));
         list->scrollToItem(list->item(row));
         QCoreApplication::processEvents();
         const QPoint at = list->visualItemRect(list->item(row)).center();
@@ -314,9 +314,9 @@ protected:
             + QPoint(-m_browser->frameGeometry().width() - 40, 60));
         m_browser->raise();
         m_browser->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser));
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return m_browser->frameGeometry() != m_browser->geometry(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser, talvessa::test::scaledMs(5000)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_browser->frameGeometry() != m_browser->geometry(); },
+            talvessa::test::scaledMs(2000)));
         // The window manager moves the window in its own time.
         talvessa::test::waitUntilPlaced(m_browser);
     }
@@ -370,12 +370,12 @@ TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
             ::kill(server, SIGCONT);
             done = true;
         });
-        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 15000);
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, talvessa::test::scaledMs(15000));
         person.join();
         ASSERT_TRUE(ended);
         ASSERT_TRUE(clicked);
         ASSERT_NE(seen.pressedAt, 0) << "the click did not reach the folder";
-        EXPECT_TRUE(QTest::qWaitFor([] { return !dialogOpen(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !dialogOpen(); }, talvessa::test::scaledMs(10000)));
         if (seen.exposedAt != 0) {
             const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
                 Clock::duration(seen.exposedAt - seen.pressedAt));
@@ -408,7 +408,7 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
         {"the browser waits",
             [this]() -> QWidget* {
                 m_browser->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(m_browser));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(m_browser, talvessa::test::scaledMs(5000)));
                 return m_browser;
             }},
         {"no window waits",
@@ -428,8 +428,8 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
             .run(
                 [&](QWidget* dialog) {
                     // The window manager frames the dialog once it has mapped it.
-                    EXPECT_TRUE(
-                        QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 3000));
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); },
+                        talvessa::test::scaledMs(3000)));
                     talvessa::test::waitUntilPlaced(dialog);
                     frame = dialog->frameGeometry();
                     // The caption as the window manager reads it.

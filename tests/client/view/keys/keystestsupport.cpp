@@ -8,6 +8,7 @@
 #include "support/records/keys.h"
 #include "support/records/securitydescriptors.h"
 #include "support/server/clientsession.h"
+#include "support/timeoutfactor.h"
 
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -266,7 +267,7 @@ QRect cellOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
     if (!tree->isVisible()) {
         tree->resize(800, 600);
         tree->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree->window(), talvessa::test::scaledMs(5000)));
     }
     for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
         parent->setExpanded(true);
