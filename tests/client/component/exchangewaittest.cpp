@@ -77,6 +77,18 @@ protected:
         return tags;
     }
 
+    // The first step of an answer that gives an exchange up: wait until the server has read this
+    // many requests. The dialog comes after half a second, which on a busy machine can be before
+    // the request has left; given up then, it never reaches the server, and the case under test
+    // is a request that left and got no reply.
+    std::function<void(QWidget*)> onceTheServerHas(std::size_t requests) const
+    {
+        return [this, requests](QWidget*) {
+            EXPECT_TRUE(talvessa::test::pollUntil([&] { return m_server.requests().size() >= requests; }))
+                << "the server has " << m_server.requests().size() << " requests";
+        };
+    }
+
     // The reply time-out is far beyond the test's own: only Cancel ends an exchange in time.
     talvessa::test::TimeoutScope m_timeouts {2000ms, 24h};
     QTranslator m_translator;
@@ -91,6 +103,7 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     bool titleFits = false;
     ModalDriver driver;
     driver.next()
+        .run(onceTheServerHas(1), QStringLiteral("wait for the request at the server"))
         .run(
             [&](QWidget* dialog) {
                 firedBeforeTheDialog = timerFired;
@@ -143,7 +156,10 @@ TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
         m_log.entries.clear();
         ++tag;
         ModalDriver driver;
-        driver.next().run(c.close, QString::fromLatin1(c.name));
+        driver.next()
+            .run(onceTheServerHas(static_cast<std::size_t>(tag)),
+                QStringLiteral("wait for the request at the server"))
+            .run(c.close, QString::fromLatin1(c.name));
 
         emit m_first->deliverRequest(37, tag, "select");
 
@@ -237,8 +253,12 @@ TEST_F(WaitingForTheServer, CancelGivesUpTheWaitingExchangeAndTheDeferredRequest
     m_server.setFault(Fault::Silence);
     QTimer::singleShot(0, [&] { emit m_second->deliverRequest(37, 2, "from a timer"); });
     ModalDriver driver;
-    driver.next().press(QStringLiteral("Cancel"));
-    driver.next().press(QStringLiteral("Cancel"));
+    driver.next()
+        .run(onceTheServerHas(1), QStringLiteral("wait for the request at the server"))
+        .press(QStringLiteral("Cancel"));
+    driver.next()
+        .run(onceTheServerHas(2), QStringLiteral("wait for the request at the server"))
+        .press(QStringLiteral("Cancel"));
 
     emit m_first->deliverRequest(37, 1, "select");
     waitUntil([&] { return heard("first").size() >= 2; });
