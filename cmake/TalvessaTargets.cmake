@@ -87,3 +87,18 @@ function(talvessa_add_temporary_folder_check)
     set_tests_properties(temporary_folder_left_as_found PROPERTIES
         FIXTURES_CLEANUP talvessa_temporary_folder TIMEOUT 60)
 endfunction()
+
+# talvessa_add_far_zone_runs(<executable> [TIMEOUT s] [ARGS ...])
+# Two further ctest entries of a test executable whose cases show or judge dates, under the zones
+# farthest west and east of UTC: <executable>_pago_pago (UTC-11) and <executable>_kiritimati
+# (UTC+14). There the machine's date differs from UTC's for most of the day, and the two differ
+# from each other by a day or two at every hour, so a case that takes "now" from the wrong clock
+# fails there whenever the test run happens.
+function(talvessa_add_far_zone_runs executable)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS" ${ARGN})
+    foreach(zone IN ITEMS Pago_Pago Kiritimati)
+        string(TOLOWER ${zone} suffix)
+        talvessa_add_test_run(${executable}_${suffix} ${executable}
+            TIMEOUT ${ARG_TIMEOUT} ARGS ${ARG_ARGS} ENVIRONMENT TZ=Pacific/${zone})
+    endforeach()
+endfunction()

@@ -37,6 +37,28 @@ QString noReply()
     return shared(QT_TRANSLATE_NOOP("Linguist", "NoReplyReason"));
 }
 
+QString outcomeUnknown()
+{
+    return shared(QT_TRANSLATE_NOOP("Linguist", "OutcomeUnknownReason"));
+}
+
+QString replyTooLarge()
+{
+    return shared(QT_TRANSLATE_NOOP("Linguist", "ReplyTooLargeReason"));
+}
+
+bool isOutcomeUnknown(const QString& reason)
+{
+    return !reason.isEmpty()
+        && (reason == outcomeUnknown()
+            || reason == shared(QT_TRANSLATE_NOOP("Linguist", "ReplyTooLargeOutcomeUnknownReason")));
+}
+
+bool saysGone(const qelt::data::SQLDiagRec& diagnostic)
+{
+    return diagnostic.sqlc() == NotFound;
+}
+
 QString notFound()
 {
     return shared(QT_TRANSLATE_NOOP("Linguist", "NotFoundReason"));
@@ -45,6 +67,15 @@ QString notFound()
 QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
     const qelt::data::SQLDiagRec* diagnostic, Action action)
 {
+    // A reply too large to be read leaves a write's outcome as unknown as no reply does.
+    if (majorErcode == common::noreply::Major && minorErcode == common::noreply::TooLarge)
+        return action == Action::Read
+            ? replyTooLarge()
+            : shared(QT_TRANSLATE_NOOP("Linguist", "ReplyTooLargeOutcomeUnknownReason"));
+    // A read that went out and got no reply changed nothing: that no reply came is all there is
+    // to say. A write may have been carried out.
+    if (majorErcode == common::noreply::Major && minorErcode == common::noreply::Unknown)
+        return action == Action::Read ? noReply() : outcomeUnknown();
     if ((majorErcode == -1 || majorErcode == 1) && minorErcode == 1)
         return noReply();
     if (majorErcode == BadSessionErcode)

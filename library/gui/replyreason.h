@@ -1,5 +1,6 @@
 #pragma once
 
+#include "component/common.h"
 #include "opcode.h"
 #include "sqlstate.h"
 
@@ -21,12 +22,13 @@ namespace replyreason {
 // message to a write, and a folder or message still in use to a delete.
 enum class Action { Write, Delete, Read };
 
-// The reason of a failed exchange or refused reply. The error pair comes first: (-1, 1) and
-// (1, 1) mean that no usable reply came back, any other pair but (0, 0) that the server refused
-// the request. With the pair (0, 0), no diagnostic means a reply that could not be read; then the
-// SQLSTATE of the diagnostic names the refusal; a diagnostic without one, a write the server did
-// not carry out (a return code of 0). A session the server no longer knows is named as such, never
-// by its error pair.
+// The reason of a failed exchange or refused reply. The error pair comes first: the client's
+// pairs of common::noreply and (1, 1) mean that no usable reply came back (to a write that left,
+// (-1, 2) says that it may or may not have been carried out; (-1, 3) that the reply was too
+// large), any other pair but (0, 0) that the server refused the request. With the pair (0, 0),
+// no diagnostic means a reply that could not be read; then the SQLSTATE of the diagnostic names
+// the refusal; a diagnostic without one, a write the server did not carry out (a return code of
+// 0). A session the server no longer knows is named as such, never by its error pair.
 QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
     const qelt::data::SQLDiagRec* diagnostic, Action action = Action::Write);
 
@@ -90,6 +92,39 @@ QString whyNotRead(
 
 // That no usable reply came back.
 QString noReply();
+// That a write went out and no reply came: it may or may not have been carried out.
+QString outcomeUnknown();
+// That the server's reply was refused for its size.
+QString replyTooLarge();
+// Whether a reason says that a write's outcome is unknown (no reply, or one too large to read):
+// the box that tells it does not say that the request was not carried out
+// (serverreply::ShowRefusal).
+bool isOutcomeUnknown(const QString& reason);
+
+// What became of a write, as the windows act on it: carried out, refused (or never sent), or
+// unknown (it left and no usable reply came), when the window reads the record back to learn it.
+enum class Outcome { Done, Refused, Unknown };
+
+// The outcome of a write by its error pair and reply.
+template <typename Reply>
+Outcome outcome(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload)
+{
+    if (common::noreply::outcomeUnknown(majorErcode, minorErcode))
+        return Outcome::Unknown;
+    Reply reply;
+    return whyNotDone(majorErcode, minorErcode, payload, reply).isEmpty() ? Outcome::Done : Outcome::Refused;
+}
+
+// Whether a refusal says that the record the request named no longer exists (SQLSTATE 02000):
+// the window then treats the record as deleted.
+bool saysGone(const qelt::data::SQLDiagRec& diagnostic);
+template <typename Reply>
+bool saysGone(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload)
+{
+    Reply reply;
+    return majorErcode == 0 && minorErcode == 0 && reply.ParseFromString(payload)
+        && saysGone(reply.sql_diag_rec());
+}
 // That what the request named is not there (any more), or not for this user.
 QString notFound();
 

@@ -119,6 +119,8 @@ MessageChannel::Progress Message::sendSections(bool wait)
         const Progress progress = trySendAll(buffers, 6);
         if (progress == Progress::Failed)
             reportFailure(Failure::Send);
+        if (progress == Progress::Done)
+            m_requestSent = true;
         return progress;
     }
     const long written = sendAll(buffers, 6);
@@ -126,6 +128,7 @@ MessageChannel::Progress Message::sendSections(bool wait)
         reportFailure(Failure::Send);
         return Progress::Failed;
     }
+    m_requestSent = true;
     return Progress::Done;
 }
 
@@ -135,8 +138,11 @@ int Message::receive()
         return -1;
     // A length over its bound is refused as soon as the header is read, not after waiting for
     // sections that may never come.
-    if (!sectionLengthsValid())
+    if (!sectionLengthsValid()) {
+        m_replyTooLarge = m_hmacLength > m_MaxHmacLength || m_codeLength > m_MaxCodeLength
+            || m_bodyLength > m_MaxBodyLength;
         return -1;
+    }
     // From here on the reply is given time as it arrives, whatever length the header announces.
     replyHeaderReceived();
     // A small reply is read straight into its members at once; its size bounds what is allocated.

@@ -8,6 +8,7 @@
 #include "network/messagehmac.h"
 #include "network/messageivec.h"
 
+#include <atomic>
 #include <cstdint>
 
 // One wire message and the TCP connection it owns, for exactly one exchange: the 80-byte
@@ -69,6 +70,13 @@ public:
     void setLogLater(bool logLater) { m_logLater = logLater; }
     void logFailure();
 
+    // Whether every byte of the request went out: from then on the server may carry it out
+    // whatever becomes of the reply, so a failure after it leaves the outcome unknown. Read by
+    // any thread (the dispatching one, while the transport thread still runs the exchange).
+    bool requestSent() const { return m_requestSent.load(); }
+    // Whether the reply was refused for a section longer than any reply may have.
+    bool replyTooLarge() const { return m_replyTooLarge; }
+
 private:
     enum class Failure { None, Send, ReceiveHeader };
 
@@ -79,6 +87,8 @@ private:
     static void writeFailure(Failure failure);
 
     bool m_logLater = false;
+    std::atomic<bool> m_requestSent {false};
+    bool m_replyTooLarge = false;
     Failure m_failure = Failure::None;
     int m_failureErrno = 0;
 };

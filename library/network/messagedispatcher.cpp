@@ -4,6 +4,7 @@
 #include "network/message.h"
 #include "network/transportthread.h"
 
+#include "component/common.h"
 #include "core/lib/network.h"
 #include "database/lib/dbid.h"
 #include "database/lib/qeltassert.h"
@@ -177,8 +178,10 @@ bool MessageDispatcher::dispatch()
                     job->cancel();
             }
             // Cancelled: no reply, whatever had arrived; the transport thread drops the connection.
-            if (job->isCancelled())
+            if (job->isCancelled()) {
+                m_failure = job->requestSent() ? Failure::NoReply : Failure::NotSent;
                 return false;
+            }
             message = job->takeMessage();
             transferred = job->result();
         }
@@ -189,6 +192,9 @@ bool MessageDispatcher::dispatch()
     }
 
     if (transferred == -1) {
+        m_failure = message->replyTooLarge() ? Failure::ReplyTooLarge
+            : message->requestSent()         ? Failure::NoReply
+                                             : Failure::NotSent;
         // A stalled server leaves no usable reply, whatever header arrived before it stalled.
         if (!message->timedOut()) {
             m_majorErcode = message->getMajorErcode();
@@ -199,7 +205,8 @@ bool MessageDispatcher::dispatch()
 
     // A reply answers the request it names by operation and tag: one that names any other
     // (another operation, another tag, a request this exchange never sent) is not this request's
-    // reply, whatever it carries, and nothing of it is taken.
+    // reply, whatever it carries, and nothing of it is taken. The request went out all the same.
+    m_failure = Failure::NoReply;
     if (message->getMajorOpcode() != m_majorOpcode || message->getMinorOpcode() != m_minorOpcode) {
         qWarning("MessageDispatcher::dispatch(): a reply for (%d, %d) came to the request (%d, %d) and "
                  "was refused",
@@ -212,6 +219,7 @@ bool MessageDispatcher::dispatch()
     if (message->decrypt(key.bytes) == -1)
         return false;
 
+    m_failure = Failure::None;
     m_majorErcode = message->getMajorErcode();
     m_minorErcode = message->getMinorErcode();
     if (m_sessionId == sealedSessionId)
@@ -223,6 +231,25 @@ bool MessageDispatcher::dispatch()
         observer();
     }
     return true;
+}
+
+int MessageDispatcher::noReplyMajorErcode() const
+{
+    return common::noreply::Major;
+}
+
+int MessageDispatcher::noReplyMinorErcode() const
+{
+    switch (m_failure) {
+    case Failure::NoReply:
+        return common::noreply::Unknown;
+    case Failure::ReplyTooLarge:
+        return common::noreply::TooLarge;
+    case Failure::None:
+    case Failure::NotSent:
+        break;
+    }
+    return common::noreply::NotSent;
 }
 
 std::function<void()> MessageDispatcher::setSessionRefusedObserver(std::function<void()> observer)

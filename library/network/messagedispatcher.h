@@ -21,6 +21,10 @@ class QObject;
 //                         request's (logged), a tag that does not verify, or a clear-text body
 //                         section;
 //   false, another pair   the reply header arrived but the rest of the reply did not.
+// After a false, failure() tells what became of the request: it never left (NotSent: no
+// connection, or not all of it written), it left and no usable reply came (NoReply: Cancel, the
+// deadline, a connection broken after sending, a reply that broke off or did not verify: the
+// server may have carried it out), or the reply was refused for its size (ReplyTooLarge).
 // The session id is replaced by the reply header's after every decrypted reply.
 //
 // A thread with a waiter (setWaiter) makes an exchange itself for at most m_WaitAfter, never
@@ -46,6 +50,14 @@ public:
 
     // Performs the exchange once. OpenSSLRuntimeError propagates when the library fails.
     bool dispatch();
+
+    // What became of a request that brought no usable reply; None after a reply.
+    enum class Failure { None, NotSent, NoReply, ReplyTooLarge };
+    Failure failure() const { return m_failure; }
+    // The client's error pair for a request that brought no usable reply, as common::noreply
+    // names them: (-1, 1) never left, (-1, 2) left without a usable reply, (-1, 3) too large.
+    int noReplyMajorErcode() const;
+    int noReplyMinorErcode() const;
 
     int getMajorErcode() const { return m_majorErcode; }
     int getMinorErcode() const { return m_minorErcode; }
@@ -98,6 +110,7 @@ private:
     int m_majorErcode = 1;
     int m_minorErcode = 1;
     bool m_sessionRefusalHandledByCaller = false;
+    Failure m_failure = Failure::None;
     std::string m_reply;
 
     static std::string m_serverName;

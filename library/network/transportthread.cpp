@@ -106,6 +106,13 @@ std::unique_ptr<Message> TransportJob::takeMessage()
     return std::move(m_message);
 }
 
+bool TransportJob::requestSent() const
+{
+    // The message stays with the job until the dispatching thread takes it; only its atomic mark
+    // is read while the transport thread may still use it.
+    return m_message && m_message->requestSent();
+}
+
 namespace {
 
 // Set in a child process made by fork(): the thread did not come along. A mark rather than a

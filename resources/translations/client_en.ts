@@ -756,6 +756,26 @@
         <translation>No reply was received from the server.</translation>
     </message>
     <message>
+        <source>OutcomeUnknownReason</source>
+        <translation>Your request went out, but no reply came: the change may or may not have been made. The window reads it back when the server next answers.</translation>
+    </message>
+    <message>
+        <source>OutcomeUnknownWarning</source>
+        <translation>The server may or may not have done what you asked.</translation>
+    </message>
+    <message>
+        <source>ReplyTooLargeReason</source>
+        <translation>The server's reply was too large.</translation>
+    </message>
+    <message>
+        <source>ReplyTooLargeOutcomeUnknownReason</source>
+        <translation>The server's reply was too large: the change may or may not have been made. The window reads it back when the server next answers.</translation>
+    </message>
+    <message>
+        <source>ListingNotReadPane</source>
+        <translation>This could not be read from the server: %1</translation>
+    </message>
+    <message>
         <source>ServerErrorReason</source>
         <translation>The server refused the request (error %1, %2).</translation>
     </message>
@@ -3086,6 +3106,10 @@
         <translation>The server did not save the change to the document key of: %1. The key is left as it was.</translation>
     </message>
     <message>
+        <source>KeyGoneWarning</source>
+        <translation>The document key of: %1 was deleted elsewhere: your changes to it could not be saved.</translation>
+    </message>
+    <message>
         <source>KeyNotDeletedWarning</source>
         <translation>The server did not delete the document key of: %1.</translation>
     </message>
@@ -3127,6 +3151,10 @@
     <message>
         <source>KeyChangeNotSavedWarning</source>
         <translation>The server did not save the change to the folder key of: %1. The key is left as it was.</translation>
+    </message>
+    <message>
+        <source>KeyGoneWarning</source>
+        <translation>The folder key of: %1 was deleted elsewhere: your changes to it could not be saved.</translation>
     </message>
     <message>
         <source>KeyNotDeletedWarning</source>
@@ -3350,6 +3378,10 @@
         <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key's expiration date will be %1, today.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
     <message>
+        <source>ExpirationDayPast</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The document key's expiration date will be %1, which has already passed.&lt;/FONT&gt;&lt;br /&gt;</translation>
+    </message>
+    <message>
         <source>TranslationR</source>
         <translation>The document key's expiration date will be %1, tommorrow.&lt;br /&gt;</translation>
     </message>
@@ -3463,6 +3495,10 @@
     <message>
         <source>TranslationQ</source>
         <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key's expiration date will be %1, today.&lt;/FONT&gt;&lt;br /&gt;</translation>
+    </message>
+    <message>
+        <source>ExpirationDayPast</source>
+        <translation>&lt;FONT COLOR=&quot;RED&quot;&gt;The folder key's expiration date will be %1, which has already passed.&lt;/FONT&gt;&lt;br /&gt;</translation>
     </message>
     <message>
         <source>TranslationR</source>
@@ -3872,6 +3908,14 @@
     <message>
         <source>NoActiveHoursWindow</source>
         <translation>The key that grants %2 access to '%1' cannot be active from %3 to %4: the hours must start before they end. Go back and choose other hours, or unrestricted hours.</translation>
+    </message>
+    <message>
+        <source>ExpirationDayKept</source>
+        <translation>The key still expires on %1, when that day begins on the clock of the time zone %2.</translation>
+    </message>
+    <message>
+        <source>ExpirationDayKeptOnThisComputer</source>
+        <translation>The key still expires on %1, when that day begins on the clock of this computer.</translation>
     </message>
 </context>
 <context>

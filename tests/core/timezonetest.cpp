@@ -1,6 +1,8 @@
 #include "core/lib/i18n.h"
 #include "core/lib/timezone.h"
 #include "core/lib/timezonedatabase.h"
+#include "database/lib/listedzone.h"
+#include "database/lib/zonetime.h"
 
 #include "timezonetestdata.h"
 #include "support/logcapture.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -130,6 +133,123 @@ TEST(TimeZoneDatabaseFile, LineWithTooFewFieldsReachesTheCaller)
     file.flush();
     TimeZoneDatabase database;
     EXPECT_THROW(database.loadFromFile(file.fileName().toStdString()), lt::bad_field_count);
+}
+
+namespace {
+
+const char* const CsvHeading
+    = "\"ID\",\"STD ABBR\",\"STD NAME\",\"DST ABBR\",\"DST NAME\",\"GMT offset\",\"DST adjustment\","
+      "\"DST Start Date rule\",\"Start time\",\"DST End date rule\",\"End time\"\n";
+
+// A region at UTC+01:00 without daylight saving, and a region with New York's rule.
+const char* const CsvLines
+    = "\"Area/Listed\",\"+01\",\"+01\",\"\",\"\",\"+01:00:00\",\"+00:00:00\",\"\",\"\",\"\",\"\"\n"
+      "\"Area/Ruled\",\"EST\",\"EST\",\"EDT\",\"EDT\",\"-05:00:00\",\"+01:00:00\",\"2;0;3\","
+      "\"+02:00:00\",\"1;0;11\",\"+02:00:00\"\n";
+
+// Seconds since 1970 of a UTC time.
+long long secondsOf(const pt::ptime& utc)
+{
+    return (utc - pt::ptime(gr::date(1970, 1, 1))).total_seconds();
+}
+
+void loadText(TimeZoneDatabase& database, const std::string& text)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(text.c_str());
+    file.flush();
+    database.loadFromFile(file.fileName().toStdString());
+}
+
+} // namespace
+
+// A region whose changes are listed: from the list's first instant up to its last the list gives
+// the clock, a suspension of its daylight saving included (an hour repeated, then one skipped);
+// before and after it the region's yearly rule. A region without a list keeps its rule.
+TEST(TimeZoneDatabaseFile, ListedChangesGiveTheClockWithinTheirList)
+{
+    const pt::ptime begin = at(2027, 1, 1, 0);
+    const pt::ptime suspended = at(2027, 2, 7, 2);
+    const pt::ptime resumed = at(2027, 3, 14, 2);
+    const pt::ptime end = at(2030, 1, 1, 0);
+    const std::string list = "\"Area/Listed\",\"" + std::to_string(secondsOf(begin)) + "\",\"3600\",\""
+        + std::to_string(secondsOf(suspended) - secondsOf(begin)) + "/0 "
+        + std::to_string(secondsOf(resumed) - secondsOf(suspended)) + "/3600 "
+        + std::to_string(secondsOf(end) - secondsOf(resumed)) + "/3600\"\n";
+    TimeZoneDatabase database;
+    loadText(
+        database, std::string(CsvHeading) + CsvLines + TimeZoneDatabase::ListedChangesHeading + "\n" + list);
+    const lt::tz_database& zones = database.getTimeZoneDatabase();
+    EXPECT_EQ(zones.region_list(), (std::vector<std::string> {"Area/Listed", "Area/Ruled"}));
+    const lt::time_zone_ptr listed = zones.time_zone_from_region("Area/Listed");
+    ASSERT_TRUE(dynamic_cast<const ListedZone*>(listed.get()));
+    EXPECT_FALSE(dynamic_cast<const ListedZone*>(zones.time_zone_from_region("Area/Ruled").get()));
+    // What Boost asks of the zone is its rule's.
+    EXPECT_EQ(listed->std_zone_abbrev(), "+01");
+    EXPECT_EQ(listed->base_utc_offset(), pt::hours(1));
+    EXPECT_FALSE(listed->has_dst());
+
+    const struct
+    {
+        pt::ptime utc;
+        pt::time_duration offset;
+    } offsets[] = {
+        {begin - pt::seconds(1), pt::hours(1)},
+        {suspended - pt::seconds(1), pt::hours(1)},
+        {suspended, pt::hours(0)},
+        {resumed - pt::seconds(1), pt::hours(0)},
+        {resumed, pt::hours(1)},
+        {end, pt::hours(1)},
+        {at(2040, 6, 1, 0), pt::hours(1)},
+    };
+    for (const auto& o : offsets) {
+        SCOPED_TRACE(pt::to_simple_string(o.utc));
+        EXPECT_EQ(zonetime::LocalTime(listed, o.utc) - o.utc, o.offset);
+    }
+    // 02:30 on the day of the suspension comes twice, on the day it ends never.
+    const pt::ptime repeated = at(2027, 2, 7, 2) + pt::minutes(30);
+    EXPECT_EQ(zonetime::UniversalTime(listed, repeated, zonetime::FirstOccurrence),
+        at(2027, 2, 7, 1) + pt::minutes(30));
+    EXPECT_EQ(zonetime::UniversalTime(listed, repeated, zonetime::LastOccurrence), repeated);
+    EXPECT_EQ(zonetime::UniversalTime(listed, at(2027, 3, 14, 2) + pt::minutes(30)), resumed);
+    EXPECT_EQ(zonetime::StartOfDay(listed, gr::date(2027, 3, 1)), at(2027, 3, 1, 0));
+    EXPECT_EQ(zonetime::StartOfDay(listed, gr::date(2027, 2, 1)), at(2027, 1, 31, 23));
+}
+
+TEST(TimeZoneDatabaseFile, UnreadableListedChangesReachTheCaller)
+{
+    const struct
+    {
+        const char* name;
+        const char* line;
+        bool fieldCount; // bad_field_count, else invalid_argument
+    } cases[] = {
+        {"three fields", "\"Area/Listed\",\"0\",\"3600\"", true},
+        {"an empty line", "", true},
+        {"five fields", "\"Area/Listed\",\"0\",\"3600\",\"10/0\",", true},
+        {"no number", "\"Area/Listed\",\"zero\",\"3600\",\"10/0\"", false},
+        {"no slash", "\"Area/Listed\",\"0\",\"3600\",\"10\"", false},
+        {"out of order", "\"Area/Listed\",\"0\",\"3600\",\"10/0 0/3600\"", false},
+        {"an offset beyond a day", "\"Area/Listed\",\"0\",\"3600\",\"10/90000\"", false},
+        {"beyond the years of timestamps", "\"Area/Listed\",\"0\",\"3600\",\"300000000000/0\"", false},
+        {"no change", "\"Area/Listed\",\"0\",\"3600\",\"\"", false},
+        {"a region without a zone line", "\"Area/Unknown\",\"0\",\"3600\",\"10/0\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write((std::string(CsvHeading) + CsvLines + TimeZoneDatabase::ListedChangesHeading + "\n"
+            + c.line + "\n")
+                       .c_str());
+        file.flush();
+        TimeZoneDatabase database;
+        if (c.fieldCount)
+            EXPECT_THROW(database.loadFromFile(file.fileName().toStdString()), lt::bad_field_count);
+        else
+            EXPECT_THROW(database.loadFromFile(file.fileName().toStdString()), std::invalid_argument);
+    }
 }
 
 // --- The default region ------------------------------------------------------------------------

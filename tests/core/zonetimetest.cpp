@@ -7,6 +7,7 @@
 #include "timezonetestdata.h"
 
 #include "support/systemzone.h"
+#include "support/systemzonefile.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,80 +31,7 @@ namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 
 using talvessa::test::SystemZone;
-
-// A region's zone file as the system holds it (RFC 8536, the 64-bit part): the changes it
-// lists and the offset from UTC each one brings. The C library reads the same file, but spends
-// a few hundred nanoseconds a reading, too many for every quarter hour of every region.
-class SystemZoneFile
-{
-public:
-    explicit SystemZoneFile(const std::string& region)
-    {
-        std::ifstream in("/usr/share/zoneinfo/" + region, std::ios::binary);
-        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto number = [&data](std::size_t offset, std::size_t width) {
-            std::uint64_t value = 0;
-            for (std::size_t i = 0; i < width; ++i)
-                value = (value << 8) | static_cast<unsigned char>(data[offset + i]);
-            return value;
-        };
-        constexpr std::size_t header = 44;
-        if (data.size() < header || data.compare(0, 4, "TZif") != 0 || data[4] == '\0')
-            return;
-        // The counts, in header order: isut, isstd, leap, time, type, char.
-        const auto counts = [&](std::size_t at) {
-            std::vector<std::uint64_t> c;
-            for (std::size_t i = 0; i < 6; ++i)
-                c.push_back(number(at + 20 + 4 * i, 4));
-            return c;
-        };
-        const auto first = counts(0);
-        const std::size_t second
-            = header + first[3] * 5 + first[4] * 6 + first[5] + first[2] * 8 + first[1] + first[0];
-        if (data.size() < second + header)
-            return;
-        const auto c = counts(second);
-        std::size_t at = second + header;
-        if (data.size() < at + c[3] * 9 + c[4] * 6)
-            return;
-        for (std::uint64_t i = 0; i < c[3]; ++i)
-            m_changes.push_back(static_cast<std::int64_t>(number(at + 8 * i, 8)));
-        at += c[3] * 8;
-        for (std::uint64_t i = 0; i < c[3]; ++i)
-            m_types.push_back(static_cast<unsigned char>(data[at + i]));
-        at += c[3];
-        for (std::uint64_t i = 0; i < c[4]; ++i)
-            m_offsets.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(number(at + 6 * i, 4))));
-        // After the last change listed the file's closing rule decides; without daylight saving
-        // in it (no comma), the last change holds for good.
-        const std::size_t footer = data.rfind('\n', data.size() - 2);
-        m_ruleHasChanges = footer != std::string::npos && data.find(',', footer) != std::string::npos;
-        m_read = !m_offsets.empty();
-    }
-
-    // Whether the file alone gives the local time of every instant up to the given one.
-    bool covers(const pt::ptime& utc) const
-    {
-        return m_read && (!m_ruleHasChanges || (!m_changes.empty() && seconds(utc) < m_changes.back()));
-    }
-
-    pt::ptime localTime(const pt::ptime& utc) const
-    {
-        const std::int64_t t = seconds(utc);
-        const auto next = std::upper_bound(m_changes.begin(), m_changes.end(), t);
-        const std::size_t type = next == m_changes.begin() ? 0 : m_types[next - m_changes.begin() - 1];
-        return utc + pt::seconds(m_offsets.at(type));
-    }
-
-private:
-    static std::int64_t seconds(const pt::ptime& utc) { return (utc - SystemZone::epoch()).total_seconds(); }
-
-    bool m_read = false;
-    bool m_ruleHasChanges = false;
-    std::vector<std::int64_t> m_changes;
-    std::vector<unsigned char> m_types;
-    std::vector<std::int32_t> m_offsets;
-};
+using talvessa::test::SystemZoneFile;
 
 class ZoneTime : public ::testing::Test
 {
@@ -122,45 +51,85 @@ pt::ptime at(int year, int month, int day, int hour, int minute = 0)
         pt::hours(hour) + pt::minutes(minute));
 }
 
-// 2027 ends daylight saving at 0:00 (Beirut, Nuuk), at 24:00 (Santiago, Cairo) and at the usual
-// small hours elsewhere. Every shipped region, every quarter hour of the year, and every day's
-// first instant: the local time the client works out is the system's.
-TEST_F(ZoneTime, EveryShippedRegionKeepsTheSystemsClockAllYear)
+// Every zone of zone1970.tab and every region of the shipped database, against the system's
+// zoneinfo: every quarter hour of 2027 (daylight saving suspended for Ramadan in Casablanca, Gaza's
+// changes set year by year, changes at 0:00 and 24:00 in Beirut, Nuuk, Santiago and Cairo), and
+// around every change the zone file lists from 1970 to 2037, or to the end of its list where it
+// lists irregular changes beyond: each quarter hour of the day before and after the change, the
+// second before it, and the first instant of the local days around it. Every day of 2027 also
+// begins where the system's clock begins it, and its noon agrees with the C library's.
+TEST_F(ZoneTime, EveryRegionKeepsTheSystemsClock)
 {
-    const int year = 2027;
-    const pt::ptime begin(gr::date(year, 1, 1));
-    const pt::ptime end(gr::date(year + 1, 1, 1));
+    const std::set<std::string> tabled = talvessa::test::SystemZones1970();
+    ASSERT_GT(tabled.size(), 300u) << "zone1970.tab cannot be read";
+    const std::vector<std::string> shipped
+        = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
+    std::set<std::string> regions(shipped.begin(), shipped.end());
+    regions.insert(tabled.begin(), tabled.end());
+
+    const pt::ptime begin2027(gr::date(2027, 1, 1));
+    const pt::ptime end2027(gr::date(2028, 1, 1));
+    const std::int64_t since = SystemZoneFile::seconds(pt::ptime(gr::date(1970, 1, 1)));
+    const std::int64_t until2038 = SystemZoneFile::seconds(pt::ptime(gr::date(2038, 1, 1)));
     const pt::minutes quarter(15);
     const pt::seconds second(1);
-    const std::vector<std::string> regions
-        = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
-    ASSERT_GT(regions.size(), 400u);
+    const pt::hours day(24);
+    std::size_t instants = 0;
+    std::size_t days = 0;
     std::vector<std::string> disagreeing;
     for (const std::string& region : regions) {
         const zonetime::TimeZonePtr tz = zone(region);
+        if (!tz) {
+            ADD_FAILURE() << region << " is not offered";
+            disagreeing.push_back(region);
+            continue;
+        }
         const SystemZone system(region);
         const SystemZoneFile file(region);
-        // The zone file where it decides alone, else the C library, which reads it with the rule.
-        const bool fromFile = file.covers(end);
+        EXPECT_TRUE(file.read()) << region;
         std::ostringstream first;
         int mismatches = 0;
-        const auto compare = [&](const pt::ptime& utc, const pt::ptime& expected) {
-            const pt::ptime client = zonetime::LocalTime(tz, utc);
+        const auto compare = [&](const pt::ptime& utc) {
+            ++instants;
+            const long client = static_cast<long>((zonetime::LocalTime(tz, utc) - utc).total_seconds());
+            const long expected = file.offsetAt(utc);
             if (client != expected && mismatches++ == 0)
-                first << "at " << utc << " UTC the client reads " << client << ", the system " << expected;
+                first << "at " << utc << " UTC the client's offset is " << client << " s, the system's "
+                      << expected << " s";
         };
-        for (pt::ptime utc = begin; utc < end; utc += quarter)
-            compare(utc, fromFile ? file.localTime(utc) : SystemZone::localTime(utc));
-        for (gr::day_iterator day(begin.date()); *day < end.date(); ++day) {
-            // The file read here and the C library agree, at noon and at the day's first instant.
-            const pt::ptime noon(*day, pt::hours(12));
-            compare(noon, SystemZone::localTime(noon));
-            const pt::ptime start = zonetime::StartOfDay(tz, *day);
-            const bool firstInstant = SystemZone::localTime(start).date() == *day
-                && SystemZone::localTime(start - second).date() < *day;
+        // The day's first instant is the first at which the system's clock shows the day.
+        const auto compareStart = [&](const gr::date& local) {
+            ++days;
+            const pt::ptime start = zonetime::StartOfDay(tz, local);
+            const bool firstInstant
+                = file.localTime(start).date() == local && file.localTime(start - second).date() < local;
             if (!firstInstant && mismatches++ == 0)
-                first << *day << " starts for the client at " << start << " UTC, the system's local "
-                      << SystemZone::localTime(start);
+                first << local << " starts for the client at " << start << " UTC, the system's local "
+                      << file.localTime(start);
+        };
+
+        for (pt::ptime utc = begin2027; utc < end2027; utc += quarter)
+            compare(utc);
+        for (gr::day_iterator d(begin2027.date()); *d < end2027.date(); ++d) {
+            const pt::ptime noon(*d, pt::hours(12));
+            if (file.offsetAt(noon) != SystemZone::offsetAt(noon) && mismatches++ == 0)
+                first << "the zone file and the C library differ at " << noon;
+            compareStart(*d);
+        }
+
+        const std::vector<std::int64_t>& changes = file.changes();
+        const bool irregular = !changes.empty() && changes.back() > until2038;
+        for (const std::int64_t change : changes) {
+            if (change < since || (change >= until2038 && !irregular))
+                continue;
+            const pt::ptime instant = SystemZone::epoch() + pt::seconds(change);
+            const pt::ptime from = SystemZone::epoch() + pt::seconds((change - 86400) / 900 * 900);
+            for (pt::ptime utc = from; utc <= instant + day; utc += quarter)
+                compare(utc);
+            compare(instant - second);
+            compare(instant);
+            for (const pt::ptime& near : {instant - day, instant, instant + day})
+                compareStart(file.localTime(near).date());
         }
         EXPECT_EQ(mismatches, 0) << region << ": " << first.str();
         if (mismatches)
@@ -168,6 +137,49 @@ TEST_F(ZoneTime, EveryShippedRegionKeepsTheSystemsClockAllYear)
     }
     EXPECT_TRUE(disagreeing.empty()) << disagreeing.size() << " regions disagree, the first "
                                      << (disagreeing.empty() ? std::string() : disagreeing.front());
+    RecordProperty("regions", static_cast<int>(regions.size()));
+    RecordProperty("instants", static_cast<int>(instants));
+    RecordProperty("days", static_cast<int>(days));
+}
+
+// Every instant a timestamp can hold has a local time in every region: the last hours of
+// 9999-12-31, the upper marker's day (the system's clock there, 10000-01-01 east of UTC), and
+// the first of 1400-01-01; so has every wall-clock time of those days.
+TEST_F(ZoneTime, EveryInstantATimestampHoldsHasALocalTimeInEveryRegion)
+{
+    const pt::ptime last = pt::ptime(gr::date(9999, 12, 31)) + pt::hours(24) - pt::microseconds(1);
+    const pt::ptime firstOf1400(gr::date(1400, 1, 1));
+    const std::vector<std::string> regions
+        = TimeZoneDatabase::instance()->getTimeZoneDatabase().region_list();
+    std::vector<std::string> failing;
+    for (const std::string& region : regions) {
+        SCOPED_TRACE(region);
+        const zonetime::TimeZonePtr tz = zone(region);
+        const SystemZone system(region);
+        std::vector<pt::ptime> instants;
+        for (pt::ptime utc = last - pt::hours(48); utc < last; utc += pt::hours(1))
+            instants.push_back(utc);
+        instants.push_back(last);
+        try {
+            for (const pt::ptime& utc : instants) {
+                const pt::time_duration offset = zonetime::LocalTime(tz, utc) - utc;
+                EXPECT_EQ(offset.total_seconds(), SystemZone::offsetAt(utc)) << utc;
+            }
+            for (pt::ptime utc = firstOf1400; utc < firstOf1400 + pt::hours(48); utc += pt::hours(1))
+                zonetime::LocalTime(tz, utc);
+            for (const gr::date& d : {gr::date(9999, 12, 30), gr::date(9999, 12, 31), gr::date(1400, 1, 1),
+                     gr::date(1400, 1, 2)}) {
+                zonetime::StartOfDay(tz, d);
+                zonetime::UniversalTime(
+                    tz, pt::ptime(d, pt::hours(24) - pt::microseconds(1)), zonetime::LastOccurrence);
+            }
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << region << ": " << error.what();
+            failing.push_back(region);
+        }
+    }
+    EXPECT_TRUE(failing.empty()) << failing.size() << " regions throw, the first "
+                                 << (failing.empty() ? std::string() : failing.front());
 }
 
 // Wall-clock times on the days of a change: the first local time after a gap, the first or last
@@ -200,6 +212,18 @@ TEST_F(ZoneTime, WallClockTimesOnChangeDaysHaveTheirInstants)
             at(2027, 10, 30, 21, 30)},
         {"the hour repeated before -1:00's change back", "America/Nuuk", at(2027, 10, 30, 23, 30),
             zonetime::LastOccurrence, at(2027, 10, 31, 1, 30)},
+        {"Ramadan's repeated hour, first", "Africa/Casablanca", at(2027, 2, 7, 2, 30),
+            zonetime::FirstOccurrence, at(2027, 2, 7, 1, 30)},
+        {"Ramadan's repeated hour, last", "Africa/Casablanca", at(2027, 2, 7, 2, 30),
+            zonetime::LastOccurrence, at(2027, 2, 7, 2, 30)},
+        {"the hour skipped when Ramadan ends", "Africa/Casablanca", at(2027, 3, 14, 2, 30),
+            zonetime::FirstOccurrence, at(2027, 3, 14, 2)},
+        {"Gaza's skipped hour", "Asia/Gaza", at(2027, 3, 27, 2, 30), zonetime::FirstOccurrence,
+            at(2027, 3, 27, 0)},
+        {"Gaza's repeated hour, last", "Asia/Gaza", at(2027, 10, 30, 1, 30), zonetime::LastOccurrence,
+            at(2027, 10, 29, 23, 30)},
+        {"a skipped time before New York's present rule", "America/New_York", at(2005, 4, 3, 2, 30),
+            zonetime::FirstOccurrence, at(2005, 4, 3, 7)},
         {"a region the database does not hold reads UTC", "Nowhere/City", at(2027, 6, 15, 9),
             zonetime::FirstOccurrence, at(2027, 6, 15, 9)},
     };
@@ -222,6 +246,8 @@ TEST_F(ZoneTime, WallClockTimesOnChangeDaysHaveTheirInstants)
         {"America/Santiago", gr::date(2027, 4, 4), at(2027, 4, 4, 4)},
         {"Asia/Kathmandu", gr::date(2027, 3, 1), at(2027, 2, 28, 18, 15)},
         {"Asia/Tokyo", gr::date(2027, 1, 10), at(2027, 1, 9, 15)},
+        {"Africa/Casablanca", gr::date(2027, 2, 7), at(2027, 2, 6, 23)},
+        {"Asia/Gaza", gr::date(2027, 3, 27), at(2027, 3, 26, 22)},
     };
     for (const auto& d : days) {
         SCOPED_TRACE(std::string(d.region) + " " + gr::to_iso_extended_string(d.day));

@@ -1,6 +1,10 @@
 #include "resourcefile.h"
 
+#include "core/lib/timezonedatabase.h"
+#include "database/lib/listedzone.h"
+
 #include "support/systemzone.h"
+#include "support/systemzonefile.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -10,14 +14,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace lt = boost::local_time;
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
@@ -33,7 +44,7 @@ protected:
         s_database = new lt::tz_database;
         const auto file = talvessa::test::CopyResourceToFile(QStringLiteral(":resources/resource.tmz"));
         ASSERT_TRUE(file);
-        s_database->load_from_file(file->fileName().toStdString());
+        TimeZoneDatabase::load(file->fileName().toStdString(), *s_database);
     }
     static void TearDownTestSuite()
     {
@@ -51,7 +62,8 @@ protected:
 
 lt::tz_database* TimeZoneDatabaseTest::s_database = nullptr;
 
-// The region names as the resource lists them, one per line after the heading.
+// The region names as the resource lists them, one per line after the heading and before the
+// listed changes.
 std::set<std::string> regionsWritten()
 {
     std::set<std::string> regions;
@@ -62,11 +74,36 @@ std::set<std::string> regionsWritten()
     in.readLine();
     while (!in.atEnd()) {
         const QString line = in.readLine();
+        if (line == QLatin1String(TimeZoneDatabase::ListedChangesHeading))
+            break;
         const qsizetype end = line.indexOf(QLatin1Char('"'), 1);
         if (line.startsWith(QLatin1Char('"')) && end > 1)
             regions.insert(line.mid(1, end - 1).toStdString());
     }
     return regions;
+}
+
+bool isZoneFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, sizeof magic) && std::string(magic, sizeof magic) == "TZif";
+}
+
+// The regions of the system's zoneinfo tree: every zone file with an area and a location, the
+// "posix" and "right" copies of the tree left aside.
+std::set<std::string> zoneFiles()
+{
+    const fs::path root("/usr/share/zoneinfo");
+    std::set<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().lexically_relative(root).generic_string();
+        if (it.depth() == 0 && it->is_directory() && (name == "posix" || name == "right"))
+            it.disable_recursion_pending();
+        else if (it.depth() > 0 && it->is_regular_file() && isZoneFile(it->path()))
+            files.insert(name);
+    }
+    return files;
 }
 
 long boostOffsetAt(const lt::time_zone_ptr& zone, const pt::ptime& utc)
@@ -109,6 +146,31 @@ TEST_F(TimeZoneDatabaseTest, ListsEveryRegionTheToolWrote)
     EXPECT_GT(written.size(), 400u);
 }
 
+// Nothing is left out: every zone of the system's zone1970.tab, and every region file of its
+// zoneinfo tree (the names stored keys may carry), is offered.
+TEST_F(TimeZoneDatabaseTest, OffersEveryRegionOfTheSystemsZoneDatabase)
+{
+    const std::vector<std::string> loaded = s_database->region_list();
+    const std::set<std::string> offered(loaded.begin(), loaded.end());
+
+    const std::set<std::string> zones1970 = talvessa::test::SystemZones1970();
+    EXPECT_GT(zones1970.size(), 300u);
+
+    const std::set<std::string> files = zoneFiles();
+    EXPECT_GT(files.size(), zones1970.size());
+
+    for (const std::set<std::string>* regions : {&zones1970, &files}) {
+        std::vector<std::string> missing;
+        std::set_difference(
+            regions->begin(), regions->end(), offered.begin(), offered.end(), std::back_inserter(missing));
+        EXPECT_TRUE(missing.empty()) << missing.size() << " not offered, the first " << missing.front();
+    }
+    for (const char* region : {"Africa/Casablanca", "Africa/El_Aaiun", "Asia/Gaza", "Asia/Hebron"}) {
+        SCOPED_TRACE(region);
+        EXPECT_TRUE(dynamic_cast<const ListedZone*>(zone(region).get()));
+    }
+}
+
 TEST_F(TimeZoneDatabaseTest, SampleRowsMatchTheirRules)
 {
     for (const SampleRow& row : SampleRows) {
@@ -145,6 +207,11 @@ TEST_F(TimeZoneDatabaseTest, EveryRegionAgreesWithTheSystemZoneFiles)
     for (const std::string& region : s_database->region_list()) {
         SCOPED_TRACE(region);
         const lt::time_zone_ptr tz = zone(region);
+        // A region whose irregular changes are listed into that year is read from its list; the
+        // core tests compare those with the system.
+        const auto* listed = dynamic_cast<const ListedZone*>(tz.get());
+        if (listed && !(listed->changes().back().at < pt::ptime(gr::date(year, 1, 1))))
+            continue;
         const SystemZone system(region);
         int mismatches = 0;
         for (gr::day_iterator day(gr::date(year, 1, 1)); day->year() == year; ++day) {

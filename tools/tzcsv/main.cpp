@@ -1,10 +1,13 @@
 // Writes the time-zone database of the client: one line of Boost.Date_Time's time-zone CSV for
 // every region of a zoneinfo tree (Debian's tzdata), made from the POSIX rule that ends each
-// zone file. Prints which regions it swapped or left out, so that the build log says so.
+// zone file, then the changes the file lists since 1970 that its rule does not give (the format
+// is described in core/lib/timezonedatabase.h). Prints which regions it swapped, listed beyond
+// 2038 or left out, so that the build log says so.
 //
 //   talvessa_tzcsv <zoneinfo directory> <output file>
 
 #include "tzcsv/boostcsv.h"
+#include "tzcsv/listedchanges.h"
 #include "tzcsv/posixzone.h"
 #include "tzcsv/tzif.h"
 
@@ -21,8 +24,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Zone files list their changes up to the end of 32-bit time (2038-01-19), where zic may also
-// place a last entry of its own; a change listed after it is one the yearly rule does not give.
+// place a last entry of its own; a list that goes on beyond holds irregular changes.
 constexpr long long EndOfListedChanges = 2147483647;
+
+// The changes are listed from 1970 on, the years the zones of zone1970.tab are kept for: every
+// instant since then has the clock the zone file gives it.
+constexpr long long ListedSince = 0;
 
 // Every zone file below the root whose name has an area and a location ("Europe/Paris",
 // "America/Argentina/Salta"); the "posix" and "right" copies of the tree are skipped.
@@ -65,8 +72,10 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> lines;
+    std::vector<std::string> listedLines;
     std::vector<std::string> notes;
     int withDaylightSaving = 0;
+    std::size_t listedChanges = 0;
     for (const auto& [region, path] : files) {
         std::string error;
         const auto footer = tzcsv::ReadTzifFooter(path, &error);
@@ -75,12 +84,9 @@ int main(int argc, char** argv)
                 notes.push_back("left out " + region + ": " + error);
             continue;
         }
-        // A yearly rule stands for the coming years only where the file's own list of changes
-        // ends by 2038; Gaza and Hebron, for instance, list irregular changes for decades.
-        const auto lastTransition = tzcsv::ReadTzifLastTransition(path);
-        if (lastTransition && *lastTransition > EndOfListedChanges) {
-            notes.push_back("left out " + region
-                + ": irregular changes listed beyond 2038 that no yearly rule describes");
+        const auto changes = tzcsv::ReadTzifChanges(path);
+        if (!changes) {
+            notes.push_back("left out " + region + ": its list of changes cannot be read");
             continue;
         }
         const auto zone = tzcsv::PosixZone::parse(*footer, &error);
@@ -103,6 +109,18 @@ int main(int argc, char** argv)
         if (zone->hasDaylightSaving)
             ++withDaylightSaving;
         lines.push_back(line.text);
+        // The rule stands for the years its file lists only where it gives the same changes;
+        // where it does not (rules changed since 1970, Ramadan, changes set year by year), the
+        // file's changes are listed up to where the rule joins them.
+        std::string problem;
+        if (const auto listed = tzcsv::ChangesToList(*changes, *zone, ListedSince, &problem)) {
+            listedLines.push_back(tzcsv::ToListedChangesLine(region, *listed));
+            listedChanges += listed->changes.size();
+            if (!listed->changes.empty() && listed->changes.back().first > EndOfListedChanges)
+                notes.push_back("listed the irregular changes of " + region + " beyond 2038");
+        }
+        if (!problem.empty())
+            notes.push_back("listed " + region + " with a fault: " + problem);
     }
 
     if (lines.empty()) {
@@ -117,6 +135,11 @@ int main(int argc, char** argv)
         out << tzcsv::BoostCsvHeader() << '\n';
         for (const std::string& line : lines)
             out << line << '\n';
+        if (!listedLines.empty()) {
+            out << tzcsv::ListedChangesHeader() << '\n';
+            for (const std::string& line : listedLines)
+                out << line << '\n';
+        }
         out.close();
         if (!out) {
             std::cerr << "tzcsv: cannot write " << partial << '\n';
@@ -130,7 +153,8 @@ int main(int argc, char** argv)
     }
 
     std::cout << "tzcsv: wrote " << lines.size() << " regions, " << withDaylightSaving
-              << " with daylight saving, to " << output.string() << '\n';
+              << " with daylight saving, " << listedLines.size() << " with " << listedChanges
+              << " changes listed since 1970, to " << output.string() << '\n';
     for (const std::string& note : notes)
         std::cout << "tzcsv: " << note << '\n';
     return 0;

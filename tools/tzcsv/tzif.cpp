@@ -1,5 +1,6 @@
 #include "tzcsv/tzif.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -72,6 +73,21 @@ std::optional<TzifCounts> countsAt(const std::string& data, std::size_t offset)
 
 std::optional<long long> ReadTzifLastTransition(const std::filesystem::path& file)
 {
+    const auto changes = ReadTzifChanges(file);
+    if (!changes || changes->instants.empty())
+        return std::nullopt;
+    return changes->instants.back();
+}
+
+long TzifChanges::offsetAt(long long instant) const
+{
+    const auto next = std::upper_bound(instants.begin(), instants.end(), instant);
+    return next == instants.begin() ? initialOffset
+                                    : offsets[static_cast<std::size_t>(next - instants.begin() - 1)];
+}
+
+std::optional<TzifChanges> ReadTzifChanges(const std::filesystem::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto first = countsAt(data, 0);
@@ -79,10 +95,31 @@ std::optional<long long> ReadTzifLastTransition(const std::filesystem::path& fil
         return std::nullopt;
     const std::uint64_t second = HeaderSize + first->dataSize(4);
     const auto counts = countsAt(data, second);
-    if (!counts || counts->timecnt == 0 || data.size() < second + HeaderSize + counts->timecnt * 8)
+    if (!counts || counts->typecnt == 0 || data.size() < second + HeaderSize + counts->dataSize(8))
         return std::nullopt;
-    const std::uint64_t last = bigEndian(data, second + HeaderSize + (counts->timecnt - 1) * 8, 8);
-    return static_cast<long long>(static_cast<std::int64_t>(last));
+    // Transition times, then the type of each, then the types (a 4-byte offset, a flag and an
+    // abbreviation index each).
+    const std::uint64_t times = second + HeaderSize;
+    const std::uint64_t typeIndices = times + counts->timecnt * 8;
+    const std::uint64_t types = typeIndices + counts->timecnt;
+    const auto offsetOfType = [&](std::uint64_t type) {
+        return static_cast<long>(static_cast<std::int32_t>(bigEndian(data, types + type * 6, 4)));
+    };
+    TzifChanges changes;
+    // Instants before the first change have the first type.
+    changes.initialOffset = offsetOfType(0);
+    for (std::uint64_t i = 0; i < counts->timecnt; ++i) {
+        const auto type = static_cast<unsigned char>(data[typeIndices + i]);
+        if (type >= counts->typecnt)
+            return std::nullopt;
+        const auto instant
+            = static_cast<long long>(static_cast<std::int64_t>(bigEndian(data, times + i * 8, 8)));
+        if (!changes.instants.empty() && instant <= changes.instants.back())
+            return std::nullopt;
+        changes.instants.push_back(instant);
+        changes.offsets.push_back(offsetOfType(type));
+    }
+    return changes;
 }
 
 } // namespace tzcsv

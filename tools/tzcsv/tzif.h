@@ -4,6 +4,7 @@
 #include <optional>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tzcsv {
 
@@ -17,5 +18,21 @@ std::optional<std::string> ReadTzifFooter(const std::filesystem::path& file, std
 // list every transition up to 2037 and leave the later ones to the POSIX rule, unless the rule
 // does not describe the coming years (irregular changes listed one by one for decades ahead).
 std::optional<long long> ReadTzifLastTransition(const std::filesystem::path& file);
+
+// The changes a TZif file of version 2 or later lists (its 64-bit data): at each instant (seconds
+// since 1970, UTC, ascending) the offset from UTC (seconds east) from then on, and the offset
+// before the first. After the last one the file's POSIX rule decides.
+struct TzifChanges
+{
+    long initialOffset = 0;
+    std::vector<long long> instants;
+    std::vector<long> offsets;
+
+    // The offset the file gives at the instant, where its list decides.
+    long offsetAt(long long instant) const;
+};
+
+// nullopt for a file that is no TZif file of version 2 or later, or that is cut short.
+std::optional<TzifChanges> ReadTzifChanges(const std::filesystem::path& file);
 
 } // namespace tzcsv

@@ -102,6 +102,8 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    // Qt would otherwise make one under the temporary folder and leave it there.
+    setenv("XDG_RUNTIME_DIR", root.constData(), 1);
     QStandardPaths::setTestModeEnabled(true);
     // Offscreen, on one screen of the size asked for, unless the caller chose a platform.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {

@@ -49,7 +49,6 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -159,14 +158,12 @@ void Tour::sessionEnded()
         return;
     answer(
         [&](ModalDriver& driver) {
-            // The windows that close with the session may ask first; the logon dialog comes last.
-            const auto pictureTheEnd = [&](QWidget* dialog) {
-                auto* box = qobject_cast<QMessageBox*>(dialog);
-                if (box && box->text().contains(QLatin1String("ended your session")))
-                    m_book.save(QStringLiteral("session-ended-box"), box);
-            };
-            for (int i = 0; i < 3; ++i)
-                driver.next().run(pictureTheEnd).reject();
+            // The windows close with the session without asking (one with unsaved changes stays
+            // open, and the box names it); the console tells once and offers the logon again.
+            driver.next()
+                .run([&](QWidget* box) { m_book.save(QStringLiteral("session-ended-box"), box); })
+                .press(QDialogButtonBox::Ok);
+            driver.next().reject();
         },
         [&] {
             QListWidget* side = browser->sidePane();
@@ -231,8 +228,16 @@ void Tour::answer(const std::function<void(ModalDriver&)>& queue, const std::fun
     trigger();
     driver.waitForAnswers(2000);
     const ::testing::AssertionResult result = driver.verify();
-    if (!result)
-        m_book.problem(QString::fromStdString(result.message()));
+    if (!result) {
+        // Name the dialogs that came, so that the step can be found.
+        QStringList seen;
+        for (const talvessa::test::SeenDialog& dialog : driver.seen())
+            seen << QStringLiteral("%1 \"%2\"").arg(dialog.className, dialog.title);
+        m_book.problem(
+            QStringLiteral("%1 (after %2)")
+                .arg(QString::fromStdString(result.message()),
+                    seen.isEmpty() ? QStringLiteral("no dialog") : seen.join(QStringLiteral(", "))));
+    }
 }
 
 void Tour::modal(

@@ -6,8 +6,18 @@
 #include <string>
 
 // The process-wide table of time-zone regions with their rules, loaded once at start-up from
-// the time-zone file that ships inside the program (Boost's CSV format), and the default
-// region the user works in, chosen at every logon.
+// the time-zone file that ships inside the program, and the default region the user works in,
+// chosen at every logon.
+//
+// The file is Boost's time-zone CSV (a heading, then one line of eleven fields per region: its
+// abbreviations, offset and yearly daylight-saving rule), optionally followed by the regions whose
+// changes are listed one by one: the heading ListedChangesHeading, then one line of four quoted
+// fields per region, "ID","Since","Offset","Changes". Since is the instant the list begins, in
+// seconds since 1970-01-01 00:00:00 UTC; Offset the offset from UTC in force then, in seconds east;
+// Changes the changes after it, separated by blanks, each as the seconds since the instant before
+// it, a slash and the offset from then on ("15638400/3600"). The last change is the instant from
+// which the region's yearly rule (its CSV line, which the file must hold) decides again; the
+// region's zone is then a ListedZone, read by zonetime.
 class TimeZoneDatabase
 {
 public:
@@ -23,10 +33,16 @@ public:
     boost::local_time::tz_database& getTimeZoneDatabase();
     const boost::local_time::tz_database& getTimeZoneDatabase() const;
 
-    // Loads the zones from a file in Boost's time-zone CSV format. An empty name is a broken
-    // precondition and loads nothing; a file that cannot be read or a malformed line throws
-    // Boost's data_not_accessible or bad_field_count.
+    // The heading line that opens the listed changes.
+    static const char* const ListedChangesHeading;
+
+    // Loads the zones from a file in the format above. An empty name is a broken precondition and
+    // loads nothing; a file that cannot be read or a line with the wrong number of fields throws
+    // Boost's data_not_accessible or bad_field_count; a list of changes that cannot be read, or
+    // one of a region without a CSV line, throws std::invalid_argument.
     void loadFromFile(const std::string& fileName);
+    // Loads the zones of such a file into a database of the caller's (the same errors).
+    static void load(const std::string& fileName, boost::local_time::tz_database& database);
 
     // Keeps the region (also one the database does not list) and its zone; false when the region
     // is not listed, in which case the default zone is null.

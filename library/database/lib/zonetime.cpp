@@ -1,10 +1,13 @@
 #include "database/lib/zonetime.h"
 
+#include "database/lib/listedzone.h"
+
 #include <boost/date_time/local_time/local_time.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
@@ -16,6 +19,31 @@ namespace {
 // The years whose rules the database can give.
 constexpr int FirstYear = 1400;
 constexpr int LastYear = 9999;
+
+// The first instant of 1400 and the first after 9999, between which a time has a date.
+const pt::ptime& beginningOfDates()
+{
+    static const pt::ptime begin(gr::date(FirstYear, 1, 1));
+    return begin;
+}
+
+const pt::ptime& endOfDates()
+{
+    static const pt::ptime end(gr::date(LastYear, 12, 31), pt::hours(24));
+    return end;
+}
+
+// The year of a wall-clock time, held to the years whose rules Boost gives: a time past the end of
+// 9999 (east of UTC on the last day a timestamp holds) is read with the rules of 9999, one before
+// 1400 (west of UTC on the first) with those of 1400. Boost names no date outside those years.
+int ruleYear(const pt::ptime& wallClock)
+{
+    if (!(wallClock < endOfDates()))
+        return LastYear;
+    if (wallClock < beginningOfDates())
+        return FirstYear;
+    return wallClock.date().year();
+}
 
 // The two changes of a year as UTC instants: the start of daylight saving, read on standard
 // time, and its end, read on daylight-saving time.
@@ -57,12 +85,12 @@ const Changes& changesOf(const TimeZonePtr& zone, int year)
     return entry.changes;
 }
 
-// Whether daylight saving is in force at the UTC instant: the state the last change before it
-// left. The changes of the instant's local year come first; a change of the year before or after
-// decides only when the instant lies outside this year's two.
+// Whether the yearly rule has daylight saving in force at the UTC instant: the state the last
+// change before it left. The changes of the instant's local year come first; a change of the year
+// before or after decides only when the instant lies outside this year's two.
 bool inDaylightSaving(const TimeZonePtr& zone, const pt::ptime& utc)
 {
-    const int year = (utc + zone->base_utc_offset()).date().year();
+    const int year = ruleYear(utc + zone->base_utc_offset());
     const Changes changes = changesOf(zone, year);
     const pt::ptime first = changes.first();
     const pt::ptime last = changes.last();
@@ -87,46 +115,106 @@ bool inDaylightSaving(const TimeZonePtr& zone, const pt::ptime& utc)
     return first != changes.start;
 }
 
-} // namespace
-
-pt::ptime LocalTime(const TimeZonePtr& zone, const pt::ptime& utc)
+// The wall-clock time by the zone's yearly rule.
+pt::ptime ruleLocalTime(const TimeZonePtr& zone, const pt::ptime& utc)
 {
-    if (!zone || utc.is_special())
-        return utc;
     const pt::ptime standard = utc + zone->base_utc_offset();
     if (!zone->has_dst() || !inDaylightSaving(zone, utc))
         return standard;
     return standard + zone->dst_offset();
 }
 
+// The first change of the yearly rule after the instant, within the year after it.
+std::optional<pt::ptime> ruleChangeAfter(const TimeZonePtr& zone, const pt::ptime& utc)
+{
+    if (!zone->has_dst())
+        return std::nullopt;
+    const int year = ruleYear(utc + zone->base_utc_offset());
+    std::optional<pt::ptime> found;
+    for (int y = std::max(FirstYear, year - 1); y <= std::min(LastYear, year + 1); ++y) {
+        const Changes changes = changesOf(zone, y);
+        for (const pt::ptime& change : {changes.start, changes.end}) {
+            if (utc < change && (!found || change < *found))
+                found = change;
+        }
+    }
+    return found;
+}
+
+const ListedZone* listed(const TimeZonePtr& zone)
+{
+    return dynamic_cast<const ListedZone*>(zone.get());
+}
+
+// The first instant after the given one at which the zone's clocks may change: where the list
+// decides, its next instant (its last being where the rule takes over), else the rule's next change.
+std::optional<pt::ptime> changeAfter(const TimeZonePtr& zone, const pt::ptime& utc)
+{
+    const ListedZone* list = listed(zone);
+    if (!list || list->changes().empty())
+        return ruleChangeAfter(list ? list->rule() : zone, utc);
+    const pt::ptime& first = list->changes().front().at;
+    const pt::ptime& last = list->changes().back().at;
+    if (utc < first) {
+        const std::optional<pt::ptime> rule = ruleChangeAfter(list->rule(), utc);
+        return rule && *rule < first ? rule : first;
+    }
+    if (utc < last)
+        return list->changeAfter(utc);
+    return ruleChangeAfter(list->rule(), utc);
+}
+
+} // namespace
+
+pt::ptime LocalTime(const TimeZonePtr& zone, const pt::ptime& utc)
+{
+    if (!zone || utc.is_special())
+        return utc;
+    if (const ListedZone* list = listed(zone)) {
+        if (const std::optional<pt::time_duration> offset = list->offsetAt(utc))
+            return utc + *offset;
+        return ruleLocalTime(list->rule(), utc);
+    }
+    return ruleLocalTime(zone, utc);
+}
+
 pt::ptime UniversalTime(const TimeZonePtr& zone, const pt::ptime& local, Occurrence occurrence)
 {
     if (!zone || local.is_special())
         return local;
-    const pt::ptime standard = local - zone->base_utc_offset();
-    if (!zone->has_dst())
-        return standard;
-    const pt::ptime daylight = standard - zone->dst_offset();
-    const bool isStandard = LocalTime(zone, standard) == local;
-    const bool isDaylight = LocalTime(zone, daylight) == local;
-    const pt::ptime earlier = std::min(standard, daylight);
-    const pt::ptime later = std::max(standard, daylight);
-    if (isStandard && isDaylight)
-        return occurrence == FirstOccurrence ? earlier : later;
-    if (isStandard)
-        return standard;
-    if (isDaylight)
-        return daylight;
-    // Skipped: the clocks jumped over the time at a change between its two readings.
-    const int year = local.date().year();
-    for (int y = std::max(FirstYear, year - 1); y <= std::min(LastYear, year + 1); ++y) {
-        const Changes changes = changesOf(zone, y);
-        for (const pt::ptime& change : {changes.start, changes.end}) {
-            if (earlier < change && change <= later)
-                return change;
+    // The instants whose offset could bring the clocks to this time lie within two days of it.
+    // Between two changes the offset holds: the piece that contains the time minus its offset
+    // shows the time. A time no piece shows lies in the gap of a change that put the clocks
+    // forward over it.
+    const pt::time_duration reach = pt::hours(48);
+    const pt::ptime end = local + reach;
+    std::optional<pt::ptime> first;
+    std::optional<pt::ptime> last;
+    std::optional<pt::ptime> gap;
+    pt::ptime begin = local - reach;
+    pt::time_duration offset = LocalTime(zone, begin) - begin;
+    for (;;) {
+        const std::optional<pt::ptime> change = changeAfter(zone, begin);
+        const pt::ptime pieceEnd = change && *change < end ? *change : end;
+        const pt::ptime candidate = local - offset;
+        if (begin <= candidate && candidate < pieceEnd) {
+            if (!first)
+                first = candidate;
+            last = candidate;
         }
+        if (!(pieceEnd < end))
+            break;
+        const pt::time_duration after = LocalTime(zone, pieceEnd) - pieceEnd;
+        if (!gap && pieceEnd + offset <= local && local < pieceEnd + after)
+            gap = pieceEnd;
+        begin = pieceEnd;
+        offset = after;
     }
-    return later;
+    if (first)
+        return occurrence == FirstOccurrence ? *first : *last;
+    if (gap)
+        return *gap;
+    return local - zone->base_utc_offset();
 }
 
 pt::ptime StartOfDay(const TimeZonePtr& zone, const gr::date& day)

@@ -10,7 +10,13 @@
 // very start of a day: where daylight saving ends at 0:00 or 24:00 (Santiago, Cairo, Beirut,
 // Nuuk), the hour repeated before midnight is read as still in daylight saving, an hour ahead
 // and on the next date. Every local time the client works out in a zone of the database goes
-// through here instead.
+// through here instead. A zone whose changes the database lists one by one (ListedZone) is read
+// from its list where the list decides, and from its yearly rule elsewhere.
+//
+// Every instant a timestamp can hold, from 1400-01-01 to the end of 9999-12-31, has a result in
+// every zone; nothing here throws. Near those ends a local time can fall before 1400 or after 9999
+// (the last hours of 9999-12-31 east of UTC are 10000-01-01 there): such a time is exact, but Boost
+// names no date for it, so its date() throws; its difference from the instant is the offset.
 namespace zonetime {
 
 using TimeZonePtr = boost::local_time::time_zone_ptr;

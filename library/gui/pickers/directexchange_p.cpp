@@ -29,8 +29,11 @@ void exchange(int opcode, const google::protobuf::MessageLite& request, std::str
         return;
     try {
         MessageDispatcher dispatcher(opcode, 1, payload);
-        if (!dispatcher.dispatch())
+        if (!dispatcher.dispatch()) {
+            majorErcode = dispatcher.noReplyMajorErcode();
+            minorErcode = dispatcher.noReplyMinorErcode();
             return;
+        }
         majorErcode = dispatcher.getMajorErcode();
         minorErcode = dispatcher.getMinorErcode();
         replyPayload = dispatcher.getReply();

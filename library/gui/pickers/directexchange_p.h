@@ -22,7 +22,8 @@ namespace directexchange {
 bool exchange(int opcode, const google::protobuf::MessageLite& request, google::protobuf::MessageLite& reply);
 
 // The same exchange, giving the reply payload and the error pair: (0, 0) for a reply without
-// error, the server's pair for its refusal, (-1, 1) when no usable reply came back.
+// error, the server's pair for its refusal, the client's pair of common::noreply when no usable
+// reply came back.
 void exchange(int opcode, const google::protobuf::MessageLite& request, std::string& replyPayload,
     common::Ercode& majorErcode, common::Ercode& minorErcode);
 

@@ -4,6 +4,7 @@
 
 #include "gui/linguist.h"
 #include "gui/windowlayout.h"
+#include "network/messagedispatcher.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -38,6 +39,59 @@ bool AbstractMainWindow::recordDeleted() const
 {
     return m_recordDeleted;
 }
+
+void AbstractMainWindow::readBackWhenServerAnswers()
+{
+    m_readBackDue = true;
+}
+
+bool AbstractMainWindow::readBackDue() const
+{
+    return m_readBackDue;
+}
+
+bool AbstractMainWindow::readBackNow()
+{
+    if (m_readBackDue && !m_closed && !m_sessionEnded) {
+        m_readBackDue = false;
+        readBack();
+    }
+    return !m_readBackDue;
+}
+
+void AbstractMainWindow::closeDeletedLater()
+{
+    if (m_recordDeleted)
+        return;
+    m_recordDeleted = true;
+    m_readBackDue = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_closed)
+                closeDeleted();
+        },
+        Qt::QueuedConnection);
+}
+
+void AbstractMainWindow::heardFromServer(common::Ercode majorErcode)
+{
+    // The client's own pairs (negative) say that the server did not answer.
+    if (!m_readBackDue || m_readBackQueued || majorErcode < 0 || m_sessionEnded)
+        return;
+    m_readBackQueued = true;
+    // Not inside the exchange whose reply this is: the read-back is an exchange of its own.
+    MessageDispatcher::whenIdle(this, [this] {
+        m_readBackQueued = false;
+        if (!m_readBackDue || m_closed || m_sessionEnded)
+            return;
+        m_readBackDue = false;
+        readBack();
+    });
+}
+
+void AbstractMainWindow::readBack()
+{ }
 
 QString AbstractMainWindow::unsavedChanges() const
 {
@@ -201,6 +255,7 @@ void AbstractMainWindow::receiveReply(common::Opcode majorOpcode, common::Opcode
     // is none of its business.
     if (m_sessionEnded)
         return;
+    heardFromServer(majorErcode);
     if (majorErcode != 0 || minorErcode != 0)
         processError(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else

@@ -43,6 +43,20 @@ public:
     // True once closeDeleted() was called.
     bool recordDeleted() const;
 
+    // One of the window's writes went out and no reply came: nobody knows whether the server
+    // carried it out. The window reads its record back (readBack) once it next hears from the
+    // server (heardFromServer), and before it writes the record again.
+    void readBackWhenServerAnswers();
+    // True from readBackWhenServerAnswers() until the read-back ran.
+    bool readBackDue() const;
+    // Makes a due read-back at once (before a write, which must not store a second copy of what
+    // may be stored already). True when nothing is left unknown afterwards.
+    bool readBackNow();
+    // Treats the record as deleted, as closeDeleted() does, once the calls on the stack (the
+    // exchange whose reply told it, a close being asked) have returned: for a window that learns
+    // from a reply or a read-back that another session deleted its record.
+    void closeDeletedLater();
+
     // What the window holds that the user changed and has not saved, named for him (a document's
     // name, a message's subject); empty when nothing is unsaved.
     virtual QString unsavedChanges() const;
@@ -102,6 +116,14 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // Called with every reply the window hears, before it is judged: a usable reply (a pair the
+    // server sent) tells that the server answers again, and a due read-back is made once the
+    // exchange has returned. Windows that take their replies themselves call it first.
+    void heardFromServer(common::Ercode majorErcode);
+    // Learns what became of the writes whose outcome is unknown: reads the record back and shows
+    // it as saved where the store holds what the user wrote, or as deleted where it is gone.
+    // Nothing by default.
+    virtual void readBack();
     // Called once by leaveEndedSession() on a window that stays open: it turns off every action
     // and widget that would reach the server or change what cannot be saved, and keeps those
     // that read. The base says so in the status bar, for as long as the window is open.
@@ -125,5 +147,7 @@ private:
     bool m_sessionEnded = false;
     bool m_keptWithoutSession = false;
     bool m_awaitsDeletion = false; // closed, and deleted on close
+    bool m_readBackDue = false; // a write's outcome is unknown until the record is read back
+    bool m_readBackQueued = false;
     RequestLedger m_requests {this};
 };

@@ -36,10 +36,12 @@ void AbstractServerComponent::defaultRequestHandler(
         }
         emit deliverReply(majorOpcode, minorOpcode, request, dispatcher.getMajorErcode(),
             dispatcher.getMinorErcode(), dispatcher.getReply());
-    } else if (dispatcher.getMajorErcode() == 1 && dispatcher.getMinorErcode() == 1) {
-        // No reply header arrived, or the reply failed its authentication: no usable reply.
+    } else {
+        // No usable reply: the pair says whether the request never left, or left and nobody
+        // knows whether the server carried it out (also when the reply broke off after its
+        // header), or its reply was too large.
         waitCursor.restore();
-        emit deliverReply(majorOpcode, minorOpcode, request, -1, 1, std::string());
+        emit deliverReply(majorOpcode, minorOpcode, request, dispatcher.noReplyMajorErcode(),
+            dispatcher.noReplyMinorErcode(), std::string());
     }
-    // Otherwise the reply broke off after its header: nothing is delivered.
 }

@@ -18,9 +18,10 @@ public:
         const std::string& request = std::string()) override;
 
     // Exchanges the request with the server under a busy cursor. A reply (with the server's
-    // error pair) is delivered with the request's opcodes and payload; when no reply header
-    // arrived or the reply failed its authentication, the pair (-1, 1) with an empty payload is
-    // delivered; when the reply broke off after its header, nothing is. A reply with the
+    // error pair) is delivered with the request's opcodes and payload; when no usable reply came,
+    // the client's pair of common::noreply with an empty payload: (-1, 1) when the request never
+    // left, (-1, 2) when it left and no usable reply came (none, one that broke off after its
+    // header or failed its authentication), (-1, 3) when the reply was too large. A reply with the
     // bad-session pair to a client that holds a session is not delivered: the event
     // bus::SessionEndedEvent goes down the bus instead. The cursor is normal again before the delivery.
     virtual void defaultRequestHandler(

@@ -35,7 +35,7 @@ inline bool Exchange(int majorOpcode, int minorOpcode, const std::string& reques
 }
 
 // The same with the error pair of the exchange: (0, 0) for a reply without error, the server's
-// pair for its refusal, (-1, 1) when no usable reply came back.
+// pair for its refusal, the client's pair of common::noreply when no usable reply came back.
 inline void Exchange(int majorOpcode, int minorOpcode, const std::string& request, std::string& reply,
     common::Ercode& majorErcode, common::Ercode& minorErcode)
 {
@@ -43,8 +43,11 @@ inline void Exchange(int majorOpcode, int minorOpcode, const std::string& reques
     minorErcode = 1;
     try {
         MessageDispatcher dispatcher(majorOpcode, minorOpcode, request);
-        if (!dispatcher.dispatch())
+        if (!dispatcher.dispatch()) {
+            majorErcode = dispatcher.noReplyMajorErcode();
+            minorErcode = dispatcher.noReplyMinorErcode();
             return;
+        }
         majorErcode = dispatcher.getMajorErcode();
         minorErcode = dispatcher.getMinorErcode();
         reply = dispatcher.getReply();

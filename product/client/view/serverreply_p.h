@@ -8,6 +8,7 @@
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/modalrun.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
@@ -22,8 +23,13 @@ inline void ShowRefusal(QWidget* window, const QString& text, const QString& rea
 {
     if (const AbstractMainWindow* owner = ModalRun::windowOf(window); owner && owner->sessionEnded())
         return;
+    // A request that left without a reply may have been carried out: the box does not say that
+    // it was not, whatever the window would have said of a refusal.
+    const QString told = replyreason::isOutcomeUnknown(reason)
+        ? QCoreApplication::translate("Linguist", "OutcomeUnknownWarning")
+        : text;
     QMessageBox box(
-        QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, window);
+        QMessageBox::Warning, QGuiApplication::applicationDisplayName(), told, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     if (!reason.isEmpty())
         box.setInformativeText(utils::AsTypedText(reason));

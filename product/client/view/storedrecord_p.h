@@ -7,6 +7,8 @@
 
 #include "serverexchange_p.h"
 
+#include "gui/window/abstractmainwindow.h"
+
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
 #include "message3.pb.h"
@@ -56,6 +58,24 @@ std::optional<Record> readOne(
     if (why)
         *why = QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
     return std::nullopt;
+}
+
+// Whether the why of a read that found nothing says that the server no longer holds the record
+// (rather than that the read itself failed): the window then treats it as deleted.
+inline bool isGone(const QString& why)
+{
+    return why == QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
+}
+
+// After a read-back that found nothing: the window treats its record as deleted when the store
+// no longer holds it, and reads it back again once the server next answers when the read itself
+// failed.
+inline void readBackMissed(AbstractMainWindow& window, const QString& why)
+{
+    if (isGone(why))
+        window.closeDeletedLater();
+    else
+        window.readBackWhenServerAnswers();
 }
 
 inline std::optional<qelt::data::DocumentKey> documentKey(int documentId, int userId, QString* why = nullptr)

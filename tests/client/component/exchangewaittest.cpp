@@ -124,7 +124,7 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     EXPECT_TRUE(titleFits);
     EXPECT_TRUE(firedBeforeTheDialog);
     EXPECT_EQ(
-        heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 1, "")});
+        heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 2, "")});
     EXPECT_EQ(requestTags(), std::vector<int> {1});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -166,7 +166,7 @@ TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().size(), 1u);
         EXPECT_EQ(heard("first"),
-            std::vector<BusEntry> {BusEntry::heardError("first", 37, tag, "select", -1, 1, "")});
+            std::vector<BusEntry> {BusEntry::heardError("first", 37, tag, "select", -1, 2, "")});
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3}));
@@ -266,8 +266,8 @@ TEST_F(WaitingForTheServer, CancelGivesUpTheWaitingExchangeAndTheDeferredRequest
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 2u);
     EXPECT_EQ(heard("first"),
-        (std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 1, ""),
-            BusEntry::heardError("first", 37, 2, "from a timer", -1, 1, "")}));
+        (std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 2, ""),
+            BusEntry::heardError("first", 37, 2, "from a timer", -1, 2, "")}));
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -314,7 +314,7 @@ TEST_F(WaitingForTheServer, ExchangeStartedAfterCancelWhileTheWaitsUnwindGetsIts
     EXPECT_TRUE(laterAnswered);
     EXPECT_EQ(laterReply, "rows for after cancel");
     EXPECT_EQ(
-        heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 1, "")});
+        heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 2, "")});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -373,7 +373,7 @@ TEST_F(WaitingForTheServer, WindowDeletedDuringTheWaitGoesOnceTheExchangeHasRetu
     EXPECT_TRUE(driver.verify());
     ASSERT_FALSE(window.isNull());
     EXPECT_EQ(heard("closing"),
-        std::vector<BusEntry> {BusEntry::heardError("closing", 37, 1, "select", -1, 1, "")});
+        std::vector<BusEntry> {BusEntry::heardError("closing", 37, 1, "select", -1, 2, "")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
 }

@@ -10,7 +10,9 @@
 #include "support/server/clientsession.h"
 #include "support/timeoutfactor.h"
 
+#include "opcode.h"
 #include "securitydescriptor3.pb.h"
+#include "selectusergrouprequest3.pb.h"
 
 #include <QTextDocument>
 #include <QAction>
@@ -192,6 +194,13 @@ std::vector<int> ConsoleFixture::receivedOpcodes() const
     for (const ServerRequest& request : m_server.requests())
         opcodes.push_back(request.majorOpcode);
     return opcodes;
+}
+
+void ConsoleFixture::exchangeElsewhere()
+{
+    qelt::data::SelectUserGroupRequest select;
+    select.set_user_group_user_id(m_user.user_id());
+    emit m_console->deliverRequest(common::opcode::SelectUserGroup, 1, select.SerializeAsString());
 }
 
 MessageBoxLook lookOf(QWidget* dialog)

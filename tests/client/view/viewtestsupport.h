@@ -81,6 +81,10 @@ protected:
 
     // The opcodes the server received, in order.
     std::vector<int> receivedOpcodes() const;
+    // An exchange of the console's with the server (a read of the user's groups), whose reply
+    // every window hears: the next time a window hears from the server after a write of its
+    // own went without a reply.
+    void exchangeElsewhere();
 
     // First, so that the settings emptied are those of the program's store.
     ProgramIdentity m_identity;

@@ -289,6 +289,24 @@ TEST_P(KeyValidatorZones, OpensOnTheLocalClockOfTheKey)
 
 INSTANTIATE_TEST_SUITE_P(Zones, KeyValidatorZones,
     ::testing::Values(
+        // Casablanca keeps +01 save for Ramadan (+00, 7 February to 14 March 2027); Gaza keeps
+        // +03 in summer, changes set year by year: their changes are listed one by one.
+        ZoneCase {"CasablancaAfterEnd", "Africa/Casablanca", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2027-06-15 16:30:00", false, 0x08},
+        ZoneCase {"CasablancaBeforeEnd", "Africa/Casablanca", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2027-06-15 15:30:00", true, 0},
+        ZoneCase {"CasablancaInRamadanBeforeStart", "Africa/Casablanca", "09:00:00", "17:00:00",
+            AllMonthsAndDays, Never, "2027-02-20 08:30:00", false, 0x08},
+        ZoneCase {"CasablancaInRamadanBeforeEnd", "Africa/Casablanca", "09:00:00", "17:00:00",
+            AllMonthsAndDays, Never, "2027-02-20 16:30:00", true, 0},
+        ZoneCase {"ElAaiunAfterEnd", "Africa/El_Aaiun", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2027-06-15 16:30:00", false, 0x08},
+        ZoneCase {"GazaSummerAfterEnd", "Asia/Gaza", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2027-06-15 14:30:00", false, 0x08},
+        ZoneCase {"HebronSummerAtStart", "Asia/Hebron", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2027-06-15 06:00:00", true, 0},
+        ZoneCase {"GazaIn2060AfterEnd", "Asia/Gaza", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2060-07-15 14:30:00", false, 0x08},
         // Sydney: AEST +10 in July, AEDT +11 in January.
         ZoneCase {"SydneyWinterMorningOnTheEarlierUtcDate", "Australia/Sydney", "09:00:00", "17:00:00",
             AllMonthsAndDays, Never, "2024-07-14 23:30:00", true, 0},

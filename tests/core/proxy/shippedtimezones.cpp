@@ -1,5 +1,7 @@
 #include "shippedtimezones.h"
 
+#include "core/lib/timezonedatabase.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -18,7 +20,7 @@ const boost::local_time::tz_database& ShippedTimeZones()
         if (!copy.open() || copy.write(resource.readAll()) < 0 || !copy.flush())
             throw std::runtime_error("the time-zone resource cannot be copied");
         auto loaded = std::make_unique<boost::local_time::tz_database>();
-        loaded->load_from_file(copy.fileName().toStdString());
+        TimeZoneDatabase::load(copy.fileName().toStdString(), *loaded);
         return loaded;
     }();
     return *database;

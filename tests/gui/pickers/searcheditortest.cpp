@@ -9,6 +9,7 @@
 #include "support/logcapture.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -65,7 +66,12 @@ EditorUnderTest messageEditor()
 
 TEST(SearchEditor, ANewDocumentEditorOffersTheNameWithEqualAndAnEmptyTextField)
 {
+    // The date field starts on the machine's local day when the editor is made, whichever day
+    // that was should midnight pass meanwhile.
+    const QDate before = QDate::currentDate();
     EditorUnderTest e = documentEditor();
+    const QDate after = QDate::currentDate();
+    const QDate made = e.editor->getDate() == before ? before : after;
 
     EXPECT_EQ(e.subject->currentText(), "Document name");
     EXPECT_EQ(e.predicate->currentText(), "Equal");
@@ -75,10 +81,10 @@ TEST(SearchEditor, ANewDocumentEditorOffersTheNameWithEqualAndAnEmptyTextField)
     EXPECT_TRUE(e.editor->getText().isEmpty());
     EXPECT_FALSE(e.text->isHidden());
     EXPECT_TRUE(e.date->isHidden());
-    EXPECT_EQ(e.editor->getDate(), QDate::currentDate());
+    EXPECT_EQ(e.editor->getDate(), made);
     EXPECT_EQ(e.date->displayFormat(), "yyyy-MM-dd");
     // No day after the day the editor was made can be chosen.
-    EXPECT_EQ(e.date->maximumDate(), QDate::currentDate());
+    EXPECT_EQ(e.date->maximumDate(), made);
 }
 
 struct SubjectCase

@@ -12,6 +12,7 @@
 
 #include <QBrush>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -62,6 +63,10 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
             QPoint(5, header->sectionViewportPosition(row) + header->sectionSize(row) / 2));
     }
+    // The machine's local day on which the table made its first editor, whichever day that was
+    // should midnight pass meanwhile.
+    QDate madeOn() const { return role(0, DateRole).toDate() == m_before ? m_before : m_after; }
+
     void typeText(int row, const QString& text)
     {
         auto* field = child<QLineEdit>(editorAt(row), "textLineEdit");
@@ -70,7 +75,9 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
+    const QDate m_before = QDate::currentDate();
     DocumentSearchTableView m_table;
+    const QDate m_after = QDate::currentDate();
 };
 
 TEST_F(SearchTableViewTest, ANewTableHasOneUntouchedRowWithAFreshEditor)
@@ -102,14 +109,14 @@ TEST_F(SearchTableViewTest, AChangeInTheEditorStoresAllFourRoles)
     EXPECT_EQ(role(0, SubjectRole), QVariant(0));
     EXPECT_EQ(role(0, PredicateRole), QVariant(0));
     EXPECT_EQ(role(0, TextRole), QVariant(QStringLiteral("budget")));
-    EXPECT_EQ(role(0, DateRole), QVariant(QDate::currentDate()));
+    EXPECT_EQ(role(0, DateRole), QVariant(madeOn()));
 
     child<QComboBox>(editorAt(0), "subjectComboBox")->setCurrentIndex(2);
 
     EXPECT_EQ(role(0, SubjectRole), QVariant(2));
     EXPECT_EQ(role(0, PredicateRole), QVariant(0));
     EXPECT_EQ(role(0, TextRole), QVariant(QStringLiteral("budget")));
-    EXPECT_EQ(role(0, DateRole), QVariant(QDate::currentDate()));
+    EXPECT_EQ(role(0, DateRole), QVariant(madeOn()));
     EXPECT_EQ(child<QComboBox>(editorAt(0), "predicateComboBox")->currentText(), "Equal");
 
     child<QComboBox>(editorAt(0), "predicateComboBox")->setCurrentIndex(5);

@@ -233,11 +233,13 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
     const RequestLedger::Sent sent
         = m_first->requests().send(Select, 3, "reports", QStringLiteral("Reports"));
 
+    // The request went out: the pair says that nobody knows what the server made of it.
     EXPECT_EQ(sent.outcome, RequestLedger::Outcome::Answered);
-    EXPECT_EQ(sent.failure, QStringLiteral("error -1 1"));
+    EXPECT_EQ(sent.failure, QStringLiteral("error -1 2"));
     EXPECT_EQ(m_first->heard,
-        (std::vector<Heard> {{Select, 3, "reports", -1, 1, QStringLiteral("Reports"), true}}));
-    EXPECT_TRUE(m_second->heard.empty());
+        (std::vector<Heard> {{Select, 3, "reports", -1, 2, QStringLiteral("Reports"), true}}));
+    // The gateway said so down the bus, where the other window hears it as none of its own.
+    EXPECT_EQ(m_second->heard, (std::vector<Heard> {{Select, 3, "reports", -1, 2, std::nullopt, false}}));
 }
 
 TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)

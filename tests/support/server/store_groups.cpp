@@ -246,7 +246,9 @@ ServerReply Store::Impl::deleteMember(int me, const ServerRequest& request)
                 return userGroup(groupId) ? Outcome::notOwner() : Outcome::notFound();
             Statement write(db, "DELETE FROM user_group_users WHERE group_id = ? AND user_id = ?");
             write.bind(groupId).bind(remove.user_group_user_user_id());
-            return commit(write);
+            // A delete that finds no row has no data to act on, as SQL says (02000).
+            const Outcome outcome = commit(write);
+            return outcome.ok() && changes() == 0 ? Outcome::notFound() : outcome;
         });
 }
 

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -306,13 +307,18 @@ QString ResetPasswordReinitializeWizardPage::updateUserPassword(const std::strin
     if (!serialized)
         return replyreason::reason(0, 0, nullptr);
 
-    QString failure = replyreason::noReply();
+    QString failure;
     {
         MessageDispatcher dispatcher(common::opcode::UpdateUser, 1, payload);
         if (dispatcher.dispatch()) {
             qelt::data::UpdateUserReply reply;
             failure = replyreason::whyNotDone(
                 dispatcher.getMajorErcode(), dispatcher.getMinorErcode(), dispatcher.getReply(), reply);
+        } else {
+            // A new password that went out without a reply may be the one the server holds now:
+            // the user is told that nobody knows, not that it was not changed.
+            failure = replyreason::reason(
+                dispatcher.noReplyMajorErcode(), dispatcher.noReplyMinorErcode(), nullptr);
         }
     }
     secrettext::wipe(payload);
@@ -337,8 +343,13 @@ void ResetPasswordReinitializeWizardPage::disableConfirmation()
 
 void ResetPasswordReinitializeWizardPage::warn(const QString& text, const QString& reason)
 {
+    // A new password that went out without a reply may be in force: the box does not say that
+    // it was not changed.
+    const QString told = replyreason::isOutcomeUnknown(reason)
+        ? QCoreApplication::translate("Linguist", "OutcomeUnknownWarning")
+        : text;
     QMessageBox box(
-        QMessageBox::Warning, tr("ResetPasswordReinitializeWizardPageTitle"), text, QMessageBox::Ok, this);
+        QMessageBox::Warning, tr("ResetPasswordReinitializeWizardPageTitle"), told, QMessageBox::Ok, this);
     box.setInformativeText(reason);
     modal::exec(box);
 }

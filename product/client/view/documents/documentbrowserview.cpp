@@ -14,6 +14,7 @@
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include <QAction>
@@ -333,6 +334,9 @@ void DocumentBrowserView::tellRefusal(
 {
     if (!asked)
         return;
+    // A write that went out without a reply is learnt from the store once the server answers.
+    if (replyreason::isOutcomeUnknown(details))
+        readBackWhenServerAnswers();
     serverreply::ShowRefusal(this, text, details);
 }
 
@@ -341,6 +345,8 @@ void DocumentBrowserView::tellListingFailed(const RequestLedger::Asked& asked, c
     if (!asked || m_listingFailureTold)
         return;
     m_listingFailureTold = true;
+    // The pane says that it could not be read, rather than look like an empty folder.
+    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(reason));
     tellRefusal(asked, tr("ListingFailed"), reason);
 }
 
@@ -372,6 +378,7 @@ void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcod
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    heardFromServer(majorErcode);
     // The listings go to the browser that asked for them, whichever window is active when they
     // come back.
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);

@@ -25,6 +25,7 @@
 #include "gui/pickers/folderdocumentsearchdialog.h"
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "deletefolderrequest3.pb.h"
@@ -64,6 +65,7 @@ void DocumentBrowserView::reset()
     m_sessionDuration->reset();
     m_mainPane->hide();
     m_mainPane->clear();
+    panenotice::clear(m_mainPane);
     m_mainPane->show();
 }
 

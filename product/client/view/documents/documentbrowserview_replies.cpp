@@ -6,6 +6,7 @@
 
 #include "documentbrowserview_p.h"
 
+#include "client/view/serverexchange_p.h"
 #include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/folderkeyreader.h"
@@ -44,6 +45,7 @@
 
 #include "sqlstate.h"
 
+#include <QSet>
 #include <QStatusBar>
 #include <QTime>
 
@@ -99,6 +101,12 @@ QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, bool 
     replyreason::Action action = replyreason::Action::Write)
 {
     return replyreason::reason(majorErcode, minorErcode, parsed ? &reply.sql_diag_rec() : nullptr, action);
+}
+
+// Whether a refusal says that the store no longer holds the record the request named.
+template <typename Reply> bool goneFromStore(common::Ercode majorErcode, bool parsed, const Reply& reply)
+{
+    return majorErcode == 0 && parsed && replyreason::saysGone(reply.sql_diag_rec());
 }
 
 } // namespace
@@ -331,6 +339,9 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
         }
         return;
     }
+    // Another session deleted the folder: its row goes from every browser.
+    if (goneFromStore(majorErcode, parsed, updated))
+        emit removeFolderItem(folder.folder_id());
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(asked,
             tr("FolderAlreadyExists")
@@ -408,6 +419,9 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
             moveDocumentHandler(request);
         return;
     }
+    // Another session deleted the document: its row goes from every browser.
+    if (goneFromStore(majorErcode, parsed, updated))
+        emit removeDocumentItem(document.document_id());
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(asked,
             tr("DocumentAlreadyExists")
@@ -470,6 +484,11 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         emit removeFolderItem(remove.folder_id());
         return;
     }
+    // Another session deleted it first: what the user asked for is so.
+    if (goneFromStore(majorErcode, parsed, removed)) {
+        emit removeFolderItem(remove.folder_id());
+        return;
+    }
     const QString name = askedName(asked, shown(remove.folder_name()));
     if (parsed && removed.sql_diag_rec().sqlc() == common::sqlstate::ForeignKeyViolation)
         tellRefusal(asked, tr("CannotDeleteNonEmptyFolder"), name);
@@ -491,6 +510,11 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
     const bool parsed = removed.ParseFromString(reply);
     if (parsed && replyreason::carriedOut(majorErcode, minorErcode, removed)
         && carriesId(remove.has_document_id(), remove.document_id())) {
+        emit removeDocumentItem(remove.document_id());
+        return;
+    }
+    // Another session deleted it first: what the user asked for is so.
+    if (goneFromStore(majorErcode, parsed, removed)) {
         emit removeDocumentItem(remove.document_id());
         return;
     }
@@ -628,4 +652,67 @@ void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
     std::string payload;
     if (audit.SerializeToString(&payload))
         emit deliverRequest(op::LogEventPasteDocumentFromClipboard, PlainTag, payload);
+}
+
+// Read-back.
+
+void DocumentBrowserView::readBack()
+{
+    int current = 0;
+    if (!currentFolderId(current))
+        return;
+    qelt::data::SelectFolderRequest selectFolders;
+    selectFolders.set_folder_parent_id(current);
+    qelt::data::SelectFolderReply folders;
+    qelt::data::SelectDocumentRequest selectDocuments;
+    selectDocuments.set_document_folder_id(current);
+    qelt::data::SelectDocumentReply documents;
+    if (!serverexchange::Select(op::SelectFolder, selectFolders, folders).isEmpty()
+        || !serverexchange::Select(op::SelectDocument, selectDocuments, documents).isEmpty()) {
+        // The read failed as well: the next answer of the server tells.
+        readBackWhenServerAnswers();
+        return;
+    }
+    // The place may have changed while the reads ran.
+    int shown = 0;
+    if (!currentFolderId(shown) || shown != current)
+        return;
+    QSet<int> storedFolders;
+    for (const qelt::data::Folder* folder :
+        recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders read back")) {
+        storedFolders.insert(folder->folder_id());
+        if (m_mainPane->hasItem(FolderItemType, folder->folder_id())) {
+            emit renameFolderItem(*folder);
+            emit redescribeFolderItem(*folder);
+        } else {
+            emit addFolderItem(*folder);
+        }
+    }
+    QSet<int> storedDocuments;
+    for (const qelt::data::Document* document :
+        recordids::Listable(documents.document(), documentIdOf, "DocumentBrowserView: documents read back")) {
+        storedDocuments.insert(document->document_id());
+        if (m_mainPane->hasItem(DocumentItemType, document->document_id()))
+            emit updateDocumentItem(*document);
+        else
+            emit addDocumentItem(*document);
+    }
+    QList<int> goneFolders;
+    QList<int> goneDocuments;
+    for (int row = 0; row < m_mainPane->count(); ++row) {
+        const QListWidgetItem* item = m_mainPane->item(row);
+        if (item->type() == FolderItemType) {
+            const int id = item->data(FolderRole).value<qelt::data::Folder>().folder_id();
+            if (!storedFolders.contains(id))
+                goneFolders << id;
+        } else if (item->type() == DocumentItemType) {
+            const int id = item->data(DocumentRole).value<qelt::data::Document>().document_id();
+            if (!storedDocuments.contains(id))
+                goneDocuments << id;
+        }
+    }
+    for (const int id : goneFolders)
+        emit removeFolderItem(id);
+    for (const int id : goneDocuments)
+        emit removeDocumentItem(id);
 }

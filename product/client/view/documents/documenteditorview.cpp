@@ -43,7 +43,6 @@
 #include "opcode.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QIcon>
@@ -562,6 +561,7 @@ void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode
     // Kept open after its session ended, the window belongs to none.
     if (sessionEnded())
         return;
+    heardFromServer(majorErcode);
     if (majorOpcode == op::UpdateDocument)
         updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
@@ -590,9 +590,30 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         setCaption(m_textDocument->isModified());
         return;
     }
-    judgeOwnReply(*asked, failure);
-    if (!accepted)
+    const replyreason::Outcome outcome
+        = replyreason::outcome<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
+    if (replyreason::saysGone<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply)) {
+        // Another session deleted the document: the window treats it as deleted, as after a
+        // delete in this client, and the close question tells the user; no second box.
+        judgeOwnReply(*asked, QString());
+        closeDeletedLater();
         return;
+    }
+    judgeOwnReply(*asked, failure);
+    if (outcome == replyreason::Outcome::Unknown) {
+        // The save went out and no reply came: the text stays marked as not saved until a
+        // read-back tells whether the store holds it.
+        m_unknownBody = update.document().document_body();
+        readBackWhenServerAnswers();
+        return;
+    }
+    if (!accepted) {
+        // A refusal that does not say why may be a document that is gone: the store tells.
+        if (majorErcode >= 0)
+            MessageDispatcher::whenIdle(this, [this] { checkStillStored(); });
+        return;
+    }
+    m_unknownBody.clear();
     // The window shows the document as the server stored it, with what other sessions changed
     // in it since it opened (its name in the caption); when it cannot be read, what this window
     // wrote is put over its copy.
@@ -608,6 +629,38 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         close();
 }
 
+void DocumentEditorView::readBack()
+{
+    QString why;
+    const std::optional<qelt::data::Document> stored = storedrecord::document(m_document.document_id(), &why);
+    if (!stored) {
+        storedrecord::readBackMissed(*this, why);
+        return;
+    }
+    m_document = *stored;
+    // The save whose reply did not come was stored: what it sent is what the user wrote, and so
+    // saved unless he typed more since.
+    if (!m_unknownBody.empty() && stored->document_body() == m_unknownBody
+        && m_textDocument->toHtml().toUtf8().toStdString() == m_unknownBody)
+        m_textDocument->setModified(false);
+    m_unknownBody.clear();
+    setCaption(m_textDocument->isModified());
+    // An open history lists what the store holds now, whichever window is active when the
+    // read-back runs and whether or not its dock is tabbed behind another; a closed one lists
+    // it when it opens.
+    if (m_revisionDockWidget->toggleViewAction()->isChecked())
+        listRevisions();
+}
+
+void DocumentEditorView::checkStillStored()
+{
+    if (isClosing() || recordDeleted() || sessionEnded())
+        return;
+    QString why;
+    if (!storedrecord::document(m_document.document_id(), &why) && storedrecord::isGone(why))
+        closeDeletedLater();
+}
+
 void DocumentEditorView::judgeOwnReply(const RequestLedger::Request& asked, const QString& failure)
 {
     if (!requests().settle(asked, failure) && !failure.isEmpty())
@@ -621,6 +674,14 @@ void DocumentEditorView::saveDocument(int tag)
 {
     // A deleted document has nowhere to go, nor has an ended session; its Save is off.
     if (!m_textDocument->isModified() || !mayUpdate() || recordDeleted() || sessionEnded())
+        return;
+    // A save whose outcome is unknown is learnt first: saving again would store a second copy
+    // of what may be stored already.
+    if (readBackDue() && !readBackNow()) {
+        warn(QString(), replyreason::outcomeUnknown());
+        return;
+    }
+    if (!m_textDocument->isModified() || recordDeleted())
         return;
     const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
@@ -835,7 +896,12 @@ void DocumentEditorView::toggleRevisionHistory(bool checked)
     m_editor->setDocument(m_revisionTextDocument);
     m_revisionDockWidget->activateWindow();
     m_revisionDockWidget->raise();
+    listRevisions();
+}
 
+void DocumentEditorView::listRevisions()
+{
+    m_revisionListWidget->clear();
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(m_document.document_id());
     request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
@@ -851,7 +917,8 @@ void DocumentEditorView::toggleRevisionHistory(bool checked)
 
 void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply)
 {
-    if (QApplication::activeWindow() != this)
+    // The list is filled while the history is open, whichever window is active.
+    if (!m_revisionDockWidget->toggleViewAction()->isChecked())
         return;
     qelt::data::SelectDocumentReply revisions;
     if (!revisions.ParseFromString(reply))

@@ -113,6 +113,9 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keepWithoutSession() override;
+    // Reads the document back after a save whose reply did not come: saved when the store holds
+    // what it sent, deleted when the store holds no such document.
+    void readBack() override;
     void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply);
@@ -151,6 +154,10 @@ private:
     // list what the server accepted.
     void urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    // After a refused save: treats the document as deleted when the store no longer holds it.
+    void checkStillStored();
+    // Lists the document's revisions in the revision history.
+    void listRevisions();
     // Tells the user, in a warning over this window, that something was not done, and why.
     void warn(const QString& text, const QString& reason = QString());
 
@@ -170,4 +177,6 @@ private:
     bool m_iconToolBarPlaced = false;
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
+    // The body a save sent whose reply did not come, until a read-back tells its outcome.
+    std::string m_unknownBody;
 };

@@ -83,6 +83,14 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
             key.document_key_document().document_id(), key.document_key_user().user_id(), why);
     }
 
+    // The key's ids, as a delete names them.
+    static Key keyOf(const DeleteRequest& request)
+    {
+        Key key;
+        key.mutable_document_key_document()->set_document_id(request.document_key_document_id());
+        key.mutable_document_key_user()->set_user_id(request.document_key_user_id());
+        return key;
+    }
     static DeleteRequest deleteRequest(const Key& key)
     {
         DeleteRequest request;
@@ -95,6 +103,12 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     {
         qelt::data::DeleteDocumentKeyReply removed;
         return removed.ParseFromString(reply) && replyreason::carriedOut(removed);
+    }
+    // Whether the reply to a delete says that the store held no such key (any more).
+    static bool deleteSaysGone(
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+    {
+        return replyreason::saysGone<qelt::data::DeleteDocumentKeyReply>(majorErcode, minorErcode, reply);
     }
     // Why the reply to a delete does not say that the server deleted the key; empty when it does.
     static QString whyNotDeleted(

@@ -71,6 +71,14 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
             key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), why);
     }
 
+    // The key's ids, as a delete names them.
+    static Key keyOf(const DeleteRequest& request)
+    {
+        Key key;
+        key.mutable_folder_key_folder()->set_folder_id(request.folder_key_folder_id());
+        key.mutable_folder_key_user()->set_user_id(request.folder_key_user_id());
+        return key;
+    }
     static DeleteRequest deleteRequest(const Key& key)
     {
         DeleteRequest request;
@@ -80,6 +88,8 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     }
     // A folder key's delete has no reply message: the error pair alone tells a refusal.
     static bool deleted(const std::string&) { return true; }
+    // Without a reply message, no refusal of a delete tells that the key was gone already.
+    static bool deleteSaysGone(common::Ercode, common::Ercode, const std::string&) { return false; }
     // Why the server did not delete the key, by the error pair alone; empty when it did.
     static QString whyNotDeleted(common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
     {

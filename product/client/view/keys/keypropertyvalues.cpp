@@ -1,6 +1,7 @@
 #include "keypropertyvalues.h"
 
 #include "core/lib/timezonedatabase.h"
+#include "core/proxy/keyclock.h"
 #include "database/lib/dbtimestamp.h"
 #include "database/lib/zonetime.h"
 #include "security/cryptographer.h"
@@ -153,7 +154,12 @@ QDate expirationDay(const std::string& stored, const std::string& region)
 
 QDate today(const std::string& region)
 {
-    return region.empty() ? QDate::currentDate() : localDate(pt::second_clock::universal_time(), region);
+    const KeyClock& clock = KeyClock::current();
+    if (region.empty()) {
+        const gr::date day = clock.localDay();
+        return QDate(day.year(), day.month(), day.day());
+    }
+    return localDate(clock.universalTime(), region);
 }
 
 std::string passcodeVerifier(const QString& passcode)

@@ -62,7 +62,8 @@ std::string expirationDate(const QDate& day, const std::string& region);
 // an empty or unreadable text and for either marker, which no day of the pages stands for.
 QDate expirationDay(const std::string& stored, const std::string& region);
 
-// Today's date on the key's clock (as above).
+// Today's date on the key's clock (as above), at the time of the key clock (KeyClock::current()),
+// which the key validators read too.
 QDate today(const std::string& region);
 
 // The passcode verifier to store for a passcode typed in clear.

@@ -52,9 +52,10 @@ protected:
     // constructor, so that the geometry is read under its class name.
     void initialize();
 
-    // Adds to an update, from the edited key, what it carries even when the listing holds the
-    // same: a value the user chose again, which the store may no longer hold.
-    using Carry = std::function<void(const Key& edited, Key& changes)>;
+    // Adds to an update what it carries beyond the fields the user changed in the listed key: a
+    // value the user chose again, which the store may no longer hold, or one that follows from
+    // the change and from what the store holds now (current, read just before the write).
+    using Carry = std::function<void(const Key& edited, const Key& current, Key& changes)>;
 
     // False when the server refused the save.
     bool saveKey(QTreeWidgetItem* item);
@@ -84,7 +85,12 @@ protected:
         MakeWizard makeWizard, Write write, Start start = Start(), const Carry& carry = Carry());
     // The same with a set-property wizard built from the object's name and the key's holder.
     template <typename Wizard, typename Write, typename Start = KeepDefaults>
-    void setProperty(Write write, Start start = Start());
+    void setProperty(Write write, Start start = Start(), const Carry& carry = Carry());
+
+    // Reads back the keys whose insert, save or delete went out without a reply, and shows each
+    // as the store holds it: a new key the store holds joins the keyring, a saved one the store
+    // holds as it was sent shows as saved, and one the store no longer holds goes.
+    void readBack() override;
 
     const int m_objectId;
     const QString m_objectName;
@@ -97,8 +103,9 @@ private:
     // Sends a request of the key of the holder with the tag 1; false when the server refused it.
     bool send(
         common::Opcode majorOpcode, const google::protobuf::MessageLite& request, const QString& holder);
-    // Notes that the server did not make the change of the holder's key that this window asked for.
-    void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason);
+    // Notes that the server did not make the change of the holder's key that this window asked
+    // for; gone: because another session deleted the key.
+    void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason, bool gone = false);
     static QString holderOf(const Key& key);
 
     void initializeWindow();
@@ -111,8 +118,30 @@ private:
     bool updateKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
     bool deleteKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
 
+    // A refused update or delete of a key that another session deleted: the key goes from the
+    // keyring, as after a delete in this window, and a refused update is noted under holder as
+    // such. True when the reply said so.
+    bool keyGone(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
+        common::Ercode minorErcode, const std::string& reply, const QString& holder);
+
+    // The top-level item of the holder's key; none when the keyring does not list it.
+    QTreeWidgetItem* itemOf(int userId) const;
+
+    // Takes the row of the holder's key away, as its delete does, from the event loop.
+    void dropKeyLater(int userId);
+
+    // The writes that went out and got no reply: their opcode and key, as they were sent (of a
+    // delete, the key's ids).
+    struct UnknownWrite
+    {
+        common::Opcode majorOpcode;
+        Key key;
+    };
+    std::vector<UnknownWrite> m_unknownWrites;
     // The holders of the keys whose change the server refused, and what was refused.
     QStringList m_refusedHolders;
+    // The holders of the keys whose change was not saved because another session deleted them.
+    QStringList m_goneHolders;
     // Why the first of those refused was.
     QString m_refusalReason;
     const char* m_refusal = nullptr;

@@ -17,6 +17,7 @@
 
 #include "client/view/recordchanges_p.h"
 #include "client/view/serverreply_p.h"
+#include "client/view/storedrecord_p.h"
 #include "gui/itemicons.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
@@ -28,14 +29,19 @@
 #include <google/protobuf/message_lite.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDate>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 template <typename Key, typename Tree>
@@ -130,6 +136,7 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     const std::string& reply)
 {
     using Traits = KeyringViewTraits<Key>;
+    heardFromServer(majorErcode);
     if (minorOpcode != 1)
         return;
     const bool exchanged = majorErcode == 0 && minorErcode == 0;
@@ -146,6 +153,30 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (done || !asked)
         return;
+    if (keyGone(majorOpcode, request, majorErcode, minorErcode, reply, asked->context))
+        return;
+    if (common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
+        // Nobody knows whether the server made the change: the keyring shows the key as it was
+        // (a changed key stays marked as changed) until a read-back tells.
+        std::optional<Key> sent;
+        if (majorOpcode == Traits::DeleteOpcode) {
+            typename Traits::DeleteRequest remove;
+            if (remove.ParseFromString(request))
+                sent = Traits::keyOf(remove);
+        } else if (majorOpcode == Traits::UpdateOpcode) {
+            typename Traits::UpdateRequest update;
+            if (update.ParseFromString(request))
+                sent = Traits::key(update);
+        } else {
+            typename Traits::InsertRequest insert;
+            if (insert.ParseFromString(request))
+                sent = Traits::key(insert);
+        }
+        if (sent) {
+            m_unknownWrites.push_back({majorOpcode, *sent});
+            readBackWhenServerAnswers();
+        }
+    }
     QString why;
     if (majorOpcode == Traits::DeleteOpcode) {
         why = Traits::whyNotDeleted(majorErcode, minorErcode, reply);
@@ -161,10 +192,98 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::refuse(
-    common::Opcode majorOpcode, const QString& holder, const QString& reason)
+bool KeyringViewTemplate<Key, Tree>::keyGone(common::Opcode majorOpcode, const std::string& request,
+    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, const QString& holder)
 {
     using Traits = KeyringViewTraits<Key>;
+    if (majorOpcode == Traits::DeleteOpcode) {
+        typename Traits::DeleteRequest remove;
+        if (!Traits::deleteSaysGone(majorErcode, minorErcode, reply) || !remove.ParseFromString(request)
+            || Traits::objectId(remove) != m_objectId)
+            return false;
+        // What the user asked for is so: the key is gone.
+        dropKeyLater(Traits::userId(remove));
+        return true;
+    }
+    typename Traits::UpdateRequest update;
+    if (majorOpcode != Traits::UpdateOpcode
+        || !replyreason::saysGone<typename Traits::UpdateReply>(majorErcode, minorErcode, reply)
+        || !update.ParseFromString(request) || Traits::objectId(Traits::key(update)) != m_objectId)
+        return false;
+    // The change is told as not saved because the key is gone, and its row goes.
+    dropKeyLater(Traits::userId(Traits::deleteRequest(Traits::key(update))));
+    refuse(majorOpcode, holder, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"), true);
+    return true;
+}
+
+template <typename Key, typename Tree>
+QTreeWidgetItem* KeyringViewTemplate<Key, Tree>::itemOf(int userId) const
+{
+    using Traits = KeyringViewTraits<Key>;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tree->topLevelItem(i);
+        if (Traits::userId(Traits::deleteRequest(keyringtree::keyAt<Key>(item, StoredKeyRole))) == userId)
+            return item;
+    }
+    return nullptr;
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dropKeyLater(int userId)
+{
+    // Once the calls on the stack (a save of every key walking the rows) have returned.
+    QMetaObject::invokeMethod(
+        this, [this, userId] { emitSignal(KeyringViewTraits<Key>::keyDeleted, userId); },
+        Qt::QueuedConnection);
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::readBack()
+{
+    using Traits = KeyringViewTraits<Key>;
+    std::vector<UnknownWrite> unknown;
+    unknown.swap(m_unknownWrites);
+    for (const UnknownWrite& write : unknown) {
+        const int userId = Traits::userId(Traits::deleteRequest(write.key));
+        QString why;
+        const std::optional<Key> stored = Traits::stored(write.key, &why);
+        if (!stored) {
+            if (!storedrecord::isGone(why)) {
+                // The read failed too: the next answer of the server tells.
+                m_unknownWrites.push_back(write);
+                readBackWhenServerAnswers();
+            } else if (itemOf(userId)) {
+                // Deleted, by this window's delete or by another session: the row goes.
+                dropKeyLater(userId);
+            }
+            continue;
+        }
+        QTreeWidgetItem* item = itemOf(userId);
+        if (write.majorOpcode == Traits::InsertOpcode) {
+            // The new key was made: it joins the keyring as the store holds it.
+            if (!item)
+                emitSignal(Traits::keyAdded, *stored);
+            continue;
+        }
+        // The store holds every field the save sent: the save was carried out, and the row shows
+        // the key as stored. A key still held after its delete, or a save not carried out, stays
+        // as the keyring shows it, the user's changes with it.
+        Key merged = *stored;
+        merged.MergeFrom(write.key);
+        if (item && write.majorOpcode == Traits::UpdateOpcode
+            && merged.SerializeAsString() == stored->SerializeAsString())
+            emitSignal(Traits::keyUpdated, *stored);
+    }
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::refuse(
+    common::Opcode majorOpcode, const QString& holder, const QString& reason, bool gone)
+{
+    using Traits = KeyringViewTraits<Key>;
+    if (gone) {
+        // Its row goes: the changes are not kept in the keyring, nor is the key as it was.
+        m_goneHolders << holder;
+        return;
+    }
     if (majorOpcode == Traits::DeleteOpcode)
         m_refusal = "KeyNotDeletedWarning";
     else if (majorOpcode == Traits::UpdateOpcode)
@@ -243,6 +362,15 @@ bool KeyringViewTemplate<Key, Tree>::send(
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tellRefusals()
 {
     using View = typename KeyringViewTraits<Key>::View;
+    const QPointer<QWidget> guard(this);
+    if (!m_goneHolders.isEmpty()) {
+        const QString text = View::tr("KeyGoneWarning").arg(m_goneHolders.join(QStringLiteral("; ")));
+        m_goneHolders.clear();
+        serverreply::ShowRefusal(
+            this, text, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"));
+        if (!guard)
+            return;
+    }
     if (m_refusedHolders.isEmpty())
         return;
     const QString text = View::tr(m_refusal).arg(m_refusedHolders.join(QStringLiteral("; ")));
@@ -267,6 +395,7 @@ template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::h
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::insertKeys(const QList<Key>& keys)
 {
     using Traits = KeyringViewTraits<Key>;
+    readBackNow();
     for (const Key& key : keys) {
         typename Traits::InsertRequest request;
         *Traits::mutableKey(request) = key;
@@ -298,14 +427,18 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     QString why;
     const std::optional<Key> current = Traits::stored(edited, &why);
     if (!current) {
-        refuse(Traits::UpdateOpcode, holderOf(edited), why);
+        // Another session deleted the key: its row goes, as after a delete in this window.
+        const bool gone = storedrecord::isGone(why);
+        if (gone)
+            dropKeyLater(Traits::userId(Traits::deleteRequest(edited)));
+        refuse(Traits::UpdateOpcode, holderOf(edited), why, gone);
         return false;
     }
     typename Traits::UpdateRequest request;
     Key* changes = Traits::mutableKey(request);
     *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited, *current);
     if (carry)
-        carry(edited, *changes);
+        carry(edited, *current, *changes);
     Traits::identify(*changes, edited);
     if (!send(Traits::UpdateOpcode, request, holderOf(edited)))
         return false;
@@ -317,12 +450,16 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()
 {
+    // What a write without a reply made is learnt first, so that the rows are what the next
+    // write starts from.
+    readBackNow();
     saveKey(currentKeyItem());
     tellRefusals();
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveAllKeys()
 {
+    readBackNow();
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
         saveKey(m_tree->topLevelItem(i));
     tellRefusals();
@@ -369,6 +506,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()
 {
+    readBackNow();
     deleteKey(currentKeyItem());
     tellRefusals();
 }
@@ -391,13 +529,20 @@ template <typename MakeWizard, typename Write, typename Start>
 void KeyringViewTemplate<Key, Tree>::editCurrentKey(
     MakeWizard makeWizard, Write write, Start start, const Carry& carry)
 {
+    // The wizard opens on the key as the store holds it after a write without a reply.
+    readBackNow();
     QTreeWidgetItem* item = currentKeyItem();
     if (!item)
         return;
     Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    const int userId = KeyringViewTraits<Key>::userId(KeyringViewTraits<Key>::deleteRequest(key));
     auto wizard = makeWizard(key);
     start(wizard, key);
     if (modal::exec(wizard) != QDialog::Accepted)
+        return;
+    // The row may have gone while the wizard ran (a delete, here or learnt from the server).
+    item = itemOf(userId);
+    if (!item)
         return;
     auto writer = KeyringViewTraits<Key>::writer(key);
     if (!write(wizard, writer))
@@ -408,23 +553,28 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(
 
 template <typename Key, typename Tree>
 template <typename Wizard, typename Write, typename Start>
-void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start)
+void KeyringViewTemplate<Key, Tree>::setProperty(Write write, Start start, const Carry& carry)
 {
     editCurrentKey(
         [this](const Key& key) {
             return Wizard(m_objectName,
                 utils::ShownText(typename KeyringViewTraits<Key>::Reader(key).userDisplayName()), this);
         },
-        write, start);
+        write, start, carry);
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setActiveHours()
 {
+    using Traits = KeyringViewTraits<Key>;
     // The page opens on the hours the key has now, as its validator reads them; finished as it
     // opened, the wizard leaves the key's texts as they are, whatever form they are stored in.
     keypropertyvalues::PageHours opened;
+    // The key's region is the clock of its whole calendar, its expiration day included: a key
+    // that changes its region keeps the day it expires on, which then begins on the new clock.
+    std::string openedRegion;
+    std::optional<std::string> movedTo;
     setProperty<SetActiveHoursWizard>(
-        [&opened](const SetActiveHoursWizard& wizard, auto& writer) {
+        [&opened, &openedRegion, &movedTo](const SetActiveHoursWizard& wizard, auto& writer) {
             if (wizard.restrictedHours() == opened.restricted
                 && (!opened.restricted
                     || (wizard.activeFrom() == opened.from && wizard.activeTo() == opened.to
@@ -438,14 +588,31 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setA
             writer.setActiveFrom(hours.from);
             writer.setActiveTo(hours.to);
             writer.setActiveRegion(hours.region);
+            if (hours.region != openedRegion)
+                movedTo = hours.region;
             return true;
         },
-        [&opened](SetActiveHoursWizard& wizard, const Key& key) {
-            const typename KeyringViewTraits<Key>::Reader reader(key);
+        [&opened, &openedRegion](SetActiveHoursWizard& wizard, const Key& key) {
+            const typename Traits::Reader reader(key);
             opened
                 = keypropertyvalues::pageHours(reader.activeFrom(), reader.activeTo(), reader.activeRegion());
+            openedRegion = reader.activeRegion();
             wizard.getSelectActiveHoursWizardPage()->setActiveHours(
                 opened.restricted, opened.from, opened.to, opened.region);
+            wizard.setExpirationDay(keypropertyvalues::expirationDay(reader.expirationDate(), openedRegion),
+                QString::fromStdString(openedRegion));
+        },
+        [&movedTo](const Key&, const Key& current, Key& changes) {
+            // The day is the one the store holds now, read on the clock of the region it holds;
+            // its first instant on the new clock goes out only when the store holds another.
+            if (!movedTo)
+                return;
+            const typename Traits::Reader stored(current);
+            const QDate day
+                = keypropertyvalues::expirationDay(stored.expirationDate(), stored.activeRegion());
+            const std::string moved = keypropertyvalues::expirationDate(day, *movedTo);
+            if (!moved.empty() && moved != stored.expirationDate())
+                Traits::writer(changes).setExpirationDate(moved);
         });
 }
 
@@ -486,7 +653,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setE
             return true;
         },
         KeepDefaults(),
-        [](const Key& edited, Key& changes) {
+        [](const Key& edited, const Key&, Key& changes) {
             KeyringViewTraits<Key>::writer(changes).setExpirationDate(
                 typename KeyringViewTraits<Key>::Reader(edited).expirationDate());
         });

@@ -109,7 +109,10 @@ QString rows(
         const QDate day = page.field(QStringLiteral("expirationDateCalendar")).toDate();
         const qint64 days = keypropertyvalues::today(region).daysTo(day);
         const QString date = QLocale(QLocale::English).toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
-        if (days == 0)
+        // A day kept when the key moved to a clock on which it has begun already.
+        if (days < 0)
+            html += tr("ExpirationDayPast").arg(date);
+        else if (days == 0)
             html += tr("TranslationQ").arg(date);
         else if (days == 1)
             html += tr("TranslationR").arg(date);

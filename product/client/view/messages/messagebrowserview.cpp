@@ -22,6 +22,7 @@
 #include "gui/editor/textreader.h"
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include "deletemessagefolderrequest3.pb.h"
@@ -838,6 +839,9 @@ void MessageBrowserView::tellListingFailed(const QString& reason)
 {
     ++m_listingFailures;
     m_statusBar->showMessage(tr("MessagesNotListed") + QLatin1Char(' ') + reason);
+    // The pane says that it could not be read, rather than look like an empty folder, until a
+    // listing comes.
+    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(reason));
 }
 
 void MessageBrowserView::timerEvent(QTimerEvent* event)

@@ -95,6 +95,10 @@ protected slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Learns what became of the window's writes that went out without a reply: reads each record
+    // back and shows it as the store holds it (a message moved where it now is, a new folder or
+    // message listed, the row of one gone taken out).
+    void readBack() override;
 
 private:
     // The update that saves the permissions the user set in a row of his own message.
@@ -132,6 +136,11 @@ private:
         const qelt::data::Message& moved, const RequestLedger::Asked& asked) const;
     // A message moved to another folder: the list follows it, unless it lists every message.
     void showMovedMessage(const qelt::data::Message& message, const RequestLedger::Asked& asked);
+    // A write answered that its message or folder no longer exists: another session deleted it,
+    // and its row goes as after a delete here. True for a delete, which then is no refusal.
+    bool recordGone(common::Opcode majorOpcode, const std::string& request, const std::string& reply);
+    // Reads back the record of one write whose outcome is unknown; false when the read failed.
+    bool readBackWrite(const RequestLedger::Request& write);
 
     // A list this window asked for could not be read: said in its status bar, where the
     // listings of one command say it once.
@@ -171,6 +180,8 @@ private:
 
     // How many lists could not be read since the window opened.
     int m_listingFailures = 0;
+    // The writes of this window that went out and got no reply, until they are read back.
+    std::vector<RequestLedger::Request> m_unknownWrites;
 
     QMenu* m_newMenu;
     QAction* m_newMessageFolderAction;

@@ -6,12 +6,14 @@
 #include "client/view/storedrecord_p.h"
 
 #include "core/proxy/messagereader.h"
+#include "gui/itemdata.h"
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/editor/textreader.h"
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 
 #include "deletemessagefolderreply3.pb.h"
 #include "deletemessagefolderrequest3.pb.h"
@@ -26,6 +28,7 @@
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "selectmessagefolderreply3.pb.h"
+#include "selectmessagefolderrequest3.pb.h"
 #include "selectmessagereply3.pb.h"
 #include "selectmessagerequest3.pb.h"
 #include "selectmessageuserreply3.pb.h"
@@ -40,10 +43,13 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSet>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
 
 // The message browser's handling of the server's replies: which of them answer this window's
 // requests, what a refusal tells the user, and how each reply changes the panes. The commands
@@ -102,6 +108,8 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
 {
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     const bool active = asked.has_value();
+    if (recordGone(majorOpcode, request, reply))
+        return;
     switch (majorOpcode) {
     case common::opcode::SelectMessageFolder:
         if (active)
@@ -191,6 +199,11 @@ void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opco
     // Only the window that asked says so; the others had nothing to do.
     if (!asked)
         return;
+    if (replyreason::isOutcomeUnknown(reason)) {
+        // The write went out without a reply: the store tells once the server answers again.
+        m_unknownWrites.push_back(*asked);
+        readBackWhenServerAnswers();
+    }
     const char* text = refusalText(majorOpcode);
     if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
         if (minorOpcode == -25)
@@ -273,6 +286,7 @@ bool MessageBrowserView::readMessageListing(
         tellListingFailed(why);
         return false;
     }
+    panenotice::clear(m_mainPane);
     return true;
 }
 
@@ -588,5 +602,220 @@ void MessageBrowserView::handleDeleteMessageUser(
         waitCursor.restore();
         refused(asked, common::opcode::DeleteMessageUser, 1,
             whyRefused(true, removed, replyreason::Action::Delete));
+    }
+}
+
+// Records another session deleted.
+
+bool MessageBrowserView::recordGone(
+    common::Opcode majorOpcode, const std::string& request, const std::string& reply)
+{
+    namespace op = common::opcode;
+    const auto gone = [&](auto&& replyType) {
+        using Reply = std::decay_t<decltype(replyType)>;
+        return replyreason::saysGone<Reply>(0, 0, reply);
+    };
+    switch (majorOpcode) {
+    case op::UpdateMessage: {
+        qelt::data::UpdateMessageRequest update;
+        if (gone(qelt::data::UpdateMessageReply()) && parse(update, request))
+            emit removeMessageItem(update.message().message_id());
+        return false;
+    }
+    case op::UpdateMessageUser: {
+        qelt::data::UpdateMessageUserRequest update;
+        if (gone(qelt::data::UpdateMessageUserReply()) && parse(update, request)
+            && update.message().message_user_user_id() == messagewindow::SessionUserId())
+            emit removeMessageItem(update.message().message_user_message_id());
+        return false;
+    }
+    case op::UpdateMessageFolder: {
+        qelt::data::UpdateMessageFolderRequest update;
+        if (gone(qelt::data::UpdateMessageFolderReply()) && parse(update, request)) {
+            emit removeMessageFolderItem(update.message_folder().message_folder_id());
+            emit removeMessageFolderMessageItems(update.message_folder().message_folder_id());
+        }
+        return false;
+    }
+    case op::DeleteMessage: {
+        // What the user asked for is so: the message is gone.
+        qelt::data::DeleteMessageRequest remove;
+        if (!gone(qelt::data::DeleteMessageReply()) || !parse(remove, request))
+            return false;
+        emit removeMessageItem(remove.message_id());
+        setMode(modeMessageDeleted);
+        return true;
+    }
+    case op::DeleteMessageUser: {
+        qelt::data::DeleteMessageUserRequest remove;
+        if (!gone(qelt::data::DeleteMessageUserReply()) || !parse(remove, request)
+            || remove.message_user_user_id() != messagewindow::SessionUserId())
+            return false;
+        emit removeMessageItem(remove.message_user_message_id());
+        setMode(modeMessageDeleted);
+        return true;
+    }
+    case op::DeleteMessageFolder: {
+        qelt::data::DeleteMessageFolderRequest remove;
+        if (!gone(qelt::data::DeleteMessageFolderReply()) || !parse(remove, request))
+            return false;
+        emit removeMessageFolderItem(remove.message_folder_id());
+        emit removeMessageFolderMessageItems(remove.message_folder_id());
+        setMode(modeMessageFolderDeleted);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Read-back.
+
+void MessageBrowserView::readBack()
+{
+    std::vector<RequestLedger::Request> unknown;
+    unknown.swap(m_unknownWrites);
+    for (const RequestLedger::Request& write : unknown) {
+        if (!readBackWrite(write)) {
+            // The read failed as well: the next answer of the server tells.
+            m_unknownWrites.push_back(write);
+            readBackWhenServerAnswers();
+        }
+    }
+}
+
+namespace {
+
+// Whether the store holds every field that the write sent of the record.
+template <typename Record> bool holdsWhatWasSent(const Record& stored, const Record& sent)
+{
+    Record merged = stored;
+    merged.MergeFrom(sent);
+    return merged.SerializeAsString() == stored.SerializeAsString();
+}
+
+// The id of the message or message folder that an update or delete named.
+int writtenId(const RequestLedger::Request& write)
+{
+    namespace op = common::opcode;
+    qelt::data::UpdateMessageRequest updateMessage;
+    qelt::data::DeleteMessageRequest deleteMessage;
+    qelt::data::UpdateMessageUserRequest updateCopy;
+    qelt::data::DeleteMessageUserRequest deleteCopy;
+    qelt::data::UpdateMessageFolderRequest updateFolder;
+    qelt::data::DeleteMessageFolderRequest deleteFolder;
+    switch (write.majorOpcode) {
+    case op::UpdateMessage:
+        return parse(updateMessage, write.payload) ? updateMessage.message().message_id() : 0;
+    case op::DeleteMessage:
+        return parse(deleteMessage, write.payload) ? deleteMessage.message_id() : 0;
+    case op::UpdateMessageUser:
+        return parse(updateCopy, write.payload) ? updateCopy.message().message_id() : 0;
+    case op::DeleteMessageUser:
+        return parse(deleteCopy, write.payload) ? deleteCopy.message_user_message_id() : 0;
+    case op::UpdateMessageFolder:
+        return parse(updateFolder, write.payload) ? updateFolder.message_folder().message_folder_id() : 0;
+    case op::DeleteMessageFolder:
+        return parse(deleteFolder, write.payload) ? deleteFolder.message_folder_id() : 0;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
+{
+    namespace op = common::opcode;
+    const RequestLedger::Asked asked = write;
+    QString why;
+    // A record the store no longer holds: its row goes. False when the read itself failed.
+    const auto missed = [&why](const std::function<void()>& dropRow) {
+        if (!storedrecord::isGone(why))
+            return false;
+        dropRow();
+        return true;
+    };
+    switch (write.majorOpcode) {
+    case op::UpdateMessage:
+    case op::DeleteMessage:
+    case op::UpdateMessageUser:
+    case op::DeleteMessageUser: {
+        const int id = writtenId(write);
+        const bool received
+            = write.majorOpcode == op::UpdateMessageUser || write.majorOpcode == op::DeleteMessageUser;
+        const std::optional<qelt::data::Message> stored = received
+            ? storedrecord::receivedMessage(id, messagewindow::SessionUserId(), &why)
+            : storedrecord::message(id, &why);
+        if (!stored)
+            return missed([this, id] { emit removeMessageItem(id); });
+        qelt::data::UpdateMessageRequest update;
+        if (write.minorOpcode == -25
+            && (write.majorOpcode == op::UpdateMessage || write.majorOpcode == op::UpdateMessageUser))
+            showMovedMessage(*stored, asked);
+        else if (write.majorOpcode == op::UpdateMessage && parse(update, write.payload)
+            && holdsWhatWasSent(*stored, update.message()))
+            m_mainPane->showStoredMessage(*stored);
+        return true;
+    }
+    case op::UpdateMessageFolder:
+    case op::DeleteMessageFolder: {
+        const int id = writtenId(write);
+        const std::optional<qelt::data::MessageFolder> stored = storedrecord::messageFolder(id, &why);
+        if (!stored) {
+            return missed([this, id] {
+                emit removeMessageFolderItem(id);
+                emit removeMessageFolderMessageItems(id);
+            });
+        }
+        if (write.majorOpcode == op::UpdateMessageFolder)
+            emit updateMessageFolderItem(*stored);
+        return true;
+    }
+    case op::InsertMessageFolder: {
+        // The new folder has no id the window knows: the user's folders are read, and one the
+        // side pane lacks is added.
+        qelt::data::SelectMessageFolderRequest select;
+        select.set_message_folder_user_id(messagewindow::SessionUserId());
+        qelt::data::SelectMessageFolderReply folders;
+        if (!serverexchange::Select(op::SelectMessageFolder, select, folders).isEmpty())
+            return false;
+        QSet<int> shown;
+        const QTreeWidgetItem* root = m_sidePane->getRootItem();
+        for (int index = 0; index < root->childCount(); ++index) {
+            const QVariant folder = root->child(index)->data(0, MessageFolderRole);
+            if (folder.canConvert<qelt::data::MessageFolder>())
+                shown.insert(folder.value<qelt::data::MessageFolder>().message_folder_id());
+        }
+        for (const qelt::data::MessageFolder* folder : recordids::Listable(folders.message_folder(),
+                 messageFolderIdOf, "MessageBrowserView: message folders read back")) {
+            if (!shown.contains(folder->message_folder_id()))
+                emit addMessageFolderItem(*folder);
+        }
+        return true;
+    }
+    case op::InsertMessage: {
+        // The same for a new message, in the folder it was made in when the list shows it.
+        qelt::data::InsertMessageRequest insert;
+        if (!parse(insert, write.payload))
+            return true;
+        const int folderId = insert.message().message_folder_id();
+        if (!m_listsEveryMessage && m_mainPane->getMessageFolderId() != folderId)
+            return true;
+        qelt::data::SelectMessageRequest select;
+        select.set_message_folder_id(folderId);
+        select.set_message_user_id(messagewindow::SessionUserId());
+        qelt::data::SelectMessageReply messages;
+        if (!serverexchange::Select(op::SelectMessage, select, messages).isEmpty())
+            return false;
+        for (const qelt::data::Message* message :
+            recordids::Listable(messages.message(), messageIdOf, "MessageBrowserView: messages read back")) {
+            if (!m_mainPane->findMessageItem(message->message_id()))
+                emit addMessageItem(*message);
+        }
+        return true;
+    }
+    default:
+        return true;
     }
 }

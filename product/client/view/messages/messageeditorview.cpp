@@ -3,6 +3,7 @@
 #include "messageeditorview_p.h"
 #include "messagewindow_p.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/serverreply_p.h"
 
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
@@ -695,6 +696,20 @@ void MessageEditorView::saveMessage()
 
 bool MessageEditorView::save()
 {
+    if (recordDeleted())
+        return false;
+    // A save whose outcome is unknown is learnt first: saving again would store the text anew
+    // over what may be stored already, and tell nothing of the first.
+    const bool learnt = readBackDue();
+    if (learnt && !readBackNow()) {
+        serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::outcomeUnknown());
+        return false;
+    }
+    if (recordDeleted())
+        return false;
+    // The save that went without a reply stored the text: nothing is left to send.
+    if (learnt && !m_editor->document()->isModified())
+        return true;
     std::optional<std::string> body;
     if (m_editor->document()->isModified()) {
         body.emplace();
@@ -766,8 +781,10 @@ void MessageEditorView::closeEvent(QCloseEvent* event)
             || discardAfterSessionEnded(m_messageDeleted || recordDeleted()));
         return;
     }
-    // A deleted message has no recipients left to lend its documents to.
+    // A deleted message has no recipients left to lend its documents to, and takes no save.
     const bool deleted = m_messageDeleted || recordDeleted();
+    if (deleted)
+        m_saveAction->setEnabled(false);
     if (!deleted)
         verifyDocumentKeys(1);
     if (!m_editor->document()->isModified()) {

@@ -129,6 +129,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Reads the message back after a save whose reply did not come: saved when the store holds
+    // what it sent, deleted when the store holds no such message.
+    void readBack() override;
     void keepWithoutSession() override;
 
 private:
@@ -191,6 +194,8 @@ private:
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
+    // The body a save sent whose reply did not come, until a read-back tells its outcome.
+    std::string m_unknownBody;
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice, and why the first of them was.
     int m_refusedChanges = 0;

@@ -93,8 +93,38 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
             request, reply, majorErcode, minorErcode, asked);
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(request, std::string(), majorErcode, minorErcode, asked);
-    else if (majorOpcode == common::opcode::UpdateMessage && asked)
+    else if (majorOpcode == common::opcode::UpdateMessage && asked) {
         storeRefused(*asked, replyreason::reason(majorErcode, minorErcode, nullptr));
+        // The save went out and no reply came: the text stays marked as not saved until a
+        // read-back tells whether the store holds it.
+        qelt::data::UpdateMessageRequest update;
+        if (common::noreply::outcomeUnknown(majorErcode, minorErcode) && update.ParseFromString(request)
+            && update.message().message_id() == m_message.message_id()) {
+            m_unknownBody = update.message().message_body();
+            readBackWhenServerAnswers();
+        }
+    }
+}
+
+void MessageEditorView::readBack()
+{
+    QString why;
+    std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &why);
+    if (!stored) {
+        storedrecord::readBackMissed(*this, why);
+        return;
+    }
+    QTextDocument* document = m_editor->document();
+    // The save whose reply did not come was stored: what it sent is what the user wrote, and so
+    // saved unless he typed more since.
+    if (!m_unknownBody.empty() && stored->message_body() == m_unknownBody
+        && document->toHtml().toUtf8().toStdString() == m_unknownBody)
+        document->setModified(false);
+    m_unknownBody.clear();
+    stored->clear_message_parent_chain_cache();
+    stored->clear_message_chain_cache();
+    m_message = *stored;
+    modificationChanged(document->isModified());
 }
 
 template <typename Request, typename Reply>
@@ -138,10 +168,18 @@ void MessageEditorView::handleUpdateMessage(
     const bool stored = why.isEmpty();
     QTextDocument* document = m_editor->document();
     if (asked) {
+        if (updated.ParseFromString(reply) && replyreason::saysGone(updated.sql_diag_rec())) {
+            // Another session deleted the message: the window treats it as deleted, as after a
+            // delete in this client, and the close question tells the user.
+            requests().settle(*asked, replyreason::notFound());
+            closeDeletedLater();
+            return;
+        }
         if (!stored) {
             storeRefused(*asked, why);
             return;
         }
+        m_unknownBody.clear();
         // The window shows the message as the server stored it, with what other sessions wrote
         // in it since it opened; when it cannot be read, what this window wrote is put over its
         // copy.

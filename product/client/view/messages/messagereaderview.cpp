@@ -2,6 +2,8 @@
 
 #include "messagewindow_p.h"
 #include "client/view/serverexchange_p.h"
+#include "client/view/serverreply_p.h"
+#include "client/view/storedrecord_p.h"
 
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyopener.h"
@@ -35,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -317,6 +320,17 @@ void MessageReaderView::forwardTo()
 
 void MessageReaderView::answer(qelt::data::Message_rfield relation)
 {
+    // The copy the reader shows is read first: one that another session deleted is treated as
+    // deleted here, as after a delete in this client, and no answer to it is made.
+    QString why;
+    if (!storedrecord::receivedMessage(m_message.message_id(), messagewindow::SessionUserId(), &why)
+        && storedrecord::isGone(why)) {
+        const QPointer<MessageReaderView> guard(this);
+        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), why);
+        if (guard && !isClosing())
+            closeDeleted();
+        return;
+    }
     const MessageReader received(m_message);
     const qelt::data::User& self = Registry::instance()->getUser();
     qelt::data::InsertMessageRequest request;

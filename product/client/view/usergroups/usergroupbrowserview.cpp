@@ -19,6 +19,7 @@
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include "deleteusergroupreply3.pb.h"
@@ -30,6 +31,8 @@
 #include "insertusergroupuserreply3.pb.h"
 #include "insertusergroupuserrequest3.pb.h"
 #include "opcode.h"
+#include "selectusergroupreply3.pb.h"
+#include "selectusergrouprequest3.pb.h"
 #include "selectusergroupuserreply3.pb.h"
 #include "selectusergroupuserrequest3.pb.h"
 #include "updateusergroupreply3.pb.h"
@@ -42,6 +45,7 @@
 #include <QListWidgetItem>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidgetItem>
@@ -326,8 +330,12 @@ bool UserGroupBrowserView::listMembers(const qelt::data::UserGroup& userGroup, q
 {
     QString failure;
     members = usergroupbrowserview::GetGroupUsers(userGroup, &failure);
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        panenotice::clear(m_mainPane);
         return true;
+    }
+    // The pane says that the members could not be read, rather than look like an empty group.
+    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(failure));
     tellFailure(tr("UserGroupMembersNotListed").arg(utils::ShownText(userGroup.user_group_name())), failure);
     return false;
 }
@@ -518,7 +526,11 @@ void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcod
                     || majorOpcode == common::opcode::DeleteUserGroupUser
                 ? replyreason::Action::Delete
                 : replyreason::Action::Write);
-    } else {
+        // A change of this window's that went out without a reply: the store tells once the
+        // server answers again.
+        if (asked && common::noreply::outcomeUnknown(majorErcode, minorErcode))
+            readBackWhenServerAnswers();
+    } else if (!recordGone(majorOpcode, request, reply, failure)) {
         switch (majorOpcode) {
         case common::opcode::InsertUserGroup:
             userGroupInserted(request, reply, failure);
@@ -596,7 +608,11 @@ void UserGroupBrowserView::userGroupDeleted(
     });
     if (!failure.isEmpty())
         return;
-    const int userGroupId = request.user_group_group_id();
+    removeUserGroup(request.user_group_group_id());
+}
+
+void UserGroupBrowserView::removeUserGroup(int userGroupId)
+{
     // A window that lists the members of another group keeps them.
     if (m_listedUserGroupId != userGroupId) {
         emit removeUserGroupItem(userGroupId);
@@ -640,4 +656,119 @@ void UserGroupBrowserView::userGroupUserDeleted(
         return;
     emit removeUserItem(request.user_group_user_user_id());
     setMode(m_modeUserNotSelected);
+}
+
+// Records another session deleted.
+
+bool UserGroupBrowserView::recordGone(common::Opcode majorOpcode, const std::string& requestPayload,
+    const std::string& replyPayload, QString& failure)
+{
+    switch (majorOpcode) {
+    case common::opcode::UpdateUserGroup: {
+        qelt::data::UpdateUserGroupRequest request;
+        if (!replyreason::saysGone<qelt::data::UpdateUserGroupReply>(0, 0, replyPayload)
+            || !request.ParseFromString(requestPayload))
+            return false;
+        // The edit is told as not made, and the group's row goes.
+        failure = replyreason::reason(0, 0, nullptr);
+        qelt::data::UpdateUserGroupReply reply;
+        if (reply.ParseFromString(replyPayload))
+            failure = replyreason::reason(0, 0, &reply.sql_diag_rec());
+        removeUserGroup(request.user_group().user_group_group_id());
+        return true;
+    }
+    case common::opcode::DeleteUserGroup: {
+        // What the user asked for is so: the group is gone.
+        qelt::data::DeleteUserGroupRequest request;
+        if (!replyreason::saysGone<qelt::data::DeleteUserGroupReply>(0, 0, replyPayload)
+            || !request.ParseFromString(requestPayload))
+            return false;
+        removeUserGroup(request.user_group_group_id());
+        return true;
+    }
+    case common::opcode::DeleteUserGroupUser: {
+        // The member is gone, and so may be the group: the store tells which.
+        qelt::data::DeleteUserGroupUserRequest request;
+        if (!replyreason::saysGone<qelt::data::DeleteUserGroupUserReply>(0, 0, replyPayload)
+            || !request.ParseFromString(requestPayload))
+            return false;
+        const int userGroupId = request.user_group_user_user_group_group_id();
+        QString why;
+        if (!storedrecord::userGroup(userGroupId, &why) && storedrecord::isGone(why)) {
+            removeUserGroup(userGroupId);
+        } else if (m_listedUserGroupId == userGroupId) {
+            emit removeUserItem(request.user_group_user_user_id());
+            setMode(m_modeUserNotSelected);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Read-back.
+
+void UserGroupBrowserView::readBack()
+{
+    qelt::data::SelectUserGroupRequest select;
+    select.set_user_group_user_id(Registry::instance()->getUser().user_id());
+    qelt::data::SelectUserGroupReply groups;
+    if (!serverexchange::Select(common::opcode::SelectUserGroup, select, groups).isEmpty()) {
+        // The read failed as well: the next answer of the server tells.
+        readBackWhenServerAnswers();
+        return;
+    }
+    QSet<int> stored;
+    for (const qelt::data::UserGroup* userGroup : recordids::Listable(
+             groups.user_group(),
+             [](const qelt::data::UserGroup& group) { return group.user_group_group_id(); },
+             "UserGroupBrowserView: user groups read back")) {
+        stored.insert(userGroup->user_group_group_id());
+        bool shown = false;
+        for (int index = 0; index < m_sidePane->topLevelItemCount() && !shown; ++index) {
+            const QVariant data = m_sidePane->topLevelItem(index)->data(0, UserGroupRole);
+            shown = data.metaType() == QMetaType::fromType<qelt::data::UserGroup>()
+                && data.value<qelt::data::UserGroup>().user_group_group_id()
+                    == userGroup->user_group_group_id();
+        }
+        if (shown)
+            emit updateUserGroup(*userGroup);
+        else
+            emit addUserGroupItem(*userGroup);
+    }
+    QList<int> gone;
+    for (int index = 0; index < m_sidePane->topLevelItemCount(); ++index) {
+        const QVariant data = m_sidePane->topLevelItem(index)->data(0, UserGroupRole);
+        if (data.metaType() == QMetaType::fromType<qelt::data::UserGroup>()
+            && !stored.contains(data.value<qelt::data::UserGroup>().user_group_group_id()))
+            gone << data.value<qelt::data::UserGroup>().user_group_group_id();
+    }
+    for (const int userGroupId : gone)
+        removeUserGroup(userGroupId);
+    if (!m_listedUserGroupId)
+        return;
+    // The members of the group listed, as the store holds them.
+    qelt::data::UserGroup listed;
+    listed.set_user_group_group_id(*m_listedUserGroupId);
+    QString failure;
+    const qelt::data::Users members = usergroupbrowserview::GetGroupUsers(listed, &failure);
+    if (!failure.isEmpty()) {
+        readBackWhenServerAnswers();
+        return;
+    }
+    QSet<int> storedMembers;
+    for (const qelt::data::User& user : members.user()) {
+        storedMembers.insert(user.user_id());
+        emit addUserItem(user);
+    }
+    QList<int> goneMembers;
+    for (int row = 0; row < m_mainPane->count(); ++row) {
+        const QVariant data = m_mainPane->item(row)->data(UserRecordRole);
+        if (data.metaType() == QMetaType::fromType<qelt::data::User>()
+            && !storedMembers.contains(data.value<qelt::data::User>().user_id()))
+            goneMembers << data.value<qelt::data::User>().user_id();
+    }
+    for (const int userId : goneMembers)
+        emit removeUserItem(userId);
 }

@@ -77,6 +77,11 @@ public slots:
         const std::string& request = std::string(), common::Ercode majorErcode = 0,
         common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
 
+protected:
+    // Learns what became of the window's writes that went out without a reply: reads the user's
+    // groups and the listed group's members back and shows them as the store holds them.
+    void readBack() override;
+
 private:
     void initializeMode();
     void initializeWindow();
@@ -94,6 +99,13 @@ private:
     void userGroupDeleted(const std::string& request, const std::string& reply, QString& failure);
     void userGroupUserInserted(const std::string& request, const std::string& reply, QString& failure);
     void userGroupUserDeleted(const std::string& request, const std::string& reply, QString& failure);
+    // A change answered that its group or member no longer exists: another session deleted it,
+    // and its row goes as after a delete here. True when so; a refused change (an edit of the
+    // group) then keeps its failure, a delete, whose end is reached, has none.
+    bool recordGone(
+        common::Opcode majorOpcode, const std::string& request, const std::string& reply, QString& failure);
+    // Takes the group's row away, and its members with it when the main pane lists them.
+    void removeUserGroup(int userGroupId);
     // Sends the request, whose reply every window has handled when this returns; gives why the
     // server did not do it, or the empty string when it did.
     QString sendRequest(common::Opcode opcode, const google::protobuf::MessageLite& request);

@@ -10,6 +10,7 @@
 #include "client/view/documents/sessionduration.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
@@ -162,6 +163,9 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
     const Case cases[] = {
         {"home folder without reply", [&] { m_server.setFault(Fault::Silence); }, none,
             [browser] { clickHomeFolder(browser); }, listing, noReply, true},
+        // A reply announcing 100 MiB is refused at once, and said to be too large.
+        {"home folder too large", [&] { m_server.setFault(Fault::HugeCodeLength, 100 << 20); }, none,
+            [browser] { clickHomeFolder(browser); }, listing, "The server's reply was too large.", false},
         {"home folder refused", [&] { m_server.refuseNext(40, *common::sqlstate::pack("42501")); }, none,
             [browser] { clickHomeFolder(browser); }, listing, "You are not allowed to do this.", false},
         {"home groups refused", [&] { m_server.scriptNext(41, ServerReply::error(5, 2)); }, none,
@@ -181,8 +185,12 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
             "You are not allowed to do this.", false},
         {"reply broken off after its header", [&] { m_server.setFault(Fault::CloseAfterReplyBytes, 80); },
             [](ModalDriver& driver) { driver.next().fill("nameLineEdit", "Projects").press("okButton"); },
-            [browser] { action(browser, "NewFolder")->trigger(); }, "The folder 'Projects' was not created.",
-            noReply, false},
+            // The request went out: the server may have created the folder.
+            [browser] { action(browser, "NewFolder")->trigger(); },
+            "The server may or may not have done what you asked.",
+            "Your request went out, but no reply came: the change may or may not have been made. The "
+            "window reads it back when the server next answers.",
+            false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +213,15 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
         EXPECT_EQ(driver.seen().back().informativeText, c.reason);
         EXPECT_EQ(warnedOver, QList<QWidget*> {browser});
         EXPECT_EQ(texts(other->mainPane()), QStringList {"Plan"});
+        // A listing that failed says so in the pane, which does not look like an empty folder.
+        if (c.told == listing) {
+            EXPECT_EQ(panenotice::text(browser->mainPane()),
+                QStringLiteral("This could not be read from the server: ") + c.reason);
+        }
     }
+    // Listed again, the pane shows the folder and no notice.
+    clickHomeFolder(browser);
+    EXPECT_TRUE(panenotice::text(browser->mainPane()).isEmpty());
 }
 
 TEST_F(BrowserFixture, FolderKeyOpensWithItsCountdownAndSearchPermission)

@@ -653,7 +653,9 @@ void expectWarningOver(talvessa::test::ModalAnswer& answer, DocumentEditorView* 
 
 // A save counts only when the server says it did it: otherwise the edits and the modified mark
 // stay, and the editor says once, over itself, that the document was not saved. Closing with
-// Save then keeps the window open.
+// Save then keeps the window open. A save whose reply broke off may have been stored: the editor
+// says that nobody knows, and the next Save reads the document back first: the store holds the
+// text, so it is shown as saved and not stored a second time, and the window closes.
 TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
 {
     using talvessa::test::Fault;
@@ -663,7 +665,10 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         const char* name;
         std::function<void()> refuse;
         bool storeSaved; // what the server did, which the editor cannot know for a lost reply
+        bool tooLarge = false;
     };
+    const QString notSaved = QStringLiteral("The document 'Plan' was not saved.");
+    const QString unknown = QStringLiteral("The server may or may not have done what you asked.");
     const Case cases[] = {
         // Someone else's document: the store refuses, with return code 0.
         {"refused by the store",
@@ -675,8 +680,10 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
             false},
         {"error pair", [this] { m_server.scriptNext(53, ServerReply::error(15, 0)); }, false},
         {"reply without return code", [this] { m_server.scriptNext(53, ServerReply::ok()); }, false},
-        // The reply breaks off after its header: no reply reaches the windows at all.
+        // The reply breaks off after its header: the save went out, and its outcome is unknown.
         {"reply broken off", [this] { m_server.setFault(Fault::CloseAfterReplyBytes, 80); }, true},
+        // A reply announcing 100 MiB is refused at once, for its size: the outcome is as unknown.
+        {"reply too large", [this] { m_server.setFault(Fault::HugeCodeLength, 100 << 20); }, true, true},
     };
     const qelt::data::Document plan = m_store.document(m_planId);
     for (const Case& c : cases) {
@@ -692,26 +699,43 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         editorAction(editor, "Save")->trigger();
         m_server.clearFault();
         EXPECT_TRUE(driver.verify());
-        EXPECT_EQ(driver.texts(), QStringList {"The document 'Plan' was not saved."});
+        EXPECT_EQ(driver.texts(), QStringList {c.storeSaved ? unknown : notSaved});
+        if (c.tooLarge) {
+            EXPECT_EQ(driver.seen().back().informativeText,
+                QStringLiteral("The server's reply was too large: the change may or may not have been made. "
+                               "The window reads it back when the server next answers."));
+        }
         EXPECT_TRUE(editor->getEditor()->document()->isModified());
         EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan* [")));
         EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Unsaved words"));
+        const std::size_t revisions = m_store.revisions(m_planId).size();
 
-        c.refuse();
+        // The server answers again (the read-back of a save whose outcome is unknown with it).
         driver.next().press(QDialogButtonBox::Save);
-        expectWarningOver(driver.next(), editor);
+        if (!c.storeSaved) {
+            c.refuse();
+            expectWarningOver(driver.next(), editor);
+        }
         editor->close();
         m_server.clearFault();
         EXPECT_TRUE(driver.verify());
-        EXPECT_EQ(driver.texts().mid(1),
-            (QStringList {
-                "Do you want to save changes you made to Plan?", "The document 'Plan' was not saved."}));
+        const QStringList asked = c.storeSaved
+            ? QStringList {"Do you want to save changes you made to Plan?"}
+            : QStringList {"Do you want to save changes you made to Plan?", notSaved};
+        EXPECT_EQ(driver.texts().mid(1), asked);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(m_store.revisions(m_planId).size(), revisions);
+        EXPECT_EQ(
+            m_store.document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
+        if (c.storeSaved) {
+            // Learnt as saved, the text is not stored again and nothing keeps the window open.
+            EXPECT_TRUE(guard.isNull());
+            replace(plan);
+            continue;
+        }
         ASSERT_FALSE(guard.isNull());
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->getEditor()->document()->isModified());
-        EXPECT_EQ(
-            m_store.document(m_planId).document_body().find("Unsaved") != std::string::npos, c.storeSaved);
 
         editor->getEditor()->document()->setModified(false);
         delete editor;
@@ -1156,6 +1180,68 @@ void closeFromTheWindowManager(QWidget* window)
 // closes without a question. The program's close asks, since the text is not saved yet, and its
 // Save, held behind the waiting save, is carried out after it: neither save is told "not saved",
 // and the editor closes once the text is saved.
+// A save whose reply the user gave up waiting for is learnt when the editor next hears from the
+// server, another window's exchange being the first it hears: its revision history then lists the
+// revision the save made, whether it was open during the read-back (with another window active)
+// or is opened after it.
+TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
+{
+    using talvessa::test::ReplyFrame;
+    using talvessa::test::ReplyGate;
+    for (const bool historyOpen : {true, false}) {
+        SCOPED_TRACE(historyOpen ? "history open during the read-back" : "history opened after it");
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        const QPointer<DocumentEditorView> guard(editor);
+        editor->show();
+        QApplication::setActiveWindow(editor);
+        QAction* history = editor->revisionDockWidget()->toggleViewAction();
+        QListWidget* list = editor->revisionListWidget();
+        history->trigger();
+        const int before = list->count();
+        history->trigger();
+        type(editor, QStringLiteral("Hello again"));
+
+        // The server stores the save and holds its reply until the user gave up waiting.
+        const auto gate = std::make_shared<ReplyGate>();
+        m_server.setFrameHook([gate](ReplyFrame& frame) {
+            if (frame.header[5] == 53)
+                gate->hold();
+        });
+        ModalDriver driver;
+        driver.next().press(QStringLiteral("Cancel"));
+        driver.next().press(QDialogButtonBox::Ok);
+        editorAction(editor, "Save")->trigger();
+        EXPECT_TRUE(driver.waitForAnswers());
+        gate->open();
+        m_server.setFrameHook({});
+        ASSERT_TRUE(guard);
+        EXPECT_TRUE(editor->getEditor()->document()->isModified());
+
+        if (historyOpen) {
+            QApplication::setActiveWindow(editor);
+            history->trigger();
+            ASSERT_EQ(list->count(), before + 1);
+            console()->activateWindow();
+            QApplication::setActiveWindow(console());
+        }
+        exchangeElsewhere();
+        talvessa::test::waitUntil([&] { return guard && !editor->readBackDue(); });
+        ASSERT_TRUE(guard);
+        EXPECT_FALSE(editor->readBackDue());
+        if (!historyOpen) {
+            QApplication::setActiveWindow(editor);
+            history->trigger();
+        }
+        EXPECT_EQ(list->count(), before + 1);
+        EXPECT_TRUE(driver.verify());
+        history->setChecked(false);
+        editor->getEditor()->document()->setModified(false);
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwise)
 {
     using talvessa::test::ReplyFrame;

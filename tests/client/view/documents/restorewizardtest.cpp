@@ -299,7 +299,10 @@ TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
                         frame.cutAfter = 10;
                 });
             },
-            "The document 'Memo' was not restored.", "No reply was received from the server."},
+            // The request went out: the server may have restored it, and did.
+            "The server may or may not have done what you asked.",
+            "Your request went out, but no reply came: the change may or may not have been made. The "
+            "window reads it back when the server next answers."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,7 +321,7 @@ TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
         EXPECT_EQ(driver.seen()[1].window, console());
         EXPECT_EQ(inserted().size(), 1u);
         // The reply that broke off came from a server that did restore it.
-        if (c.reason != QStringLiteral("No reply was received from the server.")) {
+        if (!c.reason.startsWith(QStringLiteral("Your request went out"))) {
             EXPECT_EQ(m_store.documentNamed("Memo"), 0);
         }
     }

@@ -43,7 +43,8 @@ using talvessa::test::ReplyGate;
 namespace {
 
 const QString Waiting = QStringLiteral("Waiting for 127.0.0.1 …");
-const QString NotCreated = QStringLiteral("The folder 'Projects' was not created.");
+// The request went out and no reply came: the server may have created the folder.
+const QString MayOrMayNot = QStringLiteral("The server may or may not have done what you asked.");
 
 // Counts the paint events a widget gets.
 class PaintCounter : public QObject
@@ -159,8 +160,8 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
         EXPECT_GT(paintsBeforeTheDialog, 0);
         EXPECT_TRUE(modalOverEverything);
         EXPECT_EQ(requestsDuringTheWait, 1u);
-        // Told once, in the window that asked, and not shown as done.
-        EXPECT_EQ(driver.texts()[2], NotCreated);
+        // Told once, in the window that asked, as unknown, and not shown as done.
+        EXPECT_EQ(driver.texts()[2], MayOrMayNot);
         EXPECT_EQ(driver.seen()[2].window, m_browser);
         EXPECT_FALSE(mainItem(m_browser, "Projects"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -315,7 +316,7 @@ TEST_F(WaitingBrowser, ServerClosingWhileTheDialogShowsEndsTheActionAsNoReply)
     ASSERT_EQ(driver.seen().size(), 3u);
     EXPECT_EQ(driver.seen()[1].text, Waiting);
     EXPECT_TRUE(progress.isNull());
-    EXPECT_EQ(driver.seen()[2].text, NotCreated);
+    EXPECT_EQ(driver.seen()[2].text, MayOrMayNot);
     EXPECT_FALSE(mainItem(m_browser, "Projects"));
     const QStringList logged = log.aceTexts();
     ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();

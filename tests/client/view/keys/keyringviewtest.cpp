@@ -532,6 +532,8 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
         QString warning; // empty: none
         bool modified; // unsaved changes left afterwards
         bool storeUnchanged = true; // false where the server made the change and the answer was lost
+        // The rows of the keys another session deleted meanwhile go, as after a delete here.
+        QStringList goneRows = {};
     } cases[] = {
         {"a new key for a holder given one meanwhile", false,
             [this](QTreeWidget*) { m_store->addDocumentKey(documentKey(5, user(31, "Alpha", "Al"))); },
@@ -554,9 +556,10 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
                 m_store->removeFolderKey(8, 21);
             },
             {}, [](QWidget* keyring) { action(keyring, "SaveAll")->trigger(); },
-            "The server did not save the changes to the folder key of: Bea Baker; Sam Stone. The "
-            "changes are kept in the keyring.",
-            true},
+            // Their rows go: the changes are not said to be kept in the keyring.
+            "The folder key of: Bea Baker; Sam Stone was deleted elsewhere: your changes to it could not "
+            "be saved.",
+            false, true, {"Baker, Bea", "Stone, Sam"}},
         {"a save answered with an error", true,
             [](QTreeWidget* keys) {
                 tick(keys, keys->topLevelItem(2)->child(0)->child(1), 0);
@@ -665,7 +668,11 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             EXPECT_EQ(seen.title, QStringLiteral("Talvessa Client"));
         }
         EXPECT_EQ(warnings, testCase.warning.isEmpty() ? QStringList() : QStringList {testCase.warning});
-        EXPECT_EQ(keystest::topLevelTexts(keys), shown);
+        QStringList left = shown;
+        for (const QString& gone : testCase.goneRows)
+            left.removeAll(gone);
+        talvessa::test::waitUntil([&] { return keystest::topLevelTexts(keys) == left; });
+        EXPECT_EQ(keystest::topLevelTexts(keys), left);
         if (testCase.storeUnchanged) {
             EXPECT_EQ(storedKeys(*m_store), stored);
         }

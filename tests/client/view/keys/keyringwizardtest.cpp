@@ -1072,13 +1072,15 @@ TEST_F(KeyringFixture, LocalClockSetExpirationDateStoresTheInstantOfLocalMidnigh
     keys->setCurrentItem(keys->topLevelItem(0));
     ModalDriver driver;
     // A key that never expires opens the page on its preset, a year from today.
-    const QDate chosen = QDate::currentDate().addYears(1);
+    // A key without hours: a year from today on the machine's local clock, stored as the instant
+    // that day begins there.
+    const QDate chosen = keystest::keyToday().addYears(1);
     finishWizard(driver);
     action(documentKeyring(), "SetExpirationDate")->trigger();
     ASSERT_TRUE(driver.verify());
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
-    const QDateTime expected = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).toUTC();
+    const QDateTime expected = chosen.startOfDay(Qt::LocalTime).toUTC();
     EXPECT_EQ(updates[0].document_key().document_key_security_descriptor().expiration_date(),
         expected.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
 }
@@ -1090,7 +1092,7 @@ TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
     openDocumentKeyring(5, "Plans");
     QTreeWidget* keys = tree(documentKeyring());
     keys->setCurrentItem(keys->topLevelItem(0));
-    const QDate chosen = QDate::currentDate().addDays(40);
+    const QDate chosen = keystest::keyToday().addDays(40);
     {
         ModalDriver driver;
         finishWizard(driver, [chosen](QWidget* wizard) {

@@ -8,6 +8,7 @@
 #include "support/records/keys.h"
 #include "support/records/securitydescriptors.h"
 #include "support/server/clientsession.h"
+#include "support/systemzone.h"
 #include "support/timeoutfactor.h"
 
 #include "selectdocumentkeyrequest3.pb.h"
@@ -230,6 +231,17 @@ QStringList visibleTexts(const QList<QAction*>& actions)
     if (!texts.isEmpty() && texts.last() == QLatin1String("|"))
         texts.removeLast();
     return texts;
+}
+
+QDate keyToday(const std::string& region)
+{
+    const KeyClock& clock = KeyClock::current();
+    boost::gregorian::date day = clock.localDay();
+    if (!region.empty()) {
+        const talvessa::test::SystemZone zone(region);
+        day = talvessa::test::SystemZone::localTime(clock.universalTime()).date();
+    }
+    return QDate(day.year(), day.month(), day.day());
 }
 
 QStringList topLevelTexts(const QTreeWidget* tree, int column)

@@ -15,6 +15,7 @@
 #include "user3.pb.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -123,6 +124,11 @@ template <typename Request> std::vector<Request> KeysFixture::received(int major
     }
     return requests;
 }
+
+// Today on the key's clock, as the key windows count their days: in the key's region, or on the
+// machine's local clock for a key without one. The region's date comes from the system's zone files,
+// apart from the client's own zone database.
+QDate keyToday(const std::string& region = std::string());
 
 // The texts of a menu's or tool bar's actions as a user sees them: separators as "|", a leading,
 // trailing or doubled separator dropped as Qt hides it.

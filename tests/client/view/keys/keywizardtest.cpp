@@ -22,7 +22,9 @@
 #include "gui/pickers/selectuserswidget.h"
 #include "security/cryptographer.h"
 
+#include "support/keyclockscope.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 #include "support/timeoutfactor.h"
 
 #include "insertdocumentkeyrequest3.pb.h"
@@ -49,6 +51,8 @@
 #include <QTimeEdit>
 #include <QTimeZone>
 #include <QTreeWidget>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -275,6 +279,9 @@ TEST_F(WizardFixture, TheFolderKeyCarriesTheFolderAndItsTwoPermissions)
 
 TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
 {
+    // The key clock at noon UTC on 14 June 2027, still that day in New York, the key's region.
+    const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string("2027-06-14 12:00:00"));
+    const talvessa::test::KeyClockScope pinned(clock);
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
     QWizardPage* page = wizard.getCreateDocumentKeyConfirmationWizardPage();
     QString text = summary(page);
@@ -299,7 +306,7 @@ TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
     wizard.setField("restrictedDuration", true);
     wizard.setField("durationSpinBox", 1);
     wizard.setField("durationComboBox", 1);
-    wizard.setField("expirationDateCalendar", QDate::currentDate().addDays(1));
+    wizard.setField("expirationDateCalendar", QDate(2027, 6, 15));
     choose(wizard, {user(32, "Beta", "Bo")});
     text = summary(page);
     EXPECT_TRUE(text.contains(QStringLiteral("will not be active during any months")));
@@ -307,7 +314,7 @@ TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
     EXPECT_TRUE(text.contains(QStringLiteral("from 9:00 AM to 5:00 PM in the time zone America/New_York.")));
     EXPECT_TRUE(page->isComplete());
     EXPECT_TRUE(text.contains(QStringLiteral("session duration of 1 hours")));
-    EXPECT_TRUE(text.contains(QStringLiteral(", tommorrow.")));
+    EXPECT_TRUE(text.contains(QStringLiteral(", tommorrow."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Beta, Bo ")));
 
     // Hours that form no window are said to be wrong, and Finish waits until they are mended.
@@ -372,15 +379,17 @@ TEST(KeyPropertyPages, TheExpirationDateDefaultsToNextYearAndNeverToday)
     QWizard wizard;
     auto* page = new SelectExpirationDateWizardPage(&wizard);
     wizard.addPage(page);
-    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate::currentDate().addYears(1));
+    // A key without hours: its days are those of the machine's local clock.
+    const QDate today = keystest::keyToday();
+    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), today.addYears(1));
     auto* calendar = page->findChild<QCalendarWidget*>();
-    EXPECT_EQ(calendar->minimumDate(), QDate::currentDate().addDays(1));
+    EXPECT_EQ(calendar->minimumDate(), today.addDays(1));
     EXPECT_EQ(calendar->selectionMode(), QCalendarWidget::NoSelection);
     page->findChild<QRadioButton*>(QStringLiteral("oneMonthRadioButton"))->setChecked(true);
-    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate::currentDate().addMonths(1));
+    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), today.addMonths(1));
     page->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))->setChecked(true);
     EXPECT_EQ(calendar->selectionMode(), QCalendarWidget::SingleSelection);
-    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate::currentDate().addMonths(1));
+    EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), today.addMonths(1));
 }
 
 TEST(KeyPropertyPages, TheActiveHoursKeepTheirOrderAndShowEveryRegion)
@@ -576,6 +585,7 @@ TEST(KeyPropertyPages, TheDaylightSavingTipShowsTheCurrentOrComingPeriod)
         const QDate start = date(1);
         const QDate end = date(4);
         EXPECT_LT(start, end) << tip.toStdString();
+        // The period is chosen on the machine's local day, which the tip's table reads.
         EXPECT_GE(end, QDate::currentDate()) << tip.toStdString();
         EXPECT_LT(start.daysTo(end), 366) << tip.toStdString();
     }
@@ -659,12 +669,13 @@ TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
 TEST_F(WizardFixture, SetPropertyWizardsDescribeTheChoiceAndGateFinish)
 {
     {
+        // A key without hours counts its days on the machine's local clock.
         SetExpirationDateWizard wizard(QStringLiteral("Plans"), QStringLiteral("Sam Stone"), nullptr);
-        wizard.setField("expirationDateCalendar", QDate::currentDate().addDays(30));
+        wizard.setField("expirationDateCalendar", keystest::keyToday().addDays(30));
         const QString text = summary(wizard.page(2));
         EXPECT_TRUE(text.contains(QStringLiteral(", in 30 days."))) << text.toStdString();
         EXPECT_TRUE(wizard.page(2)->isComplete());
-        wizard.setField("expirationDateCalendar", QDate::currentDate().addDays(1));
+        wizard.setField("expirationDateCalendar", keystest::keyToday().addDays(1));
         EXPECT_TRUE(summary(wizard.page(2)).contains(QStringLiteral(", tommorrow.")));
     }
     {

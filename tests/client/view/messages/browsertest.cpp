@@ -6,6 +6,7 @@
 
 #include "gui/settings.h"
 #include "gui/editor/textreader.h"
+#include "gui/window/panenotice.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
@@ -465,7 +466,8 @@ TEST_F(BrowserTest, AMarkReadTheServerDidNotDoLeavesTheMessageUnread)
     }
 }
 
-// Folders or messages the browser cannot read are said in its status bar, with the reason.
+// Folders or messages the browser cannot read are said in its status bar, with the reason, and in
+// its pane, which does not look like an empty folder.
 TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
 {
     using talvessa::test::ServerReply;
@@ -482,6 +484,10 @@ TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
             ASSERT_NE(browser, nullptr);
             EXPECT_EQ(browser->statusBar()->currentMessage(),
                 QStringLiteral("The messages could not be read from the server. ")
+                    + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
+                                   : QStringLiteral("The server's reply could not be read.")));
+            EXPECT_EQ(panenotice::text(browser->findChild<MessageBrowserMainPaneTreeWidget*>()),
+                QStringLiteral("This could not be read from the server: ")
                     + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
                                    : QStringLiteral("The server's reply could not be read.")));
             delete browser;
@@ -678,7 +684,8 @@ TEST_F(BrowserTest, ABrowserTakesOnlyTheRepliesToItsOwnRequests)
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 2u);
     EXPECT_EQ(driver.seen()[0].window, browser);
-    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The permissions of the message were not saved."));
+    // The update went out and its reply broke off: the server may have saved the permissions.
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The server may or may not have done what you asked."));
     EXPECT_EQ(driver.seen()[1].window, editor);
 }
 

@@ -1,7 +1,8 @@
 // User actions whose exchange the server refuses or never answers, through the real windows and
 // the real bus: each is told once, in the window (or dialog) that asked, with the exchange's own
 // reason, and a refused one changes nothing in the store. The table holds the writes of every
-// kind of window.
+// kind of window. A write whose reply the user gave up waiting for is learnt when the window next
+// hears from the server: it then shows what the store holds.
 
 #include "scenariofixture.h"
 
@@ -9,17 +10,23 @@
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/url.h"
 #include "client/view/documents/urldockwidget.h"
+#include "client/view/keys/documentkeyringpanetreewidget.h"
 #include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/folderkeyringpanetreewidget.h"
 #include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/pages/selectkeyuserwizardpage.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
 #include "client/view/usergroups/usergroupbrowserview.h"
 
+#include "gui/itemdata.h"
+#include "gui/pickers/selectuserswidget.h"
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
+#include "support/server/replygate.h"
 #include "support/records/messages.h"
 #include "support/waituntil.h"
 
@@ -33,11 +40,17 @@
 #include "selectfolderkeyrequest3.pb.h"
 #include "sqlstate.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimeEdit>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWizard>
@@ -57,7 +70,10 @@ constexpr int EveryPermission = 0xFFFF;
 // The field of the reply header that names the operation.
 constexpr std::size_t MajorOpcodeField = 5;
 
-enum class Failure { Refused, NoReply };
+// The server refuses the write; or reads it and closes the connection without a word; or carries
+// it out and holds its reply until the user has given up waiting (Cancel in the waiting dialog),
+// then releases it to a client that no longer listens.
+enum class Failure { Refused, NoReply, Held };
 
 // How the server refuses the write: by the diagnostic of its reply (return code 0 and an SQLSTATE),
 // or, for a write whose reply has no message, by its error pair.
@@ -80,7 +96,18 @@ struct FailingAction
     Refusal refusal;
     // The box opens over that dialog (a search) instead of over the window.
     bool overDialog;
+    // A read, which changes nothing whatever becomes of it.
+    bool reads = false;
+    // Checks, once a held reply was given up and released, what the window shows after.
+    std::function<void(FailingActionTest&, QWidget*)> afterHeld = nullptr;
+    // The box's text begins with told: it names a copy by the time it was made.
+    bool toldBeginsWith = false;
 };
+
+const QString OutcomeUnknownText = QStringLiteral("The server may or may not have done what you asked.");
+const QString OutcomeUnknownReason = QStringLiteral(
+    "Your request went out, but no reply came: the change may or may not have been made. The window "
+    "reads it back when the server next answers.");
 
 struct Case
 {
@@ -93,8 +120,17 @@ class FailingActionTest : public ScenarioFixture, public ::testing::WithParamInt
 public:
     using ScenarioFixture::action;
     using ScenarioFixture::clickTool;
+    using ScenarioFixture::exchangeElsewhere;
+    using ScenarioFixture::item;
+    using ScenarioFixture::messageFolderItem;
+    using ScenarioFixture::messageRow;
+    using ScenarioFixture::openKeyring;
+    using ScenarioFixture::openPlansAndTrips;
+    using ScenarioFixture::store;
+    using ScenarioFixture::typeInto;
 
     QWidget* theConsole() const { return console(); }
+    TestServer& server() { return m_server; }
 
     // A console action that opens a browser; the document browser with its home folder listed.
     QWidget* openFromConsole(const char* name)
@@ -126,6 +162,41 @@ public:
         return browser;
     }
 
+    // The document browser with the user's folder "Reports" clicked in his home folder.
+    QWidget* openReports()
+    {
+        store().addFolder(m_user.user_folder_id(), "Reports");
+        auto* browser = static_cast<DocumentBrowserView*>(openFromConsole("DocumentBrowser"));
+        QListWidgetItem* reports = browser ? item(browser->mainPane(), QStringLiteral("Reports")) : nullptr;
+        if (!reports)
+            return nullptr;
+        QListWidget* pane = browser->mainPane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(reports).center());
+        return browser;
+    }
+
+    // The document browser with the user's folders "Reports" and "Archive" and his document
+    // "Notes" in his home folder.
+    DocumentBrowserView* openNotesBesideFolders()
+    {
+        store().addFolder(m_user.user_folder_id(), "Reports");
+        store().addFolder(m_user.user_folder_id(), "Archive");
+        store().addDocument(m_user.user_folder_id(), "Notes");
+        auto* browser = static_cast<DocumentBrowserView*>(openFromConsole("DocumentBrowser"));
+        return browser && item(browser->mainPane(), QStringLiteral("Notes")) ? browser : nullptr;
+    }
+
+    // The keyring of the user's document "Budget" or folder "Shared" without a key, the user the
+    // new key is for noted for the wizard's holder page.
+    QWidget* openEmptyKeyring(bool document)
+    {
+        s_holder = m_other;
+        return openKeyring(document, false, nullptr, false);
+    }
+
+    // The other user, whom the create-key wizard's holder page picks.
+    static qelt::data::User s_holder;
+
     // The editor of the user's document "Plan", with a change typed into it.
     QWidget* openModifiedPlan()
     {
@@ -142,7 +213,7 @@ public:
         }());
         if (editors.size() != 1)
             return nullptr;
-        type(editors.first(), editors.first()->getEditor());
+        typeInto(editors.first(), editors.first()->getEditor());
         return editors.first();
     }
 
@@ -156,7 +227,7 @@ public:
         if (editors.size() != 1)
             return nullptr;
         if (modified)
-            type(editors.first(), editors.first()->getEditor());
+            typeInto(editors.first(), editors.first()->getEditor());
         return editors.first();
     }
 
@@ -184,59 +255,6 @@ public:
         return browsers.first();
     }
 
-    // The keyring of the user's document "Budget" or folder "Shared", with the key lent to the
-    // other user current; its Active box switched over when asked.
-    QWidget* openKeyring(bool document, bool modified)
-    {
-        QList<AbstractMainWindow*> opened;
-        if (document) {
-            const int id = store().addDocument(m_user.user_folder_id(), "Budget");
-            qelt::data::DocumentKey key;
-            *key.mutable_document_key_document() = store().document(id);
-            *key.mutable_document_key_user() = m_other;
-            *key.mutable_document_key_security_descriptor() = openDescriptor(EveryPermission);
-            store().addDocumentKey(key);
-            qelt::data::SelectDocumentKeyRequest select;
-            select.set_document_key_document_id(id);
-            select.set_document_key_document_name("Budget");
-            for (DocumentKeyringView* view :
-                request<DocumentKeyringView>(op::SelectDocumentKey, -34, select.SerializeAsString()))
-                opened << view;
-        } else {
-            const int id = store().addFolder(m_user.user_folder_id(), "Shared");
-            qelt::data::FolderKey key;
-            *key.mutable_folder_key_folder() = store().folder(id);
-            *key.mutable_folder_key_user() = m_other;
-            *key.mutable_folder_key_security_descriptor() = openDescriptor(EveryPermission);
-            store().addFolderKey(key);
-            qelt::data::SelectFolderKeyRequest select;
-            select.set_folder_key_folder_id(id);
-            select.set_folder_key_folder_name("Shared");
-            for (FolderKeyringView* view :
-                request<FolderKeyringView>(op::SelectFolderKey, -37, select.SerializeAsString()))
-                opened << view;
-        }
-        if (opened.size() != 1)
-            return nullptr;
-        auto* keys = opened.first()->findChild<QTreeWidget*>();
-        if (!keys || keys->topLevelItemCount() == 0)
-            return nullptr;
-        QTreeWidgetItem* key = keys->topLevelItem(0);
-        keys->setCurrentItem(key);
-        if (modified)
-            key->setCheckState(1, key->checkState(1) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        return opened.first();
-    }
-
-    // Types into an editor as the user does.
-    static void type(QWidget* window, QTextEdit* editor)
-    {
-        activate(window);
-        editor->setFocus();
-        editor->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(editor, QStringLiteral("Risks "));
-    }
-
     static void clickButton(QWidget* window, const char* name)
     {
         auto* button = window->findChild<QPushButton*>(QLatin1String(name));
@@ -244,6 +262,8 @@ public:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 };
+
+qelt::data::User FailingActionTest::s_holder;
 
 std::function<void(FailingActionTest&, QWidget*)> trigger(const char* name)
 {
@@ -256,36 +276,273 @@ std::function<QWidget*(FailingActionTest&)> fromConsole(const char* name)
     return [name](FailingActionTest& t) { return t.openFromConsole(name); };
 }
 
+// An editor whose save was carried out while its reply was held: its next Save reads the record
+// back first, finds what the user wrote stored, shows it as saved and sends no second write.
+void learnsTheHeldSave(FailingActionTest& t, QWidget* window, int writeOpcode)
+{
+    auto* editor = window->findChild<QTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->document()->isModified());
+    t.server().clearRequests();
+    ModalDriver driver;
+    FailingActionTest::clickTool(window, "Save");
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(driver.seen().empty()) << driver.texts().join(" | ").toStdString();
+    EXPECT_FALSE(editor->document()->isModified());
+    for (const ServerRequest& request : t.server().requests())
+        EXPECT_NE(request.majorOpcode, writeOpcode);
+}
+
 std::function<void(ModalDriver&)> pressOk()
 {
     return [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); };
 }
 
+// A window whose write was carried out while its reply was held hears from the server again
+// (another window's exchange) and reads back what the store holds; what it then shows is shown
+// (holds) by the time the read-back ran.
+std::function<void(FailingActionTest&, QWidget*)> afterReadBack(
+    std::function<bool(FailingActionTest&, QWidget*)> holds)
+{
+    return [holds](FailingActionTest& t, QWidget* window) {
+        t.exchangeElsewhere();
+        waitUntil([&] { return holds(t, window); });
+        EXPECT_TRUE(holds(t, window));
+        EXPECT_FALSE(static_cast<AbstractMainWindow*>(window)->readBackDue());
+    };
+}
+
+// What a browser's main pane, a group browser's side pane or a message browser's folders list.
+bool listed(QWidget* window, const QString& text, bool beginsWith = false)
+{
+    if (auto* browser = qobject_cast<DocumentBrowserView*>(window)) {
+        QListWidget* pane = browser->mainPane();
+        for (int row = 0; row < pane->count(); ++row) {
+            if (beginsWith ? pane->item(row)->text().startsWith(text) : pane->item(row)->text() == text)
+                return true;
+        }
+        return false;
+    }
+    if (qobject_cast<MessageBrowserView*>(window))
+        return FailingActionTest::messageFolderItem(window, text)
+            || FailingActionTest::messageRow(window, text);
+    auto* groups = window->findChild<QTreeWidget*>();
+    for (int index = 0; groups && index < groups->topLevelItemCount(); ++index) {
+        if (groups->topLevelItem(index)->text(0) == text)
+            return true;
+    }
+    return false;
+}
+
+std::function<void(FailingActionTest&, QWidget*)> afterListing(
+    const char* shown, const char* gone = nullptr, bool beginsWith = false)
+{
+    return afterReadBack([shown, gone, beginsWith](FailingActionTest&, QWidget* window) {
+        return (!shown || listed(window, QLatin1String(shown), beginsWith))
+            && (!gone || !listed(window, QLatin1String(gone)));
+    });
+}
+
+// The description of the folder or document the browser lists under the name.
+std::string listedDescription(QWidget* window, const char* name)
+{
+    const QListWidgetItem* row
+        = FailingActionTest::item(static_cast<DocumentBrowserView*>(window)->mainPane(), QLatin1String(name));
+    if (!row)
+        return {};
+    return row->type() == FolderItemType
+        ? row->data(FolderRole).value<qelt::data::Folder>().folder_description()
+        : row->data(DocumentRole).value<qelt::data::Document>().document_description();
+}
+
+std::function<void(FailingActionTest&, QWidget*)> afterDescribing(const char* name, const char* description)
+{
+    return afterReadBack([name, description](FailingActionTest&, QWidget* window) {
+        return listedDescription(window, name) == description;
+    });
+}
+
+// The keyring's rows, as the keys they show as stored.
+int keyRows(QWidget* window)
+{
+    return window->findChild<QTreeWidget*>()->topLevelItemCount();
+}
+
+// Whether the keyring's one row shows the key as the store holds it (its terms and revision),
+// with nothing left unsaved.
+bool showsTheStoredKey(FailingActionTest& t, QWidget* window)
+{
+    QTreeWidget* keys = window->findChild<QTreeWidget*>();
+    if (keys->topLevelItemCount() != 1)
+        return false;
+    QTreeWidgetItem* row = keys->topLevelItem(0);
+    if (qobject_cast<DocumentKeyringView*>(window)) {
+        const std::vector<qelt::data::DocumentKey> stored = t.store().documentKeys();
+        const qelt::data::DocumentKey shown = GetDocumentKeyBase(row);
+        return stored.size() == 1 && !static_cast<KeyringView*>(window)->isModified()
+            && shown.document_key_security_descriptor().SerializeAsString()
+            == stored[0].document_key_security_descriptor().SerializeAsString()
+            && shown.document_key_document_revision() == stored[0].document_key_document_revision();
+    }
+    const std::vector<qelt::data::FolderKey> stored = t.store().folderKeys();
+    return stored.size() == 1 && !static_cast<KeyringView*>(window)->isModified()
+        && GetFolderKeyBase(row).folder_key_security_descriptor().SerializeAsString()
+        == stored[0].folder_key_security_descriptor().SerializeAsString();
+}
+
+// The set-property wizards of a key, each answered with a change of the key the keyring lists:
+// Next, the property page, Next, Finish.
+struct KeyProperty
+{
+    const char* name; // of the action and of the row
+    std::function<void(ModalAnswer&)> onPropertyPage;
+};
+
+void typePasscode(QWidget* wizard)
+{
+    for (const char* key : {"passcode4Button", "passcode2Button", "passcode11Button", "passcode10Button"})
+        wizard->findChild<QAbstractButton*>(QLatin1String(key))->click();
+}
+
+const KeyProperty keyProperties[] = {
+    {"SetRevision",
+        [](ModalAnswer& answer) {
+            answer.run([](QWidget* wizard) {
+                wizard->findChild<QRadioButton*>(QStringLiteral("currentRevisionRadioButton"))
+                    ->setChecked(true);
+            });
+        }},
+    {"SetActiveHours",
+        [](ModalAnswer& answer) {
+            answer.run([](QWidget* wizard) {
+                wizard->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))
+                    ->setChecked(true);
+                wizard->findChild<QComboBox*>(QStringLiteral("regionComboBox"))
+                    ->setCurrentText(QStringLiteral("Europe/Berlin"));
+                wizard->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit"))->setTime(QTime(9, 0));
+                wizard->findChild<QTimeEdit*>(QStringLiteral("toTimeEdit"))->setTime(QTime(17, 30));
+            });
+        }},
+    {"SetSessionDuration",
+        [](ModalAnswer& answer) {
+            answer.run([](QWidget* wizard) {
+                wizard->findChild<QRadioButton*>(QStringLiteral("restrictedDurationRadioButton"))
+                    ->setChecked(true);
+                wizard->findChild<QSpinBox*>(QStringLiteral("durationSpinBox"))->setValue(90);
+                wizard->findChild<QComboBox*>(QStringLiteral("durationComboBox"))->setCurrentIndex(0);
+            });
+        }},
+    // A day the calendar offers, on the key's clock as the page shows it.
+    {"SetExpirationDate",
+        [](ModalAnswer& answer) {
+            answer.run([](QWidget* wizard) {
+                QWidget* page = qobject_cast<QWizard*>(wizard)->currentPage();
+                QTest::mouseClick(
+                    page->findChild<QRadioButton*>(QStringLiteral("selectRadioButton")), Qt::LeftButton);
+                auto* calendar = page->findChild<QCalendarWidget*>();
+                calendar->setSelectedDate(calendar->minimumDate().addDays(10));
+            });
+        }},
+    {"SetPasscode",
+        [](ModalAnswer& answer) {
+            answer
+                .run([](QWidget* wizard) {
+                    wizard->findChild<QAbstractButton*>(QStringLiteral("passcodeRadioButton"))->click();
+                })
+                .run(typePasscode, QStringLiteral("first entry"))
+                .run(typePasscode, QStringLiteral("second entry"));
+        }},
+};
+
+// The create-key wizard: Next up to the holder page, the other user picked there, Finish.
+std::function<void(ModalDriver&)> createKeyFor(bool document)
+{
+    return [document](ModalDriver& d) {
+        ModalAnswer& answer = d.next();
+        for (int page = 0; page < (document ? 10 : 9); ++page)
+            answer.press(QWizard::NextButton);
+        answer
+            .run(
+                [](QWidget* wizard) {
+                    auto* page = wizard->findChild<SelectKeyUserWizardPage*>();
+                    page->getSelectUsersWidget()->addUser(FailingActionTest::s_holder);
+                    emit page->completeChanged();
+                },
+                QStringLiteral("the holder"))
+            .press(QWizard::NextButton)
+            .press(QWizard::FinishButton);
+    };
+}
+
+// A document or folder dragged onto the folder "Archive" of the main pane: the drop's request.
+std::function<void(FailingActionTest&, QWidget*)> dropOnArchive(const char* name)
+{
+    return [name](FailingActionTest&, QWidget* window) {
+        MainPaneListWidget* pane = static_cast<DocumentBrowserView*>(window)->mainPane();
+        const QListWidgetItem* dragged = FailingActionTest::item(pane, QLatin1String(name));
+        const QListWidgetItem* target = FailingActionTest::item(pane, QStringLiteral("Archive"));
+        ASSERT_TRUE(dragged && target);
+        const int archive = target->data(FolderRole).value<qelt::data::Folder>().folder_id();
+        if (dragged->type() == FolderItemType)
+            emit pane->moveFolder(dragged->data(FolderRole).value<qelt::data::Folder>(), archive);
+        else
+            emit pane->moveDocument(dragged->data(DocumentRole).value<qelt::data::Document>(), archive);
+    };
+}
+
 const FailingAction failingActions[] = {
     {"CreateFolder", op::InsertFolder, fromConsole("DocumentBrowser"),
         [](ModalDriver& d) { d.next().fill("nameLineEdit", "Projects").press("okButton"); }, 1,
-        trigger("NewFolder"), "The folder 'Projects' was not created.", Refusal::Diagnostic, false},
+        trigger("NewFolder"), "The folder 'Projects' was not created.", Refusal::Diagnostic, false, false,
+        afterListing("Projects")},
     {"CreateDocument", op::InsertDocument, fromConsole("DocumentBrowser"),
         [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); }, 1,
-        trigger("NewDocument"), "The document 'Plan' was not created.", Refusal::Diagnostic, false},
+        trigger("NewDocument"), "The document 'Plan' was not created.", Refusal::Diagnostic, false, false,
+        afterListing("Plan")},
     {"CreateGroup", op::InsertUserGroup, fromConsole("UserGroupBrowser"),
         [](ModalDriver& d) { d.next().fill("groupNameLineEdit", "Club").press("OK"); }, 1,
-        trigger("NewUserGroup"), "The group 'Club' was not created.", Refusal::Diagnostic, false},
+        trigger("NewUserGroup"), "The group 'Club' was not created.", Refusal::Diagnostic, false, false,
+        afterListing("Club")},
     {"EditGroup", op::UpdateUserGroup, fromConsole("UserGroupBrowser"),
         [](ModalDriver& d) { d.next().fill("groupNameLineEdit", "Club").press("OK"); }, 1,
-        trigger("EditUserGroup"), "The group 'Friends' was not changed.", Refusal::Diagnostic, false},
+        trigger("EditUserGroup"), "The group 'Friends' was not changed.", Refusal::Diagnostic, false, false,
+        afterListing("Club", "Friends")},
     {"Search", op::SelectDocument, fromConsole("DocumentBrowser"),
         [](ModalDriver& d) { d.next().press("Search").press("Close"); }, 1,
-        trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true},
+        trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true,
+        true},
     {"RenameDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },
         [](ModalDriver& d) { d.next().fill(QString(), "Memo").press(QDialogButtonBox::Ok); }, 1,
-        trigger("RenameItem"), "The document 'Notes' was not changed.", Refusal::Diagnostic, false},
+        trigger("RenameItem"), "The document 'Notes' was not changed.", Refusal::Diagnostic, false, false,
+        afterListing("Memo", "Notes")},
+    {"RenameFolder", op::UpdateFolder, [](FailingActionTest& t) { return t.openReports(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Archive").press(QDialogButtonBox::Ok); }, 1,
+        trigger("RenameItem"), "The folder 'Reports' was not changed.", Refusal::Diagnostic, false, false,
+        afterListing("Archive", "Reports")},
+    {"DescribeFolder", op::UpdateFolder, [](FailingActionTest& t) { return t.openReports(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Quarterly").press(QDialogButtonBox::Ok); }, 1,
+        trigger("RedescribeItem"), "The folder 'Reports' was not changed.", Refusal::Diagnostic, false, false,
+        afterDescribing("Reports", "Quarterly")},
+    {"DescribeDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Minutes").press(QDialogButtonBox::Ok); }, 1,
+        trigger("RedescribeItem"), "The document 'Notes' was not changed.", Refusal::Diagnostic, false, false,
+        afterDescribing("Notes", "Minutes")},
+    // The copy of a document pasted into the folder it is in.
+    {"PasteDocument", op::InsertDocument, [](FailingActionTest& t) { return t.openNotes(); }, nullptr, 0,
+        [](FailingActionTest&, QWidget* window) {
+            FailingActionTest::action(window, "CopyItem")->trigger();
+            FailingActionTest::action(window, "PasteItem")->trigger();
+        },
+        "The document 'Notes - Copy (", Refusal::Diagnostic, false, false,
+        afterListing("Notes - Copy (", nullptr, true), true},
     {"DeleteDocument", op::DeleteDocument, [](FailingActionTest& t) { return t.openNotes(); }, pressOk(), 1,
-        trigger("DeleteItem"), "The document 'Notes' was not deleted.", Refusal::Diagnostic, false},
+        trigger("DeleteItem"), "The document 'Notes' was not deleted.", Refusal::Diagnostic, false, false,
+        afterListing(nullptr, "Notes")},
     // Save in the document editor.
     {"EditorSave", op::UpdateDocument, [](FailingActionTest& t) { return t.openModifiedPlan(); }, nullptr, 0,
         [](FailingActionTest&, QWidget* window) { FailingActionTest::clickTool(window, "Save"); },
-        "The document 'Plan' was not saved.", Refusal::Diagnostic, false},
+        "The document 'Plan' was not saved.", Refusal::Diagnostic, false, false,
+        [](FailingActionTest& t, QWidget* window) { learnsTheHeldSave(t, window, op::UpdateDocument); }},
     // A web page added to the document; its insert has no reply message.
     {"EditorAddUrl", op::InsertDocumentWebpage, [](FailingActionTest& t) { return t.openModifiedPlan(); },
         nullptr, 0,
@@ -296,7 +553,8 @@ const FailingAction failingActions[] = {
         "The URL https://example.com/plan was not added to the document 'Plan'.", Refusal::ErrorPair, false},
     {"MessageEditorSave", op::UpdateMessage, [](FailingActionTest& t) { return t.openPlans(true); }, nullptr,
         0, [](FailingActionTest&, QWidget* window) { FailingActionTest::clickTool(window, "Save"); },
-        "The message was not saved.", Refusal::Diagnostic, false},
+        "The message was not saved.", Refusal::Diagnostic, false, false,
+        [](FailingActionTest& t, QWidget* window) { learnsTheHeldSave(t, window, op::UpdateMessage); }},
     {"MessageEditorDiscard", op::DeleteMessage, [](FailingActionTest& t) { return t.openPlans(false); },
         pressOk(), 1,
         [](FailingActionTest&, QWidget* window) { FailingActionTest::clickButton(window, "Discard"); },
@@ -307,20 +565,23 @@ const FailingAction failingActions[] = {
     {"MessageBrowserNewFolder", op::InsertMessageFolder,
         [](FailingActionTest& t) { return t.openMessageBrowser(); },
         [](ModalDriver& d) { d.next().fill(QString(), "Trips").press(QDialogButtonBox::Ok); }, 1,
-        trigger("NewMessageFolder"), "The message folder was not created.", Refusal::Diagnostic, false},
+        trigger("NewMessageFolder"), "The message folder was not created.", Refusal::Diagnostic, false, false,
+        afterListing("Trips")},
     {"DocumentKeyringDelete", op::DeleteDocumentKey,
         [](FailingActionTest& t) { return t.openKeyring(true, false); }, pressOk(), 1, trigger("Delete"),
-        "The server did not delete the document key of: Robert Smith.", Refusal::Diagnostic, false},
+        "The server did not delete the document key of: Robert Smith.", Refusal::Diagnostic, false, false,
+        afterReadBack([](FailingActionTest&, QWidget* window) { return keyRows(window) == 0; })},
     {"DocumentKeyringSave", op::UpdateDocumentKey,
         [](FailingActionTest& t) { return t.openKeyring(true, true); }, nullptr, 0, trigger("Save"),
         "The server did not save the changes to the document key of: Robert Smith. The changes are kept in "
         "the "
         "keyring.",
-        Refusal::Diagnostic, false},
+        Refusal::Diagnostic, false, false, afterReadBack(showsTheStoredKey)},
     // A folder key's delete has no reply message.
     {"FolderKeyringDelete", op::DeleteFolderKey,
         [](FailingActionTest& t) { return t.openKeyring(false, false); }, pressOk(), 1, trigger("Delete"),
-        "The server did not delete the folder key of: Robert Smith.", Refusal::ErrorPair, false},
+        "The server did not delete the folder key of: Robert Smith.", Refusal::ErrorPair, false, false,
+        afterReadBack([](FailingActionTest&, QWidget* window) { return keyRows(window) == 0; })},
     // The user's new password, sent by the console's wizard; the box opens over the wizard.
     {"ResetPassword", op::UpdateUser, [](FailingActionTest& t) { return t.theConsole(); },
         [](ModalDriver& d) {
@@ -330,24 +591,99 @@ const FailingAction failingActions[] = {
         },
         1, trigger("ResetPassword"), "Your password has not been changed; please try again.",
         Refusal::Diagnostic, true},
+    // A message and a message folder of the message browser.
+    {"MessageBrowserDeleteMessage", op::DeleteMessage,
+        [](FailingActionTest& t) { return t.openPlansAndTrips(false); }, pressOk(), 1,
+        trigger("DeleteMessage"), "The message was not deleted.", Refusal::Diagnostic, false, false,
+        afterListing(nullptr, "Plans")},
+    {"MessageBrowserRenameFolder", op::UpdateMessageFolder,
+        [](FailingActionTest& t) { return t.openPlansAndTrips(true); },
+        [](ModalDriver& d) { d.next().fill(QString(), "Journeys").press(QDialogButtonBox::Ok); }, 1,
+        trigger("EditMessageFolder"), "The message folder was not renamed.", Refusal::Diagnostic, false,
+        false, afterListing("Journeys", "Trips")},
+    {"DeleteGroup", op::DeleteUserGroup, fromConsole("UserGroupBrowser"), pressOk(), 1,
+        trigger("DeleteUserGroup"), "The group 'Friends' was not deleted.", Refusal::Diagnostic, false, false,
+        afterListing(nullptr, "Friends")},
+    // A document and a folder dragged onto another folder of the browser.
+    {"MoveDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotesBesideFolders(); },
+        nullptr, 0, dropOnArchive("Notes"), "The document 'Notes' was not changed.", Refusal::Diagnostic,
+        false, false, afterListing("Archive", "Notes")},
+    {"MoveFolder", op::UpdateFolder, [](FailingActionTest& t) { return t.openNotesBesideFolders(); }, nullptr,
+        0, dropOnArchive("Reports"), "The folder 'Reports' was not changed.", Refusal::Diagnostic, false,
+        false, afterListing("Archive", "Reports")},
+    // The create-key wizards.
+    {"DocumentKeyringNewKey", op::InsertDocumentKey,
+        [](FailingActionTest& t) { return t.openEmptyKeyring(true); }, createKeyFor(true), 1, trigger("New"),
+        "The server did not create the document key for: Robert Smith.", Refusal::Diagnostic, false, false,
+        afterReadBack(showsTheStoredKey)},
+    {"FolderKeyringNewKey", op::InsertFolderKey,
+        [](FailingActionTest& t) { return t.openEmptyKeyring(false); }, createKeyFor(false), 1,
+        trigger("New"), "The server did not create the folder key for: Robert Smith.", Refusal::Diagnostic,
+        false, false, afterReadBack(showsTheStoredKey)},
 };
+
+// The set-property wizards of the document keyring and of the folder keyring (which has no
+// revision), each answered with a change of the key.
+std::vector<FailingAction> keyPropertyActions()
+{
+    static std::vector<std::string> names;
+    std::vector<FailingAction> actions;
+    for (const bool document : {true, false}) {
+        for (const KeyProperty& property : keyProperties) {
+            if (!document && std::string(property.name) == "SetRevision")
+                continue;
+            names.push_back(std::string(document ? "DocumentKeyring" : "FolderKeyring") + property.name);
+            const auto onPage = property.onPropertyPage;
+            actions.push_back({names.back().c_str(), document ? op::UpdateDocumentKey : op::UpdateFolderKey,
+                [document](FailingActionTest& t) { return t.openKeyring(document, false); },
+                [onPage](ModalDriver& d) {
+                    ModalAnswer& answer = d.next().press(QWizard::NextButton);
+                    onPage(answer);
+                    answer.press(QWizard::NextButton).press(QWizard::FinishButton);
+                },
+                1, trigger(property.name),
+                document
+                    ? "The server did not save the change to the document key of: Robert Smith. The key "
+                      "is left as it was."
+                    : "The server did not save the change to the folder key of: Robert Smith. The key is "
+                      "left as it was.",
+                Refusal::Diagnostic, false, false, afterReadBack(showsTheStoredKey)});
+        }
+    }
+    return actions;
+}
+
+const char* failureName(Failure failure)
+{
+    switch (failure) {
+    case Failure::Refused:
+        return "Refused";
+    case Failure::NoReply:
+        return "WithoutReply";
+    case Failure::Held:
+        return "ReplyHeld";
+    }
+    return "";
+}
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
-    return std::string(info.param.action.name)
-        + (info.param.failure == Failure::Refused ? "Refused" : "WithoutReply");
+    return std::string(info.param.action.name) + failureName(info.param.failure);
 }
 
 void PrintTo(const Case& c, std::ostream* os)
 {
-    *os << c.action.name << (c.failure == Failure::Refused ? " refused" : " without reply");
+    *os << c.action.name << " " << failureName(c.failure);
 }
 
 std::vector<Case> cases()
 {
+    std::vector<FailingAction> actions(std::begin(failingActions), std::end(failingActions));
+    for (const FailingAction& action : keyPropertyActions())
+        actions.push_back(action);
     std::vector<Case> all;
-    for (const FailingAction& action : failingActions) {
-        for (const Failure failure : {Failure::Refused, Failure::NoReply})
+    for (const FailingAction& action : actions) {
+        for (const Failure failure : {Failure::Refused, Failure::NoReply, Failure::Held})
             all.push_back({action, failure});
     }
     return all;
@@ -366,15 +702,26 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     ASSERT_NE(window, nullptr);
     activate(window);
 
+    const bool held = GetParam().failure == Failure::Held;
+    const auto gate = std::make_shared<ReplyGate>();
     QString reason;
-    if (!refused) {
+    if (held) {
+        const int opcode = a.opcode;
+        m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == opcode)
+                gate->hold();
+        });
+        reason = a.reads ? QStringLiteral("No reply was received from the server.") : OutcomeUnknownReason;
+    } else if (!refused) {
         // The server reads the request and closes the connection without a word.
         const int opcode = a.opcode;
         m_server.setFrameHook([opcode](ReplyFrame& frame) {
             if (frame.header[MajorOpcodeField] == opcode)
                 frame.cutAfter = 0;
         });
-        reason = QStringLiteral("No reply was received from the server.");
+        // The request went out: a write may or may not have been carried out, and is told so;
+        // a read that got no reply is just that.
+        reason = a.reads ? QStringLiteral("No reply was received from the server.") : OutcomeUnknownReason;
     } else if (a.refusal == Refusal::Diagnostic) {
         m_server.refuseNext(a.opcode, NotPermitted);
         reason = QStringLiteral("You are not allowed to do this.");
@@ -387,20 +734,33 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     ModalDriver driver;
     if (a.answerFirst)
         a.answerFirst(driver);
+    // The user gives up waiting for the held reply.
+    if (held)
+        driver.next().press(QStringLiteral("Cancel"));
     driver.next().press(QDialogButtonBox::Ok);
     a.act(*this, window);
     waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    // The reply goes out once nobody listens for it.
+    gate->open();
     m_server.setFrameHook({});
 
     EXPECT_TRUE(driver.verify());
-    ASSERT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst + 1))
+    const int waited = held ? 1 : 0;
+    ASSERT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst + waited + 1))
         << driver.texts().join(" | ").toStdString();
-    const SeenDialog& box = driver.seen()[a.dialogsFirst];
+    if (held) {
+        EXPECT_EQ(driver.seen()[a.dialogsFirst].className, QStringLiteral("ExchangeProgressDialog"));
+    }
+    const SeenDialog& box = driver.seen()[a.dialogsFirst + waited];
     if (a.dialogsFirst > 0) {
         EXPECT_EQ(driver.seen()[0].window, window);
     }
     EXPECT_EQ(box.className, QStringLiteral("QMessageBox"));
-    EXPECT_EQ(box.text, a.told);
+    const QString told = refused || a.reads ? a.told : OutcomeUnknownText;
+    if (a.toldBeginsWith && refused)
+        EXPECT_TRUE(box.text.startsWith(told)) << box.text.toStdString();
+    else
+        EXPECT_EQ(box.text, told);
     EXPECT_EQ(box.informativeText, reason);
     // A box over a dialog (the search, the wizard) went with the dialog, which was closed after it.
     if (!a.overDialog) {
@@ -410,8 +770,12 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     for (const ServerRequest& request : m_server.requests())
         sent += request.majorOpcode == a.opcode ? 1 : 0;
     EXPECT_EQ(sent, 1);
+    // What the window shows after: a write the server carried out while its reply was held is
+    // learnt once the server answers again, and not made a second time.
+    if (held && a.afterHeld)
+        a.afterHeld(*this, window);
     // A refused write changed nothing; one without a reply the server may have carried out, which
-    // is why the user is told that no reply came rather than that it was not done.
+    // is why the user is told that nobody knows rather than that it was not done.
     if (refused) {
         EXPECT_EQ(store().folderNamed("Projects"), 0);
         EXPECT_EQ(store().documentNamed("Plan") != 0, std::string(a.name).rfind("Editor", 0) == 0);

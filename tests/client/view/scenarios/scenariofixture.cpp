@@ -1,10 +1,26 @@
 #include "scenariofixture.h"
 
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/folderkeyringview.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
 #include "gui/window/abstractmainwindow.h"
+
+#include "support/records/messages.h"
+#include "support/records/securitydescriptors.h"
+
+#include "documentkey3.pb.h"
+#include "folderkey3.pb.h"
+#include "opcode.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QToolBar>
 
 namespace talvessa::test {
@@ -96,6 +112,122 @@ QListWidgetItem* ScenarioFixture::item(const QListWidget* list, const QString& t
 {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, int* objectId, bool withKey)
+{
+    constexpr int EveryPermission = 0xFFFF;
+    QList<AbstractMainWindow*> opened;
+    int id = 0;
+    if (document) {
+        id = store().addDocument(m_user.user_folder_id(), "Budget");
+        if (withKey) {
+            qelt::data::DocumentKey key;
+            *key.mutable_document_key_document() = store().document(id);
+            *key.mutable_document_key_user() = m_other;
+            *key.mutable_document_key_security_descriptor() = openDescriptor(EveryPermission);
+            store().addDocumentKey(key);
+        }
+        qelt::data::SelectDocumentKeyRequest select;
+        select.set_document_key_document_id(id);
+        select.set_document_key_document_name("Budget");
+        for (DocumentKeyringView* view :
+            request<DocumentKeyringView>(common::opcode::SelectDocumentKey, -34, select.SerializeAsString()))
+            opened << view;
+    } else {
+        id = store().addFolder(m_user.user_folder_id(), "Shared");
+        if (withKey) {
+            qelt::data::FolderKey key;
+            *key.mutable_folder_key_folder() = store().folder(id);
+            *key.mutable_folder_key_user() = m_other;
+            *key.mutable_folder_key_security_descriptor() = openDescriptor(EveryPermission);
+            store().addFolderKey(key);
+        }
+        qelt::data::SelectFolderKeyRequest select;
+        select.set_folder_key_folder_id(id);
+        select.set_folder_key_folder_name("Shared");
+        for (FolderKeyringView* view :
+            request<FolderKeyringView>(common::opcode::SelectFolderKey, -37, select.SerializeAsString()))
+            opened << view;
+    }
+    if (objectId)
+        *objectId = id;
+    if (opened.size() != 1)
+        return nullptr;
+    auto* keys = opened.first()->findChild<QTreeWidget*>();
+    if (!withKey)
+        return keys && keys->topLevelItemCount() == 0 ? opened.first() : nullptr;
+    if (!keys || keys->topLevelItemCount() == 0)
+        return nullptr;
+    QTreeWidgetItem* key = keys->topLevelItem(0);
+    keys->setCurrentItem(key);
+    if (modified)
+        key->setCheckState(1, key->checkState(1) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    return opened.first();
+}
+
+void ScenarioFixture::typeInto(QWidget* window, QTextEdit* editor)
+{
+    activate(window);
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(editor, QStringLiteral("Risks "));
+}
+
+AbstractMainWindow* ScenarioFixture::openPlansAndTrips(bool tripsSelected, int* messageId, int* folderId)
+{
+    const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
+    store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
+    const int trips = store()
+                          .addMessageFolder(0, m_user.user_id(), m_user.user_message_folder_id(), "Trips")
+                          .message_folder_id();
+    if (messageId)
+        *messageId = plans.message_id();
+    if (folderId)
+        *folderId = trips;
+    const QList<MessageBrowserView*> browsers = request<MessageBrowserView>(-29, 1, std::string());
+    if (browsers.size() != 1)
+        return nullptr;
+    MessageBrowserView* browser = browsers.first();
+    auto* folders = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
+    click(folders, folders->getRootItem());
+    QTreeWidgetItem* selected = tripsSelected ? messageFolderItem(browser, QStringLiteral("Trips"))
+                                              : messageRow(browser, QStringLiteral("Plans"));
+    if (!selected)
+        return nullptr;
+    click(tripsSelected ? static_cast<QTreeWidget*>(folders)
+                        : browser->findChild<MessageBrowserMainPaneTreeWidget*>(),
+        selected);
+    return browser;
+}
+
+QTreeWidgetItem* ScenarioFixture::messageRow(const QWidget* browser, const QString& subject)
+{
+    const auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
+    for (int row = 0; list && row < list->topLevelItemCount(); ++row) {
+        if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == subject)
+            return list->topLevelItem(row);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* ScenarioFixture::messageFolderItem(const QWidget* browser, const QString& name)
+{
+    const auto* folders = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
+    QTreeWidgetItem* root = folders ? folders->getRootItem() : nullptr;
+    for (int index = 0; root && index < root->childCount(); ++index) {
+        if (root->child(index)->text(0) == name)
+            return root->child(index);
+    }
+    return nullptr;
+}
+
+void ScenarioFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
 }
 
 } // namespace talvessa::test

@@ -11,6 +11,10 @@
 class QAction;
 class QListWidget;
 class QListWidgetItem;
+class QTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class AbstractMainWindow;
 
 namespace talvessa::test {
 
@@ -43,6 +47,24 @@ protected:
     // Clicks the tool button of the window's action, as the user does.
     static void clickTool(QWidget* window, const char* name);
     static QStringList texts(const QListWidget* list);
+    // The keyring of the user's document "Budget" or folder "Shared" (whose id goes to objectId),
+    // with the key lent to the other user current; its Active box switched over when asked.
+    // Without a key when withKey is false.
+    AbstractMainWindow* openKeyring(
+        bool document, bool modified, int* objectId = nullptr, bool withKey = true);
+    // The message browser with the user's root folder clicked, which lists his message "Plans" to
+    // the other user (selected) and holds his message folder "Trips" (selected instead when
+    // asked); their ids go to messageId and folderId.
+    AbstractMainWindow* openPlansAndTrips(
+        bool tripsSelected, int* messageId = nullptr, int* folderId = nullptr);
+    // The message browser's row of the message with the subject, and its side pane's folder of the
+    // name; none when it lists none.
+    static QTreeWidgetItem* messageRow(const QWidget* browser, const QString& subject);
+    static QTreeWidgetItem* messageFolderItem(const QWidget* browser, const QString& name);
+    // A left click on an item of a tree, past its check box, as the user makes it.
+    static void click(QTreeWidget* tree, QTreeWidgetItem* item);
+    // Types "Risks " at the start of an editor, as the user does.
+    static void typeInto(QWidget* window, QTextEdit* editor);
     static QListWidgetItem* item(const QListWidget* list, const QString& text);
 
     qelt::data::User m_other;

@@ -4,6 +4,7 @@
 // then the window writes what its user changed. The store must hold both changes, and the window
 // must show the record as the server stored it, not as it listed it.
 
+#include "othersession.h"
 #include "scenariofixture.h"
 
 #include "client/view/documents/documentbrowserview.h"
@@ -54,6 +55,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +68,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimeZone>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -80,76 +83,6 @@
 namespace talvessa::test {
 
 namespace {
-
-// A second session of a user on the same server, beside the console's: logged on over the wire
-// with its own session key and id. Its requests go through the client's dispatcher with its own
-// session put in place for the one exchange, and the console's put back afterwards.
-class OtherSession
-{
-public:
-    OtherSession(const TestServer& server, const char* name, const char* password)
-    {
-        const State console = State::current();
-        m_loggedOn = logOn(server, name, password).installed;
-        m_own = State::current();
-        console.install();
-    }
-
-    bool loggedOn() const { return m_loggedOn && m_own.sessionId != MessageDispatcher::getSessionId(); }
-
-    // Sends the update as this session and tells whether the server carried it out.
-    template <typename Reply> bool write(int opcode, const google::protobuf::MessageLite& request)
-    {
-        const State console = State::current();
-        m_own.install();
-        const std::string payload = request.SerializeAsString();
-        MessageDispatcher dispatcher(opcode, 1, payload);
-        const bool exchanged = dispatcher.dispatch();
-        Reply reply;
-        const bool done = exchanged && dispatcher.getMajorErcode() == 0 && dispatcher.getMinorErcode() == 0
-            && reply.ParseFromString(dispatcher.getReply()) && reply.return_code() != 0;
-        console.install();
-        return done;
-    }
-
-private:
-    // The process-wide session of the client.
-    struct State
-    {
-        std::string key;
-        int sessionId = 0;
-        std::string date;
-        qelt::data::User user;
-        std::string userName;
-        std::string verifier;
-
-        static State current()
-        {
-            State state;
-            state.key.assign(reinterpret_cast<const char*>(Cryptographer::instance()->getEkey()),
-                Cryptographer::KeyLength);
-            state.sessionId = MessageDispatcher::getSessionId();
-            state.date = MessageDispatcher::getSessionCreationDate();
-            state.user = Registry::instance()->getUser();
-            state.userName = Registry::instance()->getUserName();
-            state.verifier = Registry::instance()->getUserPassword();
-            return state;
-        }
-
-        void install() const
-        {
-            std::memcpy(Cryptographer::instance()->getEkey(), key.data(), Cryptographer::KeyLength);
-            MessageDispatcher::setSessionId(sessionId);
-            MessageDispatcher::setSessionCreationDate(date);
-            Registry::instance()->setUser(user);
-            Registry::instance()->setUserName(userName);
-            Registry::instance()->setUserPassword(verifier);
-        }
-    };
-
-    State m_own;
-    bool m_loggedOn = false;
-};
 
 constexpr int AlwaysActive = 0xFFFFF; // switched on, every month and every weekday
 constexpr int Monday = 1 << 14;
@@ -619,10 +552,24 @@ void expectKeyShown(const TwoSessions& row, Descriptor descriptor, const Key& st
     EXPECT_EQ(descriptor(edited).DebugString(), descriptor(stored).DebugString());
     QTreeWidget* tree = row.keyTree();
     ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
+    // The keyring shows the stored instant on the key's clock: its region's, or the machine's
+    // local clock for a key without one.
+    const qelt::data::SecurityDescriptor& terms = descriptor(stored);
+    QDateTime expiry = QDateTime::fromString(
+        QString::fromStdString(terms.expiration_date()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    expiry.setTimeZone(QTimeZone::utc());
+    expiry = terms.active_region().empty()
+        ? expiry.toLocalTime()
+        : expiry.toTimeZone(QTimeZone(QByteArray::fromStdString(terms.active_region())));
+    const QString day = expiry.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString time = expiry.toString(QStringLiteral("HH:mm:ss"));
     bool expiryShown = false;
-    for (int column = 0; column < tree->columnCount(); ++column)
-        expiryShown = expiryShown || tree->topLevelItem(0)->text(column).contains(QStringLiteral("2030"));
-    EXPECT_TRUE(expiryShown) << "the expiration date the other session set is not shown";
+    for (int column = 0; column < tree->columnCount(); ++column) {
+        const QString text = tree->topLevelItem(0)->text(column);
+        expiryShown = expiryShown || (text.contains(day) && text.contains(time));
+    }
+    EXPECT_TRUE(expiryShown) << "the expiration date the other session set is not shown as "
+                             << day.toStdString() << " " << time.toStdString();
 }
 
 const auto& documentDescriptor

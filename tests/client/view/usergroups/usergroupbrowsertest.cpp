@@ -8,6 +8,7 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/window/panenotice.h"
 
 #include "support/modaldriver.h"
 
@@ -266,7 +267,7 @@ TEST_F(UserGroupsFixture, SelectingAGroupListsItsMembersAgain)
 }
 
 // A group whose members cannot be read is told in a plain warning with one Ok button, the
-// reason beside it.
+// reason beside it, and the pane says so rather than look like a group without members.
 TEST_F(UserGroupsFixture, AFailedReadIsAPlainWarningWithOneButton)
 {
     UserGroupBrowserView* window = openWindow();
@@ -284,6 +285,13 @@ TEST_F(UserGroupsFixture, AFailedReadIsAPlainWarningWithOneButton)
     talvessa::test::expectPlainWarning(box);
     EXPECT_EQ(
         driver.seen()[0].informativeText, QStringLiteral("The server refused the request (error 5, 2)."));
+    EXPECT_EQ(panenotice::text(mainPane(window)),
+        QStringLiteral("This could not be read from the server: The server refused the request (error 5, "
+                       "2)."));
+    // Another group read, its members are listed and the notice goes.
+    m_server.clearHandlers();
+    selectGroup(window, 0);
+    EXPECT_TRUE(panenotice::text(mainPane(window)).isEmpty());
 }
 
 TEST_F(UserGroupsFixture, EveryOpenRequestOpensOneMoreIndependentWindow)

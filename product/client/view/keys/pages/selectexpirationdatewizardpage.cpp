@@ -1,5 +1,7 @@
 #include "selectexpirationdatewizardpage.h"
 
+#include "client/view/keys/keypropertyvalues.h"
+
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 SelectExpirationDateWizardPage::SelectExpirationDateWizardPage(QWidget* parent)
     : QWizardPage(parent)
     , m_calendar(new QCalendarWidget(this))
+    , m_today(keypropertyvalues::today(std::string()))
 {
     setTitle(tr("SelectExpirationDateWizardPageTitle"));
     setSubTitle(tr("SelectExpirationDateWizardPageSubTitle"));
@@ -54,7 +57,7 @@ SelectExpirationDateWizardPage::SelectExpirationDateWizardPage(QWidget* parent)
     m_calendar->setObjectName(QStringLiteral("expirationDateCalendar"));
     m_calendar->setGridVisible(true);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setMinimumDate(QDate::currentDate().addDays(1));
+    m_calendar->setMinimumDate(m_today.addDays(1));
     registerField(
         QStringLiteral("expirationDateCalendar"), m_calendar, "selectedDate", SIGNAL(selectionChanged()));
 
@@ -67,6 +70,9 @@ SelectExpirationDateWizardPage::SelectExpirationDateWizardPage(QWidget* parent)
         radioButtons << radioButton;
     }
     buttons->addStretch();
+    m_selectButton = radioButtons.takeLast();
+    m_presetButtons = radioButtons;
+    radioButtons << m_selectButton;
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_calendar, 1);
@@ -76,7 +82,7 @@ SelectExpirationDateWizardPage::SelectExpirationDateWizardPage(QWidget* parent)
     for (int i = 0; i < radioButtons.size(); ++i)
         connect(radioButtons.at(i), &QRadioButton::toggled, this, presets[i].slot);
     m_calendar->setSelectionMode(QCalendarWidget::NoSelection);
-    m_calendar->setSelectedDate(QDate::currentDate().addYears(1));
+    m_calendar->setSelectedDate(presetDay(6));
 }
 
 SelectExpirationDateWizardPage::~SelectExpirationDateWizardPage() = default;
@@ -95,6 +101,54 @@ void SelectExpirationDateWizardPage::setExpirationDate(const QDate& day)
     m_calendar->setSelectedDate(day);
 }
 
+void SelectExpirationDateWizardPage::setRegion(const QString& region)
+{
+    m_region = region;
+    m_today = keypropertyvalues::today(region.toStdString());
+    const QDate tomorrow = m_today.addDays(1);
+    if (m_selectButton->isChecked()) {
+        // The picked day stays; the calendar starts no later than it, so as not to move it.
+        const QDate picked = m_calendar->selectedDate();
+        m_calendar->setMinimumDate(picked.isValid() && picked < tomorrow ? picked : tomorrow);
+        return;
+    }
+    m_calendar->setMinimumDate(tomorrow);
+    for (int preset = 0; preset < m_presetButtons.size(); ++preset) {
+        if (m_presetButtons.at(preset)->isChecked())
+            selectPreset(true, presetDay(preset));
+    }
+}
+
+QDate SelectExpirationDateWizardPage::presetDay(int preset) const
+{
+    switch (preset) {
+    case 0:
+        return m_today.addDays(7);
+    case 1:
+        return m_today.addDays(14);
+    case 2:
+        return m_today.addMonths(1);
+    case 3:
+        return m_today.addMonths(3);
+    case 4:
+        return m_today.addMonths(6);
+    case 5:
+        return m_today.addMonths(9);
+    case 6:
+        return m_today.addYears(1);
+    case 7:
+        return m_today.addYears(2);
+    case 8:
+        return m_today.addYears(3);
+    case 9:
+        return m_today.addYears(4);
+    case 10:
+        return m_today.addYears(5);
+    default:
+        return m_today.addYears(10);
+    }
+}
+
 void SelectExpirationDateWizardPage::selectPreset(bool on, const QDate& date)
 {
     if (!on)
@@ -105,62 +159,62 @@ void SelectExpirationDateWizardPage::selectPreset(bool on, const QDate& date)
 
 void SelectExpirationDateWizardPage::toggleOneWeekExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addDays(7));
+    selectPreset(on, presetDay(0));
 }
 
 void SelectExpirationDateWizardPage::toggleTwoWeeksExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addDays(14));
+    selectPreset(on, presetDay(1));
 }
 
 void SelectExpirationDateWizardPage::toggleOneMonthExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addMonths(1));
+    selectPreset(on, presetDay(2));
 }
 
 void SelectExpirationDateWizardPage::toggleThreeMonthsExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addMonths(3));
+    selectPreset(on, presetDay(3));
 }
 
 void SelectExpirationDateWizardPage::toggleSixMonthsExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addMonths(6));
+    selectPreset(on, presetDay(4));
 }
 
 void SelectExpirationDateWizardPage::toggleNineMonthsExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addMonths(9));
+    selectPreset(on, presetDay(5));
 }
 
 void SelectExpirationDateWizardPage::toggleOneYearExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addYears(1));
+    selectPreset(on, presetDay(6));
 }
 
 void SelectExpirationDateWizardPage::toggleTwoYearsExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addYears(2));
+    selectPreset(on, presetDay(7));
 }
 
 void SelectExpirationDateWizardPage::toggleThreeYearsExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addYears(3));
+    selectPreset(on, presetDay(8));
 }
 
 void SelectExpirationDateWizardPage::toggleFourYearsExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addYears(4));
+    selectPreset(on, presetDay(9));
 }
 
 void SelectExpirationDateWizardPage::toggleFiveYearsExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addYears(5));
+    selectPreset(on, presetDay(10));
 }
 
 void SelectExpirationDateWizardPage::toggleTenYearsExpirationDate(bool on)
 {
-    selectPreset(on, QDate::currentDate().addYears(10));
+    selectPreset(on, presetDay(11));
 }
 
 void SelectExpirationDateWizardPage::toggleSelectExpirationDate(bool on)

@@ -1,5 +1,6 @@
 #include "createkeywizard.h"
 
+#include "client/view/keys/keypropertyvalues.h"
 #include "client/view/keys/pages/selectactivedayswizardpage.h"
 #include "client/view/keys/pages/selectactivehourswizardpage.h"
 #include "client/view/keys/pages/selectactivemonthswizardpage.h"
@@ -49,6 +50,21 @@ void CreateKeyWizard::addPages(const QString& title, const char* icon,
 std::string CreateKeyWizard::creationDate()
 {
     return DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString();
+}
+
+QString CreateKeyWizard::keyRegion() const
+{
+    const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
+        field(QStringLiteral("restrictedHours")).toBool(), field(QStringLiteral("fromTime")).toTime(),
+        field(QStringLiteral("toTime")).toTime(), field(QStringLiteral("region")).toString());
+    return QString::fromStdString(hours.region);
+}
+
+void CreateKeyWizard::initializePage(int id)
+{
+    if (page(id) == m_expirationDatePage)
+        m_expirationDatePage->setRegion(keyRegion());
+    QWizard::initializePage(id);
 }
 
 void CreateKeyWizard::accept()

@@ -39,10 +39,18 @@ public:
     SelectExpirationDateWizardPage* getSelectExpirationDateWizardPage() const { return m_expirationDatePage; }
     SelectPasscodeWizardPage* getSelectPasscodeWizardPage() const { return m_passcodePage; }
 
+    // The region whose clock the new keys keep: the one of the hours page when the hours chosen
+    // form a window, else none (the machine's clock).
+    QString keyRegion() const;
+
 public slots:
     void accept() override;
 
 protected:
+    // The expiration page reads its days on the clock of the region chosen before it, each time
+    // it is entered.
+    void initializePage(int id) override;
+
     CreateKeyWizard(int objectId, const QString& objectName, QWidget* parent);
 
     // Sets the concrete wizard's title and icon (under :icons/32x32/) and adds the pages in

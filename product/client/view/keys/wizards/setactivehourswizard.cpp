@@ -1,5 +1,6 @@
 #include "setactivehourswizard.h"
 
+#include "client/view/keys/keypropertyvalues.h"
 #include "client/view/keys/pages/selectactivehourswizardpage.h"
 #include "setactivehoursconfirmationwizardpage.h"
 #include "setactivehoursintroductionwizardpage.h"
@@ -34,4 +35,16 @@ QTime SetActiveHoursWizard::activeTo() const
 QString SetActiveHoursWizard::activeRegion() const
 {
     return field(QStringLiteral("region")).toString();
+}
+
+QString SetActiveHoursWizard::keyRegion() const
+{
+    return QString::fromStdString(
+        keypropertyvalues::activeHours(restrictedHours(), activeFrom(), activeTo(), activeRegion()).region);
+}
+
+void SetActiveHoursWizard::setExpirationDay(const QDate& day, const QString& region)
+{
+    m_expirationDay = day;
+    m_currentRegion = region;
 }

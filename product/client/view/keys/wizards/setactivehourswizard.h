@@ -2,6 +2,7 @@
 
 #include "setpropertywizard.h"
 
+#include <QDate>
 #include <QString>
 #include <QTime>
 
@@ -25,6 +26,15 @@ public:
     QTime activeFrom() const;
     QTime activeTo() const;
     QString activeRegion() const;
+    // The region whose clock the key keeps with the hours chosen: the chosen one when they form a
+    // window, else none.
+    QString keyRegion() const;
+
+    // The day the key expires on, on the clock of its present region ("" for the machine's). A
+    // key that changes its region keeps that day, and the confirmation says so.
+    void setExpirationDay(const QDate& day, const QString& region);
+    const QDate& expirationDay() const { return m_expirationDay; }
+    const QString& currentRegion() const { return m_currentRegion; }
 
     SetActiveHoursIntroductionWizardPage* getSetActiveHoursIntroductionWizardPage() const
     {
@@ -37,6 +47,8 @@ public:
     }
 
 private:
+    QDate m_expirationDay;
+    QString m_currentRegion;
     SetActiveHoursIntroductionWizardPage* m_introductionPage;
     SelectActiveHoursWizardPage* m_propertyPage;
     SetActiveHoursConfirmationWizardPage* m_confirmationPage;

@@ -13,6 +13,7 @@ SetExpirationDateWizard::SetExpirationDateWizard(const QString& objectName, cons
     , m_confirmationPage(new SetExpirationDateConfirmationWizardPage(objectName, userName, this))
 {
     addPages(m_introductionPage, m_propertyPage, m_confirmationPage);
+    m_propertyPage->setRegion(region);
     m_propertyPage->setExpirationDate(current);
 }
 
