@@ -8,6 +8,8 @@
 #   ./setup.sh sanitize  install what is missing, build with AddressSanitizer and
 #                      UndefinedBehaviorSanitizer into build-sanitize/ and run every test there;
 #                      any sanitizer report fails the run
+#   ./setup.sh tsan    install what is missing, build with ThreadSanitizer into build-tsan/ and
+#                      run every test there; any report of the race detector fails the run
 #
 # It is safe to run again: packages already installed are not touched, and the build is
 # incremental.
@@ -15,8 +17,8 @@ set -euo pipefail
 
 mode=${1:-build}
 case "$mode" in
-    run|test|build|sanitize) ;;
-    *) echo "usage: $0 [run|test|build|sanitize]" >&2; exit 2 ;;
+    run|test|build|sanitize|tsan) ;;
+    *) echo "usage: $0 [run|test|build|sanitize|tsan]" >&2; exit 2 ;;
 esac
 
 cd "$(dirname "$(readlink -f "$0")")"
@@ -28,6 +30,10 @@ if [[ $mode == sanitize ]]; then
     # slower under the sanitizers, so their time-outs are stretched.
     build_dir=${TALVESSA_SANITIZE_BUILD_DIR:-$root/build-sanitize}
     cmake_options=(-DTALVESSA_SANITIZERS=address,undefined -DTALVESSA_TEST_TIMEOUT_FACTOR=3)
+elif [[ $mode == tsan ]]; then
+    # The race detector slows the tests more than the other sanitizers do.
+    build_dir=${TALVESSA_TSAN_BUILD_DIR:-$root/build-tsan}
+    cmake_options=(-DTALVESSA_SANITIZERS=thread -DTALVESSA_TEST_TIMEOUT_FACTOR=5)
 fi
 
 packages=(
@@ -85,20 +91,27 @@ case "$mode" in
         export QT_QPA_PLATFORM=offscreen
         ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)"
         ;;
-    sanitize)
+    sanitize|tsan)
         export QT_QPA_PLATFORM=offscreen
-        # Every report stops the process that met it (UndefinedBehaviorSanitizer too: the build
-        # passes -fno-sanitize-recover), so the test fails. Leak detection stays on: Qt's, ACE's
-        # and OpenSSL's singletons stay reachable at exit and are not reported, so a leak report
-        # is one of ours.
-        export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1
-        export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+        if [[ $mode == sanitize ]]; then
+            # Every report stops the process that met it (UndefinedBehaviorSanitizer too: the
+            # build passes -fno-sanitize-recover), so the test fails. Leak detection stays on:
+            # Qt's, ACE's and OpenSSL's singletons stay reachable at exit and are not reported, so
+            # a leak report is one of ours.
+            export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1
+            export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+        else
+            # A process that met a report goes on, so that one run shows them all, and ends with
+            # exit status 66, so the test fails. The suppressions name reports inside the
+            # libraries only, each with its reason.
+            export TSAN_OPTIONS="second_deadlock_stack=1:history_size=4:suppressions=$root/tests/support/tsan.supp"
+        fi
         status=0
         ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)" || status=$?
         # A report from a process whose exit status no test reads (a helper that a test starts
         # and stops) shows only in the output that ctest keeps of every test.
         output=$build_dir/Testing/Temporary/LastTest.log
-        if grep -En 'ERROR: [A-Za-z]+Sanitizer|: runtime error: ' "$output" >&2; then
+        if grep -En 'ERROR: [A-Za-z]+Sanitizer|: runtime error: |ThreadSanitizer' "$output" >&2; then
             echo "setup: the sanitizers reported the findings above; the whole output is in $output" >&2
             status=1
         fi

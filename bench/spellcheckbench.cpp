@@ -40,13 +40,14 @@ struct Corpus
     std::vector<std::string> words;
 };
 
-QTemporaryFile* g_dictionaryFile = nullptr;
-QTemporaryFile* g_affixFile = nullptr;
+// The engine reads its files by path; they stay while the benchmarks run, and main removes them.
+std::unique_ptr<QTemporaryFile> g_dictionaryFile;
+std::unique_ptr<QTemporaryFile> g_affixFile;
 
 void loadSpellChecker()
 {
-    g_dictionaryFile = new QTemporaryFile;
-    g_affixFile = new QTemporaryFile;
+    g_dictionaryFile = std::make_unique<QTemporaryFile>();
+    g_affixFile = std::make_unique<QTemporaryFile>();
     SpellChecker* const checker = SpellChecker::instance();
     checker->setDictionaryFile(
         utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.dic"), *g_dictionaryFile)
@@ -163,5 +164,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     loadSpellChecker();
-    return benchrun::run(argc, argv);
+    const int status = benchrun::run(argc, argv);
+    g_dictionaryFile.reset();
+    g_affixFile.reset();
+    return status;
 }

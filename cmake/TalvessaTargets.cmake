@@ -3,6 +3,21 @@ function(talvessa_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# talvessa_build_tool(<target>)
+# A program that runs on the build machine while the build makes the resources and keys. It is
+# built without the sanitizers of an instrumented build: it is no part of the client, and under
+# ThreadSanitizer the uninstrumented Qt thread pool it uses would stop the build with reports
+# about Qt's own code. It links no instrumented library of the project.
+function(talvessa_build_tool target)
+    foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+        get_target_property(options ${target} ${property})
+        if(options)
+            list(FILTER options EXCLUDE REGEX "^-f(no-)?sanitize")
+            set_property(TARGET ${target} PROPERTY ${property} ${options})
+        endif()
+    endforeach()
+endfunction()
+
 # talvessa_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One static library per layout folder; the folder's parent directory is the include root,
 # so code includes "network/messagedispatcher.h", "core/lib/registry.h" and the like.
@@ -51,9 +66,26 @@ function(talvessa_add_test_run name executable)
     endif()
     math(EXPR timeout "${ARG_TIMEOUT} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
     add_test(NAME ${name} COMMAND ${executable} ${ARG_ARGS})
+    # The tests stretch their own time limits by the same factor as ctest's (support/timeoutfactor.h),
+    # and write their temporary files into the run's own folder, which must be left empty.
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${timeout}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVESSA_TEST_TIMEOUT_FACTOR=${TALVESSA_TEST_TIMEOUT_FACTOR};TMPDIR=${TALVESSA_TEST_TEMPORARY_FOLDER};XDG_RUNTIME_DIR=${TALVESSA_TEST_RUNTIME_FOLDER};${ARG_ENVIRONMENT}"
+        FIXTURES_REQUIRED talvessa_temporary_folder)
+endfunction()
+
+# The ctest entries that give every test run a temporary folder of its own: the first makes it
+# empty before any test starts, the last fails the run when a test left anything in it. Call it
+# once, after enable_testing().
+function(talvessa_add_temporary_folder_check)
+    set(script ${PROJECT_SOURCE_DIR}/cmake/TalvessaTemporaryFolder.cmake)
+    set(folders -DFOLDER=${TALVESSA_TEST_TEMPORARY_FOLDER} -DRUNTIME=${TALVESSA_TEST_RUNTIME_FOLDER})
+    add_test(NAME temporary_folder_start COMMAND ${CMAKE_COMMAND} ${folders} -DSTEP=start -P ${script})
+    add_test(NAME temporary_folder_left_as_found COMMAND ${CMAKE_COMMAND} ${folders} -DSTEP=check -P ${script})
+    set_tests_properties(temporary_folder_start PROPERTIES
+        FIXTURES_SETUP talvessa_temporary_folder TIMEOUT 60)
+    set_tests_properties(temporary_folder_left_as_found PROPERTIES
+        FIXTURES_CLEANUP talvessa_temporary_folder TIMEOUT 60)
 endfunction()
 
 # talvessa_add_far_zone_runs(<executable> [TIMEOUT s] [ARGS ...])

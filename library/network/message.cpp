@@ -143,9 +143,8 @@ int Message::receive()
             || m_bodyLength > m_MaxBodyLength;
         return -1;
     }
-    // A long reply is given the time it takes at the floor rate, on top of the time any reply has.
-    extendDeadline(
-        static_cast<size_t>(m_hmacLength) + m_ivecLength + m_atagLength + m_codeLength + m_bodyLength);
+    // From here on the reply is given time as it arrives, whatever length the header announces.
+    replyHeaderReceived();
     // A small reply is read straight into its members at once; its size bounds what is allocated.
     if (static_cast<size_t>(m_hmacLength) + m_codeLength + m_bodyLength <= ReadChunk)
         return receiveSmallSections() == -1 ? -1 : 0;

@@ -21,6 +21,8 @@ namespace {
 // Read by whichever thread runs the exchange, set by the GUI thread (or a test) at any time.
 std::atomic<std::chrono::milliseconds> connectTimeout {MessageChannel::m_DefaultConnectTimeout};
 std::atomic<std::chrono::milliseconds> receiveTimeout {MessageChannel::m_DefaultReceiveTimeout};
+std::atomic<size_t> replyFloorBytes {MessageChannel::m_DefaultReplyFloorBytes};
+std::atomic<std::chrono::milliseconds> replyFloorWindow {MessageChannel::m_DefaultReplyFloorWindow};
 
 // Large enough for a whole reply of a few records, which then arrives in one read.
 constexpr size_t ReadAheadLength = 64 * 1024;
@@ -46,13 +48,6 @@ void clearTimeout(int fd, int option)
 int pollTimeout(std::chrono::milliseconds timeout)
 {
     return timeout.count() > 0 ? static_cast<int>(timeout.count()) : -1;
-}
-
-// The time length bytes take at the floor rate.
-MessageChannel::Clock::duration floorTime(size_t length)
-{
-    return std::chrono::duration_cast<MessageChannel::Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(length) / MessageChannel::m_FloorRate));
 }
 
 // The last server name the resolver turned into an address. Exchanges that must not block on the
@@ -498,6 +493,7 @@ long MessageChannel::readInto(iovec* buffers, int count, size_t length)
     }
     if (n <= 0)
         return -1;
+    m_deadline.received(Clock::now(), static_cast<size_t>(n));
     if (static_cast<size_t>(n) > length) {
         m_aheadBegin = 0;
         m_aheadEnd = static_cast<size_t>(n) - length;
@@ -508,26 +504,28 @@ long MessageChannel::readInto(iovec* buffers, int count, size_t length)
 
 void MessageChannel::startDeadline(size_t requestLength)
 {
-    if (m_deadlineStarted)
+    if (m_deadline.started())
         return;
-    m_deadlineStarted = true;
-    const std::chrono::milliseconds base = receiveTimeout;
-    if (base.count() > 0)
-        m_deadline = Clock::now() + base + floorTime(requestLength);
+    ExchangeDeadline::Limits limits;
+    limits.silence = receiveTimeout;
+    limits.requestFloorRate = m_FloorRate;
+    limits.floorBytes = replyFloorBytes;
+    limits.floorWindow = replyFloorWindow;
+    m_deadline.start(Clock::now(), requestLength, limits);
 }
 
-void MessageChannel::extendDeadline(size_t length)
+void MessageChannel::replyHeaderReceived()
 {
-    if (m_deadline != Clock::time_point::max())
-        m_deadline += floorTime(length);
+    m_deadline.replyHeaderReceived(Clock::now());
 }
 
 bool MessageChannel::waitLimit(std::chrono::milliseconds& limit)
 {
     limit = receiveTimeout;
-    if (m_deadline == Clock::time_point::max())
+    const Clock::time_point deadline = m_deadline.deadline();
+    if (deadline == Clock::time_point::max())
         return true;
-    const int left = millisecondsUntil(m_deadline);
+    const int left = millisecondsUntil(deadline);
     if (left == 0) {
         m_timedOut = true;
         errno = ETIME;
@@ -579,4 +577,20 @@ void MessageChannel::setReceiveTimeout(std::chrono::milliseconds timeout)
 std::chrono::milliseconds MessageChannel::getReceiveTimeout()
 {
     return receiveTimeout;
+}
+
+void MessageChannel::setReplyFloor(size_t bytes, std::chrono::milliseconds window)
+{
+    replyFloorBytes = bytes;
+    replyFloorWindow = window;
+}
+
+size_t MessageChannel::getReplyFloorBytes()
+{
+    return replyFloorBytes;
+}
+
+std::chrono::milliseconds MessageChannel::getReplyFloorWindow()
+{
+    return replyFloorWindow;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/exchangedeadline.h"
+
 #include <ace/SOCK_Connector.h>
 #include <ace/SOCK_Stream.h>
 
@@ -14,11 +16,13 @@ struct sockaddr_storage;
 // The TCP connection of one wire message. Connecting, sending and receiving block the calling
 // thread, but never longer than the time-outs: a server that does not accept within the connect
 // time-out, or stays silent (or stops reading) for the receive time-out, fails the exchange
-// instead of freezing the client. The exchange as a whole has a deadline too, so that a server
-// that trickles its reply cannot hold it either: the receive time-out from the moment the request
-// starts to go out, extended by the time the request and the length the reply announces take at
-// the floor rate (m_FloorRate). A large reply over a slow link is given its time; a reply that
-// comes slower than that fails as a silent one does (timedOut()).
+// instead of freezing the client. The exchange as a whole has a deadline too (ExchangeDeadline),
+// so that a server that trickles its reply cannot hold it either: the receive time-out from the
+// moment the request starts to go out, extended by the time the request takes at m_FloorRate,
+// and past that for as long as the reply, once its header is in, brings at least the reply floor
+// (m_DefaultReplyFloorBytes in every m_DefaultReplyFloorWindow). No length the reply announces
+// extends it. A large reply over a slow but moving link is given its time; a reply that comes
+// slower fails as a silent one does (timedOut()).
 //
 // An exchange costs few system calls: the socket blocks in connect and receive under the
 // kernel's own socket time-outs, a request that fits the send buffer goes out in one write, and
@@ -35,8 +39,12 @@ class MessageChannel
 public:
     static constexpr std::chrono::milliseconds m_DefaultConnectTimeout {10000};
     static constexpr std::chrono::milliseconds m_DefaultReceiveTimeout {60000};
-    // Bytes per second below which a request or reply is no longer waited for.
+    // Bytes per second a request is given on top of the receive time-out.
     static constexpr size_t m_FloorRate = 64 * 1024;
+    // Once the reply's header is in, past the receive time-out: the least it must bring in every
+    // window.
+    static constexpr size_t m_DefaultReplyFloorBytes = 64 * 1024;
+    static constexpr std::chrono::milliseconds m_DefaultReplyFloorWindow {10000};
 
     using Clock = std::chrono::steady_clock;
     // How far a step that must not block past a deadline got: done, not done by the deadline
@@ -75,6 +83,12 @@ public:
     static std::chrono::milliseconds getConnectTimeout();
     static void setReceiveTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds getReceiveTimeout();
+    // Process-wide reply floor of every later exchange: the least a reply must bring in every
+    // window once its header is in and the receive time-out from the start has passed; a zero
+    // window gives no time past the receive time-out.
+    static void setReplyFloor(size_t bytes, std::chrono::milliseconds window);
+    static size_t getReplyFloorBytes();
+    static std::chrono::milliseconds getReplyFloorWindow();
 
 protected:
     // Writes every byte of the buffers in one gathered write; the byte count or -1. Bytes that an
@@ -94,9 +108,8 @@ protected:
     long receiveExactly(void* buffer, size_t length);
     // Reads exactly the bytes of the buffers, in order, in one scattered read where it can.
     long receiveExactly(iovec* buffers, int count);
-    // The reply announced this many bytes after its header: the exchange's deadline moves on by
-    // the time they take at the floor rate.
-    void extendDeadline(size_t length);
+    // The reply's header is in: from now on the exchange's deadline moves on as the reply moves.
+    void replyHeaderReceived();
 
 private:
     // One read into the buffers with the read-ahead buffer behind them; the bytes that went into
@@ -133,8 +146,7 @@ private:
     bool m_receiveTimeoutApplied = false;
     // The receive time-out the socket has now (zero: none), and the exchange's deadline.
     std::chrono::milliseconds m_socketReceiveTimeout {0};
-    bool m_deadlineStarted = false;
-    Clock::time_point m_deadline = Clock::time_point::max();
+    ExchangeDeadline m_deadline;
     // A socket whose connection tryConnect() started and did not see made, and the bytes of the
     // request written so far.
     int m_pendingFd = -1;

@@ -27,8 +27,10 @@
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 using namespace std::chrono_literals;
 using talvessa::test::FailingRandom;
@@ -158,19 +160,30 @@ const ExchangeCase exchangeCases[] = {
         [](ReplyFrame& frame) { frame.header[16] = 17; }),
 };
 
-class Exchange : public testing::TestWithParam<ExchangeCase>
+// A client session of its own, pointed at a loopback server of the test's own.
+template <typename Base> class WithServer : public Base
 {
 protected:
     void SetUp() override
     {
         talvessa::test::resetClientSession();
         server.useForDispatcher();
-        MessageDispatcher::setSessionId(SessionBefore);
     }
 
     void TearDown() override { talvessa::test::resetClientSession(); }
 
     TestServer server;
+};
+
+class Exchange : public WithServer<testing::TestWithParam<ExchangeCase>>
+{
+protected:
+    void SetUp() override
+    {
+        WithServer::SetUp();
+        MessageDispatcher::setSessionId(SessionBefore);
+    }
+
     TimeoutScope timeouts {2000ms, 300ms};
 };
 
@@ -201,18 +214,8 @@ TEST_P(Exchange, EndsWithItsResultPairSessionAndReply)
 INSTANTIATE_TEST_SUITE_P(Replies, Exchange, testing::ValuesIn(exchangeCases),
     [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
 
-class Dispatcher : public testing::Test
+class Dispatcher : public WithServer<testing::Test>
 {
-protected:
-    void SetUp() override
-    {
-        talvessa::test::resetClientSession();
-        server.useForDispatcher();
-    }
-
-    void TearDown() override { talvessa::test::resetClientSession(); }
-
-    TestServer server;
 };
 
 TEST_F(Dispatcher, UnreachableServerLeavesNoReply)
@@ -338,23 +341,88 @@ TEST_F(Dispatcher, LargePayloadsTravelBothWays)
     EXPECT_EQ(dispatcher.getReply(), reply);
 }
 
-// A reply that takes longer than the receive time-out as a whole, but comes faster than the floor
-// rate, is waited for: the deadline grows with the length the reply announces.
+// A reply that takes longer than the receive time-out as a whole, but keeps moving faster than
+// the floor, is waited for to its end.
 TEST_F(Dispatcher, LargeReplyOverASlowLinkIsWaitedFor)
 {
     TimeoutScope timeouts(2000ms, 300ms);
     const std::string reply(512 * 1024, 'a');
     server.setHandler(37, [&](const ServerRequest&) { return ServerReply::ok(reply); });
-    // About 640 KiB a second, ten times the floor rate: some 800 ms for the whole reply.
-    server.setFrameHook([](ReplyFrame& frame) {
-        frame.tricklePiece = 16 * 1024;
-        frame.trickleInterval = 25ms;
-    });
+    // About 640 KiB a second, three times the floor of 64 KiB in 300 ms: some 800 ms for the
+    // whole reply.
+    server.setFrameHook([](ReplyFrame& frame) { frame.trickle = {{16 * 1024, 25ms, 0}}; });
     const std::string request = "x";
     MessageDispatcher dispatcher(37, 1, request);
     ASSERT_TRUE(dispatcher.dispatch());
     EXPECT_EQ(dispatcher.getReply(), reply);
 }
+
+// How long a reply is waited for follows what arrives, never the length its header announces:
+// the receive time-out from the start, and past it as long as the reply brings at least the
+// floor (64 KiB in a window as long as the receive time-out here, the client's own 10 s being
+// longer). The server trickles for some 30 s at most and then closes the connection, which
+// would end the exchange with the header's error pair (3, 4): an exchange still waiting then
+// was held by the announced length.
+struct PaceCase
+{
+    const char* name;
+    std::size_t replyLength; // the sealed payload
+    std::size_t announcedCode; // the code length the header claims; 0: the real one
+    std::vector<talvessa::test::TricklePace> trickle;
+    bool result;
+    int major;
+    int minor;
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr std::size_t Header = 80;
+constexpr std::size_t SixtyMiB = 60u * 1024 * 1024;
+
+const PaceCase paceCases[] = {
+    // The header announces 60 MiB, then a byte comes every 10 ms: ended at the receive time-out.
+    {"SixtyMiBAnnouncedThenAByteAtATime", 100, SixtyMiB, {{Header, 0ms, Header}, {1, 10ms, Header + 3000}},
+        false, 1, 1},
+    // The same after 2 MiB came fast, well past the receive time-out: ended one window after the
+    // last 64 KiB.
+    {"SixtyMiBAnnouncedTwoMiBFastThenAByteAtATime", 100, SixtyMiB,
+        {{Header, 0ms, Header}, {64 * 1024, 20ms, Header + 2 * 1024 * 1024},
+            {1, 10ms, Header + 2 * 1024 * 1024 + 3000}},
+        false, 1, 1},
+    // 4 MiB at about 2 MiB a second, 32 KiB every 15 ms: some 2 s, many times the receive
+    // time-out, and ten times the floor.
+    {"FourMiBMovingFasterThanTheFloor", 4 * 1024 * 1024, 0, {{32 * 1024, 15ms, 0}}, true, 3, 4},
+};
+
+class ReplyPace : public WithServer<testing::TestWithParam<PaceCase>>
+{
+protected:
+    TimeoutScope timeouts {2000ms, 500ms};
+};
+
+TEST_P(ReplyPace, EndsAsTheReplyMovesWhateverItsHeaderAnnounces)
+{
+    const PaceCase& c = GetParam();
+    const std::string reply(c.replyLength, 'r');
+    server.setHandler(37, [&](const ServerRequest&) { return ServerReply::error(3, 4, reply); });
+    server.setFrameHook([&c](ReplyFrame& frame) {
+        if (c.announcedCode > 0)
+            frame.header[18] = static_cast<std::int32_t>(c.announcedCode);
+        frame.trickle = c.trickle;
+    });
+    const std::string request = "x";
+    MessageDispatcher dispatcher(37, 1, request);
+    EXPECT_EQ(dispatcher.dispatch(), c.result);
+    EXPECT_EQ(dispatcher.getMajorErcode(), c.major);
+    EXPECT_EQ(dispatcher.getMinorErcode(), c.minor);
+    EXPECT_EQ(dispatcher.getReply().size(), c.result ? reply.size() : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, ReplyPace, testing::ValuesIn(paceCases),
+    [](const testing::TestParamInfo<PaceCase>& info) { return info.param.name; });
 
 TEST_F(Dispatcher, PayloadTravelsUnderTheSessionKey)
 {

@@ -2,6 +2,7 @@
 // would, and keeps their records across a restart when it is given a data file.
 
 #include "support/server/clientsession.h"
+#include "support/testserverprogram.h"
 
 #include "network/messagedispatcher.h"
 
@@ -10,54 +11,29 @@
 #include "selectfolderreply3.pb.h"
 #include "selectfolderrequest3.pb.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 // The standalone program, started on a free port.
-class App
+class App : public talvessa::test::TestServerProgram
 {
 public:
-    explicit App(const QStringList& arguments = {})
-    {
-        m_process.start(
-            QStringLiteral(TALVESSA_TEST_SERVER_APP), arguments + QStringList {QStringLiteral("0")});
-        if (!m_process.waitForStarted(10000))
-            return;
-        while (!m_banner.contains(QStringLiteral("Ctrl+C")) && m_process.waitForReadyRead(10000))
-            m_banner += QString::fromUtf8(m_process.readAllStandardOutput());
-        const QRegularExpressionMatch match
-            = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(m_banner);
-        m_port = match.hasMatch() ? match.captured(1).toInt() : 0;
-    }
-
-    // Stops it as Ctrl+C does; true when it ended cleanly.
-    bool stop()
-    {
-        m_process.terminate();
-        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit
-            && m_process.exitCode() == 0;
-    }
-
-    int port() const { return m_port; }
-    const QString& banner() const { return m_banner; }
-
-private:
-    QProcess m_process;
-    QString m_banner;
-    int m_port = 0;
+    explicit App(const std::vector<std::string>& arguments = {})
+        : TestServerProgram(TALVESSA_TEST_SERVER_APP, arguments)
+    { }
 };
 
 TEST(TestServerApp, LetsEachSeededUserLogOnWithHisHomeFolder)
 {
     App app;
-    ASSERT_NE(app.port(), 0) << app.banner().toStdString();
+    ASSERT_NE(app.port(), 0) << app.banner();
     struct Case
     {
         const char* name;
@@ -65,7 +41,7 @@ TEST(TestServerApp, LetsEachSeededUserLogOnWithHisHomeFolder)
     };
     for (const Case& c : {Case {"alice", "Alice"}, Case {"bob", "Bob"}, Case {"carol", "Carol"}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(app.banner().contains(QStringLiteral("%1 / %1").arg(QLatin1String(c.name))));
+        EXPECT_NE(app.banner().find(std::string(c.name) + " / " + c.name), std::string::npos);
         const auto outcome = talvessa::test::logOn("127.0.0.1", app.port(), c.name, c.name);
         EXPECT_TRUE(outcome.installed);
         EXPECT_EQ(outcome.user.user_first_name(), c.first);
@@ -73,18 +49,19 @@ TEST(TestServerApp, LetsEachSeededUserLogOnWithHisHomeFolder)
         EXPECT_NE(outcome.user.user_message_folder_id(), 0);
         EXPECT_TRUE(talvessa::test::logOff());
     }
-    EXPECT_TRUE(app.stop());
+    EXPECT_TRUE(app.terminate());
 }
 
 TEST(TestServerApp, KeepsTheRecordsOfADataFileAcrossARestart)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QStringList arguments {QStringLiteral("--data"), dir.filePath(QStringLiteral("records.db"))};
+    const std::vector<std::string> arguments {
+        "--data", dir.filePath(QStringLiteral("records.db")).toStdString()};
     int home = 0;
     {
         App app(arguments);
-        ASSERT_NE(app.port(), 0) << app.banner().toStdString();
+        ASSERT_NE(app.port(), 0) << app.banner();
         const auto outcome = talvessa::test::logOn("127.0.0.1", app.port(), "alice", "alice");
         ASSERT_TRUE(outcome.installed);
         home = outcome.user.user_folder_id();
@@ -98,11 +75,11 @@ TEST(TestServerApp, KeepsTheRecordsOfADataFileAcrossARestart)
         ASSERT_TRUE(reply.ParseFromString(exchange.getReply()));
         EXPECT_EQ(reply.return_code(), 1);
         EXPECT_TRUE(talvessa::test::logOff());
-        EXPECT_TRUE(app.stop());
+        EXPECT_TRUE(app.terminate());
     }
     App again(arguments);
-    ASSERT_NE(again.port(), 0) << again.banner().toStdString();
-    EXPECT_TRUE(again.banner().contains(QStringLiteral("kept from an earlier run")));
+    ASSERT_NE(again.port(), 0) << again.banner();
+    EXPECT_NE(again.banner().find("kept from an earlier run"), std::string::npos);
     const auto outcome = talvessa::test::logOn("127.0.0.1", again.port(), "alice", "alice");
     ASSERT_TRUE(outcome.installed);
     EXPECT_EQ(outcome.user.user_folder_id(), home);
@@ -116,7 +93,7 @@ TEST(TestServerApp, KeepsTheRecordsOfADataFileAcrossARestart)
     ASSERT_EQ(folders.folder_size(), 1);
     EXPECT_EQ(folders.folder(0).folder_name(), "Kept");
     EXPECT_TRUE(talvessa::test::logOff());
-    EXPECT_TRUE(again.stop());
+    EXPECT_TRUE(again.terminate());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
-// Gives the process the temporary folder as its home, configuration, data and cache folders, Qt's
-// test mode for its standard paths, and the offscreen platform unless another is asked for: a
-// test or benchmark process never shares a settings store with another one or the user's own.
+// Gives the process the temporary folder as its home, configuration, data, cache and runtime
+// folders, Qt's test mode for its standard paths, and the offscreen platform unless another is
+// asked for: a test or benchmark process never shares a settings store with another one or the
+// user's own, and leaves nothing in the temporary folder beside its own.
 
 #include <QByteArray>
 #include <QStandardPaths>
@@ -23,6 +24,9 @@ inline void useIsolatedHome(const QTemporaryDir& home)
         setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
         setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
         setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+        // Without a runtime folder Qt makes one in the temporary folder (runtime-<user>) and
+        // leaves it there; this one, private like the folder Qt asks for, goes with the process's.
+        setenv("XDG_RUNTIME_DIR", root.constData(), 1);
     }
     QStandardPaths::setTestModeEnabled(true);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -1,5 +1,7 @@
 #include "support/modaldriver.h"
 
+#include "support/timeoutfactor.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -287,7 +289,7 @@ ModalAnswer& ModalAnswer::run(std::function<void(QWidget*)> step, const QString&
 
 ModalDriver::ModalDriver(int timeoutMs, QObject* parent)
     : QObject(parent)
-    , m_timeoutMs(timeoutMs)
+    , m_timeoutMs(scaledMs(timeoutMs))
 {
     m_clock.start();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -352,7 +354,7 @@ bool ModalDriver::waitForAnswers(int timeoutMs)
             }
             return true;
         },
-        timeoutMs);
+        scaledMs(timeoutMs));
 }
 
 ::testing::AssertionResult ModalDriver::verify()

@@ -93,7 +93,8 @@ private:
 // event loop of every modal dialog: the newest modal widget that has no answer yet takes the
 // next queued one; the driver records its class, title and text and runs the answer's steps.
 // A dialog opened from a step (a message box over a wizard) takes the following answer and the
-// outer dialog goes on once it closes. Every wait is bounded by the timeout: a dialog that is
+// outer dialog goes on once it closes. Every wait is bounded by the timeout (stretched by
+// timeoutFactor() in the slower instrumented runs): a dialog that is
 // still open that long after its last step, or whose step cannot be done (no such button,
 // button disabled), is closed with reject() and reported; a modal dialog with no queued answer
 // is closed at once and reported. Nothing can hang the run.

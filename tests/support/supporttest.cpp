@@ -62,6 +62,17 @@ TEST(SettingsScope, StoreIsPrivateToTheTestProcess)
     EXPECT_EQ(QSettings().value("Some/Key").toInt(), 3);
 }
 
+// Qt makes a runtime folder of its own in the temporary folder when none is set, and leaves it
+// there: the process's folders, the runtime one included, lie below its own temporary home. The
+// entry support_tests_without_runtime_folder runs this with XDG_RUNTIME_DIR empty, and the test
+// run's check of the temporary folder fails when Qt made one there.
+TEST(IsolatedHome, RuntimeFolderIsThePrivateHome)
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    EXPECT_EQ(runtime, QDir::homePath());
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("runtime-*")}, QDir::AllEntries).isEmpty());
+}
+
 TEST(SettingsScope, EachScopeStartsEmpty)
 {
     {

@@ -1,5 +1,7 @@
 #include "support/waituntil.h"
 
+#include "support/timeoutfactor.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -14,7 +16,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 {
     if (condition())
         return true;
-    const QDeadlineTimer deadline(limit, Qt::PreciseTimer);
+    const QDeadlineTimer deadline(scaled(limit), Qt::PreciseTimer);
     // A condition set by another thread posts no event: the timer wakes the loop to look again.
     QTimer wake;
     wake.setTimerType(Qt::PreciseTimer);
@@ -38,7 +40,7 @@ bool waitForPostedEvents(std::chrono::milliseconds limit)
 
 bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    const auto giveUp = std::chrono::steady_clock::now() + scaled(limit);
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= giveUp)
             return condition();

@@ -8,7 +8,8 @@ namespace talvessa::test {
 // Runs the calling thread's event loop until the condition holds, checking it after every event
 // and at least every few milliseconds, for the time given at most; true when the condition holds.
 // Unlike QTest::qWaitFor(), it delivers no deferred delete that QCoreApplication::processEvents()
-// would not. The limit is a guard against a hang, not a time the test relies on.
+// would not. The limit is a guard against a hang, not a time the test relies on; it stretches
+// with timeoutFactor(), as every limit of these waits does.
 bool waitUntil(
     const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 

@@ -1,15 +1,16 @@
 #include "support/windowplace.h"
 
+#include "support/childprocess.h"
 #include "support/waituntil.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <string>
 
 namespace talvessa::test {
 
@@ -19,11 +20,10 @@ namespace {
 // tell.
 std::optional<QRect> serverGeometry(const QWidget* window)
 {
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
-    if (!xwininfo.waitForFinished(5000) || xwininfo.exitCode() != 0)
+    ChildProcess xwininfo("xwininfo", {"-id", std::to_string(window->winId())});
+    if (!xwininfo.waitForFinished(std::chrono::seconds(5)) || xwininfo.exitCode() != 0)
         return std::nullopt;
-    const QString out = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    const QString out = QString::fromLocal8Bit(xwininfo.output().c_str());
     const auto field = [&out](const char* name) -> std::optional<int> {
         const QRegularExpressionMatch match
             = QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(out);

@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -65,11 +66,15 @@ int usage(const char* program)
 }
 
 std::ofstream* g_log = nullptr;
+// Messages come from every thread (the logon keys are made on one of their own): one at a time.
+std::mutex g_logMutex;
 
 void logMessage(QtMsgType, const QMessageLogContext&, const QString& message)
 {
+    const std::string line = message.toStdString();
+    const std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_log)
-        *g_log << message.toStdString() << std::endl;
+        *g_log << line << std::endl;
 }
 
 } // namespace
@@ -205,7 +210,10 @@ int main(int argc, char** argv)
 
     qInstallMessageHandler(nullptr);
     ACE_LOG_MSG->clr_flags(ACE_Log_Msg::OSTREAM);
-    g_log = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(g_logMutex);
+        g_log = nullptr;
+    }
     std::printf("%d pictures in %s (what the client logged: client.log)\n", int(book.written().size()),
         qPrintable(QDir(folder).absolutePath()));
     if (!book.problems().isEmpty()) {

@@ -5,12 +5,12 @@
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QObject>
 #include <QRect>
 #include <QScreen>
@@ -19,6 +19,23 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Set and read on the GUI thread.
+std::chrono::milliseconds dialogDelayNow = ExchangeProgress::m_DialogDelay;
+
+} // namespace
+
+void ExchangeProgress::setDialogDelay(std::chrono::milliseconds delay)
+{
+    dialogDelayNow = delay;
+}
+
+std::chrono::milliseconds ExchangeProgress::dialogDelay()
+{
+    return dialogDelayNow;
+}
 
 ExchangeProgress::ExchangeProgress()
     : m_previous(MessageDispatcher::setWaiter(this))
@@ -35,18 +52,18 @@ void ExchangeProgress::wait(Exchange& exchange)
     // A modal run of no window: deferred deletions are held until the last run has ended.
     const ModalRun run(nullptr);
 
-    // The transport thread posts an empty call to this object when the exchange ends; it only
-    // wakes the loop below.
-    QObject waker;
-    const auto nothing = [] {};
-    exchange.setWake([&waker, nothing] { QMetaObject::invokeMethod(&waker, nothing, Qt::QueuedConnection); });
+    // The transport thread wakes the loop below when the exchange ends. It wakes this thread's
+    // event dispatcher itself rather than post an event: nothing is made on the one thread for
+    // the other to take, and the outcome is read under the exchange's own lock.
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+    exchange.setWake([dispatcher] { dispatcher->wakeUp(); });
 
     // The first exchange waited for since the last dialog went starts the delay; those nested in
     // it share its dialog.
     const bool othersWaiting = std::any_of(
         m_waiting.begin(), m_waiting.end(), [](const Waiting* other) { return !other->cancelled; });
     if (!othersWaiting && !m_dialog) {
-        m_dialogDue.setRemainingTime(m_DialogDelay, Qt::PreciseTimer);
+        m_dialogDue.setRemainingTime(dialogDelay(), Qt::PreciseTimer);
         m_waitingWindow = QApplication::activeWindow();
     }
     Waiting waiting {&exchange, false};

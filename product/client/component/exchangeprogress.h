@@ -39,6 +39,11 @@ class ExchangeProgress final : public ExchangeWaiter
 {
 public:
     static constexpr std::chrono::milliseconds m_DialogDelay {500};
+    // The delay of the dialog of every later wait, process-wide; m_DialogDelay unless changed. A
+    // run much slower than the machine's pace (an instrumented build) stretches it with the
+    // exchange time-outs, so that an exchange that ends before the dialog still does.
+    static void setDialogDelay(std::chrono::milliseconds delay);
+    static std::chrono::milliseconds dialogDelay();
 
     ExchangeProgress();
     ~ExchangeProgress() override;

@@ -13,9 +13,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +28,15 @@ namespace {
 // can tell the copies of a process that ended without removing them.
 const QString CopyNamePrefix = QStringLiteral("TalvessaClient.");
 
+// Whether the name still leads to the file open as the descriptor.
+bool namesOpenFile(const std::string& name, int descriptor)
+{
+    struct stat named;
+    struct stat open;
+    return ::lstat(name.c_str(), &named) == 0 && ::fstat(descriptor, &open) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 // The temporary files made and not yet removed. The termination-signal thread removes them
 // before it ends the process, since no destructor runs after _exit(). A file is created and
 // listed under one lock, and the signal thread keeps the lock until the process is gone, so no
@@ -32,14 +44,32 @@ const QString CopyNamePrefix = QStringLiteral("TalvessaClient.");
 class TemporaryFiles
 {
 public:
-    // Copies the resource into the file as utils::CopyResourceToTempororyFile does and lists it.
-    QString copy(const QString& resourcePath, QTemporaryFile& file)
+    // Copies the resource into a file made from the template as utils::CopyResourceToTempororyFile
+    // does, locks it for as long as it stays open and lists it. The file is left null when none
+    // could be made.
+    QString copy(
+        const QString& resourcePath, const QString& fileTemplate, std::unique_ptr<QTemporaryFile>& file)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        const QString path = utils::CopyResourceToTempororyFile(resourcePath, file);
-        if (file.isOpen())
-            m_paths.push_back(QFile::encodeName(file.fileName()).toStdString());
-        return path;
+        // A clean-up of another process may take a file away between its making and its lock:
+        // the lock is then on a file without a name, and another one is made.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            file = std::make_unique<QTemporaryFile>(fileTemplate);
+            const QString path = utils::CopyResourceToTempororyFile(resourcePath, *file);
+            if (!file->isOpen())
+                break;
+            const std::string name = QFile::encodeName(file->fileName()).toStdString();
+            const bool locked = ::flock(file->handle(), LOCK_SH) == 0;
+            const bool named = namesOpenFile(name, file->handle());
+            if (locked && named) {
+                m_paths.push_back(name);
+                return path;
+            }
+            // Its name, when it has lost it, may lead to another file by now.
+            file->setAutoRemove(named);
+        }
+        file.reset();
+        return QString();
     }
 
     // Removes the file and takes it off the list, under the same lock.
@@ -78,18 +108,19 @@ ResourceCopy::ResourceCopy(const QString& resourcePath)
 {
     if (copyToMemory(resourcePath))
         return;
-    m_file.setFileTemplate(QDir(QDir::tempPath())
-                               .filePath(CopyNamePrefix + QString::number(QCoreApplication::applicationPid())
-                                   + QStringLiteral(".XXXXXX")));
-    m_path = temporaryFiles().copy(resourcePath, m_file);
+    const QString fileTemplate
+        = QDir(QDir::tempPath())
+              .filePath(CopyNamePrefix + QString::number(QCoreApplication::applicationPid())
+                  + QStringLiteral(".XXXXXX"));
+    m_path = temporaryFiles().copy(resourcePath, fileTemplate, m_file);
 }
 
 ResourceCopy::~ResourceCopy()
 {
     if (m_memory >= 0)
         ::close(m_memory);
-    else
-        temporaryFiles().remove(m_file);
+    else if (m_file)
+        temporaryFiles().remove(*m_file);
 }
 
 bool ResourceCopy::copyToMemory(const QString& resourcePath)
@@ -138,12 +169,20 @@ int ResourceCopy::removeStale(const QString& folder)
         const qint64 pid = parts.size() == 2 ? parts.first().toLongLong(&isNumber) : 0;
         if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || entry.ownerId() != ::getuid())
             continue;
-        // Only a process that no longer runs has surely left its copies; one that runs (or a
-        // process that took over its id) keeps them.
+        // A process of this PID namespace that runs under that id (or one that took it over)
+        // keeps them.
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
             continue;
-        if (QFile::remove(entry.filePath()))
+        // The process ids of another namespace that shares the folder mean nothing here: only a
+        // copy that nobody holds locked is surely left by a process that ended. It is removed
+        // under the lock, so its owner cannot take it meanwhile.
+        const std::string path = QFile::encodeName(entry.filePath()).toStdString();
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (descriptor < 0)
+            continue;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
             ++removed;
+        ::close(descriptor);
     }
     return removed;
 }

@@ -3,13 +3,16 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <memory>
+
 // A text resource (the time zones, the dictionary, its affixes) that a loader reads by a file
 // path, for as long as this object lives. Where the system allows it the copy is an unnamed file
 // in memory (a memfd, sealed read-only) reached through its path under /proc/self/fd: nothing of
 // it is ever in the temporary folder, so no end of the process, SIGKILL included, leaves it
 // behind. Elsewhere it is a temporary file named after the process
-// ("TalvessaClient.<pid>.XXXXXX"), removed when this object goes or when the termination signal
-// ends the process, and otherwise by the next start (removeStale).
+// ("TalvessaClient.<pid>.XXXXXX") and locked (flock) for as long as this object lives, removed
+// when this object goes or when the termination signal ends the process, and otherwise by the
+// next start (removeStale).
 class ResourceCopy
 {
 public:
@@ -27,15 +30,17 @@ public:
     [[noreturn]] static void removeAllAndExit(int status);
 
     // Removes from the folder the copies that a process of this user left when it ended without
-    // removing them (as SIGKILL ends it): those named after a process that no longer runs. The
-    // copies of a running process are never touched, nor files named otherwise. Returns how many
-    // were removed.
+    // removing them (as SIGKILL ends it): those named after a process that no longer runs and
+    // locked by none. The copies of a running process are never touched, also not those of a
+    // process in another PID namespace that shares the folder, whose id means nothing here; nor
+    // files named otherwise. Returns how many were removed.
     static int removeStale(const QString& folder);
 
 private:
     bool copyToMemory(const QString& resourcePath);
 
     int m_memory = -1;
-    QTemporaryFile m_file;
+    // The copy in the temporary folder, open (and so locked) while this object lives.
+    std::unique_ptr<QTemporaryFile> m_file;
     QString m_path;
 };

@@ -1,8 +1,10 @@
 #include "busfixture.h"
 
+#include "client/component/exchangeprogress.h"
 #include "core/lib/registry.h"
 
 #include "support/server/clientsession.h"
+#include "support/timeoutfactor.h"
 
 #include "securitydescriptor3.pb.h"
 #include "user3.pb.h"
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -64,3 +68,21 @@ void BusFixture::auditEverything()
     user.mutable_user_security_descriptor()->set_audits(-1);
     Registry::instance()->setUser(user);
 }
+
+namespace {
+
+// The waiting dialog's delay stretches as the tests' exchange time-outs do, in every test of the
+// program.
+class StretchedDialogDelay : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ExchangeProgress::setDialogDelay(talvessa::test::scaled(ExchangeProgress::m_DialogDelay));
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new StretchedDialogDelay);
+
+} // namespace

@@ -8,6 +8,9 @@
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
 
+#include "withoutmemoryfiles.h"
+
+#include "support/childprocess.h"
 #include "support/logcapture.h"
 #include "support/waituntil.h"
 
@@ -21,17 +24,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.hxx>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -76,31 +82,26 @@ protected:
         ASSERT_TRUE(m_home.isValid());
         m_temporary = m_home.filePath(QStringLiteral("tmp"));
         ASSERT_TRUE(QDir().mkpath(m_temporary));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-        environment.insert(QStringLiteral("TMPDIR"), m_temporary);
-        // The client logs through Qt's default handler; keep it on standard error whatever stderr is.
-        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-
-        m_client.setProcessEnvironment(environment);
+        const std::string home = m_home.path().toStdString();
+        talvessa::test::ChildProcess::Options options;
+        options.environment = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + home + "/config",
+            "XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache", "XDG_RUNTIME_DIR=" + home,
+            "TMPDIR=" + m_temporary.toStdString(),
+            // The client logs through Qt's default handler; keep it on standard error whatever
+            // stderr is.
+            "QT_FORCE_STDERR_LOGGING=1"};
         // An end by SIGQUIT would write a core file into the working folder.
-        m_client.setChildProcessModifier([] {
-            const rlimit none {0, 0};
-            ::setrlimit(RLIMIT_CORE, &none);
-        });
-        m_client.start(QStringLiteral(TALVESSA_CLIENT_PROGRAM), QStringList());
-        ASSERT_TRUE(m_client.waitForStarted(30000)) << m_client.errorString().toStdString();
+        options.noCoreFile = true;
+        m_client = std::make_unique<talvessa::test::ChildProcess>(
+            TALVESSA_CLIENT_PROGRAM, std::vector<std::string>(), options);
+        ASSERT_TRUE(m_client->started()) << m_client->startError();
     }
 
     // Polls until the condition holds, the client ends or a hard limit against a hang passes.
     template <typename Condition> bool waitUntil(Condition condition)
     {
         talvessa::test::pollUntil(
-            [&] { return condition() || m_client.state() != QProcess::Running; }, std::chrono::seconds(30));
+            [&] { return condition() || !m_client->running(); }, std::chrono::seconds(30));
         return condition();
     }
 
@@ -114,7 +115,7 @@ protected:
     int heldCopies() const
     {
         int held = 0;
-        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_client.processId()));
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_client->pid()));
         for (const QFileInfo& descriptor :
             descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             const QString target = descriptor.symLinkTarget();
@@ -128,7 +129,7 @@ protected:
 
     QTemporaryDir m_home;
     QString m_temporary;
-    QProcess m_client;
+    std::unique_ptr<talvessa::test::ChildProcess> m_client;
 };
 
 // The signals the client handles: a critical line, status 1.
@@ -190,14 +191,14 @@ TEST_P(RunningClient, EndsWithStatusOneAndOneCriticalLine)
     start();
     // Wait (with a hard limit against a hang, not as a measurement) until the client has taken
     // the signal over, so the signal is not met by the default action.
-    ASSERT_TRUE(waitUntil([&] { return blocks(m_client.processId(), GetParam().signal); }));
+    ASSERT_TRUE(waitUntil([&] { return blocks(m_client->pid(), GetParam().signal); }));
 
-    ::kill(static_cast<pid_t>(m_client.processId()), GetParam().signal);
-    ASSERT_TRUE(m_client.waitForFinished(30000));
+    m_client->signal(GetParam().signal);
+    ASSERT_TRUE(m_client->waitForFinished(std::chrono::seconds(30)));
 
-    EXPECT_EQ(m_client.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_client.exitCode(), 1);
-    const QStringList lines = QString::fromLocal8Bit(m_client.readAllStandardError()).split('\n');
+    EXPECT_TRUE(m_client->exitedNormally());
+    EXPECT_EQ(m_client->exitCode(), 1);
+    const QStringList lines = QString::fromLocal8Bit(m_client->errorOutput().c_str()).split('\n');
     EXPECT_EQ(lines.count(QString::fromLatin1(GetParam().line)), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("Talvessa Client")).size(), 1) << lines.join('\n').toStdString();
 }
@@ -215,14 +216,13 @@ TEST_P(EndedClient, LeavesNoTemporaryFileBehind)
     // once it handles it).
     const int signal = GetParam().signal;
     ASSERT_TRUE(waitUntil([&] {
-        return (signal == SIGKILL || signal == SIGHUP || signal == SIGQUIT
-                   || blocks(m_client.processId(), signal))
+        return (signal == SIGKILL || signal == SIGHUP || signal == SIGQUIT || blocks(m_client->pid(), signal))
             && heldCopies() == 2;
     })) << heldCopies()
         << " copies held; " << temporaryFiles().join(' ').toStdString();
 
-    ::kill(static_cast<pid_t>(m_client.processId()), signal);
-    ASSERT_TRUE(m_client.waitForFinished(30000));
+    m_client->signal(signal);
+    ASSERT_TRUE(m_client->waitForFinished(std::chrono::seconds(30)));
 
     EXPECT_TRUE(temporaryFiles().isEmpty())
         << "left behind in " << m_temporary.toStdString() << ": " << temporaryFiles().join(' ').toStdString();
@@ -281,9 +281,8 @@ TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QProcess running;
-    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(running.waitForStarted(30000));
+    talvessa::test::ChildProcess running("sleep", {"30"});
+    ASSERT_TRUE(running.started()) << running.startError();
     const pid_t ended = endedProcess();
     const QString ownPid = QString::number(QCoreApplication::applicationPid());
 
@@ -297,7 +296,7 @@ TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
         {QStringLiteral("TalvessaClient.%1.d4e5f6").arg(ended), true},
         // Copies of processes that run: this one, and another.
         {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(ownPid), false},
-        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(running.processId()), false},
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(running.pid()), false},
         // Named otherwise: a copy made before copies were named after their process, another
         // program's file, a name that only looks like one.
         {QStringLiteral("TalvessaClient.a1b2c3"), false},
@@ -314,6 +313,76 @@ TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
         SCOPED_TRACE(entry.name.toStdString());
         EXPECT_EQ(QFileInfo::exists(folder.filePath(entry.name)), !entry.removed);
     }
-    running.kill();
-    running.waitForFinished(30000);
+    running.signal(SIGKILL);
+    running.waitForFinished();
+}
+
+// Where in-memory files cannot be made, the copies are files in the temporary folder, each locked
+// for as long as its process lives. A start in another PID namespace that shares the folder sees
+// ids there that mean nothing to it: a copy named after a process it does not see is still left
+// while the process that made it runs, and removed once that process has ended.
+TEST(ResourceCopy, CopiesInTheFolderAreLeftWhileTheirProcessRuns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    const pid_t ended = endedProcess();
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe2(toParent, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
+
+    pid_t child = -1;
+    {
+        const talvessa::test::WithoutMemoryFiles withoutMemoryFiles;
+        child = ::fork();
+        if (child == 0) {
+            // The client's copy, held until the parent lets go or kills this process.
+            const ResourceCopy copy(QStringLiteral(":resources/resource.aff"));
+            const QByteArray path = copy.inMemory() ? QByteArray() : QFile::encodeName(copy.path());
+            const std::uint32_t length = static_cast<std::uint32_t>(path.size());
+            const bool sent = ::write(toParent[1], &length, sizeof length) == sizeof length
+                && ::write(toParent[1], path.constData(), length) == static_cast<ssize_t>(length);
+            char byte = 0;
+            while (sent && ::read(toChild[0], &byte, 1) < 0 && errno == EINTR) { }
+            ::_exit(sent ? 0 : 1);
+        }
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    ASSERT_GT(child, 0);
+    std::uint32_t length = 0;
+    QByteArray path;
+    if (::read(toParent[0], &length, sizeof length) == sizeof length && length < 4096) {
+        path.resize(static_cast<int>(length));
+        if (length > 0 && ::read(toParent[0], path.data(), length) != static_cast<ssize_t>(length))
+            path.clear();
+    }
+    ::close(toParent[0]);
+
+    const QFileInfo copy(QFile::decodeName(path));
+    EXPECT_EQ(copy.absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+    const QString prefix = QStringLiteral("TalvessaClient.%1.").arg(child);
+    EXPECT_TRUE(copy.fileName().startsWith(prefix)) << copy.fileName().toStdString();
+    // The name the copy would have in the other namespace: an id no process here runs under.
+    const QString elsewhere = folder.filePath(
+        QStringLiteral("TalvessaClient.%1.").arg(ended) + copy.fileName().mid(prefix.size()));
+    const bool renamed = !path.isEmpty() && QFile::rename(copy.absoluteFilePath(), elsewhere);
+    EXPECT_TRUE(renamed);
+
+    EXPECT_EQ(ResourceCopy::removeStale(folder.path()), 0);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+
+    // Ended as SIGKILL ends a client: nothing of it removes its copy.
+    ::kill(child, SIGKILL);
+    ::close(toChild[1]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(ResourceCopy::removeStale(folder.path()), renamed ? 1 : 0);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
 }

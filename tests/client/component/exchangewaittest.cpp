@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -76,6 +77,18 @@ protected:
         return tags;
     }
 
+    // The first step of an answer that gives an exchange up: wait until the server has read this
+    // many requests. The dialog comes after half a second, which on a busy machine can be before
+    // the request has left; given up then, it never reaches the server, and the case under test
+    // is a request that left and got no reply.
+    std::function<void(QWidget*)> onceTheServerHas(std::size_t requests) const
+    {
+        return [this, requests](QWidget*) {
+            EXPECT_TRUE(talvessa::test::pollUntil([&] { return m_server.requests().size() >= requests; }))
+                << "the server has " << m_server.requests().size() << " requests";
+        };
+    }
+
     // The reply time-out is far beyond the test's own: only Cancel ends an exchange in time.
     talvessa::test::TimeoutScope m_timeouts {2000ms, 24h};
     QTranslator m_translator;
@@ -90,6 +103,7 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     bool titleFits = false;
     ModalDriver driver;
     driver.next()
+        .run(onceTheServerHas(1), QStringLiteral("wait for the request at the server"))
         .run(
             [&](QWidget* dialog) {
                 firedBeforeTheDialog = timerFired;
@@ -142,7 +156,10 @@ TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
         m_log.entries.clear();
         ++tag;
         ModalDriver driver;
-        driver.next().run(c.close, QString::fromLatin1(c.name));
+        driver.next()
+            .run(onceTheServerHas(static_cast<std::size_t>(tag)),
+                QStringLiteral("wait for the request at the server"))
+            .run(c.close, QString::fromLatin1(c.name));
 
         emit m_first->deliverRequest(37, tag, "select");
 
@@ -236,8 +253,12 @@ TEST_F(WaitingForTheServer, CancelGivesUpTheWaitingExchangeAndTheDeferredRequest
     m_server.setFault(Fault::Silence);
     QTimer::singleShot(0, [&] { emit m_second->deliverRequest(37, 2, "from a timer"); });
     ModalDriver driver;
-    driver.next().press(QStringLiteral("Cancel"));
-    driver.next().press(QStringLiteral("Cancel"));
+    driver.next()
+        .run(onceTheServerHas(1), QStringLiteral("wait for the request at the server"))
+        .press(QStringLiteral("Cancel"));
+    driver.next()
+        .run(onceTheServerHas(2), QStringLiteral("wait for the request at the server"))
+        .press(QStringLiteral("Cancel"));
 
     emit m_first->deliverRequest(37, 1, "select");
     waitUntil([&] { return heard("first").size() >= 2; });
@@ -380,24 +401,29 @@ protected:
         talvessa::test::resetClientSession();
     }
 
-    // Notes when a waiting dialog is shown; a filter wakes no event loop.
+    // Notes when a waiting dialog is shown, and opens the gate that holds the reply; a filter
+    // wakes no event loop.
     class ShownAt : public QObject
     {
     public:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::Show && qobject_cast<ExchangeProgressDialog*>(watched) && !shown)
+            if (event->type() == QEvent::Show && qobject_cast<ExchangeProgressDialog*>(watched) && !shown) {
                 shown = Clock::now();
+                if (gate)
+                    gate->open();
+            }
             return false;
         }
         std::optional<Clock::time_point> shown;
+        ReplyGate* gate = nullptr;
     };
 
     // Sleeps until an exchange dispatched now would make its dialog due the given time after a
     // whole second of the monotonic clock (which Qt's timers count in).
     static void alignDialogDueTo(std::chrono::milliseconds afterTheSecond)
     {
-        const auto ahead = MessageDispatcher::m_WaitAfter + ExchangeProgress::m_DialogDelay;
+        const auto ahead = MessageDispatcher::m_WaitAfter + ExchangeProgress::dialogDelay();
         for (;;) {
             const auto due = (Clock::now() + ahead).time_since_epoch() % 1s;
             const auto late = (due - afterTheSecond + 1s) % 1s;
@@ -419,31 +445,38 @@ protected:
 
 // A coarse timer may fire up to a twentieth of its interval early, and does so where its due time
 // falls just after a whole second, to which it lines timers up: a wait that took that wake for the
-// dialog's due time slept on, and the dialog came only with the next event, here the reply a
-// second later. Each wait begins where that happens.
+// dialog's due time slept on, and the dialog came only with the next event, here the reply. Each
+// wait begins where that happens.
 TEST_F(IdleWait, DialogComesAtItsTimeThoughNothingElseWakesTheWait)
 {
-    // The reply comes well after the dialog is due, and ends the wait.
-    m_server.setFrameHook([](ReplyFrame& frame) {
-        frame.pauseAfter = 0;
-        frame.pause = 1200ms;
-    });
     for (const std::chrono::milliseconds afterTheSecond : {4ms, 10ms, 16ms}) {
         SCOPED_TRACE(afterTheSecond.count());
+        // The reply is held until the dialog shows, for 5 s at most, ten times the dialog's
+        // delay: a wait that slept on past the dialog's time wakes only when the reply comes,
+        // and ends without a dialog.
+        ReplyGate gate;
+        std::atomic<bool> heldUntilShown {false};
+        m_server.setFrameHook([&](ReplyFrame& frame) {
+            frame.pauseAfter = 0;
+            frame.hold = [&] { heldUntilShown = gate.hold(5s); };
+        });
         m_shown.shown.reset();
+        m_shown.gate = &gate;
         alignDialogDueTo(afterTheSecond);
         const Clock::time_point start = Clock::now();
 
         const std::string request = "select";
         MessageDispatcher dispatcher(37, 1, request);
         EXPECT_TRUE(dispatcher.dispatch());
+        m_shown.gate = nullptr;
 
         EXPECT_EQ(dispatcher.getReply(), "rows");
         ASSERT_TRUE(m_shown.shown) << "no dialog before the reply came";
+        EXPECT_TRUE(heldUntilShown) << "the dialog showed only after the reply was let go";
         const auto shownAfter = std::chrono::duration_cast<std::chrono::milliseconds>(*m_shown.shown - start);
-        EXPECT_GE(shownAfter, ExchangeProgress::m_DialogDelay);
-        EXPECT_LE(shownAfter, 800ms);
+        EXPECT_GE(shownAfter, ExchangeProgress::dialogDelay());
     }
+    m_server.setFrameHook({});
 }
 
 } // namespace

@@ -22,10 +22,12 @@
 #include "updatemessagerequest3.pb.h"
 #include "user3.pb.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTranslator>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
@@ -188,6 +190,26 @@ std::vector<FailureCase> failureCases()
 class GatewayFailure : public BusFixture, public ::testing::WithParamInterface<FailureCase>
 {
 protected:
+    // The waiting dialog opens when an exchange outlasts its delay, as a silent server's does
+    // once the time-out is stretched for a slower instrumented run; it is drawn as the client
+    // draws it.
+    GatewayFailure()
+    {
+        EXPECT_TRUE(m_translator.load(QStringLiteral(":build/client_en.qm")));
+        QCoreApplication::installTranslator(&m_translator);
+    }
+    ~GatewayFailure() override { QCoreApplication::removeTranslator(&m_translator); }
+
+    // What Qt logged, but the offscreen platform's notice that a window it shows (the waiting
+    // dialog) cannot be given size hints.
+    static QStringList qtLines(const talvessa::test::LogCapture& capture)
+    {
+        QStringList lines = capture.qtTexts();
+        lines.removeIf(
+            [](const QString& line) { return line.contains(QLatin1String("propagateSizeHints")); });
+        return lines;
+    }
+
     std::vector<BusEntry> expected(
         int code, const std::string& request, const std::optional<std::pair<int, int>>& pair) const
     {
@@ -196,6 +218,8 @@ protected:
         return {
             BusEntry::heardError("first", code, 1, request, pair->first, pair->second, GetParam().payload)};
     }
+
+    QTranslator m_translator;
 };
 
 } // namespace
@@ -225,7 +249,7 @@ TEST_P(GatewayFailure, DeliversWhatTheExchangeLeft)
     for (QString& line : logged)
         line.remove(QRegularExpression(QStringLiteral("^\\(\\d+\\|\\d+\\) ")));
     EXPECT_EQ(logged, expectedLog);
-    EXPECT_TRUE(capture.qtTexts().isEmpty()) << capture.qtTexts().join('\n').toStdString();
+    EXPECT_TRUE(qtLines(capture).isEmpty()) << qtLines(capture).join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, GatewayFailure, ::testing::ValuesIn(failureCases()),

@@ -1,5 +1,6 @@
 #include "clientfixture.h"
 
+#include "client/component/exchangeprogress.h"
 #include "client/component/executiveconnector.h"
 #include "client/view/console/consoleview.h"
 #include "core/lib/timezonedatabase.h"
@@ -9,24 +10,30 @@
 #include "gui/window/clientstyle.h"
 
 #include "support/server/clientsession.h"
+#include "support/timeoutfactor.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryFile>
 #include <QTranslator>
 
+#include <memory>
+
 namespace talvessa::test {
 
 namespace {
 
 QTranslator* g_translator = nullptr;
-QTemporaryFile* g_dictionaryFile = nullptr;
-QTemporaryFile* g_affixFile = nullptr;
+// The spelling engine reads its files by path; they stay until the last test has run.
+std::unique_ptr<QTemporaryFile> g_dictionaryFile;
+std::unique_ptr<QTemporaryFile> g_affixFile;
 
 } // namespace
 
 void ClientEnvironment::SetUp()
 {
+    // The waiting dialog's delay stretches as the tests' exchange time-outs do.
+    ExchangeProgress::setDialogDelay(scaled(ExchangeProgress::m_DialogDelay));
     // Tests end their event loops themselves; a closed last window must not end one.
     QApplication::setQuitOnLastWindowClosed(false);
     // Drawn as the program draws.
@@ -44,8 +51,8 @@ void ClientEnvironment::SetUp()
     TimeZoneDatabase::instance()->setDefaultTimeZone("America/New_York");
 
     if (!qEnvironmentVariableIsSet("TALVESSA_TEST_NO_SPELLCHECKER")) {
-        g_dictionaryFile = new QTemporaryFile;
-        g_affixFile = new QTemporaryFile;
+        g_dictionaryFile = std::make_unique<QTemporaryFile>();
+        g_affixFile = std::make_unique<QTemporaryFile>();
         SpellChecker* const spellChecker = SpellChecker::instance();
         spellChecker->setDictionaryFile(
             utils::CopyResourceToTempororyFile(QStringLiteral(":resources/resource.dic"), *g_dictionaryFile)
@@ -62,6 +69,8 @@ void ClientEnvironment::TearDown()
     QCoreApplication::removeTranslator(g_translator);
     delete g_translator;
     g_translator = nullptr;
+    g_dictionaryFile.reset();
+    g_affixFile.reset();
 }
 
 ClientFixture::ClientFixture()

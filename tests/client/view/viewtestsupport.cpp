@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <memory>
+
 namespace talvessa::test {
 
 int runInEventLoop(const std::function<void()>& code)

@@ -18,6 +18,7 @@
 #include "support/waituntil.h"
 #include "support/windowplace.h"
 #include "support/records/users.h"
+#include "support/timeoutfactor.h"
 
 #include "message3.pb.h"
 
@@ -434,10 +435,11 @@ protected:
 
     static void placed(QWidget* window)
     {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, talvessa::test::scaledMs(5000)));
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             // The frame's size is known once the window manager has reparented the window.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 2000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); },
+                talvessa::test::scaledMs(2000)))
                 << "the window manager framed no window";
             // Where it stands is known once the X server holds it where Qt believes it is.
             waitUntilPlaced(window);

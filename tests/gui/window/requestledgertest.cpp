@@ -16,6 +16,7 @@
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
 #include "support/waituntil.h"
+#include "support/timeoutfactor.h"
 
 #include "opcode.h"
 #include "updatemessagerequest3.pb.h"
@@ -264,7 +265,7 @@ TEST_F(RequestLedgerTest, ARequestHeldBehindAnotherExchangeIsAnsweredByItsOwnRep
 
     ASSERT_TRUE(held);
     EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_first->heard.size() == 4; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_first->heard.size() == 4; }, talvessa::test::scaledMs(5000)));
     EXPECT_EQ(m_first->heard,
         (std::vector<Heard> {{Select, 9, "first", 0, 0, std::nullopt},
             {Select, 2, "reports", 0, 0, std::nullopt}, {Select, 1, "accounts", 0, 0, std::nullopt},
@@ -496,7 +497,7 @@ TEST_F(RequestLedgerTest, AWindowWhoseSessionEndedIsHandedNoRequest)
     EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
 
     // The held request was sent before the session ended; its reply finds the window cut off.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_second->heard.size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_second->heard.size() == 2; }, talvessa::test::scaledMs(5000)));
     EXPECT_EQ(m_first->requests().take(Select, 1, "reports"), std::nullopt);
     EXPECT_TRUE(m_first->heard.empty());
 }
@@ -521,7 +522,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
 
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
     EXPECT_TRUE(visibleAtItsReply);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_first->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_first->isVisible(); }, talvessa::test::scaledMs(5000)));
 }
 
 // A window deleted while it handles its own reply (a box of its ran an event loop in which it

@@ -1,6 +1,7 @@
 #include "support/server/clientsession.h"
 
 #include "support/server/testserver.h"
+#include "support/timeoutfactor.h"
 
 #include "core/lib/registry.h"
 #include "database/lib/dbid.h"
@@ -98,15 +99,20 @@ void resetClientSession()
 TimeoutScope::TimeoutScope(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
     : m_connect(MessageChannel::getConnectTimeout())
     , m_receive(MessageChannel::getReceiveTimeout())
+    , m_floorBytes(MessageChannel::getReplyFloorBytes())
+    , m_floorWindow(MessageChannel::getReplyFloorWindow())
 {
-    MessageChannel::setConnectTimeout(connect);
-    MessageChannel::setReceiveTimeout(receive);
+    MessageChannel::setConnectTimeout(scaled(connect));
+    MessageChannel::setReceiveTimeout(scaled(receive));
+    MessageChannel::setReplyFloor(MessageChannel::m_DefaultReplyFloorBytes,
+        scaled(std::min(receive, MessageChannel::m_DefaultReplyFloorWindow)));
 }
 
 TimeoutScope::~TimeoutScope()
 {
     MessageChannel::setConnectTimeout(m_connect);
     MessageChannel::setReceiveTimeout(m_receive);
+    MessageChannel::setReplyFloor(m_floorBytes, m_floorWindow);
 }
 
 } // namespace talvessa::test

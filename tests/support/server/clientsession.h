@@ -3,6 +3,7 @@
 #include "user3.pb.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace talvessa::test {
@@ -40,7 +41,10 @@ bool logOff();
 // empty session date, empty Registry record.
 void resetClientSession();
 
-// Sets the exchange time-outs for the life of the scope.
+// Sets the exchange time-outs for the life of the scope, stretched by timeoutFactor() as the
+// test's other limits are. The reply's floor window shrinks with the receive time-out where that
+// is shorter than the client's own window, so that a scope that shortens the waits shortens them
+// all; the floor's bytes stay the client's.
 class TimeoutScope
 {
 public:
@@ -52,6 +56,8 @@ public:
 private:
     std::chrono::milliseconds m_connect;
     std::chrono::milliseconds m_receive;
+    std::size_t m_floorBytes;
+    std::chrono::milliseconds m_floorWindow;
 };
 
 } // namespace talvessa::test

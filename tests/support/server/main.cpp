@@ -17,17 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <pthread.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int)
-{
-    stopRequested = 1;
-}
 
 struct Person
 {
@@ -90,8 +84,14 @@ int main(int argc, char** argv)
             port = static_cast<int>(value);
         }
     }
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
+    // Ctrl+C and SIGTERM stop the server. They are blocked before the server starts its threads,
+    // which inherit the mask, and taken by this thread alone: a handler may run on any thread, and
+    // one that ran on another would leave this one waiting.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     try {
         talvessa::test::TestServer::Options options;
         options.port = static_cast<unsigned short>(port);
@@ -109,8 +109,8 @@ int main(int argc, char** argv)
             std::printf(" %s / %s;", person.name, person.password);
         std::printf("\nPress Ctrl+C to stop.\n");
         std::fflush(stdout);
-        while (!stopRequested)
-            ::pause();
+        int taken = 0;
+        while (sigwait(&stops, &taken) != 0) { }
         std::printf("Stopped.\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "talvessa_test_server_app: %s\n", e.what());

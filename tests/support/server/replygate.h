@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/timeoutfactor.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,10 +14,11 @@ namespace talvessa::test {
 class ReplyGate
 {
 public:
-    void hold()
+    // True when the gate was opened, false when the limit passed first.
+    bool hold(std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_opened.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; });
+        return m_opened.wait_for(lock, scaled(limit), [this] { return m_open; });
     }
     void open()
     {

@@ -784,8 +784,7 @@ struct TestServer::Impl
             frame.header[BodyLength] = static_cast<std::int32_t>(payload.size());
             break;
         case Fault::Trickle:
-            frame.tricklePiece = 1;
-            frame.trickleInterval = std::chrono::milliseconds(parameter ? parameter : 1000);
+            frame.trickle = {{1, std::chrono::milliseconds(parameter ? parameter : 1000), 0}};
             break;
         case Fault::HugeCodeLength:
             frame.header[CodeLength] = static_cast<std::int32_t>(parameter ? parameter : 0x7FFFFFF0u);
@@ -815,14 +814,24 @@ struct TestServer::Impl
             else
                 std::this_thread::sleep_for(frame.pause);
         }
-        if (frame.tricklePiece > 0) {
-            for (bool first = true; written < bytes.size(); first = false) {
+        bool first = true;
+        for (const TricklePace& pace : frame.trickle) {
+            const std::size_t until = pace.until > 0 ? pace.until : bytes.size();
+            while (written < until) {
                 // A client that leaves (or writes) between two pieces ends the trickle.
-                if (!first
-                    && wait(fd, POLLIN, static_cast<int>(frame.trickleInterval.count())) != Io::Timeout)
+                if (!first && wait(fd, POLLIN, static_cast<int>(pace.interval.count())) != Io::Timeout)
                     return;
-                const std::size_t piece = std::min(frame.tricklePiece, bytes.size() - written);
-                if (writeAll(fd, bytes.data() + written, piece) != Io::Ok)
+                first = false;
+                const std::size_t piece = std::min(std::max<std::size_t>(pace.piece, 1), until - written);
+                const char* data = bytes.data() + std::min(written, bytes.size());
+                std::string padded;
+                if (written + piece > bytes.size()) {
+                    padded.assign(piece, '\0');
+                    if (written < bytes.size())
+                        padded.replace(0, bytes.size() - written, bytes, written, bytes.size() - written);
+                    data = padded.data();
+                }
+                if (writeAll(fd, data, piece) != Io::Ok)
                     return;
                 written += piece;
             }

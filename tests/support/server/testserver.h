@@ -105,6 +105,17 @@ struct LogonAttempt
     std::string clientTimestamp;
 };
 
+// One pace of a trickled reply: pieces of this many bytes, waiting the interval before each (but
+// the first of the reply), until this many bytes of the reply have gone in all (0: to the end of
+// the frame). Past the frame's own bytes the pieces are zero bytes, as a header that announced
+// more than was sealed leads the client to expect.
+struct TricklePace
+{
+    std::size_t piece = 1;
+    std::chrono::milliseconds interval {0};
+    std::size_t until = 0;
+};
+
 // A reply about to be written: the twenty header integers (lengths included, as they will be
 // written, so a hook may lie about them), the sections, and how the write ends.
 struct ReplyFrame
@@ -125,10 +136,9 @@ struct ReplyFrame
     std::chrono::milliseconds pause {0};
     // Where set, the pause lasts until this returns instead (a test's gate, say).
     std::function<void()> hold;
-    // Write what is left of the frame a piece of this many bytes at a time, waiting this long
-    // before each piece after the first, until the client leaves.
-    std::size_t tricklePiece = 0;
-    std::chrono::milliseconds trickleInterval {0};
+    // Write what is left of the frame pace by pace, until the client leaves (or writes); what is
+    // left of the frame after the last pace goes at once, then the connection closes.
+    std::vector<TricklePace> trickle;
 };
 
 // The logon reply the server would send for these values: each one encrypted for the client

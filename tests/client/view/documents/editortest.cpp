@@ -20,9 +20,11 @@
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
+#include "support/postedcalls.h"
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
 #include "support/records/users.h"
+#include "support/timeoutfactor.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -796,7 +798,7 @@ TEST_F(Editor, UrlDescriptionIsShownAsTyped)
     dock->show();
     UrlListWidget* list = dock->urlListWidget();
     ASSERT_EQ(list->count(), 1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, talvessa::test::scaledMs(5000)));
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
     const auto* label = dock->findChild<QLabel*>(QStringLiteral("descriptionLabel"));
@@ -1276,19 +1278,17 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         // The server holds the save's reply until the close has come.
         auto gate = std::make_unique<ReplyGate>();
         std::atomic<bool> hold {round.close != Close::AfterTheSave};
+        talvessa::test::PostedCalls posted;
         m_server.setFrameHook([&](ReplyFrame& frame) {
             if (frame.header[5] != 53 || !hold.exchange(false))
                 return;
-            QMetaObject::invokeMethod(
-                qApp,
-                [&] {
-                    if (guard && round.close == Close::ByTheWindowManagerWhileSaving)
-                        closeFromTheWindowManager(guard);
-                    else if (guard)
-                        guard->close();
-                    gate->open();
-                },
-                Qt::QueuedConnection);
+            posted.post([&] {
+                if (guard && round.close == Close::ByTheWindowManagerWhileSaving)
+                    closeFromTheWindowManager(guard);
+                else if (guard)
+                    guard->close();
+                gate->open();
+            });
             gate->hold();
         });
         ModalDriver driver;

@@ -452,7 +452,9 @@ std::string holderText(const std::string& last)
 // of 10 MB is listed cut to the longest text the client sends, whole in the row's tooltip.
 TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
 {
-    const TimeoutScope timeouts(std::chrono::milliseconds(4000), std::chrono::milliseconds(1000));
+    // A guard against a hang only: before the header of a listing with a 10 MB name comes, the
+    // server builds and seals it, which takes seconds in an instrumented build on a busy machine.
+    const TimeoutScope timeouts(std::chrono::milliseconds(4000), std::chrono::milliseconds(10000));
     // A dialog of the pickers, filled as its window fills it before it runs.
     std::vector<std::unique_ptr<QWidget>> dialogs;
     // The window a request on the bus opened, as the console or the browser asks for it.

@@ -13,10 +13,13 @@
 #include "client/view/messages/messagebrowserview.h"
 
 #include "support/modaldriver.h"
+#include "support/testserverprogram.h"
+#include "support/timeoutfactor.h"
 #include "support/server/clientsession.h"
 #include "support/waituntil.h"
 #include "support/windowplace.h"
 
+#include "client/component/exchangeprogress.h"
 #include "client/component/exchangeprogressdialog.h"
 
 #include <QApplication>
@@ -27,8 +30,6 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QStatusBar>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
@@ -74,49 +75,25 @@ void answerTheWaitWithCancel(ModalDriver& driver, bool& stillWaiting)
 }
 
 // The standalone program on a free port, continued and stopped when the test ends.
-class App
+class App : public talvessa::test::TestServerProgram
 {
 public:
     App()
-    {
-        // What the program says on its standard error (a sanitizer's report, say) goes into the
-        // test's own output.
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(TALVESSA_TEST_SERVER_APP), QStringList {QStringLiteral("0")});
-        if (!m_process.waitForStarted(10000))
-            return;
-        QString banner;
-        while (!banner.contains(QStringLiteral("Ctrl+C")) && m_process.waitForReadyRead(10000))
-            banner += QString::fromUtf8(m_process.readAllStandardOutput());
-        const QRegularExpressionMatch match
-            = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(banner);
-        m_port = match.hasMatch() ? match.captured(1).toInt() : 0;
-    }
+        : TestServerProgram(TALVESSA_TEST_SERVER_APP)
+    { }
     ~App()
     {
         signal(SIGCONT);
-        m_process.terminate();
-        if (!m_process.waitForFinished(2000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
+        terminate();
     }
-    App(const App&) = delete;
-    App& operator=(const App&) = delete;
 
-    int port() const { return m_port; }
-    qint64 pid() const { return m_process.processId(); }
-    void signal(int number) const
-    {
-        if (m_process.processId() <= 0)
-            return;
-        ::kill(static_cast<pid_t>(m_process.processId()), number);
-    }
+    qint64 pid() { return process().pid(); }
+    void signal(int number) { process().signal(number); }
 
     // Stops the program and tells its state once the stop has taken effect ("T"), or once it
     // no longer can: a stop takes effect when the kernel next schedules the program, which on
     // a busy machine can be after the test's next request has reached it.
-    QByteArray stop() const
+    QByteArray stop()
     {
         signal(SIGSTOP);
         QByteArray now;
@@ -130,9 +107,9 @@ public:
 private:
     // The program's state as /proc tells it ("T" when stopped, "Z" when it has exited), or
     // nothing when it is gone.
-    QByteArray state() const
+    QByteArray state()
     {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
         if (!stat.open(QIODevice::ReadOnly))
             return {};
         // The state is the field after the command name, which stands in parentheses.
@@ -140,9 +117,6 @@ private:
         const int end = line.lastIndexOf(')');
         return end > 0 ? line.mid(end + 2, 1) : QByteArray();
     }
-
-    QProcess m_process;
-    int m_port = 0;
 };
 
 class StoppedServer : public BrowserFixture
@@ -167,7 +141,7 @@ protected:
     // Clicks the side pane's entry with the mouse, as the user does.
     static void clickWithTheMouse(QListWidget* list, int row)
     {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window(), talvessa::test::scaledMs(5000)));
         list->scrollToItem(list->item(row));
         QCoreApplication::processEvents();
         const QPoint at = list->visualItemRect(list->item(row)).center();
@@ -340,9 +314,9 @@ protected:
             + QPoint(-m_browser->frameGeometry().width() - 40, 60));
         m_browser->raise();
         m_browser->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser));
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return m_browser->frameGeometry() != m_browser->geometry(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser, talvessa::test::scaledMs(5000)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_browser->frameGeometry() != m_browser->geometry(); },
+            talvessa::test::scaledMs(2000)));
         // The window manager moves the window in its own time.
         talvessa::test::waitUntilPlaced(m_browser);
     }
@@ -369,7 +343,9 @@ protected:
 TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
 {
     constexpr int Tries = 20;
-    constexpr auto Limit = std::chrono::milliseconds(800);
+    // The dialog's delay and 300 ms, both stretched in the slower instrumented runs.
+    const auto Limit
+        = ExchangeProgress::dialogDelay() + talvessa::test::scaled(std::chrono::milliseconds(300));
     const QPoint home = homeFolderOnScreen();
     ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(home.x()), std::to_string(home.y())}))
         << "xdotool is needed to click as a person does";
@@ -394,12 +370,12 @@ TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
             ::kill(server, SIGCONT);
             done = true;
         });
-        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 15000);
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, talvessa::test::scaledMs(15000));
         person.join();
         ASSERT_TRUE(ended);
         ASSERT_TRUE(clicked);
         ASSERT_NE(seen.pressedAt, 0) << "the click did not reach the folder";
-        EXPECT_TRUE(QTest::qWaitFor([] { return !dialogOpen(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !dialogOpen(); }, talvessa::test::scaledMs(10000)));
         if (seen.exposedAt != 0) {
             const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
                 Clock::duration(seen.exposedAt - seen.pressedAt));
@@ -432,7 +408,7 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
         {"the browser waits",
             [this]() -> QWidget* {
                 m_browser->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(m_browser));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(m_browser, talvessa::test::scaledMs(5000)));
                 return m_browser;
             }},
         {"no window waits",
@@ -452,17 +428,15 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
             .run(
                 [&](QWidget* dialog) {
                     // The window manager frames the dialog once it has mapped it.
-                    EXPECT_TRUE(
-                        QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 3000));
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); },
+                        talvessa::test::scaledMs(3000)));
                     talvessa::test::waitUntilPlaced(dialog);
                     frame = dialog->frameGeometry();
                     // The caption as the window manager reads it.
-                    QProcess xprop;
-                    xprop.start(QStringLiteral("xprop"),
-                        {QStringLiteral("-id"), QString::number(dialog->winId()),
-                            QStringLiteral("_NET_WM_NAME")});
-                    xprop.waitForFinished(5000);
-                    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+                    talvessa::test::ChildProcess xprop(
+                        "xprop", {"-id", std::to_string(dialog->winId()), "_NET_WM_NAME"});
+                    xprop.waitForFinished(std::chrono::seconds(5));
+                    const QString line = QString::fromStdString(xprop.output()).trimmed();
                     caption = line.mid(line.indexOf('"') + 1).chopped(1);
                 },
                 QStringLiteral("look at the dialog"))

@@ -11,6 +11,7 @@
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/postedcalls.h"
 #include "support/records/keys.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
@@ -210,11 +211,12 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
     // there took on a busy machine.
     ReplyGate gate;
     std::atomic<bool> timersStarted {false};
-    m_server.setFrameHook([&gate, &timersStarted, &startTimers](ReplyFrame& frame) {
+    talvessa::test::PostedCalls posted;
+    m_server.setFrameHook([&gate, &timersStarted, &startTimers, &posted](ReplyFrame& frame) {
         if (frame.header[5] != 25)
             return;
         if (!timersStarted.exchange(true))
-            QMetaObject::invokeMethod(qApp, startTimers, Qt::QueuedConnection);
+            posted.post(startTimers);
         gate.hold();
     });
     bool keyBrowserOpenDuringTheWait = false;

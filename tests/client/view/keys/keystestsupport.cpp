@@ -7,6 +7,7 @@
 #include "support/server/clientsession.h"
 #include "support/systemzone.h"
 #include "support/waituntil.h"
+#include "support/timeoutfactor.h"
 
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
@@ -206,7 +207,7 @@ QRect cellOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
     if (!tree->isVisible()) {
         tree->resize(800, 600);
         tree->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tree->window(), talvessa::test::scaledMs(5000)));
     }
     for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
         parent->setExpanded(true);

@@ -25,6 +25,7 @@
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
+#include "support/timeoutfactor.h"
 
 #include "insertdocumentkeyrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
@@ -442,7 +443,8 @@ namespace {
     wizard.show();
     auto* table = page->findChild<QTableView*>();
     // The row is brought into view once the table is laid out.
-    if (!QTest::qWaitFor([table] { return table->isVisible() && table->viewport()->height() > 100; }, 5000))
+    if (!QTest::qWaitFor([table] { return table->isVisible() && table->viewport()->height() > 100; },
+            talvessa::test::scaledMs(5000)))
         return ::testing::AssertionFailure() << "the table never got its size";
     QCoreApplication::processEvents();
     const QAbstractItemModel* model = table->model();

@@ -1,6 +1,7 @@
 #include "messagesfixture.h"
 
 #include "support/waituntil.h"
+#include "support/timeoutfactor.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -205,10 +206,10 @@ TEST_F(BrowserColumnsTest, TheColumnsStayAsListedWhileTheNamesAreRead)
         [&] {
             return pane->header()->sectionSize(Pane::ModifiedColumn) == contents(pane, Pane::ModifiedColumn);
         },
-        5000));
+        talvessa::test::scaledMs(5000)));
     ASSERT_GT(unnamed(pane), 0);
     const Widths listed = widths(pane);
-    const QDeadlineTimer deadline(10s);
+    const QDeadlineTimer deadline(talvessa::test::scaled(10s));
     while (unnamed(pane) > 0 && !deadline.hasExpired()) {
         EXPECT_EQ(widths(pane), listed) << unnamed(pane) << " rows unnamed";
         QCoreApplication::processEvents();

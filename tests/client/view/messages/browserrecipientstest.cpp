@@ -4,6 +4,7 @@
 
 #include "support/server/testserver.h"
 #include "support/waituntil.h"
+#include "support/timeoutfactor.h"
 
 #include "opcode.h"
 #include "selectmessageuserrequest3.pb.h"
@@ -185,7 +186,7 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
                 && std::all_of(inView.begin(), inView.end(),
                     [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
         };
-        ASSERT_TRUE(QTest::qWaitFor(inViewNamed, 10000))
+        ASSERT_TRUE(QTest::qWaitFor(inViewNamed, talvessa::test::scaledMs(10000)))
             << unnamed(pane) << " of " << rows << " rows unnamed";
         ASSERT_LT(inView.size(), 100u);
         const std::vector<int> reads = toReads();

@@ -6,6 +6,8 @@
 #include "client/view/keys/documentkeysview.h"
 #include "gui/window/abstractmainwindow.h"
 
+#include "support/timeoutfactor.h"
+
 #include "documentkey3.pb.h"
 #include "documentwebpage3.pb.h"
 #include "folder3.pb.h"
@@ -263,7 +265,7 @@ void WindowCloseFixture::runUntilClosed(
     QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(LoopNotEnded); });
     start.start(0);
     watch.start(10);
-    limit.start(10000);
+    limit.start(talvessa::test::scaledMs(10000));
     QCoreApplication::exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
