@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMainWindow>
 #include <QTemporaryFile>
 #include <QTranslator>
 
@@ -85,8 +86,7 @@ ClientFixture::~ClientFixture()
 {
     // Windows closed during the test are deleted later; that goes first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const QPointer<QWidget>& widget : openedSince(m_beforeFixture))
-        delete widget.data();
+    deleteWindowsOpenedSince(m_beforeFixture);
     m_component.reset();
     resetClientSession();
     SpellChecker* const spellChecker = SpellChecker::instance();
@@ -137,7 +137,18 @@ QList<QPointer<QWidget>> ClientFixture::openedSince(const QWidgetList& before)
 void ClientFixture::deleteOpenedWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const QPointer<QWidget>& widget : openedSince(m_beforeWindows))
+    deleteWindowsOpenedSince(m_beforeWindows);
+}
+
+void ClientFixture::deleteWindowsOpenedSince(const QWidgetList& before)
+{
+    // Main windows go first: a tool bar a window never took over has no parent, so it is listed
+    // too, and the window frees it itself.
+    for (const QPointer<QWidget>& widget : openedSince(before)) {
+        if (qobject_cast<QMainWindow*>(widget.data()))
+            delete widget.data();
+    }
+    for (const QPointer<QWidget>& widget : openedSince(before))
         delete widget.data();
 }
 

@@ -82,6 +82,8 @@ private:
     // The parentless top-level widgets that appeared since the list was taken; menus and combo
     // boxes' popups are top-level widgets too, but have a parent that deletes them.
     static QList<QPointer<QWidget>> openedSince(const QWidgetList& before);
+    // Deletes the windows opened since then, each once.
+    static void deleteWindowsOpenedSince(const QWidgetList& before);
 
     QWidgetList m_beforeFixture; // the top-level widgets before the test
     QWidgetList m_beforeWindows; // and those open once the client had started
