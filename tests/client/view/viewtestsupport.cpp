@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QListWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -44,6 +45,12 @@ QStringList clientLogLines(const LogCapture& log)
             lines << line.text;
     }
     return lines;
+}
+
+void clickFirstPlace(QListWidget* side)
+{
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
 }
 
 void doubleClick(QWidget* widget, const QPoint& point)

@@ -12,6 +12,7 @@
 #include "securitydescriptor3.pb.h"
 #include "user3.pb.h"
 
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -40,6 +41,10 @@ QStringList clientLogLines(const LogCapture& log);
 
 // The QMessageBox::Icon of a message box the driver is answering.
 int messageBoxIcon(QWidget* dialog);
+
+// Opens the first place of a document browser's side pane (the user's home folder) as a click
+// on it does: the place becomes current, then is clicked.
+void clickFirstPlace(QListWidget* side);
 
 // A double-click at a point of a widget as a mouse makes it, through the window system: press,
 // release, press, double-click, release. QTest's double-click on a widget sends the double-click

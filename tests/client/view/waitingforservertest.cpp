@@ -136,8 +136,7 @@ TEST_F(SilentServer, SessionTheServerNoLongerKnowsEndsAndTheLogonDialogOpens)
     driver.next().reject();
 
     QListWidget* side = browser->sidePane();
-    side->setCurrentItem(side->item(0));
-    emit side->itemClicked(side->item(0));
+    talvessa::test::clickFirstPlace(side);
     talvessa::test::waitUntil([&driver] { return driver.pendingAnswers() == 0; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -154,8 +154,7 @@ public:
             return nullptr;
         DocumentBrowserView* browser = browsers.first();
         QListWidget* side = browser->sidePane();
-        side->setCurrentItem(side->item(0));
-        emit side->itemClicked(side->item(0));
+        clickFirstPlace(side);
         QListWidget* pane = browser->mainPane();
         QListWidgetItem* notes = item(pane, QStringLiteral("Notes"));
         if (!notes)

@@ -48,8 +48,7 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     ASSERT_EQ(opened.size(), 1);
     DocumentBrowserView* browser = opened.first();
     QListWidget* side = browser->sidePane();
-    side->setCurrentItem(side->item(0));
-    emit side->itemClicked(side->item(0));
+    clickFirstPlace(side);
 
     // A folder in the home folder, and a document in it.
     ModalDriver driver;
@@ -157,8 +156,7 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
 
     // Deleted from the home folder.
     activate(browser);
-    side->setCurrentItem(side->item(0));
-    emit side->itemClicked(side->item(0));
+    clickFirstPlace(side);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Projects", "Roadmap"}));
     browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Roadmap"));
     driver.next().press(QDialogButtonBox::Ok);

@@ -97,8 +97,7 @@ TEST_F(ScenarioFixture, RequestsUnderASessionTheServerEndedEndItInTheClientAndIn
     driver.next().press(QDialogButtonBox::Ok);
     driver.next().reject();
     QListWidget* side = browser->sidePane();
-    side->setCurrentItem(side->item(0));
-    emit side->itemClicked(side->item(0));
+    clickFirstPlace(side);
     answerAll(driver);
 
     expectOneSessionEndedBoxThenTheLogon(driver, console());
@@ -122,8 +121,7 @@ TEST_F(ScenarioFixture, AWindowsOwnExchangeUnderAnEndedSessionEndsItWithTheConso
     ASSERT_EQ(browsers.size(), 1);
     QPointer<DocumentBrowserView> browser = browsers.first();
     QListWidget* side = browser->sidePane();
-    side->setCurrentItem(side->item(0));
-    emit side->itemClicked(side->item(0));
+    clickFirstPlace(side);
     ASSERT_TRUE(item(browser->mainPane(), "Plan"));
     emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Plan"));
     const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
@@ -198,8 +196,7 @@ public:
         if (!browser)
             return nullptr;
         QListWidget* side = browser->sidePane();
-        side->setCurrentItem(side->item(0));
-        emit side->itemClicked(side->item(0));
+        clickFirstPlace(side);
         QListWidgetItem* plan = item(browser->mainPane(), QStringLiteral("Plan"));
         if (!plan)
             return nullptr;
@@ -433,8 +430,7 @@ TEST_F(EndedSessionTest, AWindowCutOffTakesNoReplyOfAnotherWindow)
                 if (!browser)
                     return nullptr;
                 QListWidget* side = browser->sidePane();
-                side->setCurrentItem(side->item(0));
-                emit side->itemClicked(side->item(0));
+                clickFirstPlace(side);
                 return item(browser->mainPane(), QStringLiteral("Plan")) ? browser : nullptr;
             },
             [this](EndedSessionTest&) {

@@ -141,8 +141,7 @@ public:
             browsers.size() == 1) {
             DocumentBrowserView* browser = browsers.first();
             QListWidget* side = browser->sidePane();
-            side->setCurrentItem(side->item(0));
-            emit side->itemClicked(side->item(0));
+            clickFirstPlace(side);
             return browser;
         }
         if (const QList<UserGroupBrowserView*> groups = windows<UserGroupBrowserView>(); groups.size() == 1)

@@ -91,8 +91,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     ASSERT_EQ(browsers.size(), 1);
     DocumentBrowserView* browser = browsers.first();
     QListWidget* side = browser->sidePane();
-    side->setCurrentItem(side->item(0));
-    emit side->itemClicked(side->item(0));
+    clickFirstPlace(side);
     browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Budget"));
     action(browser, "OpenItemKeyring")->trigger();
     const QList<DocumentKeyringView*> keyrings = windows<DocumentKeyringView>();
@@ -273,8 +272,7 @@ TEST_F(ScenarioFixture, AKeyTheOwnerDeletesLeavesTheHoldersKeyring)
                 return nullptr;
             DocumentBrowserView* browser = browsers.first();
             QListWidget* side = browser->sidePane();
-            side->setCurrentItem(side->item(0));
-            emit side->itemClicked(side->item(0));
+            clickFirstPlace(side);
             browser->mainPane()->setCurrentItem(item(browser->mainPane(), QLatin1String(testCase.item)));
             action(browser, "OpenItemKeyring")->trigger();
             AbstractMainWindow* keyring = nullptr;

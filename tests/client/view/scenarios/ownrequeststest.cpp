@@ -74,8 +74,7 @@ protected:
     static void clickHomeFolder(DocumentBrowserView* browser)
     {
         QListWidget* side = browser->sidePane();
-        side->setCurrentItem(side->item(0));
-        emit side->itemClicked(side->item(0));
+        clickFirstPlace(side);
     }
 
     // Clicks the first browser's home folder; the reply to its folder listing waits at the server

@@ -266,8 +266,7 @@ public:
         }
         DocumentBrowserView* browser = opened.first();
         QListWidget* side = browser->sidePane();
-        side->setCurrentItem(side->item(0));
-        emit side->itemClicked(side->item(0));
+        clickFirstPlace(side);
         m_window = browser;
         return browser;
     }

@@ -120,8 +120,7 @@ DocumentBrowserView* WindowCloseFixture::openBrowser()
         return nullptr;
     DocumentBrowserView* browser = opened.first();
     QListWidget* side = browser->sidePane();
-    side->setCurrentItem(side->item(0));
-    emit side->itemClicked(side->item(0));
+    clickFirstPlace(side);
     return browser;
 }
 
