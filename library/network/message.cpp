@@ -119,8 +119,6 @@ MessageChannel::Progress Message::sendSections(bool wait)
         const Progress progress = trySendAll(buffers, 6);
         if (progress == Progress::Failed)
             reportFailure(Failure::Send);
-        if (progress == Progress::Done)
-            m_requestSent = true;
         return progress;
     }
     const long written = sendAll(buffers, 6);
@@ -128,7 +126,6 @@ MessageChannel::Progress Message::sendSections(bool wait)
         reportFailure(Failure::Send);
         return Progress::Failed;
     }
-    m_requestSent = true;
     return Progress::Done;
 }
 

@@ -8,7 +8,6 @@
 #include "network/messagehmac.h"
 #include "network/messageivec.h"
 
-#include <atomic>
 #include <cstdint>
 
 // One wire message and the TCP connection it owns, for exactly one exchange: the 80-byte
@@ -70,10 +69,11 @@ public:
     void setLogLater(bool logLater) { m_logLater = logLater; }
     void logFailure();
 
-    // Whether every byte of the request went out: from then on the server may carry it out
-    // whatever becomes of the reply, so a failure after it leaves the outcome unknown. Read by
-    // any thread (the dispatching one, while the transport thread still runs the exchange).
-    bool requestSent() const { return m_requestSent.load(); }
+    // Whether any byte of the request may have gone out (requestMayHaveLeft()): from then on the
+    // server may carry it out whatever becomes of the reply, so a failure or a cancel after it
+    // leaves the outcome unknown; before it, the request was not sent. Read by any thread (the
+    // dispatching one, while the transport thread still runs the exchange).
+    bool requestSent() const { return requestMayHaveLeft(); }
     // Whether the reply was refused for a section longer than any reply may have.
     bool replyTooLarge() const { return m_replyTooLarge; }
 
@@ -87,7 +87,6 @@ private:
     static void writeFailure(Failure failure);
 
     bool m_logLater = false;
-    std::atomic<bool> m_requestSent {false};
     bool m_replyTooLarge = false;
     Failure m_failure = Failure::None;
     int m_failureErrno = 0;

@@ -368,9 +368,15 @@ MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int coun
         msghdr message {};
         message.msg_iov = next;
         message.msg_iovlen = static_cast<size_t>(left);
+        // Marked before the write, not after it: a thread that gives up the exchange while the
+        // write hands bytes to the kernel must find the request possibly gone, never unsent.
+        // Taken back only when no byte has gone at all.
+        m_requestMayHaveLeft = true;
         // Never blocks: a request that does not fit the send buffer waits below, under the
         // receive time-out.
         const ssize_t written = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written <= 0 && m_sent == 0)
+            m_requestMayHaveLeft = false;
         if (written >= 0) {
             m_sent += static_cast<size_t>(written);
             consume(next, left, static_cast<size_t>(written));

@@ -5,6 +5,7 @@
 #include <ace/SOCK_Connector.h>
 #include <ace/SOCK_Stream.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,11 @@ public:
 
     // True when the last failure of this channel was a time-out.
     bool timedOut() const { return m_timedOut; }
+
+    // Whether a write has handed (or is handing) bytes of the request to the socket: from then on
+    // the server may receive the request and carry it out, however the exchange ends. Any thread
+    // may read it, also while another one sends.
+    bool requestMayHaveLeft() const { return m_requestMayHaveLeft.load(); }
 
     // Gives up on the connection from any thread: a connect, send or receive blocked in another
     // thread returns -1 at once (the socket is shut down, so the server sees the client leave),
@@ -151,6 +157,7 @@ private:
     // request written so far.
     int m_pendingFd = -1;
     size_t m_sent = 0;
+    std::atomic<bool> m_requestMayHaveLeft {false};
     // The socket that abort() shuts down, and whether it was called; a socket is closed only
     // under the mutex, so abort() never reaches a descriptor that was reused meanwhile.
     std::mutex m_abortMutex;

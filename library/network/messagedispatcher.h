@@ -22,9 +22,10 @@ class QObject;
 //                         section;
 //   false, another pair   the reply header arrived but the rest of the reply did not.
 // After a false, failure() tells what became of the request: it never left (NotSent: no
-// connection, or not all of it written), it left and no usable reply came (NoReply: Cancel, the
-// deadline, a connection broken after sending, a reply that broke off or did not verify: the
-// server may have carried it out), or the reply was refused for its size (ReplyTooLarge).
+// connection, or not a byte of it written), some or all of it left and no usable reply came
+// (NoReply: Cancel, the deadline or a broken connection once a write had handed bytes to the
+// socket, a reply that broke off or did not verify: the server may have carried it out), or the
+// reply was refused for its size (ReplyTooLarge).
 // The session id is replaced by the reply header's after every decrypted reply.
 //
 // A thread with a waiter (setWaiter) makes an exchange itself for at most m_WaitAfter, never

@@ -48,8 +48,8 @@ public:
     // the message with what it received.
     int result() const;
     std::unique_ptr<Message> takeMessage();
-    // Whether the whole request went out, also while the transport thread still runs the job
-    // (after a cancel): Message::requestSent().
+    // Whether any of the request may have gone out, also while the transport thread still runs
+    // the job (after a cancel): Message::requestSent().
     bool requestSent() const;
 
 private:

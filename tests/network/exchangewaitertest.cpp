@@ -2,6 +2,7 @@
 // while the dispatching thread waits, and the exchange keeps every outcome it has when it blocks.
 // Cancelling ends it at once as no reply, and exchanges stay one at a time.
 
+#include "component/common.h"
 #include "network/exchangewaiter.h"
 #include "network/messagedispatcher.h"
 
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -415,7 +417,7 @@ TEST_F(HandedOff, AReplyNotWholeInAMomentIsReadOnWhole)
     }
 }
 
-// A listening socket on 127.0.0.1 that never accepts: with room in its backlog the kernel makes
+// A listening socket on 127.0.0.1 that never reads: with room in its backlog the kernel makes
 // the connection and takes what its buffers hold; with a full backlog a connection is never made.
 class UnansweredListener
 {
@@ -447,13 +449,29 @@ public:
     {
         for (int fd : m_fillers)
             ::close(fd);
+        if (m_accepted != -1)
+            ::close(m_accepted);
         ::close(m_listen);
     }
     int port() const { return m_port; }
 
+    // The bytes the kernel holds, unread, for the first connection made to the listener (taken
+    // from the backlog once it is there); 0 before.
+    int bytesArrived()
+    {
+        pollfd waiting {m_listen, POLLIN, 0};
+        if (m_accepted == -1 && ::poll(&waiting, 1, 0) == 1)
+            m_accepted = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        int count = 0;
+        if (m_accepted == -1 || ::ioctl(m_accepted, FIONREAD, &count) == -1)
+            return 0;
+        return count;
+    }
+
 private:
     int m_listen = -1;
     int m_port = 0;
+    int m_accepted = -1;
     std::vector<int> m_fillers;
 };
 
@@ -488,6 +506,66 @@ TEST_F(HandedOff, AConnectOrSendThatTakesLongIsWaitedForThroughTheWaiter)
         EXPECT_TRUE(unfinishedWhenWaited);
         EXPECT_EQ(dispatcher.getMajorErcode(), 1);
         EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    }
+}
+
+// A cancel is told as "not sent" only while no byte of the request has gone to the socket: once a
+// write has handed any of it to the kernel, the server may receive it and carry it out, so the
+// outcome is unknown, whether all of the request went out or only its first part.
+TEST_F(HandedOff, ACancelIsNotSentOnlyWhileNoByteOfTheRequestLeft)
+{
+    // Only the cancel ends the exchange.
+    TimeoutScope timeouts(24h, 24h);
+    enum class Peer { FullBacklog, NeverReads, Silent };
+    struct Case
+    {
+        const char* name;
+        Peer peer;
+        std::size_t payload;
+        MessageDispatcher::Failure failure;
+        int minor;
+    };
+    const Case cases[] = {
+        {"BeforeConnecting", Peer::FullBacklog, 7, MessageDispatcher::Failure::NotSent,
+            common::noreply::NotSent},
+        // Far more than the socket buffers of both ends hold: the write blocks part-way.
+        {"PartOfTheRequestWritten", Peer::NeverReads, 32 * 1024 * 1024, MessageDispatcher::Failure::NoReply,
+            common::noreply::Unknown},
+        {"WholeRequestWithoutReply", Peer::Silent, 7, MessageDispatcher::Failure::NoReply,
+            common::noreply::Unknown},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        UnansweredListener listener(test.peer == Peer::FullBacklog);
+        server.clearFault();
+        server.useForDispatcher();
+        if (test.peer == Peer::Silent)
+            server.setFault(Fault::Silence);
+        else
+            ASSERT_TRUE(MessageDispatcher::setServerPort(listener.port()));
+        const std::string request(test.payload, 'r');
+        bool cancelled = false;
+        int bytesArrived = 0;
+        waiter.m_steps = {[&](ExchangeWaiter::Exchange& exchange) {
+            // The exchange is cancelled once it has got as far as the case says.
+            if (test.peer == Peer::NeverReads) {
+                EXPECT_TRUE(
+                    talvessa::test::pollUntil([&] { return (bytesArrived = listener.bytesArrived()) > 0; }));
+            } else if (test.peer == Peer::Silent) {
+                EXPECT_TRUE(talvessa::test::pollUntil([this] { return !server.requests().empty(); }));
+            }
+            cancelled = waiter.cancel(exchange);
+        }};
+        const LogCapture quiet;
+
+        MessageDispatcher dispatcher(37, 1, request);
+        EXPECT_FALSE(dispatcher.dispatch());
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(dispatcher.failure(), test.failure);
+        EXPECT_EQ(dispatcher.noReplyMajorErcode(), common::noreply::Major);
+        EXPECT_EQ(dispatcher.noReplyMinorErcode(), test.minor);
+        if (test.peer == Peer::NeverReads)
+            EXPECT_LT(static_cast<std::size_t>(bytesArrived), request.size());
     }
 }
 
