@@ -28,6 +28,11 @@ bool AbstractMainWindow::isClosing() const
     return m_closeState == CloseState::Deferred || closed();
 }
 
+bool AbstractMainWindow::closeUnderWay() const
+{
+    return m_closeState == CloseState::Asking || isClosing();
+}
+
 void AbstractMainWindow::closeFor(CloseReason reason)
 {
     m_closeReasons |= 1u << int(reason);

@@ -61,6 +61,9 @@ public:
     // True from the moment the window was asked to close while its dialogs ran until it closed,
     // and once it has closed: it shows nothing more and waits to be deleted.
     bool isClosing() const;
+    // True when isClosing() is, and also while the window asks the user about its close: a
+    // logoff that closes the windows waits for that answer, which decides whether the window goes.
+    bool closeUnderWay() const;
 
     // Closes the window because the record it shows was deleted (closeFor(RecordDeleted)).
     // Nothing can be saved to the record any more; a window with unsaved changes asks whether to

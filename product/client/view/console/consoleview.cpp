@@ -668,7 +668,8 @@ ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded)
         // It stays open with its unsaved changes.
         if (sessionEnded && window->leaveEndedSession())
             continue;
-        if (window->isClosing()) {
+        // Waiting for its dialogs, or asking its user whether it may go: the answer comes first.
+        if (window->closeUnderWay()) {
             waiting = true;
             continue;
         }
@@ -677,7 +678,7 @@ ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded)
             return WindowsClosed::Refused;
         if (window->close() || !window)
             continue;
-        if (!window->isClosing())
+        if (!window->closeUnderWay())
             return WindowsClosed::Refused;
         m_closeWaited.append(window);
         waiting = true;

@@ -419,10 +419,16 @@ std::vector<ModalSite> messageSites()
         = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
     sites.push_back(searchFailed);
 
-    // The browser asks again, as it closes, about the permissions changed and not saved.
+    // The browser asks again, as it closes, about the permissions changed and not saved. The user
+    // takes his time over that question: the logoff, which looks again every few milliseconds
+    // whether its windows have closed, waits for the answer rather than give up.
     ModalSite permissions = logoff(
         "MessageBrowserSavePermissionsQuestion", browser(Selected::ModifiedMessage), trigger("SaveAll"));
-    permissions.answerLast = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::No); };
+    permissions.answerLast = [](ModalDriver& driver) {
+        driver.next()
+            .run([](QWidget*) { QTest::qWait(200); }, QStringLiteral("think it over"))
+            .press(QDialogButtonBox::No);
+    };
     sites.push_back(permissions);
 
     // The editor whose save the server refused asks, as it closes, whether to save its body.
