@@ -1,6 +1,7 @@
 #pragma once
 
 #include "requestledger.h"
+#include "writegate.h"
 
 #include "component/icomponent.h"
 
@@ -11,6 +12,7 @@
 class QCloseEvent;
 class QEvent;
 
+#include <functional>
 #include <string>
 
 // The base of every window of the client: a main window that is a node of the component bus.
@@ -25,9 +27,15 @@ class QEvent;
 // one being exchanged, whose wait the close comes in, or one the gateway held behind another
 // exchange. It is carried out once the last of their replies has been judged.
 //
-// Every close, whoever asks for it, comes to one hook, queryClose(reason), which holds the
-// window's close rules: the reason is the strongest one the window has to close. Windows
-// override queryClose rather than closeEvent.
+// Every close, whoever asks for it, is decided in one place (closeEvent): first by the client's
+// close rules, the same for every window (the window's dialogs and requests first, nothing but
+// unsaved changes asked about once the session ended, a stronger reason asked again), then by
+// the window's own hook, queryClose(reason), with the strongest reason the window has to close.
+// Windows override queryClose rather than closeEvent.
+//
+// Whether the window may write (its record is there, its session goes on, the window allows it)
+// is worked out in one place too (whyNotWritable): every control that writes is under the
+// window's WriteGate, which offers it by that alone.
 class AbstractMainWindow : public QMainWindow, public IComponent
 {
     Q_OBJECT
@@ -67,10 +75,20 @@ public:
 
     // Closes the window because the record it shows was deleted (closeFor(RecordDeleted)).
     // Nothing can be saved to the record any more; a window with unsaved changes asks whether to
-    // discard them or to stay open with them.
+    // discard them or to stay open with them. Once the window knows, it does nothing more.
     void closeDeleted();
     // True once the record is known to be deleted.
     bool recordDeleted() const;
+    // Whether the user may keep the window open when he is asked about its close: always, but
+    // once the session duration it was opened under ran out. The one rule of every window.
+    bool mayStayOpen() const;
+
+    // Why the window can write nothing to the server now, in the user's words: its session ended,
+    // its record is gone (recordDeletedStatus), or what the window itself says (whyNoWrites);
+    // empty while it can. The one source of the state of every control that writes (writes()).
+    QString whyNotWritable() const;
+    // The controls of the window that write to the server, offered by whyNotWritable() alone.
+    WriteGate& writes();
 
     // One of the window's writes went out and no reply came: nobody knows whether the server
     // carried it out. The window reads its record back (readBack) once it next hears from the
@@ -135,14 +153,35 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
-    // Asks queryClose with the reason the close is asked with.
+    // Decides the close: the client's close rules, then the window's own (queryClose).
+    //  - A close that comes while the window's own dialogs or menus run ends them and waits until
+    //    they have returned; one from the window system waits too while a request of the
+    //    window's own is on its way, until its reply has been judged (closeWaits, which event()
+    //    asks before it hands the close on).
+    //  - Once the session ended nothing can be saved: a window that holds nothing unsaved goes
+    //    without asking, one that does asks the one question of an ended session (its changes
+    //    are discarded, or it stays open with them while mayStayOpen()); its own rules, which
+    //    would offer a save or send what closing sends, are not asked.
+    //  - Otherwise queryClose(reason) decides, with the strongest reason that holds.
+    //  - A close of the client's own (the record went, the session ran out) that came while the
+    //    window asked the user about a weaker one, which he then declined, is asked now, as such.
     void closeEvent(QCloseEvent* event) override;
-    // The window's close rules: true when the window may close for that reason, which may ask
-    // the user first. The base closes a window whose session ended and that holds nothing unsaved
-    // without asking the hook; with unsaved changes it asks, over the window, whether they are
-    // discarded (Cancel keeps the window open, unless its session duration ran out too), which is
-    // what the base's hook does for SessionEnded. For every other reason the base's hook accepts.
+    // The window's own close rules: true when the window may close for that reason, which may ask
+    // the user first (a window that offers Cancel offers it while mayStayOpen()). Never asked
+    // once the session ended. The base accepts.
     virtual bool queryClose(CloseReason reason);
+    // Runs a question of the window's own that decides whether it goes (the console's logoff) as
+    // the question of a close: a close asked of the window while it runs is this one's, and ends
+    // none of the window's dialogs. Its answer.
+    bool askAsClose(const std::function<bool()>& question);
+    // The window's own reason to write nothing (it only reads what it shows); empty by default.
+    virtual QString whyNoWrites() const;
+    // What the window says once its record was deleted and it stays open: the record's end and
+    // that it can save nothing. A text of the shared context by default.
+    virtual QString recordDeletedStatus() const;
+    // Tells the user over the window why it can write nothing now, when it cannot; false then.
+    // For the paths that reach a write in spite of the gate (a close's Save, Send).
+    bool mayWriteOrTell();
     // Called with every reply the window hears, before it is judged: a usable reply (a pair the
     // server sent) tells that the server answers again, and a due read-back is made once the
     // exchange has returned. Windows that take their replies themselves call it first.
@@ -177,6 +216,14 @@ private:
     void runsEnded();
     bool closed() const;
     bool holds(CloseReason reason) const;
+    // Notes the reason; the first time a reason that stops writes holds, the gate learns it.
+    void addReason(CloseReason reason);
+    // The close rules of closeEvent: whether the close waits for the window's runs or requests
+    // (ending its runs), and once it goes ahead, whether the window goes.
+    bool closeWaits(bool fromWindowSystem);
+    bool decideClose(CloseReason reason);
+    // The one question of a close after the session ended.
+    bool askEndedSessionClose();
 
     CloseState m_closeState = CloseState::Open;
     // The reasons that hold, one bit each.
@@ -187,4 +234,5 @@ private:
     bool m_readBackDue = false; // a write's outcome is unknown until the record is read back
     bool m_readBackQueued = false;
     RequestLedger m_requests {this};
+    WriteGate* m_writes;
 };

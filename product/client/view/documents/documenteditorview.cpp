@@ -170,6 +170,8 @@ DocumentEditorView::DocumentEditorView(
     initializeRevisionTextSecurityDescriptor();
     updateOptions();
     setSecurity(m_descriptor);
+    // Save offers the document's own text, changed, to a user who may update it.
+    writes().add(m_saveAction, [this] { return m_textDocument->isModified() && mayUpdate(); });
 }
 
 DocumentEditorView::~DocumentEditorView()
@@ -673,8 +675,10 @@ void DocumentEditorView::tellRefused(const RequestLedger::Sent& sent)
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    // A deleted document has nowhere to go, nor has an ended session; its Save is off.
-    if (!m_textDocument->isModified() || !mayUpdate() || recordDeleted() || sessionEnded())
+    if (!m_textDocument->isModified() || !mayUpdate())
+        return;
+    // A deleted document has nowhere to go, nor has an ended session: the window says so.
+    if (!mayWriteOrTell())
         return;
     // A save whose outcome is unknown is learnt first: saving again would store a second copy
     // of what may be stored already.
@@ -704,21 +708,18 @@ void DocumentEditorView::saveDocument(int tag)
 void DocumentEditorView::modificationChanged(bool changed)
 {
     setCaption(changed);
+    writes().update();
 }
 
-bool DocumentEditorView::queryClose(CloseReason reason)
+bool DocumentEditorView::queryClose(CloseReason)
 {
     if (!m_textDocument->isModified())
         return true;
-    if (reason == CloseReason::SessionEnded)
-        return TextEditorView<DocumentEditor>::queryClose(reason);
     // When the session duration has run out the window closes whatever the answer: there is no
     // Cancel. A deleted document takes no save; Cancel keeps the window with the text typed in
     // it, to copy, export or print it.
     const bool deleted = recordDeleted();
     const bool maySave = !deleted && mayUpdate();
-    if (deleted)
-        m_saveAction->setEnabled(false);
     const QString name = utils::ShownText(m_document.document_name());
     const QString text = deleted ? tr("DocumentDeletedChangesNotSaved").arg(name)
                                  : QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"), name,
@@ -727,7 +728,7 @@ bool DocumentEditorView::queryClose(CloseReason reason)
         QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
     // A save that failed was told; the edits stay unless the close is forced.
-    return modal::askToSaveBeforeClosing(box, maySave, reason != CloseReason::SessionTimeOver, [this] {
+    return modal::askToSaveBeforeClosing(box, maySave, mayStayOpen(), [this] {
         saveDocument(tag::CloseSave);
         return !m_textDocument->isModified();
     });

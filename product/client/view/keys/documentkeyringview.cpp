@@ -130,6 +130,7 @@ DocumentKeyringView::DocumentKeyringView(int documentId, const QString& document
     m_setRevisionAction->setObjectName(QStringLiteral("SetRevision"));
     connect(m_setRevisionAction, &QAction::triggered, this, &DocumentKeyringView::setRevision);
     initialize();
+    writes().add(m_setRevisionAction, [this] { return currentKeyItem() != nullptr; });
     initializeSetRevisionAction();
     initializeDocumentKeyringPaneTreeWidget();
 }

@@ -28,7 +28,9 @@ class MessageLite;
 template <typename Key, typename Tree> class KeyringViewTemplate : public KeyringView
 {
 public:
-    bool isModified() override;
+    bool isModified() const override;
+    // The keyring, named by its document or folder, while one of its keys has changes not saved.
+    QString unsavedChanges() const override;
 
     void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
@@ -109,6 +111,8 @@ private:
     void initializeFileMenu();
     void initializeStandardToolBar();
     void initializeKeyringPaneTreeWidget();
+    // Puts the actions that write keys under the window's gate.
+    void initializeWrites();
 
     // Each applies a change the server carried out and tells whether it did.
     bool insertKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);

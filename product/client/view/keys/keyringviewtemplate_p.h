@@ -30,6 +30,7 @@
 
 #include <google/protobuf/message_lite.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
@@ -38,6 +39,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
@@ -72,6 +74,24 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::init
     initializeToolsMenu();
     initializeStandardToolBar();
     initializeKeyringPaneTreeWidget();
+    initializeWrites();
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeWrites()
+{
+    // New and Save All write whatever the keyring lists; the rest a key, the current one.
+    const auto keySelected = [this] { return currentKeyItem() != nullptr; };
+    writes().add(m_newAction);
+    writes().add(m_saveAllAction, [this] { return m_tree->topLevelItemCount() > 0; });
+    for (QAction* action : {m_saveAction, m_setActiveHoursAction, m_setSessionDurationAction,
+             m_setExpirationDateAction, m_setPasscodeAction, m_deleteAction})
+        writes().add(action, keySelected);
+    // The gate goes first as the window is taken down: it is the context of what updates it.
+    WriteGate* gate = &writes();
+    connect(m_tree, &QTreeWidget::currentItemChanged, gate, &WriteGate::update);
+    connect(m_tree->model(), &QAbstractItemModel::rowsInserted, gate, &WriteGate::update);
+    connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, gate, &WriteGate::update);
+    connect(m_tree->model(), &QAbstractItemModel::modelReset, gate, &WriteGate::update);
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeWindow()
@@ -112,7 +132,12 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::init
     connect(m_viewMonthsAction, &QAction::toggled, m_tree, &Tree::viewMonthsToggled);
 }
 
-template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::isModified()
+template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::unsavedChanges() const
+{
+    return isModified() ? QString::fromLatin1(KeyringViewTraits<Key>::Title).arg(m_objectName) : QString();
+}
+
+template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::isModified() const
 {
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         if (keyringtree::modified<KeyringViewTraits<Key>>(m_tree->topLevelItem(i)))

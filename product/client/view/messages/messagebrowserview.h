@@ -92,9 +92,17 @@ protected slots:
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
 
+public:
+    // The subjects of the user's messages whose permission boxes he changed and did not save.
+    QString unsavedChanges() const override;
+
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // With permission changes not saved, asks whether to save them: Save keeps the window open
+    // when the server did not store them all.
     bool queryClose(CloseReason reason) override;
+    // The rows stay as the user left them, to read; nothing reaches the server any more.
+    void keepWithoutSession() override;
     // Learns what became of the window's writes that went out without a reply: reads each record
     // back and shows it as the store holds it (a message moved where it now is, a new folder or
     // message listed, the row of one gone taken out).
@@ -105,6 +113,8 @@ private:
     // Sends the permissions the user toggled in the edited message since the stored one was
     // listed; false when nothing was sent.
     bool savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored);
+    // Saves the permissions of every row of the user's own messages that he changed.
+    void saveModifiedMessages();
     void connectSignals();
     void initializeMode();
     void initializeWindow();

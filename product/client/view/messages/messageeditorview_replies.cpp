@@ -115,6 +115,10 @@ void MessageEditorView::readBack()
         storedrecord::readBackMissed(*this, why);
         return;
     }
+    // The message is still there: a discard whose outcome was unknown did not delete it (one the
+    // gateway still holds is judged when its reply comes).
+    if (!requests().waits(common::opcode::DeleteMessage))
+        discardFailed();
     QTextDocument* document = m_editor->document();
     // The save whose reply did not come was stored: what it sent is what the user wrote, and so
     // saved unless he typed more since.
@@ -225,9 +229,9 @@ void MessageEditorView::handleDeleteMessage(
     if (!remove.ParseFromString(request) || remove.message_id() != m_message.message_id())
         return;
     const QString why = replyreason::whyNotDone(0, 0, reply, removed, replyreason::Action::Delete);
-    if (why.isEmpty())
-        m_messageDeleted = true;
-    else
+    // A delete done closes the window as its record's end, without a question when the user
+    // discarded it.
+    if (!why.isEmpty())
         deleteRefused(asked, removed, why);
 }
 
@@ -237,8 +241,18 @@ void MessageEditorView::handleDeleteMessageError(
     qelt::data::DeleteMessageReply refusal;
     if (!refusal.ParseFromString(reply))
         refusal.Clear();
-    deleteRefused(
-        asked, refusal, replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete));
+    const QString why = replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete);
+    if (asked && m_discarding && common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
+        // Nobody knows whether the message went: the user is told so, his text is kept as it
+        // was, and a read-back tells; a message it finds gone closes the window as discarded.
+        m_discardedModified = m_discardedModified || m_editor->document()->isModified();
+        if (m_discardedModified)
+            m_editor->document()->setModified(true);
+        readBackWhenServerAnswers();
+        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), why);
+        return;
+    }
+    deleteRefused(asked, refusal, why);
 }
 
 void MessageEditorView::deleteRefused(
@@ -246,6 +260,7 @@ void MessageEditorView::deleteRefused(
 {
     if (!asked)
         return;
+    discardFailed();
     if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
     else

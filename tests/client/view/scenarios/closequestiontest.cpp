@@ -85,11 +85,11 @@ const CloseCase closeCases[] = {
     {"MessageEditorSessionEnded", Kind::MessageEditor, Reason::SessionEnded, SessionEndedNotSaved},
     {"DocumentKeyringByUser", Kind::DocumentKeyring, Reason::User, SaveYourChanges},
     {"DocumentKeyringRecordDeleted", Kind::DocumentKeyring, Reason::RecordDeleted, DeletedNotSaved},
-    // Key changes are not kept past their session: nothing is asked.
-    {"DocumentKeyringSessionEnded", Kind::DocumentKeyring, Reason::SessionEnded, std::nullopt},
+    // Key changes are kept past their session as text is: they go only on the user's word.
+    {"DocumentKeyringSessionEnded", Kind::DocumentKeyring, Reason::SessionEnded, SessionEndedNotSaved},
     {"FolderKeyringByUser", Kind::FolderKeyring, Reason::User, SaveYourChanges},
     {"FolderKeyringRecordDeleted", Kind::FolderKeyring, Reason::RecordDeleted, DeletedNotSaved},
-    {"FolderKeyringSessionEnded", Kind::FolderKeyring, Reason::SessionEnded, std::nullopt},
+    {"FolderKeyringSessionEnded", Kind::FolderKeyring, Reason::SessionEnded, SessionEndedNotSaved},
 };
 
 class CloseQuestion : public WindowCloseFixture, public ::testing::WithParamInterface<CloseCase>
