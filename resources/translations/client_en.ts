@@ -4528,6 +4528,10 @@
         <source>MessageNotDeletedWarning</source>
         <translation>The message was not deleted.</translation>
     </message>
+    <message>
+        <source>MessageNotOpenedWarning</source>
+        <translation>The message '%1' could not be opened.</translation>
+    </message>
 </context>
 <context>
     <name>MessageBrowserSidePaneTreeWidget</name>

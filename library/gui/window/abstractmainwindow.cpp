@@ -154,12 +154,22 @@ bool AbstractMainWindow::readBackNow()
     return !m_readBackDue;
 }
 
-void AbstractMainWindow::closeDeletedLater()
+void AbstractMainWindow::markDeleted()
 {
     if (recordDeleted())
         return;
     m_readBackDue = false;
     addReason(CloseReason::RecordDeleted);
+    // What this window learnt, the client learns: the other windows that show the record.
+    if (const std::optional<GoneRecord> shown = shownRecord())
+        announceGone(*shown);
+}
+
+void AbstractMainWindow::closeDeletedLater()
+{
+    if (recordDeleted())
+        return;
+    markDeleted();
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -167,6 +177,41 @@ void AbstractMainWindow::closeDeletedLater()
                 closeFor(CloseReason::RecordDeleted);
         },
         Qt::QueuedConnection);
+}
+
+void AbstractMainWindow::announceGone(const GoneRecord& record)
+{
+    // Learnt here first, whether or not a bus carries the news.
+    const QPointer<AbstractMainWindow> guard(this);
+    recordGone(record);
+    if (guard)
+        emit deliverRequest(recordgone::Request, int(record.kind), record.payload());
+}
+
+void AbstractMainWindow::takeEvent(
+    common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
+{
+    if (majorEvcode != recordgone::Event) {
+        receiveEvent(majorEvcode, minorEvcode, event);
+        return;
+    }
+    // A window kept open after its session ended belongs to no session: what another learns is
+    // none of its business.
+    if (sessionEnded() || closed())
+        return;
+    if (const std::optional<GoneRecord> record = GoneRecord::fromBus(minorEvcode, event))
+        recordGone(*record);
+}
+
+std::optional<GoneRecord> AbstractMainWindow::shownRecord() const
+{
+    return std::nullopt;
+}
+
+void AbstractMainWindow::recordGone(const GoneRecord& record)
+{
+    if (shownRecord() == record)
+        closeDeletedLater();
 }
 
 void AbstractMainWindow::heardFromServer(common::Ercode majorErcode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recordgone.h"
 #include "requestledger.h"
 #include "writegate.h"
 
@@ -13,6 +14,7 @@ class QCloseEvent;
 class QEvent;
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The base of every window of the client: a main window that is a node of the component bus.
@@ -101,8 +103,22 @@ public:
     bool readBackNow();
     // Treats the record as deleted, as closeDeleted() does, once the calls on the stack (the
     // exchange whose reply told it, a close being asked) have returned: for a window that learns
-    // from a reply or a read-back that another session deleted its record.
+    // from a reply or a read-back that another session deleted its record. The whole client
+    // learns it with the window (announceGone of shownRecord()).
     void closeDeletedLater();
+    // Learns that the record is deleted, and has the whole client learn it, as closeDeletedLater()
+    // does, without closing: the window closes when it has said what it has to say
+    // (closeFor(RecordDeleted)).
+    void markDeleted();
+
+    // Tells the whole client that the record is gone, as a delete here does: every window that
+    // shows it or depends on it learns it (recordGone), this one too. Nothing once the window's
+    // session ended.
+    void announceGone(const GoneRecord& record);
+    // The bus's way in for events (connectView): the news of a record's end goes to recordGone
+    // as long as the window belongs to the session it was opened in, every other event to
+    // receiveEvent.
+    void takeEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event);
 
     // What the window holds that the user changed and has not saved, named for him (a document's
     // name, a message's subject); empty when nothing is unsaved.
@@ -174,6 +190,13 @@ protected:
     // the question of a close: a close asked of the window while it runs is this one's, and ends
     // none of the window's dialogs. Its answer.
     bool askAsClose(const std::function<bool()>& question);
+    // The record the window shows, by which its end is named (an editor's document or message, a
+    // keyring's document or folder, a reader's copy); none for a window that lists records.
+    virtual std::optional<GoneRecord> shownRecord() const;
+    // The window learnt that a record is gone (announceGone, a delete the server carried out).
+    // By default: when it is the record the window shows, the window treats it as deleted
+    // (closeDeletedLater). Windows that list records take their rows away.
+    virtual void recordGone(const GoneRecord& record);
     // The window's own reason to write nothing (it only reads what it shows); empty by default.
     virtual QString whyNoWrites() const;
     // What the window says once its record was deleted and it stays open: the record's end and

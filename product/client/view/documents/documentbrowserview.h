@@ -200,6 +200,8 @@ protected:
     // folder's folders and documents back and shows them as the store holds them (a new, renamed
     // or moved record where it now is, the row of one gone or moved away taken out).
     void readBack() override;
+    // A document or folder that is gone leaves the lists.
+    void recordGone(const GoneRecord& record) override;
 
 private:
     // What the user selected last, in either pane; the actions on an item follow it. Opening Home

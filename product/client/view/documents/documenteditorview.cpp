@@ -734,6 +734,11 @@ bool DocumentEditorView::queryClose(CloseReason)
     });
 }
 
+std::optional<GoneRecord> DocumentEditorView::shownRecord() const
+{
+    return GoneRecord::document(m_document.document_id());
+}
+
 QString DocumentEditorView::unsavedChanges() const
 {
     return m_textDocument->isModified() ? utils::ShownText(m_document.document_name()) : QString();

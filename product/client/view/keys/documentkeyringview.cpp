@@ -76,6 +76,15 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
         to.mutable_document_key_user()->set_user_id(from.document_key_user().user_id());
     }
 
+    // The document and its keys as the news of their end names them.
+    static GoneRecord object(int documentId) { return GoneRecord::document(documentId); }
+    static constexpr GoneRecord::Kind KeyKind = GoneRecord::Kind::DocumentKey;
+    // Whether the document is still stored; why not when it is not (or could not be read).
+    static bool objectStored(int documentId, QString* why)
+    {
+        return storedrecord::document(documentId, why).has_value();
+    }
+
     // The key with the ids of the key given, as the server holds it now.
     static std::optional<Key> stored(const Key& key, QString* why)
     {

@@ -25,6 +25,10 @@ signals:
 public slots:
     void openDocument();
 
+protected:
+    // The key of a document that is gone, or the key itself, leaves the list.
+    void recordGone(const GoneRecord& record) override;
+
 private:
     QString listKeys() override;
 

@@ -144,6 +144,21 @@ void HeldKeysView::clearList()
     m_tree->clear();
 }
 
+int HeldKeysView::keyCount() const
+{
+    return m_tree->topLevelItemCount();
+}
+
+QVariant HeldKeysView::keyValue(int row) const
+{
+    return m_tree->topLevelItem(row)->data(0, HeldKeyRole);
+}
+
+void HeldKeysView::dropKey(int row)
+{
+    delete m_tree->takeTopLevelItem(row);
+}
+
 bool HeldKeysView::currentKeyValue(QVariant* value) const
 {
     QTreeWidgetItem* item = m_tree->currentItem();

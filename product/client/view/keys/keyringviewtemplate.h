@@ -93,6 +93,11 @@ protected:
     // as the store holds it: a new key the store holds joins the keyring, a saved one the store
     // holds as it was sent shows as saved, and one the store no longer holds goes.
     void readBack() override;
+    // The keyring's document or folder.
+    std::optional<GoneRecord> shownRecord() const override;
+    // A key of the keyring's object that is gone leaves the keyring; the object itself, the
+    // keyring (closeDeletedLater).
+    void recordGone(const GoneRecord& record) override;
 
     const int m_objectId;
     const QString m_objectName;
@@ -135,6 +140,10 @@ private:
 
     // Takes the row of the holder's key away, as its delete does, from the event loop.
     void dropKeyLater(int userId);
+    // After the server refused a change of the keyring's or found a key gone: whether the
+    // document or folder itself is gone, deleted with its keys. The keyring then learns it, and
+    // the whole client with it; it closes once the operation has told the user (tellRefusals).
+    bool objectGone();
 
     // The writes that went out and got no reply: their opcode and key, as they were sent (of a
     // delete, the key's ids).
@@ -151,6 +160,9 @@ private:
     // Why the first of those refused was.
     QString m_refusalReason;
     const char* m_refusal = nullptr;
+    // Learnt by this keyring's own operation that its object is gone: the end of the operation
+    // says so and closes the keyring.
+    bool m_objectGoneLearnt = false;
 };
 
 // Specialised for each key record in the source of its window; see KeyringViewTemplate.

@@ -180,6 +180,13 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
     if (done || !asked)
         return;
+    // A refusal may come of the document or folder being gone with its keys: the store tells.
+    // What the user asked for is then told by the keyring's end, not as a refusal of its own.
+    if (majorErcode >= 0 && objectGone()) {
+        if (!requests().settle(*asked, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason")))
+            tellRefusals();
+        return;
+    }
     const QString why = noteRefusal(majorOpcode, request, majorErcode, minorErcode, reply, asked->context);
     // The sender tells the refusal with the others of its run. A request the gateway held was
     // answered after its sender returned: the refusal is told now.
@@ -278,6 +285,36 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::drop
     QMetaObject::invokeMethod(
         this, [this, userId] { emitSignal(KeyringViewTraits<Key>::keyDeleted, userId); },
         Qt::QueuedConnection);
+}
+
+template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::objectGone()
+{
+    if (recordDeleted())
+        return true;
+    QString why;
+    if (KeyringViewTraits<Key>::objectStored(m_objectId, &why) || !storedrecord::isGone(why))
+        return false;
+    m_objectGoneLearnt = true;
+    markDeleted();
+    return true;
+}
+
+template <typename Key, typename Tree>
+std::optional<GoneRecord> KeyringViewTemplate<Key, Tree>::shownRecord() const
+{
+    return KeyringViewTraits<Key>::object(m_objectId);
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::recordGone(const GoneRecord& record)
+{
+    using Traits = KeyringViewTraits<Key>;
+    if (record.kind == Traits::KeyKind && record.id == m_objectId) {
+        if (itemOf(record.userId))
+            emitSignal(Traits::keyDeleted, record.userId);
+        return;
+    }
+    KeyringView::recordGone(record);
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::readBack()
@@ -391,6 +428,23 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
 {
     using View = typename KeyringViewTraits<Key>::View;
     const QPointer<QWidget> guard(this);
+    if (std::exchange(m_objectGoneLearnt, false)) {
+        // Nothing the keyring asked for was refused for itself: its document or folder went with
+        // its keys. Changes the user made are asked about as the keyring closes; without any, it
+        // says what became of it before it goes.
+        m_goneHolders.clear();
+        m_refusedHolders.clear();
+        m_refusalReason.clear();
+        if (!isModified()) {
+            serverreply::ShowRefusal(this, recordDeletedStatus(),
+                QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"));
+            if (!guard)
+                return;
+        }
+        if (!isClosing())
+            closeFor(CloseReason::RecordDeleted);
+        return;
+    }
     if (!m_goneHolders.isEmpty()) {
         const QString text = View::tr("KeyGoneWarning").arg(m_goneHolders.join(QStringLiteral("; ")));
         m_goneHolders.clear();
@@ -455,8 +509,11 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     QString why;
     const std::optional<Key> current = Traits::stored(edited, &why);
     if (!current) {
-        // Another session deleted the key: its row goes, as after a delete in this window.
+        // Another session deleted the key, or the document or folder with its keys: the keyring
+        // learns which.
         const bool gone = storedrecord::isGone(why);
+        if (gone && objectGone())
+            return false;
         if (gone)
             dropKeyLater(Traits::userId(Traits::deleteRequest(edited)));
         refuse(Traits::UpdateOpcode, holderOf(edited), why, gone);

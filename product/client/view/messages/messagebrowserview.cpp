@@ -548,6 +548,23 @@ void MessageBrowserView::newMessage(int messageFolderId)
 
 void MessageBrowserView::editMessage(const qelt::data::Message& message)
 {
+    // The message is read before it opens: one another session deleted does not open as the
+    // copy the list holds; the user is told, and the whole client learns that it is gone.
+    const bool received = messageflags::Received(message);
+    const int self = messagewindow::SessionUserId();
+    QString why;
+    const bool stored = received ? storedrecord::receivedMessage(message.message_id(), self, &why).has_value()
+                                 : storedrecord::message(message.message_id(), &why).has_value();
+    if (!stored && storedrecord::isGone(why)) {
+        const QPointer<MessageBrowserView> guard(this);
+        serverreply::ShowRefusal(
+            this, tr("MessageNotOpenedWarning").arg(utils::ShownText(message.message_subject())), why);
+        if (guard && !isClosing()) {
+            announceGone(received ? GoneRecord::receivedMessage(message.message_id(), self)
+                                  : GoneRecord::message(message.message_id()));
+        }
+        return;
+    }
     qelt::data::OpenMessageRequest request;
     *request.mutable_message() = message;
     utils::WaitCursor waitCursor(true);

@@ -103,6 +103,8 @@ protected:
     bool queryClose(CloseReason reason) override;
     // The rows stay as the user left them, to read; nothing reaches the server any more.
     void keepWithoutSession() override;
+    // A message, the user's copy of one, or a message folder that is gone leaves the lists.
+    void recordGone(const GoneRecord& record) override;
     // Learns what became of the window's writes that went out without a reply: reads each record
     // back and shows it as the store holds it (a message moved where it now is, a new folder or
     // message listed, the row of one gone taken out).
@@ -144,8 +146,9 @@ private:
     // A message moved to another folder: the list follows it, unless it lists every message.
     void showMovedMessage(const qelt::data::Message& message, const RequestLedger::Asked& asked);
     // A write answered that its message or folder no longer exists: another session deleted it,
-    // and its row goes as after a delete here. True for a delete, which then is no refusal.
-    bool recordGone(common::Opcode majorOpcode, const std::string& request, const std::string& reply);
+    // and the whole client learns it as after a delete here (its row goes). True for a delete,
+    // which then is no refusal.
+    bool goneByReply(common::Opcode majorOpcode, const std::string& request, const std::string& reply);
     // Reads back the record of one write whose outcome is unknown; false when the read failed.
     bool readBackWrite(const RequestLedger::Request& write);
 

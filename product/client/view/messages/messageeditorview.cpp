@@ -830,6 +830,11 @@ bool MessageEditorView::queryClose(CloseReason)
         box, !deleted, mayStayOpen(), [this] { return save() && !m_editor->document()->isModified(); });
 }
 
+std::optional<GoneRecord> MessageEditorView::shownRecord() const
+{
+    return GoneRecord::message(m_message.message_id());
+}
+
 QString MessageEditorView::unsavedChanges() const
 {
     if (!m_editor->document()->isModified())

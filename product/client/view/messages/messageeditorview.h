@@ -128,6 +128,7 @@ public slots:
 
 protected:
     bool queryClose(CloseReason reason) override;
+    std::optional<GoneRecord> shownRecord() const override;
     // Reads the message back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such message.
     void readBack() override;
