@@ -130,7 +130,7 @@ protected:
     bool queryClose(CloseReason reason) override;
     // Reads the message back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such message.
-    void readBack() override;
+    ReadBack readBack(const RequestLedger::Request& write) override;
     void keepWithoutSession() override;
 
 private:
@@ -189,11 +189,11 @@ private:
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
     // The body a save sent whose reply did not come, until a read-back tells its outcome.
-    std::string m_unknownBody;
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice, and why the first of them was.
     int m_refusedChanges = 0;
     QString m_refusalReason;
+    RequestLedger::Verdict m_refusalVerdict = RequestLedger::Verdict::Refused;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;
