@@ -115,7 +115,7 @@ protected:
     std::optional<GoneRecord> shownRecord() const override;
     // Reads the document back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such document.
-    void readBack() override;
+    ReadBack readBack(const RequestLedger::Request& write) override;
     void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply);
@@ -151,7 +151,8 @@ private:
     // Lists the document's revisions in the revision history.
     void listRevisions();
     // Tells the user, in a warning over this window, that something was not done, and why.
-    void warn(const QString& text, const QString& reason = QString());
+    void warn(const QString& text, const QString& reason = QString(),
+        RequestLedger::Verdict verdict = RequestLedger::Verdict::Refused);
 
     qelt::data::Document m_document;
     TextDocument* m_textDocument;
@@ -170,5 +171,4 @@ private:
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
     // The body a save sent whose reply did not come, until a read-back tells its outcome.
-    std::string m_unknownBody;
 };

@@ -7,7 +7,7 @@
 #include "urldockwidget.h"
 #include "urllistwidget.h"
 
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "core/lib/registry.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
@@ -55,7 +55,7 @@ void DocumentEditorView::toggleUrlAttachments(bool checked)
     std::string payload;
     std::string reply;
     if (serialize(request, payload)
-        && serverexchange::Exchange(op::SelectDocumentWebpage, common::tag::Plain, payload, reply))
+        && directexchange::exchange(op::SelectDocumentWebpage, common::tag::Plain, payload, reply))
         selectDocumentUrlsHandler(reply);
 }
 
@@ -181,6 +181,6 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opc
         if (failure.isEmpty())
             qDeleteAll(listed(remove.document_webpage_url_hash()));
     }
-    if (const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request))
+    if (const RequestLedger::Asked asked = AbstractMainWindow::asked())
         judgeOwnReply(*asked, failure);
 }

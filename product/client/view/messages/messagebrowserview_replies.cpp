@@ -2,7 +2,7 @@
 
 #include "messagebrowsermainpanetreewidget.h"
 #include "messagewindow_p.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "client/view/storedrecord_p.h"
 
 #include "core/proxy/messageflags.h"
@@ -108,7 +108,7 @@ template <typename Reply> bool referenced(const Reply& reply)
 void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     const bool active = asked.has_value();
     if (goneByReply(majorOpcode, request, reply))
         return;
@@ -168,31 +168,23 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
 }
 
 void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
 {
-    using replyreason::Action;
     const bool listing = majorOpcode == common::opcode::SelectMessageFolder
         || majorOpcode == common::opcode::SelectMessage || majorOpcode == common::opcode::SelectMessageUser;
     qelt::data::DeleteMessageRequest deleted;
     qelt::data::DeleteMessageReply refusal;
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (listing) {
         if (asked)
-            tellListingFailed(replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read));
+            tellListingFailed(judged().why);
     } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == common::tag::Plain) {
-        noteMarkReadReply(asked, replyreason::reason(majorErcode, minorErcode, nullptr));
+        noteMarkReadReply(asked, judged().why);
     } else if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request)
         && parse(refusal, reply) && referenced(refusal))
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     else
-        refused(asked, majorOpcode, minorOpcode,
-            replyreason::reason(majorErcode, minorErcode, nullptr,
-                majorOpcode == common::opcode::DeleteMessageFolder
-                        || majorOpcode == common::opcode::DeleteMessage
-                        || majorOpcode == common::opcode::DeleteMessageUser
-                    ? Action::Delete
-                    : Action::Write));
+        refused(asked, majorOpcode, minorOpcode, judged().why);
 }
 
 void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opcode majorOpcode,
@@ -201,7 +193,7 @@ void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opco
     // Only the window that asked says so; the others had nothing to do.
     if (!asked)
         return;
-    if (replyreason::isOutcomeUnknown(reason)) {
+    if (asked->judged.verdict == RequestLedger::Verdict::Unknown) {
         // The write went out without a reply: the store tells once the server answers again.
         m_unknownWrites.push_back(*asked);
         readBackWhenServerAnswers();
@@ -214,7 +206,7 @@ void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opco
             text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
     }
     if (text)
-        serverreply::ShowRefusal(this, tr(text), reason);
+        serverreply::ShowRefusal(this, tr(text), reason, asked->judged.verdict);
 }
 
 template <typename Reply, typename Request>
@@ -437,7 +429,7 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
         select.set_message_user_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageUserReply reply;
         if (select.SerializeToString(&payload)
-            && serverexchange::Exchange(
+            && directexchange::exchange(
                 common::opcode::SelectMessageUser, common::tag::Plain, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
@@ -451,7 +443,7 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
         select.set_message_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageReply reply;
         if (select.SerializeToString(&payload)
-            && serverexchange::Exchange(
+            && directexchange::exchange(
                 common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
@@ -801,7 +793,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         qelt::data::SelectMessageFolderRequest select;
         select.set_message_folder_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageFolderReply folders;
-        if (!serverexchange::Select(op::SelectMessageFolder, select, folders).isEmpty())
+        if (!directexchange::select(op::SelectMessageFolder, select, folders).isEmpty())
             return false;
         QSet<int> shown;
         const QTreeWidgetItem* root = m_sidePane->getRootItem();
@@ -829,7 +821,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         select.set_message_folder_id(folderId);
         select.set_message_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageReply messages;
-        if (!serverexchange::Select(op::SelectMessage, select, messages).isEmpty())
+        if (!directexchange::select(op::SelectMessage, select, messages).isEmpty())
             return false;
         for (const qelt::data::Message* message :
             recordids::Listable(messages.message(), messageIdOf, "MessageBrowserView: messages read back")) {

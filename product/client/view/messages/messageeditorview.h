@@ -131,7 +131,7 @@ protected:
     std::optional<GoneRecord> shownRecord() const override;
     // Reads the message back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such message.
-    void readBack() override;
+    ReadBack readBack(const RequestLedger::Request& write) override;
     void keepWithoutSession() override;
 
 private:
@@ -151,8 +151,7 @@ private:
         common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked);
     void handleDeleteMessage(
         const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleDeleteMessageError(
-        int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleDeleteMessageError(const std::string& reply, const RequestLedger::Asked& asked);
     // The server did not store this window's own update: it says why, once, and its sender
     // learns it.
     void storeRefused(const RequestLedger::Request& asked, const QString& reason);
@@ -198,11 +197,11 @@ private:
     bool m_discarding = false;
     bool m_discardedModified = false;
     // The body a save sent whose reply did not come, until a read-back tells its outcome.
-    std::string m_unknownBody;
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice, and why the first of them was.
     int m_refusedChanges = 0;
     QString m_refusalReason;
+    RequestLedger::Verdict m_refusalVerdict = RequestLedger::Verdict::Refused;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;

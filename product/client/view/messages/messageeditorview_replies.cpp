@@ -54,7 +54,7 @@ int changedMessageId(const qelt::data::InsertMessageDocumentRequest& request)
 void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(request, reply, 0, 0, asked);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == common::tag::Plain)
@@ -78,9 +78,9 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::DeleteMessage)
-        handleDeleteMessageError(majorErcode, minorErcode, reply, asked);
+        handleDeleteMessageError(reply, asked);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == common::tag::Plain)
         judgeDocumentKeyInsert(majorErcode, minorErcode, reply, asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
@@ -95,41 +95,55 @@ void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode 
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
         handleDeleteMessageDocument(request, std::string(), majorErcode, minorErcode, asked);
     else if (majorOpcode == common::opcode::UpdateMessage && asked) {
-        storeRefused(*asked, replyreason::reason(majorErcode, minorErcode, nullptr));
-        // The save went out and no reply came: the text stays marked as not saved until a
-        // read-back tells whether the store holds it.
-        qelt::data::UpdateMessageRequest update;
-        if (common::noreply::outcomeUnknown(majorErcode, minorErcode) && update.ParseFromString(request)
-            && update.message().message_id() == m_message.message_id()) {
-            m_unknownBody = update.message().message_body();
-            readBackWhenServerAnswers();
-        }
+        storeRefused(*asked, judged().why);
+        // A save that went out without a reply stays marked as not saved until the read-back of
+        // the window's one way in tells whether the store holds it.
     }
 }
 
-void MessageEditorView::readBack()
+AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Request& write)
 {
+    if (write.majorOpcode == common::opcode::DeleteMessage) {
+        // The user's Discard whose reply did not come: the message gone, the window goes as
+        // discarded; still there, his text is as unsaved as it was.
+        QString why;
+        if (storedrecord::message(m_message.message_id(), &why)) {
+            if (!requests().waits(common::opcode::DeleteMessage))
+                discardFailed();
+            return ReadBack::Learnt;
+        }
+        if (!storedrecord::isGone(why))
+            return ReadBack::Failed;
+        closeDeletedLater();
+        return ReadBack::Learnt;
+    }
+    qelt::data::UpdateMessageRequest update;
+    if (write.majorOpcode != common::opcode::UpdateMessage || !update.ParseFromString(write.payload)
+        || update.message().message_id() != m_message.message_id())
+        return ReadBack::Learnt;
     QString why;
     std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &why);
     if (!stored) {
-        storedrecord::readBackMissed(*this, why);
-        return;
+        if (!storedrecord::isGone(why))
+            return ReadBack::Failed;
+        closeDeletedLater();
+        return ReadBack::Learnt;
     }
     // The message is still there: a discard whose outcome was unknown did not delete it (one the
     // gateway still holds is judged when its reply comes).
     if (!requests().waits(common::opcode::DeleteMessage))
         discardFailed();
     QTextDocument* document = m_editor->document();
-    // The save whose reply did not come was stored: what it sent is what the user wrote, and so
-    // saved unless he typed more since.
-    if (!m_unknownBody.empty() && stored->message_body() == m_unknownBody
-        && document->toHtml().toUtf8().toStdString() == m_unknownBody)
+    // The store is laid under the user's text: saved when the store holds what the save sent and
+    // the user typed nothing since; his, and unsaved, when he typed on.
+    const std::string& sent = update.message().message_body();
+    if (stored->message_body() == sent && document->toHtml().toUtf8().toStdString() == sent)
         document->setModified(false);
-    m_unknownBody.clear();
     stored->clear_message_parent_chain_cache();
     stored->clear_message_chain_cache();
     m_message = *stored;
     modificationChanged(document->isModified());
+    return ReadBack::Learnt;
 }
 
 template <typename Request, typename Reply>
@@ -148,11 +162,13 @@ void MessageEditorView::judgeChange(const std::string& request, const std::strin
     // the text it was sent with.
     if (!requests().settle(*asked, why)) {
         if (!asked->context.isEmpty())
-            serverreply::ShowRefusal(this, asked->context, why);
+            serverreply::ShowRefusal(this, asked->context, why, asked->judged.verdict);
         return;
     }
-    if (m_refusedChanges++ == 0)
+    if (m_refusedChanges++ == 0) {
         m_refusalReason = why;
+        m_refusalVerdict = asked->judged.verdict;
+    }
 }
 
 void MessageEditorView::tellRefusedChanges(const QString& text)
@@ -160,13 +176,13 @@ void MessageEditorView::tellRefusedChanges(const QString& text)
     const int refused = std::exchange(m_refusedChanges, 0);
     const QString reason = std::exchange(m_refusalReason, QString());
     if (refused > 0)
-        serverreply::ShowRefusal(this, text, reason);
+        serverreply::ShowRefusal(this, text, reason, m_refusalVerdict);
 }
 
 void MessageEditorView::storeRefused(const RequestLedger::Request& asked, const QString& reason)
 {
     requests().settle(asked, reason);
-    serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), reason);
+    serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), reason, asked.judged.verdict);
 }
 
 void MessageEditorView::handleUpdateMessage(
@@ -191,7 +207,6 @@ void MessageEditorView::handleUpdateMessage(
             storeRefused(*asked, why);
             return;
         }
-        m_unknownBody.clear();
         // The window shows the message as the server stored it, with what other sessions wrote
         // in it since it opened; when it cannot be read, what this window wrote is put over its
         // copy.
@@ -235,24 +250,20 @@ void MessageEditorView::handleDeleteMessage(
         deleteRefused(asked, removed, why);
 }
 
-void MessageEditorView::handleDeleteMessageError(
-    int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
+void MessageEditorView::handleDeleteMessageError(const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageReply refusal;
     if (!refusal.ParseFromString(reply))
         refusal.Clear();
-    const QString why = replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete);
-    if (asked && m_discarding && common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
+    if (asked && m_discarding && asked->judged.verdict == RequestLedger::Verdict::Unknown) {
         // Nobody knows whether the message went: the user is told so, his text is kept as it
-        // was, and a read-back tells; a message it finds gone closes the window as discarded.
-        m_discardedModified = m_discardedModified || m_editor->document()->isModified();
+        // was, and the read-back tells; a message it finds gone closes the window as discarded.
         if (m_discardedModified)
             m_editor->document()->setModified(true);
-        readBackWhenServerAnswers();
-        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), why);
+        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), judged().why, asked->judged.verdict);
         return;
     }
-    deleteRefused(asked, refusal, why);
+    deleteRefused(asked, refusal, judged().why);
 }
 
 void MessageEditorView::deleteRefused(
@@ -264,5 +275,5 @@ void MessageEditorView::deleteRefused(
     if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
     else
-        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), reason);
+        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), reason, asked->judged.verdict);
 }

@@ -115,7 +115,8 @@ private:
     void tellRefused(const RequestLedger::Sent& sent);
     // Tells the user, over this window, what failed and why; in its status bar while the window
     // is not shown yet.
-    void tellFailure(const QString& text, const QString& reason);
+    void tellFailure(const QString& text, const QString& reason,
+        RequestLedger::Verdict verdict = RequestLedger::Verdict::Refused);
     // Lists the members of the group, telling the user when they cannot be read.
     bool listMembers(const qelt::data::UserGroup& userGroup, qelt::data::Users& members);
 

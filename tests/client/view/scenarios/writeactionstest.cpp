@@ -180,8 +180,9 @@ TEST_P(WriteActions, NothingThatWritesIsOfferedAgainAndTheWindowSaysWhy)
     activate(window);
     // Offered while the window can write (a key is current, the text was changed).
     for (const char* name : writeControls(c.kind)) {
-        if (std::string(name) != "Send")
+        if (std::string(name) != "Send") {
             EXPECT_TRUE(offered(window, name)) << name;
+        }
     }
 
     ModalDriver driver;
