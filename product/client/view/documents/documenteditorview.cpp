@@ -26,6 +26,7 @@
 #include "gui/editor/textdocument.h"
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
@@ -896,17 +897,21 @@ void DocumentEditorView::toggleRevisionHistory(bool checked)
 void DocumentEditorView::listRevisions()
 {
     m_revisionListWidget->clear();
+    panenotice::clear(m_revisionListWidget);
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(m_document.document_id());
     request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
     request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
-    std::string payload;
-    std::string reply;
-    if (!serialize(request, payload))
-        return;
     const utils::WaitCursor wait(true);
-    if (directexchange::exchange(op::SelectDocument, tag::RevisionList, payload, reply))
-        selectDocumentRevisionsHandler(reply);
+    const directexchange::Exchanged listed
+        = directexchange::exchange(op::SelectDocument, request, tag::RevisionList);
+    // A history that could not be read says so, rather than look like one without earlier
+    // revisions: refused, without a reply, or given up by the user.
+    if (listed.judged.verdict != RequestLedger::Verdict::Done) {
+        panenotice::show(m_revisionListWidget, Linguist::tr("ListingNotReadPane").arg(listed.judged.why));
+        return;
+    }
+    selectDocumentRevisionsHandler(listed.reply);
 }
 
 void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply)
