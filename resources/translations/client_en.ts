@@ -709,7 +709,7 @@
     </message>
     <message>
         <source>QeltCopyrightNotice</source>
-        <translation>&lt;p&gt;&lt;b&gt;Talvessa Client&lt;/b&gt; version 1.0.0, made by the Talvessa Project. Use of this program is subject to the end-user licence agreement below.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;&lt;b&gt;Talvessa Client&lt;/b&gt; version %1, made by the Talvessa Project. Use of this program is subject to the end-user licence agreement below.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>HomePageChoice1Url</source>

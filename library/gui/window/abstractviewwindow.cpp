@@ -167,7 +167,9 @@ void AbstractViewWindow::helpAbout()
     QFile license(QStringLiteral(":resources/license.txt"));
     if (!license.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    TextDialog dialog(
-        this, linguist("AboutQELT"), linguist("QeltCopyrightNotice"), QString::fromUtf8(license.readAll()));
+    // The notice names the version that the program gave Qt, which is the project's.
+    const QString notice
+        = linguist("QeltCopyrightNotice").arg(QCoreApplication::applicationVersion().toHtmlEscaped());
+    TextDialog dialog(this, linguist("AboutQELT"), notice, QString::fromUtf8(license.readAll()));
     modal::exec(dialog);
 }

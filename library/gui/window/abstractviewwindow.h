@@ -60,7 +60,8 @@ public:
 public slots:
     virtual void enterMode(int mode);
     virtual void leaveMode(int mode);
-    // Shows the licence text; does nothing when the licence resource is missing.
+    // Shows the licence text under a notice naming the application's version; does nothing when
+    // the licence resource is missing.
     void helpAbout();
 
 protected:
