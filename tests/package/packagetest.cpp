@@ -654,8 +654,11 @@ TEST_F(Package, InstalledProgramPaintsItsConsoleAndEndsOnTerm)
         for (const TouchedPath& touched : touchedPaths(line)) {
             ++calls;
             const QString path = resolved(touched.path);
+            // The font library refreshes the machine's shared font cache when it is stale and
+            // the process may write it (a program run as root after fonts were installed): that
+            // cache belongs to the system, and any Qt program would write it the same way.
             if (touched.writes && !below(path, ownHome) && !below(path, ownTemporary)
-                && path != QLatin1String("/dev/null"))
+                && path != QLatin1String("/dev/null") && !below(path, QStringLiteral("/var/cache/fontconfig")))
                 written << touched.call + " " + path;
             if ((below(path, sourceTree) || below(path, buildTree)) && !below(path, scratch) && path != probe)
                 fromTree << touched.call + " " + path;
