@@ -34,6 +34,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -549,6 +550,48 @@ TEST(KeyPropertyPages, TheRegionsTableShowsEightWholeRows)
     auto* table = page->findChild<QTableView*>();
     ASSERT_FALSE(table->isHidden());
     EXPECT_GE(table->viewport()->height(), 8 * table->verticalHeader()->defaultSectionSize());
+}
+
+// The table follows a time as the user types it, before the field has taken it (no Enter, no
+// change of focus): the start typed, then an end before it, which moves the start along as the
+// field will once it takes the end.
+TEST(KeyPropertyPages, TheActiveHoursTableFollowsATimeAsItIsTyped)
+{
+    QWizard wizard;
+    auto* page = new SelectActiveHoursWizardPage(&wizard);
+    wizard.addPage(page);
+    ASSERT_TRUE(showsRegionSelected(wizard, page, QStringLiteral("America/New_York")));
+    wizard.activateWindow();
+    QApplication::setActiveWindow(&wizard);
+    auto* table = page->findChild<QTableView*>();
+    const auto newYorkHours = [table] {
+        const QModelIndexList selected = table->selectionModel()->selectedRows(3);
+        return selected.isEmpty() ? QString() : selected.first().data().toString();
+    };
+    ASSERT_EQ(newYorkHours(), QStringLiteral("08:00 AM - 05:00 PM"));
+    const struct
+    {
+        const char* field;
+        const char* digits;
+        const char* hours;
+    } steps[] = {
+        {"fromTimeEdit", "10", "10:00 AM - 05:00 PM"},
+        {"toTimeEdit", "09", "09:00 AM - 09:00 AM"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.field);
+        auto* edit = page->findChild<QTimeEdit*>(QLatin1String(step.field));
+        ASSERT_TRUE(edit && edit->isVisible());
+        auto* text = edit->findChild<QLineEdit*>();
+        // A click on the hour selects it, as the user places the cursor.
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
+        QCoreApplication::processEvents();
+        const QTime before = edit->time();
+        QTest::keyClicks(edit, QLatin1String(step.digits));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->time(), before) << "the field took the time before it was typed";
+        EXPECT_EQ(newYorkHours().toStdString(), step.hours);
+    }
 }
 
 // The daylight-saving column's tool tip shows the period that contains or next follows today,
