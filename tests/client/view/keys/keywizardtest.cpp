@@ -46,6 +46,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QtMath>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTest>
@@ -57,6 +60,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 
 using keystest::documentKey;
@@ -270,6 +274,59 @@ TEST_F(WizardFixture, TheFolderKeyCarriesTheFolderAndItsTwoPermissions)
         QStringLiteral("The folder key will have the following permissions associated with it:")));
     EXPECT_TRUE(text.contains(QStringLiteral("Allow the contents of the folder to be searched")));
     EXPECT_FALSE(text.contains(QStringLiteral("Allow the contents of the folder to be viewed")));
+}
+
+// The summary's scroll bar stands for the text shown: the view opens on the top of the text with
+// the thumb at the top, and the range is the text's height past the view's, in both wizards,
+// reached page by page as the user reaches it. The page sets its text while it is still hidden,
+// at whatever height its view has then.
+TEST_F(WizardFixture, TheSummarysScrollBarMatchesTheTextShown)
+{
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWizard>()> make;
+    } wizards[] = {
+        {"document key",
+            [] {
+                auto wizard = std::make_unique<CreateDocumentKeyWizard>(5, QStringLiteral("Plans"), nullptr);
+                choose(*wizard, {user(32, "Beta", "Bo")});
+                return std::unique_ptr<QWizard>(std::move(wizard));
+            }},
+        {"folder key",
+            [] {
+                auto wizard = std::make_unique<CreateFolderKeyWizard>(6, QStringLiteral("Shared"), nullptr);
+                wizard->getSelectFolderKeyUserWizardPage()->getSelectUsersWidget()->addUser(
+                    user(32, "Beta", "Bo"));
+                return std::unique_ptr<QWizard>(std::move(wizard));
+            }},
+    };
+    for (const auto& w : wizards) {
+        SCOPED_TRACE(w.name);
+        const std::unique_ptr<QWizard> wizard = w.make();
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+        // Each page laid out and painted before the user moves on.
+        const auto settle = [] { QTest::qWait(30); };
+        settle();
+        for (int step = 0; step < 20 && wizard->nextId() >= 0; ++step) {
+            // A picture of each page, as the picture book takes it: it lays out the pages not
+            // shown yet at the small size of a new widget.
+            wizard->grab();
+            wizard->next();
+            settle();
+        }
+        auto* text = wizard->currentPage()->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+        ASSERT_TRUE(text) << "not on the confirmation page";
+        const QScrollBar* bar = text->verticalScrollBar();
+        const int viewHeight = text->viewport()->height();
+        const int textHeight = qCeil(text->document()->documentLayout()->documentSize().height());
+        ASSERT_GT(textHeight, viewHeight) << "a summary that fits shows no thumb to judge";
+        EXPECT_EQ(bar->pageStep(), viewHeight);
+        EXPECT_EQ(bar->maximum(), textHeight - viewHeight);
+        EXPECT_EQ(bar->value(), 0) << "the thumb is not where the text shown is";
+        EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).position(), 0);
+    }
 }
 
 TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
