@@ -440,6 +440,8 @@ void MessageReaderView::documentItemDoubleClicked(QListWidgetItem* item)
 
 void MessageReaderView::openDocument(const qelt::data::Document& document)
 {
+    if (messagewindow::TellAttachmentNotAvailable(this, document))
+        return;
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_user_id(messagewindow::SessionUserId());
