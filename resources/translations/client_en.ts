@@ -4806,4 +4806,23 @@
         <translation>The answer was not created.</translation>
     </message>
 </context>
+<context>
+    <name>MessageWindow</name>
+    <message>
+        <source>AttachmentNotAvailable</source>
+        <translation>(no longer available)</translation>
+    </message>
+    <message>
+        <source>NamedAttachmentNotAvailable</source>
+        <translation>%1 (no longer available)</translation>
+    </message>
+    <message>
+        <source>AttachmentNotAvailableWarning</source>
+        <translation>The attached document is no longer available: it was deleted, or cannot be read.</translation>
+    </message>
+    <message>
+        <source>NamedAttachmentNotAvailableWarning</source>
+        <translation>The attached document '%1' is no longer available: it was deleted, or cannot be read.</translation>
+    </message>
+</context>
 </TS>

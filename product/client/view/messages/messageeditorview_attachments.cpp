@@ -192,7 +192,7 @@ void MessageEditorView::handleDeleteMessageDocument(const std::string& request, 
 
 void MessageEditorView::openDocument(QListWidgetItem* item)
 {
-    if (!item)
+    if (!item || messagewindow::TellAttachmentNotAvailable(this, messagewindow::AttachedDocument(item)))
         return;
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(messagewindow::AttachedDocument(item).document_id());
@@ -210,6 +210,9 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
     for (int row = 0; !isClosing() && row < m_documentsListWidget->count(); ++row) {
         const qelt::data::Document document
             = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
+        // Nobody can be given a key to a document that is no longer there.
+        if (!messagewindow::AttachmentAvailable(document))
+            continue;
         const QString name = utils::ShownText(document.document_name());
         bool recipientsRead = true;
         QString keysNotRead;

@@ -116,7 +116,7 @@ qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup, QString*
 UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
     : AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>(parent)
     , m_newMenu(m_fileMenu->addMenu(Linguist::tr("New")))
-    , m_newUserGroupAction(addAction(this, m_newMenu, tr("NewUserGroup"), QString()))
+    , m_newUserGroupAction(addAction(this, m_newMenu, tr("NewUserGroup"), QKeySequence::New, QString()))
     , m_newUserAction(addAction(this, m_newMenu, tr("NewUser"), QString()))
     , m_editUserGroupAction(addAction(this, m_editMenu, tr("EditUserGroup"), QString()))
     , m_deleteUserGroupAction(addAction(this, m_editMenu, tr("DeleteUserGroup"), QString()))

@@ -34,6 +34,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QtMath>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTest>
@@ -56,6 +60,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 
 using keystest::documentKey;
@@ -269,6 +274,59 @@ TEST_F(WizardFixture, TheFolderKeyCarriesTheFolderAndItsTwoPermissions)
         QStringLiteral("The folder key will have the following permissions associated with it:")));
     EXPECT_TRUE(text.contains(QStringLiteral("Allow the contents of the folder to be searched")));
     EXPECT_FALSE(text.contains(QStringLiteral("Allow the contents of the folder to be viewed")));
+}
+
+// The summary's scroll bar stands for the text shown: the view opens on the top of the text with
+// the thumb at the top, and the range is the text's height past the view's, in both wizards,
+// reached page by page as the user reaches it. The page sets its text while it is still hidden,
+// at whatever height its view has then.
+TEST_F(WizardFixture, TheSummarysScrollBarMatchesTheTextShown)
+{
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWizard>()> make;
+    } wizards[] = {
+        {"document key",
+            [] {
+                auto wizard = std::make_unique<CreateDocumentKeyWizard>(5, QStringLiteral("Plans"), nullptr);
+                choose(*wizard, {user(32, "Beta", "Bo")});
+                return std::unique_ptr<QWizard>(std::move(wizard));
+            }},
+        {"folder key",
+            [] {
+                auto wizard = std::make_unique<CreateFolderKeyWizard>(6, QStringLiteral("Shared"), nullptr);
+                wizard->getSelectFolderKeyUserWizardPage()->getSelectUsersWidget()->addUser(
+                    user(32, "Beta", "Bo"));
+                return std::unique_ptr<QWizard>(std::move(wizard));
+            }},
+    };
+    for (const auto& w : wizards) {
+        SCOPED_TRACE(w.name);
+        const std::unique_ptr<QWizard> wizard = w.make();
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+        // Each page laid out and painted before the user moves on.
+        const auto settle = [] { QTest::qWait(30); };
+        settle();
+        for (int step = 0; step < 20 && wizard->nextId() >= 0; ++step) {
+            // A picture of each page, as the picture book takes it: it lays out the pages not
+            // shown yet at the small size of a new widget.
+            wizard->grab();
+            wizard->next();
+            settle();
+        }
+        auto* text = wizard->currentPage()->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+        ASSERT_TRUE(text) << "not on the confirmation page";
+        const QScrollBar* bar = text->verticalScrollBar();
+        const int viewHeight = text->viewport()->height();
+        const int textHeight = qCeil(text->document()->documentLayout()->documentSize().height());
+        ASSERT_GT(textHeight, viewHeight) << "a summary that fits shows no thumb to judge";
+        EXPECT_EQ(bar->pageStep(), viewHeight);
+        EXPECT_EQ(bar->maximum(), textHeight - viewHeight);
+        EXPECT_EQ(bar->value(), 0) << "the thumb is not where the text shown is";
+        EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).position(), 0);
+    }
 }
 
 TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
@@ -549,6 +607,48 @@ TEST(KeyPropertyPages, TheRegionsTableShowsEightWholeRows)
     auto* table = page->findChild<QTableView*>();
     ASSERT_FALSE(table->isHidden());
     EXPECT_GE(table->viewport()->height(), 8 * table->verticalHeader()->defaultSectionSize());
+}
+
+// The table follows a time as the user types it, before the field has taken it (no Enter, no
+// change of focus): the start typed, then an end before it, which moves the start along as the
+// field will once it takes the end.
+TEST(KeyPropertyPages, TheActiveHoursTableFollowsATimeAsItIsTyped)
+{
+    QWizard wizard;
+    auto* page = new SelectActiveHoursWizardPage(&wizard);
+    wizard.addPage(page);
+    ASSERT_TRUE(showsRegionSelected(wizard, page, QStringLiteral("America/New_York")));
+    wizard.activateWindow();
+    QApplication::setActiveWindow(&wizard);
+    auto* table = page->findChild<QTableView*>();
+    const auto newYorkHours = [table] {
+        const QModelIndexList selected = table->selectionModel()->selectedRows(3);
+        return selected.isEmpty() ? QString() : selected.first().data().toString();
+    };
+    ASSERT_EQ(newYorkHours(), QStringLiteral("08:00 AM - 05:00 PM"));
+    const struct
+    {
+        const char* field;
+        const char* digits;
+        const char* hours;
+    } steps[] = {
+        {"fromTimeEdit", "10", "10:00 AM - 05:00 PM"},
+        {"toTimeEdit", "09", "09:00 AM - 09:00 AM"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.field);
+        auto* edit = page->findChild<QTimeEdit*>(QLatin1String(step.field));
+        ASSERT_TRUE(edit && edit->isVisible());
+        auto* text = edit->findChild<QLineEdit*>();
+        // A click on the hour selects it, as the user places the cursor.
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
+        QCoreApplication::processEvents();
+        const QTime before = edit->time();
+        QTest::keyClicks(edit, QLatin1String(step.digits));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->time(), before) << "the field took the time before it was typed";
+        EXPECT_EQ(newYorkHours().toStdString(), step.hours);
+    }
 }
 
 // The daylight-saving column's tool tip shows the period that contains or next follows today,
