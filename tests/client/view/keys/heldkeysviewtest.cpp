@@ -32,6 +32,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <ostream>
+
 using keystest::documentKey;
 using keystest::folderKey;
 using keystest::KeysFixture;
@@ -310,6 +312,11 @@ class HeldKeyOpenTest : public HeldKeysFixture, public ::testing::WithParamInter
 std::string openCaseName(const ::testing::TestParamInfo<OpenCase>& info)
 {
     return info.param.name;
+}
+
+void PrintTo(const OpenCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 } // namespace
