@@ -382,20 +382,24 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     close();
 }
 
-void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode,
+void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::InsertMessage)
         handleInsertMessage(request, reply, asked);
+    else
+        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
 }
 
-void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode,
+void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string&, common::Ercode, common::Ercode, const std::string&)
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::InsertMessage)
         answerRefused(asked, judged().why);
+    else
+        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
 }
 
 void MessageReaderView::answerRefused(const RequestLedger::Asked& asked, const QString& reason)
