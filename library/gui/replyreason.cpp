@@ -47,13 +47,6 @@ QString replyTooLarge()
     return shared(QT_TRANSLATE_NOOP("Linguist", "ReplyTooLargeReason"));
 }
 
-bool isOutcomeUnknown(const QString& reason)
-{
-    return !reason.isEmpty()
-        && (reason == outcomeUnknown()
-            || reason == shared(QT_TRANSLATE_NOOP("Linguist", "ReplyTooLargeOutcomeUnknownReason")));
-}
-
 bool saysGone(const qelt::data::SQLDiagRec& diagnostic)
 {
     return diagnostic.sqlc() == NotFound;

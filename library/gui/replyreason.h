@@ -96,10 +96,6 @@ QString noReply();
 QString outcomeUnknown();
 // That the server's reply was refused for its size.
 QString replyTooLarge();
-// Whether a reason says that a write's outcome is unknown (no reply, or one too large to read):
-// the box that tells it does not say that the request was not carried out
-// (serverreply::ShowRefusal).
-bool isOutcomeUnknown(const QString& reason);
 
 // What became of a write, as the windows act on it: carried out, refused (or never sent), or
 // unknown (it left and no usable reply came), when the window reads the record back to learn it.

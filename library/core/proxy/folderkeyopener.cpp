@@ -20,7 +20,7 @@ bool FolderKeyOpener::openInBrowser(AbstractMainWindow* browser) const
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
     request.set_folder_parent_id(m_reader.folderId());
-    return keyopener::Went(
+    return keyopener::Reached(
         browser->requests().send(common::opcode::SelectFolderKey, common::tag::FolderKeyList, request));
 }
 
@@ -30,7 +30,7 @@ bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
         return false;
     qelt::data::OpenFolderKeyRequest request;
     request.add_folder_key()->CopyFrom(static_cast<const qelt::data::FolderKey&>(m_reader));
-    return keyopener::Went(
+    return keyopener::Reached(
         list->requests().send(common::opcode::OpenDocumentBrowser, common::tag::OpenFolderKey, request));
 }
 

@@ -128,12 +128,22 @@ bool CheckKeyFor(const Reader& reader, AbstractMainWindow* window)
     return window && CheckKey<Validator>(reader, window) && !window->isClosing();
 }
 
-// Whether one of the window's own requests went, or goes once the exchange that runs has ended
-// (its reply opens what it asked for when it comes): false when it was not sent (it cannot be
-// serialized, the window is closing) or the window went while it was on its way.
-inline bool Went(const RequestLedger::Sent& sent)
+// Whether a folder key's request reached the server, or goes once the exchange that runs has
+// ended: the browser that takes its reply opens the folder and tells what failed. False when it
+// was not sent or the window went while it was on its way.
+inline bool Reached(const RequestLedger::Sent& sent)
 {
-    return sent.verdict != RequestLedger::Verdict::NotSent && sent.verdict != RequestLedger::Verdict::Gone;
+    switch (sent.verdict) {
+    case RequestLedger::Verdict::Done:
+    case RequestLedger::Verdict::Refused:
+    case RequestLedger::Verdict::Unknown:
+    case RequestLedger::Verdict::Later:
+        return true;
+    case RequestLedger::Verdict::NotSent:
+    case RequestLedger::Verdict::Gone:
+        break;
+    }
+    return false;
 }
 
 } // namespace keyopener

@@ -1,6 +1,6 @@
 #include "folderkeydocumentsearchdialog.h"
 
-#include "directexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "gui/itemdata.h"
 #include "gui/recordids.h"
 #include "gui/utils.h"

@@ -1,6 +1,6 @@
 #include "messagesearchdialog.h"
 
-#include "directexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/recordids.h"

@@ -1,6 +1,6 @@
 #include "selectuserswidget.h"
 
-#include "directexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "listselection_p.h"
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"

@@ -4,15 +4,20 @@
 
 #include "gui/linguist.h"
 #include "gui/windowlayout.h"
+#include "gui/replyverdict.h"
 #include "network/messagedispatcher.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QStatusBar>
+
+#include <utility>
 
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -97,6 +102,7 @@ void AbstractMainWindow::closeDeletedLater()
         return;
     m_closeReasons |= 1u << int(CloseReason::RecordDeleted);
     m_readBackDue = false;
+    m_unknownWrites.clear();
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -123,7 +129,90 @@ void AbstractMainWindow::heardFromServer(common::Ercode majorErcode)
 }
 
 void AbstractMainWindow::readBack()
-{ }
+{
+    std::vector<RequestLedger::Request> writes;
+    writes.swap(m_unknownWrites);
+    const QPointer<AbstractMainWindow> guard(this);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (readBack(writes[i]) == ReadBack::Failed) {
+            m_unknownWrites.push_back(writes[i]);
+            m_readBackDue = true;
+        }
+        // A read-back that found the record deleted may have closed the window.
+        if (!guard)
+            return;
+        if (recordDeleted()) {
+            m_unknownWrites.clear();
+            m_readBackDue = false;
+            return;
+        }
+    }
+}
+
+AbstractMainWindow::ReadBack AbstractMainWindow::readBack(const RequestLedger::Request&)
+{
+    return ReadBack::Learnt;
+}
+
+void AbstractMainWindow::keepUnknownWrite(const RequestLedger::Request& write)
+{
+    m_unknownWrites.push_back(write);
+    readBackWhenServerAnswers();
+}
+
+const std::vector<RequestLedger::Request>& AbstractMainWindow::unknownWrites() const
+{
+    return m_unknownWrites;
+}
+
+const RequestLedger::Asked& AbstractMainWindow::asked() const
+{
+    return m_asked;
+}
+
+const replyverdict::Judged& AbstractMainWindow::judged() const
+{
+    if (m_asked)
+        return m_asked->judged;
+    if (!m_heard.judged) {
+        m_heard.judged = m_heard.reply
+            ? replyverdict::judge(m_heard.majorOpcode, m_heard.majorErcode, m_heard.minorErcode, *m_heard.reply)
+            : replyverdict::Judged();
+    }
+    return *m_heard.judged;
+}
+
+void AbstractMainWindow::serverAnswered()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<AbstractMainWindow*>(widget))
+            window->heardFromServer(0);
+    }
+}
+
+void AbstractMainWindow::hear(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    // A window kept open after its session ended belongs to no session: what a new one answers
+    // is none of its business, whichever receiveReply it has.
+    if (sessionEnded())
+        return;
+    RequestLedger::Asked asked = m_requests.take(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    if (asked && asked->judged.verdict == RequestLedger::Verdict::Unknown && replyverdict::writes(majorOpcode))
+        keepUnknownWrite(*asked);
+    heardFromServer(majorErcode);
+    // A handler may run a box, in whose event loop another reply comes: each sees its own. The
+    // reply of another window's request is judged only when a handler asks.
+    RequestLedger::Asked outer = std::exchange(m_asked, std::move(asked));
+    Heard outerHeard = std::exchange(m_heard, Heard {majorOpcode, majorErcode, minorErcode, &reply, std::nullopt});
+    const QPointer<AbstractMainWindow> guard(this);
+    receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    if (guard) {
+        m_asked = std::move(outer);
+        m_heard = std::move(outerHeard);
+    }
+}
 
 QString AbstractMainWindow::unsavedChanges() const
 {
@@ -163,11 +252,7 @@ void AbstractMainWindow::takeReply(common::Opcode majorOpcode, common::Opcode mi
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // A window kept open after its session ended belongs to no session: what a new one answers
-    // is none of its business, whichever receiveReply it has.
-    if (sessionEnded())
-        return;
-    receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    hear(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
 
 RequestLedger& AbstractMainWindow::requests()
@@ -290,10 +375,8 @@ void AbstractMainWindow::receiveReply(common::Opcode majorOpcode, common::Opcode
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // Handed directly rather than through takeReply (the ledger's own verdicts): the same rule.
     if (sessionEnded())
         return;
-    heardFromServer(majorErcode);
     if (majorErcode != 0 || minorErcode != 0)
         processError(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     else

@@ -11,7 +11,9 @@
 class QCloseEvent;
 class QEvent;
 
+#include <optional>
 #include <string>
+#include <vector>
 
 // The base of every window of the client: a main window that is a node of the component bus.
 // Once its view manager has attached it below the executive bus, it hears every event and reply
@@ -109,6 +111,19 @@ public:
     // through it, and so does what acts for the window (a key opener).
     RequestLedger& requests();
     const RequestLedger& requests() const;
+    // While a reply is handed to receiveReply: the request of this window it answers, taken from
+    // the ledger and judged once by the window's one way in for replies; nothing for another
+    // window's request. A handler acts on its verdict (asked()->judged) and never judges the
+    // error pair again.
+    const RequestLedger::Asked& asked() const;
+    // While a reply is handed to receiveReply: the judge's verdict on it, whoever asked (of the
+    // window's own request, the one asked() carries). A window that follows what another window
+    // changed acts on it alike, and never reads the error pair itself.
+    const replyverdict::Judged& judged() const;
+
+    // Tells every open window that the server answered a direct exchange: a window whose write's
+    // outcome is unknown reads it back, as after a reply it heard on the bus.
+    static void serverAnswered();
 
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
@@ -147,10 +162,27 @@ protected:
     // server sent) tells that the server answers again, and a due read-back is made once the
     // exchange has returned. Windows that take their replies themselves call it first.
     void heardFromServer(common::Ercode majorErcode);
-    // Learns what became of the writes whose outcome is unknown: reads the record back and shows
-    // it as saved where the store holds what the user wrote, or as deleted where it is gone.
-    // Nothing by default.
+    // Learns what became of the writes whose outcome is unknown: hands each kept write to
+    // readBack(write), and keeps those whose read failed for the next answer of the server. A
+    // window that learns in its own way overrides it.
     virtual void readBack();
+    // A write of the window's own whose outcome is unknown (it left and no usable reply came):
+    // the window keeps it until it hears from the server again, then hands it to readBack(write)
+    // to learn what the store holds. Noted by the window's one way in for every such write.
+    void keepUnknownWrite(const RequestLedger::Request& write);
+    // The writes whose outcome is still unknown, in the order they were sent.
+    const std::vector<RequestLedger::Request>& unknownWrites() const;
+    // What became of a read-back of one write.
+    enum class ReadBack {
+        Learnt, // the store was read: the window shows it under the user's edits made since
+        Failed, // the store could not be read: the write is read back when the server next answers
+    };
+    // Reads the record of one write whose outcome was unknown back and lays what the store holds
+    // under what the user changed since that write: a field he changed since stays as he left it
+    // and stays unsaved, the rest shows the store (a record the store no longer holds is treated
+    // as deleted). The base learns nothing: Learnt.
+    virtual ReadBack readBack(const RequestLedger::Request& write);
+
     // Called once by leaveEndedSession() on a window that stays open: it turns off every action
     // and widget that would reach the server or change what cannot be saved, and keeps those
     // that read. The base says so in the status bar, for as long as the window is open.
@@ -172,6 +204,13 @@ private:
         AwaitsDeletion,
     };
 
+    // The one way in for every reply the window hears, from the bus or handed by its ledger: takes
+    // the request it answers from the ledger (judged), keeps a write whose outcome is unknown for
+    // its read-back, notes that the server answered, and hands the reply to receiveReply with
+    // asked() set.
+    void hear(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+
     // Called when the last of the window's modal runs has returned, and when the last of its own
     // requests on their way has been answered: a close that waited for them goes ahead.
     void runsEnded();
@@ -186,5 +225,17 @@ private:
     bool m_keptWithoutSession = false;
     bool m_readBackDue = false; // a write's outcome is unknown until the record is read back
     bool m_readBackQueued = false;
+    std::vector<RequestLedger::Request> m_unknownWrites;
+    RequestLedger::Asked m_asked;
+    // The reply being handed to receiveReply, judged when a handler first asks (judged()).
+    struct Heard
+    {
+        common::Opcode majorOpcode = 0;
+        common::Ercode majorErcode = 0;
+        common::Ercode minorErcode = 0;
+        const std::string* reply = nullptr;
+        mutable std::optional<replyverdict::Judged> judged;
+    };
+    Heard m_heard;
     RequestLedger m_requests {this};
 };

@@ -3,6 +3,7 @@
 #include "abstractmainwindow.h"
 
 #include "gui/replyreason.h"
+#include "gui/replyverdict.h"
 
 #include "component/common.h"
 
@@ -42,10 +43,12 @@ AbstractMainWindow* RequestLedger::sender()
 
 QString RequestLedger::whyNotDone(const Sent& sent)
 {
-    if (sent.verdict == Verdict::Refused)
+    if (sent.verdict == Verdict::Refused || sent.verdict == Verdict::Unknown)
         return sent.why;
     if (sent.verdict == Verdict::NotSent && sent.notSent == NotSentReason::Unserializable)
         return replyreason::reason(0, 0, nullptr);
+    if (sent.verdict == Verdict::NotSent && sent.notSent == NotSentReason::NoServer)
+        return sent.why.isEmpty() ? replyreason::noReply() : sent.why;
     return QString();
 }
 
@@ -59,23 +62,23 @@ RequestLedger::~RequestLedger()
 }
 
 RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const google::protobuf::MessageLite& request, const QString& context)
+    const google::protobuf::MessageLite& request, const QString& context, const QVariant& note)
 {
     std::string payload;
     if (!request.SerializeToString(&payload)) {
         Sent sent;
         sent.notSent = NotSentReason::Unserializable;
-        sent.request = {0, majorOpcode, minorOpcode, std::string(), context};
+        sent.request = {0, majorOpcode, minorOpcode, std::string(), context, note, {}};
         return sent;
     }
-    return send(majorOpcode, minorOpcode, payload, context);
+    return send(majorOpcode, minorOpcode, payload, context, note);
 }
 
 RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& payload, const QString& context)
+    const std::string& payload, const QString& context, const QVariant& note)
 {
     Sent sent;
-    sent.request = {0, majorOpcode, minorOpcode, payload, context};
+    sent.request = {0, majorOpcode, minorOpcode, payload, context, note, {}};
     // Nobody waits for what a closing window would ask, and a logoff may be ending the session.
     if (m_window->isClosing() || m_window->sessionEnded()) {
         sent.notSent = m_window->sessionEnded() ? NotSentReason::SessionEnded : NotSentReason::Closing;
@@ -116,7 +119,7 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
         return sent;
     }
     if (waiting->answered) {
-        settled(sent, waiting->failure);
+        settled(sent, *waiting);
         remove(serial);
         return sent;
     }
@@ -134,7 +137,6 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
         remove(serial);
         return sent;
     }
-    QString failure;
     if (!delivered) {
         // No reply came, nor will one: the request failed as one without any reply does.
         if (!answerUnanswered(*waiting)) {
@@ -142,16 +144,29 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
             return sent;
         }
         waiting = entry(serial);
+        if (waiting != m_entries.end() && waiting->answered) {
+            settled(sent, *waiting);
+            remove(serial);
+            return sent;
+        }
+        // Nothing took the answer: the request did not go out.
+        sent.verdict = Verdict::NotSent;
+        sent.notSent = m_window->sessionEnded() ? NotSentReason::SessionEnded : NotSentReason::NoServer;
+        sent.why = replyreason::noReply();
         if (waiting != m_entries.end())
-            failure = waiting->failure;
+            remove(serial);
+        return sent;
     }
-    settled(sent, failure);
+    // Delivered, and no window of this ledger took it (its one way in was bypassed): the judge
+    // has nothing to go by but that a reply came.
+    sent.verdict = Verdict::Done;
     remove(serial);
     return sent;
 }
 
-RequestLedger::Asked RequestLedger::take(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+RequestLedger::Asked RequestLedger::take(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
 {
     // A window kept open after its session ended belongs to no session.
     if (m_window->sessionEnded())
@@ -167,11 +182,14 @@ RequestLedger::Asked RequestLedger::take(
     });
     if (asked == m_entries.end())
         return std::nullopt;
-    const Request taken = asked->request;
-    if (asked->senderWaits)
+    Request taken = asked->request;
+    taken.judged = replyverdict::judge(majorOpcode, majorErcode, minorErcode, reply);
+    if (asked->senderWaits) {
         asked->answered = true;
-    else
+        asked->judged = taken.judged;
+    } else {
         remove(taken.serial);
+    }
     return taken;
 }
 
@@ -180,8 +198,15 @@ bool RequestLedger::settle(const Request& request, const QString& failure)
     const auto sent = entry(request.serial);
     if (sent == m_entries.end() || !sent->senderWaits)
         return false;
-    sent->failure = failure;
+    sent->settled = failure;
     return true;
+}
+
+bool RequestLedger::senderWaits(const Request& request) const
+{
+    const auto sent = std::find_if(m_entries.begin(), m_entries.end(),
+        [&request](const Entry& entry) { return entry.request.serial == request.serial; });
+    return sent != m_entries.end() && sent->senderWaits;
 }
 
 bool RequestLedger::waits(common::Opcode majorOpcode) const
@@ -215,10 +240,23 @@ void RequestLedger::exchangeEnded(int ticket, RequestReceipt::Ending ending)
     remove(serial);
 }
 
-void RequestLedger::settled(Sent& sent, const QString& failure)
+void RequestLedger::settled(Sent& sent, const Entry& answered)
 {
-    sent.verdict = failure.isEmpty() ? Verdict::Done : Verdict::Refused;
-    sent.why = failure;
+    const replyverdict::Judged& judged = answered.judged;
+    sent.request.judged = judged;
+    sent.verdict = judged.verdict;
+    sent.why = judged.why;
+    sent.recordGone = judged.recordGone;
+    if (judged.verdict == Verdict::NotSent)
+        sent.notSent = NotSentReason::NoServer;
+    // What left without a usable reply, or never left, stays so whatever the window says of it.
+    if (!answered.settled || judged.verdict == Verdict::Unknown || judged.verdict == Verdict::NotSent) {
+        if (answered.settled && !answered.settled->isEmpty())
+            sent.why = judged.why.isEmpty() ? *answered.settled : judged.why;
+        return;
+    }
+    sent.verdict = answered.settled->isEmpty() ? Verdict::Done : Verdict::Refused;
+    sent.why = *answered.settled;
 }
 
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)
@@ -238,7 +276,7 @@ bool RequestLedger::answerUnanswered(const Entry& sent)
     // Copies: the entry goes once the window takes it.
     const Request request = sent.request;
     const RequestReceipt::Delivery delivery(ticketOf(sent));
-    m_window->receiveReply(request.majorOpcode, request.minorOpcode, request.payload, common::noreply::Major,
+    m_window->hear(request.majorOpcode, request.minorOpcode, request.payload, common::noreply::Major,
         common::noreply::NotSent, std::string());
     return !window.isNull();
 }

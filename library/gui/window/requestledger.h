@@ -2,8 +2,10 @@
 
 #include "component/common.h"
 #include "component/requestreceipt.h"
+#include "gui/replyverdict.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <string>
@@ -53,45 +55,46 @@ public:
         common::Opcode minorOpcode = 0;
         std::string payload;
         QString context;
+        // What the window keeps of the request for its read-back (the record as the user had
+        // edited it when the write left), as the window gave it.
+        QVariant note;
+        // Of a request that was answered: its reply, judged.
+        replyverdict::Judged judged;
     };
-    // The request of this window that a reply answers; nothing when another window sent it.
+    // The request of this window that a reply answers, with the verdict on its reply; nothing
+    // when another window sent it.
     using Asked = std::optional<Request>;
 
-    // The one verdict on a request that send() gives back, which the window acts on.
-    enum class Verdict {
-        // It was answered, and the window did not settle it as refused: the server did it.
-        Done,
-        // It was answered, and the window settled why the server did not do it (Sent::why); a
-        // request that got no reply is answered with the error pair that says so.
-        Refused,
-        // The gateway held it behind the exchange that runs: it goes once that one has ended. Its
-        // reply is handed to the window then, or the ledger answers it as one without a reply
-        // when none comes; the window judges it, and tells the user, when it comes.
-        Later,
-        // It did not go out (Sent::notSent says why), and nothing will answer it.
-        NotSent,
-        // The window was deleted meanwhile: its caller touches nothing of it any more.
-        Gone,
-    };
+    // The one verdict on a request, which send() gives back and the window acts on; judged once,
+    // by replyverdict::judge, when its reply comes. Done means the server did it (no window
+    // settled it as refused); Refused, that it answered and did not (Sent::why); Unknown, that it
+    // left and no usable reply came; Later, that the gateway held it behind the exchange that
+    // runs (its reply is judged, and told, when it comes); NotSent, that it did not go out
+    // (Sent::notSent); Gone, that the window was deleted meanwhile.
+    using Verdict = replyverdict::Verdict;
     // Why a request did not go out.
     enum class NotSentReason {
         Closing, // the window is closing
         SessionEnded, // the window's session ended, before the request or while it was on its way
         Unserializable, // the request did not serialize
+        NoServer, // no connection could be made, or the gateway dropped it: it never reached the server
     };
     struct Sent
     {
         Verdict verdict = Verdict::NotSent;
         NotSentReason notSent = NotSentReason::Closing; // of a request not sent
         Request request;
-        // Of a refused request, why the server did not do it, as the window settled it.
+        // Of a request not done, why, as the judge or the window settled it.
         QString why;
+        // Of a refused request: the reply said that the record it named no longer exists.
+        bool recordGone = false;
     };
 
     // What a window tells the user of its request once send() returned: why the server did not
-    // do it (Refused), or that it could not be put into a request (NotSent, Unserializable);
-    // empty for every other verdict. A request answered Later is judged, and told, when its reply
-    // comes; one not sent because the window is closing or its session ended is told nothing.
+    // do it (Refused), that nobody knows whether it did (Unknown), or that it could not be put
+    // into a request (NotSent, Unserializable); empty for every other verdict. A request
+    // answered Later is judged, and told, when its reply comes; one not sent because the window
+    // is closing or its session ended is told nothing.
     static QString whyNotDone(const Sent& sent);
 
     explicit RequestLedger(AbstractMainWindow* window);
@@ -103,20 +106,28 @@ public:
     // opcodes) are noted and waited for; a local request is only delivered, and is Done once it
     // was.
     Sent send(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& payload,
-        const QString& context = QString());
+        const QString& context = QString(), const QVariant& note = QVariant());
     Sent send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const google::protobuf::MessageLite& request, const QString& context = QString());
+        const google::protobuf::MessageLite& request, const QString& context = QString(),
+        const QVariant& note = QVariant());
 
     // The request of this window that the reply being delivered, with these codes and echoed
-    // request, answers, which then waits no longer; nothing for another window's request, and for
-    // every reply once the window's session ended.
-    Asked take(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
+    // request, answers, which then waits no longer, with the judge's verdict on the reply;
+    // nothing for another window's request, and for every reply once the window's session ended.
+    // The window's one way in for replies (AbstractMainWindow) takes them; a window reads the
+    // request its reply answers with AbstractMainWindow::asked().
+    Asked take(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
 
-    // Tells the sender of a request, while its send() has not returned, why the server did not
-    // do it (empty: it did); send() gives it back as Refused with Sent::why. False for a request
-    // answered after its sender returned (Later), which has nobody to tell: the window tells the
-    // user itself.
+    // Tells the sender of a request, while its send() has not returned, why the window did not
+    // take its reply as done although the judge did (a reply that lacks the record asked for),
+    // or, empty, that it takes a refusal as done (a delete of what is gone already); send() gives
+    // it back. A reply judged Unknown or NotSent stays so. False for a request answered after its
+    // sender returned (Later), which has nobody to tell: the window tells the user itself.
     bool settle(const Request& request, const QString& failure);
+    // Whether the sender of the request waits for its verdict (its send() has not returned): the
+    // sender tells the user then, and the reply's handler does not.
+    bool senderWaits(const Request& request) const;
 
     // Whether a request of this opcode that the window sent is on its way: its reply has not
     // come, or its sender has not returned yet.
@@ -139,13 +150,15 @@ private:
         bool answered = false;
         // How its turn ended, when that happened while its send() had not returned.
         std::optional<RequestReceipt::Ending> ending;
-        QString failure;
+        replyverdict::Judged judged;
+        // What the window settled: why it did not take the reply as done (empty: it did).
+        std::optional<QString> settled;
     };
 
     void exchangeEnded(int ticket, RequestReceipt::Ending ending) override;
 
     // The verdict on a request that was answered while its sender waited.
-    static void settled(Sent& sent, const QString& failure);
+    static void settled(Sent& sent, const Entry& answered);
     std::vector<Entry>::iterator entry(int serial);
     static int ticketOf(const Entry& sent);
     // Hands the window the request as one that got no reply: the pair (-1, 1), under the

@@ -243,8 +243,6 @@ void ServerComponent::authenticateUserRequestHandler(
 {
     MessageDispatcher dispatcher(majorOpcode, minorOpcode, request);
     const bool exchanged = dispatcher.dispatch();
-    const common::Ercode majorErcode = dispatcher.getMajorErcode();
-    const common::Ercode minorErcode = dispatcher.getMinorErcode();
 
     if (exchanged && dispatcher.noEr()) {
         const std::string reply = dispatcher.getReply();
@@ -256,16 +254,16 @@ void ServerComponent::authenticateUserRequestHandler(
         return;
     }
     if (exchanged) {
-        // The server's refusal, as it sent it.
-        deliver(majorOpcode, minorOpcode, request, majorErcode, minorErcode, dispatcher.getReply());
+        // The server's refusal, as it sent it in a reply that was read whole and authenticated.
+        deliver(majorOpcode, minorOpcode, request, dispatcher.getMajorErcode(), dispatcher.getMinorErcode(),
+            dispatcher.getReply());
         return;
     }
-    // No usable reply. A reply that broke off after a header without error must not read as a
-    // successful logon either.
-    if ((majorErcode == 1 && minorErcode == 1) || (majorErcode == 0 && minorErcode == 0))
-        deliver(majorOpcode, minorOpcode, request, -1, 1, std::string());
-    else
-        deliver(majorOpcode, minorOpcode, request, majorErcode, minorErcode, std::string());
+    // No usable reply: whatever error pair a header read before the exchange failed carried was
+    // never authenticated, and is not the server's word. The client's own pair says what became
+    // of it (no reply, or one refused for its size).
+    deliver(majorOpcode, minorOpcode, request, dispatcher.noReplyMajorErcode(), dispatcher.noReplyMinorErcode(),
+        std::string());
 }
 
 void ServerComponent::updateMessageRequestHandler(

@@ -4,6 +4,7 @@
 // client's view library.
 
 #include "gui/replyreason.h"
+#include "gui/replyverdict.h"
 #include "gui/utils.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/modalrun.h"
@@ -19,15 +20,14 @@ namespace serverreply {
 // when the reason is given (as the box's informative text). The text is shown as it stands, so a
 // subject or a name in it is never taken for markup. A window whose session ended says nothing:
 // the console has told the user why nothing more is done.
-inline void ShowRefusal(QWidget* window, const QString& text, const QString& reason = QString())
+// A request whose verdict is Unknown left without a usable reply and may have been carried out:
+// the box does not say that it was not, whatever the window would have said of a refusal.
+inline void ShowRefusal(QWidget* window, const QString& text, const QString& reason = QString(),
+    replyverdict::Verdict verdict = replyverdict::Verdict::Refused)
 {
     if (const AbstractMainWindow* owner = ModalRun::windowOf(window); owner && owner->sessionEnded())
         return;
-    // A request that left without a reply may have been carried out: the box does not say that
-    // it was not, whatever the window would have said of a refusal.
-    const QString told = replyreason::isOutcomeUnknown(reason)
-        ? QCoreApplication::translate("Linguist", "OutcomeUnknownWarning")
-        : text;
+    const QString told = replyverdict::toldAs(verdict, text);
     QMessageBox box(
         QMessageBox::Warning, QGuiApplication::applicationDisplayName(), told, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);

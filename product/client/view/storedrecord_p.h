@@ -5,7 +5,7 @@
 // its user toggled change, and after its own write, so that it shows what the server stored
 // rather than what it listed. Private to the client's view library.
 
-#include "serverexchange_p.h"
+#include "gui/window/directexchange.h"
 
 #include "gui/window/abstractmainwindow.h"
 
@@ -45,7 +45,7 @@ std::optional<Record> readOne(
     int majorOpcode, const google::protobuf::MessageLite& request, List list, Matches matches, QString* why)
 {
     Reply reply;
-    const QString failed = serverexchange::Select(majorOpcode, request, reply);
+    const QString failed = directexchange::select(majorOpcode, request, reply);
     if (!failed.isEmpty()) {
         if (why)
             *why = failed;
@@ -65,17 +65,6 @@ std::optional<Record> readOne(
 inline bool isGone(const QString& why)
 {
     return why == QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
-}
-
-// After a read-back that found nothing: the window treats its record as deleted when the store
-// no longer holds it, and reads it back again once the server next answers when the read itself
-// failed.
-inline void readBackMissed(AbstractMainWindow& window, const QString& why)
-{
-    if (isGone(why))
-        window.closeDeletedLater();
-    else
-        window.readBackWhenServerAnswers();
 }
 
 inline std::optional<qelt::data::DocumentKey> documentKey(int documentId, int userId, QString* why = nullptr)

@@ -154,20 +154,22 @@ std::vector<FailureCase> failureCases()
             },
             std::make_pair(-1, 1), std::make_pair(-1, 1), ""},
         // The request went out and no usable reply came: nobody knows whether the server
-        // carried it out, which the pair (-1, 2) says; the logon is judged as before.
+        // carried it out, which the pair (-1, 2) says, for the logon too.
         {"ServerSilent", [](talvessa::test::TestServer& server) { server.setFault(Fault::Silence); },
-            std::make_pair(-1, 2), std::make_pair(-1, 1), "",
+            std::make_pair(-1, 2), std::make_pair(-1, 2), "",
             "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
         {"TagDoesNotVerify", [](talvessa::test::TestServer& server) { server.setFault(Fault::FlipTagBit); },
-            std::make_pair(-1, 2), std::make_pair(-1, 1), ""},
+            std::make_pair(-1, 2), std::make_pair(-1, 2), ""},
         // A reply that broke off after its header is no reply either, and is said so.
         {"BrokenAfterHeader",
             [](talvessa::test::TestServer& server) { server.setFault(Fault::IvecLength17); },
-            std::make_pair(-1, 2), std::make_pair(-1, 1), ""},
+            std::make_pair(-1, 2), std::make_pair(-1, 2), ""},
         // A reply announcing 100 MiB is refused at once, for its size.
         {"ReplyTooLarge",
             [](talvessa::test::TestServer& server) { server.setFault(Fault::HugeCodeLength, 100 << 20); },
-            std::make_pair(-1, 3), std::make_pair(-1, 1), ""},
+            std::make_pair(-1, 3), std::make_pair(-1, 3), ""},
+        // The header's pair was never authenticated: it is not the server's word, for the logon
+        // either.
         {"BrokenAfterHeaderWithErrorPair",
             [](talvessa::test::TestServer& server) {
                 server.setFault(Fault::IvecLength17);
@@ -176,7 +178,7 @@ std::vector<FailureCase> failureCases()
                     frame.header[8] = 2;
                 });
             },
-            std::make_pair(-1, 2), std::make_pair(5, 2), ""},
+            std::make_pair(-1, 2), std::make_pair(-1, 2), ""},
         {"ServerRefusal",
             [](talvessa::test::TestServer& server) {
                 const auto refuse = [](const ServerRequest&) { return ServerReply::error(5, 2, "why"); };

@@ -423,6 +423,52 @@ TEST_F(Logon, UnreachableServerShowsTheNoReplyWarning)
     EXPECT_EQ(talvessa::test::clientLogLines(log), QStringList());
 }
 
+// A logon exchange that brought no usable reply is told as such, whatever the header read before
+// it failed carried: never as the server's refusal with its codes.
+TEST_F(Logon, ALogonWithoutAUsableReplyIsToldAsNoReplyNeverAsARefusal)
+{
+    using talvessa::test::Fault;
+    using talvessa::test::ReplyFrame;
+    const struct
+    {
+        const char* name;
+        std::function<void(talvessa::test::TestServer&)> arrange;
+        QString told;
+    } cases[] = {
+        {"broken after a header with a random pair",
+            [](talvessa::test::TestServer& server) {
+                server.setFault(Fault::IvecLength17);
+                server.setFrameHook([](ReplyFrame& frame) {
+                    frame.header[7] = 869362335;
+                    frame.header[8] = -381575232;
+                });
+            },
+            QStringLiteral("No reply was received from the server; please verify the following:<ul>")},
+        {"a tag that does not verify",
+            [](talvessa::test::TestServer& server) { server.setFault(Fault::FlipTagBit); },
+            QStringLiteral("No reply was received from the server; please verify the following:<ul>")},
+        {"a reply too large",
+            [](talvessa::test::TestServer& server) { server.setFault(Fault::HugeCodeLength, 100 << 20); },
+            QStringLiteral("The server's reply was too large.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(m_server);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        ASSERT_TRUE(console()->logOnWithNamePassword(QStringLiteral("jdoe"), QStringLiteral("Secret#1"),
+            QStringLiteral("127.0.0.1"), m_server.port(), QStringLiteral("America/New_York")));
+        m_server.setFault(Fault::None);
+        m_server.setFrameHook({});
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Authenticate User"));
+        EXPECT_TRUE(driver.seen()[0].text.startsWith(c.told)) << driver.seen()[0].text.toStdString();
+        EXPECT_FALSE(driver.seen()[0].text.contains(QStringLiteral("Authentication failed")));
+        EXPECT_FALSE(loggedOn());
+    }
+}
+
 // A granted logon whose session the gateway cannot install (a malformed session key, a reply
 // that does not parse) leaves the console logged off with the decryption error.
 TEST_F(Logon, GrantedLogonThatCannotBeInstalledStaysLoggedOff)

@@ -24,6 +24,7 @@
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
+#include "updatedocumentkeyreply3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
 #include "user3.pb.h"
 
@@ -70,7 +71,9 @@ struct SentRequest
     std::string payload;
 };
 
-// A window that records the requests it sends instead of having a bus above it.
+// A window that records the requests it sends instead of having a bus above it, and answers each
+// server request at once as the server would: the select of a key's document with that one key
+// (its document opens), every other request as carried out.
 class RecordingWindow : public AbstractMainWindow
 {
 public:
@@ -79,9 +82,33 @@ public:
         connect(this, &AbstractMainWindow::deliverRequest, this,
             [this](int major, int minor, const std::string& payload) {
                 sent.push_back({major, minor, payload});
+                if (major > 0 && answers)
+                    takeReply(major, minor, payload, 0, 0, answerTo(major, payload));
             });
     }
     std::vector<SentRequest> sent;
+    bool answers = true;
+
+private:
+    static std::string answerTo(int major, const std::string& payload)
+    {
+        if (major == 36) {
+            qelt::data::SelectDocumentKeyRequest select;
+            qelt::data::SelectDocumentKeyReply reply;
+            if (select.ParseFromString(payload)) {
+                qelt::data::DocumentKey* key = reply.add_document_key();
+                key->mutable_document_key_document()->set_document_id(select.document_key_document_id());
+                key->mutable_document_key_user()->set_user_id(select.document_key_user_id());
+            }
+            return reply.SerializeAsString();
+        }
+        if (major == 52) {
+            qelt::data::UpdateDocumentKeyReply reply;
+            reply.set_return_code(1);
+            return reply.SerializeAsString();
+        }
+        return std::string();
+    }
 };
 
 // Keys of the user that open at any time with a session of an hour.

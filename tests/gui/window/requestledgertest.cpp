@@ -51,7 +51,7 @@ namespace {
 constexpr int Select = 37;
 
 // A reply as a window heard it, with the context of its own request that it answers, if any.
-struct Heard
+struct HeardReply
 {
     int majorOpcode;
     int minorOpcode;
@@ -62,7 +62,7 @@ struct Heard
     // The sender of the request still waited for its reply, and took the window's verdict.
     bool senderWaited = false;
 
-    bool operator==(const Heard& other) const
+    bool operator==(const HeardReply& other) const
     {
         return majorOpcode == other.majorOpcode && minorOpcode == other.minorOpcode
             && request == other.request && majorErcode == other.majorErcode
@@ -70,7 +70,7 @@ struct Heard
     }
 };
 
-void PrintTo(const Heard& heard, std::ostream* out)
+void PrintTo(const HeardReply& heard, std::ostream* out)
 {
     *out << "(" << heard.majorOpcode << ", " << heard.minorOpcode << ", " << heard.request << ", "
          << heard.majorErcode << ", " << heard.minorErcode << ", "
@@ -112,7 +112,7 @@ public:
             QStringLiteral("error %1 %2").arg(majorErcode).arg(minorErcode));
     }
 
-    std::vector<Heard> heard;
+    std::vector<HeardReply> heard;
     // Whether the window settles its requests as refused; when not, the server did them.
     bool refuses = true;
     // Runs once a reply has been taken.
@@ -122,7 +122,7 @@ private:
     void take(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const QString& verdict)
     {
-        const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+        const RequestLedger::Asked asked = AbstractMainWindow::asked();
         const bool senderWaited = asked && requests().settle(*asked, refuses ? verdict : QString());
         heard.push_back({majorOpcode, minorOpcode, request, majorErcode, minorErcode,
             asked ? std::optional<QString>(asked->context) : std::nullopt, senderWaited});
@@ -133,10 +133,10 @@ private:
 };
 
 // The replies to its own requests that a window was handed.
-std::vector<Heard> ownReplies(const LedgerWindow& window)
+std::vector<HeardReply> ownReplies(const LedgerWindow& window)
 {
-    std::vector<Heard> own;
-    for (const Heard& heard : window.heard) {
+    std::vector<HeardReply> own;
+    for (const HeardReply& heard : window.heard) {
         if (heard.asked)
             own.push_back(heard);
     }
@@ -160,7 +160,7 @@ protected:
             QObject::connect(
                 window, &AbstractMainWindow::deliverRequest, &m_gateway, &ServerComponent::receiveRequest);
             QObject::connect(
-                &m_gateway, &ServerComponent::deliverReply, window, &AbstractMainWindow::receiveReply);
+                &m_gateway, &ServerComponent::deliverReply, window, &AbstractMainWindow::takeReply);
         }
     }
     ~RequestLedgerTest() override { talvessa::test::resetClientSession(); }
@@ -189,8 +189,8 @@ TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone
     EXPECT_EQ(sent.request.context, QStringLiteral("Reports"));
     EXPECT_EQ(sent.why, QStringLiteral("rows for reports"));
     EXPECT_EQ(
-        m_first->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
-    EXPECT_EQ(m_second->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, std::nullopt}}));
+        m_first->heard, (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
+    EXPECT_EQ(m_second->heard, (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, std::nullopt}}));
 }
 
 // A reply the window does not settle as refused is done; the sender gets no why.
@@ -204,7 +204,7 @@ TEST_F(RequestLedgerTest, ARequestTheWindowDoesNotRefuseIsDone)
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Done);
     EXPECT_TRUE(sent.why.isEmpty());
     EXPECT_EQ(
-        m_first->heard, (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
+        m_first->heard, (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
     EXPECT_FALSE(m_first->requests().waits());
 }
 
@@ -267,7 +267,7 @@ TEST_F(RequestLedgerTest, ARequestHeldBehindAnotherExchangeIsAnsweredByItsOwnRep
     EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_first->heard.size() == 4; }, talvessa::test::scaledMs(5000)));
     EXPECT_EQ(m_first->heard,
-        (std::vector<Heard> {{Select, 9, "first", 0, 0, std::nullopt},
+        (std::vector<HeardReply> {{Select, 9, "first", 0, 0, std::nullopt},
             {Select, 2, "reports", 0, 0, std::nullopt}, {Select, 1, "accounts", 0, 0, std::nullopt},
             {Select, 1, "reports", 0, 0, QStringLiteral("Reports")}}));
     EXPECT_EQ(payloadsReceived(), (std::vector<std::string> {"first", "reports", "accounts", "reports"}));
@@ -286,9 +286,9 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
     EXPECT_EQ(sent.why, QStringLiteral("error -1 2"));
     EXPECT_EQ(m_first->heard,
-        (std::vector<Heard> {{Select, 3, "reports", -1, 2, QStringLiteral("Reports"), true}}));
+        (std::vector<HeardReply> {{Select, 3, "reports", -1, 2, QStringLiteral("Reports"), true}}));
     // The gateway said so down the bus, where the other window hears it as none of its own.
-    EXPECT_EQ(m_second->heard, (std::vector<Heard> {{Select, 3, "reports", -1, 2, std::nullopt, false}}));
+    EXPECT_EQ(m_second->heard, (std::vector<HeardReply> {{Select, 3, "reports", -1, 2, std::nullopt, false}}));
 }
 
 // Requests made while another exchange runs that get no usable reply: each is answered once, to
@@ -312,7 +312,8 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
         heldFor(
             "reply too large", 3, [](ReplyFrame& frame) { frame.header[CodeLength] = 0x7FFFFFF0; },
             common::noreply::TooLarge),
-        {"not a server operation", Ignored, 3, nullptr, false, RequestLedger::Verdict::Refused,
+        // Refused by the gateway, it never left: not sent, whatever the window made of it.
+        {"not a server operation", Ignored, 3, nullptr, false, RequestLedger::Verdict::NotSent,
             common::noreply::NotSent},
         // A logoff goes at once, inside the wait: when their turn comes, the session is over. Last:
         // the gateway sends nothing but a logon afterwards.
@@ -354,11 +355,11 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
         emit m_second->deliverRequest(Select, 9, "first");
 
         EXPECT_EQ(verdicts, std::vector<RequestLedger::Verdict>(2 * c.perWindow, c.verdict));
-        std::vector<Heard> expected;
+        std::vector<HeardReply> expected;
         for (int i = 0; i < c.perWindow; ++i) {
             const std::string payload = "r" + std::to_string(i);
             expected.push_back({c.opcode, 1, payload, common::noreply::Major, c.minorErcode,
-                QString::fromStdString(payload), c.verdict == RequestLedger::Verdict::Refused});
+                QString::fromStdString(payload), c.verdict != RequestLedger::Verdict::Later});
         }
         EXPECT_TRUE(talvessa::test::waitUntil(
             [&] { return !m_first->requests().waits(c.opcode) && !m_second->requests().waits(c.opcode); }));
@@ -403,10 +404,10 @@ TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnRe
     EXPECT_TRUE(talvessa::test::waitForPostedEvents());
     // The first reply answers the first window's request, the second the second window's.
     EXPECT_EQ(m_first->heard,
-        (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("First's"), true},
+        (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, QStringLiteral("First's"), true},
             {Select, 1, "reports", 0, 0, std::nullopt}}));
     EXPECT_EQ(m_second->heard,
-        (std::vector<Heard> {{Select, 1, "reports", 0, 0, std::nullopt},
+        (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, std::nullopt},
             {Select, 1, "reports", 0, 0, QStringLiteral("Second's")}}));
     EXPECT_FALSE(m_first->requests().waits(Select));
     EXPECT_FALSE(m_second->requests().waits(Select));
@@ -446,7 +447,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldReques
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
     EXPECT_EQ(visibleAtItsReply, true);
     EXPECT_EQ(
-        ownReplies(*m_first), (std::vector<Heard> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports")}}));
+        ownReplies(*m_first), (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports")}}));
 }
 
 TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
@@ -498,7 +499,7 @@ TEST_F(RequestLedgerTest, AWindowWhoseSessionEndedIsHandedNoRequest)
 
     // The held request was sent before the session ended; its reply finds the window cut off.
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_second->heard.size() == 2; }, talvessa::test::scaledMs(5000)));
-    EXPECT_EQ(m_first->requests().take(Select, 1, "reports"), std::nullopt);
+    EXPECT_EQ(m_first->requests().take(Select, 1, "reports", 0, 0, std::string()), std::nullopt);
     EXPECT_TRUE(m_first->heard.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "networksettingsdialog.h"
 
 #include "gui/itemicons.h"
+#include "gui/replyreason.h"
 #include "gui/linguist.h"
 #include "gui/window/modalrun.h"
 #include "network/networksettings.h"
@@ -204,8 +205,12 @@ void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::O
     case 90:
         warning(tr("AuthenticateUserServiceNoUserFoundEr"));
         break;
-    case -1:
-        warning(tr("AuthenticateUserServiceNoReplyEr"));
+    case common::noreply::Major:
+        // The client's own pair: no usable reply came, whatever a broken-off header said.
+        if (minorErcode == common::noreply::TooLarge)
+            warning(replyreason::replyTooLarge());
+        else
+            warning(tr("AuthenticateUserServiceNoReplyEr"));
         break;
     default:
         critical(tr("AuthenticateUserDefaultEr").arg(majorErcode).arg(minorErcode));

@@ -19,6 +19,7 @@
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/directexchange.h"
 #include "network/messagedispatcher.h"
 #include "security/authcode.h"
 #include "security/clientauthenticationcontext.h"
@@ -343,8 +344,8 @@ void ConsoleView::restoreDocument()
     // reply comes (judgeRestore).
     const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocument, common::tag::RestoreDocument,
         request, utils::ShownText(document->document_name()));
-    if (sent.verdict == RequestLedger::Verdict::Done || sent.verdict == RequestLedger::Verdict::Refused)
-        tellRestoreOutcome(sent.request.context, sent.why);
+    if (sent.verdict == RequestLedger::Verdict::Done || !RequestLedger::whyNotDone(sent).isEmpty())
+        tellRestoreOutcome(sent.request.context, RequestLedger::whyNotDone(sent), sent.verdict);
 }
 
 namespace {
@@ -357,31 +358,26 @@ QString alreadyExists(const QString& name)
 
 } // namespace
 
-void ConsoleView::judgeRestore(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void ConsoleView::judgeRestore(common::Opcode, common::Opcode, const std::string&, common::Ercode,
+    common::Ercode, const std::string&)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (!asked)
         return;
+    // The window's one way in judged the reply; a restore is done only with the new document's id.
     QString failure;
-    qelt::data::InsertDocumentReply inserted;
-    if (majorErcode != 0 || minorErcode != 0) {
-        // Also a reply that broke off after the header, or a request nothing carried.
-        failure = replyreason::reason(majorErcode, minorErcode, nullptr);
-    } else if (!inserted.ParseFromString(reply)) {
-        failure = replyreason::reason(0, 0, nullptr);
-    } else if (inserted.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation) {
+    const auto* inserted = dynamic_cast<const qelt::data::InsertDocumentReply*>(asked->judged.reply.get());
+    if (inserted && inserted->sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         failure = alreadyExists(asked->context);
-    } else if (inserted.return_code() == 0 || inserted.sql_diag_rec().sqlc() != common::sqlstate::Success
-        || !inserted.has_document_id() || DbId(inserted.document_id()).null()) {
-        failure = replyreason::reason(0, 0, &inserted.sql_diag_rec());
-    }
+    else if (asked->judged.verdict != RequestLedger::Verdict::Done)
+        failure = asked->judged.why;
+    else if (!inserted || !inserted->has_document_id() || DbId(inserted->document_id()).null())
+        failure = replyreason::reason(0, 0, nullptr);
     if (!requests().settle(*asked, failure))
-        tellRestoreOutcome(asked->context, failure);
+        tellRestoreOutcome(asked->context, failure, asked->judged.verdict);
 }
 
-void ConsoleView::tellRestoreOutcome(const QString& name, const QString& failure)
+void ConsoleView::tellRestoreOutcome(const QString& name, const QString& failure, RequestLedger::Verdict verdict)
 {
     if (failure.isEmpty()) {
         // The wizard closed on Finish; the user is told that the document is back.
@@ -395,7 +391,7 @@ void ConsoleView::tellRestoreOutcome(const QString& name, const QString& failure
     if (failure == alreadyExists(name))
         serverreply::ShowRefusal(this, failure);
     else
-        serverreply::ShowRefusal(this, tr("DocumentNotRestored").arg(name), failure);
+        serverreply::ShowRefusal(this, tr("DocumentNotRestored").arg(name), failure, verdict);
 }
 
 void ConsoleView::resetPassword()
@@ -534,14 +530,8 @@ void ConsoleView::downloadDictionary()
         return;
     qelt::data::SelectDictionaryRequest request;
     request.set_dictionary_user_id(loggedOnUserId());
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return;
-    MessageDispatcher dispatcher(common::opcode::SelectDictionary, common::tag::Plain, payload);
-    if (!dispatcher.dispatch())
-        return;
     qelt::data::SelectDictionaryReply reply;
-    if (!reply.ParseFromString(dispatcher.getReply()))
+    if (!directexchange::select(common::opcode::SelectDictionary, request, reply).isEmpty())
         return;
     // Words of earlier sessions go into the engine only; they are not sent back at logoff.
     for (const qelt::data::Dictionary& entry : reply.dictionary())
@@ -555,11 +545,11 @@ bool ConsoleView::uploadDictionary()
         qelt::data::InsertDictionaryRequest request;
         *request.mutable_dictionary() = static_cast<qelt::data::Dictionary>(entry);
         request.mutable_dictionary()->set_dictionary_user_id(userId);
-        std::string payload;
-        if (!request.SerializeToString(&payload))
-            continue;
-        MessageDispatcher dispatcher(common::opcode::InsertDictionary, common::tag::Plain, payload);
-        if (!dispatcher.dispatch() && dispatcher.getMajorErcode() == 1 && dispatcher.getMinorErcode() == 1)
+        // A word the server refused is lost with the session, as it always was; a server that
+        // cannot be reached, or that the user gave up waiting for, stops the upload.
+        const directexchange::Exchanged sent = directexchange::exchange(common::opcode::InsertDictionary, request);
+        if (sent.judged.verdict == replyverdict::Verdict::NotSent
+            || sent.judged.verdict == replyverdict::Verdict::Unknown)
             return false;
     }
     return true;

@@ -113,7 +113,8 @@ private:
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
     // Tells the user, over the console, that the named document was restored (failure empty), or
     // why not.
-    void tellRestoreOutcome(const QString& name, const QString& failure);
+    void tellRestoreOutcome(const QString& name, const QString& failure,
+        RequestLedger::Verdict verdict = RequestLedger::Verdict::Refused);
 
     QAction* m_userGroupBrowserAction;
     QAction* m_messageBrowserAction;

@@ -5,6 +5,7 @@
 #include "core/lib/registry.h"
 #include "gui/replyreason.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/directexchange.h"
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
@@ -308,20 +309,13 @@ QString ResetPasswordReinitializeWizardPage::updateUserPassword(const std::strin
     if (!serialized)
         return replyreason::reason(0, 0, nullptr);
 
-    QString failure;
-    {
-        MessageDispatcher dispatcher(common::opcode::UpdateUser, common::tag::Plain, payload);
-        if (dispatcher.dispatch()) {
-            qelt::data::UpdateUserReply reply;
-            failure = replyreason::whyNotDone(
-                dispatcher.getMajorErcode(), dispatcher.getMinorErcode(), dispatcher.getReply(), reply);
-        } else {
-            // A new password that went out without a reply may be the one the server holds now:
-            // the user is told that nobody knows, not that it was not changed.
-            failure = replyreason::reason(
-                dispatcher.noReplyMajorErcode(), dispatcher.noReplyMinorErcode(), nullptr);
-        }
-    }
+    // A new password that went out without a reply may be the one the server holds now: the
+    // judge calls it Unknown, and the user is told that nobody knows, not that it was not changed.
+    const directexchange::Exchanged exchanged
+        = directexchange::exchange(common::opcode::UpdateUser, common::tag::Plain, payload);
+    m_verdict = exchanged.judged.verdict;
+    const QString failure
+        = exchanged.judged.verdict == replyverdict::Verdict::Done ? QString() : exchanged.judged.why;
     secrettext::wipe(payload);
     return failure;
 }
@@ -346,9 +340,7 @@ void ResetPasswordReinitializeWizardPage::warn(const QString& text, const QStrin
 {
     // A new password that went out without a reply may be in force: the box does not say that
     // it was not changed.
-    const QString told = replyreason::isOutcomeUnknown(reason)
-        ? QCoreApplication::translate("Linguist", "OutcomeUnknownWarning")
-        : text;
+    const QString told = reason.isEmpty() ? text : replyverdict::toldAs(m_verdict, text);
     QMessageBox box(
         QMessageBox::Warning, tr("ResetPasswordReinitializeWizardPageTitle"), told, QMessageBox::Ok, this);
     box.setInformativeText(reason);

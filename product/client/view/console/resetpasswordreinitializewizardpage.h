@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/replyverdict.h"
+
 #include <QString>
 #include <QWizardPage>
 
@@ -45,6 +47,8 @@ private:
     // Sends the verifier in an update of the user's record; why the server did not take it, in
     // the words the user reads, or empty when it did.
     QString updateUserPassword(const std::string& verifier);
+    // The verdict on the last password update sent.
+    replyverdict::Verdict m_verdict = replyverdict::Verdict::Done;
 
     QGroupBox* m_requirementsGroupBox;
     QCheckBox* m_lengthCheckBox;

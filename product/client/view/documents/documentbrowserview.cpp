@@ -329,10 +329,9 @@ void DocumentBrowserView::tellRefusal(
 {
     if (!asked)
         return;
-    // A write that went out without a reply is learnt from the store once the server answers.
-    if (replyreason::isOutcomeUnknown(details))
-        readBackWhenServerAnswers();
-    serverreply::ShowRefusal(this, text, details);
+    // A write that went out without a reply is learnt from the store once the server answers:
+    // the window's one way in for replies kept it for the read-back.
+    serverreply::ShowRefusal(this, text, details, asked->judged.verdict);
 }
 
 void DocumentBrowserView::tellListingFailed(const RequestLedger::Asked& asked, const QString& reason)
@@ -370,77 +369,76 @@ void DocumentBrowserView::receiveRequest(common::Opcode, common::Opcode, const s
 { }
 
 void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& request, common::Ercode, common::Ercode,
     const std::string& reply)
 {
-    heardFromServer(majorErcode);
     // The listings go to the browser that asked for them, whichever window is active when they
-    // come back.
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    // come back; the window's one way in took the request from the ledger and judged the reply.
+    const RequestLedger::Asked& asked = AbstractMainWindow::asked();
     switch (majorOpcode) {
     case op::DeleteDocument:
-        deleteDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+        deleteDocumentReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::DeleteFolder:
-        deleteFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+        deleteFolderReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::InsertDocument:
-        insertDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+        insertDocumentReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::InsertFolder:
-        insertFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+        insertFolderReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::SelectDocumentKey:
         if (asked && minorOpcode == tag::OpenDocument)
             openDocumentReplyHandler(
-                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+                majorOpcode, minorOpcode, request, reply, asked);
         else if (asked && minorOpcode == tag::DocumentKeyring)
-            keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+            keyringReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         else if (asked)
             selectDocumentKeyReplyHandler(
-                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+                majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::SelectDocument:
         if (asked && minorOpcode == tag::PasteDocument)
             pasteDocumentReplyHandler(
-                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+                majorOpcode, minorOpcode, request, reply, asked);
         else if (asked && minorOpcode == tag::OpenDocument)
             openDocumentReplyHandler(
-                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+                majorOpcode, minorOpcode, request, reply, asked);
         else if (asked)
             selectDocumentReplyHandler(
-                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+                majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::SelectFolderKey:
         if (asked && minorOpcode == tag::FolderKeyring)
-            keyringReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+            keyringReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         else if (asked)
             selectFolderKeyReplyHandler(
-                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+                majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::SelectFolder:
         if (asked)
             selectFolderReplyHandler(
-                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+                majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::SelectGroupKey:
         if (asked)
             selectGroupKeyReplyHandler(
-                majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+                majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::SelectUser:
         if (asked)
-            selectUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+            selectUserReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::UpdateDocumentKey:
         updateDocumentKeyReplyHandler(
-            majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+            majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::UpdateDocument:
-        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         break;
     case op::UpdateFolder:
-        updateFolderReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply, asked);
+        updateFolderReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
         break;
     default:
         break;

@@ -127,59 +127,45 @@ public slots:
     void folderDocumentSearch();
 
 protected:
+    // Each handler takes a reply of its opcode as receiveReply routes it, judged once by the
+    // window's one way in: it acts on judged() and, for this browser's own request, on asked.
     void selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void selectDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void updateDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void insertFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void updateFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void deleteFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void insertDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void deleteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     // A document to open in an editor, read by the browser or a key opener: the editor's manager
     // opens it, the browser that asked says why when it cannot.
     void openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     // The keys of a keyring to open: the keyring's manager opens it, the browser that asked says
     // why when it cannot.
     void keyringReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     // The document of a paste, read again from the server: inserts its copy.
     void pasteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply, const RequestLedger::Asked& asked);
+        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
 
     // After this browser's own update: its item takes the record as the server stored it.
     void showStoredDocument(const RequestLedger::Asked& asked, int documentId);
@@ -196,10 +182,10 @@ protected:
     // Records the paste that made the copy, once the server inserted it.
     void auditPaste(const qelt::data::Document& copy);
 
-    // Learns what became of the browser's writes that went out without a reply: reads the open
-    // folder's folders and documents back and shows them as the store holds them (a new, renamed
-    // or moved record where it now is, the row of one gone or moved away taken out).
-    void readBack() override;
+    // Learns what became of a write of the browser's that went out without a reply: reads the
+    // open folder's folders and documents back and shows them as the store holds them (a new,
+    // renamed or moved record where it now is, the row of one gone or moved away taken out).
+    ReadBack readBack(const RequestLedger::Request& write) override;
 
 private:
     // What the user selected last, in either pane; the actions on an item follow it. Opening Home
@@ -251,8 +237,7 @@ private:
     // Parses a listing that this browser asked for into listing; false, the user told once, when
     // the reply cannot be read.
     template <typename Reply>
-    bool readListing(const RequestLedger::Asked& asked, common::Ercode majorErcode,
-        common::Ercode minorErcode, const std::string& reply, Reply& listing);
+    bool readListing(const RequestLedger::Asked& asked, const std::string& reply, Reply& listing);
 
     QMenu* m_newMenu;
     QAction* m_newFolderAction;

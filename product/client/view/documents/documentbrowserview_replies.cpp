@@ -6,7 +6,7 @@
 
 #include "documentbrowserview_p.h"
 
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/folderkeyreader.h"
@@ -96,18 +96,16 @@ bool carriesId(bool hasId, int id)
     return hasId && !DbId(id).null();
 }
 
-// Why a change was not made, from the reply as far as it parsed.
+// Why a listing did not come, the judge's verdict on its reply given, parsing it into listing;
+// empty when listing holds what was asked for.
 template <typename Reply>
-QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, bool parsed, const Reply& reply,
-    replyreason::Action action = replyreason::Action::Write)
+QString whyNotRead(const replyverdict::Judged& judged, const std::string& reply, Reply& listing)
 {
-    return replyreason::reason(majorErcode, minorErcode, parsed ? &reply.sql_diag_rec() : nullptr, action);
-}
-
-// Whether a refusal says that the store no longer holds the record the request named.
-template <typename Reply> bool goneFromStore(common::Ercode majorErcode, bool parsed, const Reply& reply)
-{
-    return majorErcode == 0 && parsed && replyreason::saysGone(reply.sql_diag_rec());
+    if (judged.verdict != RequestLedger::Verdict::Done)
+        return judged.why;
+    if (!listing.ParseFromString(reply))
+        return replyreason::reason(0, 0, nullptr, replyreason::Action::Read);
+    return QString();
 }
 
 } // namespace
@@ -115,25 +113,23 @@ template <typename Reply> bool goneFromStore(common::Ercode majorErcode, bool pa
 // Listing handlers.
 
 template <typename Reply>
-bool DocumentBrowserView::readListing(const RequestLedger::Asked& asked, common::Ercode majorErcode,
-    common::Ercode minorErcode, const std::string& reply, Reply& listing)
+bool DocumentBrowserView::readListing(const RequestLedger::Asked& asked, const std::string& reply, Reply& listing)
 {
-    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, listing);
-        !why.isEmpty()) {
-        tellListingFailed(asked, why);
+    if (judged().verdict != RequestLedger::Verdict::Done) {
+        tellListingFailed(asked, judged().why);
         return false;
     }
-    return true;
+    return listing.ParseFromString(reply);
 }
 
 void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const std::string&, const std::string& reply,
     const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectFolder || minorOpcode != tag::OpenFolder)
         return;
     qelt::data::SelectFolderReply folders;
-    if (!readListing(asked, majorErcode, minorErcode, reply, folders))
+    if (!readListing(asked, reply, folders))
         return;
     for (const qelt::data::Folder* folder :
         recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders"))
@@ -141,13 +137,12 @@ void DocumentBrowserView::selectFolderReplyHandler(common::Opcode majorOpcode, c
 }
 
 void DocumentBrowserView::selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply, const RequestLedger::Asked& asked)
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectDocument || minorOpcode != tag::OpenFolder)
         return;
     qelt::data::SelectDocumentReply documents;
-    if (!readListing(asked, majorErcode, minorErcode, reply, documents))
+    if (!readListing(asked, reply, documents))
         return;
     openFolderHandler(request, reply);
 }
@@ -163,13 +158,13 @@ void DocumentBrowserView::openFolderHandler(const std::string& /*request*/, cons
 }
 
 void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const std::string&, const std::string& reply,
     const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectGroupKey || minorOpcode != tag::Plain)
         return;
     qelt::data::SelectGroupKeyReply keys;
-    if (!readListing(asked, majorErcode, minorErcode, reply, keys))
+    if (!readListing(asked, reply, keys))
         return;
     for (const qelt::data::GroupKey* key :
         recordids::Listable(keys.group_key(), groupKeyGroupIdOf, "DocumentBrowserView: group keys"))
@@ -177,13 +172,13 @@ void DocumentBrowserView::selectGroupKeyReplyHandler(common::Opcode majorOpcode,
 }
 
 void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const std::string&, const std::string& reply,
     const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectUser || minorOpcode != tag::Plain)
         return;
     qelt::data::SelectUserReply users;
-    if (!readListing(asked, majorErcode, minorErcode, reply, users))
+    if (!readListing(asked, reply, users))
         return;
     for (const qelt::data::User* user :
         recordids::Listable(users.user(), userIdOf, "DocumentBrowserView: users"))
@@ -191,13 +186,13 @@ void DocumentBrowserView::selectUserReplyHandler(common::Opcode majorOpcode, com
 }
 
 void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const std::string&, const std::string& reply,
     const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectFolderKey || minorOpcode != tag::FolderKeyList)
         return;
     qelt::data::SelectFolderKeyReply keys;
-    if (!readListing(asked, majorErcode, minorErcode, reply, keys))
+    if (!readListing(asked, reply, keys))
         return;
     for (const qelt::data::FolderKey* key :
         recordids::Listable(keys.folder_key(), folderKeyFolderIdOf, "DocumentBrowserView: folder keys")) {
@@ -207,13 +202,12 @@ void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode
 }
 
 void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpcode,
-    common::Opcode minorOpcode, const std::string&, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply, const RequestLedger::Asked& asked)
+    common::Opcode minorOpcode, const std::string&, const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::SelectDocumentKey || minorOpcode != tag::KeyList)
         return;
     qelt::data::SelectDocumentKeyReply keys;
-    if (!readListing(asked, majorErcode, minorErcode, reply, keys))
+    if (!readListing(asked, reply, keys))
         return;
     for (const qelt::data::DocumentKey* key : recordids::Listable(
              keys.document_key(), documentKeyDocumentIdOf, "DocumentBrowserView: document keys"))
@@ -221,8 +215,7 @@ void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpco
 }
 
 void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpcode,
-    common::Opcode minorOpcode, const std::string& request, common::Ercode majorErcode,
-    common::Ercode minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
+    common::Opcode minorOpcode, const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (majorOpcode != op::UpdateDocumentKey || minorOpcode != tag::UpdateDocumentKey)
         return;
@@ -232,7 +225,7 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
     const qelt::data::DocumentKey& key = update.document_key();
     qelt::data::UpdateDocumentKeyReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, updated)
+    if (parsed && judged().verdict == RequestLedger::Verdict::Done
         && carriesId(
             key.document_key_document().has_document_id(), key.document_key_document().document_id())) {
         emit updateDocumentKeyItem(key);
@@ -251,14 +244,14 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
         statusBar()->showMessage(
             tr("KeyStillNew")
                 .arg(askedName(asked, m_mainPane->itemText(DocumentKeyItemType, documentId)),
-                    whyNotDone(majorErcode, minorErcode, parsed, updated)));
+                    judged().why));
 }
 
 // Insert, update and delete handlers: every browser applies what the server carried out; the
 // browser that asked for a change tells the user when it was not made.
 
 void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const std::string& reply,
     const RequestLedger::Asked& asked)
 {
     qelt::data::InsertFolderRequest insert;
@@ -266,7 +259,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         return;
     qelt::data::InsertFolderReply inserted;
     const bool parsed = inserted.ParseFromString(reply);
-    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, inserted)
+    if (parsed && judged().verdict == RequestLedger::Verdict::Done
         && carriesId(inserted.has_folder_id(), inserted.folder_id())) {
         int current = 0;
         if (currentFolderId(current) && current == insert.folder().folder_parent_id()) {
@@ -281,19 +274,18 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         tellRefusal(asked, tr("FolderAlreadyExists").arg(name));
     else
         tellRefusal(
-            asked, tr("FolderNotCreated").arg(name), whyNotDone(majorErcode, minorErcode, parsed, inserted));
+            asked, tr("FolderNotCreated").arg(name), judged().why);
 }
 
 void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply, const RequestLedger::Asked& asked)
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::InsertDocumentRequest insert;
     if (!insert.ParseFromString(request))
         return;
     qelt::data::InsertDocumentReply inserted;
     const bool parsed = inserted.ParseFromString(reply);
-    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, inserted)
+    if (parsed && judged().verdict == RequestLedger::Verdict::Done
         && carriesId(inserted.has_document_id(), inserted.document_id())) {
         qelt::data::Document document = insert.document();
         document.set_document_id(inserted.document_id());
@@ -309,12 +301,11 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
         tellRefusal(asked, tr("DocumentAlreadyExists").arg(name));
     else
         tellRefusal(asked, tr("DocumentNotCreated").arg(name),
-            whyNotDone(majorErcode, minorErcode, parsed, inserted));
+            judged().why);
 }
 
 void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply, const RequestLedger::Asked& asked)
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateFolderRequest update;
     if (!update.ParseFromString(request))
@@ -322,7 +313,7 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
     const qelt::data::Folder& folder = update.folder();
     qelt::data::UpdateFolderReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, updated)
+    if (parsed && judged().verdict == RequestLedger::Verdict::Done
         && carriesId(folder.has_folder_id(), folder.folder_id())) {
         showStoredFolder(asked, folder.folder_id());
         switch (minorOpcode) {
@@ -341,7 +332,7 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
         return;
     }
     // Another session deleted the folder: its row goes from every browser.
-    if (goneFromStore(majorErcode, parsed, updated))
+    if (judged().recordGone)
         emit removeFolderItem(folder.folder_id());
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(asked,
@@ -349,7 +340,7 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
                 .arg(folder.has_folder_name() ? shown(folder.folder_name()) : askedName(asked)));
     else
         tellRefusal(asked, tr("FolderNotChanged").arg(askedName(asked, shown(folder.folder_name()))),
-            whyNotDone(majorErcode, minorErcode, parsed, updated));
+            judged().why);
 }
 
 // After its own change of a document or a folder the browser shows the record as the server
@@ -403,8 +394,7 @@ void DocumentBrowserView::moveFolderHandler(const std::string& request)
 }
 
 void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply, const RequestLedger::Asked& asked)
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateDocumentRequest update;
     if (!update.ParseFromString(request))
@@ -412,7 +402,7 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
     const qelt::data::Document& document = update.document();
     qelt::data::UpdateDocumentReply updated;
     const bool parsed = updated.ParseFromString(reply);
-    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, updated)
+    if (parsed && judged().verdict == RequestLedger::Verdict::Done
         && carriesId(document.has_document_id(), document.document_id())) {
         updateDocumentHandler(request);
         showStoredDocument(asked, document.document_id());
@@ -421,7 +411,7 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
         return;
     }
     // Another session deleted the document: its row goes from every browser.
-    if (goneFromStore(majorErcode, parsed, updated))
+    if (judged().recordGone)
         emit removeDocumentItem(document.document_id());
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(asked,
@@ -429,7 +419,7 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
                 .arg(document.has_document_name() ? shown(document.document_name()) : askedName(asked)));
     else
         tellRefusal(asked, tr("DocumentNotChanged").arg(askedName(asked, shown(document.document_name()))),
-            whyNotDone(majorErcode, minorErcode, parsed, updated));
+            judged().why);
 }
 
 void DocumentBrowserView::updateDocumentHandler(const std::string& request)
@@ -472,7 +462,7 @@ void DocumentBrowserView::listMoved(common::Opcode selectOpcode, int id)
 }
 
 void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const std::string& reply,
     const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteFolderRequest remove;
@@ -480,13 +470,13 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         return;
     qelt::data::DeleteFolderReply removed;
     const bool parsed = removed.ParseFromString(reply);
-    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, removed)
+    if (parsed && judged().verdict == RequestLedger::Verdict::Done
         && carriesId(remove.has_folder_id(), remove.folder_id())) {
         emit removeFolderItem(remove.folder_id());
         return;
     }
     // Another session deleted it first: what the user asked for is so.
-    if (goneFromStore(majorErcode, parsed, removed)) {
+    if (judged().recordGone) {
         emit removeFolderItem(remove.folder_id());
         return;
     }
@@ -495,12 +485,11 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         tellRefusal(asked, tr("CannotDeleteNonEmptyFolder"), name);
     else
         tellRefusal(asked, tr("FolderNotDeleted").arg(name),
-            whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
+            judged().why);
 }
 
 void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply, const RequestLedger::Asked& asked)
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     if (minorOpcode != tag::Plain)
         return;
@@ -509,23 +498,22 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
         return;
     qelt::data::DeleteDocumentReply removed;
     const bool parsed = removed.ParseFromString(reply);
-    if (parsed && replyreason::carriedOut(majorErcode, minorErcode, removed)
+    if (parsed && judged().verdict == RequestLedger::Verdict::Done
         && carriesId(remove.has_document_id(), remove.document_id())) {
         emit removeDocumentItem(remove.document_id());
         return;
     }
     // Another session deleted it first: what the user asked for is so.
-    if (goneFromStore(majorErcode, parsed, removed)) {
+    if (judged().recordGone) {
         emit removeDocumentItem(remove.document_id());
         return;
     }
     tellRefusal(asked, tr("DocumentNotDeleted").arg(askedName(asked, shown(remove.document_name()))),
-        whyNotDone(majorErcode, minorErcode, parsed, removed, replyreason::Action::Delete));
+        judged().why);
 }
 
 void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply, const RequestLedger::Asked& asked)
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     // The editor's manager opens the requested document of a select, or of exactly one key to
     // it; a reply without it opened nothing.
@@ -533,7 +521,7 @@ void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, c
     if (majorOpcode == op::SelectDocument) {
         qelt::data::SelectDocumentRequest select;
         qelt::data::SelectDocumentReply documents;
-        why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
+        why = whyNotRead(judged(), reply, documents);
         if (why.isEmpty()
             && (!select.ParseFromString(request)
                 || !recordids::Requested(documents.document(), select.document_id(), documentIdOf)))
@@ -541,19 +529,23 @@ void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, c
     } else {
         qelt::data::SelectDocumentKeyRequest select;
         qelt::data::SelectDocumentKeyReply keys;
-        why = replyreason::whyNotRead(majorErcode, minorErcode, reply, keys);
+        why = whyNotRead(judged(), reply, keys);
         if (why.isEmpty()
             && (!select.ParseFromString(request) || keys.document_key_size() != 1
                 || !recordids::Requested(
                     keys.document_key(), select.document_key_document_id(), documentKeyDocumentIdOf)))
             why = replyreason::notFound();
     }
-    if (!why.isEmpty())
-        tellRefusal(asked, tr("DocumentNotOpened").arg(askedName(asked)), why);
+    if (why.isEmpty())
+        return;
+    // A key's document is told of by the key opener that asked, while it waits for its verdict.
+    if (majorOpcode == op::SelectDocumentKey && asked && requests().settle(*asked, why))
+        return;
+    tellRefusal(asked, tr("DocumentNotOpened").arg(askedName(asked)), why);
 }
 
 void DocumentBrowserView::keyringReplyHandler(common::Opcode majorOpcode, common::Opcode, const std::string&,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
+    const std::string& reply,
     const RequestLedger::Asked& asked)
 {
     // The keyring's manager opens a keyring only for a listing the server gave, with the keys it
@@ -561,22 +553,21 @@ void DocumentBrowserView::keyringReplyHandler(common::Opcode majorOpcode, common
     qelt::data::SelectFolderKeyReply folderKeys;
     qelt::data::SelectDocumentKeyReply documentKeys;
     const QString why = majorOpcode == op::SelectFolderKey
-        ? replyreason::whyNotRead(majorErcode, minorErcode, reply, folderKeys)
-        : replyreason::whyNotRead(majorErcode, minorErcode, reply, documentKeys);
+        ? whyNotRead(judged(), reply, folderKeys)
+        : whyNotRead(judged(), reply, documentKeys);
     if (why.isEmpty())
         return;
     tellRefusal(asked, tr("KeyringNotOpened").arg(askedName(asked)), why);
 }
 
 void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply, const RequestLedger::Asked& asked)
+    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::SelectDocumentRequest select;
     qelt::data::SelectDocumentReply documents;
     if (!select.ParseFromString(request))
         return;
-    if (const QString why = replyreason::whyNotRead(majorErcode, minorErcode, reply, documents);
+    if (const QString why = whyNotRead(judged(), reply, documents);
         !why.isEmpty()) {
         tellRefusal(asked, tr("DocumentNotPastedBecause").arg(askedName(asked)), why);
         return;
@@ -657,27 +648,26 @@ void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
 
 // Read-back.
 
-void DocumentBrowserView::readBack()
+AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::Request&)
 {
     int current = 0;
     if (!currentFolderId(current))
-        return;
+        return ReadBack::Learnt;
     qelt::data::SelectFolderRequest selectFolders;
     selectFolders.set_folder_parent_id(current);
     qelt::data::SelectFolderReply folders;
     qelt::data::SelectDocumentRequest selectDocuments;
     selectDocuments.set_document_folder_id(current);
     qelt::data::SelectDocumentReply documents;
-    if (!serverexchange::Select(op::SelectFolder, selectFolders, folders).isEmpty()
-        || !serverexchange::Select(op::SelectDocument, selectDocuments, documents).isEmpty()) {
+    if (!directexchange::select(op::SelectFolder, selectFolders, folders).isEmpty()
+        || !directexchange::select(op::SelectDocument, selectDocuments, documents).isEmpty()) {
         // The read failed as well: the next answer of the server tells.
-        readBackWhenServerAnswers();
-        return;
+        return ReadBack::Failed;
     }
     // The place may have changed while the reads ran.
     int shown = 0;
     if (!currentFolderId(shown) || shown != current)
-        return;
+        return ReadBack::Learnt;
     QSet<int> storedFolders;
     for (const qelt::data::Folder* folder :
         recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders read back")) {
@@ -716,4 +706,5 @@ void DocumentBrowserView::readBack()
         emit removeFolderItem(id);
     for (const int id : goneDocuments)
         emit removeDocumentItem(id);
+    return ReadBack::Learnt;
 }

@@ -11,7 +11,7 @@
 #include "urldockwidget.h"
 
 #include "client/component/buscodes.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
@@ -202,10 +202,10 @@ bool DocumentEditorView::mayUpdate() const
         && reader.permission(DocumentKeyProxy::PermissionUpdate);
 }
 
-void DocumentEditorView::warn(const QString& text, const QString& reason)
+void DocumentEditorView::warn(const QString& text, const QString& reason, RequestLedger::Verdict verdict)
 {
     // Says nothing once the session ended: the console has said why.
-    serverreply::ShowRefusal(this, text, reason);
+    serverreply::ShowRefusal(this, text, reason, verdict);
 }
 
 void DocumentEditorView::setCaption(bool modified)
@@ -552,27 +552,25 @@ void DocumentEditorView::receiveEvent(
 }
 
 void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& request, common::Ercode, common::Ercode, const std::string&)
 {
-    heardFromServer(majorErcode);
+    // The window's one way in judged the reply and took this window's request from the ledger.
     if (majorOpcode == op::UpdateDocument)
-        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        updateDocumentReplyHandler(minorOpcode, request);
     else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
         || majorOpcode == op::DeleteDocumentWebpage)
-        urlReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        urlReplyHandler(majorOpcode, request);
 }
 
-void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void DocumentEditorView::updateDocumentReplyHandler(common::Opcode minorOpcode, const std::string& request)
 {
     qelt::data::UpdateDocumentRequest update;
     if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
         return;
-    const QString failure = whyNotPerformed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
+    const replyverdict::Judged& verdict = judged();
+    const QString failure = verdict.verdict == RequestLedger::Verdict::Done ? QString() : verdict.why;
     const bool accepted = failure.isEmpty();
-    const RequestLedger::Asked asked = requests().take(op::UpdateDocument, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (!asked) {
         // Another window changed this document (a rename, a move): keep what it changed, so
         // that the next save does not undo it, and keep the unsaved edits marked as such.
@@ -584,9 +582,7 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         setCaption(m_textDocument->isModified());
         return;
     }
-    const replyreason::Outcome outcome
-        = replyreason::outcome<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
-    if (replyreason::saysGone<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply)) {
+    if (verdict.recordGone) {
         // Another session deleted the document: the window treats it as deleted, as after a
         // delete in this client, and the close question tells the user; no second box.
         judgeOwnReply(*asked, QString());
@@ -594,20 +590,17 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         return;
     }
     judgeOwnReply(*asked, failure);
-    if (outcome == replyreason::Outcome::Unknown) {
-        // The save went out and no reply came: the text stays marked as not saved until a
-        // read-back tells whether the store holds it.
-        m_unknownBody = update.document().document_body();
-        readBackWhenServerAnswers();
+    if (verdict.verdict == RequestLedger::Verdict::Unknown) {
+        // The save went out and no reply came: the text stays marked as not saved until the
+        // read-back of the window's one way in tells whether the store holds it.
         return;
     }
     if (!accepted) {
         // A refusal that does not say why may be a document that is gone: the store tells.
-        if (majorErcode >= 0)
+        if (verdict.verdict == RequestLedger::Verdict::Refused)
             MessageDispatcher::whenIdle(this, [this] { checkStillStored(); });
         return;
     }
-    m_unknownBody.clear();
     // The window shows the document as the server stored it, with what other sessions changed
     // in it since it opened (its name in the caption); when it cannot be read, what this window
     // wrote is put over its copy.
@@ -623,27 +616,34 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         close();
 }
 
-void DocumentEditorView::readBack()
+AbstractMainWindow::ReadBack DocumentEditorView::readBack(const RequestLedger::Request& write)
 {
+    qelt::data::UpdateDocumentRequest update;
+    if (write.majorOpcode != op::UpdateDocument || !update.ParseFromString(write.payload)
+        || update.document().document_id() != m_document.document_id())
+        return ReadBack::Learnt;
     QString why;
     const std::optional<qelt::data::Document> stored = storedrecord::document(m_document.document_id(), &why);
     if (!stored) {
-        storedrecord::readBackMissed(*this, why);
-        return;
+        if (!storedrecord::isGone(why))
+            return ReadBack::Failed;
+        closeDeletedLater();
+        return ReadBack::Learnt;
     }
     m_document = *stored;
-    // The save whose reply did not come was stored: what it sent is what the user wrote, and so
-    // saved unless he typed more since.
-    if (!m_unknownBody.empty() && stored->document_body() == m_unknownBody
-        && m_textDocument->toHtml().toUtf8().toStdString() == m_unknownBody)
+    // The store is laid under the user's text: the text is one field, which the user either
+    // left as the save sent it (it is saved when the store holds it) or typed on in since (it
+    // stays his, and unsaved).
+    const std::string& sent = update.document().document_body();
+    if (stored->document_body() == sent && m_textDocument->toHtml().toUtf8().toStdString() == sent)
         m_textDocument->setModified(false);
-    m_unknownBody.clear();
     setCaption(m_textDocument->isModified());
     // An open history lists what the store holds now, whichever window is active when the
     // read-back runs and whether or not its dock is tabbed behind another; a closed one lists
     // it when it opens.
     if (m_revisionDockWidget->toggleViewAction()->isChecked())
         listRevisions();
+    return ReadBack::Learnt;
 }
 
 void DocumentEditorView::checkStillStored()
@@ -658,14 +658,14 @@ void DocumentEditorView::checkStillStored()
 void DocumentEditorView::judgeOwnReply(const RequestLedger::Request& asked, const QString& failure)
 {
     if (!requests().settle(asked, failure) && !failure.isEmpty())
-        warn(asked.context, failure);
+        warn(asked.context, failure, asked.judged.verdict);
 }
 
 void DocumentEditorView::tellRefused(const RequestLedger::Sent& sent)
 {
     const QString why = RequestLedger::whyNotDone(sent);
     if (!why.isEmpty())
-        warn(sent.request.context, why);
+        warn(sent.request.context, why, sent.verdict);
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while
@@ -679,7 +679,7 @@ void DocumentEditorView::saveDocument(int tag)
     // A save whose outcome is unknown is learnt first: saving again would store a second copy
     // of what may be stored already.
     if (readBackDue() && !readBackNow()) {
-        warn(QString(), replyreason::outcomeUnknown());
+        warn(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
         return;
     }
     if (!m_textDocument->isModified() || recordDeleted())
@@ -895,7 +895,7 @@ void DocumentEditorView::listRevisions()
     if (!serialize(request, payload))
         return;
     const utils::WaitCursor wait(true);
-    if (serverexchange::Exchange(op::SelectDocument, tag::RevisionList, payload, reply))
+    if (directexchange::exchange(op::SelectDocument, tag::RevisionList, payload, reply))
         selectDocumentRevisionsHandler(reply);
 }
 
@@ -948,7 +948,7 @@ void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)
     std::string payload;
     std::string reply;
     if (serialize(request, payload)
-        && serverexchange::Exchange(op::SelectDocument, tag::RevisionText, payload, reply))
+        && directexchange::exchange(op::SelectDocument, tag::RevisionText, payload, reply))
         displayDocumentRevisionHandler(reply);
 }
 

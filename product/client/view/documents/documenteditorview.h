@@ -114,10 +114,9 @@ protected:
     void keepWithoutSession() override;
     // Reads the document back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such document.
-    void readBack() override;
-    void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+    ReadBack readBack(const RequestLedger::Request& write) override;
+    // The replies to saves and web page changes, judged by the window's one way in (judged()).
+    void updateDocumentReplyHandler(common::Opcode minorOpcode, const std::string& request);
 
 private:
     void initializeWindow();
@@ -143,14 +142,14 @@ private:
     void judgeOwnReply(const RequestLedger::Request& asked, const QString& failure);
     // Judges the reply to a URL insert, update or delete of this document and applies to the
     // list what the server accepted.
-    void urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    void urlReplyHandler(common::Opcode majorOpcode, const std::string& request);
     // After a refused save: treats the document as deleted when the store no longer holds it.
     void checkStillStored();
     // Lists the document's revisions in the revision history.
     void listRevisions();
     // Tells the user, in a warning over this window, that something was not done, and why.
-    void warn(const QString& text, const QString& reason = QString());
+    void warn(const QString& text, const QString& reason = QString(),
+        RequestLedger::Verdict verdict = RequestLedger::Verdict::Refused);
 
     qelt::data::Document m_document;
     TextDocument* m_textDocument;
@@ -169,5 +168,4 @@ private:
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
     // The body a save sent whose reply did not come, until a read-back tells its outcome.
-    std::string m_unknownBody;
 };

@@ -1,7 +1,7 @@
 #include "restoredocumentselectdocumentwizardpage.h"
 
 #include "restoredocumentwizard.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/window/documentrevisiondialog.h"
@@ -61,7 +61,7 @@ bool selectDocuments(
     std::string payload;
     std::string reply;
     return request.SerializeToString(&payload)
-        && serverexchange::Exchange(common::opcode::SelectDocument, common::tag::Plain, payload, reply)
+        && directexchange::exchange(common::opcode::SelectDocument, common::tag::Plain, payload, reply)
         && documents.ParseFromString(reply);
 }
 

@@ -1,7 +1,7 @@
 #include "restoredocumentselectfolderwizardpage.h"
 
 #include "restoredocumentwizard.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
@@ -95,7 +95,7 @@ void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
     std::string reply;
     qelt::data::SelectFolderReply folders;
     if (request.SerializeToString(&payload)
-        && serverexchange::Exchange(common::opcode::SelectFolder, common::tag::Plain, payload, reply)
+        && directexchange::exchange(common::opcode::SelectFolder, common::tag::Plain, payload, reply)
         && folders.ParseFromString(reply)) {
         for (const qelt::data::Folder* folder : recordids::Listable(
                  folders.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },

@@ -4,7 +4,7 @@
 #include "restoredocumentintroductionwizardpage.h"
 #include "restoredocumentselectdocumentwizardpage.h"
 #include "restoredocumentselectfolderwizardpage.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 
 #include "core/lib/registry.h"
 #include "gui/itemicons.h"
@@ -94,7 +94,7 @@ bool RestoreDocumentWizard::IsFolderParentOfDocumentName(int folderId, const std
     std::string payload;
     std::string reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectDocument, common::tag::Plain, payload, reply))
+        || !directexchange::exchange(common::opcode::SelectDocument, common::tag::Plain, payload, reply))
         return false;
     qelt::data::SelectDocumentReply documents;
     if (!documents.ParseFromString(reply))
@@ -113,7 +113,7 @@ qelt::data::Folder RestoreDocumentWizard::GetFolder(int folderId)
     std::string payload;
     std::string reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectFolder, common::tag::Plain, payload, reply))
+        || !directexchange::exchange(common::opcode::SelectFolder, common::tag::Plain, payload, reply))
         return qelt::data::Folder();
     qelt::data::SelectFolderReply folders;
     if (!folders.ParseFromString(reply) || folders.folder_size() != 1)

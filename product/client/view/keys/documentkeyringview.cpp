@@ -98,25 +98,6 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
         request.set_document_key_user_id(key.document_key_user().user_id());
         return request;
     }
-    // Whether the reply to a delete (with no error pair) says that the server deleted the key.
-    static bool deleted(const std::string& reply)
-    {
-        qelt::data::DeleteDocumentKeyReply removed;
-        return removed.ParseFromString(reply) && replyreason::carriedOut(removed);
-    }
-    // Whether the reply to a delete says that the store held no such key (any more).
-    static bool deleteSaysGone(
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-    {
-        return replyreason::saysGone<qelt::data::DeleteDocumentKeyReply>(majorErcode, minorErcode, reply);
-    }
-    // Why the reply to a delete does not say that the server deleted the key; empty when it does.
-    static QString whyNotDeleted(
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-    {
-        qelt::data::DeleteDocumentKeyReply removed;
-        return replyreason::whyNotDone(majorErcode, minorErcode, reply, removed, replyreason::Action::Delete);
-    }
 };
 
 template class KeyringViewTemplate<qelt::data::DocumentKey, DocumentKeyringPaneTreeWidget>;

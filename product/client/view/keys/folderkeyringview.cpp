@@ -86,17 +86,6 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
         request.set_folder_key_user_id(key.folder_key_user().user_id());
         return request;
     }
-    // A folder key's delete has no reply message: the error pair alone tells a refusal.
-    static bool deleted(const std::string&) { return true; }
-    // Without a reply message, no refusal of a delete tells that the key was gone already.
-    static bool deleteSaysGone(common::Ercode, common::Ercode, const std::string&) { return false; }
-    // Why the server did not delete the key, by the error pair alone; empty when it did.
-    static QString whyNotDeleted(common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
-    {
-        return majorErcode == 0 && minorErcode == 0
-            ? QString()
-            : replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete);
-    }
 };
 
 template class KeyringViewTemplate<qelt::data::FolderKey, FolderKeyringPaneTreeWidget>;

@@ -7,6 +7,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
+#include "network/messagedispatcher.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // What the two held-key list windows share: the direct exchange that lists the keys and the
 // item flags that leave only the key rows selectable. Private to the two windows.
 
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 
 #include <QSignalBlocker>
 #include <QString>
@@ -17,7 +17,7 @@ namespace heldkeysview {
 template <typename Request, typename Reply>
 QString select(int majorOpcode, int minorOpcode, const Request& request, Reply& reply)
 {
-    return serverexchange::Select(majorOpcode, request, reply, minorOpcode);
+    return directexchange::select(majorOpcode, request, reply, minorOpcode);
 }
 
 inline void setItemFlags(QTreeWidget* tree)

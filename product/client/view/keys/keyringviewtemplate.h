@@ -87,10 +87,11 @@ protected:
     template <typename Wizard, typename Write, typename Start = KeepDefaults>
     void setProperty(Write write, Start start = Start(), const Carry& carry = Carry());
 
-    // Reads back the keys whose insert, save or delete went out without a reply, and shows each
-    // as the store holds it: a new key the store holds joins the keyring, a saved one the store
-    // holds as it was sent shows as saved, and one the store no longer holds goes.
-    void readBack() override;
+    // Reads back a key whose insert, save or delete went out without a reply, and shows it as
+    // the store holds it under what the user changed since: a new key the store holds joins the
+    // keyring, a saved one shows as stored with the boxes toggled since the save still his and
+    // unsaved, and one the store no longer holds goes.
+    ReadBack readBack(const RequestLedger::Request& write) override;
 
     const int m_objectId;
     const QString m_objectName;
@@ -102,7 +103,8 @@ private:
     template <typename Signal, typename Value> void emitSignal(Signal signal, const Value& value);
     // Notes that the server did not make the change of the holder's key that this window asked
     // for; gone: because another session deleted the key.
-    void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason, bool gone = false);
+    void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason,
+        RequestLedger::Verdict verdict, bool gone = false);
     static QString holderOf(const Key& key);
 
     void initializeWindow();
@@ -110,21 +112,20 @@ private:
     void initializeStandardToolBar();
     void initializeKeyringPaneTreeWidget();
 
-    // Each applies a change the server carried out and tells whether it did.
-    bool insertKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
-    bool updateKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
-    bool deleteKeyReplyHandler(const std::string& request, bool exchanged, const std::string& reply);
+    // Each applies a change the server carried out (done: its reply was judged Done) to a key of
+    // this window's object, and tells whether it did.
+    bool insertKeyReplyHandler(const std::string& request, bool done);
+    bool updateKeyReplyHandler(const std::string& request, bool done);
+    bool deleteKeyReplyHandler(const std::string& request, bool done);
 
     // A refused update or delete of a key that another session deleted: the key goes from the
     // keyring, as after a delete in this window, and a refused update is noted under holder as
     // such. True when the reply said so.
-    bool keyGone(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
-        common::Ercode minorErcode, const std::string& reply, const QString& holder);
+    bool keyGone(common::Opcode majorOpcode, const std::string& request, const QString& holder);
     // Notes under holder that the server did not do what this window asked (a key it could not
     // find included), and reads back a write whose outcome nobody knows; the reason noted, empty
     // when what was asked is so all the same (a delete of a key that is gone).
-    QString noteRefusal(common::Opcode majorOpcode, const std::string& request, common::Ercode majorErcode,
-        common::Ercode minorErcode, const std::string& reply, const QString& holder);
+    QString noteRefusal(common::Opcode majorOpcode, const std::string& request, const QString& holder);
 
     // The top-level item of the holder's key; none when the keyring does not list it.
     QTreeWidgetItem* itemOf(int userId) const;
@@ -132,20 +133,13 @@ private:
     // Takes the row of the holder's key away, as its delete does, from the event loop.
     void dropKeyLater(int userId);
 
-    // The writes that went out and got no reply: their opcode and key, as they were sent (of a
-    // delete, the key's ids).
-    struct UnknownWrite
-    {
-        common::Opcode majorOpcode;
-        Key key;
-    };
-    std::vector<UnknownWrite> m_unknownWrites;
     // The holders of the keys whose change the server refused, and what was refused.
     QStringList m_refusedHolders;
     // The holders of the keys whose change was not saved because another session deleted them.
     QStringList m_goneHolders;
     // Why the first of those refused was.
     QString m_refusalReason;
+    RequestLedger::Verdict m_refusalVerdict = RequestLedger::Verdict::Refused;
     const char* m_refusal = nullptr;
 };
 

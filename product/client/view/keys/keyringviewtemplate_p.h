@@ -130,32 +130,30 @@ template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::receiveRequest(common::Opcode, common::Opcode, const std::string&)
 { }
 
-// Replies count whoever sent the request: the tag is tested here, the error pair, the server's
-// answer and the object id in the handlers, and what happened is read from the echoed request.
+// Replies count whoever sent the request: the tag is tested here, the object id in the handlers;
+// the window's one way in judged the reply, and what happened is read from the echoed request.
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& request, common::Ercode, common::Ercode, const std::string&)
 {
     using Traits = KeyringViewTraits<Key>;
-    heardFromServer(majorErcode);
     if (minorOpcode != common::tag::Plain)
         return;
-    const bool exchanged = majorErcode == 0 && minorErcode == 0;
-    bool done = false;
+    const bool done = judged().verdict == RequestLedger::Verdict::Done;
+    bool applied = false;
     if (majorOpcode == Traits::DeleteOpcode)
-        done = deleteKeyReplyHandler(request, exchanged, reply);
+        applied = deleteKeyReplyHandler(request, done);
     else if (majorOpcode == Traits::UpdateOpcode)
-        done = updateKeyReplyHandler(request, exchanged, reply);
+        applied = updateKeyReplyHandler(request, done);
     else if (majorOpcode == Traits::InsertOpcode)
-        done = insertKeyReplyHandler(request, exchanged, reply);
+        applied = insertKeyReplyHandler(request, done);
     else
         return;
     // Only the window that asked speaks of a refusal; the others stay as they are.
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
-    if (done || !asked)
+    const RequestLedger::Asked& asked = AbstractMainWindow::asked();
+    if (applied || !asked)
         return;
-    const QString why = noteRefusal(majorOpcode, request, majorErcode, minorErcode, reply, asked->context);
+    const QString why = noteRefusal(majorOpcode, request, asked->context);
     // The sender tells the refusal with the others of its run. A request the gateway held was
     // answered after its sender returned: the refusal is told now.
     if (!why.isEmpty() && !requests().settle(*asked, why))
@@ -163,75 +161,48 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
 }
 
 template <typename Key, typename Tree>
-QString KeyringViewTemplate<Key, Tree>::noteRefusal(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, const QString& holder)
+QString KeyringViewTemplate<Key, Tree>::noteRefusal(
+    common::Opcode majorOpcode, const std::string& request, const QString& holder)
 {
     using Traits = KeyringViewTraits<Key>;
-    if (keyGone(majorOpcode, request, majorErcode, minorErcode, reply, holder))
+    if (keyGone(majorOpcode, request, holder))
         return majorOpcode == Traits::DeleteOpcode
             ? QString()
             : QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
-    if (common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
-        // Nobody knows whether the server made the change: the keyring shows the key as it was
-        // (a changed key stays marked as changed) until a read-back tells.
-        std::optional<Key> sent;
-        if (majorOpcode == Traits::DeleteOpcode) {
-            typename Traits::DeleteRequest remove;
-            if (remove.ParseFromString(request))
-                sent = Traits::keyOf(remove);
-        } else if (majorOpcode == Traits::UpdateOpcode) {
-            typename Traits::UpdateRequest update;
-            if (update.ParseFromString(request))
-                sent = Traits::key(update);
-        } else {
-            typename Traits::InsertRequest insert;
-            if (insert.ParseFromString(request))
-                sent = Traits::key(insert);
-        }
-        if (sent) {
-            m_unknownWrites.push_back({majorOpcode, *sent});
-            readBackWhenServerAnswers();
-        }
-    }
-    QString why;
-    if (majorOpcode == Traits::DeleteOpcode) {
-        why = Traits::whyNotDeleted(majorErcode, minorErcode, reply);
-    } else if (majorOpcode == Traits::UpdateOpcode) {
-        typename Traits::UpdateReply updated;
-        why = replyreason::whyNotDone(majorErcode, minorErcode, reply, updated);
-    } else {
-        typename Traits::InsertReply inserted;
-        why = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
-    }
+    // Nobody knows whether the server made a change whose reply did not come: the keyring shows
+    // the key as it was (a changed key stays marked as changed), and the window's one way in
+    // keeps the write for its read-back.
+    QString why = judged().why;
     // Carried out, but not as asked (another object's key): a reply this window cannot read.
     if (why.isEmpty())
         why = replyreason::reason(0, 0, nullptr);
-    refuse(majorOpcode, holder, why);
+    refuse(majorOpcode, holder, why, judged().verdict);
     return why;
 }
 
 template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::keyGone(common::Opcode majorOpcode, const std::string& request,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply, const QString& holder)
+bool KeyringViewTemplate<Key, Tree>::keyGone(
+    common::Opcode majorOpcode, const std::string& request, const QString& holder)
 {
     using Traits = KeyringViewTraits<Key>;
+    if (!judged().recordGone)
+        return false;
     if (majorOpcode == Traits::DeleteOpcode) {
         typename Traits::DeleteRequest remove;
-        if (!Traits::deleteSaysGone(majorErcode, minorErcode, reply) || !remove.ParseFromString(request)
-            || Traits::objectId(remove) != m_objectId)
+        if (!remove.ParseFromString(request) || Traits::objectId(remove) != m_objectId)
             return false;
         // What the user asked for is so: the key is gone.
         dropKeyLater(Traits::userId(remove));
         return true;
     }
     typename Traits::UpdateRequest update;
-    if (majorOpcode != Traits::UpdateOpcode
-        || !replyreason::saysGone<typename Traits::UpdateReply>(majorErcode, minorErcode, reply)
-        || !update.ParseFromString(request) || Traits::objectId(Traits::key(update)) != m_objectId)
+    if (majorOpcode != Traits::UpdateOpcode || !update.ParseFromString(request)
+        || Traits::objectId(Traits::key(update)) != m_objectId)
         return false;
     // The change is told as not saved because the key is gone, and its row goes.
     dropKeyLater(Traits::userId(Traits::deleteRequest(Traits::key(update))));
-    refuse(majorOpcode, holder, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"), true);
+    refuse(majorOpcode, holder, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"),
+        RequestLedger::Verdict::Refused, true);
     return true;
 }
 
@@ -255,47 +226,74 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::drop
         Qt::QueuedConnection);
 }
 
-template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::readBack()
+template <typename Key, typename Tree>
+AbstractMainWindow::ReadBack KeyringViewTemplate<Key, Tree>::readBack(const RequestLedger::Request& write)
 {
     using Traits = KeyringViewTraits<Key>;
-    std::vector<UnknownWrite> unknown;
-    unknown.swap(m_unknownWrites);
-    for (const UnknownWrite& write : unknown) {
-        const int userId = Traits::userId(Traits::deleteRequest(write.key));
-        QString why;
-        const std::optional<Key> stored = Traits::stored(write.key, &why);
-        if (!stored) {
-            if (!storedrecord::isGone(why)) {
-                // The read failed too: the next answer of the server tells.
-                m_unknownWrites.push_back(write);
-                readBackWhenServerAnswers();
-            } else if (itemOf(userId)) {
-                // Deleted, by this window's delete or by another session: the row goes.
-                dropKeyLater(userId);
-            }
-            continue;
-        }
-        QTreeWidgetItem* item = itemOf(userId);
-        if (write.majorOpcode == Traits::InsertOpcode) {
-            // The new key was made: it joins the keyring as the store holds it.
-            if (!item)
-                emitSignal(Traits::keyAdded, *stored);
-            continue;
-        }
-        // The store holds every field the save sent: the save was carried out, and the row shows
-        // the key as stored. A key still held after its delete, or a save not carried out, stays
-        // as the keyring shows it, the user's changes with it.
-        Key merged = *stored;
-        merged.MergeFrom(write.key);
-        if (item && write.majorOpcode == Traits::UpdateOpcode
-            && merged.SerializeAsString() == stored->SerializeAsString())
-            emitSignal(Traits::keyUpdated, *stored);
+    // The key as the window sent it: of an update, the key as the user had edited it then.
+    std::optional<Key> sent;
+    if (write.note.canConvert<Key>()) {
+        sent = write.note.value<Key>();
+    } else if (write.majorOpcode == Traits::DeleteOpcode) {
+        typename Traits::DeleteRequest remove;
+        if (remove.ParseFromString(write.payload))
+            sent = Traits::keyOf(remove);
+    } else if (write.majorOpcode == Traits::InsertOpcode) {
+        typename Traits::InsertRequest insert;
+        if (insert.ParseFromString(write.payload))
+            sent = Traits::key(insert);
     }
+    if (!sent)
+        return ReadBack::Learnt;
+    const int userId = Traits::userId(Traits::deleteRequest(*sent));
+    QString why;
+    const std::optional<Key> stored = Traits::stored(*sent, &why);
+    if (!stored) {
+        // The read failed too: the next answer of the server tells.
+        if (!storedrecord::isGone(why))
+            return ReadBack::Failed;
+        // Deleted, by this window's delete or by another session: the row goes.
+        if (itemOf(userId))
+            dropKeyLater(userId);
+        return ReadBack::Learnt;
+    }
+    QTreeWidgetItem* item = itemOf(userId);
+    if (write.majorOpcode == Traits::InsertOpcode) {
+        // The new key was made: it joins the keyring as the store holds it.
+        if (!item)
+            emitSignal(Traits::keyAdded, *stored);
+        return ReadBack::Learnt;
+    }
+    // A key still held after its delete stays as the keyring shows it.
+    if (!item || write.majorOpcode != Traits::UpdateOpcode)
+        return ReadBack::Learnt;
+    // The store is laid under what the user changed since the save left: a box he toggled since
+    // stays as he left it, and unsaved. A save the store does not hold (it was not carried out)
+    // left nothing saved: all the user's changes stay his.
+    typename Traits::UpdateRequest update;
+    Key landed = *stored;
+    if (update.ParseFromString(write.payload))
+        landed.MergeFrom(Traits::key(update));
+    const bool saved = landed.SerializeAsString() == stored->SerializeAsString();
+    const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    const Key before = saved ? *sent : keyringtree::keyAt<Key>(item, StoredKeyRole);
+    Key shown = *stored;
+    shown.MergeFrom(recordchanges::changedFields(before, edited, *stored));
+    emitSignal(Traits::keyUpdated, *stored);
+    if (shown.SerializeAsString() == stored->SerializeAsString())
+        return ReadBack::Learnt;
+    // The boxes show the user's key; the key it is saved over is the stored one.
+    emitSignal(Traits::keyReverted, shown);
+    if (QTreeWidgetItem* shownItem = itemOf(userId)) {
+        shownItem->setData(0, StoredKeyRole, QVariant::fromValue(*stored));
+        shownItem->setIcon(0, keyringtree::modifiedKeyIcon());
+    }
+    return ReadBack::Learnt;
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::refuse(
-    common::Opcode majorOpcode, const QString& holder, const QString& reason, bool gone)
+void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QString& holder,
+    const QString& reason, RequestLedger::Verdict verdict, bool gone)
 {
     using Traits = KeyringViewTraits<Key>;
     if (gone) {
@@ -309,8 +307,10 @@ void KeyringViewTemplate<Key, Tree>::refuse(
         m_refusal = "KeyNotSavedWarning";
     else
         m_refusal = "KeyNotCreatedWarning";
-    if (m_refusedHolders.isEmpty())
+    if (m_refusedHolders.isEmpty()) {
         m_refusalReason = reason;
+        m_refusalVerdict = verdict;
+    }
     m_refusedHolders << holder;
 }
 
@@ -322,41 +322,33 @@ void KeyringViewTemplate<Key, Tree>::emitSignal(Signal signal, const Value& valu
 }
 
 template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::insertKeyReplyHandler(
-    const std::string& request, bool exchanged, const std::string& reply)
+bool KeyringViewTemplate<Key, Tree>::insertKeyReplyHandler(const std::string& request, bool done)
 {
     using Traits = KeyringViewTraits<Key>;
     typename Traits::InsertRequest insert;
-    typename Traits::InsertReply inserted;
-    if (!exchanged || !insert.ParseFromString(request) || !inserted.ParseFromString(reply)
-        || !replyreason::carriedOut(inserted) || Traits::objectId(Traits::key(insert)) != m_objectId)
+    if (!done || !insert.ParseFromString(request) || Traits::objectId(Traits::key(insert)) != m_objectId)
         return false;
     emitSignal(Traits::keyAdded, Traits::key(insert));
     return true;
 }
 
 template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::updateKeyReplyHandler(
-    const std::string& request, bool exchanged, const std::string& reply)
+bool KeyringViewTemplate<Key, Tree>::updateKeyReplyHandler(const std::string& request, bool done)
 {
     using Traits = KeyringViewTraits<Key>;
     typename Traits::UpdateRequest update;
-    typename Traits::UpdateReply updated;
-    if (!exchanged || !update.ParseFromString(request) || !updated.ParseFromString(reply)
-        || !replyreason::carriedOut(updated) || Traits::objectId(Traits::key(update)) != m_objectId)
+    if (!done || !update.ParseFromString(request) || Traits::objectId(Traits::key(update)) != m_objectId)
         return false;
     emitSignal(Traits::keyUpdated, Traits::key(update));
     return true;
 }
 
 template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::deleteKeyReplyHandler(
-    const std::string& request, bool exchanged, const std::string& reply)
+bool KeyringViewTemplate<Key, Tree>::deleteKeyReplyHandler(const std::string& request, bool done)
 {
     using Traits = KeyringViewTraits<Key>;
     typename Traits::DeleteRequest remove;
-    if (!exchanged || !remove.ParseFromString(request) || !Traits::deleted(reply)
-        || Traits::objectId(remove) != m_objectId)
+    if (!done || !remove.ParseFromString(request) || Traits::objectId(remove) != m_objectId)
         return false;
     emitSignal(Traits::keyDeleted, Traits::userId(remove));
     return true;
@@ -378,7 +370,8 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
         return;
     const QString text = View::tr(m_refusal).arg(m_refusedHolders.join(QStringLiteral("; ")));
     m_refusedHolders.clear();
-    serverreply::ShowRefusal(this, text, std::exchange(m_refusalReason, QString()));
+    serverreply::ShowRefusal(this, text, std::exchange(m_refusalReason, QString()),
+        std::exchange(m_refusalVerdict, RequestLedger::Verdict::Refused));
 }
 
 template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::holderOf(const Key& key)
@@ -434,7 +427,7 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
         const bool gone = storedrecord::isGone(why);
         if (gone)
             dropKeyLater(Traits::userId(Traits::deleteRequest(edited)));
-        refuse(Traits::UpdateOpcode, holderOf(edited), why, gone);
+        refuse(Traits::UpdateOpcode, holderOf(edited), why, RequestLedger::Verdict::Refused, gone);
         return false;
     }
     typename Traits::UpdateRequest request;
@@ -447,8 +440,12 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     // request under its holder. A save the gateway held is on its way: its reply, judged when it
     // comes, shows the key as stored or tells the refusal.
     const RequestLedger::Verdict verdict
-        = requests().send(Traits::UpdateOpcode, common::tag::Plain, request, holderOf(edited)).verdict;
-    if (verdict == RequestLedger::Verdict::Later)
+        = requests()
+              .send(Traits::UpdateOpcode, common::tag::Plain, request, holderOf(edited), QVariant::fromValue(edited))
+              .verdict;
+    // A save the gateway held is on its way; one whose reply did not come may be stored: the
+    // change stays in the row, marked as changed, until the read-back tells.
+    if (verdict == RequestLedger::Verdict::Later || verdict == RequestLedger::Verdict::Unknown)
         return true;
     if (verdict != RequestLedger::Verdict::Done)
         return false;

@@ -2,7 +2,7 @@
 
 #include "messagebrowsermainpanetreewidget.h"
 #include "messagewindow_p.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "client/view/storedrecord_p.h"
 
 #include "core/proxy/messageflags.h"
@@ -108,7 +108,7 @@ template <typename Reply> bool referenced(const Reply& reply)
 void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     const bool active = asked.has_value();
     if (recordGone(majorOpcode, request, reply))
         return;
@@ -168,31 +168,23 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
 }
 
 void MessageBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
 {
-    using replyreason::Action;
     const bool listing = majorOpcode == common::opcode::SelectMessageFolder
         || majorOpcode == common::opcode::SelectMessage || majorOpcode == common::opcode::SelectMessageUser;
     qelt::data::DeleteMessageRequest deleted;
     qelt::data::DeleteMessageReply refusal;
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (listing) {
         if (asked)
-            tellListingFailed(replyreason::reason(majorErcode, minorErcode, nullptr, Action::Read));
+            tellListingFailed(judged().why);
     } else if (majorOpcode == common::opcode::UpdateMessageUser && minorOpcode == common::tag::Plain) {
-        noteMarkReadReply(asked, replyreason::reason(majorErcode, minorErcode, nullptr));
+        noteMarkReadReply(asked, judged().why);
     } else if (majorOpcode == common::opcode::DeleteMessage && parse(deleted, request)
         && parse(refusal, reply) && referenced(refusal))
         showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
     else
-        refused(asked, majorOpcode, minorOpcode,
-            replyreason::reason(majorErcode, minorErcode, nullptr,
-                majorOpcode == common::opcode::DeleteMessageFolder
-                        || majorOpcode == common::opcode::DeleteMessage
-                        || majorOpcode == common::opcode::DeleteMessageUser
-                    ? Action::Delete
-                    : Action::Write));
+        refused(asked, majorOpcode, minorOpcode, judged().why);
 }
 
 void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opcode majorOpcode,
@@ -201,11 +193,8 @@ void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opco
     // Only the window that asked says so; the others had nothing to do.
     if (!asked)
         return;
-    if (replyreason::isOutcomeUnknown(reason)) {
-        // The write went out without a reply: the store tells once the server answers again.
-        m_unknownWrites.push_back(*asked);
-        readBackWhenServerAnswers();
-    }
+    // A write that went out without a reply was kept by the window's one way in: the store
+    // tells once the server answers again.
     const char* text = refusalText(majorOpcode);
     if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
         if (minorOpcode == common::tag::MoveMessage)
@@ -214,7 +203,7 @@ void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opco
             text = QT_TR_NOOP("MessagePermissionsNotSavedWarning");
     }
     if (text)
-        serverreply::ShowRefusal(this, tr(text), reason);
+        serverreply::ShowRefusal(this, tr(text), reason, asked->judged.verdict);
 }
 
 template <typename Reply, typename Request>
@@ -437,7 +426,7 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
         select.set_message_user_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageUserReply reply;
         if (select.SerializeToString(&payload)
-            && serverexchange::Exchange(
+            && directexchange::exchange(
                 common::opcode::SelectMessageUser, common::tag::Plain, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
@@ -451,7 +440,7 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
         select.set_message_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageReply reply;
         if (select.SerializeToString(&payload)
-            && serverexchange::Exchange(
+            && directexchange::exchange(
                 common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
             && reply.ParseFromString(replyPayload)) {
             for (const qelt::data::Message& message : reply.message()) {
@@ -675,17 +664,10 @@ bool MessageBrowserView::recordGone(
 
 // Read-back.
 
-void MessageBrowserView::readBack()
+AbstractMainWindow::ReadBack MessageBrowserView::readBack(const RequestLedger::Request& write)
 {
-    std::vector<RequestLedger::Request> unknown;
-    unknown.swap(m_unknownWrites);
-    for (const RequestLedger::Request& write : unknown) {
-        if (!readBackWrite(write)) {
-            // The read failed as well: the next answer of the server tells.
-            m_unknownWrites.push_back(write);
-            readBackWhenServerAnswers();
-        }
-    }
+    // A read that failed as well: the next answer of the server tells.
+    return readBackWrite(write) ? ReadBack::Learnt : ReadBack::Failed;
 }
 
 namespace {
@@ -782,7 +764,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         qelt::data::SelectMessageFolderRequest select;
         select.set_message_folder_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageFolderReply folders;
-        if (!serverexchange::Select(op::SelectMessageFolder, select, folders).isEmpty())
+        if (!directexchange::select(op::SelectMessageFolder, select, folders).isEmpty())
             return false;
         QSet<int> shown;
         const QTreeWidgetItem* root = m_sidePane->getRootItem();
@@ -810,7 +792,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         select.set_message_folder_id(folderId);
         select.set_message_user_id(messagewindow::SessionUserId());
         qelt::data::SelectMessageReply messages;
-        if (!serverexchange::Select(op::SelectMessage, select, messages).isEmpty())
+        if (!directexchange::select(op::SelectMessage, select, messages).isEmpty())
             return false;
         for (const qelt::data::Message* message :
             recordids::Listable(messages.message(), messageIdOf, "MessageBrowserView: messages read back")) {

@@ -2,7 +2,7 @@
 
 #include "messageeditorview_p.h"
 #include "messagewindow_p.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "client/view/serverreply_p.h"
 
 #include "database/lib/dbid.h"
@@ -375,7 +375,7 @@ void MessageEditorView::displayMessageParentChain()
     std::string replyPayload;
     qelt::data::SelectMessageReply reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
+        || !directexchange::exchange(common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
         || !reply.ParseFromString(replyPayload) || reply.message_size() != 1)
         return;
     displayFilteredChain(reply.message(0));
@@ -703,7 +703,8 @@ bool MessageEditorView::save()
     // over what may be stored already, and tell nothing of the first.
     const bool learnt = readBackDue();
     if (learnt && !readBackNow()) {
-        serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::outcomeUnknown());
+        serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::outcomeUnknown(),
+            RequestLedger::Verdict::Unknown);
         return false;
     }
     if (recordDeleted())

@@ -130,7 +130,7 @@ protected:
     bool queryClose(CloseReason reason) override;
     // Reads the message back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such message.
-    void readBack() override;
+    ReadBack readBack(const RequestLedger::Request& write) override;
     void keepWithoutSession() override;
 
 private:
@@ -144,14 +144,11 @@ private:
     void initializeDocumentsListWidget();
     void initializeMessageReader();
     void displayMessageParentChain();
-    void handleUpdateMessage(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleDeleteMessageDocument(const std::string& request, const std::string& reply,
-        common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked);
+    void handleUpdateMessage(const std::string& request, const RequestLedger::Asked& asked);
+    void handleDeleteMessageDocument(const std::string& request, const RequestLedger::Asked& asked);
     void handleDeleteMessage(
         const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleDeleteMessageError(
-        int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked);
+    void handleDeleteMessageError(const std::string& reply, const RequestLedger::Asked& asked);
     // The server did not store this window's own update: it says why, once, and its sender
     // learns it.
     void storeRefused(const RequestLedger::Request& asked, const QString& reason);
@@ -159,9 +156,11 @@ private:
     void deleteRefused(const RequestLedger::Asked& asked, const qelt::data::DeleteMessageReply& reply,
         const QString& reason);
     // Counts a refused change of the message's recipients or attachments, and keeps why.
-    template <typename Request, typename Reply>
-    void judgeChange(const std::string& request, const std::string& reply, common::Ercode majorErcode,
-        common::Ercode minorErcode, const RequestLedger::Asked& asked);
+    template <typename Request>
+    void judgeChange(const std::string& request, const RequestLedger::Asked& asked);
+    // Why the reply being handled was not done, as the window's one way in judged it; empty when
+    // it was.
+    QString whyNotDone() const;
     // Tells, once, that the changes of the recipients or attachments counted were refused, and why.
     void tellRefusedChanges(const QString& text);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
@@ -182,18 +181,17 @@ private:
     // is told to the user and changes nothing.
     bool storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body);
     // Tells the key check why the server did not carry out its insert, from the reply to it.
-    void judgeDocumentKeyInsert(
-        int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked);
+    void judgeDocumentKeyInsert(const RequestLedger::Asked& asked);
 
     qelt::data::Message m_message;
     // Set once the server has deleted the message; the window is about to close.
     bool m_messageDeleted = false;
     // The body a save sent whose reply did not come, until a read-back tells its outcome.
-    std::string m_unknownBody;
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice, and why the first of them was.
     int m_refusedChanges = 0;
     QString m_refusalReason;
+    RequestLedger::Verdict m_refusalVerdict = RequestLedger::Verdict::Refused;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;

@@ -3,7 +3,7 @@
 #include "messagewindow_p.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 #include "client/view/keys/wizards/createdocumentkeywizard.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 
 #include "core/lib/registry.h"
 #include "gui/pickers/selectdocumentsdialog.h"
@@ -52,19 +52,9 @@ bool readRecipients(int messageId, std::vector<qelt::data::User>& recipients)
 {
     qelt::data::SelectMessageUserRequest request;
     request.set_message_user_message_id(messageId);
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
     qelt::data::SelectMessageUserReply reply;
-    try {
-        MessageDispatcher dispatcher(common::opcode::SelectMessageUser, common::tag::Plain, payload);
-        if (!dispatcher.dispatch() || !dispatcher.noEr() || !reply.ParseFromString(dispatcher.getReply())
-            || reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
-            return false;
-    } catch (const std::exception& error) {
-        qWarning("The recipients of message %d could not be read: %s", messageId, error.what());
+    if (!directexchange::select(common::opcode::SelectMessageUser, request, reply).isEmpty())
         return false;
-    }
     for (const qelt::data::Message& row : reply.message())
         recipients.push_back(row.message_recipient());
     return true;
@@ -97,7 +87,7 @@ qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocumen
         qelt::data::SelectDocumentKeyRequest request;
         request.set_document_key_document_id(documentId);
         qelt::data::SelectDocumentKeyReply reply;
-        const QString why = serverexchange::Select(common::opcode::SelectDocumentKey, request, reply);
+        const QString why = directexchange::select(common::opcode::SelectDocumentKey, request, reply);
         if (!why.isEmpty()) {
             if (keysNotRead)
                 *keysNotRead = why;
@@ -114,17 +104,16 @@ qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocumen
     return missing;
 }
 
-void MessageEditorView::judgeDocumentKeyInsert(
-    int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
+void MessageEditorView::judgeDocumentKeyInsert(const RequestLedger::Asked& asked)
 {
     if (!asked)
         return;
-    qelt::data::InsertDocumentKeyReply inserted;
-    const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
+    const QString why = whyNotDone();
     // An insert the gateway held was answered after the key check returned: it is told now.
     if (!requests().settle(*asked, why) && !why.isEmpty())
-        serverreply::ShowRefusal(
-            this, tr("DocumentKeysNotCreatedWarning").arg(QStringLiteral("%1: %2").arg(asked->context, why)));
+        serverreply::ShowRefusal(this,
+            tr("DocumentKeysNotCreatedWarning").arg(QStringLiteral("%1: %2").arg(asked->context, why)),
+            QString(), asked->judged.verdict);
 }
 
 void MessageEditorView::attachDocument()
@@ -166,19 +155,15 @@ void MessageEditorView::detachDocument()
     }
 }
 
-void MessageEditorView::handleDeleteMessageDocument(const std::string& request, const std::string& reply,
-    common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked)
+void MessageEditorView::handleDeleteMessageDocument(const std::string& request, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageDocumentRequest detach;
-    qelt::data::DeleteMessageDocumentReply detached;
     if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
         return;
     // A refusal is told by the window that asked.
-    if (const QString why
-        = replyreason::whyNotDone(majorErcode, minorErcode, reply, detached, replyreason::Action::Delete);
-        !why.isEmpty()) {
+    if (const QString why = whyNotDone(); !why.isEmpty()) {
         if (asked)
-            serverreply::ShowRefusal(this, tr("DocumentNotDetachedWarning"), why);
+            serverreply::ShowRefusal(this, tr("DocumentNotDetachedWarning"), why, asked->judged.verdict);
         return;
     }
     for (int row = 0; row < m_documentsListWidget->count(); ++row) {

@@ -54,101 +54,98 @@ int changedMessageId(const qelt::data::InsertMessageDocumentRequest& request)
 void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(request, reply, 0, 0, asked);
+        handleDeleteMessageDocument(request, asked);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == common::tag::Plain)
-        judgeDocumentKeyInsert(0, 0, reply, asked);
+        judgeDocumentKeyInsert(asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
-        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, 0, 0, asked);
+        judgeChange<qelt::data::InsertMessageUserRequest>(request, asked);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
-        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, 0, 0, asked);
+        judgeChange<qelt::data::DeleteMessageUserRequest>(request, asked);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
-        judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, 0, 0, asked);
+        judgeChange<qelt::data::InsertMessageDocumentRequest>(request, asked);
     else if (majorOpcode == common::opcode::UpdateMessage)
-        handleUpdateMessage(request, reply, asked);
+        handleUpdateMessage(request, asked);
     else if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessage(request, reply, asked);
 }
 
 void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::DeleteMessage)
-        handleDeleteMessageError(majorErcode, minorErcode, reply, asked);
+        handleDeleteMessageError(reply, asked);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == common::tag::Plain)
-        judgeDocumentKeyInsert(majorErcode, minorErcode, reply, asked);
+        judgeDocumentKeyInsert(asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
-        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, majorErcode, minorErcode, asked);
+        judgeChange<qelt::data::InsertMessageUserRequest>(request, asked);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
-        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, majorErcode, minorErcode, asked);
+        judgeChange<qelt::data::DeleteMessageUserRequest>(request, asked);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
-        judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, majorErcode, minorErcode, asked);
+        judgeChange<qelt::data::InsertMessageDocumentRequest>(request, asked);
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(request, std::string(), majorErcode, minorErcode, asked);
-    else if (majorOpcode == common::opcode::UpdateMessage && asked) {
-        storeRefused(*asked, replyreason::reason(majorErcode, minorErcode, nullptr));
-        // The save went out and no reply came: the text stays marked as not saved until a
-        // read-back tells whether the store holds it.
-        qelt::data::UpdateMessageRequest update;
-        if (common::noreply::outcomeUnknown(majorErcode, minorErcode) && update.ParseFromString(request)
-            && update.message().message_id() == m_message.message_id()) {
-            m_unknownBody = update.message().message_body();
-            readBackWhenServerAnswers();
-        }
-    }
+        handleDeleteMessageDocument(request, asked);
+    else if (majorOpcode == common::opcode::UpdateMessage && asked)
+        // A save that went out without a reply stays marked as not saved until the read-back of
+        // the window's one way in tells whether the store holds it.
+        storeRefused(*asked, judged().why);
 }
 
-void MessageEditorView::readBack()
+QString MessageEditorView::whyNotDone() const
 {
+    return judged().verdict == RequestLedger::Verdict::Done ? QString() : judged().why;
+}
+
+AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Request& write)
+{
+    qelt::data::UpdateMessageRequest update;
+    if (write.majorOpcode != common::opcode::UpdateMessage || !update.ParseFromString(write.payload)
+        || update.message().message_id() != m_message.message_id())
+        return ReadBack::Learnt;
     QString why;
     std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &why);
     if (!stored) {
-        storedrecord::readBackMissed(*this, why);
-        return;
+        if (!storedrecord::isGone(why))
+            return ReadBack::Failed;
+        closeDeletedLater();
+        return ReadBack::Learnt;
     }
     QTextDocument* document = m_editor->document();
-    // The save whose reply did not come was stored: what it sent is what the user wrote, and so
-    // saved unless he typed more since.
-    if (!m_unknownBody.empty() && stored->message_body() == m_unknownBody
-        && document->toHtml().toUtf8().toStdString() == m_unknownBody)
+    // The store is laid under the user's text: saved when the store holds what the save sent and
+    // the user typed nothing since; his, and unsaved, when he typed on.
+    const std::string& sent = update.message().message_body();
+    if (stored->message_body() == sent && document->toHtml().toUtf8().toStdString() == sent)
         document->setModified(false);
-    m_unknownBody.clear();
     stored->clear_message_parent_chain_cache();
     stored->clear_message_chain_cache();
     m_message = *stored;
     modificationChanged(document->isModified());
+    return ReadBack::Learnt;
 }
 
-template <typename Request, typename Reply>
-void MessageEditorView::judgeChange(const std::string& request, const std::string& reply,
-    common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked)
+template <typename Request>
+void MessageEditorView::judgeChange(const std::string& request, const RequestLedger::Asked& asked)
 {
     Request change;
-    Reply outcome;
     // Only a change this window asked for counts against its recipients or attachments.
     if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id() || !asked)
         return;
-    const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, outcome);
+    const QString why = whyNotDone();
     if (why.isEmpty())
         return;
     // A change the gateway held was answered after its sender returned: it is told now, under
     // the text it was sent with.
     if (!requests().settle(*asked, why)) {
         if (!asked->context.isEmpty())
-            serverreply::ShowRefusal(this, asked->context, why);
+            serverreply::ShowRefusal(this, asked->context, why, asked->judged.verdict);
         return;
     }
-    if (m_refusedChanges++ == 0)
+    if (m_refusedChanges++ == 0) {
         m_refusalReason = why;
+        m_refusalVerdict = asked->judged.verdict;
+    }
 }
 
 void MessageEditorView::tellRefusedChanges(const QString& text)
@@ -156,27 +153,25 @@ void MessageEditorView::tellRefusedChanges(const QString& text)
     const int refused = std::exchange(m_refusedChanges, 0);
     const QString reason = std::exchange(m_refusalReason, QString());
     if (refused > 0)
-        serverreply::ShowRefusal(this, text, reason);
+        serverreply::ShowRefusal(this, text, reason, m_refusalVerdict);
 }
 
 void MessageEditorView::storeRefused(const RequestLedger::Request& asked, const QString& reason)
 {
     requests().settle(asked, reason);
-    serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), reason);
+    serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), reason, asked.judged.verdict);
 }
 
-void MessageEditorView::handleUpdateMessage(
-    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
+void MessageEditorView::handleUpdateMessage(const std::string& request, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateMessageRequest update;
     if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
         return;
-    qelt::data::UpdateMessageReply updated;
-    const QString why = replyreason::whyNotDone(0, 0, reply, updated);
+    const QString why = whyNotDone();
     const bool stored = why.isEmpty();
     QTextDocument* document = m_editor->document();
     if (asked) {
-        if (updated.ParseFromString(reply) && replyreason::saysGone(updated.sql_diag_rec())) {
+        if (judged().recordGone) {
             // Another session deleted the message: the window treats it as deleted, as after a
             // delete in this client, and the close question tells the user.
             requests().settle(*asked, replyreason::notFound());
@@ -187,7 +182,6 @@ void MessageEditorView::handleUpdateMessage(
             storeRefused(*asked, why);
             return;
         }
-        m_unknownBody.clear();
         // The window shows the message as the server stored it, with what other sessions wrote
         // in it since it opened; when it cannot be read, what this window wrote is put over its
         // copy.
@@ -224,21 +218,20 @@ void MessageEditorView::handleDeleteMessage(
     qelt::data::DeleteMessageReply removed;
     if (!remove.ParseFromString(request) || remove.message_id() != m_message.message_id())
         return;
-    const QString why = replyreason::whyNotDone(0, 0, reply, removed, replyreason::Action::Delete);
+    removed.ParseFromString(reply);
+    const QString why = whyNotDone();
     if (why.isEmpty())
         m_messageDeleted = true;
     else
         deleteRefused(asked, removed, why);
 }
 
-void MessageEditorView::handleDeleteMessageError(
-    int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
+void MessageEditorView::handleDeleteMessageError(const std::string& reply, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageReply refusal;
     if (!refusal.ParseFromString(reply))
         refusal.Clear();
-    deleteRefused(
-        asked, refusal, replyreason::reason(majorErcode, minorErcode, nullptr, replyreason::Action::Delete));
+    deleteRefused(asked, refusal, judged().why);
 }
 
 void MessageEditorView::deleteRefused(
@@ -249,5 +242,5 @@ void MessageEditorView::deleteRefused(
     if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
     else
-        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), reason);
+        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), reason, asked->judged.verdict);
 }

@@ -1,7 +1,7 @@
 #include "messagereaderview.h"
 
 #include "messagewindow_p.h"
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 
@@ -385,23 +385,27 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
 void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::InsertMessage)
         handleInsertMessage(request, reply, asked);
+    else
+        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
 }
 
 void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+    const std::string&, common::Ercode, common::Ercode, const std::string&)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::InsertMessage)
-        answerRefused(asked, replyreason::reason(majorErcode, minorErcode, nullptr));
+        answerRefused(asked, judged().why);
+    else
+        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
 }
 
 void MessageReaderView::answerRefused(const RequestLedger::Asked& asked, const QString& reason)
 {
     if (asked)
-        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), reason);
+        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), reason, asked->judged.verdict);
 }
 
 void MessageReaderView::handleInsertMessage(
@@ -448,7 +452,7 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     qelt::data::SelectDocumentKeyReply reply;
     const QString name = utils::ShownText(document.document_name());
     // A key that could not be read is not a key the user lacks: the reader says why instead.
-    if (const QString why = serverexchange::Select(common::opcode::SelectDocumentKey, request, reply);
+    if (const QString why = directexchange::select(common::opcode::SelectDocumentKey, request, reply);
         !why.isEmpty()) {
         serverreply::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, why));
         return;

@@ -1,6 +1,6 @@
 #include "messageviewer.h"
 
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 
 #include "core/proxy/messagereader.h"
 #include "core/proxy/userreader.h"
@@ -84,7 +84,7 @@ QPair<QString, QString> MessageViewer::getMessageChain(
     std::string replyPayload;
     qelt::data::SelectMessageReply reply;
     if (request.SerializeToString(&payload)
-        && serverexchange::Exchange(common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
+        && directexchange::exchange(common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
         && reply.ParseFromString(replyPayload)) {
         for (const qelt::data::Message& earlier : reply.message()) {
             if (!canDisplayMessage(earlier, copy, text, pdf, print))
@@ -185,7 +185,7 @@ qelt::data::Users SelectMessageUsers(
     std::string replyPayload;
     qelt::data::SelectMessageUserReply reply;
     if (!RecipientsRequest(message, field).SerializeToString(&payload)
-        || !serverexchange::Exchange(
+        || !directexchange::exchange(
             common::opcode::SelectMessageUser, common::tag::Plain, payload, replyPayload)
         || !reply.ParseFromString(replyPayload))
         return qelt::data::Users();
@@ -197,7 +197,7 @@ QString ReadMessageUsers(
 {
     qelt::data::SelectMessageUserReply reply;
     const QString why
-        = serverexchange::Select(common::opcode::SelectMessageUser, RecipientsRequest(message, field), reply);
+        = directexchange::select(common::opcode::SelectMessageUser, RecipientsRequest(message, field), reply);
     users = why.isEmpty() ? RecipientsOf(reply) : qelt::data::Users();
     return why;
 }

@@ -4,7 +4,7 @@
 // refusals, the attachment lists of the editor and the reader, and the audit requests of content
 // leaving them. Private to the client's view library.
 
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "messagereadermixin.h"
 #include "client/view/serverreply_p.h"
 
@@ -121,7 +121,7 @@ inline void LoadAttachments(int messageId, QListWidget* list)
     std::string replyPayload;
     qelt::data::SelectMessageDocumentReply reply;
     if (!request.SerializeToString(&payload)
-        || !serverexchange::Exchange(
+        || !directexchange::exchange(
             common::opcode::SelectMessageDocument, common::tag::Plain, payload, replyPayload)
         || !reply.ParseFromString(replyPayload))
         return;

@@ -3,7 +3,7 @@
 #include "creategroupdialog.h"
 #include "editgroupdialog.h"
 
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 #include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 
@@ -98,7 +98,7 @@ qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup, QString*
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     request.set_exclude_session_user_id(true);
     qelt::data::SelectUserGroupUserReply reply;
-    const QString why = serverexchange::Select(common::opcode::SelectUserGroupUser, request, reply);
+    const QString why = directexchange::select(common::opcode::SelectUserGroupUser, request, reply);
     if (failure)
         *failure = why;
     if (!why.isEmpty())
@@ -341,7 +341,7 @@ bool UserGroupBrowserView::listMembers(const qelt::data::UserGroup& userGroup, q
     return false;
 }
 
-void UserGroupBrowserView::tellFailure(const QString& text, const QString& reason)
+void UserGroupBrowserView::tellFailure(const QString& text, const QString& reason, RequestLedger::Verdict verdict)
 {
     // While the window is being built it is not on screen: a box would come before the window it
     // speaks for and hold up whoever opens it, so its status bar says it instead.
@@ -349,7 +349,7 @@ void UserGroupBrowserView::tellFailure(const QString& text, const QString& reaso
         m_statusBar->showMessage(text + QLatin1Char(' ') + reason);
         return;
     }
-    serverreply::ShowRefusal(this, text, reason);
+    serverreply::ShowRefusal(this, text, reason, verdict);
 }
 
 void UserGroupBrowserView::userNotInserted()
@@ -371,7 +371,7 @@ void UserGroupBrowserView::tellRefused(const RequestLedger::Sent& sent)
 {
     const QString failure = RequestLedger::whyNotDone(sent);
     if (!failure.isEmpty())
-        tellFailure(sent.request.context, failure);
+        tellFailure(sent.request.context, failure, sent.verdict);
 }
 
 void UserGroupBrowserView::newUserGroup()
@@ -492,35 +492,28 @@ void UserGroupBrowserView::deleteUser(int userId)
         tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
-void UserGroupBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
+void UserGroupBrowserView::processReply(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
 {
-    handleReply(majorOpcode, minorOpcode, request, 0, 0, reply);
+    handleReply(majorOpcode, request, reply, false);
 }
 
-void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
+    common::Ercode, common::Ercode, const std::string& reply)
 {
-    handleReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    handleReply(majorOpcode, request, reply, true);
 }
 
-void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void UserGroupBrowserView::handleReply(
+    common::Opcode majorOpcode, const std::string& request, const std::string& reply, bool routedAsError)
 {
-    const RequestLedger::Asked asked = requests().take(majorOpcode, minorOpcode, request);
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     QString failure;
-    if (majorErcode != 0 || minorErcode != 0) {
-        failure = replyreason::reason(majorErcode, minorErcode, nullptr,
-            majorOpcode == common::opcode::DeleteUserGroup
-                    || majorOpcode == common::opcode::DeleteUserGroupUser
-                ? replyreason::Action::Delete
-                : replyreason::Action::Write);
-        // A change of this window's that went out without a reply: the store tells once the
-        // server answers again.
-        if (asked && common::noreply::outcomeUnknown(majorErcode, minorErcode))
-            readBackWhenServerAnswers();
+    if (routedAsError) {
+        // No reply the server sent whole, or its refusal by the pair: the judge said why. A change
+        // of this window's that went out without a reply is kept by the window's one way in, and
+        // read back once the server answers again.
+        failure = judged().why;
     } else if (!recordGone(majorOpcode, request, reply, failure)) {
         switch (majorOpcode) {
         case common::opcode::InsertUserGroup:
@@ -544,7 +537,7 @@ void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcod
     }
     // A change the gateway held was answered after its sender returned: it is told now.
     if (asked && !requests().settle(*asked, failure) && !failure.isEmpty() && !asked->context.isEmpty())
-        tellFailure(asked->context, failure);
+        tellFailure(asked->context, failure, asked->judged.verdict);
 }
 
 void UserGroupBrowserView::userGroupInserted(
@@ -701,15 +694,14 @@ bool UserGroupBrowserView::recordGone(common::Opcode majorOpcode, const std::str
 
 // Read-back.
 
-void UserGroupBrowserView::readBack()
+AbstractMainWindow::ReadBack UserGroupBrowserView::readBack(const RequestLedger::Request&)
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_user_id(Registry::instance()->getUser().user_id());
     qelt::data::SelectUserGroupReply groups;
-    if (!serverexchange::Select(common::opcode::SelectUserGroup, select, groups).isEmpty()) {
+    if (!directexchange::select(common::opcode::SelectUserGroup, select, groups).isEmpty()) {
         // The read failed as well: the next answer of the server tells.
-        readBackWhenServerAnswers();
-        return;
+        return ReadBack::Failed;
     }
     QSet<int> stored;
     for (const qelt::data::UserGroup* userGroup : recordids::Listable(
@@ -739,16 +731,14 @@ void UserGroupBrowserView::readBack()
     for (const int userGroupId : gone)
         removeUserGroup(userGroupId);
     if (!m_listedUserGroupId)
-        return;
+        return ReadBack::Learnt;
     // The members of the group listed, as the store holds them.
     qelt::data::UserGroup listed;
     listed.set_user_group_group_id(*m_listedUserGroupId);
     QString failure;
     const qelt::data::Users members = usergroupbrowserview::GetGroupUsers(listed, &failure);
-    if (!failure.isEmpty()) {
-        readBackWhenServerAnswers();
-        return;
-    }
+    if (!failure.isEmpty())
+        return ReadBack::Failed;
     QSet<int> storedMembers;
     for (const qelt::data::User& user : members.user()) {
         storedMembers.insert(user.user_id());
@@ -763,4 +753,5 @@ void UserGroupBrowserView::readBack()
     }
     for (const int userId : goneMembers)
         emit removeUserItem(userId);
+    return ReadBack::Learnt;
 }

@@ -1,6 +1,6 @@
 #include "usergroupsidepanetreewidget.h"
 
-#include "client/view/serverexchange_p.h"
+#include "gui/window/directexchange.h"
 
 #include "core/lib/registry.h"
 #include "gui/itemdata.h"
@@ -63,7 +63,7 @@ void UserGroupSidePaneTreeWidget::loadUserGroups()
     qelt::data::SelectUserGroupRequest request;
     request.set_user_group_user_id(Registry::instance()->getUser().user_id());
     qelt::data::SelectUserGroupReply reply;
-    m_loadFailure = serverexchange::Select(common::opcode::SelectUserGroup, request, reply);
+    m_loadFailure = directexchange::select(common::opcode::SelectUserGroup, request, reply);
     if (!m_loadFailure.isEmpty())
         return;
     for (const qelt::data::UserGroup* userGroup : recordids::Listable(

@@ -3,6 +3,7 @@
 
 #include "keystestsupport.h"
 
+#include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeysview.h"
 #include "client/view/keys/folderkeysview.h"
 #include "client/view/keys/keytreeitemdata.h"
@@ -14,9 +15,13 @@
 #include "support/pinnedkeyclock.h"
 #include "network/messagedispatcher.h"
 #include "support/server/clientsession.h"
+#include "support/server/replygate.h"
+#include "support/waituntil.h"
 
 #include "openfolderkeyrequest3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
+#include "selectusergrouprequest3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
@@ -24,17 +29,21 @@
 #include "sqlstate.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <ostream>
+
 using keystest::documentKey;
 using keystest::folderKey;
 using keystest::KeysFixture;
 using keystest::user;
 using talvessa::test::ModalDriver;
+using talvessa::test::ServerReply;
 
 namespace {
 
@@ -280,4 +289,138 @@ TEST_F(HeldKeysFixture, OpenFolderAsksForANewBrowserOnTheKeysFolder)
     ASSERT_EQ(open.folder_key_size(), 1);
     EXPECT_EQ(open.folder_key(0).folder_key_folder().folder_id(), 8);
     driver.verify();
+}
+
+namespace {
+
+// What the server answers to the list's request for the key's document.
+enum class Answer { Opens, KeyRefused, DocumentRefused, DocumentGone };
+
+struct OpenCase
+{
+    const char* name;
+    Answer answer;
+    const char* why; // the reason the list's box gives; none when the document opens
+};
+
+const OpenCase openCases[] = {
+    {"Opens", Answer::Opens, nullptr},
+    {"KeyRefused", Answer::KeyRefused, "You are not allowed to do this."},
+    {"DocumentRefused", Answer::DocumentRefused, "The server refused the request (error 9, 2)."},
+    {"DocumentGone", Answer::DocumentGone, "It no longer exists."},
+};
+
+class HeldKeyOpenTest : public HeldKeysFixture, public ::testing::WithParamInterface<OpenCase>
+{ };
+
+std::string openCaseName(const ::testing::TestParamInfo<OpenCase>& info)
+{
+    return info.param.name;
+}
+
+void PrintTo(const OpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+// Opening a key never opened before from "My Document Keyring": the key's "never opened" mark is
+// cleared only once the document opened; whatever the server answered instead is told once, in
+// the list's window, and the mark stays.
+TEST_P(HeldKeyOpenTest, TheNeverOpenedMarkGoesOnlyOnceTheDocumentOpened)
+{
+    const OpenCase& c = GetParam();
+    qelt::data::DocumentKey budget = m_store->documentKeys()[0];
+    budget.set_document_key_properties(1); // never opened
+    m_store->addDocumentKey(budget);
+    DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(list, nullptr);
+    tree(list)->setCurrentItem(tree(list)->topLevelItem(0));
+    switch (c.answer) {
+    case Answer::Opens:
+        break;
+    case Answer::KeyRefused:
+        m_server.refuseNext(common::opcode::SelectDocumentKey, *common::sqlstate::pack("42501"));
+        break;
+    case Answer::DocumentRefused:
+        m_server.scriptNext(common::opcode::SelectDocumentKey, ServerReply::error(9, 2));
+        break;
+    case Answer::DocumentGone:
+        m_server.scriptNext(common::opcode::SelectDocumentKey,
+            ServerReply::ok(qelt::data::SelectDocumentKeyReply().SerializeAsString()));
+        break;
+    }
+    m_server.clearRequests();
+    const QList<DocumentEditorView*> editorsBefore = windows<DocumentEditorView>();
+
+    ModalDriver driver;
+    if (c.why)
+        driver.next().press(QDialogButtonBox::Ok);
+    action(list, "OpenDocument")->trigger();
+    EXPECT_TRUE(driver.verify());
+
+    const bool opens = c.answer == Answer::Opens;
+    EXPECT_EQ(windows<DocumentEditorView>().size(), editorsBefore.size() + (opens ? 1 : 0));
+    EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), opens ? 1 : 0);
+    int properties = -1;
+    for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+        if (key.document_key_document().document_id() == 5 && key.document_key_user().user_id() == m_owner.user_id())
+            properties = key.document_key_properties();
+    }
+    EXPECT_EQ(properties, opens ? 0 : 1);
+    if (opens) {
+        EXPECT_TRUE(driver.seen().empty());
+        return;
+    }
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].window, list);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The document 'Budget' could not be opened."));
+    EXPECT_EQ(driver.seen()[0].informativeText, QString::fromLatin1(c.why));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HeldKeyOpenTest, ::testing::ValuesIn(openCases), openCaseName);
+
+// The list's request for a key's document waits behind another exchange, whose reply the server
+// holds: the opener has returned by the time the refusal comes, and the list tells it then, once,
+// over itself; the key keeps its "never opened" mark.
+TEST_F(HeldKeysFixture, AnOpenThatWaitedBehindAnotherExchangeIsToldWhenItsReplyComes)
+{
+    qelt::data::DocumentKey budget = m_store->documentKeys()[0];
+    budget.set_document_key_properties(1);
+    m_store->addDocumentKey(budget);
+    DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(list, nullptr);
+    tree(list)->setCurrentItem(tree(list)->topLevelItem(0));
+    m_server.refuseNext(common::opcode::SelectDocumentKey, *common::sqlstate::pack("42501"));
+    constexpr std::size_t MajorOpcodeField = 5;
+    talvessa::test::ReplyGate gate;
+    m_server.setFrameHook([&gate](talvessa::test::ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] == common::opcode::SelectUserGroup)
+            gate.hold();
+    });
+    m_server.clearRequests();
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    // Inside the wait for the other exchange: the open is held behind it, then the server answers.
+    QTimer::singleShot(0, list, [&] {
+        action(list, "OpenDocument")->trigger();
+        EXPECT_TRUE(driver.seen().empty());
+        gate.open();
+    });
+    qelt::data::SelectUserGroupRequest groups;
+    groups.set_user_group_user_id(m_owner.user_id());
+    send(common::opcode::SelectUserGroup, 1, groups.SerializeAsString());
+    talvessa::test::waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    m_server.setFrameHook({});
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].window, list);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The document 'Budget' could not be opened."));
+    EXPECT_EQ(driver.seen()[0].informativeText, QStringLiteral("You are not allowed to do this."));
+    EXPECT_EQ(receivedCount(common::opcode::SelectDocumentKey), 1);
+    EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
+    EXPECT_EQ(m_store->documentKeys()[0].document_key_properties(), 1);
 }

@@ -255,6 +255,9 @@ TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
         for (int index = 0; index < testCase.keys; ++index)
             *reply.add_document_key() = usableKey(80);
         m_server.scriptNext(common::opcode::SelectDocumentKey, ServerReply::ok(reply.SerializeAsString()));
+        // The store holds the one key, so that the opener's request opens the document.
+        if (testCase.keys == 1)
+            m_store->addDocumentKey(usableKey(80));
         MessageReaderView* reader = openReader(Lunch);
         auto* list = reader->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
         ASSERT_EQ(list->count(), 1);

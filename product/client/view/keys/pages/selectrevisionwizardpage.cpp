@@ -4,6 +4,7 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"
+#include "gui/window/directexchange.h"
 #include "network/messagedispatcher.h"
 
 #include "selectdocumentreply3.pb.h"
@@ -89,14 +90,8 @@ bool SelectRevisionWizardPage::fetchRevisions()
     request.set_document_id(m_documentId);
     request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
     request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
-    std::string payload;
-    if (!request.SerializeToString(&payload))
-        return false;
-    MessageDispatcher dispatcher(common::opcode::SelectDocument, common::tag::RevisionList, payload);
-    if (!dispatcher.dispatch())
-        return false;
     qelt::data::SelectDocumentReply reply;
-    if (!reply.ParseFromString(dispatcher.getReply()))
+    if (!directexchange::select(common::opcode::SelectDocument, request, reply, common::tag::RevisionList).isEmpty())
         return false;
     for (const qelt::data::Document& document : reply.document()) {
         const std::string from = document.has_sys_period() ? document.sys_period().from() : std::string();

@@ -1,0 +1,131 @@
+#include "replyverdict.h"
+
+#include "operation.h"
+#include "sqldiagrec3.pb.h"
+#include "sqlstate.h"
+
+#include <QCoreApplication>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <cstring>
+
+namespace replyverdict {
+
+namespace {
+
+const google::protobuf::FieldDescriptor* field(const google::protobuf::Message& reply, const char* name)
+{
+    return reply.GetDescriptor()->FindFieldByName(name);
+}
+
+replyreason::Action actionOf(common::Opcode majorOpcode)
+{
+    const common::Operation* operation = common::findOperation(majorOpcode);
+    if (!operation || majorOpcode <= 0)
+        return replyreason::Action::Write;
+    if (std::strncmp(operation->name, "Delete", 6) == 0)
+        return replyreason::Action::Delete;
+    if (std::strncmp(operation->name, "Select", 6) == 0)
+        return replyreason::Action::Read;
+    return replyreason::Action::Write;
+}
+
+} // namespace
+
+bool writes(common::Opcode majorOpcode)
+{
+    const common::Operation* operation = common::findOperation(majorOpcode);
+    if (!operation || majorOpcode <= 0)
+        return false;
+    for (const char* kind : {"Insert", "Update", "Delete"}) {
+        if (std::strncmp(operation->name, kind, 6) == 0)
+            return true;
+    }
+    return false;
+}
+
+Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& payload)
+{
+    const replyreason::Action action = actionOf(majorOpcode);
+    Judged judged;
+    if (common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
+        // Only a write can have changed something nobody knows of; a read that got no usable
+        // reply just did not happen.
+        judged.verdict = writes(majorOpcode) ? Verdict::Unknown : Verdict::Refused;
+        judged.why = replyreason::reason(majorErcode, minorErcode, nullptr, action);
+        return judged;
+    }
+    if (majorErcode == common::noreply::Major) {
+        judged.verdict = Verdict::NotSent;
+        judged.why = replyreason::reason(majorErcode, minorErcode, nullptr, action);
+        return judged;
+    }
+    if (majorErcode != 0 || minorErcode != 0) {
+        judged.verdict = Verdict::Refused;
+        judged.why = replyreason::reason(majorErcode, minorErcode, nullptr, action);
+        return judged;
+    }
+    const common::Operation* operation = common::findOperation(majorOpcode);
+    if (!operation || !operation->reply) {
+        judged.verdict = Verdict::Done;
+        return judged;
+    }
+    const google::protobuf::Message* prototype
+        = google::protobuf::MessageFactory::generated_factory()->GetPrototype(operation->reply);
+    if (!prototype) {
+        judged.verdict = Verdict::Done;
+        return judged;
+    }
+    std::shared_ptr<google::protobuf::Message> reply(prototype->New());
+    if (!reply->ParseFromString(payload)) {
+        judged.verdict = Verdict::Refused;
+        judged.why = replyreason::reason(0, 0, nullptr, action);
+        return judged;
+    }
+    judged.reply = reply;
+    const google::protobuf::FieldDescriptor* diagnosticField = field(*reply, "sql_diag_rec");
+    const google::protobuf::FieldDescriptor* returnCodeField = field(*reply, "return_code");
+    const google::protobuf::Reflection* reflection = reply->GetReflection();
+    qelt::data::SQLDiagRec diagnostic;
+    if (diagnosticField && diagnosticField->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE)
+        diagnostic.CopyFrom(reflection->GetMessage(*reply, diagnosticField));
+    const bool noState = diagnostic.sqlc() == common::sqlstate::Success;
+    const bool returned = !returnCodeField
+        || returnCodeField->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_INT32
+        || reflection->GetInt32(*reply, returnCodeField) != 0;
+    if (noState && returned) {
+        judged.verdict = Verdict::Done;
+        return judged;
+    }
+    judged.verdict = Verdict::Refused;
+    judged.why = replyreason::reason(0, 0, &diagnostic, action);
+    judged.recordGone = replyreason::saysGone(diagnostic);
+    return judged;
+}
+
+QString toldAs(Verdict verdict, const QString& text)
+{
+    return verdict == Verdict::Unknown ? QCoreApplication::translate("Linguist", "OutcomeUnknownWarning")
+                                       : text;
+}
+
+QString why(Verdict verdict, replyreason::Action action)
+{
+    switch (verdict) {
+    case Verdict::Unknown:
+        return replyreason::reason(common::noreply::Major, common::noreply::Unknown, nullptr, action);
+    case Verdict::NotSent:
+        return replyreason::noReply();
+    case Verdict::Done:
+    case Verdict::Refused:
+    case Verdict::Later:
+    case Verdict::Gone:
+        break;
+    }
+    return QString();
+}
+
+} // namespace replyverdict

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "component/common.h"
+#include "replyreason.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace google::protobuf {
+class Message;
+}
+
+// The one judge of what became of a request: every reply a window hears for a request of its own,
+// through the bus or a direct exchange, is turned into a verdict here, from its error pair, its
+// parse and its diagnostic, so that two windows never read the same reply two ways and no window
+// decides anything from the text it shows.
+namespace replyverdict {
+
+enum class Verdict {
+    // The server did what was asked.
+    Done,
+    // The server answered and did not do it, or a read got no usable reply; why says why, in the
+    // user's words.
+    Refused,
+    // A write left and no usable reply came (Cancel in the waiting dialog, the deadline, a
+    // connection broken after sending, a reply too large to read): nobody knows whether the
+    // server did it. A window reads the record back when the server next answers.
+    Unknown,
+    // The exchange runs behind another one: the request goes, and is judged, once that one ended.
+    Later,
+    // The request never left (no connection, the window closing or its session ended, a request
+    // that did not serialize): nothing was done.
+    NotSent,
+    // The window that asked was deleted meanwhile: its caller touches nothing of it any more.
+    Gone,
+};
+
+// A reply judged: the verdict, why it is not Done in the user's words, and whether the refusal
+// says that the record the request named no longer exists (the window then treats it as deleted).
+struct Judged
+{
+    Verdict verdict = Verdict::NotSent;
+    QString why;
+    bool recordGone = false;
+    // The reply parsed as its operation's reply message; null when it has none or did not parse.
+    std::shared_ptr<google::protobuf::Message> reply;
+};
+
+// Judges the reply to a request of this operation. The operation's reply message tells what
+// "done" means: a write's reply (one with a return code) is done when its return code is not 0
+// and its diagnostic holds no SQLSTATE, a read's when its diagnostic holds none, and an operation
+// without a reply message is done by the error pair (0, 0) alone. The client's own pairs of
+// common::noreply are Unknown (the request left) or NotSent (it did not).
+Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply);
+
+// Whether the operation writes (an insert, update or delete), whose unknown outcome the window
+// learns by reading the record back.
+bool writes(common::Opcode majorOpcode);
+
+// The text a window shows over its own words for a request that was not done: the outcome of a
+// request whose verdict is Unknown is told as unknown whatever the window would say of a refusal.
+QString toldAs(Verdict verdict, const QString& text);
+
+// Why a verdict that is not Done, in the user's words, for a request of this kind (a read that
+// got no reply only did not happen).
+QString why(Verdict verdict, replyreason::Action action = replyreason::Action::Write);
+
+} // namespace replyverdict

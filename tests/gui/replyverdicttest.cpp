@@ -1,0 +1,126 @@
+// The one judge of a reply: its operation's reply message says what "done" means, the client's
+// own pairs say that no usable reply came, and nothing is decided from the text a window shows.
+
+#include "gui/replyverdict.h"
+
+#include "shippedtranslation.h"
+
+#include "deletedocumentreply3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "sqldiagrec3.pb.h"
+#include "sqlstate.h"
+#include "updatedocumentreply3.pb.h"
+
+#include "opcode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using replyverdict::Verdict;
+namespace op = common::opcode;
+
+std::string updated(int returnCode, const char* state = "00000")
+{
+    qelt::data::UpdateDocumentReply reply;
+    reply.set_return_code(returnCode);
+    reply.mutable_sql_diag_rec()->set_sqlc(common::sqlstate::pack(state).value_or(0));
+    return reply.SerializeAsString();
+}
+
+std::string listed(const char* state)
+{
+    qelt::data::SelectDocumentReply reply;
+    reply.mutable_sql_diag_rec()->set_sqlc(common::sqlstate::pack(state).value_or(0));
+    return reply.SerializeAsString();
+}
+
+std::string deleted(int returnCode, const char* state = "00000")
+{
+    qelt::data::DeleteDocumentReply reply;
+    reply.set_return_code(returnCode);
+    reply.mutable_sql_diag_rec()->set_sqlc(common::sqlstate::pack(state).value_or(0));
+    return reply.SerializeAsString();
+}
+
+TEST(ReplyVerdict, JudgesEveryReplyByItsPairItsParseAndItsDiagnostic)
+{
+    talvessa::test::ShippedTranslation translation;
+    const QString unknownWrite = QStringLiteral(
+        "Your request went out, but no reply came: the change may or may not have been made. The window "
+        "reads it back when the server next answers.");
+    const struct
+    {
+        const char* name;
+        int opcode;
+        int major;
+        int minor;
+        std::string reply;
+        Verdict verdict;
+        QString why;
+        bool recordGone;
+    } cases[] = {
+        {"write carried out", op::UpdateDocument, 0, 0, updated(1), Verdict::Done, QString(), false},
+        {"write with return code 0", op::UpdateDocument, 0, 0, updated(0), Verdict::Refused,
+            "The server did not carry it out.", false},
+        {"write refused by its diagnostic", op::UpdateDocument, 0, 0, updated(0, "42501"), Verdict::Refused,
+            "You are not allowed to do this.", false},
+        // A refusal is a refusal whatever the return code says.
+        {"write with a return code and a state", op::UpdateDocument, 0, 0, updated(1, "42501"),
+            Verdict::Refused, "You are not allowed to do this.", false},
+        {"write of a record that is gone", op::UpdateDocument, 0, 0, updated(0, "02000"), Verdict::Refused,
+            "It no longer exists.", true},
+        {"delete of a record that is gone", op::DeleteDocument, 0, 0, deleted(0, "02000"), Verdict::Refused,
+            "It no longer exists.", true},
+        {"server's error pair", op::UpdateDocument, 9, 2, std::string(), Verdict::Refused,
+            "The server refused the request (error 9, 2).", false},
+        {"write that left without a reply", op::UpdateDocument, -1, 2, std::string(), Verdict::Unknown,
+            unknownWrite, false},
+        {"write whose reply was too large", op::UpdateDocument, -1, 3, std::string(), Verdict::Unknown,
+            "The server's reply was too large: the change may or may not have been made. The window reads "
+            "it back when the server next answers.",
+            false},
+        {"write that never left", op::UpdateDocument, -1, 1, std::string(), Verdict::NotSent,
+            "No reply was received from the server.", false},
+        {"reply that does not parse", op::UpdateDocument, 0, 0, std::string("\xff\xff\xff", 3),
+            Verdict::Refused, "The server's reply could not be read.", false},
+        {"listing", op::SelectDocument, 0, 0, listed("00000"), Verdict::Done, QString(), false},
+        {"listing refused", op::SelectDocument, 0, 0, listed("42501"), Verdict::Refused,
+            "You are not allowed to do this.", false},
+        // A read that got no usable reply changed nothing: it just did not happen.
+        {"read that left without a reply", op::SelectDocument, -1, 2, std::string(), Verdict::Refused,
+            "No reply was received from the server.", false},
+        {"read whose reply was too large", op::SelectDocument, -1, 3, std::string(), Verdict::Refused,
+            "The server's reply was too large.", false},
+        // An operation without a reply message is done by its pair alone.
+        {"delete without a reply message", op::DeleteFolderKey, 0, 0, std::string(), Verdict::Done, QString(),
+            false},
+        {"delete without a reply message refused", op::DeleteFolderKey, 9, 2, std::string(), Verdict::Refused,
+            "The server refused the request (error 9, 2).", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const replyverdict::Judged judged = replyverdict::judge(c.opcode, c.major, c.minor, c.reply);
+        EXPECT_EQ(judged.verdict, c.verdict);
+        EXPECT_EQ(judged.why, c.why);
+        EXPECT_EQ(judged.recordGone, c.recordGone);
+        // A reply that parsed is handed on as its operation's message.
+        const bool parses = c.major == 0 && c.minor == 0 && c.opcode != op::DeleteFolderKey
+            && std::string(c.name) != "reply that does not parse";
+        EXPECT_EQ(judged.reply != nullptr, parses);
+    }
+}
+
+TEST(ReplyVerdict, AnUnknownOutcomeIsToldAsSuchWhateverTheWindowWouldSay)
+{
+    talvessa::test::ShippedTranslation translation;
+    const QString text = QStringLiteral("The document 'Plan' was not saved.");
+    EXPECT_EQ(replyverdict::toldAs(Verdict::Unknown, text),
+        QStringLiteral("The server may or may not have done what you asked."));
+    for (const Verdict verdict : {Verdict::Done, Verdict::Refused, Verdict::NotSent})
+        EXPECT_EQ(replyverdict::toldAs(verdict, text), text);
+}
+
+} // namespace
