@@ -8,6 +8,7 @@
 #include "client/view/keys/wizards/createfolderkeyconfirmationwizardpage.h"
 #include "client/view/keys/wizards/createfolderkeywizard.h"
 #include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/keypropertyvalues.h"
 #include "client/view/keys/pages/selectactivehourswizardpage.h"
 #include "client/view/keys/pages/selectactivemonthswizardpage.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
@@ -384,6 +385,43 @@ TEST(KeyPropertyPages, TheExpirationDateDefaultsToNextYearAndNeverToday)
     page->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))->setChecked(true);
     EXPECT_EQ(calendar->selectionMode(), QCalendarWidget::SingleSelection);
     EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), today.addMonths(1));
+}
+
+// The key's today has a date at every instant a timestamp can hold, also where it lies outside the
+// years Boost's calendar names (1 January 10000 in Gaza at the last second of 9999 UTC, 31
+// December 1399 at Pago Pago at the first of 1400); the expiration page opens there, and offers
+// no day a key could store.
+TEST(KeyPropertyPages, TodayHasADateAtEveryInstant)
+{
+    const struct
+    {
+        const char* now;
+        const char* region;
+        QDate today;
+    } cases[] = {
+        {"9999-12-31 23:59:59", "Asia/Gaza", QDate(10000, 1, 1)},
+        {"9999-12-31 23:59:59", "Europe/London", QDate(9999, 12, 31)},
+        {"1400-01-01 00:00:00", "Pacific/Pago_Pago", QDate(1399, 12, 31)},
+        {"1400-01-01 00:00:00", "Pacific/Kiritimati", QDate(1400, 1, 1)},
+        {"2027-06-14 12:00:00", "Pacific/Kiritimati", QDate(2027, 6, 15)},
+        {"2027-06-14 12:00:00", "Pacific/Pago_Pago", QDate(2027, 6, 14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " " + c.region);
+        const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string(c.now));
+        const talvessa::test::KeyClockScope pinned(clock);
+        QDate today;
+        EXPECT_NO_THROW(today = keypropertyvalues::today(c.region));
+        EXPECT_EQ(today, c.today);
+
+        QWizard wizard;
+        auto* page = new SelectExpirationDateWizardPage(&wizard);
+        wizard.addPage(page);
+        EXPECT_NO_THROW(page->setRegion(QString::fromLatin1(c.region)));
+        EXPECT_EQ(page->findChild<QCalendarWidget*>()->minimumDate(), c.today.addDays(1));
+        const QDate offered = wizard.field("expirationDateCalendar").toDate();
+        EXPECT_EQ(keypropertyvalues::expirationDate(offered, c.region).empty(), offered.year() > 9999);
+    }
 }
 
 TEST(KeyPropertyPages, TheActiveHoursKeepTheirOrderAndShowEveryRegion)
