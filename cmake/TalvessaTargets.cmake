@@ -75,11 +75,13 @@ function(talvessa_add_test_run name executable)
 endfunction()
 
 # The ctest entries that give every test run a temporary folder of its own: the first makes it
-# empty before any test starts, the last fails the run when a test left anything in it. Call it
-# once, after enable_testing().
+# empty before any test starts and records what the system's temporary folder holds of ours, the
+# last fails the run when a test left anything in its folder or put something of ours into the
+# system's. Call it once, after enable_testing().
 function(talvessa_add_temporary_folder_check)
     set(script ${PROJECT_SOURCE_DIR}/cmake/TalvessaTemporaryFolder.cmake)
-    set(folders -DFOLDER=${TALVESSA_TEST_TEMPORARY_FOLDER} -DRUNTIME=${TALVESSA_TEST_RUNTIME_FOLDER})
+    set(folders -DFOLDER=${TALVESSA_TEST_TEMPORARY_FOLDER} -DRUNTIME=${TALVESSA_TEST_RUNTIME_FOLDER}
+        -DRECORD=${CMAKE_BINARY_DIR}/Testing/system-temporary-folder.txt)
     add_test(NAME temporary_folder_start COMMAND ${CMAKE_COMMAND} ${folders} -DSTEP=start -P ${script})
     add_test(NAME temporary_folder_left_as_found COMMAND ${CMAKE_COMMAND} ${folders} -DSTEP=check -P ${script})
     set_tests_properties(temporary_folder_start PROPERTIES
