@@ -43,7 +43,7 @@ packages=(
     libboost-dev libboost-regex-dev libboost-date-time-dev
     libhunspell-dev hunspell-en-us tzdata
     libgtest-dev libgmock-dev libbenchmark-dev
-    nodejs npm xvfb xauth openbox x11-utils xdotool
+    nodejs npm xvfb xauth openbox x11-utils xdotool faketime
 )
 
 # A machine whose Node.js already brings its own npm (for example from NodeSource) cannot take

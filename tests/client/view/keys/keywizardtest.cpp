@@ -187,11 +187,15 @@ TEST_F(WizardFixture, TheDocumentKeyTemplateFollowsTheFields)
 }
 
 // The key stores the instant its day begins on the owner's machine, time of day included:
-// 2027-03-09 22:00:00 at UTC+2, 2027-03-10 05:00:00 at UTC-5.
+// 2027-03-09 22:00:00 at UTC+2, 2027-03-10 05:00:00 at UTC-5. The key clock stands in January
+// 2027, so that the day is one the calendar offers whenever the test runs.
 TEST_F(WizardFixture, LocalClockTheExpirationDateIsTheInstantOfLocalMidnight)
 {
+    const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string("2027-01-15 12:00:00"));
+    const talvessa::test::KeyClockScope pinned(clock);
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
     const QDate chosen(2027, 3, 10);
+    ASSERT_LT(keystest::keyToday(), chosen);
     wizard.setField("expirationDateCalendar", chosen);
     const int offset = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).offsetFromUtc();
     const QDateTime expected = QDateTime(chosen, QTime(0, 0), Qt::UTC).addSecs(-offset);
@@ -301,7 +305,15 @@ TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
     wizard.setField("restrictedDuration", true);
     wizard.setField("durationSpinBox", 1);
     wizard.setField("durationComboBox", 1);
+    // As a user comes to it, after the hours: the expiration page then reads its days on New
+    // York's clock, on which 15 June is tomorrow (this machine's may be a day ahead).
+    wizard.restart();
+    QWizardPage* const expirationPage = wizard.getSelectExpirationDateWizardPage();
+    for (int step = 0; step < 20 && wizard.currentPage() != expirationPage; ++step)
+        wizard.next();
+    ASSERT_EQ(wizard.currentPage(), expirationPage);
     wizard.setField("expirationDateCalendar", QDate(2027, 6, 15));
+    ASSERT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate(2027, 6, 15));
     choose(wizard, {user(32, "Beta", "Bo")});
     text = summary(page);
     EXPECT_TRUE(text.contains(QStringLiteral("will not be active during any months")));
