@@ -45,7 +45,7 @@ packages=(
     libboost-dev libboost-regex-dev libboost-date-time-dev
     libhunspell-dev hunspell-en-us tzdata
     libgtest-dev libgmock-dev libbenchmark-dev
-    nodejs npm xvfb xauth openbox x11-utils xdotool
+    nodejs npm xvfb xauth openbox x11-utils xdotool faketime
     dpkg-dev file lintian desktop-file-utils appstream strace
 )
 

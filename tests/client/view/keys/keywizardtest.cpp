@@ -8,6 +8,7 @@
 #include "client/view/keys/wizards/createfolderkeyconfirmationwizardpage.h"
 #include "client/view/keys/wizards/createfolderkeywizard.h"
 #include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/keypropertyvalues.h"
 #include "client/view/keys/pages/selectactivehourswizardpage.h"
 #include "client/view/keys/pages/selectactivemonthswizardpage.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
@@ -191,11 +192,15 @@ TEST_F(WizardFixture, TheDocumentKeyTemplateFollowsTheFields)
 }
 
 // The key stores the instant its day begins on the owner's machine, time of day included:
-// 2027-03-09 22:00:00 at UTC+2, 2027-03-10 05:00:00 at UTC-5.
+// 2027-03-09 22:00:00 at UTC+2, 2027-03-10 05:00:00 at UTC-5. The key clock stands in January
+// 2027, so that the day is one the calendar offers whenever the test runs.
 TEST_F(WizardFixture, LocalClockTheExpirationDateIsTheInstantOfLocalMidnight)
 {
+    const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string("2027-01-15 12:00:00"));
+    const talvessa::test::KeyClockScope pinned(clock);
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
     const QDate chosen(2027, 3, 10);
+    ASSERT_LT(keystest::keyToday(), chosen);
     wizard.setField("expirationDateCalendar", chosen);
     const int offset = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).offsetFromUtc();
     const QDateTime expected = QDateTime(chosen, QTime(0, 0), Qt::UTC).addSecs(-offset);
@@ -358,7 +363,15 @@ TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
     wizard.setField("restrictedDuration", true);
     wizard.setField("durationSpinBox", 1);
     wizard.setField("durationComboBox", 1);
+    // As a user comes to it, after the hours: the expiration page then reads its days on New
+    // York's clock, on which 15 June is tomorrow (this machine's may be a day ahead).
+    wizard.restart();
+    QWizardPage* const expirationPage = wizard.getSelectExpirationDateWizardPage();
+    for (int step = 0; step < 20 && wizard.currentPage() != expirationPage; ++step)
+        wizard.next();
+    ASSERT_EQ(wizard.currentPage(), expirationPage);
     wizard.setField("expirationDateCalendar", QDate(2027, 6, 15));
+    ASSERT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate(2027, 6, 15));
     choose(wizard, {user(32, "Beta", "Bo")});
     text = summary(page);
     EXPECT_TRUE(text.contains(QStringLiteral("will not be active during any months")));
@@ -442,6 +455,43 @@ TEST(KeyPropertyPages, TheExpirationDateDefaultsToNextYearAndNeverToday)
     page->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))->setChecked(true);
     EXPECT_EQ(calendar->selectionMode(), QCalendarWidget::SingleSelection);
     EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), today.addMonths(1));
+}
+
+// The key's today has a date at every instant a timestamp can hold, also where it lies outside the
+// years Boost's calendar names (1 January 10000 in Gaza at the last second of 9999 UTC, 31
+// December 1399 at Pago Pago at the first of 1400); the expiration page opens there, and offers
+// no day a key could store.
+TEST(KeyPropertyPages, TodayHasADateAtEveryInstant)
+{
+    const struct
+    {
+        const char* now;
+        const char* region;
+        QDate today;
+    } cases[] = {
+        {"9999-12-31 23:59:59", "Asia/Gaza", QDate(10000, 1, 1)},
+        {"9999-12-31 23:59:59", "Europe/London", QDate(9999, 12, 31)},
+        {"1400-01-01 00:00:00", "Pacific/Pago_Pago", QDate(1399, 12, 31)},
+        {"1400-01-01 00:00:00", "Pacific/Kiritimati", QDate(1400, 1, 1)},
+        {"2027-06-14 12:00:00", "Pacific/Kiritimati", QDate(2027, 6, 15)},
+        {"2027-06-14 12:00:00", "Pacific/Pago_Pago", QDate(2027, 6, 14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " " + c.region);
+        const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string(c.now));
+        const talvessa::test::KeyClockScope pinned(clock);
+        QDate today;
+        EXPECT_NO_THROW(today = keypropertyvalues::today(c.region));
+        EXPECT_EQ(today, c.today);
+
+        QWizard wizard;
+        auto* page = new SelectExpirationDateWizardPage(&wizard);
+        wizard.addPage(page);
+        EXPECT_NO_THROW(page->setRegion(QString::fromLatin1(c.region)));
+        EXPECT_EQ(page->findChild<QCalendarWidget*>()->minimumDate(), c.today.addDays(1));
+        const QDate offered = wizard.field("expirationDateCalendar").toDate();
+        EXPECT_EQ(keypropertyvalues::expirationDate(offered, c.region).empty(), offered.year() > 9999);
+    }
 }
 
 TEST(KeyPropertyPages, TheActiveHoursKeepTheirOrderAndShowEveryRegion)
