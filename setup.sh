@@ -5,6 +5,8 @@
 #   ./setup.sh run     install what is missing, build, start the client
 #   ./setup.sh test    install what is missing, build, run every test through ctest
 #   ./setup.sh build   install what is missing and build
+#   ./setup.sh package install what is missing, build, and make the Debian package
+#                      build/talvessa-client_<version>_<architecture>.deb (apt install ./<file>)
 #   ./setup.sh sanitize  install what is missing, build with AddressSanitizer and
 #                      UndefinedBehaviorSanitizer into build-sanitize/ and run every test there;
 #                      any sanitizer report fails the run
@@ -17,8 +19,8 @@ set -euo pipefail
 
 mode=${1:-build}
 case "$mode" in
-    run|test|build|sanitize|tsan) ;;
-    *) echo "usage: $0 [run|test|build|sanitize|tsan]" >&2; exit 2 ;;
+    run|test|build|package|sanitize|tsan) ;;
+    *) echo "usage: $0 [run|test|build|package|sanitize|tsan]" >&2; exit 2 ;;
 esac
 
 cd "$(dirname "$(readlink -f "$0")")"
@@ -43,7 +45,8 @@ packages=(
     libboost-dev libboost-regex-dev libboost-date-time-dev
     libhunspell-dev hunspell-en-us tzdata
     libgtest-dev libgmock-dev libbenchmark-dev
-    nodejs npm xvfb xauth openbox x11-utils xdotool
+    nodejs npm xvfb xauth openbox x11-utils xdotool faketime
+    dpkg-dev file lintian desktop-file-utils appstream strace
 )
 
 # A machine whose Node.js already brings its own npm (for example from NodeSource) cannot take
@@ -86,6 +89,12 @@ cmake --build "$build_dir"
 
 case "$mode" in
     build)
+        ;;
+    package)
+        # CPack packages what the build made; dpkg-shlibdeps works out the dependencies.
+        cmake --build "$build_dir" --target package
+        deb=$(ls -t "$build_dir"/talvessa-client_*.deb | head -n 1)
+        echo "setup: made $deb; install it with: sudo apt install $deb"
         ;;
     test)
         export QT_QPA_PLATFORM=offscreen

@@ -24,8 +24,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -39,17 +41,43 @@ struct Run
     double peakMiB = 0;
 };
 
-std::string scratchFolder()
+// The home folder of every start, made under the temporary folder (TMPDIR, as the test run sets
+// it) at first use and removed with everything the programs wrote into it when the benchmark
+// ends. The programs get a temporary folder ("tmp") and a runtime folder ("run") inside it, so
+// that nothing of theirs lands elsewhere.
+class ScratchFolder
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/talvessa-startup-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        std::string path = made ? made : "/tmp";
-        ::mkdir((path + "/run").c_str(), 0700);
-        return path;
-    }();
-    return folder;
-}
+public:
+    ~ScratchFolder()
+    {
+        if (!m_path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+        }
+    }
+
+    // Empty when no folder could be made.
+    const std::string& path()
+    {
+        if (!m_tried) {
+            m_tried = true;
+            const char* base = std::getenv("TMPDIR");
+            std::string pattern = std::string(base && *base ? base : "/tmp") + "/talvessa-startup-XXXXXX";
+            if (::mkdtemp(pattern.data())) {
+                m_path = pattern;
+                ::mkdir((m_path + "/run").c_str(), 0700);
+                ::mkdir((m_path + "/tmp").c_str(), 0700);
+            }
+        }
+        return m_path;
+    }
+
+private:
+    bool m_tried = false;
+    std::string m_path;
+};
+
+ScratchFolder g_scratch;
 
 // A virtual X server for the xvfb runs, started at first use on a display it picks itself and
 // ended with the benchmark.
@@ -124,9 +152,14 @@ Run launch(const char* program, const std::string& platform)
     if (::pipe2(report, O_CLOEXEC) != 0)
         return run;
 
-    const std::string home = scratchFolder();
+    const std::string home = g_scratch.path();
+    if (home.empty()) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return run;
+    }
     std::vector<std::string> environment {"PATH=/usr/bin:/bin", "HOME=" + home,
-        "XDG_RUNTIME_DIR=" + home + "/run", "LC_ALL=C.UTF-8", platform,
+        "XDG_RUNTIME_DIR=" + home + "/run", "TMPDIR=" + home + "/tmp", "LC_ALL=C.UTF-8", platform,
         std::string("LD_PRELOAD=") + TALVESSA_STARTUP_PROBE};
     // A sanitizer build instruments the programs and the probe alike: the sanitizers' options of
     // the run go on to the program, and AddressSanitizer is told not to mind that the preloaded

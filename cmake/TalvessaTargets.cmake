@@ -75,11 +75,13 @@ function(talvessa_add_test_run name executable)
 endfunction()
 
 # The ctest entries that give every test run a temporary folder of its own: the first makes it
-# empty before any test starts, the last fails the run when a test left anything in it. Call it
-# once, after enable_testing().
+# empty before any test starts and records what the system's temporary folder holds of ours, the
+# last fails the run when a test left anything in its folder or put something of ours into the
+# system's. Call it once, after enable_testing().
 function(talvessa_add_temporary_folder_check)
     set(script ${PROJECT_SOURCE_DIR}/cmake/TalvessaTemporaryFolder.cmake)
-    set(folders -DFOLDER=${TALVESSA_TEST_TEMPORARY_FOLDER} -DRUNTIME=${TALVESSA_TEST_RUNTIME_FOLDER})
+    set(folders -DFOLDER=${TALVESSA_TEST_TEMPORARY_FOLDER} -DRUNTIME=${TALVESSA_TEST_RUNTIME_FOLDER}
+        -DRECORD=${CMAKE_BINARY_DIR}/Testing/system-temporary-folder.txt)
     add_test(NAME temporary_folder_start COMMAND ${CMAKE_COMMAND} ${folders} -DSTEP=start -P ${script})
     add_test(NAME temporary_folder_left_as_found COMMAND ${CMAKE_COMMAND} ${folders} -DSTEP=check -P ${script})
     set_tests_properties(temporary_folder_start PROPERTIES
@@ -89,11 +91,14 @@ function(talvessa_add_temporary_folder_check)
 endfunction()
 
 # talvessa_add_far_zone_runs(<executable> [TIMEOUT s] [ARGS ...])
-# Two further ctest entries of a test executable whose cases show or judge dates, under the zones
-# farthest west and east of UTC: <executable>_pago_pago (UTC-11) and <executable>_kiritimati
-# (UTC+14). There the machine's date differs from UTC's for most of the day, and the two differ
-# from each other by a day or two at every hour, so a case that takes "now" from the wrong clock
-# fails there whenever the test run happens.
+# Three further ctest entries of a test executable whose cases show or judge dates. Two run under
+# the zones farthest west and east of UTC: <executable>_pago_pago (UTC-11) and
+# <executable>_kiritimati (UTC+14). There the machine's date differs from UTC's for most of the
+# day, and the two differ from each other by a day or two at every hour, so a case that takes "now"
+# from the wrong clock fails there whenever the test run happens. The third,
+# <executable>_year_ahead, runs with every clock of its processes but the monotonic one a year
+# ahead (talvessa_add_year_ahead_run), so a case that picks a calendar date on the real clock fails
+# the day it is written rather than the day that date comes.
 function(talvessa_add_far_zone_runs executable)
     cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS" ${ARGN})
     foreach(zone IN ITEMS Pago_Pago Kiritimati)
@@ -101,4 +106,28 @@ function(talvessa_add_far_zone_runs executable)
         talvessa_add_test_run(${executable}_${suffix} ${executable}
             TIMEOUT ${ARG_TIMEOUT} ARGS ${ARG_ARGS} ENVIRONMENT TZ=Pacific/${zone})
     endforeach()
+    talvessa_add_year_ahead_run(${executable} TIMEOUT ${ARG_TIMEOUT} ARGS ${ARG_ARGS})
+endfunction()
+
+# talvessa_add_year_ahead_run(<executable> [TIMEOUT s] [ARGS ...])
+# The ctest entry <executable>_year_ahead: the executable with libfaketime preloaded, its
+# wall clock (and that of every process it starts, the test server included) 365 days ahead of the
+# real one and moving with it. The monotonic clock is left alone, so that waits, timers and
+# time-outs keep their pace. Without libfaketime the entry fails and says what to install.
+# A sanitizer build has none: its runtime must come first among the libraries a process loads,
+# and the dates it would test are those of the build without sanitizers.
+function(talvessa_add_year_ahead_run executable)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS" ${ARGN})
+    if(TALVESSA_SANITIZERS)
+        return()
+    endif()
+    if(TALVESSA_FAKETIME_LIBRARY)
+        talvessa_add_test_run(${executable}_year_ahead ${executable}
+            TIMEOUT ${ARG_TIMEOUT} ARGS ${ARG_ARGS}
+            ENVIRONMENT LD_PRELOAD=${TALVESSA_FAKETIME_LIBRARY} FAKETIME=+365d FAKETIME_DONT_FAKE_MONOTONIC=1)
+    else()
+        talvessa_add_test_run(${executable}_year_ahead sh
+            ARGS -c "echo 'libfaketime is missing: install the Debian package faketime (./setup.sh does)' >&2; exit 1"
+            TIMEOUT 10)
+    endif()
 endfunction()

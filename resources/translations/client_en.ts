@@ -709,7 +709,7 @@
     </message>
     <message>
         <source>QeltCopyrightNotice</source>
-        <translation>&lt;p&gt;&lt;b&gt;Talvessa Client&lt;/b&gt; version 1.0.0, made by the Talvessa Project. Use of this program is subject to the end-user licence agreement below.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;&lt;b&gt;Talvessa Client&lt;/b&gt; version %1, made by the Talvessa Project. Use of this program is subject to the end-user licence agreement below.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>HomePageChoice1Url</source>
@@ -4820,6 +4820,25 @@
     <message>
         <source>MessageNotCreatedWarning</source>
         <translation>The answer was not created.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageWindow</name>
+    <message>
+        <source>AttachmentNotAvailable</source>
+        <translation>(no longer available)</translation>
+    </message>
+    <message>
+        <source>NamedAttachmentNotAvailable</source>
+        <translation>%1 (no longer available)</translation>
+    </message>
+    <message>
+        <source>AttachmentNotAvailableWarning</source>
+        <translation>The attached document is no longer available: it was deleted, or cannot be read.</translation>
+    </message>
+    <message>
+        <source>NamedAttachmentNotAvailableWarning</source>
+        <translation>The attached document '%1' is no longer available: it was deleted, or cannot be read.</translation>
     </message>
 </context>
 </TS>

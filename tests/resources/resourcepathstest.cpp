@@ -1,3 +1,5 @@
+#include "client/component/clientidentity.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -213,6 +215,9 @@ TEST(ResourcePaths, LicenceTextIsReadableUtf8WithTheThirdPartyNotices)
     // The icon set's licence and the word lists' copyright notice must travel with the program.
     EXPECT_TRUE(text.contains(QStringLiteral("Apache License, Version 2.0")));
     EXPECT_TRUE(text.contains(QStringLiteral("Copyright 2000-2011 by Kevin Atkinson")));
+    // It names the client's version, the project's, as the about box above it does.
+    EXPECT_TRUE(text.contains(QStringLiteral("Talvessa Client, version " TALVESSA_CLIENT_VERSION "\n")));
+    EXPECT_FALSE(text.contains(QLatin1Char('@')));
 }
 
 TEST(ResourcePaths, BundlesCanBeRegisteredAgainByName)

@@ -112,10 +112,13 @@ TEST_F(TranslationTest, TextsLeftToUsAreFilledIn)
         EXPECT_FALSE(linguist(key).trimmed().isEmpty());
         EXPECT_NE(linguist(key), QString::fromLatin1(key));
     }
+    // The about box fills in the version the program gave Qt: the notice holds its place, no
+    // version of its own.
     const QString notice = linguist("QeltCopyrightNotice");
     EXPECT_TRUE(notice.startsWith(QStringLiteral("<p>")) && notice.endsWith(QStringLiteral("</p>")));
     EXPECT_TRUE(notice.contains(QStringLiteral("Talvessa Client")));
-    EXPECT_TRUE(notice.contains(QStringLiteral("1.0.0")));
+    EXPECT_EQ(notice.count(QStringLiteral("%1")), 1) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QRegularExpression(QStringLiteral("\\d+\\.\\d+")))) << notice.toStdString();
 }
 
 TEST_F(TranslationTest, HomePageChoicesAreFiveDifferentWebAddresses)

@@ -77,6 +77,7 @@ ChildProcess::ChildProcess(
     const std::vector<char*> argv = pointers(argumentStrings);
     const std::vector<char*> envp = pointers(environmentStrings);
     const bool onPath = program.find('/') == std::string::npos;
+    const std::string& workingDirectory = options.workingDirectory;
 
     int output[2] = {-1, -1};
     int error[2] = {-1, -1};
@@ -104,6 +105,11 @@ ChildProcess::ChildProcess(
         if (options.noCoreFile) {
             const rlimit zero {0, 0};
             ::setrlimit(RLIMIT_CORE, &zero);
+        }
+        if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) {
+            const int reason = errno;
+            [[maybe_unused]] const ssize_t written = ::write(failure[1], &reason, sizeof reason);
+            ::_exit(127);
         }
         if (onPath)
             ::execvpe(argv[0], argv.data(), envp.data());

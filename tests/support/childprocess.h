@@ -32,6 +32,8 @@ public:
         bool forwardError = false;
         // No core file, whatever signal ends the program.
         bool noCoreFile = false;
+        // The folder the program starts in; the test's own when empty.
+        std::string workingDirectory;
     };
 
     // Starts the program, looked up on the PATH where its name has no slash.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <ostream>
@@ -10,4 +11,13 @@
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QDate& day, std::ostream* os)
+{
+    // Years past 9999 too, which Qt's ISO form leaves empty.
+    if (day.isValid())
+        *os << day.year() << '-' << day.month() << '-' << day.day();
+    else
+        *os << "(invalid date)";
 }

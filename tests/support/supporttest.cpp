@@ -1,5 +1,6 @@
 // The shared fixtures are what every other test leans on; make sure they see what they claim.
 
+#include "support/childprocess.h"
 #include "support/logcapture.h"
 #include "support/settingsscope.h"
 #include "support/waituntil.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <ace/Log_Msg.h>
 
@@ -123,4 +125,21 @@ TEST(PollUntil, ReturnsOnceAnotherThreadMakesTheConditionTrueAndGivesUpAtItsLimi
     EXPECT_TRUE(talvessa::test::pollUntil([&set] { return set.load(); }));
     other.join();
     EXPECT_FALSE(talvessa::test::pollUntil([] { return false; }, std::chrono::milliseconds(20)));
+}
+
+TEST(ChildProcess, StartsInTheFolderItIsGivenAndNotInAMissingOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    talvessa::test::ChildProcess::Options options;
+    options.workingDirectory = folder.path().toStdString();
+    talvessa::test::ChildProcess inFolder("pwd", {}, options);
+    ASSERT_TRUE(inFolder.started()) << inFolder.startError();
+    ASSERT_TRUE(inFolder.waitForFinished());
+    EXPECT_EQ(inFolder.output(), folder.path().toStdString() + "\n");
+
+    options.workingDirectory = folder.filePath(QStringLiteral("missing")).toStdString();
+    talvessa::test::ChildProcess inMissing("pwd", {}, options);
+    EXPECT_FALSE(inMissing.started());
+    EXPECT_FALSE(inMissing.startError().empty());
 }

@@ -7,17 +7,28 @@
 # Xvfb picks a free display itself and writes its number once it takes connections (-displayfd):
 # several of these runs may start at once, and nothing waits on a signal that may come before
 # the wait for it begins.
+#
+# Everything started here gets a home folder of its own inside the run's folder (HOME and the XDG
+# folders), so that the window manager writes its cache and settings there, not into the home
+# folder of whoever runs the tests; it goes with the run's folder.
 set -eu
 work=$(mktemp -d "${TMPDIR:-/tmp}/screen.XXXXXX")
 xvfb=
 wm=
 finish() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null || true
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
 trap finish EXIT
 trap 'exit 143' TERM INT HUP
+
+HOME=$work/home
+XDG_CONFIG_HOME=$HOME/.config
+XDG_CACHE_HOME=$HOME/.cache
+XDG_DATA_HOME=$HOME/.local/share
+export HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/log" &
 xvfb=$!

@@ -9,7 +9,9 @@
 // used). The forms: "single" draws the icon over the whole square; "stack" draws it twice, one
 // copy behind the other, for plural objects; "banner" draws a picture: the icon large on a dark
 // gradient, beside a row of the icons that the badge column lists, separated by commas.
-// A badge is drawn small in the lower right corner. Output files are PNG, or JPEG for ".jpg".
+// A badge is drawn small in the lower right corner. Output files are PNG, or JPEG for ".jpg", or
+// for ".svg" a scalable drawing of the same picture (the single form only) made of the set's own
+// paths, whose size is the nominal one its outline is measured at.
 
 #include <QColor>
 #include <QDir>
@@ -22,6 +24,8 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextStream>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,13 +161,18 @@ public:
         painter.drawImage(at, glyph);
     }
 
+    // Shared by the picture and the scalable drawing: the badge covers 5/8 of the side in the
+    // lower right corner, and the outline around it is a 48th of the side, a pixel at least.
+    static int badgeSide(int side) { return side * 5 / 8; }
+    static int outlineWidth(int side) { return std::max(1, side / 48); }
+
     std::optional<QImage> render(const Entry& entry) const
     {
         if (entry.form == QLatin1String("banner"))
             return banner(entry);
 
         const int side = std::min(entry.size.width(), entry.size.height());
-        const int outline = std::max(1, side / 48);
+        const int outline = outlineWidth(side);
         QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -186,7 +195,7 @@ public:
         }
 
         if (!entry.badges.isEmpty()) {
-            const int part = side * 5 / 8;
+            const int part = badgeSide(side);
             const auto badge = glyph(entry.badges.front(), part, entry.badgeColour);
             const auto halo = glyph(entry.badges.front(), part, Qt::white);
             if (!badge || !halo)
@@ -229,7 +238,116 @@ public:
         return image;
     }
 
+    // The single form as an SVG document: the icon's shapes filled in its colour over the whole
+    // square, the badge's in the lower right corner over a white outline of the badge's own
+    // shapes, as the picture draws them.
+    std::optional<QByteArray> scalable(const Entry& entry) const
+    {
+        if (entry.form != QLatin1String("single")) {
+            report(QStringLiteral("only the single form can be drawn as SVG"));
+            return std::nullopt;
+        }
+        const int side = std::min(entry.size.width(), entry.size.height());
+        QByteArray document;
+        QXmlStreamWriter out(&document);
+        out.setAutoFormatting(true);
+        out.writeStartDocument();
+        out.writeStartElement(QStringLiteral("svg"));
+        out.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
+        out.writeAttribute(QStringLiteral("width"), QString::number(entry.size.width()));
+        out.writeAttribute(QStringLiteral("height"), QString::number(entry.size.height()));
+        out.writeAttribute(QStringLiteral("viewBox"),
+            QStringLiteral("0 0 %1 %2").arg(entry.size.width()).arg(entry.size.height()));
+        const QPointF origin((entry.size.width() - side) / 2.0, (entry.size.height() - side) / 2.0);
+        if (!copyShapes(out, entry.source, origin, side, entry.colour, 0))
+            return std::nullopt;
+        if (!entry.badges.isEmpty()) {
+            const int part = badgeSide(side);
+            const QPointF corner = origin + QPointF(side - part, side - part);
+            // The picture's outline lays the badge's white copy around it a given width in every
+            // direction; a stroke of twice that width about the shapes covers the same ring.
+            if (!copyShapes(out, entry.badges.front(), corner, part, Qt::white, 2.0 * outlineWidth(side))
+                || !copyShapes(out, entry.badges.front(), corner, part, entry.badgeColour, 0))
+                return std::nullopt;
+        }
+        out.writeEndElement();
+        out.writeEndDocument();
+        return document;
+    }
+
 private:
+    // Writes the shapes of an icon of the set as a group placed at the given point and scaled to
+    // the given side, filled (and, for a positive outline, stroked that wide) in one colour.
+    // Shapes the set leaves unpainted (fill="none", its bounding squares) are left out.
+    bool copyShapes(QXmlStreamWriter& out, const QString& source, const QPointF& at, int side,
+        const QColor& colour, double outline) const
+    {
+        const QString path = svgPath(source);
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            report(QStringLiteral("no usable SVG for %1").arg(source));
+            return false;
+        }
+        QXmlStreamReader in(&file);
+        if (!in.readNextStartElement() || in.name() != QLatin1String("svg")) {
+            report(QStringLiteral("%1 is no SVG document").arg(path));
+            return false;
+        }
+        const QStringList box = in.attributes()
+                                    .value(QLatin1String("viewBox"))
+                                    .toString()
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const double boxWidth = box.size() == 4 ? box[2].toDouble() : 0;
+        if (boxWidth <= 0) {
+            report(QStringLiteral("%1 has no view box").arg(path));
+            return false;
+        }
+        const double scale = side / boxWidth;
+        out.writeStartElement(QStringLiteral("g"));
+        out.writeAttribute(QStringLiteral("transform"),
+            QStringLiteral("translate(%1 %2) scale(%3) translate(%4 %5)")
+                .arg(at.x())
+                .arg(at.y())
+                .arg(scale)
+                .arg(-box[0].toDouble())
+                .arg(-box[1].toDouble()));
+        out.writeAttribute(QStringLiteral("fill"), colour.name());
+        if (outline > 0) {
+            out.writeAttribute(QStringLiteral("stroke"), colour.name());
+            out.writeAttribute(QStringLiteral("stroke-width"), QString::number(outline / scale));
+            out.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("round"));
+        }
+        int depth = 0;
+        int skipped = 0;
+        while (!in.atEnd()) {
+            const QXmlStreamReader::TokenType token = in.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (skipped > 0 || in.attributes().value(QLatin1String("fill")) == QLatin1String("none")) {
+                    ++skipped;
+                    continue;
+                }
+                out.writeStartElement(in.name().toString());
+                for (const QXmlStreamAttribute& attribute : in.attributes())
+                    out.writeAttribute(attribute.name().toString(), attribute.value().toString());
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == 0)
+                    break; // the document's own end
+                --depth;
+                if (skipped > 0)
+                    --skipped;
+                else
+                    out.writeEndElement();
+            }
+        }
+        out.writeEndElement();
+        if (in.hasError()) {
+            report(QStringLiteral("%1: %2").arg(path, in.errorString()));
+            return false;
+        }
+        return true;
+    }
+
     QString m_root;
 };
 
@@ -253,11 +371,21 @@ int main(int argc, char** argv)
 
     int failures = 0;
     for (const Entry& entry : *entries) {
-        const auto image = renderer.render(entry);
         const QString target = outputRoot.filePath(entry.output);
-        const bool jpeg = entry.output.endsWith(QLatin1String(".jpg"));
-        if (!image || !QDir().mkpath(QFileInfo(target).absolutePath())
-            || !image->save(target, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1)) {
+        bool written = false;
+        if (entry.output.endsWith(QLatin1String(".svg"))) {
+            const auto drawing = renderer.scalable(entry);
+            QFile file(target);
+            written = drawing && QDir().mkpath(QFileInfo(target).absolutePath())
+                && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && file.write(*drawing) == drawing->size() && file.flush();
+        } else {
+            const auto image = renderer.render(entry);
+            const bool jpeg = entry.output.endsWith(QLatin1String(".jpg"));
+            written = image && QDir().mkpath(QFileInfo(target).absolutePath())
+                && image->save(target, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1);
+        }
+        if (!written) {
             report(QStringLiteral("%1:%2: cannot render %3").arg(args[1]).arg(entry.line).arg(entry.output));
             ++failures;
         }

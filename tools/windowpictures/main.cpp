@@ -14,6 +14,7 @@
 #include "tour.h"
 
 #include "client/component/applicationcomponent.h"
+#include "client/component/clientidentity.h"
 #include "client/component/clientmain.h"
 #include "client/view/console/consoleview.h"
 #include "core/lib/timezonedatabase.h"
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Talvessa Client"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TALVESSA_CLIENT_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Talvessa"));
 
     // What the program loads at start-up.

@@ -231,6 +231,9 @@ SampleRecords seedSampleRecords(TestServer& server)
             "2026-03-06 12:01:00", "2026-03-06 12:01:00"));
     records.receivedMessageId = received.message_id();
     store.addRecipient(received.message_id(), alice, qelt::data::Message::TO, 1);
+    // Bob attached the menu, and has deleted the document since: the message keeps its name.
+    constexpr int DeletedMenuDocumentId = 90001;
+    store.addAttachment(received.message_id(), DeletedMenuDocumentId, "Menu of the new place");
     store.addMessage(message(alice, records.workMessageFolderId, "Contract renewal", "<p>Draft.</p>",
         "2026-02-14 15:00:00", "2026-02-14 15:20:00"));
 

@@ -15,6 +15,7 @@
 #include "client/view/keys/wizards/createfolderkeywizard.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 #include "client/view/keys/pages/selectfolderkeyuserwizardpage.h"
+#include "client/view/keys/pages/selectactivehourswizardpage.h"
 #include "client/view/keys/wizards/setactivehourswizard.h"
 #include "client/view/keys/wizards/setexpirationdatewizard.h"
 #include "client/view/keys/wizards/setpasscodewizard.h"
@@ -51,10 +52,12 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimeEdit>
 #include <QTreeWidget>
 #include <QWizard>
 
@@ -524,7 +527,34 @@ void Tour::keys()
             }
         });
     }
-    pictureWizard(QStringLiteral("set-active-hours-wizard"), SetActiveHoursWizard(budget, holder, browser));
+    {
+        SetActiveHoursWizard wizard(budget, holder, browser);
+        wizard.show();
+        m_book.wizardPages(QStringLiteral("set-active-hours-wizard"), &wizard, [this](QWizard* w, int page) {
+            m_book.secondChoice(QStringLiteral("set-active-hours-wizard"), w, page);
+            auto* hours = qobject_cast<SelectActiveHoursWizardPage*>(w->currentPage());
+            auto* restricted = hours ? hours->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))
+                                     : nullptr;
+            auto* from = hours ? hours->findChild<QTimeEdit*>(QStringLiteral("fromTimeEdit")) : nullptr;
+            auto* text = from ? from->findChild<QLineEdit*>() : nullptr;
+            if (!restricted || !text)
+                return;
+            // The table follows a start being typed, before the field has taken it.
+            const bool wasRestricted = restricted->isChecked();
+            restricted->click();
+            settle();
+            const QTime before = from->time();
+            QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
+            settle();
+            QTest::keyClicks(from, QStringLiteral("10"));
+            settle();
+            m_book.save(QStringLiteral("set-active-hours-wizard-page%1-typed").arg(page), w);
+            from->setTime(before);
+            if (!wasRestricted)
+                hours->findChild<QRadioButton*>(QStringLiteral("unrestrictedHoursRadioButton"))->click();
+            settle();
+        });
+    }
     pictureWizard(
         QStringLiteral("set-session-duration-wizard"), SetSessionDurationWizard(budget, holder, browser));
     pictureWizard(

@@ -46,24 +46,29 @@ std::optional<int> currentProperties(const qelt::data::SelectDocumentKeyRequest&
 
 // Whether the reply to the select opened the document: it holds the one key to the document
 // asked for, which the editor's manager opens.
-bool opened(const RequestLedger::Sent& sent, int documentId)
+bool opened(RequestLedger::Verdict verdict, const replyverdict::Judged& judged, int documentId)
 {
-    const auto* keys = dynamic_cast<const qelt::data::SelectDocumentKeyReply*>(sent.request.judged.reply.get());
-    return sent.verdict == RequestLedger::Verdict::Done && keys && keys->document_key_size() == 1
+    const auto* keys = dynamic_cast<const qelt::data::SelectDocumentKeyReply*>(judged.reply.get());
+    return verdict == RequestLedger::Verdict::Done && keys && keys->document_key_size() == 1
         && keys->document_key(0).document_key_document().document_id() == documentId;
 }
 
+bool opened(const RequestLedger::Sent& sent, int documentId)
+{
+    return opened(sent.verdict, sent.request.judged, documentId);
+}
+
 // Tells the user, over the window that asked, that the key's document did not open, and why.
-void tellNotOpened(AbstractMainWindow* window, const RequestLedger::Sent& sent, const QString& subject)
+void tellNotOpened(
+    AbstractMainWindow* window, RequestLedger::Verdict verdict, QString why, const QString& subject)
 {
     if (window->isClosing() || window->sessionEnded())
         return;
-    QString why = RequestLedger::whyNotDone(sent);
     if (why.isEmpty())
         why = replyreason::notFound();
     const QString text = QCoreApplication::translate("DocumentBrowserView", "DocumentNotOpened").arg(subject);
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-        replyverdict::toldAs(sent.verdict, text), QMessageBox::Ok, window);
+        replyverdict::toldAs(verdict, text), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(utils::AsTypedText(why));
     modal::exec(box);
@@ -115,7 +120,7 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     if (!opened(sent, reader.documentId())) {
         // The window that asked tells the user once: a window that judges the reply itself
         // settled it, and the sender tells it here.
-        tellNotOpened(window, sent, subject);
+        tellNotOpened(window, sent.verdict, RequestLedger::whyNotDone(sent), subject);
         return sent.verdict != RequestLedger::Verdict::NotSent;
     }
 
@@ -138,5 +143,21 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
     opened->set_document_key_properties(*properties & ~NewMark);
     window->requests().send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update, subject);
+    return true;
+}
+
+bool documentkeyopener::TellLateReply(AbstractMainWindow* window, common::Opcode majorOpcode, common::Opcode minorOpcode)
+{
+    const RequestLedger::Asked& asked = window->asked();
+    if (majorOpcode != common::opcode::SelectDocumentKey || minorOpcode != common::tag::OpenDocument || !asked
+        || window->requests().senderWaits(*asked))
+        return false;
+    qelt::data::SelectDocumentKeyRequest select;
+    if (!select.ParseFromString(asked->payload))
+        return false;
+    const replyverdict::Judged& judged = asked->judged;
+    if (opened(judged.verdict, judged, select.document_key_document_id()))
+        return false;
+    tellNotOpened(window, judged.verdict, judged.why, asked->context);
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "core/proxy/documentkeyreader.h"
 
+#include "component/common.h"
+
 #include <QWidget>
 
 class AbstractMainWindow;
@@ -48,5 +50,10 @@ namespace documentkeyopener {
 
 // The check, then the requests through the window; true when the select request was sent.
 bool OpenDocumentKey(const DocumentKeyReader& reader, AbstractMainWindow* window);
+
+// For the window's reply handling: when the reply being handled answers an opener's select that
+// the gateway held (its opener returned before it), and the document did not open, tells the user
+// over the window why, as the opener does for a reply it waited for. True when it told.
+bool TellLateReply(AbstractMainWindow* window, common::Opcode majorOpcode, common::Opcode minorOpcode);
 
 } // namespace documentkeyopener

@@ -10,6 +10,7 @@
 #include <boost/date_time/local_time/local_time.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -31,6 +32,31 @@ bool OutsideHours(const std::string& from, const std::string& to, const time_dur
     return now < start || end < now;
 }
 
+// The date of a wall-clock time, where the calendar names one. Near the ends of what a timestamp
+// holds a local time can fall outside the years the calendar covers (the last hours of 9999-12-31
+// UTC are already 10000-01-01 east of UTC, the first of 1400-01-01 still 1399 west of it), and
+// Boost's date() throws for those.
+std::optional<boost::gregorian::date> CalendarDay(const ptime& local)
+{
+    static const ptime first(boost::gregorian::date(1400, 1, 1));
+    static const ptime end(boost::gregorian::date(9999, 12, 31), boost::posix_time::hours(24));
+    if (local.is_special() || local < first || !(local < end))
+        return std::nullopt;
+    return local.date();
+}
+
+// The machine's date from the key clock, where the calendar names one: a clock past the end of
+// 9999 has no date Boost can make.
+std::optional<boost::gregorian::date> MachineDay(const KeyClock& clock)
+{
+    try {
+        const boost::gregorian::date day = clock.localDay();
+        if (!day.is_special())
+            return day;
+    } catch (const std::out_of_range&) { }
+    return std::nullopt;
+}
+
 } // namespace
 
 template <typename R>
@@ -49,12 +75,15 @@ KeyValidator<R>::KeyValidator(
     // else the machine's. A region the database does not hold is read as UTC.
     // Without a region the key has no hours, so only the machine's date is needed.
     const std::string region = reader.activeRegion();
-    ptime localNow(clock.localDay());
-    if (!region.empty()) {
+    ptime localNow(boost::posix_time::not_a_date_time);
+    std::optional<boost::gregorian::date> localDay;
+    if (region.empty()) {
+        localDay = MachineDay(clock);
+    } else {
         const boost::local_time::time_zone_ptr zone = m_timeZoneDatabase->time_zone_from_region(region);
         localNow = zonetime::LocalTime(zone, utcNow);
+        localDay = CalendarDay(localNow);
     }
-    const boost::gregorian::date localDay = localNow.date();
 
     using Test = bool (R::*)() const;
     static const Test months[] = {
@@ -80,16 +109,18 @@ KeyValidator<R>::KeyValidator(
         &R::activeOnFriday,
         &R::activeOnSaturday,
     };
-    if (!(reader.*months[localDay.month() - 1])())
+    // A moment whose local date the calendar does not name has no month or weekday the key
+    // could allow: the key does not open then.
+    if (!localDay || !(reader.*months[localDay->month() - 1])())
         m_flags |= NotActiveMonth;
-    if (!(reader.*weekdays[localDay.day_of_week().as_number()])())
+    if (!localDay || !(reader.*weekdays[localDay->day_of_week().as_number()])())
         m_flags |= NotActiveDay;
 
     const std::string from = reader.activeFrom();
     const std::string to = reader.activeTo();
     if (from != to && !region.empty()) {
         try {
-            if (OutsideHours(from, to, localNow.time_of_day()))
+            if (localNow.is_special() || OutsideHours(from, to, localNow.time_of_day()))
                 m_flags |= NotActiveNow;
         } catch (const std::exception&) {
             m_malformed = true;
@@ -104,7 +135,7 @@ KeyValidator<R>::KeyValidator(
     if (!expiry.isValid()) {
         m_malformed = true;
         m_flags |= Expired;
-    } else if (!expiry.isMaxTimestamp() && utcNow >= expiry.toPosixTime()) {
+    } else if (!expiry.isMaxTimestamp() && (utcNow.is_special() || utcNow >= expiry.toPosixTime())) {
         m_flags |= Expired;
     }
 }

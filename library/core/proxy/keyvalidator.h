@@ -13,7 +13,9 @@
 // FolderKeyReader).
 //
 // A key whose expiration date or hours cannot be read fails closed: it counts as expired, or as
-// outside its hours, and malformed() tells so. Nothing is thrown.
+// outside its hours, and malformed() tells so. A moment whose local date the calendar does not
+// name (the last hours of 9999-12-31 UTC east of UTC, the first of 1400-01-01 west of it) allows
+// no month and no weekday: the key does not open then. Nothing is thrown, at any instant.
 template <typename R> class KeyValidator
 {
 public:

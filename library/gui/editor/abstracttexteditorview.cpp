@@ -14,6 +14,7 @@
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -176,6 +179,15 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
         m_iconMemoryToolButtons[index] = new QToolButton(m_iconToolBar);
         m_iconMemoryToolButtons[index]->setObjectName(QStringLiteral("IconMemoryToolButton%1").arg(index));
     }
+
+    // The keys a user of any editor presses first. Undo and Redo act as the text edit gives them
+    // while it has the focus, which takes their keys before the window does.
+    const std::pair<QAction*, QKeySequence::StandardKey> standardKeys[]
+        = {{m_saveAction, QKeySequence::Save}, {m_closeAction, QKeySequence::Close},
+            {m_printAction, QKeySequence::Print}, {m_findAction, QKeySequence::Find},
+            {m_undoAction, QKeySequence::Undo}, {m_redoAction, QKeySequence::Redo}};
+    for (const auto& [action, key] : standardKeys)
+        setStandardKey(action, key);
 
     connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
     connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);

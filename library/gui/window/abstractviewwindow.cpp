@@ -3,6 +3,8 @@
 #include "textdialog.h"
 #include "modalrun.h"
 
+#include "database/lib/qeltassert.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -150,6 +152,47 @@ QAction* AbstractViewWindow::addAction(QObject* parent, QMenu* menu, const QIcon
     return createAction(parent, menu, &icon, text, &shortcut, statusTip);
 }
 
+QAction* AbstractViewWindow::addAction(QObject* parent, QMenu* menu, const QString& text,
+    QKeySequence::StandardKey key, const QString& statusTip)
+{
+    QAction* action = createAction(parent, menu, nullptr, text, nullptr, statusTip);
+    setStandardKey(action, key);
+    return action;
+}
+
+QAction* AbstractViewWindow::addAction(QObject* parent, QMenu* menu, const QIcon& icon, const QString& text,
+    QKeySequence::StandardKey key, const QString& statusTip)
+{
+    QAction* action = createAction(parent, menu, &icon, text, nullptr, statusTip);
+    setStandardKey(action, key);
+    return action;
+}
+
+bool AbstractViewWindow::setStandardKey(QAction* action, QKeySequence::StandardKey key)
+{
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    if (!action || bindings.isEmpty())
+        return false;
+    // Two actions of one window under one key are both ambiguous, and neither would fire.
+    for (const QAction* other : findChildren<QAction*>()) {
+        if (other == action)
+            continue;
+        for (const QKeySequence& taken : other->shortcuts()) {
+            const bool shared = bindings.contains(taken);
+            QELT_ASSERT(!shared);
+            if (shared)
+                return false;
+        }
+    }
+    action->setShortcuts(bindings);
+    action->setShortcutContext(Qt::WindowShortcut);
+    // An action lives in menus and tool bars that may be hidden or not yet added; held by the
+    // window itself, its key works wherever the focus is inside the window.
+    if (!actions().contains(action))
+        QWidget::addAction(action);
+    return true;
+}
+
 void AbstractViewWindow::initializeStandardToolBar()
 {
     m_standardToolBar->setObjectName(QStringLiteral("StandardToolBar"));
@@ -167,7 +210,9 @@ void AbstractViewWindow::helpAbout()
     QFile license(QStringLiteral(":resources/license.txt"));
     if (!license.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    TextDialog dialog(
-        this, linguist("AboutQELT"), linguist("QeltCopyrightNotice"), QString::fromUtf8(license.readAll()));
+    // The notice names the version that the program gave Qt, which is the project's.
+    const QString notice
+        = linguist("QeltCopyrightNotice").arg(QCoreApplication::applicationVersion().toHtmlEscaped());
+    TextDialog dialog(this, linguist("AboutQELT"), notice, QString::fromUtf8(license.readAll()));
     modal::exec(dialog);
 }

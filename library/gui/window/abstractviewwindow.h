@@ -3,6 +3,7 @@
 #include "abstractmainwindow.h"
 #include "mode.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QVariant>
 
@@ -52,7 +53,19 @@ public:
         QObject* parent, QMenu* menu, const QString& text, const QString& shortcut, const QString& statusTip);
     QAction* addAction(QObject* parent, QMenu* menu, const QIcon& icon, const QString& text,
         const QString& shortcut, const QString& statusTip);
+    // The same with the platform's standard key for what the action does (setStandardKey).
+    QAction* addAction(QObject* parent, QMenu* menu, const QString& text, QKeySequence::StandardKey key,
+        const QString& statusTip);
+    QAction* addAction(QObject* parent, QMenu* menu, const QIcon& icon, const QString& text,
+        QKeySequence::StandardKey key, const QString& statusTip);
     using AbstractMainWindow::addAction;
+
+    // Gives the action the platform's key bindings of a standard key (Save, Print, Close, Find,
+    // New, Refresh, Undo, Redo) inside this window. The key triggers the action itself: a disabled
+    // action's key does nothing, and the key runs exactly what the menu and the tool bar run. A
+    // key that another action of the window holds already is not given a second time, since Qt
+    // would then fire neither; false then.
+    bool setStandardKey(QAction* action, QKeySequence::StandardKey key);
 
     // Names the standard tool bar "StandardToolBar" and adds it to the top tool bar area.
     void initializeStandardToolBar();
@@ -60,7 +73,8 @@ public:
 public slots:
     virtual void enterMode(int mode);
     virtual void leaveMode(int mode);
-    // Shows the licence text; does nothing when the licence resource is missing.
+    // Shows the licence text under a notice naming the application's version; does nothing when
+    // the licence resource is missing.
     void helpAbout();
 
 protected:

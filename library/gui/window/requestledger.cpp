@@ -13,6 +13,33 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// The windows whose send() runs, innermost last; touched by the GUI thread alone.
+std::vector<QPointer<AbstractMainWindow>>& sendersNow()
+{
+    static std::vector<QPointer<AbstractMainWindow>> senders;
+    return senders;
+}
+
+// Names the window as the sender while its request is emitted, and the exchange made for it.
+class SenderScope
+{
+public:
+    explicit SenderScope(AbstractMainWindow* window) { sendersNow().emplace_back(window); }
+    ~SenderScope() { sendersNow().pop_back(); }
+    SenderScope(const SenderScope&) = delete;
+    SenderScope& operator=(const SenderScope&) = delete;
+};
+
+} // namespace
+
+AbstractMainWindow* RequestLedger::sender()
+{
+    return sendersNow().empty() ? nullptr : sendersNow().back().data();
+}
 
 QString RequestLedger::whyNotDone(const Sent& sent)
 {
@@ -59,6 +86,7 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
     }
     // A reply handler may run a box, in whose event loop the window may go, and this ledger with it.
     const QPointer<AbstractMainWindow> window(m_window);
+    const SenderScope sender(m_window);
     if (majorOpcode <= 0) {
         emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
         sent.verdict = window ? Verdict::Done : Verdict::Gone;

@@ -135,6 +135,10 @@ public:
     // Whether any request the window sent is on its way.
     bool waits() const;
 
+    // The window whose request is being sent now (the innermost send() on the stack), whose
+    // exchange runs meanwhile; null when no send() runs, or its window went.
+    static AbstractMainWindow* sender();
+
 private:
     struct Entry
     {

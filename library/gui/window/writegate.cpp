@@ -23,9 +23,9 @@ void WriteGate::add(QAction* action, Condition condition)
     // Whatever set the action (focus, a selection, a mode's table), the gate's state holds.
     connect(action, &QAction::changed, this, [this, action] {
         if (const Control* control = find(action))
-            apply(*control);
+            apply(*control, true);
     });
-    apply(m_controls.back());
+    apply(m_controls.back(), false);
 }
 
 void WriteGate::add(QWidget* widget, Condition condition)
@@ -34,13 +34,13 @@ void WriteGate::add(QWidget* widget, Condition condition)
         return;
     m_controls.push_back({widget, std::move(condition)});
     widget->installEventFilter(this);
-    apply(m_controls.back());
+    apply(m_controls.back(), false);
 }
 
 void WriteGate::update()
 {
     for (const Control& control : m_controls)
-        apply(control);
+        apply(control, false);
 }
 
 bool WriteGate::offers(const QObject* control) const
@@ -53,7 +53,7 @@ bool WriteGate::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
         if (const Control* control = find(watched))
-            apply(*control);
+            apply(*control, true);
     }
     return false;
 }
@@ -63,18 +63,18 @@ bool WriteGate::allowed(const Control& control) const
     return m_window->whyNotWritable().isEmpty() && (!control.condition || control.condition());
 }
 
-void WriteGate::apply(const Control& control)
+void WriteGate::apply(const Control& control, bool offOnly)
 {
     if (m_applying || !control.object)
         return;
     m_applying = true;
     const bool on = allowed(control);
     if (auto* action = qobject_cast<QAction*>(control.object.data())) {
-        if (action->isEnabled() != on)
+        if (action->isEnabled() != on && !(offOnly && on))
             action->setEnabled(on);
     } else if (auto* widget = qobject_cast<QWidget*>(control.object.data())) {
         // Its own state, not the one it takes from a disabled parent (a tool bar turned off).
-        if (widget->testAttribute(Qt::WA_ForceDisabled) == on)
+        if (widget->testAttribute(Qt::WA_ForceDisabled) == on && !(offOnly && on))
             widget->setEnabled(on);
     }
     m_applying = false;

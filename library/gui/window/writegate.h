@@ -16,9 +16,10 @@ class QWidget;
 // other action or button that sends a change of what the window shows) are offered or not. Each
 // is enabled only while the window may write (AbstractMainWindow::whyNotWritable: its record is
 // there, its session goes on, the window itself allows it) and its own condition holds (something
-// was changed, a key is selected). Nothing else decides: when focus, a selection, a mode's table
-// or a dialog's return turns a control on or off, the gate sets it back to what the window's
-// state says, at once.
+// was changed, a key is selected); update() works that out. Nothing else turns one on: when
+// focus, a selection, a mode's table or a dialog's return enables a control the window's state
+// does not offer, the gate turns it off again at once. Turning one off (a pane that takes the
+// focus) is left to whoever did it, until the gate next works the state out.
 class WriteGate : public QObject
 {
     Q_OBJECT
@@ -51,7 +52,9 @@ private:
     };
 
     bool allowed(const Control& control) const;
-    void apply(const Control& control);
+    // Sets the control to what the window's state says; only off, when `offOnly` (a control that
+    // something else turned on or off).
+    void apply(const Control& control, bool offOnly);
     const Control* find(const QObject* object) const;
 
     AbstractMainWindow* m_window;

@@ -2,6 +2,7 @@
 
 #include "client/component/abstractapplication.h"
 #include "client/component/applicationcomponent.h"
+#include "client/component/clientidentity.h"
 #include "client/component/resourcecopy.h"
 
 #include "core/lib/timezonedatabase.h"
@@ -40,9 +41,12 @@ namespace {
 const QString ApplicationName = QStringLiteral("TalvessaClient");
 // What the user reads in the titles of message boxes; the name above is the program's.
 const QString ApplicationDisplayName = QStringLiteral("Talvessa Client");
-const QString ApplicationVersion = QStringLiteral("1.0.0");
+const QString ApplicationVersion = QStringLiteral(TALVESSA_CLIENT_VERSION);
 const QString OrganizationName = QStringLiteral("Talvessa");
-const QString OrganizationDomain = QStringLiteral("talvessa.example");
+const QString OrganizationDomain = QStringLiteral(TALVESSA_ORGANIZATION_DOMAIN);
+// The desktop entry installed with the program, by which a desktop matches the program's windows
+// to its menu entry and icon.
+const QString DesktopFileName = QStringLiteral(TALVESSA_APPLICATION_ID);
 const QString TranslationFile = QStringLiteral(":build/client_en.qm");
 const QString TimeZoneResource = QStringLiteral(":resources/resource.tmz");
 const QString DictionaryResource = QStringLiteral(":resources/resource.dic");
@@ -140,6 +144,7 @@ int clientMain(int& argc, char** argv)
     QCoreApplication::setApplicationVersion(ApplicationVersion);
     QCoreApplication::setOrganizationName(OrganizationName);
     QCoreApplication::setOrganizationDomain(OrganizationDomain);
+    QGuiApplication::setDesktopFileName(DesktopFileName);
 
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(TranslationFile))

@@ -2,14 +2,18 @@
 
 #include "client/component/exchangeprogressdialog.h"
 
+#include "gui/window/abstractmainwindow.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QGuiApplication>
 #include <QObject>
 #include <QRect>
@@ -25,6 +29,49 @@ namespace {
 // Set and read on the GUI thread.
 std::chrono::milliseconds dialogDelayNow = ExchangeProgress::m_DialogDelay;
 
+// The main window a widget belongs to: a menu or another popup belongs to the window it pops up
+// from.
+QWidget* mainWindowOf(QWidget* widget)
+{
+    QWidget* window = widget ? widget->window() : nullptr;
+    while (window && window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+// Notes the window that took the user's last click or key: while the exchanges of an action wait,
+// no input is taken, so the last one noted is the one that started the action.
+class InputWatch : public QObject
+{
+public:
+    InputWatch()
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->installEventFilter(this);
+    }
+
+    QPointer<QWidget> window;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            if (watched->isWidgetType())
+                window = mainWindowOf(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void ExchangeProgress::setDialogDelay(std::chrono::milliseconds delay)
@@ -39,6 +86,7 @@ std::chrono::milliseconds ExchangeProgress::dialogDelay()
 
 ExchangeProgress::ExchangeProgress()
     : m_previous(MessageDispatcher::setWaiter(this))
+    , m_inputWatch(std::make_unique<InputWatch>())
 { }
 
 ExchangeProgress::~ExchangeProgress()
@@ -58,13 +106,13 @@ void ExchangeProgress::wait(Exchange& exchange)
     QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
     exchange.setWake([dispatcher] { dispatcher->wakeUp(); });
 
-    // The first exchange waited for since the last dialog went starts the delay; those nested in
-    // it share its dialog.
+    // A wait starts the delay, and finds the window that waits, unless the action's dialog shows
+    // already; those nested in it share it.
     const bool othersWaiting = std::any_of(
         m_waiting.begin(), m_waiting.end(), [](const Waiting* other) { return !other->cancelled; });
     if (!othersWaiting && !m_dialog) {
         m_dialogDue.setRemainingTime(dialogDelay(), Qt::PreciseTimer);
-        m_waitingWindow = QApplication::activeWindow();
+        m_waitingWindow = windowThatWaits();
     }
     Waiting waiting {&exchange, false};
     m_waiting.push_back(&waiting);
@@ -97,21 +145,60 @@ void ExchangeProgress::wait(Exchange& exchange)
     m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), &waiting), m_waiting.end());
 
     // A dialog that was cancelled goes at once, so that an exchange dispatched while the waits
-    // unwind gets a dialog of its own; one still shown stays for the waits below this one.
-    if (m_dialog && (m_waiting.empty() || !m_dialog->isVisible()))
+    // unwind gets a dialog of its own, due after a delay of its own.
+    if (m_dialog && !m_dialog->isVisible())
         dismissDialog();
+    // One still shown stays for the action's next exchange, if it makes one before its end.
+    if (m_waiting.empty())
+        endActionWhenIdle();
+}
+
+QWidget* ExchangeProgress::windowThatWaits() const
+{
+    if (QWidget* sender = RequestLedger::sender(); sender && sender->isVisible())
+        return sender;
+    auto* watch = static_cast<InputWatch*>(m_inputWatch.get());
+    if (watch->window && watch->window->isVisible())
+        return watch->window;
+    return nullptr;
+}
+
+void ExchangeProgress::endActionWhenIdle()
+{
+    // Posted: it runs once an event loop takes it. The loop of the action's next wait takes it
+    // first, and leaves the action running; the loop the action returns to ends it.
+    QMetaObject::invokeMethod(
+        m_inputWatch.get(),
+        [this] {
+            if (m_waiting.empty())
+                endAction();
+        },
+        Qt::QueuedConnection);
+}
+
+void ExchangeProgress::endAction()
+{
+    m_waitingWindow = nullptr;
+    dismissDialog();
 }
 
 void ExchangeProgress::showDialog(const QString& serverName)
 {
-    // Owned by no window: a window that closes during the wait cannot take the dialog with it.
-    m_dialog = new ExchangeProgressDialog(serverName, nullptr);
+    QWidget* over = m_waitingWindow;
+    if (!over || !over->isVisible())
+        over = m_fallbackWindow ? m_fallbackWindow() : nullptr;
+    // A dialog of the window that waits, which the window system keeps above it. Should that
+    // window be deleted while the action runs, the dialog goes with it, and the action's next
+    // wait opens one over the console.
+    m_dialog = new ExchangeProgressDialog(serverName, over && over->isVisible() ? over : nullptr);
     // Acts at once, even while a nested wait runs: the exchange on the wire is aborted, so
     // those queued behind it need not wait for it.
     QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { cancelWaiting(); });
     m_dialog->setWindowModality(Qt::ApplicationModal);
     // The busy cursor of the exchange would hide that Cancel can be pressed.
-    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    if (!m_cursorOverridden)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    m_cursorOverridden = true;
     placeDialog();
     m_dialog->show();
 }
@@ -147,9 +234,9 @@ void ExchangeProgress::placeDialog()
 
 void ExchangeProgress::dismissDialog()
 {
-    if (!m_dialog)
-        return;
-    QGuiApplication::restoreOverrideCursor();
+    if (m_cursorOverridden)
+        QGuiApplication::restoreOverrideCursor();
+    m_cursorOverridden = false;
     delete m_dialog.data();
 }
 

@@ -9,8 +9,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -169,13 +167,11 @@ int ResourceCopy::removeStale(const QString& folder)
         const qint64 pid = parts.size() == 2 ? parts.first().toLongLong(&isNumber) : 0;
         if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || entry.ownerId() != ::getuid())
             continue;
-        // A process of this PID namespace that runs under that id (or one that took it over)
-        // keeps them.
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        // The process ids of another namespace that shares the folder mean nothing here: only a
-        // copy that nobody holds locked is surely left by a process that ended. It is removed
-        // under the lock, so its owner cannot take it meanwhile.
+        // The lock alone tells whether a copy is still used: the process id in its name may
+        // belong to another PID namespace that shares the folder, or have been handed out again
+        // since its owner ended, so whether a process runs under it says nothing. A copy that
+        // nobody holds locked was left by a process that ended; it is removed under the lock, so
+        // that its owner cannot take it meanwhile.
         const std::string path = QFile::encodeName(entry.filePath()).toStdString();
         const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor < 0)

@@ -30,10 +30,10 @@ public:
     [[noreturn]] static void removeAllAndExit(int status);
 
     // Removes from the folder the copies that a process of this user left when it ended without
-    // removing them (as SIGKILL ends it): those named after a process that no longer runs and
-    // locked by none. The copies of a running process are never touched, also not those of a
-    // process in another PID namespace that shares the folder, whose id means nothing here; nor
-    // files named otherwise. Returns how many were removed.
+    // removing them (as SIGKILL ends it): those that no process holds locked, whatever process id
+    // their name carries (it may be alive here under another process, or belong to another PID
+    // namespace that shares the folder). A copy its process holds is never touched, nor a file
+    // named otherwise. Returns how many were removed.
     static int removeStale(const QString& folder);
 
 private:

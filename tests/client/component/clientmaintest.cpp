@@ -12,6 +12,7 @@
 
 #include "support/childprocess.h"
 #include "support/logcapture.h"
+#include "support/timeoutfactor.h"
 #include "support/waituntil.h"
 
 #include "document3.pb.h"
@@ -36,8 +37,10 @@
 #include <fcntl.h>
 #include <memory>
 #include <ostream>
+#include <poll.h>
 #include <string>
 #include <vector>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -151,6 +154,50 @@ pid_t endedProcess()
     ::waitpid(child, nullptr, 0);
     return child;
 }
+
+// A child process that holds a shared lock on a file, as a running client holds its copy, until
+// this object ends it.
+class LockHolder
+{
+public:
+    explicit LockHolder(const std::string& path)
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            const int descriptor = ::open(path.c_str(), O_RDONLY);
+            const char locked = descriptor >= 0 && ::flock(descriptor, LOCK_SH) == 0 ? 'L' : 'F';
+            if (::write(ready[1], &locked, 1) == 1) {
+                for (;;)
+                    ::pause();
+            }
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        char locked = 0;
+        pollfd wait {ready[0], POLLIN, 0};
+        m_holds = m_child > 0 && ::poll(&wait, 1, 10000 * talvessa::test::timeoutFactor()) == 1
+            && ::read(ready[0], &locked, 1) == 1 && locked == 'L';
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool holds() const { return m_holds; }
+
+private:
+    pid_t m_child = -1;
+    bool m_holds = false;
+};
 
 } // namespace
 
@@ -276,43 +323,75 @@ TEST(ResourceCopy, LoadersReadTheCopiesInMemory)
         qputenv("TMPDIR", previous);
 }
 
-// A start removes the copies that an ended process of the user left, and nothing else.
-TEST(ResourceCopy, StartRemovesOnlyTheCopiesOfEndedProcesses)
+// A start removes every copy that no process holds locked, and nothing else. The process id in a
+// copy's name decides nothing: a copy left by a client that ran as pid 1 in a container sharing
+// the folder is named after a process alive here, and a copy of a process that ended may carry an
+// id that has been handed out again. A lock held through another open file description (flock
+// locks belong to the description, not to the process) or by another process keeps a copy.
+TEST(ResourceCopy, StartRemovesExactlyTheCopiesNoProcessHoldsLocked)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     talvessa::test::ChildProcess running("sleep", {"30"});
     ASSERT_TRUE(running.started()) << running.startError();
     const pid_t ended = endedProcess();
-    const QString ownPid = QString::number(QCoreApplication::applicationPid());
 
+    enum class Lock { None, OtherDescription, OtherProcess };
     struct Entry
     {
         QString name;
+        Lock lock;
         bool removed;
     };
     const Entry entries[] = {
-        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(ended), true},
-        {QStringLiteral("TalvessaClient.%1.d4e5f6").arg(ended), true},
-        // Copies of processes that run: this one, and another.
-        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(ownPid), false},
-        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(running.pid()), false},
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(ended), Lock::None, true},
+        {QStringLiteral("TalvessaClient.%1.d4e5f6").arg(ended), Lock::OtherProcess, false},
+        // Named after processes that run here: init, this test's parent, this test, another.
+        {QStringLiteral("TalvessaClient.1.a1b2c3"), Lock::None, true},
+        {QStringLiteral("TalvessaClient.1.d4e5f6"), Lock::OtherProcess, false},
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(::getppid()), Lock::None, true},
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(::getpid()), Lock::None, true},
+        {QStringLiteral("TalvessaClient.%1.d4e5f6").arg(::getpid()), Lock::OtherDescription, false},
+        {QStringLiteral("TalvessaClient.%1.a1b2c3").arg(running.pid()), Lock::None, true},
+        {QStringLiteral("TalvessaClient.%1.d4e5f6").arg(running.pid()), Lock::OtherProcess, false},
         // Named otherwise: a copy made before copies were named after their process, another
         // program's file, a name that only looks like one.
-        {QStringLiteral("TalvessaClient.a1b2c3"), false},
-        {QStringLiteral("OtherProgram.%1.a1b2c3").arg(ended), false},
-        {QStringLiteral("TalvessaClient.%1x.a1b2c3").arg(ended), false},
+        {QStringLiteral("TalvessaClient.a1b2c3"), Lock::None, false},
+        {QStringLiteral("OtherProgram.%1.a1b2c3").arg(ended), Lock::None, false},
+        {QStringLiteral("TalvessaClient.%1x.a1b2c3").arg(ended), Lock::None, false},
     };
+    std::vector<std::unique_ptr<LockHolder>> holders;
+    std::vector<int> descriptors;
+    int stale = 0;
     for (const Entry& entry : entries) {
-        QFile file(folder.filePath(entry.name));
+        const QString path = folder.filePath(entry.name);
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << entry.name.toStdString();
+        file.close();
+        const std::string name = QFile::encodeName(path).toStdString();
+        if (entry.lock == Lock::OtherProcess) {
+            holders.push_back(std::make_unique<LockHolder>(name));
+            ASSERT_TRUE(holders.back()->holds()) << entry.name.toStdString();
+        } else if (entry.lock == Lock::OtherDescription) {
+            const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(descriptor, 0);
+            descriptors.push_back(descriptor);
+            ASSERT_EQ(::flock(descriptor, LOCK_SH), 0);
+        }
+        stale += entry.removed ? 1 : 0;
     }
 
-    EXPECT_EQ(ResourceCopy::removeStale(folder.path()), 2);
+    EXPECT_EQ(ResourceCopy::removeStale(folder.path()), stale);
     for (const Entry& entry : entries) {
         SCOPED_TRACE(entry.name.toStdString());
         EXPECT_EQ(QFileInfo::exists(folder.filePath(entry.name)), !entry.removed);
     }
+
+    // Once their holders let go, the copies they held are stale too.
+    holders.clear();
+    for (const int descriptor : descriptors)
+        ::close(descriptor);
+    EXPECT_EQ(ResourceCopy::removeStale(folder.path()), 4);
     running.signal(SIGKILL);
     running.waitForFinished();
 }

@@ -475,6 +475,9 @@ TEST_F(IdleWait, DialogComesAtItsTimeThoughNothingElseWakesTheWait)
         EXPECT_TRUE(heldUntilShown) << "the dialog showed only after the reply was let go";
         const auto shownAfter = std::chrono::duration_cast<std::chrono::milliseconds>(*m_shown.shown - start);
         EXPECT_GE(shownAfter, ExchangeProgress::dialogDelay());
+        // Each wait is an action of its own: the event loop runs between two, as in the program,
+        // and the action's dialog goes with it.
+        QCoreApplication::processEvents();
     }
     m_server.setFrameHook({});
 }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -474,6 +476,112 @@ INSTANTIATE_TEST_SUITE_P(Zones, KeyValidatorZones,
             AllMonthsAndDays, Never, "2027-04-04 03:30:00", true, 0}),
     [](const ::testing::TestParamInfo<ZoneCase>& info) { return std::string(info.param.name); });
 
+// The first and last instants a timestamp holds, in zones where their local date falls outside
+// the calendar's years (Gaza is two hours east of UTC on 31 December, New York and Pago Pago west
+// of it on 1 January) and where it does not. The validator answers at every one of them without
+// throwing; a moment the calendar names no date for allows no month and no weekday, so the key
+// does not open, and the hours and expiry are judged as at any other moment.
+struct EndCase
+{
+    const char* name;
+    const char* region; // "" for a key judged on the machine's date
+    const char* from;
+    const char* to;
+    int active;
+    const char* expiration;
+    const char* universalTime;
+    int flags;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A machine clock past the end of 9999, whose local date Boost cannot make.
+class ClockPastTheCalendar : public KeyClock
+{
+public:
+    explicit ClockPastTheCalendar(const ptime& now)
+        : m_now(now)
+    { }
+    date localDay() const override { throw std::out_of_range("year 10000"); }
+    ptime universalTime() const override { return m_now; }
+
+private:
+    ptime m_now;
+};
+
+class KeyValidatorAtTheEnds : public ::testing::TestWithParam<EndCase>
+{
+};
+
+TEST_P(KeyValidatorAtTheEnds, AnswersWithoutThrowing)
+{
+    const EndCase& c = GetParam();
+    SecurityDescriptor descriptor = UsableDescriptor();
+    descriptor.set_active(c.active);
+    descriptor.set_active_region(c.region);
+    descriptor.set_active_from(c.from);
+    descriptor.set_active_to(c.to);
+    descriptor.set_expiration_date(c.expiration);
+    const ptime universal = time_from_string(c.universalTime);
+    const PinnedClock clock(universal, universal.date());
+
+    Verdict verdict {};
+    EXPECT_NO_THROW(verdict = Validate(descriptor, clock));
+    EXPECT_EQ(verdict.documentFlags, c.flags);
+    EXPECT_EQ(verdict.folderFlags, c.flags);
+    EXPECT_FALSE(verdict.documentMalformed);
+}
+
+constexpr int FridayInDecember = 1 | (1 << 12) | (1 << (13 + 5));
+constexpr const char* LastSecond = "9999-12-31 23:59:59";
+constexpr const char* FirstSecond = "1400-01-01 00:00:00";
+
+INSTANTIATE_TEST_SUITE_P(Ends, KeyValidatorAtTheEnds,
+    ::testing::Values(
+        // 9999-12-31 23:59:59 UTC is 01:59:59 on 1 January 10000 in Gaza: no month, no weekday.
+        EndCase {"LastSecondInGaza", "Asia/Gaza", "00:00:00", "06:00:00", AllMonthsAndDays, Never, LastSecond,
+            0x06},
+        EndCase {"LastSecondInGazaOutsideItsHours", "Asia/Gaza", "09:00:00", "17:00:00", AllMonthsAndDays,
+            Never, LastSecond, 0x0E},
+        EndCase {"LastSecondInGazaOfAnExpiredKey", "Asia/Gaza", "00:00:00", "06:00:00", AllMonthsAndDays,
+            "2024-07-15 00:00:00", LastSecond, 0x26},
+        EndCase {"LastSecondAtKiritimati", "Pacific/Kiritimati", "00:00:00", "00:00:00", AllMonthsAndDays,
+            Never, LastSecond, 0x06},
+        // 1400-01-01 00:00:00 UTC is still 31 December 1399 in the west.
+        EndCase {"FirstSecondInNewYork", "America/New_York", "18:00:00", "20:00:00", AllMonthsAndDays, Never,
+            FirstSecond, 0x06},
+        EndCase {"FirstSecondAtPagoPago", "Pacific/Pago_Pago", "00:00:00", "00:00:00", AllMonthsAndDays,
+            "2024-07-15 00:00:00", FirstSecond, 0x06},
+        // Where the local date is still within the calendar the key is judged as ever: 31 December
+        // 9999 is a Friday, 1 January 1400 a Wednesday.
+        EndCase {"LastSecondInLondon", "Europe/London", "23:00:00", "24:00:00", FridayInDecember, Never,
+            LastSecond, 0},
+        EndCase {"LastSecondInLondonOnAnotherDay", "Europe/London", "23:00:00", "24:00:00",
+            JanuaryOnWednesday, Never, LastSecond, 0x06},
+        EndCase {"FirstSecondInLondon", "Europe/London", "00:00:00", "01:00:00", JanuaryOnWednesday, Never,
+            FirstSecond, 0},
+        EndCase {"LastSecondForAKeyWithoutRegion", "", "00:00:00", "00:00:00", FridayInDecember, Never,
+            LastSecond, 0},
+        EndCase {"FirstSecondAtKiritimati", "Pacific/Kiritimati", "00:00:00", "00:00:00", JanuaryOnWednesday,
+            Never, FirstSecond, 0},
+        // An ordinary instant, for comparison.
+        EndCase {"OrdinaryAfternoonInGaza", "Asia/Gaza", "09:00:00", "17:00:00", AllMonthsAndDays, Never,
+            "2027-06-15 10:00:00", 0}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// The machine's own clock past 9999: a key without a region has no month or weekday then.
+TEST(KeyValidatorClock, AMachineDatePastTheCalendarOpensNoKey)
+{
+    const ClockPastTheCalendar clock(time_from_string(LastSecond));
+    Verdict verdict {};
+    EXPECT_NO_THROW(verdict = Validate(UsableDescriptor(), clock));
+    EXPECT_EQ(verdict.documentFlags, 0x06);
+    EXPECT_EQ(verdict.folderFlags, 0x06);
+}
+
 TEST(KeyValidatorMonthsAndWeekdays, EachMonthBitAllowsOnlyItsMonth)
 {
     for (int month = 1; month <= 12; ++month) {
@@ -564,7 +672,8 @@ TEST(ShippedTimeZones, HoldTheRegionsTheseTestsUse)
     for (const char* region : {"America/New_York", "America/Los_Angeles", "Europe/London", "Australia/Sydney",
              "Pacific/Auckland", "America/Santiago", "Asia/Kolkata", "Asia/Kathmandu", "Pacific/Chatham",
              "Pacific/Apia", "Pacific/Kiritimati", "Etc/GMT+12", "Chile/Continental", "Africa/Cairo",
-             "Asia/Beirut", "America/Nuuk", "America/Godthab", "America/Scoresbysund"}) {
+             "Asia/Beirut", "America/Nuuk", "America/Godthab", "America/Scoresbysund", "Asia/Gaza",
+             "Pacific/Pago_Pago"}) {
         SCOPED_TRACE(region);
         EXPECT_TRUE(database.time_zone_from_region(region));
     }

@@ -19,11 +19,14 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
+#include <QKeySequence>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -106,13 +109,28 @@ TEST_F(TextEditorViewTest, ToolBarsReadAsTheWindowsLayThemOut)
     EXPECT_FALSE(m_view.toolBarBreak(m_view.m_formattingToolBar));
 }
 
-TEST_F(TextEditorViewTest, NoActionHasAShortcut)
+// Save, Close, Print, Find, Undo and Redo answer the platform's standard keys; no other action
+// has a key of its own.
+TEST_F(TextEditorViewTest, OnlyTheStandardActionsHaveTheirStandardKeys)
 {
+    const std::map<const QAction*, QKeySequence::StandardKey> standard
+        = {{m_view.m_saveAction, QKeySequence::Save}, {m_view.m_closeAction, QKeySequence::Close},
+            {m_view.m_printAction, QKeySequence::Print}, {m_view.m_findAction, QKeySequence::Find},
+            {m_view.m_undoAction, QKeySequence::Undo}, {m_view.m_redoAction, QKeySequence::Redo}};
+    QList<const QAction*> actions;
     for (const QAction* action : m_view.findChildren<QAction*>())
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+        actions << action;
     for (const QToolBar* toolBar : {m_view.m_formattingToolBar, m_view.m_iconToolBar})
         for (const QAction* action : toolBar->findChildren<QAction*>())
+            actions << action;
+    for (const QAction* action : actions) {
+        const auto key = standard.find(action);
+        if (key == standard.end())
             EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+        else
+            EXPECT_EQ(action->shortcuts(), QKeySequence::keyBindings(key->second))
+                << action->text().toStdString();
+    }
 }
 
 TEST_F(TextEditorViewTest, BoxesStartOnTheDefaultFontSizeAndColour)

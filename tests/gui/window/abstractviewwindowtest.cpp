@@ -3,6 +3,7 @@
 
 #include "gui/window/abstractviewwindow.h"
 
+#include "client/component/clientidentity.h"
 #include "client/component/executiveconnector.h"
 
 #include "gui/shippedtranslation.h"
@@ -13,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QIcon>
 #include <QKeySequence>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -351,9 +354,43 @@ TEST(AbstractViewWindow, ForwardsToItsModeTable)
     EXPECT_EQ(trace, (QStringList {"w enter 0", "w leave 0", "w enter 1"}));
 }
 
-TEST(AbstractViewWindow, AboutBoxShowsTheLicence)
+// The version the program gave Qt, for one case; the one before comes back afterwards.
+class ApplicationVersionScope
+{
+public:
+    explicit ApplicationVersionScope(const QString& version)
+        : m_previous(QCoreApplication::applicationVersion())
+    {
+        QCoreApplication::setApplicationVersion(version);
+    }
+    ~ApplicationVersionScope() { QCoreApplication::setApplicationVersion(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+struct AboutCase
+{
+    const char* name;
+    const char* version;
+};
+
+void PrintTo(const AboutCase& aboutCase, std::ostream* out)
+{
+    *out << aboutCase.name;
+}
+
+class AboutBox : public ::testing::TestWithParam<AboutCase>
+{
+};
+
+// The about box names the version the program gave Qt (the project's, in the client), whatever
+// it is, as text, above the whole licence.
+TEST_P(AboutBox, ShowsTheApplicationVersionAboveTheLicence)
 {
     talvessa::test::ShippedTranslation english;
+    const QString version = QString::fromUtf8(GetParam().version);
+    const ApplicationVersionScope scope(version);
     QFile license(QStringLiteral(":resources/license.txt"));
     ASSERT_TRUE(license.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString licenseText = QString::fromUtf8(license.readAll());
@@ -363,10 +400,13 @@ TEST(AbstractViewWindow, AboutBoxShowsTheLicence)
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     talvessa::test::ModalDriver driver;
     QString heading;
+    QString shownHeading;
     QString text;
     driver.next()
         .run([&](QWidget* dialog) {
-            heading = dialog->findChild<QLabel*>()->text();
+            const auto* label = dialog->findChild<QLabel*>();
+            heading = label->text();
+            shownHeading = QTextDocumentFragment::fromHtml(heading).toPlainText();
             text = dialog->findChild<QTextEdit*>()->toPlainText();
         })
         .press(QDialogButtonBox::Ok);
@@ -375,9 +415,15 @@ TEST(AbstractViewWindow, AboutBoxShowsTheLicence)
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].className, "TextDialog");
     EXPECT_EQ(driver.seen()[0].title, "About Talvessa...");
-    EXPECT_EQ(heading, linguist("QeltCopyrightNotice"));
-    EXPECT_TRUE(heading.contains("1.0.0"));
+    EXPECT_TRUE(shownHeading.contains(QStringLiteral("Talvessa Client version ") + version))
+        << shownHeading.toStdString();
+    EXPECT_EQ(heading, linguist("QeltCopyrightNotice").arg(version.toHtmlEscaped()));
     EXPECT_EQ(text, licenseText);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, AboutBox,
+    ::testing::Values(AboutCase {"Project", TALVESSA_CLIENT_VERSION}, AboutCase {"Later", "2.7.1"},
+        AboutCase {"Markup", "3.0 <b>beta</b> & more"}),
+    [](const ::testing::TestParamInfo<AboutCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,13 +5,16 @@
 // and message recipients). It uses the server halves of the key pair compiled into the client
 // of the same build tree.
 //
-//   talvessa_test_server_app [--data FILE] [port]
+//   talvessa_test_server_app [--data FILE] [--delay MS] [port]
 //
 // The port defaults to 50505; 0 picks a free one. Without --data the records live in memory and
-// go when the server stops; with it they live in the SQLite file FILE across restarts.
+// go when the server stops; with it they live in the SQLite file FILE across restarts. With
+// --delay every reply is held MS milliseconds before it goes, as a slow link or a busy server
+// would hold it.
 
 #include "support/server/testserver.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +62,7 @@ void seed(talvessa::test::TestServer& server)
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--data FILE] [port]\n", program);
+    std::fprintf(stderr, "usage: %s [--data FILE] [--delay MS] [port]\n", program);
     return 2;
 }
 
@@ -69,11 +72,19 @@ int main(int argc, char** argv)
 {
     std::string dataFile;
     int port = 50505;
+    long delayMs = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data") == 0) {
             if (++i == argc)
                 return usage(argv[0]);
             dataFile = argv[i];
+        } else if (std::strcmp(argv[i], "--delay") == 0) {
+            if (++i == argc)
+                return usage(argv[0]);
+            char* end = nullptr;
+            delayMs = std::strtol(argv[i], &end, 10);
+            if (*end != '\0' || delayMs < 0 || delayMs > 600000)
+                return usage(argv[0]);
         } else if (argv[i][0] == '-') {
             return usage(argv[0]);
         } else {
@@ -97,11 +108,20 @@ int main(int argc, char** argv)
         options.port = static_cast<unsigned short>(port);
         options.dataFile = dataFile;
         talvessa::test::TestServer server(options);
+        if (delayMs > 0) {
+            const std::chrono::milliseconds delay(delayMs);
+            server.setFrameHook([delay](talvessa::test::ReplyFrame& frame) {
+                frame.pauseAfter = 0;
+                frame.pause = delay;
+            });
+        }
         const bool fresh = server.store().users().empty();
         if (fresh)
             seed(server);
         std::printf(
             "Talvessa test server listening on %s:%u\n", talvessa::test::TestServer::host(), server.port());
+        if (delayMs > 0)
+            std::printf("Every reply held %ld ms\n", delayMs);
         std::printf("Records: %s%s\n", dataFile.empty() ? "in memory" : dataFile.c_str(),
             dataFile.empty() || fresh ? "" : " (kept from an earlier run)");
         std::printf("Users (name / password):");

@@ -51,10 +51,10 @@ DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     : AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>(parent)
     , m_newMenu(m_fileMenu->addMenu(Linguist::tr("New")))
     , m_newFolderAction(addAction(this, m_newMenu, icon("folder_add.png"), tr("NewFolder"), QString()))
-    , m_newDocumentAction(
-          addAction(this, m_newMenu, icon("document_empty_add.png"), tr("NewDocument"), QString()))
+    , m_newDocumentAction(addAction(
+          this, m_newMenu, icon("document_empty_add.png"), tr("NewDocument"), QKeySequence::New, QString()))
     , m_openItemAction(addAction(this, m_fileMenu, tr("OpenItem"), QString()))
-    , m_closeAction(addAction(this, m_fileMenu, Linguist::tr("Close"), QString()))
+    , m_closeAction(addAction(this, m_fileMenu, Linguist::tr("Close"), QKeySequence::Close, QString()))
     , m_copyItemAction(addAction(this, m_editMenu, icon("copy.png"), tr("CopyItem"), QString()))
     , m_pasteItemAction(addAction(this, m_editMenu, icon("clipboard_paste.png"), tr("PasteItem"), QString()))
     , m_deleteItemAction(
@@ -63,8 +63,8 @@ DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     , m_redescribeItemAction(
           addAction(this, m_editMenu, icon("tool_tip.png"), tr("RedescribeItem"), QString()))
     , m_openItemKeyringAction(addAction(this, m_editMenu, icon("keys.png"), tr("OpenItemKeyring"), QString()))
-    , m_folderDocumentSearchAction(addAction(
-          this, m_editMenu, icon("magnifying_glass.png"), tr("FolderDocumentSearchItem"), QString()))
+    , m_folderDocumentSearchAction(addAction(this, m_editMenu, icon("magnifying_glass.png"),
+          tr("FolderDocumentSearchItem"), QKeySequence::Find, QString()))
     , m_aboutAction(addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString()))
     , m_sessionDuration(std::make_unique<SessionDuration>(this))
 {

@@ -182,10 +182,10 @@ protected:
     // Records the paste that made the copy, once the server inserted it.
     void auditPaste(const qelt::data::Document& copy);
 
-    // Learns what became of the browser's writes that went out without a reply: reads the open
-    // folder's folders and documents back and shows them as the store holds them (a new, renamed
-    // or moved record where it now is, the row of one gone or moved away taken out).
-    void readBack() override;
+    // Learns what became of a write of the browser's that went out without a reply: reads the
+    // open folder's folders and documents back and shows them as the store holds them (a new,
+    // renamed or moved record where it now is, the row of one gone or moved away taken out).
+    ReadBack readBack(const RequestLedger::Request& write) override;
     // A document or folder that is gone leaves the lists.
     void recordGone(const GoneRecord& record) override;
 

@@ -648,11 +648,11 @@ void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
 
 // Read-back.
 
-void DocumentBrowserView::readBack()
+AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::Request&)
 {
     int current = 0;
     if (!currentFolderId(current))
-        return;
+        return ReadBack::Learnt;
     qelt::data::SelectFolderRequest selectFolders;
     selectFolders.set_folder_parent_id(current);
     qelt::data::SelectFolderReply folders;
@@ -662,13 +662,12 @@ void DocumentBrowserView::readBack()
     if (!directexchange::select(op::SelectFolder, selectFolders, folders).isEmpty()
         || !directexchange::select(op::SelectDocument, selectDocuments, documents).isEmpty()) {
         // The read failed as well: the next answer of the server tells.
-        readBackWhenServerAnswers();
-        return;
+        return ReadBack::Failed;
     }
     // The place may have changed while the reads ran.
     int shown = 0;
     if (!currentFolderId(shown) || shown != current)
-        return;
+        return ReadBack::Learnt;
     QSet<int> storedFolders;
     for (const qelt::data::Folder* folder :
         recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders read back")) {
@@ -719,6 +718,7 @@ void DocumentBrowserView::readBack()
         else
             emit removeDocumentItem(id);
     }
+    return ReadBack::Learnt;
 }
 
 void DocumentBrowserView::recordGone(const GoneRecord& record)

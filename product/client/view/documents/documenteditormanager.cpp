@@ -4,7 +4,7 @@
 
 #include "client/component/buscodes.h"
 #include "gui/recordids.h"
-#include "gui/replyreason.h"
+#include "gui/replyverdict.h"
 #include "gui/window/openwindows.h"
 
 #include "deletedocumentreply3.pb.h"
@@ -49,11 +49,11 @@ void DocumentEditorManager::processReply(common::Opcode majorOpcode, common::Opc
     const std::string& request, const std::string& reply)
 {
     if (majorOpcode == common::opcode::DeleteDocument) {
-        // Only a delete the server carried out closes the editors; a refused one leaves them open.
+        // Only a delete the server carried out closes the editors, as the one judge says; a
+        // refused one leaves them open.
         qelt::data::DeleteDocumentRequest remove;
-        qelt::data::DeleteDocumentReply removed;
-        if (remove.ParseFromString(request) && remove.has_document_id() && removed.ParseFromString(reply)
-            && replyreason::carriedOut(removed))
+        if (remove.ParseFromString(request) && remove.has_document_id()
+            && replyverdict::judge(majorOpcode, 0, 0, reply).verdict == replyverdict::Verdict::Done)
             documenteditormanager::DocumentEditorViewExists(
                 remove.document_id(), documenteditormanager::CloseDeleted);
     } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == common::tag::OpenDocument) {

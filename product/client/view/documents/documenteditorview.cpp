@@ -555,25 +555,23 @@ void DocumentEditorView::receiveEvent(
 }
 
 void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& request, common::Ercode, common::Ercode, const std::string&)
 {
-    heardFromServer(majorErcode);
+    // The window's one way in judged the reply and took this window's request from the ledger.
     if (majorOpcode == op::UpdateDocument)
-        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        updateDocumentReplyHandler(minorOpcode, request);
     else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
         || majorOpcode == op::DeleteDocumentWebpage)
-        urlReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+        urlReplyHandler(majorOpcode, request);
 }
 
-void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void DocumentEditorView::updateDocumentReplyHandler(common::Opcode minorOpcode, const std::string& request)
 {
     qelt::data::UpdateDocumentRequest update;
     if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
         return;
-    const QString failure = whyNotPerformed<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
+    const replyverdict::Judged& verdict = judged();
+    const QString failure = verdict.verdict == RequestLedger::Verdict::Done ? QString() : verdict.why;
     const bool accepted = failure.isEmpty();
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (!asked) {
@@ -587,9 +585,7 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         setCaption(m_textDocument->isModified());
         return;
     }
-    const replyreason::Outcome outcome
-        = replyreason::outcome<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply);
-    if (replyreason::saysGone<qelt::data::UpdateDocumentReply>(majorErcode, minorErcode, reply)) {
+    if (verdict.recordGone) {
         // Another session deleted the document: the window treats it as deleted, as after a
         // delete in this client, and the close question tells the user; no second box.
         judgeOwnReply(*asked, QString());
@@ -597,14 +593,14 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode, common::Opco
         return;
     }
     judgeOwnReply(*asked, failure);
-    if (outcome == replyreason::Outcome::Unknown) {
+    if (verdict.verdict == RequestLedger::Verdict::Unknown) {
         // The save went out and no reply came: the text stays marked as not saved until the
         // read-back of the window's one way in tells whether the store holds it.
         return;
     }
     if (!accepted) {
         // A refusal that does not say why may be a document that is gone: the store tells.
-        if (majorErcode >= 0)
+        if (verdict.verdict == RequestLedger::Verdict::Refused)
             MessageDispatcher::whenIdle(this, [this] { checkStillStored(); });
         return;
     }

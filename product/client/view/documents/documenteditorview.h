@@ -116,9 +116,8 @@ protected:
     // Reads the document back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such document.
     ReadBack readBack(const RequestLedger::Request& write) override;
-    void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+    // The replies to saves and web page changes, judged by the window's one way in (judged()).
+    void updateDocumentReplyHandler(common::Opcode minorOpcode, const std::string& request);
 
 private:
     void initializeWindow();
@@ -144,8 +143,7 @@ private:
     void judgeOwnReply(const RequestLedger::Request& asked, const QString& failure);
     // Judges the reply to a URL insert, update or delete of this document and applies to the
     // list what the server accepted.
-    void urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    void urlReplyHandler(common::Opcode majorOpcode, const std::string& request);
     // After a refused save: treats the document as deleted when the store no longer holds it.
     void checkStillStored();
     // Lists the document's revisions in the revision history.

@@ -17,21 +17,4 @@ template <typename Request> bool serialize(const Request& request, std::string& 
     return request.SerializeToString(&payload);
 }
 
-// Why an update or delete reply says that the server did not do it, by the rule every window
-// shares; empty when it did.
-template <typename Reply>
-QString whyNotPerformed(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply,
-    replyreason::Action action = replyreason::Action::Write)
-{
-    Reply parsed;
-    return replyreason::whyNotDone(majorErcode, minorErcode, reply, parsed, action);
-}
-
-// Whether an update or delete reply says that the server did it.
-template <typename Reply>
-bool performed(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-{
-    return whyNotPerformed<Reply>(majorErcode, minorErcode, reply).isEmpty();
-}
-
 } // namespace documenteditor

@@ -135,9 +135,7 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
         tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
 }
 
-void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request)
 {
     // The items of the list that name the web page of that hash.
     const auto listed = [this](const std::string& hash) {
@@ -149,15 +147,13 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opc
         }
         return found;
     };
-    QString failure;
+    // What the window's one way in judged of the reply: empty when the server did it.
+    const QString failure = judged().verdict == RequestLedger::Verdict::Done ? QString() : judged().why;
     if (majorOpcode == op::InsertDocumentWebpage) {
         qelt::data::InsertDocumentWebpageRequest insert;
         if (!insert.ParseFromString(request)
             || insert.document_webpage().document_webpage_document_id() != m_document.document_id())
             return;
-        // The insert has no reply message: the error pair alone tells.
-        if (majorErcode != 0 || minorErcode != 0)
-            failure = replyreason::reason(majorErcode, minorErcode, nullptr);
         if (failure.isEmpty()) {
             const qelt::data::DocumentWebpage& webpage = insert.document_webpage();
             Url url(QString::fromStdString(webpage.document_webpage_url()));
@@ -170,7 +166,6 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opc
         if (!update.ParseFromString(request)
             || update.document_webpage().document_webpage_document_id() != m_document.document_id())
             return;
-        failure = whyNotPerformed<qelt::data::UpdateDocumentWebpageReply>(majorErcode, minorErcode, reply);
         if (failure.isEmpty()) {
             const QString description
                 = QString::fromStdString(update.document_webpage().document_webpage_description());
@@ -182,8 +177,6 @@ void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, common::Opc
         if (!remove.ParseFromString(request)
             || remove.document_webpage_document_id() != m_document.document_id())
             return;
-        failure = whyNotPerformed<qelt::data::DeleteDocumentWebpageReply>(
-            majorErcode, minorErcode, reply, replyreason::Action::Delete);
         if (failure.isEmpty())
             qDeleteAll(listed(remove.document_webpage_url_hash()));
     }

@@ -67,6 +67,14 @@ void DocumentKeysView::openDocument()
         DocumentKeyOpener(*key).open(this);
 }
 
+void DocumentKeysView::receiveReply(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string&, common::Ercode, common::Ercode,
+    const std::string&)
+{
+    // An open whose select the gateway held is judged when its reply comes: told then.
+    documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
+}
+
 bool DocumentKeyOpener::open(DocumentKeysView* view) const
 {
     return open(static_cast<AbstractMainWindow*>(view));

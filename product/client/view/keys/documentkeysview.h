@@ -24,6 +24,9 @@ signals:
 
 public slots:
     void openDocument();
+    // The replies to this list's own requests: a key's document that did not open is told here.
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
 
 protected:
     // The key of a document that is gone, or the key itself, leaves the list.

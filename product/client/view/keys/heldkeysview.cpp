@@ -41,9 +41,9 @@ HeldKeysView::HeldKeysView(QWidget* parent, const Names& names)
     , m_names(names)
     , m_openAction(named(
           addAction(this, m_fileMenu, listIcon("keyhole.png"), ownText(names.open), QString()), names.open))
-    , m_refreshAction(
-          named(addAction(this, m_viewMenu, listIcon("refresh.png"), Linguist::tr("Refresh"), QString()),
-              "Refresh"))
+    , m_refreshAction(named(addAction(this, m_viewMenu, listIcon("refresh.png"), Linguist::tr("Refresh"),
+                                QKeySequence::Refresh, QString()),
+          "Refresh"))
     , m_viewMonthsAction(
           named(addAction(this, m_viewMenu, listIcon("calendar.png"), viewText("ViewMonths"), QString()),
               "ViewMonths"))

@@ -13,6 +13,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <exception>
+#include <stdexcept>
 
 namespace keypropertyvalues {
 
@@ -37,15 +38,21 @@ zonetime::TimeZonePtr zoneOf(const std::string& region)
     return TimeZoneDatabase::instance()->getTimeZoneDatabase().time_zone_from_region(region);
 }
 
-// The date of the instant on the key's clock: the region's, else this machine's.
+// The date of the instant on the key's clock: the region's, else this machine's. Counted in days
+// from 1970 on Qt's calendar, which names the dates before 1400 and after 9999 that a local time
+// near the ends of the timestamps reaches and Boost names none for.
 QDate localDate(const pt::ptime& instant, const std::string& region)
 {
+    if (instant.is_special())
+        return QDate();
     if (region.empty()) {
         const QDateTime utc = QDateTime::fromSecsSinceEpoch((instant - epoch()).total_seconds(), Qt::UTC);
         return utc.toLocalTime().date();
     }
-    const gr::date day = zonetime::LocalTime(zoneOf(region), instant).date();
-    return QDate(day.year(), day.month(), day.day());
+    const pt::ptime local = zonetime::LocalTime(zoneOf(region), instant);
+    const long long seconds = (local - epoch()).total_seconds();
+    const long long days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+    return QDate(1970, 1, 1).addDays(days);
 }
 
 } // namespace
@@ -156,8 +163,13 @@ QDate today(const std::string& region)
 {
     const KeyClock& clock = KeyClock::current();
     if (region.empty()) {
-        const gr::date day = clock.localDay();
-        return QDate(day.year(), day.month(), day.day());
+        try {
+            const gr::date day = clock.localDay();
+            if (!day.is_special())
+                return QDate(day.year(), day.month(), day.day());
+        } catch (const std::out_of_range&) {
+            // A machine clock past 9999 has no date of Boost's; Qt's calendar names it.
+        }
     }
     return localDate(clock.universalTime(), region);
 }

@@ -33,13 +33,14 @@ KeyringView::KeyringView(QWidget* parent)
     , m_revertAction(namedAction(addAction(this, m_fileMenu, Linguist::tr("Revert"), QString()), "Revert"))
     , m_revertAllAction(
           namedAction(addAction(this, m_fileMenu, Linguist::tr("RevertAll"), QString()), "RevertAll"))
-    , m_saveAction(namedAction(
-          addAction(this, m_fileMenu, keyringIcon("floppy_disk.png"), Linguist::tr("Save"), QString()),
+    , m_saveAction(namedAction(addAction(this, m_fileMenu, keyringIcon("floppy_disk.png"),
+                                   Linguist::tr("Save"), QKeySequence::Save, QString()),
           "Save"))
     , m_saveAllAction(namedAction(
           addAction(this, m_fileMenu, keyringIcon("floppy_disks.png"), Linguist::tr("SaveAll"), QString()),
           "SaveAll"))
-    , m_closeAction(namedAction(addAction(this, m_fileMenu, Linguist::tr("Close"), QString()), "Close"))
+    , m_closeAction(namedAction(
+          addAction(this, m_fileMenu, Linguist::tr("Close"), QKeySequence::Close, QString()), "Close"))
     , m_setActiveHoursAction(namedAction(
           addAction(this, m_editMenu, keyringIcon("clock.png"), Linguist::tr("SetActiveHours"), QString()),
           "SetActiveHours"))

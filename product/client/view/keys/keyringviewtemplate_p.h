@@ -55,7 +55,7 @@ KeyringViewTemplate<Key, Tree>::KeyringViewTemplate(int objectId, const QString&
     , m_objectName(objectName)
     , m_tree(new Tree(this))
     , m_newAction(addAction(this, m_fileMenu, itemicons::icon(QStringLiteral(":icons/32x32/key_add.png")),
-          KeyringViewTraits<Key>::View::tr("New"), QString()))
+          KeyringViewTraits<Key>::View::tr("New"), QKeySequence::New, QString()))
 {
     m_tree->setObjectName(QLatin1String(KeyringViewTraits<Key>::TreeName));
     m_newAction->setObjectName(QStringLiteral("New"));

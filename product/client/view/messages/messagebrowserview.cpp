@@ -83,20 +83,24 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
     setObjectName(QStringLiteral("MessageBrowserView"));
     m_newMessageFolderAction
         = addAction(this, m_newMenu, icon("folder3_add"), tr("NewMessageFolder"), QString());
-    m_newMessageAction = addAction(this, m_newMenu, icon("mail_add"), tr("NewMessage"), QString());
-    m_saveAction = addAction(this, icon("floppy_disk"), Linguist::tr("Save"), tr("SaveStatusTip"));
+    m_newMessageAction
+        = addAction(this, m_newMenu, icon("mail_add"), tr("NewMessage"), QKeySequence::New, QString());
+    m_saveAction = addAction(
+        this, nullptr, icon("floppy_disk"), Linguist::tr("Save"), QKeySequence::Save, tr("SaveStatusTip"));
     m_saveAllAction = addAction(this, icon("floppy_disks"), Linguist::tr("SaveAll"), tr("SaveAllStatusTip"));
     m_editMessageFolderAction = addAction(this, icon("folder3_edit"), tr("EditMessageFolder"), QString());
     m_editMessageAction = addAction(this, icon("mail_edit"), tr("EditMessage"), QString());
     m_deleteMessageFolderAction
         = addAction(this, icon("folder3_delete"), tr("DeleteMessageFolder"), QString());
     m_deleteMessageAction = addAction(this, icon("mail_delete"), tr("DeleteMessage"), QString());
-    m_searchMessagesAction = addAction(this, icon("magnifying_glass"), tr("SearchMessages"), QString());
-    m_refreshAction = addAction(this, icon("refresh"), Linguist::tr("Refresh"), tr("ViewRefreshStatusTip"));
+    m_searchMessagesAction = addAction(
+        this, nullptr, icon("magnifying_glass"), tr("SearchMessages"), QKeySequence::Find, QString());
+    m_refreshAction = addAction(this, nullptr, icon("refresh"), Linguist::tr("Refresh"),
+        QKeySequence::Refresh, tr("ViewRefreshStatusTip"));
     m_viewPermissionsAction
         = addAction(this, icon("checkbox"), Linguist::tr("ViewPermissions"), tr("ViewPermissionsStatusTip"));
     m_optionsAction = addAction(this, m_toolsMenu, icon("window_gear"), tr("Options"), QString());
-    m_closeAction = addAction(this, Linguist::tr("Close"), QString());
+    m_closeAction = addAction(this, nullptr, Linguist::tr("Close"), QKeySequence::Close, QString());
     m_aboutAction = addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString());
     m_viewPermissionsAction->setCheckable(true);
     m_viewPermissionsAction->setChecked(false);

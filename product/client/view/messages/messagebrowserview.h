@@ -105,10 +105,10 @@ protected:
     void keepWithoutSession() override;
     // A message, the user's copy of one, or a message folder that is gone leaves the lists.
     void recordGone(const GoneRecord& record) override;
-    // Learns what became of the window's writes that went out without a reply: reads each record
-    // back and shows it as the store holds it (a message moved where it now is, a new folder or
-    // message listed, the row of one gone taken out).
-    void readBack() override;
+    // Learns what became of one of the window's writes that went out without a reply: reads its
+    // record back and shows it as the store holds it (a message moved where it now is, a new
+    // folder or message listed, the row of one gone taken out).
+    ReadBack readBack(const RequestLedger::Request& write) override;
 
 private:
     // The update that saves the permissions the user set in a row of his own message.
@@ -192,8 +192,6 @@ private:
 
     // How many lists could not be read since the window opened.
     int m_listingFailures = 0;
-    // The writes of this window that went out and got no reply, until they are read back.
-    std::vector<RequestLedger::Request> m_unknownWrites;
 
     QMenu* m_newMenu;
     QAction* m_newMessageFolderAction;

@@ -193,11 +193,8 @@ void MessageBrowserView::refused(const RequestLedger::Asked& asked, common::Opco
     // Only the window that asked says so; the others had nothing to do.
     if (!asked)
         return;
-    if (asked->judged.verdict == RequestLedger::Verdict::Unknown) {
-        // The write went out without a reply: the store tells once the server answers again.
-        m_unknownWrites.push_back(*asked);
-        readBackWhenServerAnswers();
-    }
+    // A write that went out without a reply was kept by the window's one way in: the store
+    // tells once the server answers again.
     const char* text = refusalText(majorOpcode);
     if (majorOpcode == common::opcode::UpdateMessage || majorOpcode == common::opcode::UpdateMessageUser) {
         if (minorOpcode == common::tag::MoveMessage)
@@ -685,17 +682,10 @@ bool MessageBrowserView::goneByReply(
 
 // Read-back.
 
-void MessageBrowserView::readBack()
+AbstractMainWindow::ReadBack MessageBrowserView::readBack(const RequestLedger::Request& write)
 {
-    std::vector<RequestLedger::Request> unknown;
-    unknown.swap(m_unknownWrites);
-    for (const RequestLedger::Request& write : unknown) {
-        if (!readBackWrite(write)) {
-            // The read failed as well: the next answer of the server tells.
-            m_unknownWrites.push_back(write);
-            readBackWhenServerAnswers();
-        }
-    }
+    // A read that failed as well: the next answer of the server tells.
+    return readBackWrite(write) ? ReadBack::Learnt : ReadBack::Failed;
 }
 
 namespace {

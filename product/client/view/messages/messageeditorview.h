@@ -145,10 +145,8 @@ private:
     void initializeDocumentsListWidget();
     void initializeMessageReader();
     void displayMessageParentChain();
-    void handleUpdateMessage(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleDeleteMessageDocument(const std::string& request, const std::string& reply,
-        common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked);
+    void handleUpdateMessage(const std::string& request, const RequestLedger::Asked& asked);
+    void handleDeleteMessageDocument(const std::string& request, const RequestLedger::Asked& asked);
     void handleDeleteMessage(
         const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void handleDeleteMessageError(const std::string& reply, const RequestLedger::Asked& asked);
@@ -159,9 +157,11 @@ private:
     void deleteRefused(const RequestLedger::Asked& asked, const qelt::data::DeleteMessageReply& reply,
         const QString& reason);
     // Counts a refused change of the message's recipients or attachments, and keeps why.
-    template <typename Request, typename Reply>
-    void judgeChange(const std::string& request, const std::string& reply, common::Ercode majorErcode,
-        common::Ercode minorErcode, const RequestLedger::Asked& asked);
+    template <typename Request>
+    void judgeChange(const std::string& request, const RequestLedger::Asked& asked);
+    // Why the reply being handled was not done, as the window's one way in judged it; empty when
+    // it was.
+    QString whyNotDone() const;
     // Tells, once, that the changes of the recipients or attachments counted were refused, and why.
     void tellRefusedChanges(const QString& text);
     bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
@@ -187,8 +187,7 @@ private:
     // Puts the controls that write to the server under the window's gate.
     void initializeWrites();
     // Tells the key check why the server did not carry out its insert, from the reply to it.
-    void judgeDocumentKeyInsert(
-        int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked);
+    void judgeDocumentKeyInsert(const RequestLedger::Asked& asked);
 
     qelt::data::Message m_message;
     // From the user's Discard until its delete is refused: the edits were given up with the

@@ -104,13 +104,11 @@ qelt::data::Users messageeditorview::GetMessageUsersWithoutDocumentKeyForDocumen
     return missing;
 }
 
-void MessageEditorView::judgeDocumentKeyInsert(
-    int majorErcode, int minorErcode, const std::string& reply, const RequestLedger::Asked& asked)
+void MessageEditorView::judgeDocumentKeyInsert(const RequestLedger::Asked& asked)
 {
     if (!asked)
         return;
-    qelt::data::InsertDocumentKeyReply inserted;
-    const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, inserted);
+    const QString why = whyNotDone();
     // An insert the gateway held was answered after the key check returned: it is told now.
     if (!requests().settle(*asked, why) && !why.isEmpty())
         serverreply::ShowRefusal(this,
@@ -157,17 +155,13 @@ void MessageEditorView::detachDocument()
     }
 }
 
-void MessageEditorView::handleDeleteMessageDocument(const std::string& request, const std::string& reply,
-    common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked)
+void MessageEditorView::handleDeleteMessageDocument(const std::string& request, const RequestLedger::Asked& asked)
 {
     qelt::data::DeleteMessageDocumentRequest detach;
-    qelt::data::DeleteMessageDocumentReply detached;
     if (!detach.ParseFromString(request) || detach.message_document_message_id() != m_message.message_id())
         return;
     // A refusal is told by the window that asked.
-    if (const QString why
-        = replyreason::whyNotDone(majorErcode, minorErcode, reply, detached, replyreason::Action::Delete);
-        !why.isEmpty()) {
+    if (const QString why = whyNotDone(); !why.isEmpty()) {
         if (asked)
             serverreply::ShowRefusal(this, tr("DocumentNotDetachedWarning"), why, asked->judged.verdict);
         return;
@@ -183,7 +177,7 @@ void MessageEditorView::handleDeleteMessageDocument(const std::string& request, 
 
 void MessageEditorView::openDocument(QListWidgetItem* item)
 {
-    if (!item)
+    if (!item || messagewindow::TellAttachmentNotAvailable(this, messagewindow::AttachedDocument(item)))
         return;
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(messagewindow::AttachedDocument(item).document_id());
@@ -201,6 +195,9 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
     for (int row = 0; !isClosing() && row < m_documentsListWidget->count(); ++row) {
         const qelt::data::Document document
             = messagewindow::AttachedDocument(m_documentsListWidget->item(row));
+        // Nobody can be given a key to a document that is no longer there.
+        if (!messagewindow::AttachmentAvailable(document))
+            continue;
         const QString name = utils::ShownText(document.document_name());
         bool recipientsRead = true;
         QString keysNotRead;

@@ -56,49 +56,46 @@ void MessageEditorView::processReply(common::Opcode majorOpcode, common::Opcode 
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(request, reply, 0, 0, asked);
+        handleDeleteMessageDocument(request, asked);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == common::tag::Plain)
-        judgeDocumentKeyInsert(0, 0, reply, asked);
+        judgeDocumentKeyInsert(asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
-        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, 0, 0, asked);
+        judgeChange<qelt::data::InsertMessageUserRequest>(request, asked);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
-        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, 0, 0, asked);
+        judgeChange<qelt::data::DeleteMessageUserRequest>(request, asked);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
-        judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, 0, 0, asked);
+        judgeChange<qelt::data::InsertMessageDocumentRequest>(request, asked);
     else if (majorOpcode == common::opcode::UpdateMessage)
-        handleUpdateMessage(request, reply, asked);
+        handleUpdateMessage(request, asked);
     else if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessage(request, reply, asked);
 }
 
 void MessageEditorView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+    const std::string& request, common::Ercode, common::Ercode, const std::string& reply)
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::DeleteMessage)
         handleDeleteMessageError(reply, asked);
     else if (majorOpcode == common::opcode::InsertDocumentKey && minorOpcode == common::tag::Plain)
-        judgeDocumentKeyInsert(majorErcode, minorErcode, reply, asked);
+        judgeDocumentKeyInsert(asked);
     else if (majorOpcode == common::opcode::InsertMessageUser)
-        judgeChange<qelt::data::InsertMessageUserRequest, qelt::data::InsertMessageUserReply>(
-            request, reply, majorErcode, minorErcode, asked);
+        judgeChange<qelt::data::InsertMessageUserRequest>(request, asked);
     else if (majorOpcode == common::opcode::DeleteMessageUser)
-        judgeChange<qelt::data::DeleteMessageUserRequest, qelt::data::DeleteMessageUserReply>(
-            request, reply, majorErcode, minorErcode, asked);
+        judgeChange<qelt::data::DeleteMessageUserRequest>(request, asked);
     else if (majorOpcode == common::opcode::InsertMessageDocument)
-        judgeChange<qelt::data::InsertMessageDocumentRequest, qelt::data::InsertMessageDocumentReply>(
-            request, reply, majorErcode, minorErcode, asked);
+        judgeChange<qelt::data::InsertMessageDocumentRequest>(request, asked);
     else if (majorOpcode == common::opcode::DeleteMessageDocument)
-        handleDeleteMessageDocument(request, std::string(), majorErcode, minorErcode, asked);
-    else if (majorOpcode == common::opcode::UpdateMessage && asked) {
-        storeRefused(*asked, judged().why);
+        handleDeleteMessageDocument(request, asked);
+    else if (majorOpcode == common::opcode::UpdateMessage && asked)
         // A save that went out without a reply stays marked as not saved until the read-back of
         // the window's one way in tells whether the store holds it.
-    }
+        storeRefused(*asked, judged().why);
+}
+
+QString MessageEditorView::whyNotDone() const
+{
+    return judged().verdict == RequestLedger::Verdict::Done ? QString() : judged().why;
 }
 
 AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Request& write)
@@ -146,16 +143,14 @@ AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Re
     return ReadBack::Learnt;
 }
 
-template <typename Request, typename Reply>
-void MessageEditorView::judgeChange(const std::string& request, const std::string& reply,
-    common::Ercode majorErcode, common::Ercode minorErcode, const RequestLedger::Asked& asked)
+template <typename Request>
+void MessageEditorView::judgeChange(const std::string& request, const RequestLedger::Asked& asked)
 {
     Request change;
-    Reply outcome;
     // Only a change this window asked for counts against its recipients or attachments.
     if (!change.ParseFromString(request) || changedMessageId(change) != m_message.message_id() || !asked)
         return;
-    const QString why = replyreason::whyNotDone(majorErcode, minorErcode, reply, outcome);
+    const QString why = whyNotDone();
     if (why.isEmpty())
         return;
     // A change the gateway held was answered after its sender returned: it is told now, under
@@ -185,18 +180,16 @@ void MessageEditorView::storeRefused(const RequestLedger::Request& asked, const 
     serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), reason, asked.judged.verdict);
 }
 
-void MessageEditorView::handleUpdateMessage(
-    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
+void MessageEditorView::handleUpdateMessage(const std::string& request, const RequestLedger::Asked& asked)
 {
     qelt::data::UpdateMessageRequest update;
     if (!update.ParseFromString(request) || update.message().message_id() != m_message.message_id())
         return;
-    qelt::data::UpdateMessageReply updated;
-    const QString why = replyreason::whyNotDone(0, 0, reply, updated);
+    const QString why = whyNotDone();
     const bool stored = why.isEmpty();
     QTextDocument* document = m_editor->document();
     if (asked) {
-        if (updated.ParseFromString(reply) && replyreason::saysGone(updated.sql_diag_rec())) {
+        if (judged().recordGone) {
             // Another session deleted the message: the window treats it as deleted, as after a
             // delete in this client, and the close question tells the user.
             requests().settle(*asked, replyreason::notFound());
@@ -243,7 +236,8 @@ void MessageEditorView::handleDeleteMessage(
     qelt::data::DeleteMessageReply removed;
     if (!remove.ParseFromString(request) || remove.message_id() != m_message.message_id())
         return;
-    const QString why = replyreason::whyNotDone(0, 0, reply, removed, replyreason::Action::Delete);
+    removed.ParseFromString(reply);
+    const QString why = whyNotDone();
     // A delete done closes the window as its record's end, without a question when the user
     // discarded it.
     if (!why.isEmpty())

@@ -67,18 +67,18 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
     , m_message(message)
 {
     setObjectName(QStringLiteral("MessageReaderView"));
-    m_closeAction = addAction(this, m_fileMenu, Linguist::tr("Close"), QString());
+    m_closeAction = addAction(this, m_fileMenu, Linguist::tr("Close"), QKeySequence::Close, QString());
     m_exportToTextFileAction = addAction(this, m_fileMenu, tr("ExportToTextFile"), QString());
     m_exportToPdfFileAction = addAction(this, m_fileMenu, tr("ExportToPdfFile"), QString());
     m_printAction = addAction(this, m_fileMenu, itemicons::icon(QStringLiteral(":icons/32x32/printer.png")),
-        Linguist::tr("Print"), QString());
+        Linguist::tr("Print"), QKeySequence::Print, QString());
     m_printPreviewAction = addAction(this, m_fileMenu, Linguist::tr("PrintPreview"), QString());
     m_copyAction = addAction(this, m_editMenu, itemicons::icon(QStringLiteral(":icons/32x32/copy.png")),
         Linguist::tr("Copy"), QString());
     m_selectAllAction = addAction(this, m_editMenu, Linguist::tr("SelectAll"), QString());
     m_findAction
         = addAction(this, m_editMenu, itemicons::icon(QStringLiteral(":icons/32x32/magnifying_glass.png")),
-            Linguist::tr("Find"), QString());
+            Linguist::tr("Find"), QKeySequence::Find, QString());
     m_aboutAction = addAction(this, m_helpMenu, Linguist::tr("AboutQELT"), QString());
     m_closeAction->setObjectName(QStringLiteral("Close"));
     m_aboutAction->setObjectName(QStringLiteral("About"));
@@ -396,20 +396,24 @@ void MessageReaderView::recordGone(const GoneRecord& record)
         AbstractViewWindow::recordGone(record);
 }
 
-void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode,
+void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::InsertMessage)
         handleInsertMessage(request, reply, asked);
+    else
+        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
 }
 
-void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode,
+void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string&, common::Ercode, common::Ercode, const std::string&)
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::InsertMessage)
         answerRefused(asked, judged().why);
+    else
+        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
 }
 
 void MessageReaderView::answerRefused(const RequestLedger::Asked& asked, const QString& reason)
@@ -454,6 +458,8 @@ void MessageReaderView::documentItemDoubleClicked(QListWidgetItem* item)
 
 void MessageReaderView::openDocument(const qelt::data::Document& document)
 {
+    if (messagewindow::TellAttachmentNotAvailable(this, document))
+        return;
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_user_id(messagewindow::SessionUserId());

@@ -29,6 +29,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QPalette>
+#include <QString>
+#include <QTextDocument>
 #include <QVariant>
 
 #include <string>
@@ -52,14 +55,52 @@ inline void ShowNamesLine(QLineEdit* lineEdit, const QString& names)
     lineEdit->setCursorPosition(0);
 }
 
-// The item of an attached document: its name, the attachment icon and the record.
+// Whether the server gave the attached document as it holds it. A document it no longer holds
+// (deleted) comes back as its id alone, with at most the name the message kept of it; every
+// document the server holds has its owner.
+inline bool AttachmentAvailable(const qelt::data::Document& document)
+{
+    return document.has_document_user_id();
+}
+
+// What the user is told of an attachment whose document is no longer available: with its name
+// where the message kept one.
+inline QString AttachmentNotAvailableText(const QString& name)
+{
+    return name.isEmpty()
+        ? QCoreApplication::translate("MessageWindow", "AttachmentNotAvailableWarning")
+        : QCoreApplication::translate("MessageWindow", "NamedAttachmentNotAvailableWarning").arg(name);
+}
+
+// The item of an attached document: its name, the attachment icon and the record. One whose
+// document is no longer available says so beside its name, or in place of a name the message
+// did not keep, greyed, yet still an item to select: the editor detaches it as any other.
 inline QListWidgetItem* NewAttachmentItem(const qelt::data::Document& document, QListWidget* list)
 {
     auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/document_attachment.png")),
         QString(), list, DocumentItemType);
     utils::SetShownText(item, document.document_name());
     item->setData(DocumentRole, QVariant::fromValue(document));
+    if (!AttachmentAvailable(document)) {
+        const QString name = item->text();
+        item->setText(name.isEmpty()
+                ? QCoreApplication::translate("MessageWindow", "AttachmentNotAvailable")
+                : QCoreApplication::translate("MessageWindow", "NamedAttachmentNotAvailable").arg(name));
+        // Plain text made markup, so that no name is taken for markup of its own.
+        item->setToolTip(Qt::convertFromPlainText(AttachmentNotAvailableText(name)));
+        item->setForeground(list->palette().brush(QPalette::Disabled, QPalette::Text));
+    }
     return item;
+}
+
+// Opening an attachment whose document is no longer available tells so, over the window, and
+// asks the server nothing; false for every other attachment.
+inline bool TellAttachmentNotAvailable(QWidget* window, const qelt::data::Document& document)
+{
+    if (AttachmentAvailable(document))
+        return false;
+    serverreply::ShowRefusal(window, AttachmentNotAvailableText(utils::ShownText(document.document_name())));
+    return true;
 }
 
 // The document of an attachment item; an empty record when the item holds none.

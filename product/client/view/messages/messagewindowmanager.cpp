@@ -1,9 +1,8 @@
 #include "messagewindowmanager.h"
 
-#include "gui/replyreason.h"
+#include "gui/replyverdict.h"
 #include "gui/window/abstractmainwindow.h"
 
-#include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
@@ -27,8 +26,10 @@ void MessageWindowManager::receiveReply(common::Opcode majorOpcode, common::Opco
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    if (majorOpcode == common::opcode::DeleteMessage && majorErcode == 0 && minorErcode == 0)
-        handleDeleteMessage(request, reply);
+    // Only a delete the server carried out closes the message's windows, as the one judge says.
+    if (majorOpcode == common::opcode::DeleteMessage
+        && replyverdict::judge(majorOpcode, majorErcode, minorErcode, reply).verdict == replyverdict::Verdict::Done)
+        handleDeleteMessage(request);
 }
 
 void MessageWindowManager::handleOpenMessage(const std::string& request)
@@ -45,12 +46,11 @@ void MessageWindowManager::handleOpenMessage(const std::string& request)
         delete view; // never shown: it would only stand in for the message's window
 }
 
-void MessageWindowManager::handleDeleteMessage(const std::string& request, const std::string& reply)
+void MessageWindowManager::handleDeleteMessage(const std::string& request)
 {
     // A refused delete leaves the message, and its windows with it.
     qelt::data::DeleteMessageRequest remove;
-    qelt::data::DeleteMessageReply removed;
-    if (remove.ParseFromString(request) && removed.ParseFromString(reply) && replyreason::carriedOut(removed))
+    if (remove.ParseFromString(request))
         closeWindowsOfDeleted(remove.message_id());
 }
 

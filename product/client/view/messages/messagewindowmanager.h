@@ -44,7 +44,7 @@ private:
     virtual AbstractMainWindow* newWindow(const qelt::data::Message& message) const = 0;
 
     void handleOpenMessage(const std::string& request);
-    void handleDeleteMessage(const std::string& request, const std::string& reply);
+    void handleDeleteMessage(const std::string& request);
 
     const common::Opcode m_openOpcode;
 };

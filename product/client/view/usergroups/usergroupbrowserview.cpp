@@ -116,7 +116,7 @@ qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup, QString*
 UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
     : AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>(parent)
     , m_newMenu(m_fileMenu->addMenu(Linguist::tr("New")))
-    , m_newUserGroupAction(addAction(this, m_newMenu, tr("NewUserGroup"), QString()))
+    , m_newUserGroupAction(addAction(this, m_newMenu, tr("NewUserGroup"), QKeySequence::New, QString()))
     , m_newUserAction(addAction(this, m_newMenu, tr("NewUser"), QString()))
     , m_editUserGroupAction(addAction(this, m_editMenu, tr("EditUserGroup"), QString()))
     , m_deleteUserGroupAction(addAction(this, m_editMenu, tr("DeleteUserGroup"), QString()))
@@ -492,26 +492,24 @@ void UserGroupBrowserView::deleteUser(int userId)
         tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
-void UserGroupBrowserView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
+void UserGroupBrowserView::processReply(
+    common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
 {
-    handleReply(majorOpcode, minorOpcode, request, 0, 0, reply);
+    handleReply(majorOpcode, request, reply, false);
 }
 
-void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
+    common::Ercode, common::Ercode, const std::string& reply)
 {
-    handleReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    handleReply(majorOpcode, request, reply, true);
 }
 
-void UserGroupBrowserView::handleReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void UserGroupBrowserView::handleReply(
+    common::Opcode majorOpcode, const std::string& request, const std::string& reply, bool routedAsError)
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     QString failure;
-    if (majorErcode != 0 || minorErcode != 0) {
+    if (routedAsError) {
         // No reply the server sent whole, or its refusal by the pair: the judge said why. A change
         // of this window's that went out without a reply is kept by the window's one way in, and
         // read back once the server answers again.
@@ -704,15 +702,14 @@ void UserGroupBrowserView::recordGone(const GoneRecord& record)
 
 // Read-back.
 
-void UserGroupBrowserView::readBack()
+AbstractMainWindow::ReadBack UserGroupBrowserView::readBack(const RequestLedger::Request&)
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_user_id(Registry::instance()->getUser().user_id());
     qelt::data::SelectUserGroupReply groups;
     if (!directexchange::select(common::opcode::SelectUserGroup, select, groups).isEmpty()) {
         // The read failed as well: the next answer of the server tells.
-        readBackWhenServerAnswers();
-        return;
+        return ReadBack::Failed;
     }
     QSet<int> stored;
     for (const qelt::data::UserGroup* userGroup : recordids::Listable(
@@ -742,16 +739,14 @@ void UserGroupBrowserView::readBack()
     for (const int userGroupId : gone)
         removeUserGroup(userGroupId);
     if (!m_listedUserGroupId)
-        return;
+        return ReadBack::Learnt;
     // The members of the group listed, as the store holds them.
     qelt::data::UserGroup listed;
     listed.set_user_group_group_id(*m_listedUserGroupId);
     QString failure;
     const qelt::data::Users members = usergroupbrowserview::GetGroupUsers(listed, &failure);
-    if (!failure.isEmpty()) {
-        readBackWhenServerAnswers();
-        return;
-    }
+    if (!failure.isEmpty())
+        return ReadBack::Failed;
     QSet<int> storedMembers;
     for (const qelt::data::User& user : members.user()) {
         storedMembers.insert(user.user_id());
@@ -766,4 +761,5 @@ void UserGroupBrowserView::readBack()
     }
     for (const int userId : goneMembers)
         emit removeUserItem(userId);
+    return ReadBack::Learnt;
 }

@@ -78,9 +78,9 @@ public slots:
         common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
 
 protected:
-    // Learns what became of the window's writes that went out without a reply: reads the user's
-    // groups and the listed group's members back and shows them as the store holds them.
-    void readBack() override;
+    // Learns what became of a write of the window's that went out without a reply: reads the
+    // user's groups and the listed group's members back and shows them as the store holds them.
+    ReadBack readBack(const RequestLedger::Request& write) override;
     // A group, or a member of the listed group, that is gone leaves the lists.
     void recordGone(const GoneRecord& record) override;
 
@@ -91,10 +91,11 @@ private:
     void initializeEditMenu();
     void initializeStandardToolBar();
 
-    // Every reply of a change, with its error pair: applied when the server did the change, and
-    // noted as the failure of the request when this window sent it.
-    void handleReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    // Every reply of a change, as routed (routedAsError: to processError) and judged by the
+    // window's one way in: applied when the server did the change, and noted as the failure of
+    // the request when this window sent it.
+    void handleReply(
+        common::Opcode majorOpcode, const std::string& request, const std::string& reply, bool routedAsError);
     void userGroupInserted(const std::string& request, const std::string& reply, QString& failure);
     // asked: the update is this window's own.
     void userGroupUpdated(const std::string& request, const std::string& reply, QString& failure, bool asked);

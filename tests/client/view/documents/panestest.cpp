@@ -14,8 +14,10 @@
 #include "gui/itemdata.h"
 #include "gui/settings.h"
 
+#include "support/keyclockscope.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/pinnedkeyclock.h"
 #include "support/records/documents.h"
 #include "support/records/folders.h"
 #include "support/records/keys.h"
@@ -29,6 +31,8 @@
 #include <QTextDocument>
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
 
 using talvessa::test::ModalDriver;
 
@@ -180,6 +184,46 @@ TEST_F(Panes, KeyItemsFollowTheirKeyState)
     EXPECT_FALSE(m_main.item(0)->font().bold());
     EXPECT_EQ(
         m_main.item(0)->data(DocumentKeyRole).value<qelt::data::DocumentKey>().document_key_properties(), 0);
+}
+
+// Key items are placed at any instant a timestamp can hold: at the very ends, where the key's
+// local date lies outside the calendar (1 January 10000 in Gaza, 31 December 1399 in New York),
+// the key is listed and does not open; nothing is thrown into the listing.
+TEST_F(Panes, KeyItemsAtTheEndsOfTimeAreListedAndDoNotOpen)
+{
+    const struct
+    {
+        const char* name;
+        const char* now;
+        const char* region;
+        Qt::ItemFlags flags;
+    } cases[] = {
+        {"last second in Gaza", "9999-12-31 23:59:59", "Asia/Gaza", Qt::NoItemFlags},
+        {"first second in New York", "1400-01-01 00:00:00", "America/New_York", Qt::NoItemFlags},
+        {"last second in London", "9999-12-31 23:59:59", "Europe/London",
+            Qt::ItemIsSelectable | Qt::ItemIsEnabled},
+        {"an ordinary day in Gaza", "2027-06-15 10:00:00", "Asia/Gaza",
+            Qt::ItemIsSelectable | Qt::ItemIsEnabled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string(c.now));
+        const talvessa::test::KeyClockScope pinned(clock);
+        qelt::data::DocumentKey document = documentKey(1, AllActive, 1, Never, 0);
+        qelt::data::FolderKey folder = folderKey(2, AllActive, 1, Never);
+        for (qelt::data::SecurityDescriptor* terms : {document.mutable_document_key_security_descriptor(),
+                 folder.mutable_folder_key_security_descriptor()}) {
+            terms->set_active_region(c.region);
+            terms->set_active_from("00:00:00");
+            terms->set_active_to("24:00:00");
+        }
+        m_main.clear();
+        EXPECT_NO_THROW(m_main.addDocumentKeyItem(document));
+        EXPECT_NO_THROW(m_main.addFolderKeyItem(folder));
+        ASSERT_EQ(m_main.count(), 2);
+        for (int row = 0; row < m_main.count(); ++row)
+            EXPECT_EQ(m_main.item(row)->flags(), c.flags) << m_main.item(row)->text().toStdString();
+    }
 }
 
 // A description is shown in the item's tooltip as typed, also when it looks like markup: the

@@ -21,6 +21,10 @@
 
 #include "client/component/exchangeprogress.h"
 #include "client/component/exchangeprogressdialog.h"
+#include "network/messagedispatcher.h"
+
+#include "opcode.h"
+#include "tag.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -396,37 +400,49 @@ TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
 }
 
 // The waiting dialog shows the whole caption the window system gives it, and opens centred over
-// the window whose request waits, or over the console when no window waits.
+// the window whose request waits, whichever window is active; over the console when no window
+// waits.
 TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWaits)
 {
     const DisplayNameScope displayName(QStringLiteral("Talvessa Client"));
+    const auto listHome = [this] {
+        QListWidget* side = m_browser->sidePane();
+        emit side->itemClicked(side->item(0));
+    };
     const struct
     {
         const char* name;
-        std::function<QWidget*()> arrange;
+        QWidget* active;
+        QWidget* over;
+        std::function<void()> act;
+        bool tellsFailure;
     } cases[] = {
-        {"the browser waits",
-            [this]() -> QWidget* {
-                m_browser->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(m_browser, talvessa::test::scaledMs(5000)));
-                return m_browser;
-            }},
-        {"no window waits",
-            [this]() -> QWidget* {
-                QApplication::setActiveWindow(nullptr);
-                return console();
-            }},
+        {"the browser waits", m_browser, m_browser, listHome, true},
+        {"the browser waits, the console active", console(), m_browser, listHome, true},
+        {"no window waits", console(), console(),
+            [] {
+                // An exchange of no window's, as the client's own start-up makes.
+                const std::string request;
+                MessageDispatcher dispatcher(
+                    common::opcode::SelectMessageFolder, common::tag::Plain, request);
+                dispatcher.dispatch();
+            },
+            false},
     };
     ASSERT_EQ(m_app.stop().toStdString(), "T") << "the test server did not stop";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget* over = c.arrange();
+        c.active->raise();
+        c.active->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(c.active, talvessa::test::scaledMs(5000)));
         QRect frame;
         QString caption;
+        QWidget* parent = nullptr;
         ModalDriver driver(10000);
         driver.next()
             .run(
                 [&](QWidget* dialog) {
+                    parent = dialog->parentWidget();
                     // The window manager frames the dialog once it has mapped it.
                     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); },
                         talvessa::test::scaledMs(3000)));
@@ -441,10 +457,10 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
                 },
                 QStringLiteral("look at the dialog"))
             .press(QStringLiteral("Cancel"));
-        driver.next().press(QDialogButtonBox::Ok);
+        if (c.tellsFailure)
+            driver.next().press(QDialogButtonBox::Ok);
 
-        QListWidget* side = m_browser->sidePane();
-        emit side->itemClicked(side->item(0));
+        c.act();
 
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(caption.toStdString(), "Please Wait \u2014 Talvessa Client");
@@ -452,7 +468,9 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
         bold.setBold(true);
         // Room for the caption beside the window icon and three frame buttons of 24 pixels.
         EXPECT_GE(frame.width(), QFontMetrics(bold).horizontalAdvance(caption) + 4 * 24);
-        const QPoint centre = over->frameGeometry().center();
+        if (c.over != console())
+            EXPECT_EQ(parent, c.over);
+        const QPoint centre = c.over->frameGeometry().center();
         EXPECT_NEAR(frame.center().x(), centre.x(), 16) << "over " << centre.x() << ',' << centre.y();
         EXPECT_NEAR(frame.center().y(), centre.y(), 16) << "over " << centre.x() << ',' << centre.y();
     }

@@ -15,10 +15,13 @@
 #include "support/pinnedkeyclock.h"
 #include "network/messagedispatcher.h"
 #include "support/server/clientsession.h"
+#include "support/server/replygate.h"
+#include "support/waituntil.h"
 
 #include "openfolderkeyrequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
+#include "selectusergrouprequest3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
@@ -26,11 +29,14 @@
 #include "sqlstate.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <ostream>
 
 using keystest::documentKey;
 using keystest::folderKey;
@@ -312,6 +318,11 @@ std::string openCaseName(const ::testing::TestParamInfo<OpenCase>& info)
     return info.param.name;
 }
 
+void PrintTo(const OpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 } // namespace
 
 // Opening a key never opened before from "My Document Keyring": the key's "never opened" mark is
@@ -369,3 +380,47 @@ TEST_P(HeldKeyOpenTest, TheNeverOpenedMarkGoesOnlyOnceTheDocumentOpened)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HeldKeyOpenTest, ::testing::ValuesIn(openCases), openCaseName);
+
+// The list's request for a key's document waits behind another exchange, whose reply the server
+// holds: the opener has returned by the time the refusal comes, and the list tells it then, once,
+// over itself; the key keeps its "never opened" mark.
+TEST_F(HeldKeysFixture, AnOpenThatWaitedBehindAnotherExchangeIsToldWhenItsReplyComes)
+{
+    qelt::data::DocumentKey budget = m_store->documentKeys()[0];
+    budget.set_document_key_properties(1);
+    m_store->addDocumentKey(budget);
+    DocumentKeysView* list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(list, nullptr);
+    tree(list)->setCurrentItem(tree(list)->topLevelItem(0));
+    m_server.refuseNext(common::opcode::SelectDocumentKey, *common::sqlstate::pack("42501"));
+    constexpr std::size_t MajorOpcodeField = 5;
+    talvessa::test::ReplyGate gate;
+    m_server.setFrameHook([&gate](talvessa::test::ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] == common::opcode::SelectUserGroup)
+            gate.hold();
+    });
+    m_server.clearRequests();
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    // Inside the wait for the other exchange: the open is held behind it, then the server answers.
+    QTimer::singleShot(0, list, [&] {
+        action(list, "OpenDocument")->trigger();
+        EXPECT_TRUE(driver.seen().empty());
+        gate.open();
+    });
+    qelt::data::SelectUserGroupRequest groups;
+    groups.set_user_group_user_id(m_owner.user_id());
+    send(common::opcode::SelectUserGroup, 1, groups.SerializeAsString());
+    talvessa::test::waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    m_server.setFrameHook({});
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].window, list);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("The document 'Budget' could not be opened."));
+    EXPECT_EQ(driver.seen()[0].informativeText, QStringLiteral("You are not allowed to do this."));
+    EXPECT_EQ(receivedCount(common::opcode::SelectDocumentKey), 1);
+    EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
+    EXPECT_EQ(m_store->documentKeys()[0].document_key_properties(), 1);
+}

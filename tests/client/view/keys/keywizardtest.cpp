@@ -8,6 +8,7 @@
 #include "client/view/keys/wizards/createfolderkeyconfirmationwizardpage.h"
 #include "client/view/keys/wizards/createfolderkeywizard.h"
 #include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/keypropertyvalues.h"
 #include "client/view/keys/pages/selectactivehourswizardpage.h"
 #include "client/view/keys/pages/selectactivemonthswizardpage.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
@@ -34,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +47,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QtMath>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTest>
@@ -56,6 +61,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 
 using keystest::documentKey;
@@ -186,11 +192,15 @@ TEST_F(WizardFixture, TheDocumentKeyTemplateFollowsTheFields)
 }
 
 // The key stores the instant its day begins on the owner's machine, time of day included:
-// 2027-03-09 22:00:00 at UTC+2, 2027-03-10 05:00:00 at UTC-5.
+// 2027-03-09 22:00:00 at UTC+2, 2027-03-10 05:00:00 at UTC-5. The key clock stands in January
+// 2027, so that the day is one the calendar offers whenever the test runs.
 TEST_F(WizardFixture, LocalClockTheExpirationDateIsTheInstantOfLocalMidnight)
 {
+    const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string("2027-01-15 12:00:00"));
+    const talvessa::test::KeyClockScope pinned(clock);
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
     const QDate chosen(2027, 3, 10);
+    ASSERT_LT(keystest::keyToday(), chosen);
     wizard.setField("expirationDateCalendar", chosen);
     const int offset = QDateTime(chosen, QTime(0, 0), Qt::LocalTime).offsetFromUtc();
     const QDateTime expected = QDateTime(chosen, QTime(0, 0), Qt::UTC).addSecs(-offset);
@@ -271,6 +281,59 @@ TEST_F(WizardFixture, TheFolderKeyCarriesTheFolderAndItsTwoPermissions)
     EXPECT_FALSE(text.contains(QStringLiteral("Allow the contents of the folder to be viewed")));
 }
 
+// The summary's scroll bar stands for the text shown: the view opens on the top of the text with
+// the thumb at the top, and the range is the text's height past the view's, in both wizards,
+// reached page by page as the user reaches it. The page sets its text while it is still hidden,
+// at whatever height its view has then.
+TEST_F(WizardFixture, TheSummarysScrollBarMatchesTheTextShown)
+{
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWizard>()> make;
+    } wizards[] = {
+        {"document key",
+            [] {
+                auto wizard = std::make_unique<CreateDocumentKeyWizard>(5, QStringLiteral("Plans"), nullptr);
+                choose(*wizard, {user(32, "Beta", "Bo")});
+                return std::unique_ptr<QWizard>(std::move(wizard));
+            }},
+        {"folder key",
+            [] {
+                auto wizard = std::make_unique<CreateFolderKeyWizard>(6, QStringLiteral("Shared"), nullptr);
+                wizard->getSelectFolderKeyUserWizardPage()->getSelectUsersWidget()->addUser(
+                    user(32, "Beta", "Bo"));
+                return std::unique_ptr<QWizard>(std::move(wizard));
+            }},
+    };
+    for (const auto& w : wizards) {
+        SCOPED_TRACE(w.name);
+        const std::unique_ptr<QWizard> wizard = w.make();
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+        // Each page laid out and painted before the user moves on.
+        const auto settle = [] { QTest::qWait(30); };
+        settle();
+        for (int step = 0; step < 20 && wizard->nextId() >= 0; ++step) {
+            // A picture of each page, as the picture book takes it: it lays out the pages not
+            // shown yet at the small size of a new widget.
+            wizard->grab();
+            wizard->next();
+            settle();
+        }
+        auto* text = wizard->currentPage()->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+        ASSERT_TRUE(text) << "not on the confirmation page";
+        const QScrollBar* bar = text->verticalScrollBar();
+        const int viewHeight = text->viewport()->height();
+        const int textHeight = qCeil(text->document()->documentLayout()->documentSize().height());
+        ASSERT_GT(textHeight, viewHeight) << "a summary that fits shows no thumb to judge";
+        EXPECT_EQ(bar->pageStep(), viewHeight);
+        EXPECT_EQ(bar->maximum(), textHeight - viewHeight);
+        EXPECT_EQ(bar->value(), 0) << "the thumb is not where the text shown is";
+        EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).position(), 0);
+    }
+}
+
 TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
 {
     // The key clock at noon UTC on 14 June 2027, still that day in New York, the key's region.
@@ -300,7 +363,15 @@ TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
     wizard.setField("restrictedDuration", true);
     wizard.setField("durationSpinBox", 1);
     wizard.setField("durationComboBox", 1);
+    // As a user comes to it, after the hours: the expiration page then reads its days on New
+    // York's clock, on which 15 June is tomorrow (this machine's may be a day ahead).
+    wizard.restart();
+    QWizardPage* const expirationPage = wizard.getSelectExpirationDateWizardPage();
+    for (int step = 0; step < 20 && wizard.currentPage() != expirationPage; ++step)
+        wizard.next();
+    ASSERT_EQ(wizard.currentPage(), expirationPage);
     wizard.setField("expirationDateCalendar", QDate(2027, 6, 15));
+    ASSERT_EQ(wizard.field("expirationDateCalendar").toDate(), QDate(2027, 6, 15));
     choose(wizard, {user(32, "Beta", "Bo")});
     text = summary(page);
     EXPECT_TRUE(text.contains(QStringLiteral("will not be active during any months")));
@@ -384,6 +455,43 @@ TEST(KeyPropertyPages, TheExpirationDateDefaultsToNextYearAndNeverToday)
     page->findChild<QRadioButton*>(QStringLiteral("selectRadioButton"))->setChecked(true);
     EXPECT_EQ(calendar->selectionMode(), QCalendarWidget::SingleSelection);
     EXPECT_EQ(wizard.field("expirationDateCalendar").toDate(), today.addMonths(1));
+}
+
+// The key's today has a date at every instant a timestamp can hold, also where it lies outside the
+// years Boost's calendar names (1 January 10000 in Gaza at the last second of 9999 UTC, 31
+// December 1399 at Pago Pago at the first of 1400); the expiration page opens there, and offers
+// no day a key could store.
+TEST(KeyPropertyPages, TodayHasADateAtEveryInstant)
+{
+    const struct
+    {
+        const char* now;
+        const char* region;
+        QDate today;
+    } cases[] = {
+        {"9999-12-31 23:59:59", "Asia/Gaza", QDate(10000, 1, 1)},
+        {"9999-12-31 23:59:59", "Europe/London", QDate(9999, 12, 31)},
+        {"1400-01-01 00:00:00", "Pacific/Pago_Pago", QDate(1399, 12, 31)},
+        {"1400-01-01 00:00:00", "Pacific/Kiritimati", QDate(1400, 1, 1)},
+        {"2027-06-14 12:00:00", "Pacific/Kiritimati", QDate(2027, 6, 15)},
+        {"2027-06-14 12:00:00", "Pacific/Pago_Pago", QDate(2027, 6, 14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " " + c.region);
+        const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string(c.now));
+        const talvessa::test::KeyClockScope pinned(clock);
+        QDate today;
+        EXPECT_NO_THROW(today = keypropertyvalues::today(c.region));
+        EXPECT_EQ(today, c.today);
+
+        QWizard wizard;
+        auto* page = new SelectExpirationDateWizardPage(&wizard);
+        wizard.addPage(page);
+        EXPECT_NO_THROW(page->setRegion(QString::fromLatin1(c.region)));
+        EXPECT_EQ(page->findChild<QCalendarWidget*>()->minimumDate(), c.today.addDays(1));
+        const QDate offered = wizard.field("expirationDateCalendar").toDate();
+        EXPECT_EQ(keypropertyvalues::expirationDate(offered, c.region).empty(), offered.year() > 9999);
+    }
 }
 
 TEST(KeyPropertyPages, TheActiveHoursKeepTheirOrderAndShowEveryRegion)
@@ -549,6 +657,48 @@ TEST(KeyPropertyPages, TheRegionsTableShowsEightWholeRows)
     auto* table = page->findChild<QTableView*>();
     ASSERT_FALSE(table->isHidden());
     EXPECT_GE(table->viewport()->height(), 8 * table->verticalHeader()->defaultSectionSize());
+}
+
+// The table follows a time as the user types it, before the field has taken it (no Enter, no
+// change of focus): the start typed, then an end before it, which moves the start along as the
+// field will once it takes the end.
+TEST(KeyPropertyPages, TheActiveHoursTableFollowsATimeAsItIsTyped)
+{
+    QWizard wizard;
+    auto* page = new SelectActiveHoursWizardPage(&wizard);
+    wizard.addPage(page);
+    ASSERT_TRUE(showsRegionSelected(wizard, page, QStringLiteral("America/New_York")));
+    wizard.activateWindow();
+    QApplication::setActiveWindow(&wizard);
+    auto* table = page->findChild<QTableView*>();
+    const auto newYorkHours = [table] {
+        const QModelIndexList selected = table->selectionModel()->selectedRows(3);
+        return selected.isEmpty() ? QString() : selected.first().data().toString();
+    };
+    ASSERT_EQ(newYorkHours(), QStringLiteral("08:00 AM - 05:00 PM"));
+    const struct
+    {
+        const char* field;
+        const char* digits;
+        const char* hours;
+    } steps[] = {
+        {"fromTimeEdit", "10", "10:00 AM - 05:00 PM"},
+        {"toTimeEdit", "09", "09:00 AM - 09:00 AM"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.field);
+        auto* edit = page->findChild<QTimeEdit*>(QLatin1String(step.field));
+        ASSERT_TRUE(edit && edit->isVisible());
+        auto* text = edit->findChild<QLineEdit*>();
+        // A click on the hour selects it, as the user places the cursor.
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(3, text->height() / 2));
+        QCoreApplication::processEvents();
+        const QTime before = edit->time();
+        QTest::keyClicks(edit, QLatin1String(step.digits));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->time(), before) << "the field took the time before it was typed";
+        EXPECT_EQ(newYorkHours().toStdString(), step.hours);
+    }
 }
 
 // The daylight-saving column's tool tip shows the period that contains or next follows today,

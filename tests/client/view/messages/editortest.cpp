@@ -94,7 +94,7 @@ protected:
     {
         m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
         m_store->addRecipient(60, Ann, qelt::data::Message::TO);
-        m_store->addAttachment(60, 80, "Secret");
+        attach(60, 80, "Secret");
         m_store->addDocumentKey(80, Ann);
     }
 
@@ -639,7 +639,7 @@ TEST_F(EditorTest, ACutIsRecordedAsACopy)
 
 TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
 {
-    m_store->addAttachment(Plans, 70, "Agenda");
+    attach(Plans, 70, "Agenda");
     qelt::data::Document minutes;
     minutes.set_document_id(71);
     minutes.set_document_user_id(Self);
@@ -684,7 +684,7 @@ TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
 // a refused recipient or document does not appear, and the editor says so once.
 TEST_F(EditorTest, RefusedRecipientsAndAttachmentsDoNotAppear)
 {
-    m_store->addAttachment(Plans, 70, "Agenda");
+    attach(Plans, 70, "Agenda");
     MessageEditorView* editor = openEditor(Plans);
     const int refusedSqlc = *common::sqlstate::pack("42501");
 
@@ -776,7 +776,7 @@ TEST_F(EditorTest, VerificationOffersKeysForRecipientsWhoLackThem)
         m_store->addRecipient(messageId, Ann, qelt::data::Message::TO);
         m_store->addRecipient(messageId, Bob, qelt::data::Message::CC);
         if (testCase.attach)
-            m_store->addAttachment(messageId, documentId, "Secret");
+            attach(messageId, documentId, "Secret");
         for (int holder : testCase.holders)
             m_store->addDocumentKey(documentId, holder);
         MessageEditorView* editor = openEditor(messageId);
@@ -829,7 +829,7 @@ TEST_F(EditorTest, AnEditorClosedForItsDeletedMessageChecksNoKeys)
         const int messageId = fromEditor ? 60 : 61;
         m_store->addMessage(message(messageId, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
         m_store->addRecipient(messageId, Ann, qelt::data::Message::TO);
-        m_store->addAttachment(messageId, 80, "Secret");
+        attach(messageId, 80, "Secret");
         MessageBrowserView* browser = openBrowserOnRoot();
         const QPointer<MessageEditorView> editor = openEditor(messageId);
         if (!fromEditor)
@@ -865,7 +865,7 @@ TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
     secret.set_document_folder_id(m_self.user_folder_id());
     secret.set_document_name("Secret");
     m_store->addDocument(secret);
-    m_store->addAttachment(60, 80, "Secret");
+    attach(60, 80, "Secret");
     m_store->addDocumentKey(80, Bob);
     MessageEditorView* editor = openEditor(60);
     ModalDriver driver;
@@ -906,7 +906,7 @@ TEST_F(EditorTest, KeysRefusedForADocumentDeletedBeforeSendAreToldByHolder)
     secret.set_document_folder_id(m_self.user_folder_id());
     secret.set_document_name(name.toStdString());
     m_store->addDocument(secret);
-    m_store->addAttachment(60, 80, name.toStdString());
+    attach(60, 80, name.toStdString());
     MessageEditorView* editor = openEditor(60);
     ASSERT_EQ(attachments(editor), QStringList({name}));
 

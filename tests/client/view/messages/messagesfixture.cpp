@@ -85,6 +85,21 @@ void MessagesFixture::sendOpen(int majorOpcode, const qelt::data::Message& messa
     send(majorOpcode, 1, talvessa::test::openRequest(message));
 }
 
+void MessagesFixture::attach(int messageId, int documentId, const std::string& name)
+{
+    if (m_store->document(documentId).document_id() != documentId) {
+        qelt::data::Document document;
+        document.set_document_id(documentId);
+        document.set_document_user_id(Self);
+        // A folder of its own, since names are unique within a folder.
+        document.set_document_folder_id(
+            m_store->addFolder(m_self.user_folder_id(), "Attached " + std::to_string(documentId)));
+        document.set_document_name(name);
+        m_store->addDocument(document);
+    }
+    m_store->addAttachment(messageId, documentId, name);
+}
+
 MessageBrowserView* MessagesFixture::openBrowser()
 {
     const QList<MessageBrowserView*> before = windows<MessageBrowserView>();

@@ -92,6 +92,10 @@ protected:
     // That a dialog the driver answered was a warning with this text over this window.
     static void expectWarning(const talvessa::test::SeenDialog& seen, QWidget* window, const QString& text);
 
+    // Attaches the document to the message, the document put into his home folder first unless
+    // the store holds it: an attachment whose document the store does not hold is one deleted.
+    void attach(int messageId, int documentId, const std::string& name);
+
     qelt::data::User m_self;
 
 private:

@@ -4,6 +4,7 @@
 #include "client/view/messages/messagereaderview.h"
 
 #include "gui/editor/textreader.h"
+#include "gui/itemdata.h"
 #include "gui/utils.h"
 
 #include "support/forbiddenids.h"
@@ -23,6 +24,7 @@
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectmessagedocumentreply3.pb.h"
+#include "document3.pb.h"
 #include "sqlstate.h"
 
 #include <QAction>
@@ -36,8 +38,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -238,7 +242,7 @@ TEST_F(ReaderTest, APageBuiltByTheBrowserIsShownWithoutAskingTheServer)
 
 TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
 {
-    m_store->addAttachment(Lunch, 80, "Secret");
+    attach(Lunch, 80, "Secret");
     struct Case
     {
         const char* name;
@@ -274,11 +278,84 @@ TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
     }
 }
 
+// An attachment whose document the server no longer holds (it was deleted) says so, in the reader
+// and in the editor alike: beside the name the message kept, or in place of a name it did not
+// keep, the name never taken for markup. Opening it tells so over the window and asks the server
+// nothing.
+TEST_F(ReaderTest, AnAttachmentWhoseDocumentIsGoneSaysItIsNoLongerAvailable)
+{
+    const struct
+    {
+        const char* name;
+        std::string kept;
+        QString shown;
+        QString told;
+    } cases[] = {
+        {"named", "<b>Menu</b> & Co", QStringLiteral("<b>Menu</b> & Co (no longer available)"),
+            QStringLiteral("The attached document '<b>Menu</b> & Co' is no longer available: it was deleted, "
+                           "or cannot be read.")},
+        {"unnamed", "", QStringLiteral("(no longer available)"),
+            QStringLiteral(
+                "The attached document is no longer available: it was deleted, or cannot be read.")},
+    };
+    const struct
+    {
+        const char* name;
+        int messageId;
+        std::function<QWidget*()> open;
+    } windows[] = {
+        {"reader", Lunch, [this]() -> QWidget* { return openReader(Lunch); }},
+        {"editor", Plans,
+            [this]() -> QWidget* {
+                return openWindow<MessageEditorView>(
+                    common::opcode::OpenMessageEditor, *m_store->message(Plans), "editor");
+            }},
+    };
+    int documentId = 90;
+    for (const auto& window : windows) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(window.name) + ", " + c.name);
+            // The store holds no document of this id: the message keeps what it kept of it.
+            m_store->addAttachment(window.messageId, ++documentId, c.kept);
+            QWidget* opened = window.open();
+            ASSERT_TRUE(opened);
+            auto* list = opened->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
+            ASSERT_TRUE(list);
+            QListWidgetItem* item = nullptr;
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->text() == c.shown)
+                    item = list->item(row);
+            }
+            QStringList listed;
+            for (int row = 0; row < list->count(); ++row)
+                listed << list->item(row)->text();
+            ASSERT_TRUE(item) << "no item " << c.shown.toStdString() << " among "
+                              << listed.join(" | ").toStdString();
+            QTextDocument tip;
+            tip.setHtml(item->toolTip());
+            EXPECT_EQ(tip.toPlainText().toStdString(), c.told.toStdString());
+
+            m_bus.clear();
+            ModalDriver driver;
+            driver.next().press(QDialogButtonBox::Ok);
+            emit list->itemDoubleClicked(item);
+            ASSERT_TRUE(driver.verify());
+            ASSERT_EQ(driver.seen().size(), 1u);
+            EXPECT_EQ(driver.seen()[0].window, opened);
+            EXPECT_TRUE(driver.seen()[0].shownTexts.contains(c.told))
+                << driver.seen()[0].shownTexts.join(" | ").toStdString();
+            EXPECT_TRUE(requestsOnBus(common::opcode::SelectDocumentKey).empty());
+            EXPECT_TRUE(requestsOnBus(common::opcode::SelectDocument).empty());
+            delete opened;
+        }
+    }
+}
+
 // A document's name in the "Access denied" box is shown as typed, in its text and beside it.
 TEST_F(ReaderTest, TheAccessDeniedBoxShowsTheDocumentsNameAsTyped)
 {
     const QString name = QStringLiteral("<b>Secret</b> & <i>Co</i>");
-    m_store->addAttachment(Lunch, 80, name.toStdString());
+    attach(Lunch, 80, name.toStdString());
     m_server.scriptNext(common::opcode::SelectDocumentKey,
         ServerReply::ok(qelt::data::SelectDocumentKeyReply().SerializeAsString()));
     MessageReaderView* reader = openReader(Lunch);
@@ -304,7 +381,7 @@ TEST_F(ReaderTest, TheAccessDeniedBoxShowsTheDocumentsNameAsTyped)
 // why, not "Access denied".
 TEST_F(ReaderTest, AFailedKeyReadIsToldAsSuch)
 {
-    m_store->addAttachment(Lunch, 80, "Secret");
+    attach(Lunch, 80, "Secret");
     qelt::data::SelectDocumentKeyReply refused;
     refused.mutable_sql_diag_rec()->set_sqlc(*common::sqlstate::pack("42501"));
     struct Case
@@ -472,6 +549,7 @@ TEST_F(ReaderTest, AttachmentsUnderForbiddenIdsAreLeftOut)
             qelt::data::Document* document
                 = reply.add_message_document()->mutable_message_document_document();
             document->set_document_id(id);
+            document->set_document_user_id(Ann);
             document->set_document_name(name);
         }
         m_server.setHandler(common::opcode::SelectMessageDocument,

@@ -11,6 +11,7 @@
 #include "client/view/messages/messageeditorview.h"
 
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/directexchange.h"
 
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
@@ -23,6 +24,8 @@
 #include "message3.pb.h"
 #include "opcode.h"
 #include "selectdocumentrequest3.pb.h"
+#include "selectusergroupreply3.pb.h"
+#include "selectusergrouprequest3.pb.h"
 #include "tag.h"
 
 #include <QAction>
@@ -283,6 +286,57 @@ TEST_P(ReadBackTest, LaysTheStoreUnderWhatTheUserChangedSinceTheUnknownWrite)
     EXPECT_EQ(w.unsaved(window), changedAgain);
 }
 
+// The server answering a direct exchange (a dock's, a wizard's, another window's) is the server
+// answering again as much as a reply on the bus: the window learns its unknown write then.
+class DirectExchangeReadBackTest : public ReadBackTest
+{
+};
+
+TEST_P(DirectExchangeReadBackTest, ADirectExchangeCountsAsHearingFromTheServer)
+{
+    const ReadingWindow& w = GetParam().window;
+    AbstractMainWindow* window = w.open(*this);
+    ASSERT_NE(window, nullptr);
+    activate(window);
+    const auto gate = std::make_shared<ReplyGate>();
+    const int opcode = w.writeOpcode;
+    m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] == opcode)
+            gate->hold();
+    });
+    {
+        ModalDriver driver;
+        driver.next().press(QStringLiteral("Cancel"));
+        driver.next().press(QDialogButtonBox::Ok);
+        w.save(*this, window);
+        waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+        gate->open();
+        m_server.setFrameHook({});
+        EXPECT_TRUE(driver.verify());
+    }
+    ASSERT_TRUE(window->readBackDue());
+
+    qelt::data::SelectUserGroupRequest select;
+    select.set_user_group_user_id(m_user.user_id());
+    qelt::data::SelectUserGroupReply groups;
+    EXPECT_EQ(directexchange::select(op::SelectUserGroup, select, groups), QString());
+    waitUntil([&] { return !window->readBackDue(); });
+    EXPECT_FALSE(window->readBackDue());
+    EXPECT_TRUE(w.shows(*this, window, false));
+    EXPECT_FALSE(w.unsaved(window));
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ReadBackTest, ::testing::ValuesIn(cases()), caseName);
+
+std::vector<Case> untouchedCases()
+{
+    std::vector<Case> all;
+    for (const ReadingWindow& window : readingWindows)
+        all.push_back({window, false});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, DirectExchangeReadBackTest, ::testing::ValuesIn(untouchedCases()), caseName);
 
 } // namespace talvessa::test

@@ -111,6 +111,8 @@ public:
     using ScenarioFixture::activate;
     using ScenarioFixture::item;
     using ScenarioFixture::m_other;
+    using ScenarioFixture::openKeyring;
+    using ScenarioFixture::openPlansAndTrips;
     using ScenarioFixture::request;
     using ScenarioFixture::store;
     using ScenarioFixture::texts;

@@ -130,9 +130,12 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
         // other end to 01:00 on the way.
         edit->setKeyboardTracking(false);
         // A click selects the hour or minute under it, so that typed digits replace it rather
-        // than being refused next to the digits already there.
-        if (auto* text = edit->findChild<QLineEdit*>())
+        // than being refused next to the digits already there. The table shows a time as soon
+        // as it reads as one, though the field takes it only once it is typed.
+        if (auto* text = edit->findChild<QLineEdit*>()) {
             text->installEventFilter(this);
+            connect(text, &QLineEdit::textChanged, this, &SelectActiveHoursWizardPage::followShownHours);
+        }
     }
     m_regionLabel->setBuddy(m_regionComboBox);
     m_unrestrictedHoursRadioButton->setChecked(true);
@@ -341,6 +344,28 @@ void SelectActiveHoursWizardPage::toTimeChanged(const QTime& time)
         m_fromTimeEdit->setTime(time);
     updateActiveHoursTable(
         m_model, m_tableView, m_fromTimeEdit->time(), m_toTimeEdit->time(), m_regionComboBox->currentText());
+}
+
+void SelectActiveHoursWizardPage::followShownHours()
+{
+    // A time that is still being typed ("1" of "17") reads as none, and the table waits for it.
+    const auto shown = [](const QTimeEdit* edit) {
+        const QLineEdit* text = edit->findChild<QLineEdit*>();
+        return text ? edit->locale().toTime(text->text(), edit->displayFormat()) : edit->time();
+    };
+    QTime from = shown(m_fromTimeEdit);
+    QTime to = shown(m_toTimeEdit);
+    if (!from.isValid() || !to.isValid())
+        return;
+    // As the fields will stand once the time is taken: a start past the end moves the end to it,
+    // an end before the start the start; the field being typed in is the one that stays.
+    if (to < from && !keypropertyvalues::endsAtMidnight(from, to)) {
+        if (m_toTimeEdit->hasFocus())
+            from = to;
+        else
+            to = from;
+    }
+    updateActiveHoursTable(m_model, m_tableView, from, to, m_regionComboBox->currentText());
 }
 
 void SelectActiveHoursWizardPage::regionChanged(int index)

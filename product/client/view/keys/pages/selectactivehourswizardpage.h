@@ -55,6 +55,8 @@ public slots:
     void filterTableByTimezoneActivated(int index);
 
 private:
+    // The table follows the hours as they stand in the fields, typed but not yet taken included.
+    void followShownHours();
     void showAllRows();
     // Selects the region's row of the table, where the filter shows it, and brings it into view.
     void showRegionRow(const QString& region);

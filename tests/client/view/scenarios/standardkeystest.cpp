@@ -1,0 +1,249 @@
+// The platform's standard keys in every window: Save, Print, Close, Find, New and Refresh reach
+// the window's own action, the one its menu and tool bar trigger, and only while that action is
+// enabled. Real key events go to the shown, active window, where the focus is.
+
+#include "windowclose.h"
+
+#include "client/view/console/consoleview.h"
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/keys/documentkeyringview.h"
+#include "client/view/keys/documentkeysview.h"
+#include "client/view/keys/folderkeyringview.h"
+#include "client/view/keys/folderkeysview.h"
+#include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
+#include "gui/editor/abstracttexteditor.h"
+#include "support/records/messages.h"
+
+#include "opcode.h"
+#include "updatedocumentrequest3.pb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QPointer>
+#include <QTest>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace talvessa::test {
+
+namespace {
+
+namespace op = common::opcode;
+
+using OpenWindow = std::function<AbstractMainWindow*(WindowCloseFixture&)>;
+
+// One window kind and one of its actions that has a standard key.
+struct KeyRow
+{
+    std::string name; // letters and digits only
+    OpenWindow open;
+    const char* action; // object name or translation key, as WindowCloseFixture::findAction takes it
+    QKeySequence::StandardKey key;
+};
+
+void PrintTo(const KeyRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+template <typename Window> OpenWindow local(int opcode)
+{
+    return [opcode](WindowCloseFixture& f) -> AbstractMainWindow* {
+        const QList<Window*> opened = f.request<Window>(opcode, 1, std::string());
+        return opened.size() == 1 ? opened.first() : nullptr;
+    };
+}
+
+AbstractMainWindow* documentBrowser(WindowCloseFixture& f)
+{
+    return f.openBrowser();
+}
+
+AbstractMainWindow* documentEditor(WindowCloseFixture& f)
+{
+    return f.openEditor(f.ownDocument("Plan"));
+}
+
+// Save is offered for a change to save: the editor holds one.
+AbstractMainWindow* changedDocumentEditor(WindowCloseFixture& f)
+{
+    DocumentEditorView* editor = f.openEditor(f.ownDocument("Plan"));
+    if (editor)
+        editor->getEditor()->textCursor().insertText(QStringLiteral("Risks "));
+    return editor;
+}
+
+AbstractMainWindow* keyring(WindowCloseFixture& f, bool document)
+{
+    return f.openKeyring(document, false);
+}
+
+AbstractMainWindow* messageEditor(WindowCloseFixture& f)
+{
+    const qelt::data::Message plans = f.store().addMessage(messageOf(f.m_user, "Plans"));
+    f.store().addRecipient(plans.message_id(), f.m_other.user_id(), qelt::data::Message::TO);
+    const QList<MessageEditorView*> opened = f.request<MessageEditorView>(
+        op::OpenMessageEditor, 1, openRequest(*f.store().message(plans.message_id())));
+    return opened.size() == 1 ? opened.first() : nullptr;
+}
+
+AbstractMainWindow* messageReader(WindowCloseFixture& f)
+{
+    const qelt::data::Message lunch = f.store().addMessage(messageOf(f.m_other, "Lunch"));
+    f.store().addRecipient(lunch.message_id(), f.m_user.user_id(), qelt::data::Message::TO, 1,
+        f.m_user.user_message_folder_id());
+    const QList<MessageReaderView*> opened = f.request<MessageReaderView>(op::OpenMessageReader, 1,
+        openRequest(f.store().receivedCopy(lunch.message_id(), f.m_user.user_id())));
+    return opened.size() == 1 ? opened.first() : nullptr;
+}
+
+std::vector<KeyRow> rows()
+{
+    const OpenWindow browser = documentBrowser;
+    const OpenWindow editor = documentEditor;
+    const OpenWindow documentKeyring = [](WindowCloseFixture& f) { return keyring(f, true); };
+    const OpenWindow folderKeyring = [](WindowCloseFixture& f) { return keyring(f, false); };
+    const OpenWindow messages = [](WindowCloseFixture& f) { return f.openPlansAndTrips(false); };
+    const OpenWindow draft = messageEditor;
+    const OpenWindow reader = messageReader;
+    return {
+        {"DocumentBrowserNew", browser, "NewDocument", QKeySequence::New},
+        {"DocumentBrowserClose", browser, "Close", QKeySequence::Close},
+        {"DocumentBrowserFind", browser, "FolderDocumentSearchItem", QKeySequence::Find},
+        {"DocumentEditorSave", changedDocumentEditor, "Save", QKeySequence::Save},
+        {"DocumentEditorPrint", editor, "Print", QKeySequence::Print},
+        {"DocumentEditorClose", editor, "Close", QKeySequence::Close},
+        {"DocumentEditorFind", editor, "Find", QKeySequence::Find},
+        {"DocumentKeyringNew", documentKeyring, "New", QKeySequence::New},
+        {"DocumentKeyringSave", documentKeyring, "Save", QKeySequence::Save},
+        {"DocumentKeyringClose", documentKeyring, "Close", QKeySequence::Close},
+        {"FolderKeyringNew", folderKeyring, "New", QKeySequence::New},
+        {"FolderKeyringSave", folderKeyring, "Save", QKeySequence::Save},
+        {"FolderKeyringClose", folderKeyring, "Close", QKeySequence::Close},
+        {"DocumentKeysRefresh", local<DocumentKeysView>(-27), "Refresh", QKeySequence::Refresh},
+        {"FolderKeysRefresh", local<FolderKeysView>(-28), "Refresh", QKeySequence::Refresh},
+        {"MessageBrowserNew", messages, "NewMessage", QKeySequence::New},
+        {"MessageBrowserSave", messages, "Save", QKeySequence::Save},
+        {"MessageBrowserClose", messages, "Close", QKeySequence::Close},
+        {"MessageBrowserFind", messages, "SearchMessages", QKeySequence::Find},
+        {"MessageBrowserRefresh", messages, "Refresh", QKeySequence::Refresh},
+        {"MessageEditorSave", draft, "Save", QKeySequence::Save},
+        {"MessageEditorPrint", draft, "Print", QKeySequence::Print},
+        {"MessageEditorClose", draft, "Close", QKeySequence::Close},
+        {"MessageEditorFind", draft, "Find", QKeySequence::Find},
+        {"MessageReaderPrint", reader, "Print", QKeySequence::Print},
+        {"MessageReaderClose", reader, "Close", QKeySequence::Close},
+        {"MessageReaderFind", reader, "Find", QKeySequence::Find},
+        {"UserGroupBrowserNew", local<UserGroupBrowserView>(-31), "NewUserGroup", QKeySequence::New},
+    };
+}
+
+// Every binding the platform gives the key, sent where the focus is, as the keyboard sends it.
+void pressEveryBinding(QWidget* window, QKeySequence::StandardKey key)
+{
+    for (const QKeySequence& binding : QKeySequence::keyBindings(key)) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus && focus->window() == window ? focus : window, binding);
+        QCoreApplication::processEvents();
+    }
+}
+
+class StandardKeys : public WindowCloseFixture, public ::testing::WithParamInterface<KeyRow>
+{
+};
+
+// The key fires the action, once per binding, while it is enabled, and nothing once it is
+// disabled; no other action of the window holds the key, which would make both ambiguous and
+// leave the key dead.
+TEST_P(StandardKeys, TheKeyTriggersTheWindowsOwnActionOnlyWhileItIsEnabled)
+{
+    const KeyRow& row = GetParam();
+    const QPointer<AbstractMainWindow> window = row.open(*this);
+    ASSERT_TRUE(window);
+    QAction* action = findAction(window, row.action);
+    ASSERT_TRUE(action) << "no action " << row.action;
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(row.key);
+    ASSERT_FALSE(bindings.isEmpty());
+    for (const QKeySequence& binding : bindings) {
+        SCOPED_TRACE(binding.toString().toStdString());
+        EXPECT_TRUE(action->shortcuts().contains(binding));
+        for (QAction* other : window->findChildren<QAction*>()) {
+            if (other != action)
+                EXPECT_FALSE(other->shortcuts().contains(binding))
+                    << "also on " << other->text().toStdString();
+        }
+    }
+    // What the action does is the menu's business, tested there: here only that the key reaches
+    // it, so the window stays as it is.
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    int triggered = 0;
+    QObject::connect(action, &QAction::triggered, action, [&triggered] { ++triggered; });
+    window->show();
+    activate(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        action->setEnabled(enabled);
+        triggered = 0;
+        pressEveryBinding(window, row.key);
+        EXPECT_EQ(triggered, enabled ? static_cast<int>(bindings.size()) : 0);
+    }
+    ASSERT_TRUE(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, StandardKeys, ::testing::ValuesIn(rows()),
+    [](const ::testing::TestParamInfo<KeyRow>& info) { return info.param.name; });
+
+// Ctrl+S in the document editor saves what the user typed, as File > Save does; under a key
+// without the update permission Save is off, and the key sends nothing.
+TEST_F(WindowCloseFixture, SaveKeySavesTheDocumentAndDoesNothingWhereSaveIsOff)
+{
+    const struct
+    {
+        const char* name;
+        bool mayUpdate;
+    } cases[] = {{"own document", true}, {"lent without the update permission", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every permission but update (bit 1) for the lent one.
+        const int id = c.mayUpdate ? ownDocument("Plan") : lentDocument("Memo", openTerms(0xFFFF & ~0x02));
+        const QPointer<DocumentEditorView> editor = c.mayUpdate ? openEditor(id) : openEditorThroughKey(id);
+        ASSERT_TRUE(editor);
+        editor->show();
+        activate(editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 5000));
+        AbstractTextEditor* text = editor->findChild<AbstractTextEditor*>();
+        ASSERT_TRUE(text);
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("Risks "));
+        const int updatesBefore = receivedCount(op::UpdateDocument);
+
+        QTest::keySequence(text, QKeySequence(QKeySequence::Save));
+        QCoreApplication::processEvents();
+
+        if (c.mayUpdate) {
+            ASSERT_EQ(receivedCount(op::UpdateDocument), updatesBefore + 1);
+            EXPECT_NE(store().document(id).document_body().find("Risks"), std::string::npos);
+        } else {
+            EXPECT_FALSE(findAction(editor, "Save")->isEnabled());
+            EXPECT_EQ(receivedCount(op::UpdateDocument), updatesBefore);
+        }
+        deleteOpenedWindows();
+    }
+}
+
+} // namespace
+
+} // namespace talvessa::test
