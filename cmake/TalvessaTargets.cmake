@@ -131,3 +131,27 @@ function(talvessa_add_year_ahead_run executable)
             TIMEOUT 10)
     endif()
 endfunction()
+
+# Draws the pictures a mapping table names from the icon set into `root`, one file per line of the
+# table ("<output> <source> ..."; lines starting with # are comments), and sets `out_var` to the
+# files drawn. The build runs again when the table or the icon set changes.
+function(talvessa_render_icons map root comment out_var)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${map})
+    file(STRINGS ${map} map_lines REGEX "^[^#]")
+    set(files)
+    foreach(line IN LISTS map_lines)
+        string(STRIP "${line}" line)
+        if(line STREQUAL "")
+            continue()
+        endif()
+        string(REGEX MATCH "^[^ \t]+" output "${line}")
+        list(APPEND files ${root}/${output})
+    endforeach()
+    add_custom_command(
+        OUTPUT ${files}
+        COMMAND talvessa_iconrender ${map} ${TALVESSA_ICON_SET_DIR} ${root}
+        DEPENDS talvessa_iconrender ${map} ${TALVESSA_ICON_SET_DIR}/package.json
+        COMMENT "${comment}"
+        VERBATIM)
+    set(${out_var} ${files} PARENT_SCOPE)
+endfunction()

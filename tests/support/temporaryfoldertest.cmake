@@ -27,11 +27,12 @@ set(failures)
 # that runs going on on this machine meanwhile change nothing here.
 set(others "")
 
-# Runs one step; sets <result> to TRUE when it succeeded and <output> to what it said.
-function(step name result output)
+# Runs one step with the extra definitions given after <output>; sets <result> to TRUE when it
+# succeeded and <output> to what it said.
+function(run_step name result output)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DRUNTIME=${runtime} -DRECORD=${record}
-            -DSYSTEM_TEMPORARY=${system} "-DOTHER_RUNS=${others}" -DSTEP=${name} -P ${SCRIPT}
+            -DSYSTEM_TEMPORARY=${system} ${ARGN} -DSTEP=${name} -P ${SCRIPT}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(status EQUAL 0)
         set(${result} TRUE PARENT_SCOPE)
@@ -41,18 +42,18 @@ function(step name result output)
     set(${output} "${out}${err}" PARENT_SCOPE)
 endfunction()
 
+# Runs one step, told of the other runs in `others`.
+function(step name result output)
+    run_step(${name} ok said "-DOTHER_RUNS=${others}")
+    set(${result} ${ok} PARENT_SCOPE)
+    set(${output} "${said}" PARENT_SCOPE)
+endfunction()
+
 # The same, with the other runs found as a run finds them, its watcher included.
 function(step_seeing name result output)
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DRUNTIME=${runtime} -DRECORD=${record}
-            -DSYSTEM_TEMPORARY=${system} -DSTEP=${name} -P ${SCRIPT}
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(status EQUAL 0)
-        set(${result} TRUE PARENT_SCOPE)
-    else()
-        set(${result} FALSE PARENT_SCOPE)
-    endif()
-    set(${output} "${out}${err}" PARENT_SCOPE)
+    run_step(${name} ok said)
+    set(${result} ${ok} PARENT_SCOPE)
+    set(${output} "${said}" PARENT_SCOPE)
 endfunction()
 
 function(expect condition what)

@@ -263,6 +263,19 @@ constexpr int FridayOnly = 1 | 0x1FFE | (1 << (13 + 5));
 constexpr int SundayOnly = 1 | 0x1FFE | (1 << 13);
 constexpr const char* Never = "9999-12-31 00:00:00";
 
+// A usable key's descriptor with the hours, region and expiration of a table row.
+template <typename Case>
+SecurityDescriptor DescriptorOf(const Case& c)
+{
+    SecurityDescriptor descriptor = UsableDescriptor();
+    descriptor.set_active(c.active);
+    descriptor.set_active_region(c.region);
+    descriptor.set_active_from(c.from);
+    descriptor.set_active_to(c.to);
+    descriptor.set_expiration_date(c.expiration);
+    return descriptor;
+}
+
 class KeyValidatorZones : public ::testing::TestWithParam<ZoneCase>
 {
 };
@@ -270,12 +283,7 @@ class KeyValidatorZones : public ::testing::TestWithParam<ZoneCase>
 TEST_P(KeyValidatorZones, OpensOnTheLocalClockOfTheKey)
 {
     const ZoneCase& c = GetParam();
-    SecurityDescriptor descriptor = UsableDescriptor();
-    descriptor.set_active(c.active);
-    descriptor.set_active_region(c.region);
-    descriptor.set_active_from(c.from);
-    descriptor.set_active_to(c.to);
-    descriptor.set_expiration_date(c.expiration);
+    const SecurityDescriptor descriptor = DescriptorOf(c);
     const ptime universal = time_from_string(c.universalTime);
     // A machine far off in month and weekday from every local date near the instant: only a key
     // without a region may follow it.
@@ -519,12 +527,7 @@ class KeyValidatorAtTheEnds : public ::testing::TestWithParam<EndCase>
 TEST_P(KeyValidatorAtTheEnds, AnswersWithoutThrowing)
 {
     const EndCase& c = GetParam();
-    SecurityDescriptor descriptor = UsableDescriptor();
-    descriptor.set_active(c.active);
-    descriptor.set_active_region(c.region);
-    descriptor.set_active_from(c.from);
-    descriptor.set_active_to(c.to);
-    descriptor.set_expiration_date(c.expiration);
+    const SecurityDescriptor descriptor = DescriptorOf(c);
     const ptime universal = time_from_string(c.universalTime);
     const PinnedClock clock(universal, universal.date());
 

@@ -701,6 +701,43 @@ TEST(KeyPropertyPages, TheActiveHoursTableFollowsATimeAsItIsTyped)
     }
 }
 
+// The duration column tells how long the hours last today in the key's region, counted on the
+// key's clock: on the region's clock-change days too, and on the region's date where the UTC date
+// is another one (never the machine's date or the UTC date).
+TEST(KeyPropertyPages, TheActiveHoursLastAsLongAsTheyDoTodayInTheKeysRegion)
+{
+    const struct
+    {
+        const char* now; // UTC, on the key's clock
+        const char* region;
+        QTime from;
+        QTime to;
+        const char* duration;
+    } cases[] = {
+        {"2027-03-10 15:00:00", "America/New_York", QTime(0, 0), QTime(6, 0), "06:00"},
+        {"2027-03-14 15:00:00", "America/New_York", QTime(0, 0), QTime(6, 0), "05:00"},
+        {"2027-11-07 15:00:00", "America/New_York", QTime(0, 0), QTime(6, 0), "07:00"},
+        // 22:00 the evening before in New York, though the UTC date is already the change day.
+        {"2027-03-14 03:00:00", "America/New_York", QTime(0, 0), QTime(6, 0), "06:00"},
+        {"2027-03-28 12:00:00", "Europe/London", QTime(0, 0), QTime(6, 0), "05:00"},
+        {"2027-10-31 12:00:00", "Europe/London", QTime(0, 30), QTime(23, 30), "24:00"},
+        // The change day in Sydney while the UTC date is still the day before.
+        {"2027-04-03 20:00:00", "Australia/Sydney", QTime(0, 0), QTime(6, 0), "07:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " " + c.region);
+        const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string(c.now));
+        const talvessa::test::KeyClockScope pinned(clock);
+        QWizard wizard;
+        auto* page = new SelectActiveHoursWizardPage(&wizard);
+        wizard.addPage(page);
+        page->setActiveHours(true, c.from, c.to, QString::fromLatin1(c.region));
+        const QAbstractItemModel* model = page->findChild<QTableView*>()->model();
+        ASSERT_GT(model->rowCount(), 0);
+        EXPECT_EQ(model->index(0, 4).data().toString().toStdString(), c.duration);
+    }
+}
+
 // The daylight-saving column's tool tip shows the period that contains or next follows today,
 // also where daylight saving spans the turn of the year.
 TEST(KeyPropertyPages, TheDaylightSavingTipShowsTheCurrentOrComingPeriod)

@@ -27,6 +27,8 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <boost/date_time/gregorian/gregorian.hpp>
+
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -58,21 +60,33 @@ QStandardItem* cell(const QString& text)
     return item;
 }
 
+// Today in the region on the key's clock, which judges the key's hours; a special date when the
+// clock stands beyond the calendar's range.
+boost::gregorian::date keyDay(const std::string& region)
+{
+    const QDate today = keypropertyvalues::today(region);
+    if (!today.isValid() || today.year() < 1400 || today.year() > 9999)
+        return boost::gregorian::date(boost::gregorian::not_a_date_time);
+    return boost::gregorian::date(static_cast<unsigned short>(today.year()),
+        static_cast<unsigned short>(today.month()), static_cast<unsigned short>(today.day()));
+}
+
 // Columns 3 and 4 of every row, hidden rows included: the interval in the row's zone and the
-// real time it lasts today.
+// real time it lasts today in the key's region, on its clock-change days too.
 void updateActiveHoursTable(
     QStandardItemModel* model, QTableView* view, const QTime& from, const QTime& to, const QString& region)
 {
     if (model->rowCount() == 0)
         return;
     const TimeZone zone(region.toStdString());
-    if (!zone.getTimeZone())
+    const boost::gregorian::date day = keyDay(region.toStdString());
+    if (!zone.getTimeZone() || day.is_special())
         return;
-    const Time start(from.hour(), from.minute(), from.second(), zone);
+    const Time start(from.hour(), from.minute(), from.second(), zone, day);
     // On a clock-change day the window ends at the last occurrence of a repeated end time; an end
     // of 00:00 after a later start is the midnight that ends the day.
     const Time end(keypropertyvalues::endsAtMidnight(from, to) ? 24 : to.hour(), to.minute(), to.second(),
-        zone, Time::LastOccurrence);
+        zone, day, Time::LastOccurrence);
     const QString duration = QString::fromStdString(end - start);
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString rowRegion = model->item(row, RegionColumn)->data(Qt::UserRole).toString();
@@ -162,7 +176,7 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
         QStandardItem* daylightItem
             = cell(QString::fromStdString(zone.getTimeZoneDaylightSavingTimeAbbrev()));
         daylightItem->setToolTip(zone.hasDaylightSavingTime()
-                ? QString::fromStdString(zone.getDaylightSavingTimePeriod())
+                ? QString::fromStdString(zone.getDaylightSavingTimePeriod(keyDay(region)))
                 : tr("DSTNotObserved"));
         m_model->appendRow({regionItem, cell(QString::fromStdString(standard)), daylightItem, cell(QString()),
             cell(QString())});
