@@ -4,6 +4,7 @@
 
 #include "scenariofixture.h"
 
+#include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/urldockwidget.h"
 #include "client/view/documents/urllistwidget.h"
@@ -184,6 +185,32 @@ const ListPane listPanes[] = {
         },
         [](ListPanes&, QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("To"))->click(); },
         [](QWidget* dialog) { return childPane(dialog, "groupsListWidget"); }, checkThenClose()},
+    // The document picker lists the user's home folders as it opens.
+    {"PickerFolders", op::SelectFolder,
+        [](ListPanes& t) -> QWidget* {
+            const qelt::data::Message plans = t.store().addMessage(messageOf(t.m_user, "Plans"));
+            const QList<MessageEditorView*> editors
+                = t.request<MessageEditorView>(op::OpenMessageEditor, 1, openRequest(plans));
+            return editors.size() == 1 ? editors.first() : nullptr;
+        },
+        [](ListPanes&, QWidget* window) { ListPanes::action(window, "AttachDocument")->trigger(); },
+        [](QWidget* dialog) { return childPane(dialog, "foldersListWidget"); }, checkThenClose()},
+    // The document search's results, in the browser's folder.
+    {"DocumentSearchResults", op::SelectDocument,
+        [](ListPanes& t) -> QWidget* {
+            const QList<DocumentBrowserView*> browsers
+                = t.request<DocumentBrowserView>(-26, 1, std::string());
+            if (browsers.size() != 1)
+                return nullptr;
+            clickFirstPlace(browsers.first()->sidePane());
+            return browsers.first();
+        },
+        [](ListPanes&, QWidget* window) { ListPanes::action(window, "FolderDocumentSearchItem")->trigger(); },
+        [](QWidget* dialog) -> QAbstractScrollArea* { return dialog->findChild<QTableWidget*>(); },
+        [](ModalAnswer& answer, const std::function<void(QWidget*)>& check) {
+            answer.press(QDialogButtonBox::Apply).run(check, QStringLiteral("check the pane")).reject();
+        },
+        1, true},
     // The message search's results.
     {"MessageSearchResults", op::SelectMessage,
         [](ListPanes& t) -> QWidget* {
