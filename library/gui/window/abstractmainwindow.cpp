@@ -16,8 +16,40 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
+#include <QWindow>
 
+#include <functional>
 #include <utility>
+
+namespace {
+
+// Holds back a close sent to the window's platform window while the window asks about its close:
+// Qt takes a close that comes meanwhile (the window system's close button pressed again, close()
+// called by a logoff or a record's end) as accepted and destroys the platform window, which
+// leaves the window out of sight, neither open nor closed, with what it holds. The close asked
+// meanwhile is the question's (its reason is noted); the user's answer decides.
+class CloseWhileAskingFilter : public QObject
+{
+public:
+    CloseWhileAskingFilter(QObject* parent, std::function<bool()> asking)
+        : QObject(parent)
+        , m_asking(std::move(asking))
+    { }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !m_asking())
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    std::function<bool()> m_asking;
+};
+
+} // namespace
 
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -449,6 +481,16 @@ bool AbstractMainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Show && m_closeState == CloseState::Closed)
         m_closeState = CloseState::Open;
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+        if (QWindow* handle = windowHandle(); handle && handle != m_filteredHandle) {
+            if (!m_closeWhileAsking) {
+                m_closeWhileAsking = new CloseWhileAskingFilter(
+                    this, [this] { return m_closeState == CloseState::Asking; });
+            }
+            handle->installEventFilter(m_closeWhileAsking);
+            m_filteredHandle = handle;
+        }
+    }
     if (event->type() != QEvent::Close)
         return QMainWindow::event(event);
 

@@ -12,6 +12,7 @@
 
 class QCloseEvent;
 class QEvent;
+class QWindow;
 
 #include <functional>
 #include <optional>
@@ -287,6 +288,9 @@ private:
     bool askEndedSessionClose();
 
     CloseState m_closeState = CloseState::Open;
+    // Holds back a close of the platform window while the window asks about its close.
+    QObject* m_closeWhileAsking = nullptr;
+    QPointer<QWindow> m_filteredHandle;
     // The reasons that hold, one bit each.
     unsigned m_closeReasons = 0;
     // The reason the running or last queryClose was asked with.

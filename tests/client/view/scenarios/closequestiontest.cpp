@@ -1,10 +1,13 @@
 // Every window that asks before it closes with unsaved changes, closed for every reason it can
 // close for: the question it asks (its buttons, its default, what it says, over which window),
-// or that it asks none, and that Discard lets it go with nothing written.
+// or that it asks none, and that Discard lets it go with nothing written; and every window that
+// can hold changes, with changes or none, closed for each reason while its user's close
+// question is open.
 
 #include "windowclose.h"
 
 #include "client/view/documents/documenteditorview.h"
+#include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "gui/window/abstractmainwindow.h"
 
@@ -25,6 +28,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace talvessa::test {
 
@@ -37,6 +42,8 @@ enum class Kind {
     MessageEditor,
     DocumentKeyring,
     FolderKeyring,
+    // Its unsaved changes are the permission boxes of the user's messages he switched over.
+    MessageBrowser,
 };
 
 // The question a window asks as it closes.
@@ -92,16 +99,17 @@ const CloseCase closeCases[] = {
     {"FolderKeyringSessionEnded", Kind::FolderKeyring, Reason::SessionEnded, SessionEndedNotSaved},
 };
 
-class CloseQuestion : public WindowCloseFixture, public ::testing::WithParamInterface<CloseCase>
+// The fixture of every close table, reached by the tests of each.
+class CloseFixture : public WindowCloseFixture
 {
 public:
-    // The window of the kind, with a change the user has not saved.
-    AbstractMainWindow* openModified(Kind kind)
+    // The window of the kind, with a change the user has not saved, or none.
+    AbstractMainWindow* openModified(Kind kind, bool modified = true)
     {
         switch (kind) {
         case Kind::DocumentEditor: {
             DocumentEditorView* editor = openEditor(ownDocument("Plan", openTerms(0xFFFF, SessionSeconds)));
-            if (editor)
+            if (editor && modified)
                 typeInto(editor, editor->getEditor());
             return editor;
         }
@@ -112,14 +120,33 @@ public:
                 common::opcode::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
             if (opened.size() != 1)
                 return nullptr;
-            typeInto(opened.first(), opened.first()->getEditor());
+            if (modified)
+                typeInto(opened.first(), opened.first()->getEditor());
             return opened.first();
         }
         case Kind::DocumentKeyring:
         case Kind::FolderKeyring:
-            return openKeyring(kind == Kind::DocumentKeyring, true);
+            return openKeyring(kind == Kind::DocumentKeyring, modified);
+        case Kind::MessageBrowser:
+            return modified ? openPlansWithAPermissionChanged() : openPlansAndTrips(false);
         }
         return nullptr;
+    }
+
+    // The close question a window of the kind asks when its user closes it with changes.
+    static Question userQuestion(Kind kind)
+    {
+        switch (kind) {
+        case Kind::DocumentEditor:
+        case Kind::MessageEditor:
+            return SaveChangesMadeTo;
+        case Kind::DocumentKeyring:
+        case Kind::FolderKeyring:
+            return SaveYourChanges;
+        case Kind::MessageBrowser:
+            return Question {SaveDiscardCancel, QMessageBox::Save, "Save permissions?"};
+        }
+        return SaveChangesMadeTo;
     }
 
     // Closes the window as the client does for the reason: the window system's close event for
@@ -145,6 +172,10 @@ public:
             break;
         }
     }
+};
+
+class CloseQuestion : public CloseFixture, public ::testing::WithParamInterface<CloseCase>
+{
 };
 
 TEST_P(CloseQuestion, AsksTheOneQuestionOfItsReasonAndDiscardLetsItGo)
@@ -217,6 +248,148 @@ TEST_F(CloseQuestion, ASessionRunningOutDuringTheUsersQuestionIsAskedAgainWithou
 
 INSTANTIATE_TEST_SUITE_P(EveryWindowThatAsks, CloseQuestion, ::testing::ValuesIn(closeCases),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+// Every window that can hold changes, with changes or none, closed for each of its reasons while
+// its user's own close question is open: the one question of the user's close and, once he
+// declined it, the reason's own only when that is stronger and may drop the changes (the record
+// went, the session ran out); the end of a session leaves the window open with its changes, as
+// the user's own close declined does. Nothing reaches the server, and no change goes unasked.
+struct OpenQuestionCase
+{
+    Kind kind;
+    const char* kindName;
+    Reason reason;
+    const char* reasonName;
+    bool unsaved;
+};
+
+void PrintTo(const OpenQuestionCase& c, std::ostream* os)
+{
+    *os << c.kindName << c.reasonName << (c.unsaved ? "Unsaved" : "NothingUnsaved");
+}
+
+std::vector<OpenQuestionCase> openQuestionCases()
+{
+    const struct
+    {
+        Kind kind;
+        const char* name;
+        std::vector<std::pair<Reason, const char*>> reasons;
+    } kinds[] = {
+        {Kind::DocumentEditor, "DocumentEditor",
+            {{Reason::User, "ByUser"}, {Reason::RecordDeleted, "RecordDeleted"},
+                {Reason::SessionEnded, "SessionEnded"}, {Reason::SessionTimeOver, "SessionTimeOver"}}},
+        {Kind::MessageEditor, "MessageEditor",
+            {{Reason::User, "ByUser"}, {Reason::RecordDeleted, "RecordDeleted"},
+                {Reason::SessionEnded, "SessionEnded"}}},
+        {Kind::DocumentKeyring, "DocumentKeyring",
+            {{Reason::User, "ByUser"}, {Reason::RecordDeleted, "RecordDeleted"},
+                {Reason::SessionEnded, "SessionEnded"}}},
+        {Kind::FolderKeyring, "FolderKeyring",
+            {{Reason::User, "ByUser"}, {Reason::RecordDeleted, "RecordDeleted"},
+                {Reason::SessionEnded, "SessionEnded"}}},
+        {Kind::MessageBrowser, "MessageBrowser",
+            {{Reason::User, "ByUser"}, {Reason::SessionEnded, "SessionEnded"}}},
+    };
+    std::vector<OpenQuestionCase> cases;
+    for (const auto& kind : kinds) {
+        for (const auto& [reason, reasonName] : kind.reasons) {
+            for (const bool unsaved : {true, false})
+                cases.push_back({kind.kind, kind.name, reason, reasonName, unsaved});
+        }
+    }
+    return cases;
+}
+
+class CloseWhileAsked : public CloseFixture, public ::testing::WithParamInterface<OpenQuestionCase>
+{
+public:
+    // The question the reason asks once the user declined his own close; none when the window
+    // stays open with its changes.
+    static std::optional<Question> askedThen(Reason reason)
+    {
+        switch (reason) {
+        case Reason::RecordDeleted:
+            return DeletedNotSaved;
+        case Reason::SessionTimeOver:
+            return Question {SaveDiscard, QMessageBox::Save, "Do you want to save changes you made to"};
+        case Reason::User:
+        case Reason::SessionEnded:
+            break;
+        }
+        return std::nullopt;
+    }
+
+    static void check(QWidget* dialog, const Question& question)
+    {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->standardButtons(), question.buttons);
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(question.defaultButton));
+        EXPECT_TRUE(box->text().contains(QLatin1String(question.says))) << box->text().toStdString();
+    }
+};
+
+TEST_P(CloseWhileAsked, AsksOnceForEachReasonThatMayDropTheChangesAndLosesNothing)
+{
+    const OpenQuestionCase& c = GetParam();
+    const QPointer<AbstractMainWindow> window = openModified(c.kind, c.unsaved);
+    ASSERT_TRUE(window);
+    activate(window);
+    const QString unsaved = window->unsavedChanges();
+    ASSERT_EQ(unsaved.isEmpty(), !c.unsaved);
+    const std::size_t before = requestCount();
+
+    const std::optional<Question> then = c.unsaved ? askedThen(c.reason) : std::nullopt;
+    ModalDriver driver;
+    if (c.unsaved) {
+        driver.next()
+            .run(
+                [&](QWidget* dialog) {
+                    check(dialog, userQuestion(c.kind));
+                    closeFor(window, c.reason);
+                },
+                QStringLiteral("close the window for the reason"))
+            .press(QDialogButtonBox::Cancel);
+        if (then) {
+            driver.next()
+                .run([&then](QWidget* dialog) { check(dialog, *then); }, QStringLiteral("check the question"))
+                .press(QDialogButtonBox::Discard);
+        }
+    }
+    closeFor(window, Reason::User);
+    // With nothing to ask about the window went at once; the client's own close comes late.
+    if (!c.unsaved && window)
+        closeFor(window, c.reason);
+    const bool staysOpen = c.unsaved && !then;
+    if (!staysOpen)
+        waitUntil([&window] { return !window || !window->isVisible(); });
+    EXPECT_TRUE(waitForPostedEvents());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(),
+        !c.unsaved ? 0u
+            : then ? 2u
+                   : 1u)
+        << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    for (const SeenDialog& seen : driver.seen())
+        EXPECT_EQ(seen.window, window.data());
+    if (staysOpen) {
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->unsavedChanges(), unsaved);
+    } else {
+        EXPECT_TRUE(window.isNull());
+    }
+    EXPECT_EQ(writesFrom(before), std::vector<int> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowThatHoldsChanges, CloseWhileAsked,
+    ::testing::ValuesIn(openQuestionCases()), [](const ::testing::TestParamInfo<OpenQuestionCase>& info) {
+        return std::string(info.param.kindName) + info.param.reasonName
+            + (info.param.unsaved ? "Unsaved" : "NothingUnsaved");
+    });
 
 } // namespace
 
