@@ -12,6 +12,7 @@
 #include "gui/window/abstractmainwindow.h"
 
 #include "support/records/messages.h"
+#include "support/server/replygate.h"
 #include "support/waituntil.h"
 
 #include "message3.pb.h"
@@ -23,8 +24,11 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -392,5 +396,100 @@ INSTANTIATE_TEST_SUITE_P(EveryWindowThatHoldsChanges, CloseWhileAsked,
     });
 
 } // namespace
+
+// Both editors, closed for each of their reasons while the Save of the user's changes waits for
+// its reply: the window system's close waits for the save's verdict and then goes without a
+// question, the change stored; a close of the client's own asks its one question at once (the
+// record gone: Discard or Cancel; the session ended: the window stays with the text on Cancel)
+// or, for a session that ran out, goes with the save on its way. Nothing typed is lost unasked.
+struct SavingCase
+{
+    const char* name;
+    Kind kind;
+    Reason reason;
+    // The question asked, and the answer given; none when the window goes without one.
+    std::optional<Question> asks;
+    QDialogButtonBox::StandardButton answer;
+    bool staysOpen;
+};
+
+void PrintTo(const SavingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SavingCase savingCases[] = {
+    {"DocumentEditorByUser", Kind::DocumentEditor, Reason::User, std::nullopt, QDialogButtonBox::NoButton,
+        false},
+    {"DocumentEditorRecordDeleted", Kind::DocumentEditor, Reason::RecordDeleted, DeletedNotSaved,
+        QDialogButtonBox::Discard, false},
+    {"DocumentEditorSessionEnded", Kind::DocumentEditor, Reason::SessionEnded, SessionEndedNotSaved,
+        QDialogButtonBox::Cancel, true},
+    {"DocumentEditorSessionTimeOver", Kind::DocumentEditor, Reason::SessionTimeOver, std::nullopt,
+        QDialogButtonBox::NoButton, false},
+    {"MessageEditorByUser", Kind::MessageEditor, Reason::User, std::nullopt, QDialogButtonBox::NoButton,
+        false},
+    {"MessageEditorRecordDeleted", Kind::MessageEditor, Reason::RecordDeleted, DeletedNotSaved,
+        QDialogButtonBox::Discard, false},
+    {"MessageEditorSessionEnded", Kind::MessageEditor, Reason::SessionEnded, SessionEndedNotSaved,
+        QDialogButtonBox::Cancel, true},
+};
+
+class CloseWhileSaving : public CloseFixture, public ::testing::WithParamInterface<SavingCase>
+{
+};
+
+TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
+{
+    const SavingCase& c = GetParam();
+    const QPointer<AbstractMainWindow> window = openModified(c.kind, true);
+    ASSERT_TRUE(window);
+    activate(window);
+    const QString unsaved = window->unsavedChanges();
+    const std::size_t before = requestCount();
+    // The reply to the save waits at the server, which has stored it, until the close came.
+    const auto gate = std::make_shared<ReplyGate>();
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    m_server.setFrameHook([gate, held](ReplyFrame&) {
+        if (!held->exchange(true))
+            gate->hold();
+    });
+    ModalDriver driver;
+    if (c.asks) {
+        driver.next()
+            .run([&c](QWidget* dialog) { CloseWhileAsked::check(dialog, *c.asks); },
+                QStringLiteral("check the question"))
+            .press(c.answer);
+    }
+    QObject during;
+    QTimer::singleShot(50, &during, [&] {
+        if (window)
+            closeFor(window, c.reason);
+        QTimer::singleShot(50, [gate] { gate->open(); });
+    });
+    action(window, "Save")->trigger();
+    gate->open();
+    if (!c.staysOpen)
+        EXPECT_TRUE(waitUntil([&window] { return !window || !window->isVisible(); }));
+    EXPECT_TRUE(waitForPostedEvents());
+    m_server.setFrameHook({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(driver.seen().size(), c.asks ? 1u : 0u)
+        << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    if (c.staysOpen) {
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->unsavedChanges(), unsaved);
+    } else {
+        EXPECT_TRUE(window.isNull());
+    }
+    // The save went out once; nothing else was written.
+    EXPECT_EQ(writesFrom(before).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditors, CloseWhileSaving, ::testing::ValuesIn(savingCases),
+    [](const ::testing::TestParamInfo<SavingCase>& info) { return std::string(info.param.name); });
 
 } // namespace talvessa::test
