@@ -113,10 +113,19 @@ void AbstractMainWindow::addReason(CloseReason reason)
     if (reason == CloseReason::RecordDeleted && !sessionEnded() && !closed()) {
         auto* state = new QLabel(recordDeletedStatus(), this);
         state->setObjectName(QStringLiteral("recordDeletedState"));
-        state->setTextFormat(Qt::PlainText);
         state->setWordWrap(true);
-        statusBar()->addWidget(state, 1);
+        showState(state);
     }
+}
+
+void AbstractMainWindow::showState(QLabel* state)
+{
+    state->setTextFormat(Qt::PlainText);
+    // A widget the status bar takes while it shows a message (the status tip of the tool button
+    // the pointer rests on, pressed to save) is hidden for good, not only until the message
+    // goes: the message goes first.
+    statusBar()->clearMessage();
+    statusBar()->addWidget(state, 1);
 }
 
 bool AbstractMainWindow::mayStayOpen() const
@@ -411,8 +420,7 @@ void AbstractMainWindow::keepWithoutSession()
     // away for good.
     auto* state = new QLabel(Linguist::tr("SessionEndedWindowStatus"), this);
     state->setObjectName(QStringLiteral("sessionEndedState"));
-    state->setTextFormat(Qt::PlainText);
-    statusBar()->addWidget(state, 1);
+    showState(state);
 }
 
 bool AbstractMainWindow::queryClose(CloseReason)

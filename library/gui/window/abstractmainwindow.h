@@ -12,6 +12,7 @@
 
 class QCloseEvent;
 class QEvent;
+class QLabel;
 class QWindow;
 
 #include <functional>
@@ -283,6 +284,9 @@ private:
     // The close rules of closeEvent: whether the close waits for the window's runs or requests
     // (ending its runs), and once it goes ahead, whether the window goes.
     bool closeWaits(bool fromWindowSystem);
+    // Puts the label that says why the window no longer writes on its status bar, for as long
+    // as the window is open.
+    void showState(QLabel* state);
     bool decideClose(CloseReason reason);
     // The one question of a close after the session ended.
     bool askEndedSessionClose();

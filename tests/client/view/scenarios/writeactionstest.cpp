@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -185,6 +186,10 @@ TEST_P(WriteActions, NothingThatWritesIsOfferedAgainAndTheWindowSaysWhy)
         }
     }
 
+    // The pointer rests on a tool button as the window learns it can no longer write (the user
+    // pressed Save): its status tip is on the status bar, and goes when the pointer leaves.
+    QStatusTipEvent tip(QStringLiteral("Save the changes"));
+    QCoreApplication::sendEvent(window, &tip);
     ModalDriver driver;
     if (c.block == Block::RecordDeleted) {
         driver.next().press(QDialogButtonBox::Cancel);
@@ -194,6 +199,8 @@ TEST_P(WriteActions, NothingThatWritesIsOfferedAgainAndTheWindowSaysWhy)
     }
     QCoreApplication::processEvents();
     ASSERT_TRUE(window && window->isVisible());
+    QStatusTipEvent left {QString()};
+    QCoreApplication::sendEvent(window, &left);
     pokeAt(window);
 
     EXPECT_TRUE(driver.verify());
