@@ -59,6 +59,8 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace talvessa::test {
 
@@ -781,6 +783,71 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         EXPECT_EQ(store().folderNamed("Projects"), 0);
         EXPECT_EQ(store().documentNamed("Plan") != 0, std::string(a.name).rfind("Editor", 0) == 0);
         EXPECT_EQ(store().groupNames(m_user.user_id()), groupsBefore);
+    }
+}
+
+// A browser learns its writes whose outcome is unknown by listing what it shows again: once when
+// it next hears from the server, however many such writes it holds.
+class BrowserReadBackTest : public FailingActionTest
+{
+};
+
+TEST_F(BrowserReadBackTest, ListsOnceForEveryUnknownWriteItHolds)
+{
+    const struct
+    {
+        const char* name;
+        const char* browser; // the console's action that opens it
+        const char* create; // the browser's action that makes a record, named in a dialog
+        std::function<void(ModalDriver&, const char*)> answerCreate;
+        int writeOpcode;
+        // The listings of the read-back, and how many the server receives of each once the
+        // browser heard from it again (the console's own exchange among them).
+        std::vector<std::pair<int, int>> listings;
+    } cases[] = {
+        {"DocumentBrowser", "DocumentBrowser", "NewFolder",
+            [](ModalDriver& d, const char* name) { d.next().fill("nameLineEdit", name).press("okButton"); },
+            op::InsertFolder, {{op::SelectFolder, 1}, {op::SelectDocument, 1}}},
+        {"UserGroupBrowser", "UserGroupBrowser", "NewUserGroup",
+            [](ModalDriver& d, const char* name) { d.next().fill("groupNameLineEdit", name).press("OK"); },
+            op::InsertUserGroup, {{op::SelectUserGroup, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* window = openFromConsole(c.browser);
+        ASSERT_NE(window, nullptr);
+        activate(window);
+        // The server makes each record and closes the connection without a word.
+        const int opcode = c.writeOpcode;
+        m_server.setFrameHook([opcode](ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == opcode)
+                frame.cutAfter = 0;
+        });
+        for (const char* name : {"Projects", "Plans"}) {
+            ModalDriver driver;
+            c.answerCreate(driver, name);
+            driver.next().press(QDialogButtonBox::Ok);
+            action(window, c.create)->trigger();
+            EXPECT_TRUE(driver.verify());
+            EXPECT_EQ(driver.texts().value(1), OutcomeUnknownText);
+        }
+        m_server.setFrameHook({});
+        auto* browser = static_cast<AbstractMainWindow*>(window);
+        ASSERT_TRUE(browser->readBackDue());
+
+        m_server.clearRequests();
+        exchangeElsewhere();
+        waitUntil([&] { return !browser->readBackDue(); });
+        EXPECT_FALSE(browser->readBackDue());
+        for (const auto& [listing, expected] : c.listings) {
+            int received = 0;
+            for (const ServerRequest& request : m_server.requests())
+                received += request.majorOpcode == listing ? 1 : 0;
+            EXPECT_EQ(received, expected) << "opcode " << listing;
+        }
+        EXPECT_TRUE(listed(window, QStringLiteral("Projects")));
+        EXPECT_TRUE(listed(window, QStringLiteral("Plans")));
+        window->close();
     }
 }
 
