@@ -652,7 +652,7 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
 {
     int current = 0;
     if (!currentFolderId(current))
-        return ReadBack::Learnt;
+        return ReadBack::LearntAll;
     qelt::data::SelectFolderRequest selectFolders;
     selectFolders.set_folder_parent_id(current);
     qelt::data::SelectFolderReply folders;
@@ -667,7 +667,7 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
     // The place may have changed while the reads ran.
     int shown = 0;
     if (!currentFolderId(shown) || shown != current)
-        return ReadBack::Learnt;
+        return ReadBack::LearntAll;
     QSet<int> storedFolders;
     for (const qelt::data::Folder* folder :
         recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders read back")) {
@@ -706,5 +706,5 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
         emit removeFolderItem(id);
     for (const int id : goneDocuments)
         emit removeDocumentItem(id);
-    return ReadBack::Learnt;
+    return ReadBack::LearntAll;
 }

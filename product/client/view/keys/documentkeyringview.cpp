@@ -77,10 +77,10 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     }
 
     // The key with the ids of the key given, as the server holds it now.
-    static std::optional<Key> stored(const Key& key, QString* why)
+    static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
     {
         return storedrecord::documentKey(
-            key.document_key_document().document_id(), key.document_key_user().user_id(), why);
+            key.document_key_document().document_id(), key.document_key_user().user_id(), missing);
     }
 
     // The key's ids, as a delete names them.

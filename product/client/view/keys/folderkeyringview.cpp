@@ -65,10 +65,10 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     }
 
     // The key with the ids of the key given, as the server holds it now.
-    static std::optional<Key> stored(const Key& key, QString* why)
+    static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
     {
         return storedrecord::folderKey(
-            key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), why);
+            key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), missing);
     }
 
     // The key's ids, as a delete names them.

@@ -620,10 +620,11 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     // server holds it now and only the boxes the user toggled change in it, so that a permission
     // another session granted or revoked since the listing stays as it left it. A message that
     // cannot be read is not written.
-    QString why;
-    const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &why);
+    storedrecord::Missing missing;
+    const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &missing);
     if (!current) {
-        serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
+        serverreply::ShowRefusal(
+            this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + missing.why);
         return false;
     }
     qelt::data::UpdateMessageRequest request;
@@ -767,9 +768,10 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
     // The unread mark is one bit of the copy's properties word: the word is read as the server
     // holds it now and only that bit is cleared, so that what another session set in it stays.
     const QPointer<MessageBrowserView> guard(this);
-    QString failure;
+    storedrecord::Missing missing;
     const std::optional<qelt::data::Message> current
-        = storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId(), &failure);
+        = storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId(), &missing);
+    QString failure = missing.why;
     if (!guard)
         return;
     if (current && messageflags::HasUnreadMark(current->message_user_properties())) {

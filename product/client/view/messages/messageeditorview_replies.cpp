@@ -104,10 +104,10 @@ AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Re
     if (write.majorOpcode != common::opcode::UpdateMessage || !update.ParseFromString(write.payload)
         || update.message().message_id() != m_message.message_id())
         return ReadBack::Learnt;
-    QString why;
-    std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &why);
+    storedrecord::Missing missing;
+    std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &missing);
     if (!stored) {
-        if (!storedrecord::isGone(why))
+        if (!missing.gone)
             return ReadBack::Failed;
         closeDeletedLater();
         return ReadBack::Learnt;
@@ -137,11 +137,8 @@ void MessageEditorView::judgeChange(const std::string& request, const RequestLed
         return;
     // A change the gateway held was answered after its sender returned: it is told now, under
     // the text it was sent with.
-    if (!requests().settle(*asked, why)) {
-        if (!asked->context.isEmpty())
-            serverreply::ShowRefusal(this, asked->context, why, asked->judged.verdict);
+    if (!settleOrTell(*asked, why))
         return;
-    }
     if (m_refusedChanges++ == 0) {
         m_refusalReason = why;
         m_refusalVerdict = asked->judged.verdict;
