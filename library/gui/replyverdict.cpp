@@ -51,6 +51,8 @@ Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Erc
 {
     const replyreason::Action action = actionOf(majorOpcode);
     Judged judged;
+    if (majorErcode == common::noreply::Major)
+        judged.received = minorErcode == common::noreply::TooLarge ? Received::TooLarge : Received::None;
     if (common::noreply::outcomeUnknown(majorErcode, minorErcode)) {
         // Only a write can have changed something nobody knows of; a read that got no usable
         // reply just did not happen.
@@ -102,8 +104,16 @@ Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Erc
     }
     judged.verdict = Verdict::Refused;
     judged.why = replyreason::reason(0, 0, &diagnostic, action);
+    judged.state = diagnostic.sqlc();
     judged.recordGone = replyreason::saysGone(diagnostic);
     return judged;
+}
+
+std::optional<common::Ercode> logonOutcome(common::Ercode majorErcode, const Judged& judged)
+{
+    if (judged.received != Received::Usable)
+        return std::nullopt;
+    return majorErcode;
 }
 
 QString toldAs(Verdict verdict, const QString& text)

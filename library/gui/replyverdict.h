@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace google::protobuf {
@@ -37,6 +39,14 @@ enum class Verdict {
     Gone,
 };
 
+// Whether a reply the server sent came: one of the client's own pairs (common::noreply) says
+// that no usable reply came, none at all or one too large to be read.
+enum class Received {
+    Usable,
+    None,
+    TooLarge,
+};
+
 // A reply judged: the verdict, why it is not Done in the user's words, and whether the refusal
 // says that the record the request named no longer exists (the window then treats it as deleted).
 struct Judged
@@ -44,6 +54,11 @@ struct Judged
     Verdict verdict = Verdict::NotSent;
     QString why;
     bool recordGone = false;
+    // The SQLSTATE of the reply's diagnostic, packed (common::sqlstate); Success when it holds
+    // none. A window that says more of one refusal (a name another record has) decides on it.
+    std::int32_t state = 0;
+    // Whether a usable reply came at all; of a request that got none, why not.
+    Received received = Received::Usable;
     // The reply parsed as its operation's reply message; null when it has none or did not parse.
     std::shared_ptr<google::protobuf::Message> reply;
 };
@@ -55,6 +70,15 @@ struct Judged
 // common::noreply are Unknown (the request left) or NotSent (it did not).
 Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply);
+
+// The outcome code of a logon (AuthenticateUser) whose reply came: 0 when it was granted, else
+// what refused it (63 a wrong password, 90 an unknown user, 80 a session the gateway could not
+// install, a database failure...). The logon's outcomes are not told by a reply message but by
+// the code the server and the gateway write into the major error code of its pair, and the
+// console tells each of them in its own words: this is the one place that reads the pair for
+// them. Nothing when no usable reply came (Judged::received), which the judge decides as for
+// every reply, whatever a broken-off header said.
+std::optional<common::Ercode> logonOutcome(common::Ercode majorErcode, const Judged& judged);
 
 // Whether the operation writes (an insert, update or delete), whose unknown outcome the window
 // learns by reading the record back.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -61,39 +62,42 @@ TEST(ReplyVerdict, JudgesEveryReplyByItsPairItsParseAndItsDiagnostic)
         Verdict verdict;
         QString why;
         bool recordGone;
+        // The refusal's SQLSTATE, which a window that says more of one refusal decides on.
+        const char* state = "00000";
+        replyverdict::Received received = replyverdict::Received::Usable;
     } cases[] = {
         {"write carried out", op::UpdateDocument, 0, 0, updated(1), Verdict::Done, QString(), false},
         {"write with return code 0", op::UpdateDocument, 0, 0, updated(0), Verdict::Refused,
             "The server did not carry it out.", false},
         {"write refused by its diagnostic", op::UpdateDocument, 0, 0, updated(0, "42501"), Verdict::Refused,
-            "You are not allowed to do this.", false},
+            "You are not allowed to do this.", false, "42501"},
         // A refusal is a refusal whatever the return code says.
         {"write with a return code and a state", op::UpdateDocument, 0, 0, updated(1, "42501"),
-            Verdict::Refused, "You are not allowed to do this.", false},
+            Verdict::Refused, "You are not allowed to do this.", false, "42501"},
         {"write of a record that is gone", op::UpdateDocument, 0, 0, updated(0, "02000"), Verdict::Refused,
-            "It no longer exists.", true},
+            "It no longer exists.", true, "02000"},
         {"delete of a record that is gone", op::DeleteDocument, 0, 0, deleted(0, "02000"), Verdict::Refused,
-            "It no longer exists.", true},
+            "It no longer exists.", true, "02000"},
         {"server's error pair", op::UpdateDocument, 9, 2, std::string(), Verdict::Refused,
             "The server refused the request (error 9, 2).", false},
         {"write that left without a reply", op::UpdateDocument, -1, 2, std::string(), Verdict::Unknown,
-            unknownWrite, false},
+            unknownWrite, false, "00000", replyverdict::Received::None},
         {"write whose reply was too large", op::UpdateDocument, -1, 3, std::string(), Verdict::Unknown,
             "The server's reply was too large: the change may or may not have been made. The window reads "
             "it back when the server next answers.",
-            false},
+            false, "00000", replyverdict::Received::TooLarge},
         {"write that never left", op::UpdateDocument, -1, 1, std::string(), Verdict::NotSent,
-            "No reply was received from the server.", false},
+            "No reply was received from the server.", false, "00000", replyverdict::Received::None},
         {"reply that does not parse", op::UpdateDocument, 0, 0, std::string("\xff\xff\xff", 3),
             Verdict::Refused, "The server's reply could not be read.", false},
         {"listing", op::SelectDocument, 0, 0, listed("00000"), Verdict::Done, QString(), false},
         {"listing refused", op::SelectDocument, 0, 0, listed("42501"), Verdict::Refused,
-            "You are not allowed to do this.", false},
+            "You are not allowed to do this.", false, "42501"},
         // A read that got no usable reply changed nothing: it just did not happen.
         {"read that left without a reply", op::SelectDocument, -1, 2, std::string(), Verdict::Refused,
-            "No reply was received from the server.", false},
+            "No reply was received from the server.", false, "00000", replyverdict::Received::None},
         {"read whose reply was too large", op::SelectDocument, -1, 3, std::string(), Verdict::Refused,
-            "The server's reply was too large.", false},
+            "The server's reply was too large.", false, "00000", replyverdict::Received::TooLarge},
         // An operation without a reply message is done by its pair alone.
         {"delete without a reply message", op::DeleteFolderKey, 0, 0, std::string(), Verdict::Done, QString(),
             false},
@@ -106,10 +110,38 @@ TEST(ReplyVerdict, JudgesEveryReplyByItsPairItsParseAndItsDiagnostic)
         EXPECT_EQ(judged.verdict, c.verdict);
         EXPECT_EQ(judged.why, c.why);
         EXPECT_EQ(judged.recordGone, c.recordGone);
+        EXPECT_EQ(judged.state, common::sqlstate::pack(c.state).value_or(-1));
+        EXPECT_EQ(judged.received, c.received);
         // A reply that parsed is handed on as its operation's message.
         const bool parses = c.major == 0 && c.minor == 0 && c.opcode != op::DeleteFolderKey
             && std::string(c.name) != "reply that does not parse";
         EXPECT_EQ(judged.reply != nullptr, parses);
+    }
+}
+
+// A logon tells its outcomes by its own codes, which travel in its pair; a pair of the client's
+// own is no outcome of the logon but the judge's "no usable reply", whatever a header said.
+TEST(ReplyVerdict, ALogonOutcomeIsReadOnlyFromAReplyThatCame)
+{
+    const struct
+    {
+        const char* name;
+        int major;
+        int minor;
+        std::optional<common::Ercode> outcome;
+    } cases[] = {
+        {"granted", 0, 0, 0},
+        {"wrong password", 63, 1, 63},
+        {"session not installed", 80, 1, 80},
+        {"no reply", -1, 2, std::nullopt},
+        {"never left", -1, 1, std::nullopt},
+        {"reply too large", -1, 3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const replyverdict::Judged judged
+            = replyverdict::judge(op::AuthenticateUser, c.major, c.minor, std::string());
+        EXPECT_EQ(replyverdict::logonOutcome(c.major, judged), c.outcome);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QWindow>
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -283,16 +284,20 @@ void AbstractMainWindow::readBack()
     writes.swap(m_unknownWrites);
     const QPointer<AbstractMainWindow> guard(this);
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        if (readBack(writes[i]) == ReadBack::Failed) {
-            m_unknownWrites.push_back(writes[i]);
-            m_readBackDue = true;
-        }
+        const ReadBack read = readBack(writes[i]);
         // A read-back that found the record deleted may have closed the window.
         if (!guard)
             return;
-        if (recordDeleted()) {
+        if (recordDeleted() || read == ReadBack::LearntAll) {
             m_unknownWrites.clear();
             m_readBackDue = false;
+            return;
+        }
+        if (read == ReadBack::Failed) {
+            // The server did not answer the read: this write and those after it are read back
+            // when it next answers, rather than each failing again now.
+            m_unknownWrites.insert(m_unknownWrites.end(), writes.begin() + std::ptrdiff_t(i), writes.end());
+            m_readBackDue = true;
             return;
         }
     }
@@ -569,3 +574,24 @@ void AbstractMainWindow::processReply(common::Opcode, common::Opcode, const std:
 void AbstractMainWindow::processError(
     common::Opcode, common::Opcode, const std::string&, common::Ercode, common::Ercode, const std::string&)
 { }
+
+void AbstractMainWindow::tellNotDone(const QString& text, const QString& why, replyverdict::Verdict verdict)
+{
+    modal::refusal(this, text, why, verdict);
+}
+
+void AbstractMainWindow::tellIfNotDone(const RequestLedger::Sent& sent)
+{
+    const QString why = RequestLedger::whyNotDone(sent);
+    if (!why.isEmpty())
+        tellNotDone(sent.request.context, why, sent.verdict);
+}
+
+bool AbstractMainWindow::settleOrTell(const RequestLedger::Request& asked, const QString& failure)
+{
+    if (m_requests.settle(asked, failure))
+        return true;
+    if (!failure.isEmpty())
+        tellNotDone(asked.context, failure, asked.judged.verdict);
+    return false;
+}

@@ -238,6 +238,9 @@ protected:
     // What became of a read-back of one write.
     enum class ReadBack {
         Learnt, // the store was read: the window shows it under the user's edits made since
+        // The window read back all it shows (a browser listed its place again): every write kept
+        // is learnt with this one, however many there are.
+        LearntAll,
         Failed, // the store could not be read: the write is read back when the server next answers
     };
     // Reads the record of one write whose outcome was unknown back and lays what the store holds
@@ -245,6 +248,21 @@ protected:
     // and stays unsaved, the rest shows the store (a record the store no longer holds is treated
     // as deleted). The base learns nothing: Learnt.
     virtual ReadBack readBack(const RequestLedger::Request& write);
+
+    // Tells the user, over this window, that a request of its own was not done: text says what
+    // (the context the request was sent with), why says why, and the verdict whether it is known
+    // not to be done. The base shows a warning box (modal::refusal); a window that says it
+    // otherwise overrides it.
+    virtual void tellNotDone(const QString& text, const QString& why, replyverdict::Verdict verdict);
+    // What the sender of a request does once send() returned: tells why it was not done
+    // (RequestLedger::whyNotDone), when it is one the user is to be told of.
+    void tellIfNotDone(const RequestLedger::Sent& sent);
+    // What a reply's handler does once it judged the request of the window's own it answers:
+    // settles it with why the window did not take it as done (empty: it did), so that its
+    // sender, still waiting, tells the user; once the sender returned (a request the gateway
+    // held) nobody waits, and the user is told here of a failure. True when the sender was
+    // settled.
+    bool settleOrTell(const RequestLedger::Request& asked, const QString& failure);
 
     // Called once by leaveEndedSession() on a window that stays open: it turns off every action
     // and widget that would reach the server or change what cannot be saved, and keeps those

@@ -67,7 +67,15 @@ bool exchange(
 QString select(int majorOpcode, const google::protobuf::MessageLite& request,
     google::protobuf::MessageLite& reply, int minorOpcode)
 {
+    replyverdict::Judged judged;
+    return select(majorOpcode, request, reply, judged, minorOpcode);
+}
+
+QString select(int majorOpcode, const google::protobuf::MessageLite& request,
+    google::protobuf::MessageLite& reply, replyverdict::Judged& judged, int minorOpcode)
+{
     const Exchanged exchanged = exchange(majorOpcode, request, minorOpcode);
+    judged = exchanged.judged;
     if (exchanged.judged.verdict != replyverdict::Verdict::Done)
         return exchanged.judged.why.isEmpty() ? replyreason::noReply() : exchanged.judged.why;
     if (!reply.ParseFromString(exchanged.reply))

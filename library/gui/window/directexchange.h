@@ -46,6 +46,10 @@ bool exchange(
 // into reply), else why not, in the words the user reads.
 QString select(int majorOpcode, const google::protobuf::MessageLite& request,
     google::protobuf::MessageLite& reply, int minorOpcode = common::tag::Plain);
+// The same, handing back the judge's verdict on the reply too: its recordGone says that the
+// server no longer holds what the select named.
+QString select(int majorOpcode, const google::protobuf::MessageLite& request,
+    google::protobuf::MessageLite& reply, replyverdict::Judged& judged, int minorOpcode = common::tag::Plain);
 
 // Exchanges the request and hands `each` the records of the reply's listing that are kept under
 // a valid id, the first of each id, in reply order. False, with nothing handed over, when the

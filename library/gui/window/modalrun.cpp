@@ -11,6 +11,7 @@
 #include <QDrag>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMenu>
 #include <QObject>
@@ -221,6 +222,18 @@ Qt::DropAction exec(QDrag& drag, Qt::DropActions supported, Qt::DropAction defau
         return Qt::IgnoreAction;
     const Qt::DropAction done = drag.exec(supported, defaultAction);
     return run.windowClosing() ? Qt::IgnoreAction : done;
+}
+
+void refusal(QWidget* parent, const QString& text, const QString& reason, replyverdict::Verdict verdict)
+{
+    if (const AbstractMainWindow* owner = ModalRun::windowOf(parent); owner && owner->sessionEnded())
+        return;
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        replyverdict::toldAs(verdict, text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (!reason.isEmpty())
+        box.setInformativeText(utils::AsTypedText(reason));
+    exec(box);
 }
 
 QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/replyverdict.h"
+
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -92,6 +94,15 @@ QAction* exec(QMenu& menu, const QPoint& at);
 void useActionsContextMenu(QWidget* widget);
 // QDrag::exec(); Qt::IgnoreAction when the window is closing or was closed during the drag.
 Qt::DropAction exec(QDrag& drag, Qt::DropActions supported, Qt::DropAction defaultAction = Qt::IgnoreAction);
+
+// Tells the user, over the widget's window, that the server did not do what he asked, and why
+// when the reason is given (as the box's informative text), in a warning box with one Ok button.
+// The text is shown as it stands, so a subject or a name in it is never taken for markup. A
+// window whose session ended says nothing: the console has told the user why nothing more is
+// done. A request whose verdict is Unknown left without a usable reply and may have been carried
+// out: the box does not say that it was not, whatever the window would have said of a refusal.
+void refusal(QWidget* parent, const QString& text, const QString& reason = QString(),
+    replyverdict::Verdict verdict = replyverdict::Verdict::Refused);
 
 // The static QMessageBox functions, run as above; QMessageBox::NoButton when the window went.
 QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,

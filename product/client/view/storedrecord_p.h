@@ -37,37 +37,40 @@
 
 namespace storedrecord {
 
+// Why a record was not read: the read failed (why says why), or the server no longer holds the
+// record (gone; the window then treats it as deleted).
+struct Missing
+{
+    QString why;
+    bool gone = false;
+};
+
 // The first record of the list that the select's reply gives for which matches holds. Nothing
-// when the read failed, why then saying so, or when the server holds no such record, why then
-// saying that it is gone.
+// when the read failed, or when the server holds no such record; missing then says which.
 template <typename Record, typename Reply, typename List, typename Matches>
-std::optional<Record> readOne(
-    int majorOpcode, const google::protobuf::MessageLite& request, List list, Matches matches, QString* why)
+std::optional<Record> readOne(int majorOpcode, const google::protobuf::MessageLite& request, List list,
+    Matches matches, Missing* missing)
 {
     Reply reply;
-    const QString failed = directexchange::select(majorOpcode, request, reply);
+    replyverdict::Judged judged;
+    const QString failed = directexchange::select(majorOpcode, request, reply, judged);
     if (!failed.isEmpty()) {
-        if (why)
-            *why = failed;
+        // A select refused because nothing of those ids exists finds the record gone too.
+        if (missing)
+            *missing = {failed, judged.recordGone};
         return std::nullopt;
     }
     for (const Record& record : list(reply)) {
         if (matches(record))
             return record;
     }
-    if (why)
-        *why = QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
+    if (missing)
+        *missing = {QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"), true};
     return std::nullopt;
 }
 
-// Whether the why of a read that found nothing says that the server no longer holds the record
-// (rather than that the read itself failed): the window then treats it as deleted.
-inline bool isGone(const QString& why)
-{
-    return why == QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
-}
-
-inline std::optional<qelt::data::DocumentKey> documentKey(int documentId, int userId, QString* why = nullptr)
+inline std::optional<qelt::data::DocumentKey> documentKey(
+    int documentId, int userId, Missing* missing = nullptr)
 {
     qelt::data::SelectDocumentKeyRequest select;
     select.set_document_key_document_id(documentId);
@@ -79,10 +82,10 @@ inline std::optional<qelt::data::DocumentKey> documentKey(int documentId, int us
             return key.document_key_document().document_id() == documentId
                 && key.document_key_user().user_id() == userId;
         },
-        why);
+        missing);
 }
 
-inline std::optional<qelt::data::FolderKey> folderKey(int folderId, int userId, QString* why = nullptr)
+inline std::optional<qelt::data::FolderKey> folderKey(int folderId, int userId, Missing* missing = nullptr)
 {
     qelt::data::SelectFolderKeyRequest select;
     select.set_folder_key_folder_id(folderId);
@@ -94,42 +97,43 @@ inline std::optional<qelt::data::FolderKey> folderKey(int folderId, int userId, 
             return key.folder_key_folder().folder_id() == folderId
                 && key.folder_key_user().user_id() == userId;
         },
-        why);
+        missing);
 }
 
-inline std::optional<qelt::data::Document> document(int documentId, QString* why = nullptr)
+inline std::optional<qelt::data::Document> document(int documentId, Missing* missing = nullptr)
 {
     qelt::data::SelectDocumentRequest select;
     select.set_document_id(documentId);
     return readOne<qelt::data::Document, qelt::data::SelectDocumentReply>(
         common::opcode::SelectDocument, select,
         [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
-        [&](const qelt::data::Document& document) { return document.document_id() == documentId; }, why);
+        [&](const qelt::data::Document& document) { return document.document_id() == documentId; }, missing);
 }
 
-inline std::optional<qelt::data::Folder> folder(int folderId, QString* why = nullptr)
+inline std::optional<qelt::data::Folder> folder(int folderId, Missing* missing = nullptr)
 {
     qelt::data::SelectFolderRequest select;
     select.set_folder_id(folderId);
     return readOne<qelt::data::Folder, qelt::data::SelectFolderReply>(
         common::opcode::SelectFolder, select,
         [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
-        [&](const qelt::data::Folder& folder) { return folder.folder_id() == folderId; }, why);
+        [&](const qelt::data::Folder& folder) { return folder.folder_id() == folderId; }, missing);
 }
 
 // A message of the user's own, as its author holds it.
-inline std::optional<qelt::data::Message> message(int messageId, QString* why = nullptr)
+inline std::optional<qelt::data::Message> message(int messageId, Missing* missing = nullptr)
 {
     qelt::data::SelectMessageRequest select;
     select.set_message_id(messageId);
     return readOne<qelt::data::Message, qelt::data::SelectMessageReply>(
         common::opcode::SelectMessage, select,
         [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-        [&](const qelt::data::Message& message) { return message.message_id() == messageId; }, why);
+        [&](const qelt::data::Message& message) { return message.message_id() == messageId; }, missing);
 }
 
 // The user's copy of a message he received.
-inline std::optional<qelt::data::Message> receivedMessage(int messageId, int userId, QString* why = nullptr)
+inline std::optional<qelt::data::Message> receivedMessage(
+    int messageId, int userId, Missing* missing = nullptr)
 {
     qelt::data::SelectMessageUserRequest select;
     select.set_message_user_message_id(messageId);
@@ -140,10 +144,10 @@ inline std::optional<qelt::data::Message> receivedMessage(int messageId, int use
         [&](const qelt::data::Message& message) {
             return message.message_id() == messageId && message.message_user_user_id() == userId;
         },
-        why);
+        missing);
 }
 
-inline std::optional<qelt::data::MessageFolder> messageFolder(int messageFolderId, QString* why = nullptr)
+inline std::optional<qelt::data::MessageFolder> messageFolder(int messageFolderId, Missing* missing = nullptr)
 {
     qelt::data::SelectMessageFolderRequest select;
     select.set_message_folder_id(messageFolderId);
@@ -155,17 +159,18 @@ inline std::optional<qelt::data::MessageFolder> messageFolder(int messageFolderI
         [&](const qelt::data::MessageFolder& folder) {
             return folder.message_folder_id() == messageFolderId;
         },
-        why);
+        missing);
 }
 
-inline std::optional<qelt::data::UserGroup> userGroup(int userGroupId, QString* why = nullptr)
+inline std::optional<qelt::data::UserGroup> userGroup(int userGroupId, Missing* missing = nullptr)
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_group_id(userGroupId);
     return readOne<qelt::data::UserGroup, qelt::data::SelectUserGroupReply>(
         common::opcode::SelectUserGroup, select,
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
-        [&](const qelt::data::UserGroup& group) { return group.user_group_group_id() == userGroupId; }, why);
+        [&](const qelt::data::UserGroup& group) { return group.user_group_group_id() == userGroupId; },
+        missing);
 }
 
 } // namespace storedrecord

@@ -4,6 +4,7 @@
 
 #include "gui/itemicons.h"
 #include "gui/replyreason.h"
+#include "gui/replyverdict.h"
 #include "gui/linguist.h"
 #include "gui/window/modalrun.h"
 #include "network/networksettings.h"
@@ -162,7 +163,15 @@ void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::O
         = [this, &title](const QString& text) { modal::critical(this, title, text, QMessageBox::Ok); };
     const auto warning
         = [this, &title](const QString& text) { modal::warning(this, title, text, QMessageBox::Ok); };
-    switch (majorErcode) {
+    // No usable reply came, whatever a broken-off header said: the judge tells, as for every reply.
+    const std::optional<common::Ercode> outcome = replyverdict::logonOutcome(majorErcode, judged());
+    if (!outcome) {
+        warning(judged().received == replyverdict::Received::TooLarge
+                ? replyreason::replyTooLarge()
+                : tr("AuthenticateUserServiceNoReplyEr"));
+        return;
+    }
+    switch (*outcome) {
     case 0:
         m_statusBar->showMessage(tr("AuthenticateUserNoEr"), StatusTimeout);
         break;
@@ -204,13 +213,6 @@ void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::O
         break;
     case 90:
         warning(tr("AuthenticateUserServiceNoUserFoundEr"));
-        break;
-    case common::noreply::Major:
-        // The client's own pair: no usable reply came, whatever a broken-off header said.
-        if (minorErcode == common::noreply::TooLarge)
-            warning(replyreason::replyTooLarge());
-        else
-            warning(tr("AuthenticateUserServiceNoReplyEr"));
         break;
     default:
         critical(tr("AuthenticateUserDefaultEr").arg(majorErcode).arg(minorErcode));

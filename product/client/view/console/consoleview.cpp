@@ -66,9 +66,11 @@ namespace {
 constexpr std::chrono::milliseconds WaitForClosingWindows {20};
 
 constexpr int StatusTimeout = 10000;
-// The outcomes whose boxes explain a refused logon flag.
+// The outcomes whose boxes explain a refused logon flag, and the one of a granted logon whose
+// session the gateway could not install.
 constexpr common::Ercode BadPasswordOutcome = 63;
 constexpr common::Ercode InsertSessionOutcome = 82;
+constexpr common::Ercode InstallFailedOutcome = 80;
 constexpr common::Ercode NoUserFoundOutcome = 90;
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
@@ -328,6 +330,23 @@ void ConsoleView::pictureDirectories()
     QDir::setSearchPaths(QStringLiteral("pictures"), settings.getPictureSearchPaths());
 }
 
+namespace {
+
+// What the console says of a restore whose document's name another document in its folder has.
+QString alreadyExists(const QString& name)
+{
+    return QCoreApplication::translate("DocumentBrowserView", "DocumentAlreadyExists").arg(name);
+}
+
+// Whether a restore was refused because another document of its folder has its name: the
+// server's diagnostic says so (a unique violation), whatever the text told for it.
+bool nameTaken(RequestLedger::Verdict verdict, const replyverdict::Judged& judged)
+{
+    return verdict == RequestLedger::Verdict::Refused && judged.state == common::sqlstate::UniqueViolation;
+}
+
+} // namespace
+
 void ConsoleView::restoreDocument()
 {
     RestoreDocumentWizard wizard(this);
@@ -345,18 +364,9 @@ void ConsoleView::restoreDocument()
     const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocument, common::tag::RestoreDocument,
         request, utils::ShownText(document->document_name()));
     if (sent.verdict == RequestLedger::Verdict::Done || !RequestLedger::whyNotDone(sent).isEmpty())
-        tellRestoreOutcome(sent.request.context, RequestLedger::whyNotDone(sent), sent.verdict);
+        tellRestoreOutcome(sent.request.context, RequestLedger::whyNotDone(sent), sent.verdict,
+            nameTaken(sent.verdict, sent.request.judged));
 }
-
-namespace {
-
-// What the console says of a restore whose document's name another document in its folder has.
-QString alreadyExists(const QString& name)
-{
-    return QCoreApplication::translate("DocumentBrowserView", "DocumentAlreadyExists").arg(name);
-}
-
-} // namespace
 
 void ConsoleView::judgeRestore(common::Opcode, common::Opcode, const std::string&, common::Ercode,
     common::Ercode, const std::string&)
@@ -367,17 +377,19 @@ void ConsoleView::judgeRestore(common::Opcode, common::Opcode, const std::string
     // The window's one way in judged the reply; a restore is done only with the new document's id.
     QString failure;
     const auto* inserted = dynamic_cast<const qelt::data::InsertDocumentReply*>(asked->judged.reply.get());
-    if (inserted && inserted->sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
+    const bool taken = nameTaken(asked->judged.verdict, asked->judged);
+    if (taken)
         failure = alreadyExists(asked->context);
     else if (asked->judged.verdict != RequestLedger::Verdict::Done)
         failure = asked->judged.why;
     else if (!inserted || !inserted->has_document_id() || DbId(inserted->document_id()).null())
         failure = replyreason::reason(0, 0, nullptr);
     if (!requests().settle(*asked, failure))
-        tellRestoreOutcome(asked->context, failure, asked->judged.verdict);
+        tellRestoreOutcome(asked->context, failure, asked->judged.verdict, taken);
 }
 
-void ConsoleView::tellRestoreOutcome(const QString& name, const QString& failure, RequestLedger::Verdict verdict)
+void ConsoleView::tellRestoreOutcome(
+    const QString& name, const QString& failure, RequestLedger::Verdict verdict, bool nameTaken)
 {
     if (failure.isEmpty()) {
         // The wizard closed on Finish; the user is told that the document is back.
@@ -388,8 +400,8 @@ void ConsoleView::tellRestoreOutcome(const QString& name, const QString& failure
         return;
     }
     // A name another document has is said in place of the refusal.
-    if (failure == alreadyExists(name))
-        serverreply::ShowRefusal(this, failure);
+    if (nameTaken)
+        serverreply::ShowRefusal(this, alreadyExists(name));
     else
         serverreply::ShowRefusal(this, tr("DocumentNotRestored").arg(name), failure, verdict);
 }
@@ -462,9 +474,11 @@ void ConsoleView::authenticateUserReplyHandler(common::Opcode majorOpcode, commo
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // No reply came back (the server cannot be reached), or the gateway could not install the
-    // session it was granted: the flags of the payload mean nothing then.
-    if ((majorErcode != 0 && reply.empty()) || majorErcode == 80) {
+    // No usable reply came back (the server cannot be reached), a refusal carries no flags, or
+    // the gateway could not install the session it was granted: the flags of the payload mean
+    // nothing then.
+    const std::optional<common::Ercode> outcome = replyverdict::logonOutcome(majorErcode, judged());
+    if (!outcome || (*outcome != 0 && reply.empty()) || *outcome == InstallFailedOutcome) {
         AbstractConsoleView::authenticateUserReplyHandler(
             majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
         return;
@@ -498,13 +512,14 @@ void ConsoleView::authenticateUserReplyHandler(common::Opcode majorOpcode, commo
     // A granted logon counts only once the gateway has installed its session.
     const bool installed
         = !Cryptographer::instance()->isClear() && !Registry::instance()->getUserName().empty();
-    if (majorErcode == 0 && !installed) {
-        AbstractConsoleView::authenticateUserReplyHandler(majorOpcode, minorOpcode, request, 80, 1, reply);
+    if (*outcome == 0 && !installed) {
+        AbstractConsoleView::authenticateUserReplyHandler(
+            majorOpcode, minorOpcode, request, InstallFailedOutcome, 1, reply);
         return;
     }
     AbstractConsoleView::authenticateUserReplyHandler(
         majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    if (majorErcode == 0)
+    if (*outcome == 0)
         enterLoggedOnMode();
 }
 

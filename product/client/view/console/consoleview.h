@@ -111,9 +111,10 @@ private:
     void judgeRestore(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
     // Tells the user, over the console, that the named document was restored (failure empty), or
-    // why not.
-    void tellRestoreOutcome(const QString& name, const QString& failure,
-        RequestLedger::Verdict verdict = RequestLedger::Verdict::Refused);
+    // why not; a name another document of its folder has (nameTaken) is said in place of the
+    // refusal.
+    void tellRestoreOutcome(
+        const QString& name, const QString& failure, RequestLedger::Verdict verdict, bool nameTaken);
 
     QAction* m_userGroupBrowserAction;
     QAction* m_messageBrowserAction;

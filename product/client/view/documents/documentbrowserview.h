@@ -184,7 +184,8 @@ protected:
 
     // Learns what became of a write of the browser's that went out without a reply: reads the
     // open folder's folders and documents back and shows them as the store holds them (a new,
-    // renamed or moved record where it now is, the row of one gone or moved away taken out).
+    // renamed or moved record where it now is, the row of one gone or moved away taken out):
+    // one listing learns every write kept.
     ReadBack readBack(const RequestLedger::Request& write) override;
     // A document or folder that is gone leaves the lists.
     void recordGone(const GoneRecord& record) override;

@@ -652,7 +652,7 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
 {
     int current = 0;
     if (!currentFolderId(current))
-        return ReadBack::Learnt;
+        return ReadBack::LearntAll;
     qelt::data::SelectFolderRequest selectFolders;
     selectFolders.set_folder_parent_id(current);
     qelt::data::SelectFolderReply folders;
@@ -667,7 +667,7 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
     // The place may have changed while the reads ran.
     int shown = 0;
     if (!currentFolderId(shown) || shown != current)
-        return ReadBack::Learnt;
+        return ReadBack::LearntAll;
     QSet<int> storedFolders;
     for (const qelt::data::Folder* folder :
         recordids::Listable(folders.folder(), folderIdOf, "DocumentBrowserView: folders read back")) {
@@ -705,20 +705,20 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
     // Those the store no longer holds may have gone elsewhere (a move), or be gone: the store
     // tells, and the whole client learns what is gone.
     for (const int id : goneFolders) {
-        QString why;
-        if (!storedrecord::folder(id, &why) && storedrecord::isGone(why))
+        storedrecord::Missing missing;
+        if (!storedrecord::folder(id, &missing) && missing.gone)
             announceGone(GoneRecord::folder(id));
         else
             emit removeFolderItem(id);
     }
     for (const int id : goneDocuments) {
-        QString why;
-        if (!storedrecord::document(id, &why) && storedrecord::isGone(why))
+        storedrecord::Missing missing;
+        if (!storedrecord::document(id, &missing) && missing.gone)
             announceGone(GoneRecord::document(id));
         else
             emit removeDocumentItem(id);
     }
-    return ReadBack::Learnt;
+    return ReadBack::LearntAll;
 }
 
 void DocumentBrowserView::recordGone(const GoneRecord& record)

@@ -205,12 +205,6 @@ bool DocumentEditorView::mayUpdate() const
         && reader.permission(DocumentKeyProxy::PermissionUpdate);
 }
 
-void DocumentEditorView::warn(const QString& text, const QString& reason, RequestLedger::Verdict verdict)
-{
-    // Says nothing once the session ended: the console has said why.
-    serverreply::ShowRefusal(this, text, reason, verdict);
-}
-
 void DocumentEditorView::setCaption(bool modified)
 {
     setWindowCaption(QStringLiteral("%1%2").arg(utils::ShownText(m_document.document_name()),
@@ -588,11 +582,11 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode minorOpcode, 
     if (verdict.recordGone) {
         // Another session deleted the document: the window treats it as deleted, as after a
         // delete in this client, and the close question tells the user; no second box.
-        judgeOwnReply(*asked, QString());
+        settleOrTell(*asked, QString());
         closeDeletedLater();
         return;
     }
-    judgeOwnReply(*asked, failure);
+    settleOrTell(*asked, failure);
     if (verdict.verdict == RequestLedger::Verdict::Unknown) {
         // The save went out and no reply came: the text stays marked as not saved until the
         // read-back of the window's one way in tells whether the store holds it.
@@ -625,10 +619,11 @@ AbstractMainWindow::ReadBack DocumentEditorView::readBack(const RequestLedger::R
     if (write.majorOpcode != op::UpdateDocument || !update.ParseFromString(write.payload)
         || update.document().document_id() != m_document.document_id())
         return ReadBack::Learnt;
-    QString why;
-    const std::optional<qelt::data::Document> stored = storedrecord::document(m_document.document_id(), &why);
+    storedrecord::Missing missing;
+    const std::optional<qelt::data::Document> stored
+        = storedrecord::document(m_document.document_id(), &missing);
     if (!stored) {
-        if (!storedrecord::isGone(why))
+        if (!missing.gone)
             return ReadBack::Failed;
         closeDeletedLater();
         return ReadBack::Learnt;
@@ -653,22 +648,9 @@ void DocumentEditorView::checkStillStored()
 {
     if (isClosing() || recordDeleted() || sessionEnded())
         return;
-    QString why;
-    if (!storedrecord::document(m_document.document_id(), &why) && storedrecord::isGone(why))
+    storedrecord::Missing missing;
+    if (!storedrecord::document(m_document.document_id(), &missing) && missing.gone)
         closeDeletedLater();
-}
-
-void DocumentEditorView::judgeOwnReply(const RequestLedger::Request& asked, const QString& failure)
-{
-    if (!requests().settle(asked, failure) && !failure.isEmpty())
-        warn(asked.context, failure, asked.judged.verdict);
-}
-
-void DocumentEditorView::tellRefused(const RequestLedger::Sent& sent)
-{
-    const QString why = RequestLedger::whyNotDone(sent);
-    if (!why.isEmpty())
-        warn(sent.request.context, why, sent.verdict);
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while
@@ -684,7 +666,7 @@ void DocumentEditorView::saveDocument(int tag)
     // A save whose outcome is unknown is learnt first: saving again would store a second copy
     // of what may be stored already.
     if (readBackDue() && !readBackNow()) {
-        warn(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
+        tellNotDone(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
         return;
     }
     if (!m_textDocument->isModified() || recordDeleted())
@@ -702,7 +684,7 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    tellRefused(requests().send(op::UpdateDocument, tag, request,
+    tellIfNotDone(requests().send(op::UpdateDocument, tag, request,
         tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name()))));
 }
 

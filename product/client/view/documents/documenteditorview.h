@@ -133,14 +133,6 @@ private:
     bool mayUpdate() const;
     void setCaption(bool modified);
     void sendAudit(common::Opcode opcode, unsigned int size);
-    // Tells the user of one of this window's own requests that the server refused, or that could
-    // not be put into a request, with the refusal it was sent with (its context). A request the
-    // gateway held is judged, and told, by judgeOwnReply when its reply comes.
-    void tellRefused(const RequestLedger::Sent& sent);
-    // Hands the verdict on the reply to this window's own request to its sender, or tells the
-    // user of the refusal when the sender returned before the reply came. failure is why the
-    // server did not accept it, empty when it did.
-    void judgeOwnReply(const RequestLedger::Request& asked, const QString& failure);
     // Judges the reply to a URL insert, update or delete of this document and applies to the
     // list what the server accepted.
     void urlReplyHandler(common::Opcode majorOpcode, const std::string& request);
@@ -148,9 +140,6 @@ private:
     void checkStillStored();
     // Lists the document's revisions in the revision history.
     void listRevisions();
-    // Tells the user, in a warning over this window, that something was not done, and why.
-    void warn(const QString& text, const QString& reason = QString(),
-        RequestLedger::Verdict verdict = RequestLedger::Verdict::Refused);
 
     qelt::data::Document m_document;
     TextDocument* m_textDocument;

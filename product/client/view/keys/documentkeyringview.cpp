@@ -80,16 +80,16 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     static GoneRecord object(int documentId) { return GoneRecord::document(documentId); }
     static constexpr GoneRecord::Kind KeyKind = GoneRecord::Kind::DocumentKey;
     // Whether the document is still stored; why not when it is not (or could not be read).
-    static bool objectStored(int documentId, QString* why)
+    static bool objectStored(int documentId, storedrecord::Missing* missing)
     {
-        return storedrecord::document(documentId, why).has_value();
+        return storedrecord::document(documentId, missing).has_value();
     }
 
     // The key with the ids of the key given, as the server holds it now.
-    static std::optional<Key> stored(const Key& key, QString* why)
+    static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
     {
         return storedrecord::documentKey(
-            key.document_key_document().document_id(), key.document_key_user().user_id(), why);
+            key.document_key_document().document_id(), key.document_key_user().user_id(), missing);
     }
 
     // The key's ids, as a delete names them.

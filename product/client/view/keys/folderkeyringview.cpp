@@ -68,16 +68,16 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     static GoneRecord object(int folderId) { return GoneRecord::folder(folderId); }
     static constexpr GoneRecord::Kind KeyKind = GoneRecord::Kind::FolderKey;
     // Whether the folder is still stored; why not when it is not (or could not be read).
-    static bool objectStored(int folderId, QString* why)
+    static bool objectStored(int folderId, storedrecord::Missing* missing)
     {
-        return storedrecord::folder(folderId, why).has_value();
+        return storedrecord::folder(folderId, missing).has_value();
     }
 
     // The key with the ids of the key given, as the server holds it now.
-    static std::optional<Key> stored(const Key& key, QString* why)
+    static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
     {
         return storedrecord::folderKey(
-            key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), why);
+            key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), missing);
     }
 
     // The key's ids, as a delete names them.

@@ -262,8 +262,8 @@ template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::obje
 {
     if (recordDeleted())
         return true;
-    QString why;
-    if (KeyringViewTraits<Key>::objectStored(m_objectId, &why) || !storedrecord::isGone(why))
+    storedrecord::Missing missing;
+    if (KeyringViewTraits<Key>::objectStored(m_objectId, &missing) || !missing.gone)
         return false;
     m_objectGoneLearnt = true;
     markDeleted();
@@ -308,11 +308,11 @@ AbstractMainWindow::ReadBack KeyringViewTemplate<Key, Tree>::readBack(const Requ
     if (!sent)
         return ReadBack::Learnt;
     const int userId = Traits::userId(Traits::deleteRequest(*sent));
-    QString why;
-    const std::optional<Key> stored = Traits::stored(*sent, &why);
+    storedrecord::Missing missing;
+    const std::optional<Key> stored = Traits::stored(*sent, &missing);
     if (!stored) {
         // The read failed too: the next answer of the server tells.
-        if (!storedrecord::isGone(why))
+        if (!missing.gone)
             return ReadBack::Failed;
         // Deleted, by this window's delete or by another session: the row goes.
         if (itemOf(userId))
@@ -499,17 +499,17 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     // now with only the boxes the owner toggled changed, so that a bit another session changed
     // since the listing stays as that session left it. A key that cannot be read is not written.
     const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
-    QString why;
-    const std::optional<Key> current = Traits::stored(edited, &why);
+    storedrecord::Missing missing;
+    const std::optional<Key> current = Traits::stored(edited, &missing);
     if (!current) {
         // Another session deleted the key, or the document or folder with its keys: the keyring
         // learns which.
-        const bool gone = storedrecord::isGone(why);
-        if (gone && objectGone())
+        if (missing.gone && objectGone())
             return false;
-        if (gone)
+        if (missing.gone)
             dropKeyLater(Traits::userId(Traits::deleteRequest(edited)));
-        refuse(Traits::UpdateOpcode, holderOf(edited), why, RequestLedger::Verdict::Refused, gone);
+        refuse(Traits::UpdateOpcode, holderOf(edited), missing.why, RequestLedger::Verdict::Refused,
+            missing.gone);
         return false;
     }
     typename Traits::UpdateRequest request;

@@ -556,13 +556,13 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     // copy the list holds; the user is told, and the whole client learns that it is gone.
     const bool received = messageflags::Received(message);
     const int self = messagewindow::SessionUserId();
-    QString why;
-    const bool stored = received ? storedrecord::receivedMessage(message.message_id(), self, &why).has_value()
-                                 : storedrecord::message(message.message_id(), &why).has_value();
-    if (!stored && storedrecord::isGone(why)) {
+    storedrecord::Missing missing;
+    const bool stored = received ? storedrecord::receivedMessage(message.message_id(), self, &missing).has_value()
+                                 : storedrecord::message(message.message_id(), &missing).has_value();
+    if (!stored && missing.gone) {
         const QPointer<MessageBrowserView> guard(this);
         serverreply::ShowRefusal(
-            this, tr("MessageNotOpenedWarning").arg(utils::ShownText(message.message_subject())), why);
+            this, tr("MessageNotOpenedWarning").arg(utils::ShownText(message.message_subject())), missing.why);
         if (guard && !isClosing()) {
             announceGone(received ? GoneRecord::receivedMessage(message.message_id(), self)
                                   : GoneRecord::message(message.message_id()));
@@ -637,10 +637,11 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     // server holds it now and only the boxes the user toggled change in it, so that a permission
     // another session granted or revoked since the listing stays as it left it. A message that
     // cannot be read is not written.
-    QString why;
-    const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &why);
+    storedrecord::Missing missing;
+    const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &missing);
     if (!current) {
-        serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + why);
+        serverreply::ShowRefusal(
+            this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + missing.why);
         return false;
     }
     qelt::data::UpdateMessageRequest request;
@@ -788,9 +789,10 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
     // The unread mark is one bit of the copy's properties word: the word is read as the server
     // holds it now and only that bit is cleared, so that what another session set in it stays.
     const QPointer<MessageBrowserView> guard(this);
-    QString failure;
+    storedrecord::Missing missing;
     const std::optional<qelt::data::Message> current
-        = storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId(), &failure);
+        = storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId(), &missing);
+    QString failure = missing.why;
     if (!guard)
         return;
     if (current && messageflags::HasUnreadMark(current->message_user_properties())) {

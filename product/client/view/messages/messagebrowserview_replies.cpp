@@ -732,10 +732,10 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
 {
     namespace op = common::opcode;
     const RequestLedger::Asked asked = write;
-    QString why;
+    storedrecord::Missing missing;
     // A record the store no longer holds: its row goes. False when the read itself failed.
-    const auto missed = [&why](const std::function<void()>& dropRow) {
-        if (!storedrecord::isGone(why))
+    const auto missed = [&missing](const std::function<void()>& dropRow) {
+        if (!missing.gone)
             return false;
         dropRow();
         return true;
@@ -749,8 +749,8 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         const bool received
             = write.majorOpcode == op::UpdateMessageUser || write.majorOpcode == op::DeleteMessageUser;
         const std::optional<qelt::data::Message> stored = received
-            ? storedrecord::receivedMessage(id, messagewindow::SessionUserId(), &why)
-            : storedrecord::message(id, &why);
+            ? storedrecord::receivedMessage(id, messagewindow::SessionUserId(), &missing)
+            : storedrecord::message(id, &missing);
         if (!stored) {
             return missed([this, id, received] {
                 announceGone(received ? GoneRecord::receivedMessage(id, messagewindow::SessionUserId())
@@ -769,7 +769,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
     case op::UpdateMessageFolder:
     case op::DeleteMessageFolder: {
         const int id = writtenId(write);
-        const std::optional<qelt::data::MessageFolder> stored = storedrecord::messageFolder(id, &why);
+        const std::optional<qelt::data::MessageFolder> stored = storedrecord::messageFolder(id, &missing);
         if (!stored) {
             return missed([this, id] { announceGone(GoneRecord::messageFolder(id)); });
         }

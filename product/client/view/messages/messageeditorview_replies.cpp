@@ -103,13 +103,13 @@ AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Re
     if (write.majorOpcode == common::opcode::DeleteMessage) {
         // The user's Discard whose reply did not come: the message gone, the window goes as
         // discarded; still there, his text is as unsaved as it was.
-        QString why;
-        if (storedrecord::message(m_message.message_id(), &why)) {
+        storedrecord::Missing missing;
+        if (storedrecord::message(m_message.message_id(), &missing)) {
             if (!requests().waits(common::opcode::DeleteMessage))
                 discardFailed();
             return ReadBack::Learnt;
         }
-        if (!storedrecord::isGone(why))
+        if (!missing.gone)
             return ReadBack::Failed;
         closeDeletedLater();
         return ReadBack::Learnt;
@@ -118,10 +118,10 @@ AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Re
     if (write.majorOpcode != common::opcode::UpdateMessage || !update.ParseFromString(write.payload)
         || update.message().message_id() != m_message.message_id())
         return ReadBack::Learnt;
-    QString why;
-    std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &why);
+    storedrecord::Missing missing;
+    std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &missing);
     if (!stored) {
-        if (!storedrecord::isGone(why))
+        if (!missing.gone)
             return ReadBack::Failed;
         closeDeletedLater();
         return ReadBack::Learnt;
@@ -155,11 +155,8 @@ void MessageEditorView::judgeChange(const std::string& request, const RequestLed
         return;
     // A change the gateway held was answered after its sender returned: it is told now, under
     // the text it was sent with.
-    if (!requests().settle(*asked, why)) {
-        if (!asked->context.isEmpty())
-            serverreply::ShowRefusal(this, asked->context, why, asked->judged.verdict);
+    if (!settleOrTell(*asked, why))
         return;
-    }
     if (m_refusedChanges++ == 0) {
         m_refusalReason = why;
         m_refusalVerdict = asked->judged.verdict;

@@ -323,11 +323,11 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
 {
     // The copy the reader shows is read first: one that another session deleted is treated as
     // deleted here, as after a delete in this client, and no answer to it is made.
-    QString why;
-    if (!storedrecord::receivedMessage(m_message.message_id(), messagewindow::SessionUserId(), &why)
-        && storedrecord::isGone(why)) {
+    storedrecord::Missing missing;
+    if (!storedrecord::receivedMessage(m_message.message_id(), messagewindow::SessionUserId(), &missing)
+        && missing.gone) {
         const QPointer<MessageReaderView> guard(this);
-        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), why);
+        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), missing.why);
         // The whole client learns it with the reader: its browser's row goes.
         if (guard && !isClosing())
             closeDeletedLater();

@@ -367,11 +367,11 @@ void UserGroupBrowserView::userSelected(QListWidgetItem*)
     setMode(m_modeUserSelected);
 }
 
-void UserGroupBrowserView::tellRefused(const RequestLedger::Sent& sent)
+void UserGroupBrowserView::tellNotDone(
+    const QString& text, const QString& why, RequestLedger::Verdict verdict)
 {
-    const QString failure = RequestLedger::whyNotDone(sent);
-    if (!failure.isEmpty())
-        tellFailure(sent.request.context, failure, sent.verdict);
+    if (!text.isEmpty())
+        tellFailure(text, why, verdict);
 }
 
 void UserGroupBrowserView::newUserGroup()
@@ -388,8 +388,8 @@ void UserGroupBrowserView::newUserGroup()
     userGroup->set_user_group_name(name.toStdString());
     userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
     userGroup->set_user_group_creation_date(now());
-    tellRefused(
-        requests().send(common::opcode::InsertUserGroup, common::tag::Plain, request, tr("UserGroupNotCreated").arg(name)));
+    tellIfNotDone(requests().send(
+        common::opcode::InsertUserGroup, common::tag::Plain, request, tr("UserGroupNotCreated").arg(name)));
 }
 
 void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
@@ -419,7 +419,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
         changed->set_user_group_name(name.toStdString());
     if (description != shownDescription)
         changed->set_user_group_description(description.toStdString());
-    tellRefused(requests().send(common::opcode::UpdateUserGroup, common::tag::Plain, request,
+    tellIfNotDone(requests().send(common::opcode::UpdateUserGroup, common::tag::Plain, request,
         tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
@@ -433,8 +433,8 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
-    tellRefused(
-        requests().send(common::opcode::DeleteUserGroup, common::tag::Plain, request, tr("UserGroupNotDeleted").arg(name)));
+    tellIfNotDone(requests().send(
+        common::opcode::DeleteUserGroup, common::tag::Plain, request, tr("UserGroupNotDeleted").arg(name)));
 }
 
 void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
@@ -488,7 +488,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     qelt::data::DeleteUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     request.set_user_group_user_user_id(userId);
-    tellRefused(requests().send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
+    tellIfNotDone(requests().send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
         tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
@@ -536,8 +536,8 @@ void UserGroupBrowserView::handleReply(
         }
     }
     // A change the gateway held was answered after its sender returned: it is told now.
-    if (asked && !requests().settle(*asked, failure) && !failure.isEmpty() && !asked->context.isEmpty())
-        tellFailure(asked->context, failure, asked->judged.verdict);
+    if (asked)
+        settleOrTell(*asked, failure);
 }
 
 void UserGroupBrowserView::userGroupInserted(
@@ -678,8 +678,8 @@ bool UserGroupBrowserView::goneByReply(common::Opcode majorOpcode, const std::st
             || !request.ParseFromString(requestPayload))
             return false;
         const int userGroupId = request.user_group_user_user_group_group_id();
-        QString why;
-        if (!storedrecord::userGroup(userGroupId, &why) && storedrecord::isGone(why))
+        storedrecord::Missing missing;
+        if (!storedrecord::userGroup(userGroupId, &missing) && missing.gone)
             announceGone(GoneRecord::userGroup(userGroupId));
         else
             announceGone(GoneRecord::groupMember(userGroupId, request.user_group_user_user_id()));
@@ -739,7 +739,7 @@ AbstractMainWindow::ReadBack UserGroupBrowserView::readBack(const RequestLedger:
     for (const int userGroupId : gone)
         removeUserGroup(userGroupId);
     if (!m_listedUserGroupId)
-        return ReadBack::Learnt;
+        return ReadBack::LearntAll;
     // The members of the group listed, as the store holds them.
     qelt::data::UserGroup listed;
     listed.set_user_group_group_id(*m_listedUserGroupId);
@@ -761,5 +761,5 @@ AbstractMainWindow::ReadBack UserGroupBrowserView::readBack(const RequestLedger:
     }
     for (const int userId : goneMembers)
         emit removeUserItem(userId);
-    return ReadBack::Learnt;
+    return ReadBack::LearntAll;
 }

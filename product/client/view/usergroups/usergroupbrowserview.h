@@ -80,6 +80,7 @@ public slots:
 protected:
     // Learns what became of a write of the window's that went out without a reply: reads the
     // user's groups and the listed group's members back and shows them as the store holds them.
+    // One listing learns every write kept.
     ReadBack readBack(const RequestLedger::Request& write) override;
     // A group, or a member of the listed group, that is gone leaves the lists.
     void recordGone(const GoneRecord& record) override;
@@ -110,10 +111,9 @@ private:
         common::Opcode majorOpcode, const std::string& request, const std::string& reply, QString& failure);
     // Takes the group's row away, and its members with it when the main pane lists them.
     void removeUserGroup(int userGroupId);
-    // Tells the user of one of this window's own changes that the server refused, or that could
-    // not be put into a request, with the text it was sent with (its context). A change the
-    // gateway held is judged, and told, by handleReply when its reply comes.
-    void tellRefused(const RequestLedger::Sent& sent);
+    // A change of this window's own not done is told by tellFailure, under the text it was sent
+    // with (its context); one sent without a text is not told.
+    void tellNotDone(const QString& text, const QString& why, RequestLedger::Verdict verdict) override;
     // Tells the user, over this window, what failed and why; in its status bar while the window
     // is not shown yet.
     void tellFailure(const QString& text, const QString& reason,

@@ -56,9 +56,16 @@
 #include <QTreeWidget>
 #include <QWizard>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace talvessa::test {
 
@@ -71,10 +78,13 @@ constexpr int EveryPermission = 0xFFFF;
 // The field of the reply header that names the operation.
 constexpr std::size_t MajorOpcodeField = 5;
 
-// The server refuses the write; or reads it and closes the connection without a word; or carries
-// it out and holds its reply until the user has given up waiting (Cancel in the waiting dialog),
-// then releases it to a client that no longer listens.
-enum class Failure { Refused, NoReply, Held };
+// The server does what was asked; or refuses it; or reads it and closes the connection without a
+// word; or carries it out and holds its reply until the user has given up waiting (Cancel in the
+// waiting dialog), then releases it to a client that no longer listens; or cannot be reached, so
+// that the request never leaves. Every window can meet a server that is down; a window closing or
+// whose session ended offers no action to start with, and no request a user can make fails to
+// serialize, so that is how "not sent" comes to each of them.
+enum class Failure { Done, Refused, NoReply, Held, NotSent };
 
 // How the server refuses the write: by the diagnostic of its reply (return code 0 and an SQLSTATE),
 // or, for a write whose reply has no message, by its error pair.
@@ -103,7 +113,31 @@ struct FailingAction
     std::function<void(FailingActionTest&, QWidget*)> afterHeld = nullptr;
     // The box's text begins with told: it names a copy by the time it was made.
     bool toldBeginsWith = false;
+    // Answers the dialogs of an action the server did, where they differ from answerFirst's (a
+    // wizard that goes on to its last page).
+    std::function<void(ModalDriver&)> answerDone = nullptr;
+    // The box's text when nothing leaves, for an action that reads before it writes: the read
+    // is what fails then.
+    QString toldNotSent = QString();
 };
+
+// A loopback port that nothing listens on: one the system gave a socket, which is closed again.
+int closedLoopbackPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        return 0;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(probe);
+    return port;
+}
 
 const QString OutcomeUnknownText = QStringLiteral("The server may or may not have done what you asked.");
 const QString OutcomeUnknownReason = QStringLiteral(
@@ -283,6 +317,11 @@ void learnsTheHeldSave(FailingActionTest& t, QWidget* window, int writeOpcode)
 {
     auto* editor = window->findChild<QTextEdit*>();
     ASSERT_NE(editor, nullptr);
+    // A save whose reply came is shown as saved at once.
+    if (t.GetParam().failure == Failure::Done) {
+        EXPECT_FALSE(editor->document()->isModified());
+        return;
+    }
     EXPECT_TRUE(editor->document()->isModified());
     t.server().clearRequests();
     ModalDriver driver;
@@ -535,7 +574,8 @@ const FailingAction failingActions[] = {
             FailingActionTest::action(window, "PasteItem")->trigger();
         },
         "The document 'Notes - Copy (", Refusal::Diagnostic, false, false,
-        afterListing("Notes - Copy (", nullptr, true), true},
+        afterListing("Notes - Copy (", nullptr, true), true, nullptr,
+        "The document 'Notes' could not be pasted."},
     {"DeleteDocument", op::DeleteDocument, [](FailingActionTest& t) { return t.openNotes(); }, pressOk(), 1,
         trigger("DeleteItem"), "The document 'Notes' was not deleted.", Refusal::Diagnostic, false, false,
         afterListing(nullptr, "Notes")},
@@ -591,7 +631,12 @@ const FailingAction failingActions[] = {
                 .press(QWizard::CancelButton);
         },
         1, trigger("ResetPassword"), "Your password has not been changed; please try again.",
-        Refusal::Diagnostic, true},
+        Refusal::Diagnostic, true, false, nullptr, false,
+        [](ModalDriver& d) {
+            talvessa::test::walkPasswordWizardToCommit(
+                d, QStringLiteral("Secret#1"), QStringLiteral("Fresh#12x"))
+                .press(QWizard::FinishButton);
+        }},
     // A message and a message folder of the message browser.
     {"MessageBrowserDeleteMessage", op::DeleteMessage,
         [](FailingActionTest& t) { return t.openPlansAndTrips(false); }, pressOk(), 1,
@@ -657,6 +702,10 @@ std::vector<FailingAction> keyPropertyActions()
 const char* failureName(Failure failure)
 {
     switch (failure) {
+    case Failure::Done:
+        return "Done";
+    case Failure::NotSent:
+        return "NotSent";
     case Failure::Refused:
         return "Refused";
     case Failure::NoReply:
@@ -684,7 +733,8 @@ std::vector<Case> cases()
         actions.push_back(action);
     std::vector<Case> all;
     for (const FailingAction& action : actions) {
-        for (const Failure failure : {Failure::Refused, Failure::NoReply, Failure::Held})
+        for (const Failure failure :
+            {Failure::Done, Failure::Refused, Failure::NoReply, Failure::Held, Failure::NotSent})
             all.push_back({action, failure});
     }
     return all;
@@ -695,7 +745,11 @@ std::vector<Case> cases()
 TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
 {
     const FailingAction& a = GetParam().action;
-    const bool refused = GetParam().failure == Failure::Refused;
+    const Failure failure = GetParam().failure;
+    const bool done = failure == Failure::Done;
+    const bool refused = failure == Failure::Refused;
+    const bool held = failure == Failure::Held;
+    const bool notSent = failure == Failure::NotSent;
     store().addUserGroup(m_user.user_id(), "Friends");
     const std::vector<std::string> groupsBefore = store().groupNames(m_user.user_id());
 
@@ -703,9 +757,9 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     ASSERT_NE(window, nullptr);
     activate(window);
 
-    const bool held = GetParam().failure == Failure::Held;
     const auto gate = std::make_shared<ReplyGate>();
     QString reason;
+    int closedPort = 0;
     if (held) {
         const int opcode = a.opcode;
         m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
@@ -713,7 +767,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
                 gate->hold();
         });
         reason = a.reads ? QStringLiteral("No reply was received from the server.") : OutcomeUnknownReason;
-    } else if (!refused) {
+    } else if (failure == Failure::NoReply) {
         // The server reads the request and closes the connection without a word.
         const int opcode = a.opcode;
         m_server.setFrameHook([opcode](ReplyFrame& frame) {
@@ -723,64 +777,151 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         // The request went out: a write may or may not have been carried out, and is told so;
         // a read that got no reply is just that.
         reason = a.reads ? QStringLiteral("No reply was received from the server.") : OutcomeUnknownReason;
-    } else if (a.refusal == Refusal::Diagnostic) {
+    } else if (refused && a.refusal == Refusal::Diagnostic) {
         m_server.refuseNext(a.opcode, NotPermitted);
         reason = QStringLiteral("You are not allowed to do this.");
-    } else {
+    } else if (refused) {
         m_server.scriptNext(a.opcode, ServerReply::error(9, 2));
         reason = QStringLiteral("The server refused the request (error 9, 2).");
+    } else if (notSent) {
+        // Nothing listens on the port any more: the connection is refused before anything leaves.
+        closedPort = closedLoopbackPort();
+        ASSERT_NE(closedPort, 0);
+        reason = QStringLiteral("No reply was received from the server.");
     }
     m_server.clearRequests();
 
     ModalDriver driver;
-    if (a.answerFirst)
+    if (done && a.answerDone)
+        a.answerDone(driver);
+    else if (a.answerFirst)
         a.answerFirst(driver);
     // The user gives up waiting for the held reply.
     if (held)
         driver.next().press(QStringLiteral("Cancel"));
-    driver.next().press(QDialogButtonBox::Ok);
+    if (!done)
+        driver.next().press(QDialogButtonBox::Ok);
+    if (notSent)
+        MessageDispatcher::setServerPort(closedPort);
     a.act(*this, window);
     waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    if (notSent)
+        MessageDispatcher::setServerPort(m_server.port());
     // The reply goes out once nobody listens for it.
     gate->open();
     m_server.setFrameHook({});
 
+    // Told once, in the window that asked; what was done is told as nothing.
     EXPECT_TRUE(driver.verify());
     const int waited = held ? 1 : 0;
-    ASSERT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst + waited + 1))
+    const int told = done ? 0 : 1;
+    ASSERT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst + waited + told))
         << driver.texts().join(" | ").toStdString();
     if (held) {
         EXPECT_EQ(driver.seen()[a.dialogsFirst].className, QStringLiteral("ExchangeProgressDialog"));
     }
-    const SeenDialog& box = driver.seen()[a.dialogsFirst + waited];
     if (a.dialogsFirst > 0) {
         EXPECT_EQ(driver.seen()[0].window, window);
     }
-    EXPECT_EQ(box.className, QStringLiteral("QMessageBox"));
-    const QString told = refused || a.reads ? a.told : OutcomeUnknownText;
-    if (a.toldBeginsWith && refused)
-        EXPECT_TRUE(box.text.startsWith(told)) << box.text.toStdString();
-    else
-        EXPECT_EQ(box.text, told);
-    EXPECT_EQ(box.informativeText, reason);
-    // A box over a dialog (the search, the wizard) went with the dialog, which was closed after it.
-    if (!a.overDialog) {
-        EXPECT_EQ(box.window, window);
+    if (!done) {
+        const SeenDialog& box = driver.seen()[a.dialogsFirst + waited];
+        EXPECT_EQ(box.className, QStringLiteral("QMessageBox"));
+        // A write that left without a usable reply is told as unknown; one that never left, or
+        // that the server refused, in the window's own words.
+        QString text = refused || notSent || a.reads ? a.told : OutcomeUnknownText;
+        if (notSent && !a.toldNotSent.isEmpty())
+            text = a.toldNotSent;
+        if (a.toldBeginsWith && text == a.told)
+            EXPECT_TRUE(box.text.startsWith(text)) << box.text.toStdString();
+        else
+            EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.informativeText, reason);
+        // A box over a dialog (the search, the wizard) went with the dialog, which was closed after it.
+        if (!a.overDialog) {
+            EXPECT_EQ(box.window, window);
+        }
     }
     int sent = 0;
     for (const ServerRequest& request : m_server.requests())
         sent += request.majorOpcode == a.opcode ? 1 : 0;
-    EXPECT_EQ(sent, 1);
-    // What the window shows after: a write the server carried out while its reply was held is
-    // learnt once the server answers again, and not made a second time.
-    if (held && a.afterHeld)
+    EXPECT_EQ(sent, notSent ? 0 : 1);
+    // What the window shows after: a write the server carried out shows as the store holds it,
+    // at once when its reply came, and once the server answers again when its reply was held
+    // (it is then learnt, and not made a second time).
+    if ((done || held) && a.afterHeld)
         a.afterHeld(*this, window);
-    // A refused write changed nothing; one without a reply the server may have carried out, which
-    // is why the user is told that nobody knows rather than that it was not done.
-    if (refused) {
+    // A refused write changed nothing, nor did one that never left; one without a reply the
+    // server may have carried out, which is why the user is told that nobody knows rather than
+    // that it was not done.
+    if (refused || notSent) {
         EXPECT_EQ(store().folderNamed("Projects"), 0);
         EXPECT_EQ(store().documentNamed("Plan") != 0, std::string(a.name).rfind("Editor", 0) == 0);
         EXPECT_EQ(store().groupNames(m_user.user_id()), groupsBefore);
+    }
+}
+
+// A browser learns its writes whose outcome is unknown by listing what it shows again: once when
+// it next hears from the server, however many such writes it holds.
+class BrowserReadBackTest : public FailingActionTest
+{
+};
+
+TEST_F(BrowserReadBackTest, ListsOnceForEveryUnknownWriteItHolds)
+{
+    const struct
+    {
+        const char* name;
+        const char* browser; // the console's action that opens it
+        const char* create; // the browser's action that makes a record, named in a dialog
+        std::function<void(ModalDriver&, const char*)> answerCreate;
+        int writeOpcode;
+        // The listings of the read-back, and how many the server receives of each once the
+        // browser heard from it again (the console's own exchange among them).
+        std::vector<std::pair<int, int>> listings;
+    } cases[] = {
+        {"DocumentBrowser", "DocumentBrowser", "NewFolder",
+            [](ModalDriver& d, const char* name) { d.next().fill("nameLineEdit", name).press("okButton"); },
+            op::InsertFolder, {{op::SelectFolder, 1}, {op::SelectDocument, 1}}},
+        {"UserGroupBrowser", "UserGroupBrowser", "NewUserGroup",
+            [](ModalDriver& d, const char* name) { d.next().fill("groupNameLineEdit", name).press("OK"); },
+            op::InsertUserGroup, {{op::SelectUserGroup, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* window = openFromConsole(c.browser);
+        ASSERT_NE(window, nullptr);
+        activate(window);
+        // The server makes each record and closes the connection without a word.
+        const int opcode = c.writeOpcode;
+        m_server.setFrameHook([opcode](ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == opcode)
+                frame.cutAfter = 0;
+        });
+        for (const char* name : {"Projects", "Plans"}) {
+            ModalDriver driver;
+            c.answerCreate(driver, name);
+            driver.next().press(QDialogButtonBox::Ok);
+            action(window, c.create)->trigger();
+            EXPECT_TRUE(driver.verify());
+            EXPECT_EQ(driver.texts().value(1), OutcomeUnknownText);
+        }
+        m_server.setFrameHook({});
+        auto* browser = static_cast<AbstractMainWindow*>(window);
+        ASSERT_TRUE(browser->readBackDue());
+
+        m_server.clearRequests();
+        exchangeElsewhere();
+        waitUntil([&] { return !browser->readBackDue(); });
+        EXPECT_FALSE(browser->readBackDue());
+        for (const auto& [listing, expected] : c.listings) {
+            int received = 0;
+            for (const ServerRequest& request : m_server.requests())
+                received += request.majorOpcode == listing ? 1 : 0;
+            EXPECT_EQ(received, expected) << "opcode " << listing;
+        }
+        EXPECT_TRUE(listed(window, QStringLiteral("Projects")));
+        EXPECT_TRUE(listed(window, QStringLiteral("Plans")));
+        window->close();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "client/view/keys/keyringview.h"
 #include "client/view/keys/keytreeitemdata.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/view/storedrecord_p.h"
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/directexchange.h"
@@ -24,6 +25,7 @@
 #include "message3.pb.h"
 #include "opcode.h"
 #include "selectdocumentrequest3.pb.h"
+#include "sqlstate.h"
 #include "selectusergroupreply3.pb.h"
 #include "selectusergrouprequest3.pb.h"
 #include "tag.h"
@@ -324,6 +326,53 @@ TEST_P(DirectExchangeReadBackTest, ADirectExchangeCountsAsHearingFromTheServer)
     EXPECT_FALSE(window->readBackDue());
     EXPECT_TRUE(w.shows(*this, window, false));
     EXPECT_FALSE(w.unsaved(window));
+}
+
+// A record read by its ids is missing either because the server no longer holds it (the window
+// then treats it as deleted) or because the read itself failed (it reads again later): the
+// judge's verdict on the select tells them apart, never the text the user is told.
+class StoredRecordTest : public ScenarioFixture
+{
+};
+
+TEST_F(StoredRecordTest, TellsARecordTheServerNoLongerHoldsFromARead)
+{
+    const int kept = store().addDocument(m_user.user_folder_id(), "Notes");
+    const struct
+    {
+        const char* name;
+        int documentId;
+        std::function<void(TestServer&)> fail;
+        bool read;
+        bool gone;
+        QString why;
+    } cases[] = {
+        {"listed", kept, nullptr, true, false, QString()},
+        {"not listed", kept + 100, nullptr, false, true, QStringLiteral("The server no longer holds it.")},
+        {"refused as not found", kept,
+            [](TestServer& server) {
+                server.refuseNext(op::SelectDocument, *common::sqlstate::pack("02000"));
+            },
+            false, true, QStringLiteral("It no longer exists.")},
+        {"not permitted", kept,
+            [](TestServer& server) {
+                server.refuseNext(op::SelectDocument, *common::sqlstate::pack("42501"));
+            },
+            false, false, QStringLiteral("You are not allowed to do this.")},
+        {"refused by its error pair", kept,
+            [](TestServer& server) { server.scriptNext(op::SelectDocument, ServerReply::error(5, 2)); },
+            false, false, QStringLiteral("The server refused the request (error 5, 2).")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fail)
+            c.fail(m_server);
+        storedrecord::Missing missing;
+        const std::optional<qelt::data::Document> stored = storedrecord::document(c.documentId, &missing);
+        EXPECT_EQ(stored.has_value(), c.read);
+        EXPECT_EQ(missing.gone, c.gone);
+        EXPECT_EQ(missing.why, c.why);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ReadBackTest, ::testing::ValuesIn(cases()), caseName);
