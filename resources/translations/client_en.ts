@@ -788,6 +788,10 @@
         <translation>Your session has ended: this window can no longer save. You can still copy, export or print what it shows until you close it.</translation>
     </message>
     <message>
+        <source>RecordDeletedWindowStatus</source>
+        <translation>What this window shows has been deleted: it can no longer save. You can still copy, export or print what it shows until you close it.</translation>
+    </message>
+    <message>
         <source>SessionEndedChangesNotSaved</source>
         <translation>Your session has ended: the changes you made to '%1' can no longer be saved. Close the window and discard them?</translation>
     </message>
@@ -3062,6 +3066,10 @@
         <translation>The document has been deleted with its keys: the changes you made to them cannot be saved. Cancel keeps the keyring open; Discard closes it.</translation>
     </message>
     <message>
+        <source>KeyringObjectDeletedStatus</source>
+        <translation>The document has been deleted with its keys: this keyring can no longer save, create or delete keys.</translation>
+    </message>
+    <message>
         <source>New</source>
         <translation>New...</translation>
     </message>
@@ -3119,6 +3127,10 @@
     <message>
         <source>KeyringObjectDeletedChangesNotSaved</source>
         <translation>The folder has been deleted with its keys: the changes you made to them cannot be saved. Cancel keeps the keyring open; Discard closes it.</translation>
+    </message>
+    <message>
+        <source>KeyringObjectDeletedStatus</source>
+        <translation>The folder has been deleted with its keys: this keyring can no longer save, create or delete keys.</translation>
     </message>
     <message>
         <source>New</source>
@@ -4515,6 +4527,10 @@
     <message>
         <source>MessageNotDeletedWarning</source>
         <translation>The message was not deleted.</translation>
+    </message>
+    <message>
+        <source>MessageNotOpenedWarning</source>
+        <translation>The message '%1' could not be opened.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "gui/linguist.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 #include "searchtableview.h"
 
 #include <QDialogButtonBox>
@@ -92,6 +93,7 @@ void AbstractSearchDialogBase::reset()
 void AbstractSearchDialogBase::beginResults()
 {
     m_resultTableWidget->setSortingEnabled(false);
+    panenotice::clear(m_resultTableWidget);
 }
 
 int AbstractSearchDialogBase::appendResultRow(const QStringList& texts, int role, const QVariant& record)
@@ -124,6 +126,10 @@ void AbstractSearchDialogBase::endResults()
 
 void AbstractSearchDialogBase::tellSearchFailed(const QString& reason)
 {
+    // A table with nothing found says in itself that the search could not be read, rather than
+    // look like one that found nothing; results a half of a search found stay, the box says why.
+    if (m_resultTableWidget->rowCount() == 0)
+        panenotice::show(m_resultTableWidget, Linguist::tr("ListingNotReadPane").arg(reason));
     QMessageBox box(QMessageBox::Warning, windowTitle(), Linguist::tr("SearchFailed"), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);

@@ -2,8 +2,13 @@
 
 #include "gui/itemdata.h"
 #include "gui/itemidindex.h"
+#include "gui/linguist.h"
+#include "gui/recordids.h"
+#include "gui/window/directexchange.h"
+#include "gui/window/panenotice.h"
 
 #include <QList>
+#include <QListWidget>
 #include <QListWidgetItem>
 #include <QString>
 #include <QVariant>
@@ -28,6 +33,25 @@ class QWidget;
 // (folders, or groups); the two lists between which the user moves records, and the dialog around
 // a picker, work the same in both and are written here once.
 namespace listselection {
+
+// Lists into the pane (a picker's source list): hands `each` the records of the reply's listing
+// kept under a valid id, in reply order. A listing that was not read (refused, without a reply,
+// given up by the user) says so in the pane instead, rather than look like an empty one; false.
+template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
+bool listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite& request,
+    RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
+{
+    panenotice::clear(pane);
+    Reply reply;
+    const QString why = directexchange::select(opcode, request, reply);
+    if (!why.isEmpty()) {
+        panenotice::show(pane, Linguist::tr("ListingNotReadPane").arg(why));
+        return false;
+    }
+    for (const auto* record : recordids::Listable(recordsOf(reply), idOf, what))
+        each(*record);
+    return true;
+}
 
 // Whether the list has a selected item, as !selectedItems().isEmpty() tells, without listing
 // them all. Removing n selected items changes the selection n times; a slot that listed the

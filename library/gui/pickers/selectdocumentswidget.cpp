@@ -185,8 +185,8 @@ void SelectDocumentsWidget::selectFolder(int folderId)
 
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
-    const bool listed = directexchange::forEachListed<qelt::data::SelectFolderReply>(
-        common::opcode::SelectFolder, request,
+    const bool listed = listselection::listInto<qelt::data::SelectFolderReply>(
+        m_sourceList, common::opcode::SelectFolder, request,
         [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
         [](const qelt::data::Folder& folder) { return folder.folder_id(); }, "SelectDocumentsWidget: folders",
         [this](const qelt::data::Folder& folder) {

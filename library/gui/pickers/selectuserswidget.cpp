@@ -239,8 +239,8 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
     clearSource();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(loggedOnUserId());
-    const bool listed = directexchange::forEachListed<qelt::data::SelectGroupKeyReply>(
-        common::opcode::SelectGroupKey, request,
+    const bool listed = listselection::listInto<qelt::data::SelectGroupKeyReply>(
+        m_sourceList, common::opcode::SelectGroupKey, request,
         [](const qelt::data::SelectGroupKeyReply& reply) -> const auto& { return reply.group_key(); },
         [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
         "SelectUsersWidget: groups",
@@ -263,8 +263,8 @@ void SelectUsersWidget::selectUserGroups(bool checked)
     request.set_user_group_user_id(loggedOnUserId());
     for (const int userGroupId : m_excludedUserGroups)
         request.add_exclude_group_id(userGroupId);
-    directexchange::forEachListed<qelt::data::SelectUserGroupReply>(
-        common::opcode::SelectUserGroup, request,
+    listselection::listInto<qelt::data::SelectUserGroupReply>(
+        m_sourceList, common::opcode::SelectUserGroup, request,
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
         "SelectUsersWidget: user groups",

@@ -16,12 +16,45 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
+#include <QWindow>
 
 #include <cstddef>
+#include <functional>
 #include <utility>
+
+namespace {
+
+// Holds back a close sent to the window's platform window while the window asks about its close:
+// Qt takes a close that comes meanwhile (the window system's close button pressed again, close()
+// called by a logoff or a record's end) as accepted and destroys the platform window, which
+// leaves the window out of sight, neither open nor closed, with what it holds. The close asked
+// meanwhile is the question's (its reason is noted); the user's answer decides.
+class CloseWhileAskingFilter : public QObject
+{
+public:
+    CloseWhileAskingFilter(QObject* parent, std::function<bool()> asking)
+        : QObject(parent)
+        , m_asking(std::move(asking))
+    { }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !m_asking())
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    std::function<bool()> m_asking;
+};
+
+} // namespace
 
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
+    , m_writes(new WriteGate(this))
 {
     // Every dialog opens over a window of the client, so the rule is in force before the first.
     utils::FitDialogsWhenShown();
@@ -41,7 +74,7 @@ bool AbstractMainWindow::closeUnderWay() const
 
 void AbstractMainWindow::closeFor(CloseReason reason)
 {
-    m_closeReasons |= 1u << int(reason);
+    addReason(reason);
     // While the window asks the user about a close, a nested close() would be taken by Qt as
     // accepted and hide the window behind the question: the close is asked once it has returned.
     if (m_closeState != CloseState::Asking)
@@ -68,9 +101,80 @@ bool AbstractMainWindow::holds(CloseReason reason) const
     return m_closeReasons & (1u << int(reason));
 }
 
+void AbstractMainWindow::addReason(CloseReason reason)
+{
+    if (holds(reason))
+        return;
+    m_closeReasons |= 1u << int(reason);
+    if (reason != CloseReason::RecordDeleted && reason != CloseReason::SessionEnded)
+        return;
+    // Nothing can be written any more: every control that would is turned off, whatever turned
+    // it on, and a window that stays open with its record gone says so for as long as it is open.
+    m_writes->update();
+    if (reason == CloseReason::RecordDeleted && !sessionEnded() && !closed()) {
+        auto* state = new QLabel(recordDeletedStatus(), this);
+        state->setObjectName(QStringLiteral("recordDeletedState"));
+        state->setWordWrap(true);
+        showState(state);
+    }
+}
+
+void AbstractMainWindow::showState(QLabel* state)
+{
+    state->setTextFormat(Qt::PlainText);
+    // A widget the status bar takes while it shows a message (the status tip of the tool button
+    // the pointer rests on, pressed to save) is hidden for good, not only until the message
+    // goes: the message goes first.
+    statusBar()->clearMessage();
+    statusBar()->addWidget(state, 1);
+}
+
+bool AbstractMainWindow::mayStayOpen() const
+{
+    return !holds(CloseReason::SessionTimeOver);
+}
+
+QString AbstractMainWindow::whyNotWritable() const
+{
+    if (sessionEnded())
+        return Linguist::tr("SessionEndedWindowStatus");
+    if (recordDeleted())
+        return recordDeletedStatus();
+    return whyNoWrites();
+}
+
+WriteGate& AbstractMainWindow::writes()
+{
+    return *m_writes;
+}
+
+QString AbstractMainWindow::whyNoWrites() const
+{
+    return QString();
+}
+
+QString AbstractMainWindow::recordDeletedStatus() const
+{
+    return Linguist::tr("RecordDeletedWindowStatus");
+}
+
+bool AbstractMainWindow::mayWriteOrTell()
+{
+    const QString why = whyNotWritable();
+    if (why.isEmpty())
+        return true;
+    QMessageBox box(
+        QMessageBox::Information, QGuiApplication::applicationDisplayName(), why, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    modal::exec(box);
+    return false;
+}
+
 void AbstractMainWindow::closeDeleted()
 {
-    closeFor(CloseReason::RecordDeleted);
+    // Learnt once: a window the user kept open with its record gone is not asked about it again.
+    if (!recordDeleted())
+        closeFor(CloseReason::RecordDeleted);
 }
 
 bool AbstractMainWindow::recordDeleted() const
@@ -97,20 +201,65 @@ bool AbstractMainWindow::readBackNow()
     return !m_readBackDue;
 }
 
+void AbstractMainWindow::markDeleted()
+{
+    if (recordDeleted())
+        return;
+    m_readBackDue = false;
+    m_unknownWrites.clear();
+    addReason(CloseReason::RecordDeleted);
+    // What this window learnt, the client learns: the other windows that show the record.
+    if (const std::optional<GoneRecord> shown = shownRecord())
+        announceGone(*shown);
+}
+
 void AbstractMainWindow::closeDeletedLater()
 {
     if (recordDeleted())
         return;
-    m_closeReasons |= 1u << int(CloseReason::RecordDeleted);
-    m_readBackDue = false;
-    m_unknownWrites.clear();
+    markDeleted();
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (!closed())
-                closeDeleted();
+                closeFor(CloseReason::RecordDeleted);
         },
         Qt::QueuedConnection);
+}
+
+void AbstractMainWindow::announceGone(const GoneRecord& record)
+{
+    // Learnt here first, whether or not a bus carries the news.
+    const QPointer<AbstractMainWindow> guard(this);
+    recordGone(record);
+    if (guard)
+        emit deliverRequest(recordgone::Request, int(record.kind), record.payload());
+}
+
+void AbstractMainWindow::takeEvent(
+    common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
+{
+    if (majorEvcode != recordgone::Event) {
+        receiveEvent(majorEvcode, minorEvcode, event);
+        return;
+    }
+    // A window kept open after its session ended belongs to no session: what another learns is
+    // none of its business.
+    if (sessionEnded() || closed())
+        return;
+    if (const std::optional<GoneRecord> record = GoneRecord::fromBus(minorEvcode, event))
+        recordGone(*record);
+}
+
+std::optional<GoneRecord> AbstractMainWindow::shownRecord() const
+{
+    return std::nullopt;
+}
+
+void AbstractMainWindow::recordGone(const GoneRecord& record)
+{
+    if (shownRecord() == record)
+        closeDeletedLater();
 }
 
 void AbstractMainWindow::heardFromServer(common::Ercode majorErcode)
@@ -228,7 +377,7 @@ bool AbstractMainWindow::leaveEndedSession()
 {
     if (sessionEnded())
         return m_keptWithoutSession;
-    m_closeReasons |= 1u << int(CloseReason::SessionEnded);
+    addReason(CloseReason::SessionEnded);
     // Whatever the window still sends (an audit record of an export, a request of a reply
     // handler) has no session to go to: a new logon must not carry it.
     disconnect(this, &AbstractMainWindow::deliverRequest, nullptr, nullptr);
@@ -276,30 +425,85 @@ void AbstractMainWindow::keepWithoutSession()
     // away for good.
     auto* state = new QLabel(Linguist::tr("SessionEndedWindowStatus"), this);
     state->setObjectName(QStringLiteral("sessionEndedState"));
-    state->setTextFormat(Qt::PlainText);
-    statusBar()->addWidget(state, 1);
+    showState(state);
 }
 
-bool AbstractMainWindow::queryClose(CloseReason reason)
+bool AbstractMainWindow::queryClose(CloseReason)
 {
-    if (reason != CloseReason::SessionEnded || unsavedChanges().isEmpty())
+    return true;
+}
+
+bool AbstractMainWindow::askAsClose(const std::function<bool()>& question)
+{
+    const bool nested = m_closeState != CloseState::Open;
+    if (!nested)
+        m_closeState = CloseState::Asking;
+    const QPointer<AbstractMainWindow> guard(this);
+    const bool answer = question();
+    if (guard && !nested && m_closeState == CloseState::Asking)
+        m_closeState = CloseState::Open;
+    return answer;
+}
+
+bool AbstractMainWindow::askEndedSessionClose()
+{
+    const QString unsaved = unsavedChanges();
+    if (unsaved.isEmpty())
         return true;
     // Nothing can be saved any more: the question is whether the changes go.
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-        Linguist::tr("SessionEndedChangesNotSaved").arg(unsavedChanges()), QMessageBox::NoButton, this);
+        Linguist::tr("SessionEndedChangesNotSaved").arg(unsaved), QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
-    return modal::askToSaveBeforeClosing(box, false, !holds(CloseReason::SessionTimeOver));
+    return modal::askToSaveBeforeClosing(box, false, mayStayOpen());
+}
+
+bool AbstractMainWindow::closeWaits(bool fromWindowSystem)
+{
+    // A close that comes while the window's own dialogs or menus run ends them, and one from the
+    // window system (its close button, the window manager), which is no user input that an
+    // exchange's wait holds back, waits for a request of the window's own on its way (being
+    // exchanged, or held behind another exchange). The calls that ran the dialogs, or the
+    // replies the window waits for, come first; the close is asked again then. The closes the
+    // client makes itself (a delete, a logoff) do not wait for requests.
+    return ModalRun::endRunsOf(this) || (fromWindowSystem && m_requests.waits());
 }
 
 void AbstractMainWindow::closeEvent(QCloseEvent* event)
 {
-    event->setAccepted(queryClose(m_askedWith));
+    event->setAccepted(decideClose(closeReason()));
+}
+
+bool AbstractMainWindow::decideClose(CloseReason reason)
+{
+    for (;;) {
+        m_askedWith = reason;
+        // After the session ended only unsaved changes are asked about, the same way in every
+        // window: its own rules would offer a save or send what closing sends.
+        if (reason == CloseReason::SessionEnded ? askEndedSessionClose() : queryClose(reason))
+            return true;
+        // A close of the client's own (the record went, the session ran out) came while the
+        // user was asked about a weaker one, which he declined: it is asked now, as such. The end
+        // of the session leaves the window to the console, which keeps it open with its changes.
+        reason = closeReason();
+        if (reason == CloseReason::SessionEnded || reason <= m_askedWith)
+            return false;
+    }
 }
 
 bool AbstractMainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Show && m_closeState == CloseState::Closed)
         m_closeState = CloseState::Open;
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+        if (QWindow* handle = windowHandle(); handle && handle != m_filteredHandle) {
+            if (!m_closeWhileAsking) {
+                m_closeWhileAsking = new CloseWhileAskingFilter(
+                    this, [this] { return m_closeState == CloseState::Asking; });
+            }
+            handle->installEventFilter(m_closeWhileAsking);
+            m_filteredHandle = handle;
+        }
+    }
     if (event->type() != QEvent::Close)
         return QMainWindow::event(event);
 
@@ -309,51 +513,24 @@ bool AbstractMainWindow::event(QEvent* event)
         event->accept();
         return true;
     case CloseState::Asking:
-        // The close hook is asking the user; its answer decides.
+        // The window is asking the user about its close; his answer decides.
         event->ignore();
         return true;
     case CloseState::Open:
     case CloseState::Deferred:
         break;
     }
-    // A close from the window system (its close button, the window manager) is no user input
-    // that an exchange's wait holds back: while a request of the window's own is on its way
-    // (being exchanged, or held behind another exchange), it waits for its reply too. The closes
-    // the client makes itself (a delete, a logoff) go ahead as before.
-    const bool runsOpen = ModalRun::endRunsOf(this);
-    if (runsOpen || (m_requests.waits() && event->spontaneous())) {
-        // The calls that ran the dialogs, or the replies the window waits for, come first.
+    if (closeWaits(event->spontaneous())) {
         m_closeState = CloseState::Deferred;
         event->ignore();
         return true;
     }
-    bool handled = true;
-    m_askedWith = closeReason();
-    if (m_askedWith == CloseReason::SessionEnded && unsavedChanges().isEmpty()) {
-        // Nothing can be saved and nothing is left unsaved: the window's own close rules, which
-        // would offer a save or send what closing sends, are not asked.
-        event->accept();
-    } else {
-        m_closeState = CloseState::Asking;
-        handled = QMainWindow::event(event);
-    }
+    m_closeState = CloseState::Asking;
+    const bool handled = QMainWindow::event(event);
     // Qt takes the attribute off as it schedules the deletion.
     m_closeState = !event->isAccepted()       ? CloseState::Open
         : testAttribute(Qt::WA_DeleteOnClose) ? CloseState::AwaitsDeletion
                                               : CloseState::Closed;
-    const CloseReason now = closeReason();
-    if (m_closeState == CloseState::Open && now != CloseReason::SessionEnded && now > m_askedWith) {
-        // A close of the client's own (the record went, the session ran out) came while the
-        // window asked the user about a weaker one, which he then declined: it is asked now, as
-        // such.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!closed())
-                    close();
-            },
-            Qt::QueuedConnection);
-    }
     return handled;
 }
 

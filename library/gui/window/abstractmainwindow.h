@@ -1,6 +1,8 @@
 #pragma once
 
+#include "recordgone.h"
 #include "requestledger.h"
+#include "writegate.h"
 
 #include "component/icomponent.h"
 
@@ -10,7 +12,10 @@
 
 class QCloseEvent;
 class QEvent;
+class QLabel;
+class QWindow;
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +32,15 @@ class QEvent;
 // one being exchanged, whose wait the close comes in, or one the gateway held behind another
 // exchange. It is carried out once the last of their replies has been judged.
 //
-// Every close, whoever asks for it, comes to one hook, queryClose(reason), which holds the
-// window's close rules: the reason is the strongest one the window has to close. Windows
-// override queryClose rather than closeEvent.
+// Every close, whoever asks for it, is decided in one place (closeEvent): first by the client's
+// close rules, the same for every window (the window's dialogs and requests first, nothing but
+// unsaved changes asked about once the session ended, a stronger reason asked again), then by
+// the window's own hook, queryClose(reason), with the strongest reason the window has to close.
+// Windows override queryClose rather than closeEvent.
+//
+// Whether the window may write (its record is there, its session goes on, the window allows it)
+// is worked out in one place too (whyNotWritable): every control that writes is under the
+// window's WriteGate, which offers it by that alone.
 class AbstractMainWindow : public QMainWindow, public IComponent
 {
     Q_OBJECT
@@ -69,10 +80,20 @@ public:
 
     // Closes the window because the record it shows was deleted (closeFor(RecordDeleted)).
     // Nothing can be saved to the record any more; a window with unsaved changes asks whether to
-    // discard them or to stay open with them.
+    // discard them or to stay open with them. Once the window knows, it does nothing more.
     void closeDeleted();
     // True once the record is known to be deleted.
     bool recordDeleted() const;
+    // Whether the user may keep the window open when he is asked about its close: always, but
+    // once the session duration it was opened under ran out. The one rule of every window.
+    bool mayStayOpen() const;
+
+    // Why the window can write nothing to the server now, in the user's words: its session ended,
+    // its record is gone (recordDeletedStatus), or what the window itself says (whyNoWrites);
+    // empty while it can. The one source of the state of every control that writes (writes()).
+    QString whyNotWritable() const;
+    // The controls of the window that write to the server, offered by whyNotWritable() alone.
+    WriteGate& writes();
 
     // One of the window's writes went out and no reply came: nobody knows whether the server
     // carried it out. The window reads its record back (readBack) once it next hears from the
@@ -85,8 +106,22 @@ public:
     bool readBackNow();
     // Treats the record as deleted, as closeDeleted() does, once the calls on the stack (the
     // exchange whose reply told it, a close being asked) have returned: for a window that learns
-    // from a reply or a read-back that another session deleted its record.
+    // from a reply or a read-back that another session deleted its record. The whole client
+    // learns it with the window (announceGone of shownRecord()).
     void closeDeletedLater();
+    // Learns that the record is deleted, and has the whole client learn it, as closeDeletedLater()
+    // does, without closing: the window closes when it has said what it has to say
+    // (closeFor(RecordDeleted)).
+    void markDeleted();
+
+    // Tells the whole client that the record is gone, as a delete here does: every window that
+    // shows it or depends on it learns it (recordGone), this one too. Nothing once the window's
+    // session ended.
+    void announceGone(const GoneRecord& record);
+    // The bus's way in for events (connectView): the news of a record's end goes to recordGone
+    // as long as the window belongs to the session it was opened in, every other event to
+    // receiveEvent.
+    void takeEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event);
 
     // What the window holds that the user changed and has not saved, named for him (a document's
     // name, a message's subject); empty when nothing is unsaved.
@@ -150,14 +185,42 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
-    // Asks queryClose with the reason the close is asked with.
+    // Decides the close: the client's close rules, then the window's own (queryClose).
+    //  - A close that comes while the window's own dialogs or menus run ends them and waits until
+    //    they have returned; one from the window system waits too while a request of the
+    //    window's own is on its way, until its reply has been judged (closeWaits, which event()
+    //    asks before it hands the close on).
+    //  - Once the session ended nothing can be saved: a window that holds nothing unsaved goes
+    //    without asking, one that does asks the one question of an ended session (its changes
+    //    are discarded, or it stays open with them while mayStayOpen()); its own rules, which
+    //    would offer a save or send what closing sends, are not asked.
+    //  - Otherwise queryClose(reason) decides, with the strongest reason that holds.
+    //  - A close of the client's own (the record went, the session ran out) that came while the
+    //    window asked the user about a weaker one, which he then declined, is asked now, as such.
     void closeEvent(QCloseEvent* event) override;
-    // The window's close rules: true when the window may close for that reason, which may ask
-    // the user first. The base closes a window whose session ended and that holds nothing unsaved
-    // without asking the hook; with unsaved changes it asks, over the window, whether they are
-    // discarded (Cancel keeps the window open, unless its session duration ran out too), which is
-    // what the base's hook does for SessionEnded. For every other reason the base's hook accepts.
+    // The window's own close rules: true when the window may close for that reason, which may ask
+    // the user first (a window that offers Cancel offers it while mayStayOpen()). Never asked
+    // once the session ended. The base accepts.
     virtual bool queryClose(CloseReason reason);
+    // Runs a question of the window's own that decides whether it goes (the console's logoff) as
+    // the question of a close: a close asked of the window while it runs is this one's, and ends
+    // none of the window's dialogs. Its answer.
+    bool askAsClose(const std::function<bool()>& question);
+    // The record the window shows, by which its end is named (an editor's document or message, a
+    // keyring's document or folder, a reader's copy); none for a window that lists records.
+    virtual std::optional<GoneRecord> shownRecord() const;
+    // The window learnt that a record is gone (announceGone, a delete the server carried out).
+    // By default: when it is the record the window shows, the window treats it as deleted
+    // (closeDeletedLater). Windows that list records take their rows away.
+    virtual void recordGone(const GoneRecord& record);
+    // The window's own reason to write nothing (it only reads what it shows); empty by default.
+    virtual QString whyNoWrites() const;
+    // What the window says once its record was deleted and it stays open: the record's end and
+    // that it can save nothing. A text of the shared context by default.
+    virtual QString recordDeletedStatus() const;
+    // Tells the user over the window why it can write nothing now, when it cannot; false then.
+    // For the paths that reach a write in spite of the gate (a close's Save, Send).
+    bool mayWriteOrTell();
     // Called with every reply the window hears, before it is judged: a usable reply (a pair the
     // server sent) tells that the server answers again, and a due read-back is made once the
     // exchange has returned. Windows that take their replies themselves call it first.
@@ -234,8 +297,22 @@ private:
     void runsEnded();
     bool closed() const;
     bool holds(CloseReason reason) const;
+    // Notes the reason; the first time a reason that stops writes holds, the gate learns it.
+    void addReason(CloseReason reason);
+    // The close rules of closeEvent: whether the close waits for the window's runs or requests
+    // (ending its runs), and once it goes ahead, whether the window goes.
+    bool closeWaits(bool fromWindowSystem);
+    // Puts the label that says why the window no longer writes on its status bar, for as long
+    // as the window is open.
+    void showState(QLabel* state);
+    bool decideClose(CloseReason reason);
+    // The one question of a close after the session ended.
+    bool askEndedSessionClose();
 
     CloseState m_closeState = CloseState::Open;
+    // Holds back a close of the platform window while the window asks about its close.
+    QObject* m_closeWhileAsking = nullptr;
+    QPointer<QWindow> m_filteredHandle;
     // The reasons that hold, one bit each.
     unsigned m_closeReasons = 0;
     // The reason the running or last queryClose was asked with.
@@ -256,4 +333,5 @@ private:
     };
     Heard m_heard;
     RequestLedger m_requests {this};
+    WriteGate* m_writes;
 };

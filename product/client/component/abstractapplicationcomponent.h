@@ -88,8 +88,7 @@ template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>
 bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectView(AbstractMainWindow* window)
 {
     return window
-        && QObject::connect(
-            m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::receiveEvent)
+        && QObject::connect(m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::takeEvent)
         && QObject::connect(m_executiveConnector, &EC::deliverReply, window, &AbstractMainWindow::takeReply)
         && QObject::connect(
             window, &AbstractMainWindow::deliverRequest, m_executiveConnector, &EC::receiveRequest);

@@ -4,6 +4,7 @@
 #include "client/component/buscodes.h"
 #include "client/component/clockcomponent.h"
 #include "client/component/exchangeprogress.h"
+#include "client/component/recordnews.h"
 
 #include "client/view/console/consolemanager.h"
 #include "client/view/console/consoleview.h"
@@ -38,6 +39,7 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
     , m_messageBrowserManager(new MessageBrowserManager(this))
     , m_messageEditorManager(new MessageEditorManager(this))
     , m_messageReaderManager(new MessageReaderManager(this))
+    , m_recordNews(new RecordNews(this))
 {
     // The waiting dialog opens over the console when no window of the user's waits.
     m_exchangeProgress->setFallbackWindow([]() -> QWidget* {
@@ -53,7 +55,10 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
         && connectViewManager(m_documentEditorManager) && connectViewManager(m_folderKeyringManager)
         && connectViewManager(m_documentKeyringManager) && connectViewManager(m_documentKeysManager)
         && connectViewManager(m_folderKeysManager) && connectViewManager(m_messageBrowserManager)
-        && connectViewManager(m_messageEditorManager) && connectViewManager(m_messageReaderManager);
+        && connectViewManager(m_messageEditorManager)
+        && connectViewManager(m_messageReaderManager)
+        // After the managers: a delete's news reaches the windows once the managers acted on it.
+        && connectBetween(m_recordNews, m_serviceConnector, m_executiveConnector);
 
     emit deliverEvent(bus::StartUpEvent, 1, std::string());
     emit deliverRequest(bus::StartClockRequest, common::tag::Plain, std::string());

@@ -25,15 +25,18 @@ class FolderKeysManager;
 class MessageBrowserManager;
 class MessageEditorManager;
 class MessageReaderManager;
+class RecordNews;
 class UserGroupBrowserManager;
 
 using ApplicationComponentBase = AbstractApplicationComponent<SystemConnector, SystemRouter, ServerComponent,
     ServiceConnector, ServiceRouter, ExecutiveConnector>;
 
 // The client's component bus. Built on the application object, it creates the three bus
-// segments, the routers, the server gateway, the clock and the eleven view managers, wires them
-// in that order (which fixes the order in which listeners hear everything), announces the
-// start-up event (-1, 1) and starts the clock (-53, 1). Its destructor stops the clock (-54, 1).
+// segments, the routers, the server gateway, the clock, the eleven view managers and the news of
+// records that are gone (RecordNews), wires them in that order (which fixes the order in which
+// listeners hear everything: the news hears a reply once the managers have taken it), announces
+// the start-up event (-1, 1) and starts the clock (-53, 1). Its destructor stops the clock
+// (-54, 1).
 // While it lives, the exchanges of its thread wait without freezing the windows, behind a
 // progress dialog that lets the user cancel them (ExchangeProgress).
 //
@@ -66,4 +69,5 @@ private:
     MessageBrowserManager* m_messageBrowserManager;
     MessageEditorManager* m_messageEditorManager;
     MessageReaderManager* m_messageReaderManager;
+    RecordNews* m_recordNews;
 };

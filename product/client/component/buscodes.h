@@ -2,6 +2,8 @@
 
 #include "component/common.h"
 
+#include "gui/window/recordgone.h"
+
 // The events of the component bus and the local requests that only the bus knows. Server
 // operations and the local requests that carry a schema message are named in the schema's
 // opcode.h (common::opcode).
@@ -14,6 +16,8 @@ constexpr common::Evcode AuditTextEvent = -32; // minor: the audit code; payload
 constexpr common::Evcode EditorOptionsEvent = -47; // the document editors reapply their options
 // The server no longer knows the session (minor: the opcode it refused); the console ends it.
 constexpr common::Evcode SessionEndedEvent = -66;
+// A record is gone (minor: its GoneRecord::Kind; payload: its ids): every window learns it.
+constexpr common::Evcode RecordGoneEvent = recordgone::Event;
 
 // The error pair's major code with which the server refuses a session it does not know.
 constexpr common::Ercode BadSessionErcode = 66;
@@ -30,5 +34,8 @@ constexpr common::Opcode StopClockRequest = -54;
 
 // A document editor changed the editor options; answered with EditorOptionsEvent.
 constexpr common::Opcode EditorOptionsChangedRequest = -57;
+
+// A window learnt that a record is gone; answered with RecordGoneEvent (RecordNews).
+constexpr common::Opcode RecordGoneRequest = recordgone::Request;
 
 } // namespace bus

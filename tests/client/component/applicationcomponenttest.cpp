@@ -5,6 +5,7 @@
 
 #include "client/component/clockcomponent.h"
 #include "client/component/executiveconnector.h"
+#include "client/component/recordnews.h"
 #include "client/component/servercomponent.h"
 #include "client/component/serviceconnector.h"
 #include "client/component/servicerouter.h"
@@ -75,7 +76,7 @@ TEST(ApplicationComponent, BuildsTheNodesAndTheElevenManagersInOrder)
             "ServiceRouter", "ExecutiveConnector", "ClockComponent", "ConsoleManager",
             "UserGroupBrowserManager", "DocumentBrowserManager", "DocumentEditorManager",
             "FolderKeyringManager", "DocumentKeyringManager", "DocumentKeysManager", "FolderKeysManager",
-            "MessageBrowserManager", "MessageEditorManager", "MessageReaderManager"}));
+            "MessageBrowserManager", "MessageEditorManager", "MessageReaderManager", "RecordNews"}));
 }
 
 TEST(ApplicationComponent, JoinsEveryNodeBetweenItsBuses)
@@ -109,6 +110,12 @@ TEST(ApplicationComponent, JoinsEveryNodeBetweenItsBuses)
     for (AbstractViewManager* manager : managers) {
         SCOPED_TRACE(manager->metaObject()->className());
         expectJoinedBetween(manager, service, executive);
+    }
+
+    {
+        // Joined last: it hears a reply once the managers have taken it.
+        SCOPED_TRACE("RecordNews");
+        expectJoinedBetween(child<RecordNews>(component), service, executive);
     }
 
     // The clock hangs above the system bus, joined by signature.

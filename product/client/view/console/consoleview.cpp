@@ -691,17 +691,6 @@ ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded)
     return waiting ? WindowsClosed::Waiting : WindowsClosed::All;
 }
 
-bool ConsoleView::event(QEvent* event)
-{
-    // A close while the logoff runs belongs to that logoff: it is refused, and the question is
-    // not ended.
-    if (event->type() == QEvent::Close && m_loggingOff) {
-        event->ignore();
-        return true;
-    }
-    return AbstractConsoleView::event(event);
-}
-
 bool ConsoleView::logOff()
 {
     // Closing the console while a logoff is under way must not start a second one.
@@ -714,16 +703,21 @@ bool ConsoleView::logOff()
         return true;
     }
 
-    m_loggingOff = true;
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("LogOffConfirmation"),
-        QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    if (modal::exec(box) != QMessageBox::Yes) {
-        m_loggingOff = false;
-        return false;
-    }
-    m_closeWaited.clear();
-    return endSession();
+    // The logoff is the console's close, whichever way it was asked for: a close that comes
+    // while it asks belongs to it, and ends none of its question. One that comes while it waits
+    // for the other windows is refused (queryClose).
+    return askAsClose([this] {
+        m_loggingOff = true;
+        QMessageBox box(QMessageBox::Question, windowTitle(), tr("LogOffConfirmation"),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (modal::exec(box) != QMessageBox::Yes) {
+            m_loggingOff = false;
+            return false;
+        }
+        m_closeWaited.clear();
+        return endSession();
+    });
 }
 
 bool ConsoleView::endSession()

@@ -61,7 +61,6 @@ public slots:
     bool logOff() override;
 
 protected:
-    bool event(QEvent* event) override;
     void authenticateUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply) override;

@@ -187,6 +187,8 @@ protected:
     // renamed or moved record where it now is, the row of one gone or moved away taken out):
     // one listing learns every write kept.
     ReadBack readBack(const RequestLedger::Request& write) override;
+    // A document or folder that is gone leaves the lists.
+    void recordGone(const GoneRecord& record) override;
 
 private:
     // What the user selected last, in either pane; the actions on an item follow it. Opening Home

@@ -331,9 +331,9 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
         }
         return;
     }
-    // Another session deleted the folder: its row goes from every browser.
+    // Another session deleted the folder: the whole client learns it, its row goes.
     if (judged().recordGone)
-        emit removeFolderItem(folder.folder_id());
+        announceGone(GoneRecord::folder(folder.folder_id()));
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(asked,
             tr("FolderAlreadyExists")
@@ -410,9 +410,9 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
             moveDocumentHandler(request);
         return;
     }
-    // Another session deleted the document: its row goes from every browser.
+    // Another session deleted the document: the whole client learns it, its row goes.
     if (judged().recordGone)
-        emit removeDocumentItem(document.document_id());
+        announceGone(GoneRecord::document(document.document_id()));
     if (parsed && updated.sql_diag_rec().sqlc() == common::sqlstate::UniqueViolation)
         tellRefusal(asked,
             tr("DocumentAlreadyExists")
@@ -477,7 +477,7 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
     }
     // Another session deleted it first: what the user asked for is so.
     if (judged().recordGone) {
-        emit removeFolderItem(remove.folder_id());
+        announceGone(GoneRecord::folder(remove.folder_id()));
         return;
     }
     const QString name = askedName(asked, shown(remove.folder_name()));
@@ -505,7 +505,7 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
     }
     // Another session deleted it first: what the user asked for is so.
     if (judged().recordGone) {
-        emit removeDocumentItem(remove.document_id());
+        announceGone(GoneRecord::document(remove.document_id()));
         return;
     }
     tellRefusal(asked, tr("DocumentNotDeleted").arg(askedName(asked, shown(remove.document_name()))),
@@ -702,9 +702,29 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
                 goneDocuments << id;
         }
     }
-    for (const int id : goneFolders)
-        emit removeFolderItem(id);
-    for (const int id : goneDocuments)
-        emit removeDocumentItem(id);
+    // Those the store no longer holds may have gone elsewhere (a move), or be gone: the store
+    // tells, and the whole client learns what is gone.
+    for (const int id : goneFolders) {
+        storedrecord::Missing missing;
+        if (!storedrecord::folder(id, &missing) && missing.gone)
+            announceGone(GoneRecord::folder(id));
+        else
+            emit removeFolderItem(id);
+    }
+    for (const int id : goneDocuments) {
+        storedrecord::Missing missing;
+        if (!storedrecord::document(id, &missing) && missing.gone)
+            announceGone(GoneRecord::document(id));
+        else
+            emit removeDocumentItem(id);
+    }
     return ReadBack::LearntAll;
+}
+
+void DocumentBrowserView::recordGone(const GoneRecord& record)
+{
+    if (record.kind == GoneRecord::Kind::Document)
+        emit removeDocumentItem(record.id);
+    else if (record.kind == GoneRecord::Kind::Folder)
+        emit removeFolderItem(record.id);
 }

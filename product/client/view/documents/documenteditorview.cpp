@@ -26,6 +26,7 @@
 #include "gui/editor/textdocument.h"
 #include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
@@ -170,6 +171,8 @@ DocumentEditorView::DocumentEditorView(
     initializeRevisionTextSecurityDescriptor();
     updateOptions();
     setSecurity(m_descriptor);
+    // Save offers the document's own text, changed, to a user who may update it.
+    writes().add(m_saveAction, [this] { return m_textDocument->isModified() && mayUpdate(); });
 }
 
 DocumentEditorView::~DocumentEditorView()
@@ -655,8 +658,10 @@ void DocumentEditorView::checkStillStored()
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    // A deleted document has nowhere to go, nor has an ended session; its Save is off.
-    if (!m_textDocument->isModified() || !mayUpdate() || recordDeleted() || sessionEnded())
+    if (!m_textDocument->isModified() || !mayUpdate())
+        return;
+    // A deleted document has nowhere to go, nor has an ended session: the window says so.
+    if (!mayWriteOrTell())
         return;
     // A save whose outcome is unknown is learnt first: saving again would store a second copy
     // of what may be stored already.
@@ -686,21 +691,18 @@ void DocumentEditorView::saveDocument(int tag)
 void DocumentEditorView::modificationChanged(bool changed)
 {
     setCaption(changed);
+    writes().update();
 }
 
-bool DocumentEditorView::queryClose(CloseReason reason)
+bool DocumentEditorView::queryClose(CloseReason)
 {
     if (!m_textDocument->isModified())
         return true;
-    if (reason == CloseReason::SessionEnded)
-        return TextEditorView<DocumentEditor>::queryClose(reason);
     // When the session duration has run out the window closes whatever the answer: there is no
     // Cancel. A deleted document takes no save; Cancel keeps the window with the text typed in
     // it, to copy, export or print it.
     const bool deleted = recordDeleted();
     const bool maySave = !deleted && mayUpdate();
-    if (deleted)
-        m_saveAction->setEnabled(false);
     const QString name = utils::ShownText(m_document.document_name());
     const QString text = deleted ? tr("DocumentDeletedChangesNotSaved").arg(name)
                                  : QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"), name,
@@ -709,10 +711,15 @@ bool DocumentEditorView::queryClose(CloseReason reason)
         QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
     // A save that failed was told; the edits stay unless the close is forced.
-    return modal::askToSaveBeforeClosing(box, maySave, reason != CloseReason::SessionTimeOver, [this] {
+    return modal::askToSaveBeforeClosing(box, maySave, mayStayOpen(), [this] {
         saveDocument(tag::CloseSave);
         return !m_textDocument->isModified();
     });
+}
+
+std::optional<GoneRecord> DocumentEditorView::shownRecord() const
+{
+    return GoneRecord::document(m_document.document_id());
 }
 
 QString DocumentEditorView::unsavedChanges() const
@@ -868,17 +875,21 @@ void DocumentEditorView::toggleRevisionHistory(bool checked)
 void DocumentEditorView::listRevisions()
 {
     m_revisionListWidget->clear();
+    panenotice::clear(m_revisionListWidget);
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(m_document.document_id());
     request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
     request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
-    std::string payload;
-    std::string reply;
-    if (!serialize(request, payload))
-        return;
     const utils::WaitCursor wait(true);
-    if (directexchange::exchange(op::SelectDocument, tag::RevisionList, payload, reply))
-        selectDocumentRevisionsHandler(reply);
+    const directexchange::Exchanged listed
+        = directexchange::exchange(op::SelectDocument, request, tag::RevisionList);
+    // A history that could not be read says so, rather than look like one without earlier
+    // revisions: refused, without a reply, or given up by the user.
+    if (listed.judged.verdict != RequestLedger::Verdict::Done) {
+        panenotice::show(m_revisionListWidget, Linguist::tr("ListingNotReadPane").arg(listed.judged.why));
+        return;
+    }
+    selectDocumentRevisionsHandler(listed.reply);
 }
 
 void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply)

@@ -112,6 +112,7 @@ public slots:
 protected:
     bool queryClose(CloseReason reason) override;
     void keepWithoutSession() override;
+    std::optional<GoneRecord> shownRecord() const override;
     // Reads the document back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such document.
     ReadBack readBack(const RequestLedger::Request& write) override;

@@ -9,8 +9,10 @@
 
 #include "gui/window/directexchange.h"
 #include "core/lib/registry.h"
+#include "gui/linguist.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 #include "security/crypto.h"
 
 #include "deletedocumentwebpagereply3.pb.h"
@@ -52,11 +54,15 @@ void DocumentEditorView::toggleUrlAttachments(bool checked)
         return;
     qelt::data::SelectDocumentWebpageRequest request;
     request.set_document_webpage_document_id(m_document.document_id());
-    std::string payload;
-    std::string reply;
-    if (serialize(request, payload)
-        && directexchange::exchange(op::SelectDocumentWebpage, common::tag::Plain, payload, reply))
-        selectDocumentUrlsHandler(reply);
+    QListWidget* list = m_urlDockWidget->urlListWidget();
+    panenotice::clear(list);
+    const directexchange::Exchanged listed = directexchange::exchange(op::SelectDocumentWebpage, request);
+    // A list that could not be read says so, rather than look like a document without web pages.
+    if (listed.judged.verdict != RequestLedger::Verdict::Done) {
+        panenotice::show(list, Linguist::tr("ListingNotReadPane").arg(listed.judged.why));
+        return;
+    }
+    selectDocumentUrlsHandler(listed.reply);
 }
 
 void DocumentEditorView::selectDocumentUrlsHandler(const std::string& reply)

@@ -76,6 +76,15 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
         to.mutable_document_key_user()->set_user_id(from.document_key_user().user_id());
     }
 
+    // The document and its keys as the news of their end names them.
+    static GoneRecord object(int documentId) { return GoneRecord::document(documentId); }
+    static constexpr GoneRecord::Kind KeyKind = GoneRecord::Kind::DocumentKey;
+    // Whether the document is still stored; why not when it is not (or could not be read).
+    static bool objectStored(int documentId, storedrecord::Missing* missing)
+    {
+        return storedrecord::document(documentId, missing).has_value();
+    }
+
     // The key with the ids of the key given, as the server holds it now.
     static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
     {
@@ -111,6 +120,7 @@ DocumentKeyringView::DocumentKeyringView(int documentId, const QString& document
     m_setRevisionAction->setObjectName(QStringLiteral("SetRevision"));
     connect(m_setRevisionAction, &QAction::triggered, this, &DocumentKeyringView::setRevision);
     initialize();
+    writes().add(m_setRevisionAction, [this] { return currentKeyItem() != nullptr; });
     initializeSetRevisionAction();
     initializeDocumentKeyringPaneTreeWidget();
 }

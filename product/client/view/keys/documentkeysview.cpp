@@ -50,6 +50,17 @@ QString DocumentKeysView::listKeys()
     return QString();
 }
 
+void DocumentKeysView::recordGone(const GoneRecord& record)
+{
+    const int self = Registry::instance()->getUser().user_id();
+    if (record.kind != GoneRecord::Kind::Document
+        && !(record.kind == GoneRecord::Kind::DocumentKey && record.userId == self))
+        return;
+    dropKeys<qelt::data::DocumentKey>([&record](const qelt::data::DocumentKey& key) {
+        return key.document_key_document().document_id() == record.id;
+    });
+}
+
 void DocumentKeysView::openDocument()
 {
     if (const std::optional<qelt::data::DocumentKey> key = currentKey<qelt::data::DocumentKey>())

@@ -28,6 +28,10 @@ public slots:
     void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
 
+protected:
+    // The key of a document that is gone, or the key itself, leaves the list.
+    void recordGone(const GoneRecord& record) override;
+
 private:
     QString listKeys() override;
 

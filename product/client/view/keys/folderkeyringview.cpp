@@ -64,6 +64,15 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
         to.mutable_folder_key_user()->set_user_id(from.folder_key_user().user_id());
     }
 
+    // The folder and its keys as the news of their end names them.
+    static GoneRecord object(int folderId) { return GoneRecord::folder(folderId); }
+    static constexpr GoneRecord::Kind KeyKind = GoneRecord::Kind::FolderKey;
+    // Whether the folder is still stored; why not when it is not (or could not be read).
+    static bool objectStored(int folderId, storedrecord::Missing* missing)
+    {
+        return storedrecord::folder(folderId, missing).has_value();
+    }
+
     // The key with the ids of the key given, as the server holds it now.
     static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
     {

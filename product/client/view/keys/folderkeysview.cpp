@@ -50,6 +50,17 @@ QString FolderKeysView::listKeys()
     return QString();
 }
 
+void FolderKeysView::recordGone(const GoneRecord& record)
+{
+    const int self = Registry::instance()->getUser().user_id();
+    if (record.kind != GoneRecord::Kind::Folder
+        && !(record.kind == GoneRecord::Kind::FolderKey && record.userId == self))
+        return;
+    dropKeys<qelt::data::FolderKey>([&record](const qelt::data::FolderKey& key) {
+        return key.folder_key_folder().folder_id() == record.id;
+    });
+}
+
 // The opener asks the document browser's manager for a new browser on the folder.
 void FolderKeysView::openFolder()
 {

@@ -25,6 +25,10 @@ signals:
 public slots:
     void openFolder();
 
+protected:
+    // The key of a folder that is gone, or the key itself, leaves the list.
+    void recordGone(const GoneRecord& record) override;
+
 private:
     QString listKeys() override;
 

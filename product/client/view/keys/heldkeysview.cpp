@@ -7,6 +7,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include <QAction>
@@ -127,11 +128,16 @@ void HeldKeysView::refresh()
     if (why.isEmpty()) {
         m_listed = true;
         m_listState->clear();
+        panenotice::clear(m_tree);
         return;
     }
     // A permanent widget of the status bar, which a status tip covers only while it shows.
     m_listState->setText(QStringLiteral("%1 %2").arg(
         listedBefore ? Linguist::tr("KeysNotRefreshed") : Linguist::tr("KeysNotListed"), why));
+    // A list with no key to show says in its pane that it could not be read, rather than look
+    // like one of a user who holds no key; rows kept from before stay, the status bar says why.
+    if (m_tree->topLevelItemCount() == 0)
+        panenotice::show(m_tree, Linguist::tr("ListingNotReadPane").arg(why));
 }
 
 void HeldKeysView::clearList()
@@ -143,6 +149,21 @@ void HeldKeysView::clearList()
     // them when a long list was scrolled to its end; the selection is dropped without a word.
     m_tree->selectionModel()->reset();
     m_tree->clear();
+}
+
+int HeldKeysView::keyCount() const
+{
+    return m_tree->topLevelItemCount();
+}
+
+QVariant HeldKeysView::keyValue(int row) const
+{
+    return m_tree->topLevelItem(row)->data(0, HeldKeyRole);
+}
+
+void HeldKeysView::dropKey(int row)
+{
+    delete m_tree->takeTopLevelItem(row);
 }
 
 bool HeldKeysView::currentKeyValue(QVariant* value) const

@@ -64,6 +64,17 @@ protected:
     virtual QString listKeys() = 0;
     // Empties the list for the keys just read.
     void clearList();
+    // Takes away the rows of the keys for which gone(key) holds: their document or folder, or
+    // the key itself, is gone.
+    template <typename Key, typename Gone> void dropKeys(Gone gone)
+    {
+        QVariant value;
+        for (int row = keyCount() - 1; row >= 0; --row) {
+            value = keyValue(row);
+            if (value.canConvert<Key>() && gone(value.value<Key>()))
+                dropKey(row);
+        }
+    }
 
     // The key of the current row's key row; none when no row is current, an empty key when the
     // row holds none.
@@ -77,6 +88,9 @@ protected:
 
 private:
     bool currentKeyValue(QVariant* value) const;
+    int keyCount() const;
+    QVariant keyValue(int row) const;
+    void dropKey(int row);
     QString ownText(const char* key) const;
     QString viewText(const char* key) const;
 

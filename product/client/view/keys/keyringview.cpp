@@ -157,10 +157,8 @@ void KeyringView::initializeStandardToolBar()
     m_standardToolBar->addAction(m_viewPermissionsAction);
 }
 
-bool KeyringView::queryClose(CloseReason reason)
+bool KeyringView::queryClose(CloseReason)
 {
-    if (reason == CloseReason::SessionEnded)
-        return AbstractViewWindow::queryClose(reason);
     if (!isModified())
         return true;
     QMessageBox box(this);
@@ -171,10 +169,15 @@ bool KeyringView::queryClose(CloseReason reason)
             ? QCoreApplication::translate(metaObject()->className(), "KeyringObjectDeletedChangesNotSaved")
             : QStringLiteral("%1%2").arg(
                 Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
-    return modal::askToSaveBeforeClosing(box, !recordDeleted(), true, [this] {
+    return modal::askToSaveBeforeClosing(box, !recordDeleted(), mayStayOpen(), [this] {
         // Every reply arrives before saveAllKeys returns; keys the server did not take stay
         // modified and keep the window open.
         saveAllKeys();
         return !isModified();
     });
+}
+
+QString KeyringView::recordDeletedStatus() const
+{
+    return QCoreApplication::translate(metaObject()->className(), "KeyringObjectDeletedStatus");
 }

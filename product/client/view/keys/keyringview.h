@@ -19,7 +19,7 @@ public:
     ~KeyringView() override;
 
     // True when a key shown in the window has changes not yet saved.
-    virtual bool isModified() = 0;
+    virtual bool isModified() const = 0;
 
 public slots:
     virtual void revertKey() = 0;
@@ -34,6 +34,8 @@ public slots:
 
 protected:
     bool queryClose(CloseReason reason) override;
+    // The document or folder was deleted with its keys: nothing can be saved to them.
+    QString recordDeletedStatus() const override;
 
     void initializeFileMenu();
     void initializeEditMenu();

@@ -28,7 +28,9 @@ class MessageLite;
 template <typename Key, typename Tree> class KeyringViewTemplate : public KeyringView
 {
 public:
-    bool isModified() override;
+    bool isModified() const override;
+    // The keyring, named by its document or folder, while one of its keys has changes not saved.
+    QString unsavedChanges() const override;
 
     void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
@@ -92,6 +94,11 @@ protected:
     // keyring, a saved one shows as stored with the boxes toggled since the save still his and
     // unsaved, and one the store no longer holds goes.
     ReadBack readBack(const RequestLedger::Request& write) override;
+    // The keyring's document or folder.
+    std::optional<GoneRecord> shownRecord() const override;
+    // A key of the keyring's object that is gone leaves the keyring; the object itself, the
+    // keyring (closeDeletedLater).
+    void recordGone(const GoneRecord& record) override;
 
     const int m_objectId;
     const QString m_objectName;
@@ -111,6 +118,8 @@ private:
     void initializeFileMenu();
     void initializeStandardToolBar();
     void initializeKeyringPaneTreeWidget();
+    // Puts the actions that write keys under the window's gate.
+    void initializeWrites();
 
     // Each applies a change the server carried out (done: its reply was judged Done) to a key of
     // this window's object, and tells whether it did.
@@ -132,6 +141,10 @@ private:
 
     // Takes the row of the holder's key away, as its delete does, from the event loop.
     void dropKeyLater(int userId);
+    // After the server refused a change of the keyring's or found a key gone: whether the
+    // document or folder itself is gone, deleted with its keys. The keyring then learns it, and
+    // the whole client with it; it closes once the operation has told the user (tellRefusals).
+    bool objectGone();
 
     // The holders of the keys whose change the server refused, and what was refused.
     QStringList m_refusedHolders;
@@ -141,6 +154,9 @@ private:
     QString m_refusalReason;
     RequestLedger::Verdict m_refusalVerdict = RequestLedger::Verdict::Refused;
     const char* m_refusal = nullptr;
+    // Learnt by this keyring's own operation that its object is gone: the end of the operation
+    // says so and closes the keyring.
+    bool m_objectGoneLearnt = false;
 };
 
 // Specialised for each key record in the source of its window; see KeyringViewTemplate.

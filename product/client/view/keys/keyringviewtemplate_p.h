@@ -30,6 +30,7 @@
 
 #include <google/protobuf/message_lite.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
@@ -38,6 +39,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
@@ -72,6 +74,24 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::init
     initializeToolsMenu();
     initializeStandardToolBar();
     initializeKeyringPaneTreeWidget();
+    initializeWrites();
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeWrites()
+{
+    // New and Save All write whatever the keyring lists; the rest a key, the current one.
+    const auto keySelected = [this] { return currentKeyItem() != nullptr; };
+    writes().add(m_newAction);
+    writes().add(m_saveAllAction, [this] { return m_tree->topLevelItemCount() > 0; });
+    for (QAction* action : {m_saveAction, m_setActiveHoursAction, m_setSessionDurationAction,
+             m_setExpirationDateAction, m_setPasscodeAction, m_deleteAction})
+        writes().add(action, keySelected);
+    // The gate goes first as the window is taken down: it is the context of what updates it.
+    WriteGate* gate = &writes();
+    connect(m_tree, &QTreeWidget::currentItemChanged, gate, &WriteGate::update);
+    connect(m_tree->model(), &QAbstractItemModel::rowsInserted, gate, &WriteGate::update);
+    connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, gate, &WriteGate::update);
+    connect(m_tree->model(), &QAbstractItemModel::modelReset, gate, &WriteGate::update);
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeWindow()
@@ -112,7 +132,12 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::init
     connect(m_viewMonthsAction, &QAction::toggled, m_tree, &Tree::viewMonthsToggled);
 }
 
-template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::isModified()
+template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::unsavedChanges() const
+{
+    return isModified() ? QString::fromLatin1(KeyringViewTraits<Key>::Title).arg(m_objectName) : QString();
+}
+
+template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::isModified() const
 {
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         if (keyringtree::modified<KeyringViewTraits<Key>>(m_tree->topLevelItem(i)))
@@ -153,6 +178,13 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     const RequestLedger::Asked& asked = AbstractMainWindow::asked();
     if (applied || !asked)
         return;
+    // A refusal may come of the document or folder being gone with its keys: the store tells.
+    // What the user asked for is then told by the keyring's end, not as a refusal of its own.
+    if (judged().verdict == RequestLedger::Verdict::Refused && objectGone()) {
+        if (!requests().settle(*asked, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason")))
+            tellRefusals();
+        return;
+    }
     const QString why = noteRefusal(majorOpcode, request, asked->context);
     // The sender tells the refusal with the others of its run. A request the gateway held was
     // answered after its sender returned: the refusal is told now.
@@ -224,6 +256,36 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::drop
     QMetaObject::invokeMethod(
         this, [this, userId] { emitSignal(KeyringViewTraits<Key>::keyDeleted, userId); },
         Qt::QueuedConnection);
+}
+
+template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::objectGone()
+{
+    if (recordDeleted())
+        return true;
+    storedrecord::Missing missing;
+    if (KeyringViewTraits<Key>::objectStored(m_objectId, &missing) || !missing.gone)
+        return false;
+    m_objectGoneLearnt = true;
+    markDeleted();
+    return true;
+}
+
+template <typename Key, typename Tree>
+std::optional<GoneRecord> KeyringViewTemplate<Key, Tree>::shownRecord() const
+{
+    return KeyringViewTraits<Key>::object(m_objectId);
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::recordGone(const GoneRecord& record)
+{
+    using Traits = KeyringViewTraits<Key>;
+    if (record.kind == Traits::KeyKind && record.id == m_objectId) {
+        if (itemOf(record.userId))
+            emitSignal(Traits::keyDeleted, record.userId);
+        return;
+    }
+    KeyringView::recordGone(record);
 }
 
 template <typename Key, typename Tree>
@@ -358,6 +420,23 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
 {
     using View = typename KeyringViewTraits<Key>::View;
     const QPointer<QWidget> guard(this);
+    if (std::exchange(m_objectGoneLearnt, false)) {
+        // Nothing the keyring asked for was refused for itself: its document or folder went with
+        // its keys. Changes the user made are asked about as the keyring closes; without any, it
+        // says what became of it before it goes.
+        m_goneHolders.clear();
+        m_refusedHolders.clear();
+        m_refusalReason.clear();
+        if (!isModified()) {
+            serverreply::ShowRefusal(this, recordDeletedStatus(),
+                QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"));
+            if (!guard)
+                return;
+        }
+        if (!isClosing())
+            closeFor(CloseReason::RecordDeleted);
+        return;
+    }
     if (!m_goneHolders.isEmpty()) {
         const QString text = View::tr("KeyGoneWarning").arg(m_goneHolders.join(QStringLiteral("; ")));
         m_goneHolders.clear();
@@ -423,7 +502,10 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     storedrecord::Missing missing;
     const std::optional<Key> current = Traits::stored(edited, &missing);
     if (!current) {
-        // Another session deleted the key: its row goes, as after a delete in this window.
+        // Another session deleted the key, or the document or folder with its keys: the keyring
+        // learns which.
+        if (missing.gone && objectGone())
+            return false;
         if (missing.gone)
             dropKeyLater(Traits::userId(Traits::deleteRequest(edited)));
         refuse(Traits::UpdateOpcode, holderOf(edited), missing.why, RequestLedger::Verdict::Refused,

@@ -552,6 +552,23 @@ void MessageBrowserView::newMessage(int messageFolderId)
 
 void MessageBrowserView::editMessage(const qelt::data::Message& message)
 {
+    // The message is read before it opens: one another session deleted does not open as the
+    // copy the list holds; the user is told, and the whole client learns that it is gone.
+    const bool received = messageflags::Received(message);
+    const int self = messagewindow::SessionUserId();
+    storedrecord::Missing missing;
+    const bool stored = received ? storedrecord::receivedMessage(message.message_id(), self, &missing).has_value()
+                                 : storedrecord::message(message.message_id(), &missing).has_value();
+    if (!stored && missing.gone) {
+        const QPointer<MessageBrowserView> guard(this);
+        serverreply::ShowRefusal(
+            this, tr("MessageNotOpenedWarning").arg(utils::ShownText(message.message_subject())), missing.why);
+        if (guard && !isClosing()) {
+            announceGone(received ? GoneRecord::receivedMessage(message.message_id(), self)
+                                  : GoneRecord::message(message.message_id()));
+        }
+        return;
+    }
     qelt::data::OpenMessageRequest request;
     *request.mutable_message() = message;
     utils::WaitCursor waitCursor(true);
@@ -658,7 +675,11 @@ void MessageBrowserView::saveAllMessages()
         setMode(modeMessageReverted);
         return;
     }
+    saveModifiedMessages();
+}
 
+void MessageBrowserView::saveModifiedMessages()
+{
     // Collected first: each reply refreshes its row while the next request goes out.
     std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modified;
     for (int row = 0; row < m_mainPane->topLevelItemCount(); ++row) {
@@ -839,8 +860,42 @@ void MessageBrowserView::timerEvent(QTimerEvent* event)
     m_clickedMessage.Clear();
 }
 
-bool MessageBrowserView::queryClose(CloseReason reason)
+bool MessageBrowserView::queryClose(CloseReason)
 {
-    saveAllMessages();
-    return AbstractBrowserView::queryClose(reason);
+    QList<QString> subjects;
+    if (!m_mainPane->isMessageModified(subjects))
+        return true;
+    QStringList lines;
+    for (const QString& subject : subjects)
+        lines << subject.toHtmlEscaped();
+    QMessageBox box(this);
+    box.setWindowTitle(tr("SaveModifiedPermissionsConfirmationWindowTitle"));
+    box.setText(tr("SaveModifiedPermissionsConfirmation"));
+    box.setInformativeText(lines.join(QStringLiteral("<br>")));
+    box.setIcon(QMessageBox::Question);
+    // A permission the server did not store stays changed in its row, and the window open with it.
+    return modal::askToSaveBeforeClosing(box, true, mayStayOpen(), [this] {
+        saveModifiedMessages();
+        return !m_mainPane->isMessageModified();
+    });
+}
+
+QString MessageBrowserView::unsavedChanges() const
+{
+    QList<QString> subjects;
+    m_mainPane->isMessageModified(subjects);
+    return QStringList(subjects).join(QStringLiteral("; "));
+}
+
+void MessageBrowserView::keepWithoutSession()
+{
+    // Listing, opening and changing all reach the server: the panes and every action but those
+    // of the window itself are off; the rows, the user's boxes and the message shown stay.
+    for (QAction* action : {m_newMessageFolderAction, m_newMessageAction, m_saveAction, m_saveAllAction,
+             m_editMessageFolderAction, m_editMessageAction, m_deleteMessageFolderAction,
+             m_deleteMessageAction, m_searchMessagesAction, m_refreshAction, m_optionsAction})
+        action->setEnabled(false);
+    m_sidePane->setEnabled(false);
+    m_mainPane->setEnabled(false);
+    AbstractBrowserView::keepWithoutSession();
 }

@@ -92,9 +92,19 @@ protected slots:
     void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
 
+public:
+    // The subjects of the user's messages whose permission boxes he changed and did not save.
+    QString unsavedChanges() const override;
+
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // With permission changes not saved, asks whether to save them: Save keeps the window open
+    // when the server did not store them all.
     bool queryClose(CloseReason reason) override;
+    // The rows stay as the user left them, to read; nothing reaches the server any more.
+    void keepWithoutSession() override;
+    // A message, the user's copy of one, or a message folder that is gone leaves the lists.
+    void recordGone(const GoneRecord& record) override;
     // Learns what became of one of the window's writes that went out without a reply: reads its
     // record back and shows it as the store holds it (a message moved where it now is, a new
     // folder or message listed, the row of one gone taken out).
@@ -105,6 +115,8 @@ private:
     // Sends the permissions the user toggled in the edited message since the stored one was
     // listed; false when nothing was sent.
     bool savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored);
+    // Saves the permissions of every row of the user's own messages that he changed.
+    void saveModifiedMessages();
     void connectSignals();
     void initializeMode();
     void initializeWindow();
@@ -134,8 +146,9 @@ private:
     // A message moved to another folder: the list follows it, unless it lists every message.
     void showMovedMessage(const qelt::data::Message& message, const RequestLedger::Asked& asked);
     // A write answered that its message or folder no longer exists: another session deleted it,
-    // and its row goes as after a delete here. True for a delete, which then is no refusal.
-    bool recordGone(common::Opcode majorOpcode, const std::string& request, const std::string& reply);
+    // and the whole client learns it as after a delete here (its row goes). True for a delete,
+    // which then is no refusal.
+    bool goneByReply(common::Opcode majorOpcode, const std::string& request, const std::string& reply);
     // Reads back the record of one write whose outcome is unknown; false when the read failed.
     bool readBackWrite(const RequestLedger::Request& write);
 

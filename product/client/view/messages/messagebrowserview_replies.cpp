@@ -110,7 +110,7 @@ void MessageBrowserView::processReply(common::Opcode majorOpcode, common::Opcode
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     const bool active = asked.has_value();
-    if (recordGone(majorOpcode, request, reply))
+    if (goneByReply(majorOpcode, request, reply))
         return;
     switch (majorOpcode) {
     case common::opcode::SelectMessageFolder:
@@ -600,7 +600,26 @@ void MessageBrowserView::handleDeleteMessageUser(
 
 // Records another session deleted.
 
-bool MessageBrowserView::recordGone(
+void MessageBrowserView::recordGone(const GoneRecord& record)
+{
+    switch (record.kind) {
+    case GoneRecord::Kind::Message:
+        emit removeMessageItem(record.id);
+        break;
+    case GoneRecord::Kind::ReceivedMessage:
+        if (record.userId == messagewindow::SessionUserId())
+            emit removeMessageItem(record.id);
+        break;
+    case GoneRecord::Kind::MessageFolder:
+        emit removeMessageFolderItem(record.id);
+        emit removeMessageFolderMessageItems(record.id);
+        break;
+    default:
+        break;
+    }
+}
+
+bool MessageBrowserView::goneByReply(
     common::Opcode majorOpcode, const std::string& request, const std::string& reply)
 {
     namespace op = common::opcode;
@@ -612,22 +631,21 @@ bool MessageBrowserView::recordGone(
     case op::UpdateMessage: {
         qelt::data::UpdateMessageRequest update;
         if (gone(qelt::data::UpdateMessageReply()) && parse(update, request))
-            emit removeMessageItem(update.message().message_id());
+            announceGone(GoneRecord::message(update.message().message_id()));
         return false;
     }
     case op::UpdateMessageUser: {
         qelt::data::UpdateMessageUserRequest update;
         if (gone(qelt::data::UpdateMessageUserReply()) && parse(update, request)
             && update.message().message_user_user_id() == messagewindow::SessionUserId())
-            emit removeMessageItem(update.message().message_user_message_id());
+            announceGone(GoneRecord::receivedMessage(
+                update.message().message_user_message_id(), messagewindow::SessionUserId()));
         return false;
     }
     case op::UpdateMessageFolder: {
         qelt::data::UpdateMessageFolderRequest update;
-        if (gone(qelt::data::UpdateMessageFolderReply()) && parse(update, request)) {
-            emit removeMessageFolderItem(update.message_folder().message_folder_id());
-            emit removeMessageFolderMessageItems(update.message_folder().message_folder_id());
-        }
+        if (gone(qelt::data::UpdateMessageFolderReply()) && parse(update, request))
+            announceGone(GoneRecord::messageFolder(update.message_folder().message_folder_id()));
         return false;
     }
     case op::DeleteMessage: {
@@ -635,7 +653,7 @@ bool MessageBrowserView::recordGone(
         qelt::data::DeleteMessageRequest remove;
         if (!gone(qelt::data::DeleteMessageReply()) || !parse(remove, request))
             return false;
-        emit removeMessageItem(remove.message_id());
+        announceGone(GoneRecord::message(remove.message_id()));
         setMode(modeMessageDeleted);
         return true;
     }
@@ -644,7 +662,8 @@ bool MessageBrowserView::recordGone(
         if (!gone(qelt::data::DeleteMessageUserReply()) || !parse(remove, request)
             || remove.message_user_user_id() != messagewindow::SessionUserId())
             return false;
-        emit removeMessageItem(remove.message_user_message_id());
+        announceGone(
+            GoneRecord::receivedMessage(remove.message_user_message_id(), messagewindow::SessionUserId()));
         setMode(modeMessageDeleted);
         return true;
     }
@@ -652,8 +671,7 @@ bool MessageBrowserView::recordGone(
         qelt::data::DeleteMessageFolderRequest remove;
         if (!gone(qelt::data::DeleteMessageFolderReply()) || !parse(remove, request))
             return false;
-        emit removeMessageFolderItem(remove.message_folder_id());
-        emit removeMessageFolderMessageItems(remove.message_folder_id());
+        announceGone(GoneRecord::messageFolder(remove.message_folder_id()));
         setMode(modeMessageFolderDeleted);
         return true;
     }
@@ -733,8 +751,12 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         const std::optional<qelt::data::Message> stored = received
             ? storedrecord::receivedMessage(id, messagewindow::SessionUserId(), &missing)
             : storedrecord::message(id, &missing);
-        if (!stored)
-            return missed([this, id] { emit removeMessageItem(id); });
+        if (!stored) {
+            return missed([this, id, received] {
+                announceGone(received ? GoneRecord::receivedMessage(id, messagewindow::SessionUserId())
+                                      : GoneRecord::message(id));
+            });
+        }
         qelt::data::UpdateMessageRequest update;
         if (write.minorOpcode == common::tag::MoveMessage
             && (write.majorOpcode == op::UpdateMessage || write.majorOpcode == op::UpdateMessageUser))
@@ -749,10 +771,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         const int id = writtenId(write);
         const std::optional<qelt::data::MessageFolder> stored = storedrecord::messageFolder(id, &missing);
         if (!stored) {
-            return missed([this, id] {
-                emit removeMessageFolderItem(id);
-                emit removeMessageFolderMessageItems(id);
-            });
+            return missed([this, id] { announceGone(GoneRecord::messageFolder(id)); });
         }
         if (write.majorOpcode == op::UpdateMessageFolder)
             emit updateMessageFolderItem(*stored);

@@ -171,7 +171,26 @@ MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget
     initializeMessageEditor();
     initializeDocumentsListWidget();
     initializeMessageReader();
+    initializeWrites();
     finishMessageWindow(this, m_copyAction);
+}
+
+void MessageEditorView::initializeWrites()
+{
+    // Send offers a message with a recipient; Save (which stamps the message's modification
+    // date even when the body is as it was) and the rest whatever the window holds, as long as
+    // the message is there and the session goes on.
+    writes().add(m_saveAction);
+    writes().add(m_sendButton, [this] {
+        return !(m_toLineEdit->text().isEmpty() && m_ccLineEdit->text().isEmpty()
+            && m_bccLineEdit->text().isEmpty());
+    });
+    for (QWidget* control : std::initializer_list<QWidget*> {m_discardButton, m_toButton, m_ccButton,
+             m_bccButton, m_subjectButton, m_addDocumentButton, m_removeDocumentButton,
+             m_verifyDocumentsButton, m_attachMenu})
+        writes().add(control);
+    writes().add(m_attachDocumentAction);
+    writes().add(m_verifyDocumentKeysAction);
 }
 
 MessageEditorView::~MessageEditorView()
@@ -561,8 +580,7 @@ void MessageEditorView::cutBytesToClipboard(unsigned int bytesOut)
 
 void MessageEditorView::addressLineEditTextChanged(const QString&)
 {
-    m_sendButton->setEnabled(!(
-        m_toLineEdit->text().isEmpty() && m_ccLineEdit->text().isEmpty() && m_bccLineEdit->text().isEmpty()));
+    writes().update();
 }
 
 void MessageEditorView::addUsersTo()
@@ -697,7 +715,7 @@ void MessageEditorView::saveMessage()
 
 bool MessageEditorView::save()
 {
-    if (recordDeleted())
+    if (!mayWriteOrTell())
         return false;
     // A save whose outcome is unknown is learnt first: saving again would store the text anew
     // over what may be stored already, and tell nothing of the first.
@@ -707,7 +725,7 @@ bool MessageEditorView::save()
             RequestLedger::Verdict::Unknown);
         return false;
     }
-    if (recordDeleted())
+    if (!mayWriteOrTell())
         return false;
     // The save that went without a reply stored the text: nothing is left to send.
     if (learnt && !m_editor->document()->isModified())
@@ -750,6 +768,8 @@ void MessageEditorView::send()
 
 void MessageEditorView::discard()
 {
+    if (!mayWriteOrTell())
+        return;
     if (!m_editor->document()->isEmpty()) {
         QMessageBox box(this);
         box.setWindowTitle(tr("DeleteMessageDialogTitle"));
@@ -762,28 +782,38 @@ void MessageEditorView::discard()
         if (modal::exec(box) != QMessageBox::Ok)
             return;
     }
-    // Cleared first, so that the close that follows a done delete asks nothing; a refused delete
-    // leaves the user's edits as unsaved as they were.
+    // The edits go with the message: the close that follows the delete, now or when a delete the
+    // gateway held is answered, asks nothing. They come back only when the delete is refused,
+    // or its outcome is unknown until a read-back finds the message still there.
     QTextDocument* document = m_editor->document();
-    const bool modified = document->isModified();
+    m_discardedModified = document->isModified();
+    m_discarding = true;
     document->setModified(false);
     qelt::data::DeleteMessageRequest request;
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
-    requests().send(common::opcode::DeleteMessage, common::tag::Plain, request);
-    if (!m_messageDeleted)
-        document->setModified(modified);
+    const RequestLedger::Sent sent
+        = requests().send(common::opcode::DeleteMessage, common::tag::Plain, request);
+    if (sent.verdict == RequestLedger::Verdict::NotSent)
+        discardFailed();
 }
 
-bool MessageEditorView::queryClose(CloseReason reason)
+void MessageEditorView::discardFailed()
 {
-    // After the session ended nothing can be saved or lent: only the user's text is asked about.
-    if (reason == CloseReason::SessionEnded)
-        return TextEditorView<MessageEditor>::queryClose(reason);
+    if (!m_discarding)
+        return;
+    m_discarding = false;
+    if (m_discardedModified)
+        m_editor->document()->setModified(true);
+}
+
+bool MessageEditorView::queryClose(CloseReason)
+{
+    const bool deleted = recordDeleted();
+    // The user discarded the message, and it is gone: there is nothing left to ask about.
+    if (deleted && m_discarding)
+        return true;
     // A deleted message has no recipients left to lend its documents to, and takes no save.
-    const bool deleted = m_messageDeleted || recordDeleted();
-    if (deleted)
-        m_saveAction->setEnabled(false);
     if (!deleted)
         verifyDocumentKeys(1);
     if (!m_editor->document()->isModified())
@@ -798,7 +828,12 @@ bool MessageEditorView::queryClose(CloseReason reason)
                         : QStringLiteral("%1 %2%3").arg(
                             tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
     return modal::askToSaveBeforeClosing(
-        box, !deleted, true, [this] { return save() && !m_editor->document()->isModified(); });
+        box, !deleted, mayStayOpen(), [this] { return save() && !m_editor->document()->isModified(); });
+}
+
+std::optional<GoneRecord> MessageEditorView::shownRecord() const
+{
+    return GoneRecord::message(m_message.message_id());
 }
 
 QString MessageEditorView::unsavedChanges() const
@@ -813,7 +848,8 @@ void MessageEditorView::keepWithoutSession()
 {
     // The body stays as the user left it, read only, and copy, export and print serve it; the
     // chain pane's filters would read the chain again, and the rest (recipients, subject,
-    // attachments, Send, Discard) writes to the server: all of it is turned off.
+    // attachments, Send, Discard) writes to the server: the gate has turned that off, and the
+    // panes that hold it go with it.
     disconnect(m_editor, &AbstractTextReader::focusIn, this, nullptr);
     disconnect(m_textReader, &AbstractTextReader::focusIn, this, nullptr);
     connectTextEditor(true);
@@ -823,21 +859,17 @@ void MessageEditorView::keepWithoutSession()
         action->setEnabled(true);
     enableMessageReaderWidgets(false);
     m_editor->setReadOnly(true);
-    for (QWidget* widget :
-        std::initializer_list<QWidget*> {m_formattingToolBar, m_iconToolBar, m_addresseeToolBar, m_sendButton,
-            m_discardButton, m_toButton, m_ccButton, m_bccButton, m_subjectButton, m_documentsListWidget,
-            m_addDocumentButton, m_removeDocumentButton, m_verifyDocumentsButton})
+    for (QWidget* widget : std::initializer_list<QWidget*> {
+             m_formattingToolBar, m_iconToolBar, m_addresseeToolBar, m_documentsListWidget})
         widget->setEnabled(false);
     for (QLineEdit* line : {m_toLineEdit, m_ccLineEdit, m_bccLineEdit, m_subjectLineEdit})
         line->setReadOnly(true);
-    m_attachMenu->setEnabled(false);
-    m_attachDocumentAction->setEnabled(false);
-    m_verifyDocumentKeysAction->setEnabled(false);
     TextEditorView<MessageEditor>::keepWithoutSession();
 }
 
 void MessageEditorView::modificationChanged(bool changed)
 {
+    writes().update();
     setWindowCaption(QStringLiteral("%1%2").arg(utils::ShownText(m_message.message_subject()),
                          changed ? QStringLiteral("*") : QString()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());

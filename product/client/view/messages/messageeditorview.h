@@ -128,6 +128,7 @@ public slots:
 
 protected:
     bool queryClose(CloseReason reason) override;
+    std::optional<GoneRecord> shownRecord() const override;
     // Reads the message back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such message.
     ReadBack readBack(const RequestLedger::Request& write) override;
@@ -180,12 +181,20 @@ private:
     // stored them, after which the message as the server holds it is the window's copy. A refusal
     // is told to the user and changes nothing.
     bool storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body);
+    // The user's Discard did not delete the message (refused, not sent, or nobody knows yet):
+    // his text is as unsaved as it was.
+    void discardFailed();
+    // Puts the controls that write to the server under the window's gate.
+    void initializeWrites();
     // Tells the key check why the server did not carry out its insert, from the reply to it.
     void judgeDocumentKeyInsert(const RequestLedger::Asked& asked);
 
     qelt::data::Message m_message;
-    // Set once the server has deleted the message; the window is about to close.
-    bool m_messageDeleted = false;
+    // From the user's Discard until its delete is refused: the edits were given up with the
+    // message, and the window goes without a question once the message is gone. Whether the
+    // text was modified before, for a delete that is refused or whose outcome is unknown.
+    bool m_discarding = false;
+    bool m_discardedModified = false;
     // The body a save sent whose reply did not come, until a read-back tells its outcome.
     // Changes of the recipients or the attachments that the server refused since the user's
     // last choice, and why the first of them was.

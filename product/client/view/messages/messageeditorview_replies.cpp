@@ -100,6 +100,20 @@ QString MessageEditorView::whyNotDone() const
 
 AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Request& write)
 {
+    if (write.majorOpcode == common::opcode::DeleteMessage) {
+        // The user's Discard whose reply did not come: the message gone, the window goes as
+        // discarded; still there, his text is as unsaved as it was.
+        storedrecord::Missing missing;
+        if (storedrecord::message(m_message.message_id(), &missing)) {
+            if (!requests().waits(common::opcode::DeleteMessage))
+                discardFailed();
+            return ReadBack::Learnt;
+        }
+        if (!missing.gone)
+            return ReadBack::Failed;
+        closeDeletedLater();
+        return ReadBack::Learnt;
+    }
     qelt::data::UpdateMessageRequest update;
     if (write.majorOpcode != common::opcode::UpdateMessage || !update.ParseFromString(write.payload)
         || update.message().message_id() != m_message.message_id())
@@ -112,6 +126,10 @@ AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Re
         closeDeletedLater();
         return ReadBack::Learnt;
     }
+    // The message is still there: a discard whose outcome was unknown did not delete it (one the
+    // gateway still holds is judged when its reply comes).
+    if (!requests().waits(common::opcode::DeleteMessage))
+        discardFailed();
     QTextDocument* document = m_editor->document();
     // The store is laid under the user's text: saved when the store holds what the save sent and
     // the user typed nothing since; his, and unsaved, when he typed on.
@@ -217,9 +235,9 @@ void MessageEditorView::handleDeleteMessage(
         return;
     removed.ParseFromString(reply);
     const QString why = whyNotDone();
-    if (why.isEmpty())
-        m_messageDeleted = true;
-    else
+    // A delete done closes the window as its record's end, without a question when the user
+    // discarded it.
+    if (!why.isEmpty())
         deleteRefused(asked, removed, why);
 }
 
@@ -228,6 +246,14 @@ void MessageEditorView::handleDeleteMessageError(const std::string& reply, const
     qelt::data::DeleteMessageReply refusal;
     if (!refusal.ParseFromString(reply))
         refusal.Clear();
+    if (asked && m_discarding && asked->judged.verdict == RequestLedger::Verdict::Unknown) {
+        // Nobody knows whether the message went: the user is told so, his text is kept as it
+        // was, and the read-back tells; a message it finds gone closes the window as discarded.
+        if (m_discardedModified)
+            m_editor->document()->setModified(true);
+        serverreply::ShowRefusal(this, tr("MessageNotDeletedWarning"), judged().why, asked->judged.verdict);
+        return;
+    }
     deleteRefused(asked, refusal, judged().why);
 }
 
@@ -236,6 +262,7 @@ void MessageEditorView::deleteRefused(
 {
     if (!asked)
         return;
+    discardFailed();
     if (reply.sql_diag_rec().sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
     else

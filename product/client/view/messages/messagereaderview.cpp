@@ -328,8 +328,9 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
         && missing.gone) {
         const QPointer<MessageReaderView> guard(this);
         serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), missing.why);
+        // The whole client learns it with the reader: its browser's row goes.
         if (guard && !isClosing())
-            closeDeleted();
+            closeDeletedLater();
         return;
     }
     const MessageReader received(m_message);
@@ -380,6 +381,19 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
             return;
     }
     close();
+}
+
+std::optional<GoneRecord> MessageReaderView::shownRecord() const
+{
+    return GoneRecord::receivedMessage(m_message.message_id(), messagewindow::SessionUserId());
+}
+
+void MessageReaderView::recordGone(const GoneRecord& record)
+{
+    if (record == GoneRecord::message(m_message.message_id()))
+        closeDeletedLater();
+    else
+        AbstractViewWindow::recordGone(record);
 }
 
 void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,

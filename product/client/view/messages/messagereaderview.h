@@ -70,6 +70,12 @@ public slots:
     void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         const std::string& reply) override;
 
+protected:
+    // The user's copy of the message.
+    std::optional<GoneRecord> shownRecord() const override;
+    // The copy goes with the message its author deleted, too.
+    void recordGone(const GoneRecord& record) override;
+
 private:
     void initializeWindow();
     void initializeAddresseeToolBar();

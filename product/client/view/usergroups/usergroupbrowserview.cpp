@@ -514,7 +514,7 @@ void UserGroupBrowserView::handleReply(
         // of this window's that went out without a reply is kept by the window's one way in, and
         // read back once the server answers again.
         failure = judged().why;
-    } else if (!recordGone(majorOpcode, request, reply, failure)) {
+    } else if (!goneByReply(majorOpcode, request, reply, failure)) {
         switch (majorOpcode) {
         case common::opcode::InsertUserGroup:
             userGroupInserted(request, reply, failure);
@@ -645,7 +645,7 @@ void UserGroupBrowserView::userGroupUserDeleted(
 
 // Records another session deleted.
 
-bool UserGroupBrowserView::recordGone(common::Opcode majorOpcode, const std::string& requestPayload,
+bool UserGroupBrowserView::goneByReply(common::Opcode majorOpcode, const std::string& requestPayload,
     const std::string& replyPayload, QString& failure)
 {
     switch (majorOpcode) {
@@ -659,7 +659,7 @@ bool UserGroupBrowserView::recordGone(common::Opcode majorOpcode, const std::str
         qelt::data::UpdateUserGroupReply reply;
         if (reply.ParseFromString(replyPayload))
             failure = replyreason::reason(0, 0, &reply.sql_diag_rec());
-        removeUserGroup(request.user_group().user_group_group_id());
+        announceGone(GoneRecord::userGroup(request.user_group().user_group_group_id()));
         return true;
     }
     case common::opcode::DeleteUserGroup: {
@@ -668,7 +668,7 @@ bool UserGroupBrowserView::recordGone(common::Opcode majorOpcode, const std::str
         if (!replyreason::saysGone<qelt::data::DeleteUserGroupReply>(0, 0, replyPayload)
             || !request.ParseFromString(requestPayload))
             return false;
-        removeUserGroup(request.user_group_group_id());
+        announceGone(GoneRecord::userGroup(request.user_group_group_id()));
         return true;
     }
     case common::opcode::DeleteUserGroupUser: {
@@ -679,16 +679,24 @@ bool UserGroupBrowserView::recordGone(common::Opcode majorOpcode, const std::str
             return false;
         const int userGroupId = request.user_group_user_user_group_group_id();
         storedrecord::Missing missing;
-        if (!storedrecord::userGroup(userGroupId, &missing) && missing.gone) {
-            removeUserGroup(userGroupId);
-        } else if (m_listedUserGroupId == userGroupId) {
-            emit removeUserItem(request.user_group_user_user_id());
-            setMode(m_modeUserNotSelected);
-        }
+        if (!storedrecord::userGroup(userGroupId, &missing) && missing.gone)
+            announceGone(GoneRecord::userGroup(userGroupId));
+        else
+            announceGone(GoneRecord::groupMember(userGroupId, request.user_group_user_user_id()));
         return true;
     }
     default:
         return false;
+    }
+}
+
+void UserGroupBrowserView::recordGone(const GoneRecord& record)
+{
+    if (record.kind == GoneRecord::Kind::UserGroup) {
+        removeUserGroup(record.id);
+    } else if (record.kind == GoneRecord::Kind::GroupMember && m_listedUserGroupId == record.id) {
+        emit removeUserItem(record.userId);
+        setMode(m_modeUserNotSelected);
     }
 }
 

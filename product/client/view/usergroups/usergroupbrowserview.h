@@ -82,6 +82,8 @@ protected:
     // user's groups and the listed group's members back and shows them as the store holds them.
     // One listing learns every write kept.
     ReadBack readBack(const RequestLedger::Request& write) override;
+    // A group, or a member of the listed group, that is gone leaves the lists.
+    void recordGone(const GoneRecord& record) override;
 
 private:
     void initializeMode();
@@ -102,9 +104,10 @@ private:
     void userGroupUserInserted(const std::string& request, const std::string& reply, QString& failure);
     void userGroupUserDeleted(const std::string& request, const std::string& reply, QString& failure);
     // A change answered that its group or member no longer exists: another session deleted it,
-    // and its row goes as after a delete here. True when so; a refused change (an edit of the
-    // group) then keeps its failure, a delete, whose end is reached, has none.
-    bool recordGone(
+    // and the whole client learns it as after a delete here (its row goes). True when so; a
+    // refused change (an edit of the group) then keeps its failure, a delete, whose end is
+    // reached, has none.
+    bool goneByReply(
         common::Opcode majorOpcode, const std::string& request, const std::string& reply, QString& failure);
     // Takes the group's row away, and its members with it when the main pane lists them.
     void removeUserGroup(int userGroupId);

@@ -256,15 +256,18 @@ TEST_F(Editor, PermissionsDecideWhatTheEditorAllows)
         "Redo", "Cut", "Copy", "Paste", "SelectAll", "Find", "Replace", "Bold", "IncreaseIndent",
         "DecreaseIndent", "CheckSpelling", "Options"};
     // Indenting changes the document: it needs the update permission like every other format.
+    // Save needs it too, and a change to save: nothing is typed yet.
+    QStringList everything = all;
+    everything.removeAll(QStringLiteral("Save"));
     const Case cases[] = {
         {"view only", 0x001, true, Qt::NoTextInteraction, {"Find", "Options"}, false, false},
         {"view and copy", 0x101, true, Qt::TextSelectableByMouse, {"Copy", "SelectAll", "Find", "Options"},
             true, false},
         {"update without copy", 0x003, false, Qt::TextEditorInteraction,
-            {"Save", "Undo", "Redo", "Find", "Replace", "Bold", "IncreaseIndent", "DecreaseIndent",
-                "CheckSpelling", "Options"},
+            {"Undo", "Redo", "Find", "Replace", "Bold", "IncreaseIndent", "DecreaseIndent", "CheckSpelling",
+                "Options"},
             true, true},
-        {"everything", 0xFFF, false, Qt::TextEditorInteraction, all, true, true},
+        {"everything", 0xFFF, false, Qt::TextEditorInteraction, everything, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

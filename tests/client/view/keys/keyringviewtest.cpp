@@ -525,6 +525,11 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
 {
     constexpr int DocumentPagesBeforeUsers = 10;
     constexpr int FolderPagesBeforeUsers = 9;
+    // The owner's folder, whose keyring the folder cases open; one case opens the keyring of a
+    // folder the server does not hold.
+    const int projects = m_store->addFolder(0, "Projects", std::string(), m_owner.user_id());
+    constexpr int FolderNotHeld = 8;
+    int folderId = projects;
     const struct
     {
         const char* name;
@@ -537,6 +542,9 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
         bool storeUnchanged = true; // false where the server made the change and the answer was lost
         // The rows of the keys another session deleted meanwhile go, as after a delete here.
         QStringList goneRows = {};
+        // The keyring's folder is not held: the keyring says that it was deleted with its keys,
+        // and closes.
+        bool folderGone = false;
     } cases[] = {
         {"a new key for a holder given one meanwhile", false,
             [this](QTreeWidget*) { m_store->addDocumentKey(documentKey(5, user(31, "Alpha", "Al"))); },
@@ -550,13 +558,15 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
                 createKeys(driver.next(), FolderPagesBeforeUsers, {user(31, "Alpha", "Al")});
             },
             [](QWidget* keyring) { action(keyring, "New")->trigger(); },
-            "The server did not create the folder key for: Al Alpha.", false},
+            "The folder has been deleted with its keys: this keyring can no longer save, create or delete "
+            "keys.",
+            false, true, {}, true},
         {"a save of keys deleted meanwhile", true,
-            [this](QTreeWidget* keys) {
+            [this, &folderId](QTreeWidget* keys) {
                 tick(keys, keys->topLevelItem(1)->child(0)->child(1), 0);
                 tick(keys, keys->topLevelItem(2)->child(0)->child(1), 0);
-                m_store->removeFolderKey(8, 22);
-                m_store->removeFolderKey(8, 21);
+                m_store->removeFolderKey(folderId, 22);
+                m_store->removeFolderKey(folderId, 21);
             },
             {}, [](QWidget* keyring) { action(keyring, "SaveAll")->trigger(); },
             // Their rows go: the changes are not said to be kept in the keyring.
@@ -634,12 +644,13 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
         SCOPED_TRACE(testCase.name);
         setDocumentKeys({documentKey(5, user(21, "Stone", "Sam")), documentKey(5, user(22, "Baker", "Bea")),
             documentKey(5, user(23, "Moss", "Max")), documentKey(6, user(21, "Stone", "Sam"), "Other")});
-        setFolderKeys({folderKey(8, user(21, "Stone", "Sam")), folderKey(8, user(22, "Baker", "Bea")),
-            folderKey(8, user(25, "", "Nameless"))});
+        folderId = testCase.folderGone ? FolderNotHeld : projects;
+        setFolderKeys({folderKey(folderId, user(21, "Stone", "Sam")),
+            folderKey(folderId, user(22, "Baker", "Bea")), folderKey(folderId, user(25, "", "Nameless"))});
         // Another keyring is open as well.
         openDocumentKeyring(6, "Other");
         if (testCase.folder)
-            openFolderKeyring(8, "Projects");
+            openFolderKeyring(folderId, "Projects");
         else
             openDocumentKeyring(5, "Plans");
         QWidget* keyring = nullptr;
@@ -660,6 +671,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
         // The warning, if any, comes after the operation's own dialogs.
         if (!testCase.warning.isEmpty())
             driver.next().press(QDialogButtonBox::Ok);
+        const QPointer<QWidget> guard(keyring);
         testCase.act(keyring);
         ASSERT_TRUE(driver.verify());
         QStringList warnings;
@@ -671,6 +683,13 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             EXPECT_EQ(seen.title, QStringLiteral("Talvessa Client"));
         }
         EXPECT_EQ(warnings, testCase.warning.isEmpty() ? QStringList() : QStringList {testCase.warning});
+        if (testCase.folderGone) {
+            EXPECT_TRUE(talvessa::test::waitUntil([&guard] { return !guard || !guard->isVisible(); }));
+            EXPECT_EQ(storedKeys(*m_store), stored);
+            for (KeyringView* open : windows<KeyringView>())
+                delete open;
+            continue;
+        }
         QStringList left = shown;
         for (const QString& gone : testCase.goneRows)
             left.removeAll(gone);

@@ -651,10 +651,12 @@ TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
     EXPECT_TRUE(enabledActions(browser).contains(QStringLiteral("SaveAll")));
     EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), 0);
 
+    // Closing asks about them as every window asks about its unsaved changes; Save saves them.
     ModalDriver driver;
-    driver.next().press(QDialogButtonBox::Yes);
+    driver.next().press(QDialogButtonBox::Save);
     browser->close();
     ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Save Permissions"));
     const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].message().message_security_descriptor().permissions(), 0x381 | (1 << 3));

@@ -1,14 +1,18 @@
 // Every window that asks before it closes with unsaved changes, closed for every reason it can
 // close for: the question it asks (its buttons, its default, what it says, over which window),
-// or that it asks none, and that Discard lets it go with nothing written.
+// or that it asks none, and that Discard lets it go with nothing written; and every window that
+// can hold changes, with changes or none, closed for each reason while its user's close
+// question is open.
 
 #include "windowclose.h"
 
 #include "client/view/documents/documenteditorview.h"
+#include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "gui/window/abstractmainwindow.h"
 
 #include "support/records/messages.h"
+#include "support/server/replygate.h"
 #include "support/waituntil.h"
 
 #include "message3.pb.h"
@@ -20,11 +24,16 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace talvessa::test {
 
@@ -37,6 +46,8 @@ enum class Kind {
     MessageEditor,
     DocumentKeyring,
     FolderKeyring,
+    // Its unsaved changes are the permission boxes of the user's messages he switched over.
+    MessageBrowser,
 };
 
 // The question a window asks as it closes.
@@ -85,23 +96,24 @@ const CloseCase closeCases[] = {
     {"MessageEditorSessionEnded", Kind::MessageEditor, Reason::SessionEnded, SessionEndedNotSaved},
     {"DocumentKeyringByUser", Kind::DocumentKeyring, Reason::User, SaveYourChanges},
     {"DocumentKeyringRecordDeleted", Kind::DocumentKeyring, Reason::RecordDeleted, DeletedNotSaved},
-    // Key changes are not kept past their session: nothing is asked.
-    {"DocumentKeyringSessionEnded", Kind::DocumentKeyring, Reason::SessionEnded, std::nullopt},
+    // Key changes are kept past their session as text is: they go only on the user's word.
+    {"DocumentKeyringSessionEnded", Kind::DocumentKeyring, Reason::SessionEnded, SessionEndedNotSaved},
     {"FolderKeyringByUser", Kind::FolderKeyring, Reason::User, SaveYourChanges},
     {"FolderKeyringRecordDeleted", Kind::FolderKeyring, Reason::RecordDeleted, DeletedNotSaved},
-    {"FolderKeyringSessionEnded", Kind::FolderKeyring, Reason::SessionEnded, std::nullopt},
+    {"FolderKeyringSessionEnded", Kind::FolderKeyring, Reason::SessionEnded, SessionEndedNotSaved},
 };
 
-class CloseQuestion : public WindowCloseFixture, public ::testing::WithParamInterface<CloseCase>
+// The fixture of every close table, reached by the tests of each.
+class CloseFixture : public WindowCloseFixture
 {
 public:
-    // The window of the kind, with a change the user has not saved.
-    AbstractMainWindow* openModified(Kind kind)
+    // The window of the kind, with a change the user has not saved, or none.
+    AbstractMainWindow* openModified(Kind kind, bool modified = true)
     {
         switch (kind) {
         case Kind::DocumentEditor: {
             DocumentEditorView* editor = openEditor(ownDocument("Plan", openTerms(0xFFFF, SessionSeconds)));
-            if (editor)
+            if (editor && modified)
                 typeInto(editor, editor->getEditor());
             return editor;
         }
@@ -112,14 +124,33 @@ public:
                 common::opcode::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
             if (opened.size() != 1)
                 return nullptr;
-            typeInto(opened.first(), opened.first()->getEditor());
+            if (modified)
+                typeInto(opened.first(), opened.first()->getEditor());
             return opened.first();
         }
         case Kind::DocumentKeyring:
         case Kind::FolderKeyring:
-            return openKeyring(kind == Kind::DocumentKeyring, true);
+            return openKeyring(kind == Kind::DocumentKeyring, modified);
+        case Kind::MessageBrowser:
+            return modified ? openPlansWithAPermissionChanged() : openPlansAndTrips(false);
         }
         return nullptr;
+    }
+
+    // The close question a window of the kind asks when its user closes it with changes.
+    static Question userQuestion(Kind kind)
+    {
+        switch (kind) {
+        case Kind::DocumentEditor:
+        case Kind::MessageEditor:
+            return SaveChangesMadeTo;
+        case Kind::DocumentKeyring:
+        case Kind::FolderKeyring:
+            return SaveYourChanges;
+        case Kind::MessageBrowser:
+            return Question {SaveDiscardCancel, QMessageBox::Save, "Save permissions?"};
+        }
+        return SaveChangesMadeTo;
     }
 
     // Closes the window as the client does for the reason: the window system's close event for
@@ -145,6 +176,10 @@ public:
             break;
         }
     }
+};
+
+class CloseQuestion : public CloseFixture, public ::testing::WithParamInterface<CloseCase>
+{
 };
 
 TEST_P(CloseQuestion, AsksTheOneQuestionOfItsReasonAndDiscardLetsItGo)
@@ -218,6 +253,243 @@ TEST_F(CloseQuestion, ASessionRunningOutDuringTheUsersQuestionIsAskedAgainWithou
 INSTANTIATE_TEST_SUITE_P(EveryWindowThatAsks, CloseQuestion, ::testing::ValuesIn(closeCases),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
+// Every window that can hold changes, with changes or none, closed for each of its reasons while
+// its user's own close question is open: the one question of the user's close and, once he
+// declined it, the reason's own only when that is stronger and may drop the changes (the record
+// went, the session ran out); the end of a session leaves the window open with its changes, as
+// the user's own close declined does. Nothing reaches the server, and no change goes unasked.
+struct OpenQuestionCase
+{
+    Kind kind;
+    const char* kindName;
+    Reason reason;
+    const char* reasonName;
+    bool unsaved;
+};
+
+void PrintTo(const OpenQuestionCase& c, std::ostream* os)
+{
+    *os << c.kindName << c.reasonName << (c.unsaved ? "Unsaved" : "NothingUnsaved");
+}
+
+std::vector<OpenQuestionCase> openQuestionCases()
+{
+    const struct
+    {
+        Kind kind;
+        const char* name;
+        std::vector<std::pair<Reason, const char*>> reasons;
+    } kinds[] = {
+        {Kind::DocumentEditor, "DocumentEditor",
+            {{Reason::User, "ByUser"}, {Reason::RecordDeleted, "RecordDeleted"},
+                {Reason::SessionEnded, "SessionEnded"}, {Reason::SessionTimeOver, "SessionTimeOver"}}},
+        {Kind::MessageEditor, "MessageEditor",
+            {{Reason::User, "ByUser"}, {Reason::RecordDeleted, "RecordDeleted"},
+                {Reason::SessionEnded, "SessionEnded"}}},
+        {Kind::DocumentKeyring, "DocumentKeyring",
+            {{Reason::User, "ByUser"}, {Reason::RecordDeleted, "RecordDeleted"},
+                {Reason::SessionEnded, "SessionEnded"}}},
+        {Kind::FolderKeyring, "FolderKeyring",
+            {{Reason::User, "ByUser"}, {Reason::RecordDeleted, "RecordDeleted"},
+                {Reason::SessionEnded, "SessionEnded"}}},
+        {Kind::MessageBrowser, "MessageBrowser",
+            {{Reason::User, "ByUser"}, {Reason::SessionEnded, "SessionEnded"}}},
+    };
+    std::vector<OpenQuestionCase> cases;
+    for (const auto& kind : kinds) {
+        for (const auto& [reason, reasonName] : kind.reasons) {
+            for (const bool unsaved : {true, false})
+                cases.push_back({kind.kind, kind.name, reason, reasonName, unsaved});
+        }
+    }
+    return cases;
+}
+
+class CloseWhileAsked : public CloseFixture, public ::testing::WithParamInterface<OpenQuestionCase>
+{
+public:
+    // The question the reason asks once the user declined his own close; none when the window
+    // stays open with its changes.
+    static std::optional<Question> askedThen(Reason reason)
+    {
+        switch (reason) {
+        case Reason::RecordDeleted:
+            return DeletedNotSaved;
+        case Reason::SessionTimeOver:
+            return Question {SaveDiscard, QMessageBox::Save, "Do you want to save changes you made to"};
+        case Reason::User:
+        case Reason::SessionEnded:
+            break;
+        }
+        return std::nullopt;
+    }
+
+    static void check(QWidget* dialog, const Question& question)
+    {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->standardButtons(), question.buttons);
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(question.defaultButton));
+        EXPECT_TRUE(box->text().contains(QLatin1String(question.says))) << box->text().toStdString();
+    }
+};
+
+TEST_P(CloseWhileAsked, AsksOnceForEachReasonThatMayDropTheChangesAndLosesNothing)
+{
+    const OpenQuestionCase& c = GetParam();
+    const QPointer<AbstractMainWindow> window = openModified(c.kind, c.unsaved);
+    ASSERT_TRUE(window);
+    activate(window);
+    const QString unsaved = window->unsavedChanges();
+    ASSERT_EQ(unsaved.isEmpty(), !c.unsaved);
+    const std::size_t before = requestCount();
+
+    const std::optional<Question> then = c.unsaved ? askedThen(c.reason) : std::nullopt;
+    ModalDriver driver;
+    if (c.unsaved) {
+        driver.next()
+            .run(
+                [&](QWidget* dialog) {
+                    check(dialog, userQuestion(c.kind));
+                    closeFor(window, c.reason);
+                },
+                QStringLiteral("close the window for the reason"))
+            .press(QDialogButtonBox::Cancel);
+        if (then) {
+            driver.next()
+                .run([&then](QWidget* dialog) { check(dialog, *then); }, QStringLiteral("check the question"))
+                .press(QDialogButtonBox::Discard);
+        }
+    }
+    closeFor(window, Reason::User);
+    // With nothing to ask about the window went at once; the client's own close comes late.
+    if (!c.unsaved && window)
+        closeFor(window, c.reason);
+    const bool staysOpen = c.unsaved && !then;
+    if (!staysOpen)
+        waitUntil([&window] { return !window || !window->isVisible(); });
+    EXPECT_TRUE(waitForPostedEvents());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(),
+        !c.unsaved ? 0u
+            : then ? 2u
+                   : 1u)
+        << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    for (const SeenDialog& seen : driver.seen())
+        EXPECT_EQ(seen.window, window.data());
+    if (staysOpen) {
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->unsavedChanges(), unsaved);
+    } else {
+        EXPECT_TRUE(window.isNull());
+    }
+    EXPECT_EQ(writesFrom(before), std::vector<int> {});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowThatHoldsChanges, CloseWhileAsked,
+    ::testing::ValuesIn(openQuestionCases()), [](const ::testing::TestParamInfo<OpenQuestionCase>& info) {
+        return std::string(info.param.kindName) + info.param.reasonName
+            + (info.param.unsaved ? "Unsaved" : "NothingUnsaved");
+    });
+
 } // namespace
+
+// Both editors, closed for each of their reasons while the Save of the user's changes waits for
+// its reply: the window system's close waits for the save's verdict and then goes without a
+// question, the change stored; a close of the client's own asks its one question at once (the
+// record gone: Discard or Cancel; the session ended: the window stays with the text on Cancel)
+// or, for a session that ran out, goes with the save on its way. Nothing typed is lost unasked.
+struct SavingCase
+{
+    const char* name;
+    Kind kind;
+    Reason reason;
+    // The question asked, and the answer given; none when the window goes without one.
+    std::optional<Question> asks;
+    QDialogButtonBox::StandardButton answer;
+    bool staysOpen;
+};
+
+void PrintTo(const SavingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SavingCase savingCases[] = {
+    {"DocumentEditorByUser", Kind::DocumentEditor, Reason::User, std::nullopt, QDialogButtonBox::NoButton,
+        false},
+    {"DocumentEditorRecordDeleted", Kind::DocumentEditor, Reason::RecordDeleted, DeletedNotSaved,
+        QDialogButtonBox::Discard, false},
+    {"DocumentEditorSessionEnded", Kind::DocumentEditor, Reason::SessionEnded, SessionEndedNotSaved,
+        QDialogButtonBox::Cancel, true},
+    {"DocumentEditorSessionTimeOver", Kind::DocumentEditor, Reason::SessionTimeOver, std::nullopt,
+        QDialogButtonBox::NoButton, false},
+    {"MessageEditorByUser", Kind::MessageEditor, Reason::User, std::nullopt, QDialogButtonBox::NoButton,
+        false},
+    {"MessageEditorRecordDeleted", Kind::MessageEditor, Reason::RecordDeleted, DeletedNotSaved,
+        QDialogButtonBox::Discard, false},
+    {"MessageEditorSessionEnded", Kind::MessageEditor, Reason::SessionEnded, SessionEndedNotSaved,
+        QDialogButtonBox::Cancel, true},
+};
+
+class CloseWhileSaving : public CloseFixture, public ::testing::WithParamInterface<SavingCase>
+{
+};
+
+TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
+{
+    const SavingCase& c = GetParam();
+    const QPointer<AbstractMainWindow> window = openModified(c.kind, true);
+    ASSERT_TRUE(window);
+    activate(window);
+    const QString unsaved = window->unsavedChanges();
+    const std::size_t before = requestCount();
+    // The reply to the save waits at the server, which has stored it, until the close came.
+    const auto gate = std::make_shared<ReplyGate>();
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    m_server.setFrameHook([gate, held](ReplyFrame&) {
+        if (!held->exchange(true))
+            gate->hold();
+    });
+    ModalDriver driver;
+    if (c.asks) {
+        driver.next()
+            .run([&c](QWidget* dialog) { CloseWhileAsked::check(dialog, *c.asks); },
+                QStringLiteral("check the question"))
+            .press(c.answer);
+    }
+    QObject during;
+    QTimer::singleShot(50, &during, [&] {
+        if (window)
+            closeFor(window, c.reason);
+        QTimer::singleShot(50, [gate] { gate->open(); });
+    });
+    action(window, "Save")->trigger();
+    gate->open();
+    if (!c.staysOpen)
+        EXPECT_TRUE(waitUntil([&window] { return !window || !window->isVisible(); }));
+    EXPECT_TRUE(waitForPostedEvents());
+    m_server.setFrameHook({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(driver.seen().size(), c.asks ? 1u : 0u)
+        << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    if (c.staysOpen) {
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->unsavedChanges(), unsaved);
+    } else {
+        EXPECT_TRUE(window.isNull());
+    }
+    // The save went out once; nothing else was written.
+    EXPECT_EQ(writesFrom(before).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditors, CloseWhileSaving, ::testing::ValuesIn(savingCases),
+    [](const ::testing::TestParamInfo<SavingCase>& info) { return std::string(info.param.name); });
 
 } // namespace talvessa::test

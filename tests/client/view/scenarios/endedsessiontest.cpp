@@ -172,6 +172,8 @@ class EndedSessionTest : public ScenarioFixture, public ::testing::WithParamInte
 public:
     using ScenarioFixture::action;
     using ScenarioFixture::clickTool;
+    using ScenarioFixture::openKeyring;
+    using ScenarioFixture::openPlansWithAPermissionChanged;
     using ScenarioFixture::request;
 
     QWidget* theConsole() const { return console(); }
@@ -311,7 +313,38 @@ const EndedSessionPath endedSessionPaths[] = {
     {"MessageReader", noWindow, [](EndedSessionTest& t, AbstractMainWindow*) { t.openLunch(); }, nullptr, 0,
         QString()},
     {"UserGroupBrowser", noWindow, onConsole("UserGroupBrowser"), nullptr, 0, QString()},
+    // Save in a keyring with a key's box switched over: it stays open with the change.
+    {"ModifiedDocumentKeyringSave",
+        [](EndedSessionTest& t) -> AbstractMainWindow* { return t.openKeyring(true, true); },
+        [](EndedSessionTest&, AbstractMainWindow* window) {
+            EndedSessionTest::action(window, "Save")->trigger();
+        },
+        nullptr, 0, QStringLiteral("Budget Document Keyring")},
+    {"ModifiedFolderKeyringSave",
+        [](EndedSessionTest& t) -> AbstractMainWindow* { return t.openKeyring(false, true); },
+        [](EndedSessionTest&, AbstractMainWindow* window) {
+            EndedSessionTest::action(window, "Save")->trigger();
+        },
+        nullptr, 0, QStringLiteral("Shared Folder Keyring")},
+    // The message browser with a permission box of the user's message switched over, saved on
+    // the user's word: it stays open with the change.
+    {"ModifiedMessageBrowserSaveAll",
+        [](EndedSessionTest& t) -> AbstractMainWindow* { return t.openPlansWithAPermissionChanged(); },
+        [](EndedSessionTest&, AbstractMainWindow* window) {
+            EndedSessionTest::action(window, "SaveAll")->trigger();
+        },
+        [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Yes); }, 1, QStringLiteral("Plans")},
 };
+
+// The text an editor window's user types into; none for other windows.
+QTextEdit* typedInto(AbstractMainWindow* window)
+{
+    if (auto* editor = qobject_cast<DocumentEditorView*>(window))
+        return editor->getEditor();
+    if (auto* editor = qobject_cast<MessageEditorView*>(window))
+        return editor->getEditor();
+    return nullptr;
+}
 
 // What every visible window shows in its labels and status bar.
 QStringList shownTexts()
@@ -352,9 +385,13 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     driver.next()
         .run(
             [&](QWidget* dialog) {
-                server = dialog->findChild<QLineEdit*>(QStringLiteral("serverNameLineEdit"))->text();
-                port = dialog->findChild<QLineEdit*>(QStringLiteral("serverPortLineEdit"))->text();
-                user = dialog->findChild<QLineEdit*>(QStringLiteral("userNameLineEdit"))->text();
+                const auto field = [dialog](const char* name) {
+                    const auto* line = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                    return line ? line->text() : QString();
+                };
+                server = field("serverNameLineEdit");
+                port = field("serverPortLineEdit");
+                user = field("userNameLineEdit");
             },
             QStringLiteral("read the logon fields"))
         .reject();
@@ -381,7 +418,7 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     for (const QString& text : shownTexts())
         EXPECT_FALSE(text.contains(QStringLiteral("66"))) << text.toStdString();
 
-    // Only a window with unsaved text is left, with its text, and nothing of it can be saved.
+    // Only a window with unsaved changes is left, with them, and nothing of it can be saved.
     QList<AbstractMainWindow*> open;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* left = qobject_cast<AbstractMainWindow*>(widget);
@@ -395,12 +432,13 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     ASSERT_EQ(open.size(), 1);
     ASSERT_EQ(open.first(), window.data());
     EXPECT_FALSE(action(window, "Save")->isEnabled());
-    EXPECT_TRUE(action(window, "Copy")->isEnabled());
     EXPECT_TRUE(action(window, "Close")->isEnabled());
-    auto* text = window->findChild<QTextEdit*>();
-    ASSERT_TRUE(text);
-    EXPECT_TRUE(text->isReadOnly());
-    EXPECT_TRUE(text->toPlainText().contains(Typed)) << text->toPlainText().toStdString();
+    EXPECT_EQ(window->unsavedChanges(), path.kept);
+    if (QTextEdit* text = typedInto(window)) {
+        EXPECT_TRUE(action(window, "Copy")->isEnabled());
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_TRUE(text->toPlainText().contains(Typed)) << text->toPlainText().toStdString();
+    }
     auto* state = window->findChild<QLabel*>(QStringLiteral("sessionEndedState"));
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->isVisible());

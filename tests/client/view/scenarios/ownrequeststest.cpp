@@ -6,9 +6,11 @@
 #include "scenariofixture.h"
 
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/messages/messageeditorview.h"
 #include "client/view/usergroups/usergroupbrowserview.h"
 
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
 
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
@@ -19,6 +21,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -202,6 +206,109 @@ TEST_F(OwnRequests, AGroupDeleteHeldBehindAnotherExchangeIsJudgedWhenItsReplyCom
         m_server.setHandler(common::opcode::DeleteUserGroup, nullptr);
         groups->close();
         EXPECT_TRUE(waitUntil([&] { return !groups || !groups->isVisible(); }));
+    }
+}
+
+// The user discards his message while the first document browser's listing waits: the delete is
+// held behind it. The editor neither closes nor asks anything before the reply comes. Once the
+// server deleted the message it closes without a question, as the user chose to lose his text;
+// refused, it stays open with the text as unsaved as it was and says why; with no reply, it says
+// that nobody knows, keeps the text, and closes once a read-back finds the message gone.
+TEST_F(OwnRequests, AHeldDiscardActsOnTheVerdictOfItsDelete)
+{
+    enum class Outcome { Deleted, Refused, Unknown };
+    const struct
+    {
+        const char* name;
+        Outcome outcome;
+    } cases[] = {{"deleted", Outcome::Deleted}, {"refused", Outcome::Refused}, {"unknown", Outcome::Unknown}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
+        store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
+        const QList<MessageEditorView*> opened = request<MessageEditorView>(
+            common::opcode::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
+        ASSERT_EQ(opened.size(), 1);
+        const QPointer<MessageEditorView> editor = opened.first();
+        QWidget* const editorWindow = editor.data();
+        typeInto(editor, editor->getEditor());
+        if (c.outcome == Outcome::Refused) {
+            m_server.setHandler(
+                common::opcode::DeleteMessage, [](const ServerRequest&) { return ServerReply::error(5, 1); });
+        }
+        // The server deletes the message, and the connection breaks before its reply.
+        const auto cutTheDelete = [&c](ReplyFrame& frame) {
+            if (c.outcome == Outcome::Unknown
+                && frame.header[MajorOpcodeField] == common::opcode::DeleteMessage)
+                frame.cutAfter = 0;
+        };
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        // The box that tells the verdict, and the window it opened over.
+        QWidget* toldOver = nullptr;
+        if (c.outcome != Outcome::Deleted) {
+            driver.next()
+                .run([&toldOver](QWidget* dialog) { toldOver = dialog->parentWidget()->window(); },
+                    QStringLiteral("note the window"))
+                .press(QDialogButtonBox::Ok);
+        }
+        std::size_t boxesWhileHeld = 0;
+        bool closedWhileHeld = false;
+
+        whileTheFirstListingWaits(
+            [&] {
+                editor->findChild<QPushButton*>(QStringLiteral("Discard"))->click();
+                boxesWhileHeld = driver.seen().size();
+                closedWhileHeld = !editor || !editor->isVisible();
+            },
+            cutTheDelete);
+        // The held delete goes once the listing's exchange has ended, from the event loop.
+        m_server.setFrameHook(cutTheDelete);
+
+        EXPECT_EQ(boxesWhileHeld, 1u);
+        EXPECT_FALSE(closedWhileHeld);
+        EXPECT_TRUE(
+            waitUntil([&] { return !editor || !editor->requests().waits(common::opcode::DeleteMessage); }));
+        EXPECT_TRUE(waitForPostedEvents());
+        m_server.setHandler(common::opcode::DeleteMessage, nullptr);
+        m_server.setFrameHook(nullptr);
+        // What became of a delete without a reply is learnt once the editor next hears from the
+        // server (the browser's listing that follows, or this).
+        if (c.outcome == Outcome::Unknown) {
+            exchangeElsewhere();
+            EXPECT_TRUE(waitForPostedEvents());
+        }
+        if (c.outcome == Outcome::Refused) {
+            ASSERT_TRUE(editor && editor->isVisible());
+            EXPECT_TRUE(editor->getEditor()->document()->isModified());
+            EXPECT_TRUE(editor->getEditor()->toPlainText().startsWith(QStringLiteral("Risks ")));
+            EXPECT_TRUE(store().message(plans.message_id()));
+            // Its text is as unsaved as it was: closing asks about it.
+            driver.next().press(QDialogButtonBox::Discard);
+            editor->close();
+        }
+        EXPECT_TRUE(driver.verify());
+        EXPECT_TRUE(waitUntil([&] { return !editor || !editor->isVisible(); }));
+        const QStringList told = driver.texts();
+        switch (c.outcome) {
+        case Outcome::Deleted:
+            EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+            EXPECT_FALSE(store().message(plans.message_id()));
+            break;
+        case Outcome::Refused:
+            ASSERT_EQ(told.size(), 3) << told.join(" | ").toStdString();
+            EXPECT_EQ(told[1], QStringLiteral("The message was not deleted."));
+            EXPECT_EQ(told[2], QStringLiteral("Do you want to save changes you made to Plans?"));
+            EXPECT_EQ(toldOver, editorWindow);
+            break;
+        case Outcome::Unknown:
+            // Told that nobody knew, then gone without a question once the message was found gone.
+            ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
+            EXPECT_EQ(told[1], QStringLiteral("The server may or may not have done what you asked."));
+            EXPECT_EQ(toldOver, editorWindow);
+            EXPECT_FALSE(store().message(plans.message_id()));
+            break;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/records/messages.h"
 #include "support/records/securitydescriptors.h"
 #include "support/records/users.h"
+#include "support/waituntil.h"
 
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
@@ -178,6 +179,26 @@ AbstractMainWindow* ScenarioFixture::openPlansAndTrips(bool tripsSelected, int* 
                         : browser->findChild<MessageBrowserMainPaneTreeWidget*>(),
         selected);
     return browser;
+}
+
+AbstractMainWindow* ScenarioFixture::openPlansWithAPermissionChanged(int* messageId)
+{
+    AbstractMainWindow* browser = openPlansAndTrips(false, messageId);
+    if (!browser)
+        return nullptr;
+    action(browser, "ViewPermissions")->trigger();
+    QTreeWidgetItem* plans = messageRow(browser, QStringLiteral("Plans"));
+    if (!plans || plans->childCount() == 0 || plans->child(0)->childCount() <= 4)
+        return nullptr;
+    // The Print box, under the row's permissions.
+    QTreeWidgetItem* print = plans->child(0)->child(4);
+    print->setCheckState(0, print->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
+    click(list, print);
+    list->setCurrentItem(plans);
+    // What the clicks started ends before the scenario goes on.
+    waitForPostedEvents();
+    return list->isMessageModified(plans) ? browser : nullptr;
 }
 
 QTreeWidgetItem* ScenarioFixture::messageRow(const QWidget* browser, const QString& subject)

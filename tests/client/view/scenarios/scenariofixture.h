@@ -57,6 +57,9 @@ protected:
         bool tripsSelected, int* messageId = nullptr, int* folderId = nullptr);
     // The message browser's row of the message with the subject, and its side pane's folder of the
     // name; none when it lists none.
+    // The same browser with the message "Plans" current, one of its permission boxes switched
+    // over and not saved.
+    AbstractMainWindow* openPlansWithAPermissionChanged(int* messageId = nullptr);
     static QTreeWidgetItem* messageRow(const QWidget* browser, const QString& subject);
     static QTreeWidgetItem* messageFolderItem(const QWidget* browser, const QString& name);
     // A left click on an item of a tree, past its check box, as the user makes it.

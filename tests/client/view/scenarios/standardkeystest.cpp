@@ -75,6 +75,15 @@ AbstractMainWindow* documentEditor(WindowCloseFixture& f)
     return f.openEditor(f.ownDocument("Plan"));
 }
 
+// Save is offered for a change to save: the editor holds one.
+AbstractMainWindow* changedDocumentEditor(WindowCloseFixture& f)
+{
+    DocumentEditorView* editor = f.openEditor(f.ownDocument("Plan"));
+    if (editor)
+        editor->getEditor()->textCursor().insertText(QStringLiteral("Risks "));
+    return editor;
+}
+
 AbstractMainWindow* keyring(WindowCloseFixture& f, bool document)
 {
     return f.openKeyring(document, false);
@@ -112,7 +121,7 @@ std::vector<KeyRow> rows()
         {"DocumentBrowserNew", browser, "NewDocument", QKeySequence::New},
         {"DocumentBrowserClose", browser, "Close", QKeySequence::Close},
         {"DocumentBrowserFind", browser, "FolderDocumentSearchItem", QKeySequence::Find},
-        {"DocumentEditorSave", editor, "Save", QKeySequence::Save},
+        {"DocumentEditorSave", changedDocumentEditor, "Save", QKeySequence::Save},
         {"DocumentEditorPrint", editor, "Print", QKeySequence::Print},
         {"DocumentEditorClose", editor, "Close", QKeySequence::Close},
         {"DocumentEditorFind", editor, "Find", QKeySequence::Find},

@@ -419,15 +419,16 @@ std::vector<ModalSite> messageSites()
         = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
     sites.push_back(searchFailed);
 
-    // The browser asks again, as it closes, about the permissions changed and not saved. The user
-    // takes his time over that question: the logoff, which looks again every few milliseconds
-    // whether its windows have closed, waits for the answer rather than give up.
+    // The browser asks again, as it closes, about the permissions changed and not saved, as every
+    // window asks about its unsaved changes (Save, Discard, Cancel). The user takes his time over
+    // that question: the logoff, which looks again every few milliseconds whether its windows
+    // have closed, waits for the answer rather than give up. Discard sends nothing.
     ModalSite permissions = logoff(
         "MessageBrowserSavePermissionsQuestion", browser(Selected::ModifiedMessage), trigger("SaveAll"));
     permissions.answerLast = [](ModalDriver& driver) {
         driver.next()
             .run([](QWidget*) { QTest::qWait(200); }, QStringLiteral("think it over"))
-            .press(QDialogButtonBox::No);
+            .press(QDialogButtonBox::Discard);
     };
     sites.push_back(permissions);
 

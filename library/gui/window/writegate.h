@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class AbstractMainWindow;
+class QAction;
+class QEvent;
+class QWidget;
+
+// The one place where a window's controls that write to the server (Save above all, and every
+// other action or button that sends a change of what the window shows) are offered or not. Each
+// is enabled only while the window may write (AbstractMainWindow::whyNotWritable: its record is
+// there, its session goes on, the window itself allows it) and its own condition holds (something
+// was changed, a key is selected); update() works that out. Nothing else turns one on: when
+// focus, a selection, a mode's table or a dialog's return enables a control the window's state
+// does not offer, the gate turns it off again at once. Turning one off (a pane that takes the
+// focus) is left to whoever did it, until the gate next works the state out.
+class WriteGate : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WriteGate)
+
+public:
+    using Condition = std::function<bool()>;
+
+    explicit WriteGate(AbstractMainWindow* window);
+    ~WriteGate() override;
+
+    // Puts the control under the gate; without a condition it is offered whenever the window may
+    // write.
+    void add(QAction* action, Condition condition = Condition());
+    void add(QWidget* widget, Condition condition = Condition());
+    // Works the state of every control out anew: the window calls it when something its
+    // conditions read has changed.
+    void update();
+    // Whether the control is offered now; false for one that is not under the gate.
+    bool offers(const QObject* control) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Control
+    {
+        QPointer<QObject> object;
+        Condition condition;
+    };
+
+    bool allowed(const Control& control) const;
+    // Sets the control to what the window's state says; only off, when `offOnly` (a control that
+    // something else turned on or off).
+    void apply(const Control& control, bool offOnly);
+    const Control* find(const QObject* object) const;
+
+    AbstractMainWindow* m_window;
+    std::vector<Control> m_controls;
+    bool m_applying = false;
+};
