@@ -1,11 +1,14 @@
 #include "support/windowplace.h"
 
 #include "support/childprocess.h"
+#include "support/timeoutfactor.h"
 #include "support/waituntil.h"
 
 #include <QGuiApplication>
 #include <QRect>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -51,6 +54,20 @@ bool waitUntilPlaced(const QWidget* window, std::chrono::milliseconds limit)
             return serverGeometry(window) == QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
         },
         limit);
+}
+
+bool activateWindow(QWidget* window, std::chrono::milliseconds limit)
+{
+    QElapsedTimer asking;
+    asking.start();
+    const qint64 until = scaledMs(int(limit.count()));
+    do {
+        window->raise();
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window, 1000))
+            return true;
+    } while (asking.elapsed() < until);
+    return false;
 }
 
 } // namespace talvessa::test

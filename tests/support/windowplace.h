@@ -13,4 +13,10 @@ namespace talvessa::test {
 // platform other than xcb, where Qt's belief is all there is.
 bool waitUntilPlaced(const QWidget* window, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
+// Raises the top-level window and asks for it to be made active, asking again each second until
+// it is, for the time given at most (stretched by the time-out factor); true when it is active.
+// A window manager busy mapping windows may pass over one request, and under load it can be busy
+// for a while.
+bool activateWindow(QWidget* window, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
 } // namespace talvessa::test

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -122,9 +121,7 @@ protected:
         console()->move(screen.topLeft());
         m_browser->move(screen.bottomRight()
             - QPoint(m_browser->frameGeometry().width() + 20, m_browser->frameGeometry().height() + 20));
-        m_browser->raise();
-        m_browser->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser, scaledMs(5000)));
+        ASSERT_TRUE(activateWindow(m_browser));
         waitUntilPlaced(m_browser);
         waitUntilPlaced(console());
         const QPoint apart = m_browser->frameGeometry().center() - console()->frameGeometry().center();

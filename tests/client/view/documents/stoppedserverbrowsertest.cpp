@@ -316,9 +316,7 @@ protected:
         // Clear of the console, so that what opens over the one does not open over the other.
         m_browser->move(QGuiApplication::primaryScreen()->availableGeometry().topRight()
             + QPoint(-m_browser->frameGeometry().width() - 40, 60));
-        m_browser->raise();
-        m_browser->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_browser, talvessa::test::scaledMs(5000)));
+        ASSERT_TRUE(talvessa::test::activateWindow(m_browser));
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_browser->frameGeometry() != m_browser->geometry(); },
             talvessa::test::scaledMs(2000)));
         // The window manager moves the window in its own time.
@@ -432,9 +430,7 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
     ASSERT_EQ(m_app.stop().toStdString(), "T") << "the test server did not stop";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.active->raise();
-        c.active->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(c.active, talvessa::test::scaledMs(5000)));
+        EXPECT_TRUE(talvessa::test::activateWindow(c.active));
         QRect frame;
         QString caption;
         QWidget* parent = nullptr;
