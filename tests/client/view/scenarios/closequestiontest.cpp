@@ -117,17 +117,8 @@ public:
                 typeInto(editor, editor->getEditor());
             return editor;
         }
-        case Kind::MessageEditor: {
-            const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
-            store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
-            const QList<MessageEditorView*> opened = request<MessageEditorView>(
-                common::opcode::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
-            if (opened.size() != 1)
-                return nullptr;
-            if (modified)
-                typeInto(opened.first(), opened.first()->getEditor());
-            return opened.first();
-        }
+        case Kind::MessageEditor:
+            return openPlans(modified);
         case Kind::DocumentKeyring:
         case Kind::FolderKeyring:
             return openKeyring(kind == Kind::DocumentKeyring, modified);

@@ -63,7 +63,6 @@ namespace {
 
 namespace op = common::opcode;
 
-constexpr int EveryPermission = 0xFFFF;
 
 class DeletedElsewhere;
 
@@ -110,34 +109,13 @@ public:
     // The editor of the user's document "Memo2", with a change typed into it.
     QWidget* openMemo()
     {
-        qelt::data::Document record;
-        record.set_document_folder_id(m_user.user_folder_id());
-        record.set_document_name("Memo2");
-        record.set_document_body("<p>Agenda</p>");
-        *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
-        m_recordId = store().addDocument(record);
-        qelt::data::SelectDocumentRequest select;
-        select.set_document_id(m_recordId);
-        const QList<DocumentEditorView*> editors = request<DocumentEditorView>(
-            op::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
-        if (editors.size() != 1)
-            return nullptr;
-        typeInto(editors.first(), editors.first()->getEditor());
-        return editors.first();
+        return openDocument("Memo2", "<p>Agenda</p>", true, &m_recordId);
     }
 
     // The editor of the user's own message "Plans", with a change typed into it.
     QWidget* openPlans()
     {
-        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
-        m_recordId = plans.message_id();
-        store().addRecipient(m_recordId, m_other.user_id(), qelt::data::Message::TO);
-        const QList<MessageEditorView*> editors = request<MessageEditorView>(
-            op::OpenMessageEditor, 1, openRequest(*store().message(m_recordId)));
-        if (editors.size() != 1)
-            return nullptr;
-        typeInto(editors.first(), editors.first()->getEditor());
-        return editors.first();
+        return ScenarioFixture::openPlans(true, &m_recordId);
     }
 
     // The keyring of the user's document "Budget" or folder "Shared", the key lent to the other

@@ -211,11 +211,7 @@ public:
     // The editor of the user's own message "Plans".
     MessageEditorView* openPlans()
     {
-        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
-        store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
-        const QList<MessageEditorView*> opened = request<MessageEditorView>(
-            op::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
-        return opened.size() == 1 ? opened.first() : nullptr;
+        return ScenarioFixture::openPlans(false);
     }
 
     // A message of the other user to this one, opened in the reader.

@@ -74,7 +74,6 @@ namespace {
 namespace op = common::opcode;
 
 constexpr std::int32_t NotPermitted = *common::sqlstate::pack("42501");
-constexpr int EveryPermission = 0xFFFF;
 // The field of the reply header that names the operation.
 constexpr std::size_t MajorOpcodeField = 5;
 
@@ -234,36 +233,13 @@ public:
     // The editor of the user's document "Plan", with a change typed into it.
     QWidget* openModifiedPlan()
     {
-        qelt::data::Document record;
-        record.set_document_folder_id(m_user.user_folder_id());
-        record.set_document_name("Plan");
-        record.set_document_body("<p>Steps</p>");
-        *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
-        qelt::data::Document plan = store().document(store().addDocument(record));
-        const QList<DocumentEditorView*> editors
-            = request<DocumentEditorView>(op::SelectDocument, common::tag::OpenDocument, [&] {
-                  qelt::data::SelectDocumentRequest select;
-                  select.set_document_id(plan.document_id());
-                  return select.SerializeAsString();
-              }());
-        if (editors.size() != 1)
-            return nullptr;
-        typeInto(editors.first(), editors.first()->getEditor());
-        return editors.first();
+        return openDocument("Plan", "<p>Steps</p>", true);
     }
 
     // The editor of the user's own message "Plans", with a change typed into it when asked.
     QWidget* openPlans(bool modified)
     {
-        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
-        store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
-        const QList<MessageEditorView*> editors = request<MessageEditorView>(
-            op::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
-        if (editors.size() != 1)
-            return nullptr;
-        if (modified)
-            typeInto(editors.first(), editors.first()->getEditor());
-        return editors.first();
+        return ScenarioFixture::openPlans(modified);
     }
 
     // A message of the other user to this one, in the reader.

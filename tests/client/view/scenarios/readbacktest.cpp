@@ -46,7 +46,6 @@ namespace {
 
 namespace op = common::opcode;
 
-constexpr int EveryPermission = 0xFFFF;
 // The field of the reply header that names the operation.
 constexpr std::size_t MajorOpcodeField = 5;
 // The permission of the first group's second row of a key in the keyring: a document key's
@@ -91,34 +90,13 @@ public:
     // The editor of the user's document "Plan", "Risks " typed into it.
     AbstractMainWindow* openModifiedPlan()
     {
-        qelt::data::Document record;
-        record.set_document_folder_id(m_user.user_folder_id());
-        record.set_document_name("Plan");
-        record.set_document_body("<p>Steps</p>");
-        *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
-        m_documentId = store().addDocument(record);
-        qelt::data::SelectDocumentRequest select;
-        select.set_document_id(m_documentId);
-        const QList<DocumentEditorView*> editors = request<DocumentEditorView>(
-            op::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
-        if (editors.size() != 1)
-            return nullptr;
-        typeInto(editors.first(), editors.first()->getEditor());
-        return editors.first();
+        return openDocument("Plan", "<p>Steps</p>", true, &m_documentId);
     }
 
     // The editor of the user's own message "Plans", "Risks " typed into it.
     AbstractMainWindow* openModifiedPlans()
     {
-        const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
-        m_messageId = plans.message_id();
-        store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
-        const QList<MessageEditorView*> editors = request<MessageEditorView>(
-            op::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
-        if (editors.size() != 1)
-            return nullptr;
-        typeInto(editors.first(), editors.first()->getEditor());
-        return editors.first();
+        return openPlans(true, &m_messageId);
     }
 
     int m_documentId = 0;

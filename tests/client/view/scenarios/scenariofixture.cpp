@@ -1,10 +1,12 @@
 #include "scenariofixture.h"
 
+#include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/folderkeyringview.h"
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
 #include "gui/window/abstractmainwindow.h"
 
 #include "support/records/messages.h"
@@ -17,6 +19,7 @@
 #include "opcode.h"
 #include "tag.h"
 #include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 
 #include <QAction>
@@ -92,6 +95,43 @@ QListWidgetItem* ScenarioFixture::item(const QListWidget* list, const QString& t
 {
     const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+DocumentEditorView* ScenarioFixture::openDocument(
+    const char* name, const char* body, bool modified, int* documentId)
+{
+    constexpr int EveryPermission = 0xFFFF;
+    qelt::data::Document record;
+    record.set_document_folder_id(m_user.user_folder_id());
+    record.set_document_name(name);
+    record.set_document_body(body);
+    *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
+    qelt::data::SelectDocumentRequest select;
+    select.set_document_id(store().addDocument(record));
+    if (documentId)
+        *documentId = select.document_id();
+    const QList<DocumentEditorView*> editors = request<DocumentEditorView>(
+        common::opcode::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
+    if (editors.size() != 1)
+        return nullptr;
+    if (modified)
+        typeInto(editors.first(), editors.first()->getEditor());
+    return editors.first();
+}
+
+MessageEditorView* ScenarioFixture::openPlans(bool modified, int* messageId)
+{
+    const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
+    if (messageId)
+        *messageId = plans.message_id();
+    store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
+    const QList<MessageEditorView*> editors = request<MessageEditorView>(
+        common::opcode::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
+    if (editors.size() != 1)
+        return nullptr;
+    if (modified)
+        typeInto(editors.first(), editors.first()->getEditor());
+    return editors.first();
 }
 
 AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, int* objectId, bool withKey)

@@ -15,6 +15,8 @@ class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class AbstractMainWindow;
+class DocumentEditorView;
+class MessageEditorView;
 
 namespace talvessa::test {
 
@@ -50,6 +52,13 @@ protected:
     // Without a key when withKey is false.
     AbstractMainWindow* openKeyring(
         bool document, bool modified, int* objectId = nullptr, bool withKey = true);
+    // The editor of the user's document of the name and body given, in his home folder with every
+    // permission (its id goes to documentId); "Risks " typed into it when asked.
+    DocumentEditorView* openDocument(
+        const char* name, const char* body, bool modified, int* documentId = nullptr);
+    // The editor of the user's own message "Plans" to the other user (its id goes to messageId);
+    // "Risks " typed into it when asked.
+    MessageEditorView* openPlans(bool modified, int* messageId = nullptr);
     // The message browser with the user's root folder clicked, which lists his message "Plans" to
     // the other user (selected) and holds his message folder "Trips" (selected instead when
     // asked); their ids go to messageId and folderId.

@@ -43,7 +43,6 @@ namespace {
 
 namespace op = common::opcode;
 
-constexpr int EveryPermission = 0xFFFF;
 
 enum class Kind {
     DocumentEditor,
@@ -107,31 +106,10 @@ public:
     AbstractMainWindow* openModified(Kind kind)
     {
         switch (kind) {
-        case Kind::DocumentEditor: {
-            qelt::data::Document record;
-            record.set_document_folder_id(m_user.user_folder_id());
-            record.set_document_name("Memo");
-            record.set_document_body("<p>Agenda</p>");
-            *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
-            qelt::data::SelectDocumentRequest select;
-            select.set_document_id(store().addDocument(record));
-            const QList<DocumentEditorView*> editors = request<DocumentEditorView>(
-                op::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
-            if (editors.size() != 1)
-                return nullptr;
-            typeInto(editors.first(), editors.first()->getEditor());
-            return editors.first();
-        }
-        case Kind::MessageEditor: {
-            const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
-            store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
-            const QList<MessageEditorView*> editors = request<MessageEditorView>(
-                op::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
-            if (editors.size() != 1)
-                return nullptr;
-            typeInto(editors.first(), editors.first()->getEditor());
-            return editors.first();
-        }
+        case Kind::DocumentEditor:
+            return openDocument("Memo", "<p>Agenda</p>", true);
+        case Kind::MessageEditor:
+            return openPlans(true);
         case Kind::DocumentKeyring:
         case Kind::FolderKeyring:
             return openKeyring(kind == Kind::DocumentKeyring, true);
