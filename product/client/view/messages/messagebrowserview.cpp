@@ -63,6 +63,19 @@
 
 namespace {
 
+// Makes the box the question whether to save the changed permissions of the messages of the
+// subjects given, the subjects escaped.
+void askToSavePermissions(QMessageBox& box, const QList<QString>& subjects)
+{
+    QStringList lines;
+    for (const QString& subject : subjects)
+        lines << subject.toHtmlEscaped();
+    box.setWindowTitle(MessageBrowserView::tr("SaveModifiedPermissionsConfirmationWindowTitle"));
+    box.setText(MessageBrowserView::tr("SaveModifiedPermissionsConfirmation"));
+    box.setInformativeText(lines.join(QStringLiteral("<br>")));
+    box.setIcon(QMessageBox::Question);
+}
+
 QIcon icon(const char* name)
 {
     return itemicons::icon(QStringLiteral(":icons/32x32/%1.png").arg(QLatin1String(name)));
@@ -660,15 +673,8 @@ void MessageBrowserView::saveAllMessages()
     QList<QString> subjects;
     if (!m_mainPane->isMessageModified(subjects))
         return;
-    QStringList lines;
-    for (const QString& subject : subjects)
-        lines << subject.toHtmlEscaped();
-
     QMessageBox box(this);
-    box.setWindowTitle(tr("SaveModifiedPermissionsConfirmationWindowTitle"));
-    box.setText(tr("SaveModifiedPermissionsConfirmation"));
-    box.setInformativeText(lines.join(QStringLiteral("<br>")));
-    box.setIcon(QMessageBox::Question);
+    askToSavePermissions(box, subjects);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     if (modal::exec(box) != QMessageBox::Yes) {
@@ -865,14 +871,8 @@ bool MessageBrowserView::queryClose(CloseReason)
     QList<QString> subjects;
     if (!m_mainPane->isMessageModified(subjects))
         return true;
-    QStringList lines;
-    for (const QString& subject : subjects)
-        lines << subject.toHtmlEscaped();
     QMessageBox box(this);
-    box.setWindowTitle(tr("SaveModifiedPermissionsConfirmationWindowTitle"));
-    box.setText(tr("SaveModifiedPermissionsConfirmation"));
-    box.setInformativeText(lines.join(QStringLiteral("<br>")));
-    box.setIcon(QMessageBox::Question);
+    askToSavePermissions(box, subjects);
     // A permission the server did not store stays changed in its row, and the window open with it.
     return modal::askToSaveBeforeClosing(box, true, mayStayOpen(), [this] {
         saveModifiedMessages();
