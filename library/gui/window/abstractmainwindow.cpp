@@ -457,15 +457,48 @@ bool AbstractMainWindow::askEndedSessionClose()
     return modal::askToSaveBeforeClosing(box, false, mayStayOpen());
 }
 
-bool AbstractMainWindow::closeWaits(bool fromWindowSystem)
+AbstractMainWindow::CloseState AbstractMainWindow::closeWaits(bool fromWindowSystem)
 {
     // A close that comes while the window's own dialogs or menus run ends them, and one from the
     // window system (its close button, the window manager), which is no user input that an
-    // exchange's wait holds back, waits for a request of the window's own on its way (being
-    // exchanged, or held behind another exchange). The calls that ran the dialogs, or the
-    // replies the window waits for, come first; the close is asked again then. The closes the
-    // client makes itself (a delete, a logoff) do not wait for requests.
-    return ModalRun::endRunsOf(this) || (fromWindowSystem && m_requests.waits());
+    // exchange's wait holds back, waits for the action of the window's own that runs (its save,
+    // whose read before the write may be the wait the close came in) and for a request of the
+    // window's own on its way (being exchanged, or held behind another exchange). The calls that
+    // ran the dialogs, the action, or the replies the window waits for, come first; the close is
+    // asked again then, once. The closes the client makes itself (a delete, a logoff) do not
+    // wait for actions or requests.
+    if (ModalRun::endRunsOf(this))
+        return CloseState::Deferred;
+    if (!fromWindowSystem)
+        return CloseState::Open;
+    // Not closing while its action runs: a window that is closing sends nothing, and the save
+    // the user asked for must still go out, be heard and be told.
+    if (m_actions > 0)
+        return CloseState::AfterAction;
+    return m_requests.waits() ? CloseState::Deferred : CloseState::Open;
+}
+
+bool AbstractMainWindow::closeMayGo() const
+{
+    return m_actions == 0 && !m_requests.waits();
+}
+
+AbstractMainWindow::ActionScope::ActionScope(AbstractMainWindow* window)
+    : m_window(window)
+{
+    if (m_window)
+        ++m_window->m_actions;
+}
+
+AbstractMainWindow::ActionScope::~ActionScope()
+{
+    if (!m_window || --m_window->m_actions > 0)
+        return;
+    // The action left requests on their way (a save the gateway held): the close waits for them
+    // as for any request of the window's own, and from now on the window is closing.
+    if (m_window->m_closeState == CloseState::AfterAction && m_window->m_requests.waits())
+        m_window->m_closeState = CloseState::Deferred;
+    m_window->runsEnded();
 }
 
 void AbstractMainWindow::closeEvent(QCloseEvent* event)
@@ -518,10 +551,13 @@ bool AbstractMainWindow::event(QEvent* event)
         return true;
     case CloseState::Open:
     case CloseState::Deferred:
+    case CloseState::AfterAction:
         break;
     }
-    if (closeWaits(event->spontaneous())) {
-        m_closeState = CloseState::Deferred;
+    if (const CloseState waits = closeWaits(event->spontaneous()); waits != CloseState::Open) {
+        // A close that waits for the runs to end is one that ends them: it stays so.
+        if (m_closeState != CloseState::Deferred)
+            m_closeState = waits;
         event->ignore();
         return true;
     }
@@ -536,13 +572,16 @@ bool AbstractMainWindow::event(QEvent* event)
 
 void AbstractMainWindow::runsEnded()
 {
-    if (m_closeState != CloseState::Deferred || m_requests.waits())
+    const auto waiting
+        = [this] { return m_closeState == CloseState::Deferred || m_closeState == CloseState::AfterAction; };
+    if (!waiting() || !closeMayGo())
         return;
     // Queued, so that it runs from the event loop once the calls that opened the runs returned.
+    // An action begun meanwhile (the queue ran in the wait of its read) is waited for again.
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (m_closeState != CloseState::Deferred)
+        [this, waiting] {
+            if (!waiting() || !closeMayGo())
                 return;
             m_closeState = CloseState::Open;
             close();

@@ -30,7 +30,10 @@ class QWindow;
 // out once they have returned; a window that is closing starts no new dialog. So is a close that
 // the window system asks while one of the window's own requests is on its way (RequestLedger):
 // one being exchanged, whose wait the close comes in, or one the gateway held behind another
-// exchange. It is carried out once the last of their replies has been judged.
+// exchange. It is carried out once the last of their replies has been judged. And so is one that
+// the window system asks while the window is inside an action of its own (ActionScope: a save,
+// with the reads it makes before it writes): the action runs to its end as if no close had come,
+// and the close is decided once, when it has returned.
 //
 // Every close, whoever asks for it, is decided in one place (closeEvent): first by the client's
 // close rules, the same for every window (the window's dialogs and requests first, nothing but
@@ -139,6 +142,23 @@ public:
     void takeReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
 
+    // Held by the window for as long as one of its own actions runs (a save, from the reads it
+    // makes before it writes to the telling of its outcome). A close the window system asks
+    // meanwhile does not cut in: the action sends its requests, hears their replies and tells its
+    // outcome as if none had come, and the close is decided once the last action returned (and
+    // the requests it left on their way were answered).
+    class ActionScope
+    {
+    public:
+        explicit ActionScope(AbstractMainWindow* window);
+        ~ActionScope();
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+    private:
+        QPointer<AbstractMainWindow> m_window;
+    };
+
     // A window that closed, and is deleted on close, is not shown again.
     void setVisible(bool visible) override;
 
@@ -187,9 +207,10 @@ protected:
     bool event(QEvent* event) override;
     // Decides the close: the client's close rules, then the window's own (queryClose).
     //  - A close that comes while the window's own dialogs or menus run ends them and waits until
-    //    they have returned; one from the window system waits too while a request of the
-    //    window's own is on its way, until its reply has been judged (closeWaits, which event()
-    //    asks before it hands the close on).
+    //    they have returned; one from the window system waits too while an action of the
+    //    window's own runs (ActionScope), until it returned, and while a request of the window's
+    //    own is on its way, until its reply has been judged (closeWaits, which event() asks
+    //    before it hands the close on).
     //  - Once the session ended nothing can be saved: a window that holds nothing unsaved goes
     //    without asking, one that does asks the one question of an ended session (its changes
     //    are discarded, or it stays open with them while mayStayOpen()); its own rules, which
@@ -277,6 +298,9 @@ private:
         Open,
         // A close waits for the window's runs or own exchanges to end.
         Deferred,
+        // A close of the window system waits for the window's own action to return. The window
+        // is not closing meanwhile: the action sends, hears and tells as it would without it.
+        AfterAction,
         // queryClose runs (it may ask the user); a close asked meanwhile is its.
         Asking,
         // Closed; shown again only when not deleted on close.
@@ -299,9 +323,12 @@ private:
     bool holds(CloseReason reason) const;
     // Notes the reason; the first time a reason that stops writes holds, the gate learns it.
     void addReason(CloseReason reason);
-    // The close rules of closeEvent: whether the close waits for the window's runs or requests
-    // (ending its runs), and once it goes ahead, whether the window goes.
-    bool closeWaits(bool fromWindowSystem);
+    // The close rules of closeEvent: whether the close waits for the window's runs, its action
+    // or its requests (ending its runs), and for which: Open when it goes ahead now.
+    CloseState closeWaits(bool fromWindowSystem);
+    // Whether a close that waits may go ahead now: no action of the window's own runs and none
+    // of its requests is on its way.
+    bool closeMayGo() const;
     // Puts the label that says why the window no longer writes on its status bar, for as long
     // as the window is open.
     void showState(QLabel* state);
@@ -318,6 +345,8 @@ private:
     // The reason the running or last queryClose was asked with.
     CloseReason m_askedWith = CloseReason::User;
     bool m_keptWithoutSession = false;
+    // How many actions of the window's own run (ActionScope), nested or one inside another's wait.
+    int m_actions = 0;
     bool m_readBackDue = false; // a write's outcome is unknown until the record is read back
     bool m_readBackQueued = false;
     std::vector<RequestLedger::Request> m_unknownWrites;

@@ -493,6 +493,9 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     if (Traits::SavesUnchangedKeys || carry ? !keyringtree::isKeyItem(item)
                                             : !item || !keyringtree::modified<Traits>(item))
         return true;
+    // From the read of the key to its write, a close of the window system waits: the key the
+    // read found is written, and its reply heard.
+    const ActionScope action(this);
     // The key's ids and what the owner changed in it since it was listed: the rest of the listed
     // key (its document or folder, its holder's and owner's records) is not written back. The
     // key is read just before: its active and permission words go out as the server holds them
@@ -539,6 +542,8 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()
 {
+    // The whole save, its refusals told, comes before a close the window system asks meanwhile.
+    const ActionScope action(this);
     // What a write without a reply made is learnt first, so that the rows are what the next
     // write starts from.
     readBackNow();
@@ -548,6 +553,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::save
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveAllKeys()
 {
+    const ActionScope action(this);
     readBackNow();
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
         saveKey(m_tree->topLevelItem(i));
@@ -631,6 +637,7 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(
     auto writer = KeyringViewTraits<Key>::writer(key);
     if (!write(wizard, writer))
         return;
+    const ActionScope action(this);
     storeAndSave(item, key, carry);
     tellRefusals();
 }

@@ -639,6 +639,9 @@ void MessageBrowserView::saveMessage()
     qelt::data::Message stored;
     if (!m_mainPane->isMessageModified(item, edited, stored) || messageflags::Received(edited))
         return;
+    // The read before the write and the write come before a close the window system asks
+    // meanwhile, which is then decided on what the save left.
+    const ActionScope action(this);
     utils::WaitCursor waitCursor(true);
     savePermissions(edited, stored);
 }
@@ -650,6 +653,7 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     // server holds it now and only the boxes the user toggled change in it, so that a permission
     // another session granted or revoked since the listing stays as it left it. A message that
     // cannot be read is not written.
+    const ActionScope action(this);
     storedrecord::Missing missing;
     const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &missing);
     if (!current) {
@@ -695,6 +699,7 @@ void MessageBrowserView::saveModifiedMessages()
             && !messageflags::Received(edited))
             modified.emplace_back(edited, stored);
     }
+    const ActionScope action(this);
     utils::WaitCursor waitCursor(true);
     const QPointer<MessageBrowserView> guard(this);
     for (const auto& [edited, stored] : modified) {

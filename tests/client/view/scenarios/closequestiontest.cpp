@@ -17,6 +17,7 @@
 
 #include "message3.pb.h"
 #include "opcode.h"
+#include "sqlstate.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -388,8 +389,10 @@ INSTANTIATE_TEST_SUITE_P(EveryWindowThatHoldsChanges, CloseWhileAsked,
 
 } // namespace
 
-// Both editors, closed for each of their reasons while the Save of the user's changes waits for
-// its reply: the window system's close waits for the save's verdict and then goes without a
+// Every window that saves, closed while the Save of the user's changes waits for the server's
+// first reply: the editors' for their write, the keyrings' and the message browser's for the read
+// of the record they make just before they write over its word of flags. The window system's
+// close waits for the whole save (the read, the write and its verdict) and then goes without a
 // question, the change stored; a close of the client's own asks its one question at once (the
 // record gone: Discard or Cancel; the session ended: the window stays with the text on Cancel)
 // or, for a session that ran out, goes with the save on its way. Nothing typed is lost unasked.
@@ -424,6 +427,13 @@ const SavingCase savingCases[] = {
         QDialogButtonBox::Discard, false},
     {"MessageEditorSessionEnded", Kind::MessageEditor, Reason::SessionEnded, SessionEndedNotSaved,
         QDialogButtonBox::Cancel, true},
+    // The close comes in the wait of the read before the write: the write still goes out.
+    {"DocumentKeyringByUser", Kind::DocumentKeyring, Reason::User, std::nullopt, QDialogButtonBox::NoButton,
+        false},
+    {"FolderKeyringByUser", Kind::FolderKeyring, Reason::User, std::nullopt, QDialogButtonBox::NoButton,
+        false},
+    {"MessageBrowserByUser", Kind::MessageBrowser, Reason::User, std::nullopt, QDialogButtonBox::NoButton,
+        false},
 };
 
 class CloseWhileSaving : public CloseFixture, public ::testing::WithParamInterface<SavingCase>
@@ -438,7 +448,8 @@ TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
     activate(window);
     const QString unsaved = window->unsavedChanges();
     const std::size_t before = requestCount();
-    // The reply to the save waits at the server, which has stored it, until the close came.
+    // The first reply of the save (the editors' write, the others' read before their write)
+    // waits at the server until the close came.
     const auto gate = std::make_shared<ReplyGate>();
     const auto held = std::make_shared<std::atomic<bool>>(false);
     m_server.setFrameHook([gate, held](ReplyFrame&) {
@@ -480,7 +491,86 @@ TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
     EXPECT_EQ(writesFrom(before).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditors, CloseWhileSaving, ::testing::ValuesIn(savingCases),
+// The same close in the wait of the read, and the server then refuses the write: the refusal is
+// told first, over the window; the close is decided after it, once: the user's question, and on
+// Cancel the window stays open with his changes.
+struct RefusedCase
+{
+    const char* name;
+    Kind kind;
+    common::Opcode write;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const RefusedCase refusedCases[] = {
+    {"DocumentKeyring", Kind::DocumentKeyring, common::opcode::UpdateDocumentKey},
+    {"FolderKeyring", Kind::FolderKeyring, common::opcode::UpdateFolderKey},
+    {"MessageBrowser", Kind::MessageBrowser, common::opcode::UpdateMessage},
+};
+
+class CloseWhileSavingRefused : public CloseFixture, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(CloseWhileSavingRefused, TellsTheRefusalThenAsksOnceAndKeepsTheChanges)
+{
+    const RefusedCase& c = GetParam();
+    const QPointer<AbstractMainWindow> window = openModified(c.kind, true);
+    ASSERT_TRUE(window);
+    activate(window);
+    const QString unsaved = window->unsavedChanges();
+    ASSERT_FALSE(unsaved.isEmpty());
+    const std::size_t before = requestCount();
+    m_server.refuseNext(c.write, *common::sqlstate::pack("42501"));
+    const auto gate = std::make_shared<ReplyGate>();
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    m_server.setFrameHook([gate, held](ReplyFrame&) {
+        if (!held->exchange(true))
+            gate->hold();
+    });
+    ModalDriver driver;
+    driver.next()
+        .run(
+            [&window](QWidget* dialog) {
+                ASSERT_TRUE(qobject_cast<QMessageBox*>(dialog));
+                // Told while the window is open, not in the middle of a close.
+                EXPECT_TRUE(window && !window->isClosing());
+            },
+            QStringLiteral("the refusal"))
+        .press(QDialogButtonBox::Ok);
+    driver.next()
+        .run([&c](QWidget* dialog) { CloseWhileAsked::check(dialog, userQuestion(c.kind)); },
+            QStringLiteral("the close question"))
+        .press(QDialogButtonBox::Cancel);
+    QObject during;
+    QTimer::singleShot(50, &during, [&] {
+        if (window)
+            closeFor(window, Reason::User);
+        QTimer::singleShot(50, [gate] { gate->open(); });
+    });
+    action(window, "Save")->trigger();
+    gate->open();
+    EXPECT_TRUE(waitUntil([&driver] { return driver.seen().size() >= 2; }));
+    EXPECT_TRUE(waitForPostedEvents());
+    m_server.setFrameHook({});
+
+    EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->unsavedChanges(), unsaved);
+    EXPECT_EQ(writesFrom(before).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowThatReadsBeforeItSaves, CloseWhileSavingRefused,
+    ::testing::ValuesIn(refusedCases),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowThatSaves, CloseWhileSaving, ::testing::ValuesIn(savingCases),
     [](const ::testing::TestParamInfo<SavingCase>& info) { return std::string(info.param.name); });
 
 } // namespace talvessa::test
