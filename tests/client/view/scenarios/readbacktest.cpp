@@ -99,6 +99,29 @@ public:
         return openPlans(true, &m_messageId);
     }
 
+    // Saves through the window while the server stores the write and holds its reply until the
+    // user has given up waiting: the user is told that the outcome is unknown.
+    void saveWithTheReplyLost(const ReadingWindow& w, AbstractMainWindow* window)
+    {
+        const auto gate = std::make_shared<ReplyGate>();
+        const int opcode = w.writeOpcode;
+        m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == opcode)
+                gate->hold();
+        });
+        ModalDriver driver;
+        driver.next().press(QStringLiteral("Cancel"));
+        driver.next().press(QDialogButtonBox::Ok);
+        w.save(*this, window);
+        waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+        gate->open();
+        m_server.setFrameHook({});
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 2u) << driver.texts().join(" | ").toStdString();
+        EXPECT_EQ(
+            driver.seen()[1].text, QStringLiteral("The server may or may not have done what you asked."));
+    }
+
     int m_documentId = 0;
     int m_messageId = 0;
 };
@@ -231,26 +254,8 @@ TEST_P(ReadBackTest, LaysTheStoreUnderWhatTheUserChangedSinceTheUnknownWrite)
     ASSERT_NE(window, nullptr);
     activate(window);
 
-    // The server stores the write and holds its reply until the user has given up waiting.
-    const auto gate = std::make_shared<ReplyGate>();
-    const int opcode = w.writeOpcode;
-    m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
-        if (frame.header[MajorOpcodeField] == opcode)
-            gate->hold();
-    });
-    {
-        ModalDriver driver;
-        driver.next().press(QStringLiteral("Cancel"));
-        driver.next().press(QDialogButtonBox::Ok);
-        w.save(*this, window);
-        waitUntil([&driver] { return driver.pendingAnswers() == 0; });
-        gate->open();
-        m_server.setFrameHook({});
-        EXPECT_TRUE(driver.verify());
-        ASSERT_EQ(driver.seen().size(), 2u) << driver.texts().join(" | ").toStdString();
-        EXPECT_EQ(
-            driver.seen()[1].text, QStringLiteral("The server may or may not have done what you asked."));
-    }
+    saveWithTheReplyLost(w, window);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(window->readBackDue());
 
     if (changedAgain)
@@ -278,22 +283,8 @@ TEST_P(DirectExchangeReadBackTest, ADirectExchangeCountsAsHearingFromTheServer)
     AbstractMainWindow* window = w.open(*this);
     ASSERT_NE(window, nullptr);
     activate(window);
-    const auto gate = std::make_shared<ReplyGate>();
-    const int opcode = w.writeOpcode;
-    m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
-        if (frame.header[MajorOpcodeField] == opcode)
-            gate->hold();
-    });
-    {
-        ModalDriver driver;
-        driver.next().press(QStringLiteral("Cancel"));
-        driver.next().press(QDialogButtonBox::Ok);
-        w.save(*this, window);
-        waitUntil([&driver] { return driver.pendingAnswers() == 0; });
-        gate->open();
-        m_server.setFrameHook({});
-        EXPECT_TRUE(driver.verify());
-    }
+    saveWithTheReplyLost(w, window);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(window->readBackDue());
 
     qelt::data::SelectUserGroupRequest select;
