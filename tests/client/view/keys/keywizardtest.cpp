@@ -27,6 +27,7 @@
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
 #include "support/timeoutfactor.h"
+#include "support/waituntil.h"
 
 #include "insertdocumentkeyrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
@@ -312,7 +313,7 @@ TEST_F(WizardFixture, TheSummarysScrollBarMatchesTheTextShown)
         wizard->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
         // Each page laid out and painted before the user moves on.
-        const auto settle = [] { QTest::qWait(30); };
+        const auto settle = [] { ASSERT_TRUE(talvessa::test::waitForPostedEvents()); };
         settle();
         for (int step = 0; step < 20 && wizard->nextId() >= 0; ++step) {
             // A picture of each page, as the picture book takes it: it lays out the pages not
