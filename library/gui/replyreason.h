@@ -97,20 +97,6 @@ QString outcomeUnknown();
 // That the server's reply was refused for its size.
 QString replyTooLarge();
 
-// What became of a write, as the windows act on it: carried out, refused (or never sent), or
-// unknown (it left and no usable reply came), when the window reads the record back to learn it.
-enum class Outcome { Done, Refused, Unknown };
-
-// The outcome of a write by its error pair and reply.
-template <typename Reply>
-Outcome outcome(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload)
-{
-    if (common::noreply::outcomeUnknown(majorErcode, minorErcode))
-        return Outcome::Unknown;
-    Reply reply;
-    return whyNotDone(majorErcode, minorErcode, payload, reply).isEmpty() ? Outcome::Done : Outcome::Refused;
-}
-
 // Whether a refusal says that the record the request named no longer exists (SQLSTATE 02000):
 // the window then treats the record as deleted.
 bool saysGone(const qelt::data::SQLDiagRec& diagnostic);

@@ -122,20 +122,4 @@ QString toldAs(Verdict verdict, const QString& text)
                                        : text;
 }
 
-QString why(Verdict verdict, replyreason::Action action)
-{
-    switch (verdict) {
-    case Verdict::Unknown:
-        return replyreason::reason(common::noreply::Major, common::noreply::Unknown, nullptr, action);
-    case Verdict::NotSent:
-        return replyreason::noReply();
-    case Verdict::Done:
-    case Verdict::Refused:
-    case Verdict::Later:
-    case Verdict::Gone:
-        break;
-    }
-    return QString();
-}
-
 } // namespace replyverdict

@@ -88,8 +88,4 @@ bool writes(common::Opcode majorOpcode);
 // request whose verdict is Unknown is told as unknown whatever the window would say of a refusal.
 QString toldAs(Verdict verdict, const QString& text);
 
-// Why a verdict that is not Done, in the user's words, for a request of this kind (a read that
-// got no reply only did not happen).
-QString why(Verdict verdict, replyreason::Action action = replyreason::Action::Write);
-
 } // namespace replyverdict

@@ -314,11 +314,6 @@ void AbstractMainWindow::keepUnknownWrite(const RequestLedger::Request& write)
     readBackWhenServerAnswers();
 }
 
-const std::vector<RequestLedger::Request>& AbstractMainWindow::unknownWrites() const
-{
-    return m_unknownWrites;
-}
-
 const RequestLedger::Asked& AbstractMainWindow::asked() const
 {
     return m_asked;

@@ -254,8 +254,6 @@ protected:
     // the window keeps it until it hears from the server again, then hands it to readBack(write)
     // to learn what the store holds. Noted by the window's one way in for every such write.
     void keepUnknownWrite(const RequestLedger::Request& write);
-    // The writes whose outcome is still unknown, in the order they were sent.
-    const std::vector<RequestLedger::Request>& unknownWrites() const;
     // What became of a read-back of one write.
     enum class ReadBack {
         Learnt, // the store was read: the window shows it under the user's edits made since

@@ -43,12 +43,6 @@ void WriteGate::update()
         apply(control, false);
 }
 
-bool WriteGate::offers(const QObject* control) const
-{
-    const Control* found = find(control);
-    return found && allowed(*found);
-}
-
 bool WriteGate::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {

@@ -38,8 +38,6 @@ public:
     // Works the state of every control out anew: the window calls it when something its
     // conditions read has changed.
     void update();
-    // Whether the control is offered now; false for one that is not under the gate.
-    bool offers(const QObject* control) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -157,5 +157,4 @@ private:
     bool m_iconToolBarPlaced = false;
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
-    // The body a save sent whose reply did not come, until a read-back tells its outcome.
 };
