@@ -132,8 +132,9 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     // The mark is one bit of the properties word: the word is read as the server holds it now and
     // only that bit is cleared, so that what another session set in it since the listing stays.
     // A word that cannot be read is not written; the key stays marked new.
+    // The read runs the event loop: the window may have gone meanwhile.
     const std::optional<int> properties = currentProperties(select);
-    if (!properties || !(*properties & NewMark) || window->isClosing())
+    if (!guard || !properties || !(*properties & NewMark) || window->isClosing())
         return true;
     // The key's ids and its properties alone: the terms and records the listing held are the
     // owner's, and may have changed since.

@@ -56,6 +56,13 @@ namespace {
 namespace op = common::opcode;
 namespace tag = common::tag;
 
+// Why a write was not done: the judge's reason, or, for a reply judged done that lacks the ids
+// it must carry, that the reply could not be used.
+QString whyNotDone(const QString& why)
+{
+    return why.isEmpty() ? replyreason::reason(0, 0, nullptr) : why;
+}
+
 // A pasted document's name may not exceed this many characters.
 constexpr int MaximumPastedNameLength = 63;
 
@@ -274,7 +281,7 @@ void DocumentBrowserView::insertFolderReplyHandler(common::Opcode, common::Opcod
         tellRefusal(asked, tr("FolderAlreadyExists").arg(name));
     else
         tellRefusal(
-            asked, tr("FolderNotCreated").arg(name), judged().why);
+            asked, tr("FolderNotCreated").arg(name), whyNotDone(judged().why));
 }
 
 void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -301,7 +308,7 @@ void DocumentBrowserView::insertDocumentReplyHandler(common::Opcode, common::Opc
         tellRefusal(asked, tr("DocumentAlreadyExists").arg(name));
     else
         tellRefusal(asked, tr("DocumentNotCreated").arg(name),
-            judged().why);
+            whyNotDone(judged().why));
 }
 
 void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -340,7 +347,7 @@ void DocumentBrowserView::updateFolderReplyHandler(common::Opcode, common::Opcod
                 .arg(folder.has_folder_name() ? shown(folder.folder_name()) : askedName(asked)));
     else
         tellRefusal(asked, tr("FolderNotChanged").arg(askedName(asked, shown(folder.folder_name()))),
-            judged().why);
+            whyNotDone(judged().why));
 }
 
 // After its own change of a document or a folder the browser shows the record as the server
@@ -419,7 +426,7 @@ void DocumentBrowserView::updateDocumentReplyHandler(common::Opcode, common::Opc
                 .arg(document.has_document_name() ? shown(document.document_name()) : askedName(asked)));
     else
         tellRefusal(asked, tr("DocumentNotChanged").arg(askedName(asked, shown(document.document_name()))),
-            judged().why);
+            whyNotDone(judged().why));
 }
 
 void DocumentBrowserView::updateDocumentHandler(const std::string& request)
@@ -485,7 +492,7 @@ void DocumentBrowserView::deleteFolderReplyHandler(common::Opcode, common::Opcod
         tellRefusal(asked, tr("CannotDeleteNonEmptyFolder"), name);
     else
         tellRefusal(asked, tr("FolderNotDeleted").arg(name),
-            judged().why);
+            whyNotDone(judged().why));
 }
 
 void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opcode minorOpcode,
@@ -509,7 +516,7 @@ void DocumentBrowserView::deleteDocumentReplyHandler(common::Opcode, common::Opc
         return;
     }
     tellRefusal(asked, tr("DocumentNotDeleted").arg(askedName(asked, shown(remove.document_name()))),
-        judged().why);
+        whyNotDone(judged().why));
 }
 
 void DocumentBrowserView::openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode,

@@ -175,12 +175,16 @@ void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, co
     else
         return;
     // Only the window that asked speaks of a refusal; the others stay as they are.
-    const RequestLedger::Asked& asked = AbstractMainWindow::asked();
+    // A copy: the read below runs the event loop, and a reply heard meanwhile is asked() then.
+    const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (applied || !asked)
         return;
+    const RequestLedger::Verdict verdict = judged().verdict;
+    // The read and the telling come before a close the window system asks meanwhile.
+    const ActionScope action(this);
     // A refusal may come of the document or folder being gone with its keys: the store tells.
     // What the user asked for is then told by the keyring's end, not as a refusal of its own.
-    if (judged().verdict == RequestLedger::Verdict::Refused && objectGone()) {
+    if (verdict == RequestLedger::Verdict::Refused && objectGone()) {
         if (!requests().settle(*asked, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason")))
             tellRefusals();
         return;

@@ -657,8 +657,11 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     storedrecord::Missing missing;
     const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &missing);
     if (!current) {
-        serverreply::ShowRefusal(
-            this, tr("MessagePermissionsNotSavedWarning") + QLatin1Char(' ') + missing.why);
+        const QPointer<MessageBrowserView> guard(this);
+        serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning"), missing.why);
+        // A message gone from the store leaves every window of the client, this row included.
+        if (missing.gone && guard && !isClosing())
+            announceGone(GoneRecord::message(edited.message_id()));
         return false;
     }
     qelt::data::UpdateMessageRequest request;
@@ -880,8 +883,9 @@ bool MessageBrowserView::queryClose(CloseReason)
     askToSavePermissions(box, subjects);
     // A permission the server did not store stays changed in its row, and the window open with it.
     return modal::askToSaveBeforeClosing(box, true, mayStayOpen(), [this] {
+        const QPointer<MessageBrowserView> guard(this);
         saveModifiedMessages();
-        return !m_mainPane->isMessageModified();
+        return guard && !m_mainPane->isMessageModified();
     });
 }
 

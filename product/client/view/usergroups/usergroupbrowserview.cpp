@@ -1,5 +1,7 @@
 #include "usergroupbrowserview.h"
 
+#include "gui/replyverdict.h"
+
 #include "creategroupdialog.h"
 #include "editgroupdialog.h"
 
@@ -346,7 +348,7 @@ void UserGroupBrowserView::tellFailure(const QString& text, const QString& reaso
     // While the window is being built it is not on screen: a box would come before the window it
     // speaks for and hold up whoever opens it, so its status bar says it instead.
     if (!isVisible()) {
-        m_statusBar->showMessage(text + QLatin1Char(' ') + reason);
+        m_statusBar->showMessage(replyverdict::toldAs(verdict, text) + QLatin1Char(' ') + reason);
         return;
     }
     serverreply::ShowRefusal(this, text, reason, verdict);
