@@ -8,7 +8,10 @@
 // close buttons of dock widgets, the extension arrow of tool bars and the like) made once and
 // shared. Fusion makes such an icon anew for every widget that asks, and the pixmaps drawn from
 // an icon stay in Qt's pixmap cache under that icon's own key, so every window left its own
-// behind at its close. GUI thread only.
+// behind at its close. The icons of those that stand for actions (closing a dock, the tool bar's
+// extension, a calendar's month arrows) are drawn from the icon set for the palette in use, as
+// the client's own icons are (itemicons).
+// GUI thread only.
 class ClientStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -71,7 +71,7 @@ SelectPasscodeWizardPage::SelectPasscodeWizardPage(QWidget* parent)
 {
     setTitle(tr("SelectPasscodeWizardPageTitle"));
     setSubTitle(tr("SelectPasscodeWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/lock3.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/lock3.png")));
     registerField(QStringLiteral("noPasscode"), m_noPasscodeRadioButton);
     registerField(QStringLiteral("passcode"), this, "passcode");
     registerField(QStringLiteral("passcodeIsValid"), this, "passcodeIsValid");
