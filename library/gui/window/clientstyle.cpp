@@ -1,11 +1,14 @@
 #include "clientstyle.h"
 
 #include "gui/itemicons.h"
+#include "gui/palettecolours.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextCharFormat>
 #include <QWidget>
 
 ClientStyle::ClientStyle()
@@ -50,3 +53,45 @@ QIcon ClientStyle::standardIcon(
     return *found;
 }
 
+void ClientStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)
+        return;
+    // A box with the keyboard's focus keeps the edge that shows it.
+    if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+        return;
+    const QPalette& palette = option->palette;
+    // A circle's thin edge is smoothed over the pixels it crosses, which lowers what it shows: it
+    // is drawn at the contrast of text, a square's at that of a boundary.
+    const double ratio
+        = element == PE_IndicatorRadioButton ? palettecolours::TextContrast : palettecolours::IconContrast;
+    const QColor edge = palettecolours::readableOn(palette.color(QPalette::Mid),
+        {palette.color(QPalette::Base), palette.color(QPalette::Window)}, palette.color(QPalette::Text),
+        ratio);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(edge, 1));
+    // Over the edge Fusion draws, half a pixel in so that the line covers whole pixels.
+    const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (element == PE_IndicatorRadioButton)
+        painter->drawEllipse(box);
+    else
+        painter->drawRect(box);
+    painter->restore();
+}
+
+void ClientStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    auto* calendar = qobject_cast<QCalendarWidget*>(widget);
+    if (!calendar)
+        return;
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat format = calendar->weekdayTextFormat(day);
+        format.setForeground(palettecolours::negativeText(calendar->palette(), QPalette::Base));
+        calendar->setWeekdayTextFormat(day, format);
+    }
+}
