@@ -21,6 +21,8 @@ SearchTableView::SearchTableView(QWidget* parent)
     // would make it: a target a pointer can hit needs more.
     verticalHeader()->setMinimumWidth(2 * verticalHeader()->fontMetrics().height());
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Each row is as high as its criterion's editor needs in the user's font.
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SearchTableView::addRow);
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, &SearchTableView::deleteRow);

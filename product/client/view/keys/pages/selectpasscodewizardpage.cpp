@@ -1,5 +1,6 @@
 #include "selectpasscodewizardpage.h"
 
+#include "gui/fixedpitchfont.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/warninglabel.h"
@@ -137,8 +138,7 @@ void SelectPasscodeWizardPage::initializeLayout()
         {QT_TRANSLATE_NOOP("Linguist", "P11BL"), 3, 1, nullptr},
         {QT_TRANSLATE_NOOP("Linguist", "P12BL"), 3, 2, ":icons/32x32/delete.png"},
     };
-    QFont font;
-    font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+    const QFont font = utils::FixedPitchFont();
     auto* keypad = new QGridLayout;
     for (int i = 0; i < 12; ++i) {
         auto* key = new QPushButton(Linguist::tr(keys[i].text), this);
