@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QWizard>
@@ -66,9 +67,9 @@ protected:
         ScenarioFixture::TearDown();
     }
 
-    // What the window shows that does not fit, once it has laid itself out, and the widgets of the
-    // names given whose text is not in the user's size.
-    static QStringList findings(QWidget* window, const QStringList& userSized = {})
+    // What the window shows that does not fit, once it has laid itself out, and those of the
+    // widgets given whose text is not in the user's size.
+    static QStringList findings(QWidget* window, const QList<QWidget*>& userSized = {})
     {
         if (!window)
             return {QStringLiteral("no window")};
@@ -77,10 +78,10 @@ protected:
         QStringList found = unfitTexts(window);
         for (const QRect& screen : Screens)
             found << unfitWindow(window, screen);
-        for (const QWidget* widget : window->findChildren<QWidget*>()) {
-            if (userSized.contains(widget->objectName()) && widget->font().pointSizeF() != LargeFontSize)
-                found << QStringLiteral("%1 is in %2 pt")
-                             .arg(widget->objectName())
+        for (const QWidget* widget : userSized) {
+            if (widget->font().pointSizeF() != LargeFontSize)
+                found << QStringLiteral("'%1' is in %2 pt")
+                             .arg(widget->property("text").toString())
                              .arg(widget->font().pointSizeF());
         }
         return found;
@@ -131,15 +132,16 @@ public:
         auto* text = own(new QTextEdit);
         text->setPlainText(QStringLiteral("Teh budgett"));
         auto* dialog = own(new SpellCheckerDialog(*text, console()));
-        return findings(dialog, {QStringLiteral("wordLabel")});
+        return findings(dialog, {dialog->findChild<QLabel*>(QStringLiteral("wordLabel"))});
     }
 
     QStringList passcodeKeypad()
     {
-        QStringList keys;
-        for (int key = 1; key <= 12; ++key)
-            keys << QStringLiteral("passcode%1Button").arg(key);
-        return findings(own(new PasscodeDialog(console())), keys);
+        auto* dialog = own(new PasscodeDialog(console()));
+        QList<QWidget*> keys;
+        for (QPushButton* key : dialog->findChildren<QPushButton*>())
+            keys << key;
+        return findings(dialog, keys);
     }
 
     QStringList aboutBox()
