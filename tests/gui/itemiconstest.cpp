@@ -2,6 +2,7 @@
 #include "gui/itemicons.h"
 
 #include "support/legibility.h"
+#include "support/lookscope.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,6 +18,7 @@
 namespace {
 
 using talvessa::test::iconContrast;
+using talvessa::test::PaletteScope;
 
 // The resource paths of the icons of the client's icon table, and one drawing of the icon
 // catalogue that the editors' icon tool bar shows.
@@ -34,24 +36,6 @@ QStringList iconPaths()
     paths << QStringLiteral(":/content/icons/default/action/svg/production/24px/ic_3d_rotation_24px.svg");
     return paths;
 }
-
-// Gives the application a palette for one scope, as a user's colour scheme does.
-class PaletteScope
-{
-public:
-    explicit PaletteScope(const QPalette& palette)
-        : m_before(QApplication::palette())
-    {
-        QApplication::setPalette(palette);
-    }
-    ~PaletteScope() { QApplication::setPalette(m_before); }
-
-    PaletteScope(const PaletteScope&) = delete;
-    PaletteScope& operator=(const PaletteScope&) = delete;
-
-private:
-    const QPalette m_before;
-};
 
 struct Scheme
 {

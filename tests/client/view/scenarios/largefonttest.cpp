@@ -15,6 +15,7 @@
 #include "gui/pickers/selectusersdialog.h"
 
 #include "support/legibility.h"
+#include "support/lookscope.h"
 #include "support/records/messages.h"
 
 #include "opcode.h"
@@ -38,29 +39,22 @@ namespace {
 constexpr double LargeFontSize = 15;
 const QRect Screens[] = {QRect(0, 0, 1366, 768), QRect(0, 0, 1280, 720)};
 
-// The user's font at 15 points, given to the application before the client starts.
-class LargeFont
+// The user's font at 15 points.
+QFont largeFont()
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(LargeFontSize);
+    return large;
+}
+
+// The large font is given to the application before the client starts, as a desktop gives it.
+class LargeFontWindows : private FontScope, public ScenarioFixture
 {
 protected:
-    LargeFont()
-        : m_before(QApplication::font())
-    {
-        QFont large = m_before;
-        large.setPointSizeF(LargeFontSize);
-        QApplication::setFont(large);
-    }
-    ~LargeFont() { QApplication::setFont(m_before); }
+    LargeFontWindows()
+        : FontScope(largeFont())
+    { }
 
-    LargeFont(const LargeFont&) = delete;
-    LargeFont& operator=(const LargeFont&) = delete;
-
-private:
-    const QFont m_before;
-};
-
-class LargeFontWindows : private LargeFont, public ScenarioFixture
-{
-protected:
     void TearDown() override
     {
         m_owned.clear();

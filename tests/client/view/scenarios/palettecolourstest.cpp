@@ -12,6 +12,7 @@
 #include "gui/pickers/searchtableview.h"
 
 #include "support/legibility.h"
+#include "support/lookscope.h"
 
 #include "../keys/keystestsupport.h"
 
@@ -75,27 +76,14 @@ Shown labelShown(QLabel* label)
     return shown;
 }
 
-// The dark scheme, given to the application before the client starts, as a desktop gives it.
-class DarkScheme
+// The dark scheme is given to the application before the client starts, as a desktop gives it.
+class PaletteColours : private PaletteScope, public ScenarioFixture
 {
 protected:
-    DarkScheme()
-        : m_before(QApplication::palette())
-    {
-        QApplication::setPalette(darkPalette());
-    }
-    ~DarkScheme() { QApplication::setPalette(m_before); }
+    PaletteColours()
+        : PaletteScope(darkPalette())
+    { }
 
-    DarkScheme(const DarkScheme&) = delete;
-    DarkScheme& operator=(const DarkScheme&) = delete;
-
-private:
-    const QPalette m_before;
-};
-
-class PaletteColours : private DarkScheme, public ScenarioFixture
-{
-protected:
     QTextEdit* logPane() const { return console()->findChild<QTextEdit*>(QStringLiteral("logTextEdit")); }
 
 public:
