@@ -548,109 +548,114 @@ void DocumentEditorView::receiveEvent(
     }
 }
 
-void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode, common::Ercode, const std::string&)
+void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode, const std::string& request,
+    common::Ercode, common::Ercode, const std::string&)
 {
     // The window's one way in judged the reply and took this window's request from the ledger.
-    if (majorOpcode == op::UpdateDocument)
-        updateDocumentReplyHandler(minorOpcode, request);
-    else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
+    if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
         || majorOpcode == op::DeleteDocumentWebpage)
         urlReplyHandler(majorOpcode, request);
 }
 
-void DocumentEditorView::updateDocumentReplyHandler(common::Opcode minorOpcode, const std::string& request)
+void DocumentEditorView::recordChanged(const RecordNotice& notice)
 {
-    qelt::data::UpdateDocumentRequest update;
-    if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
+    // Another window changed this document (a rename, a move): keep what it changed, so that the
+    // next save does not undo it, and keep the unsaved edits marked as such.
+    const auto* changed = notice.as<qelt::data::Document>();
+    if (notice.change != RecordNotice::Change::Changed || !changed
+        || changed->document_id() != m_document.document_id())
         return;
-    const replyverdict::Judged& verdict = judged();
-    const QString failure = verdict.verdict == RequestLedger::Verdict::Done ? QString() : verdict.why;
-    const bool accepted = failure.isEmpty();
-    const RequestLedger::Asked asked = AbstractMainWindow::asked();
-    if (!asked) {
-        // Another window changed this document (a rename, a move): keep what it changed, so
-        // that the next save does not undo it, and keep the unsaved edits marked as such.
-        if (!accepted)
-            return;
-        qelt::data::Document changed = update.document();
-        changed.clear_document_body();
-        m_document.MergeFrom(changed);
-        setCaption(m_textDocument->isModified());
-        return;
-    }
-    if (verdict.recordGone) {
+    qelt::data::Document carried = *changed;
+    carried.clear_document_body();
+    m_document.MergeFrom(carried);
+    setCaption(m_textDocument->isModified());
+}
+
+void DocumentEditorView::saved(const Answer& answer, const std::string& body)
+{
+    if (answer.judged.recordGone) {
         // Another session deleted the document: the window treats it as deleted, as after a
         // delete in this client, and the close question tells the user; no second box.
-        settleOrTell(*asked, QString());
         closeDeletedLater();
         return;
     }
-    settleOrTell(*asked, failure);
-    if (verdict.verdict == RequestLedger::Verdict::Unknown) {
-        // The save went out and no reply came: the text stays marked as not saved until the
-        // read-back of the window's one way in tells whether the store holds it.
-        return;
-    }
-    if (!accepted) {
+    if (!answer.done()) {
+        // A save whose reply did not come stays marked as not saved until the read-back tells
+        // whether the store holds it.
+        tellIfNotDone(answer);
         // A refusal that does not say why may be a document that is gone: the store tells.
-        if (verdict.verdict == RequestLedger::Verdict::Refused)
-            MessageDispatcher::whenIdle(this, [this] { checkStillStored(); });
+        if (answer.verdict() == RequestLedger::Verdict::Refused)
+            checkStillStored();
         return;
     }
-    // The window shows the document as the server stored it, with what other sessions changed
-    // in it since it opened (its name in the caption); when it cannot be read, what this window
-    // wrote is put over its copy.
-    if (std::optional<qelt::data::Document> stored = storedrecord::documentNow(m_document.document_id()))
-        m_document = *stored;
-    else
-        m_document.MergeFrom(update.document());
-    // Text typed while a held save waited is not saved by it.
-    if (update.document().document_body() == m_textDocument->toHtml().toUtf8().toStdString())
+    // Text typed while the save was on its way is not saved by it.
+    if (body == m_textDocument->toHtml().toUtf8().toStdString())
         m_textDocument->setModified(false);
     setCaption(m_textDocument->isModified());
-    if (minorOpcode == tag::CloseSave && !m_textDocument->isModified())
+    if (answer.request.minorOpcode == tag::CloseSave && !m_textDocument->isModified()) {
         close();
+        return;
+    }
+    // What other sessions changed in the document since it opened (its name in the caption) is
+    // learnt once the save is shown as done, without holding the window.
+    const int documentId = m_document.document_id();
+    storedrecord::document(documentId)
+        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
+            if (!stored.record || recordDeleted())
+                return;
+            qelt::data::Document read = *stored.record;
+            read.clear_document_body();
+            m_document.MergeFrom(read);
+            setCaption(m_textDocument->isModified());
+        });
 }
 
-AbstractMainWindow::ReadBack DocumentEditorView::readBack(const RequestLedger::Request& write)
+void DocumentEditorView::readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
 {
     qelt::data::UpdateDocumentRequest update;
     if (write.majorOpcode != op::UpdateDocument || !update.ParseFromString(write.payload)
-        || update.document().document_id() != m_document.document_id())
-        return ReadBack::Learnt;
-    storedrecord::Missing missing;
-    const std::optional<qelt::data::Document> stored
-        = storedrecord::documentNow(m_document.document_id(), &missing);
-    if (!stored) {
-        if (!missing.gone)
-            return ReadBack::Failed;
-        closeDeletedLater();
-        return ReadBack::Learnt;
+        || update.document().document_id() != m_document.document_id()) {
+        learnt(ReadBack::Learnt);
+        return;
     }
-    m_document = *stored;
-    // The store is laid under the user's text: the text is one field, which the user either
-    // left as the save sent it (it is saved when the store holds it) or typed on in since (it
-    // stays his, and unsaved).
-    const std::string& sent = update.document().document_body();
-    if (stored->document_body() == sent && m_textDocument->toHtml().toUtf8().toStdString() == sent)
-        m_textDocument->setModified(false);
-    setCaption(m_textDocument->isModified());
-    // An open history lists what the store holds now, whichever window is active when the
-    // read-back runs and whether or not its dock is tabbed behind another; a closed one lists
-    // it when it opens.
-    if (m_revisionDockWidget->toggleViewAction()->isChecked())
-        listRevisions();
-    return ReadBack::Learnt;
+    const std::string sent = update.document().document_body();
+    storedrecord::document(m_document.document_id())
+        .then(this, [this, sent, learnt](const storedrecord::Stored<qelt::data::Document>& stored) {
+            if (!stored.record) {
+                if (!stored.missing.gone) {
+                    learnt(ReadBack::Failed);
+                    return;
+                }
+                closeDeletedLater();
+                learnt(ReadBack::Learnt);
+                return;
+            }
+            m_document = *stored.record;
+            // The store is laid under the user's text: the text is one field, which the user
+            // either left as the save sent it (it is saved when the store holds it) or typed on
+            // in since (it stays his, and unsaved).
+            if (stored.record->document_body() == sent
+                && m_textDocument->toHtml().toUtf8().toStdString() == sent)
+                m_textDocument->setModified(false);
+            setCaption(m_textDocument->isModified());
+            // An open history lists what the store holds now, whichever window is active when
+            // the read-back runs and whether or not its dock is tabbed behind another; a closed
+            // one lists it when it opens.
+            if (m_revisionDockWidget->toggleViewAction()->isChecked())
+                listRevisions();
+            learnt(ReadBack::Learnt);
+        });
 }
 
 void DocumentEditorView::checkStillStored()
 {
     if (isClosing() || recordDeleted() || sessionEnded())
         return;
-    storedrecord::Missing missing;
-    if (!storedrecord::documentNow(m_document.document_id(), &missing) && missing.gone)
-        closeDeletedLater();
+    storedrecord::document(m_document.document_id())
+        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
+            if (!stored.record && stored.missing.gone)
+                closeDeletedLater();
+        });
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while
@@ -665,11 +670,18 @@ void DocumentEditorView::saveDocument(int tag)
         return;
     // A save whose outcome is unknown is learnt first: saving again would store a second copy
     // of what may be stored already.
-    if (readBackDue() && !readBackNow()) {
-        tellNotDone(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
-        return;
-    }
-    if (!m_textDocument->isModified() || recordDeleted())
+    readBackFirst([this, tag](bool learnt) {
+        if (!learnt) {
+            tellNotDone(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
+            return;
+        }
+        sendSave(tag);
+    });
+}
+
+void DocumentEditorView::sendSave(int tag)
+{
+    if (!m_textDocument->isModified() || recordDeleted() || !mayUpdate())
         return;
     const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
@@ -684,8 +696,10 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    tellIfNotDone(requests().sendAndWait(op::UpdateDocument, tag, request,
-        tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name()))));
+    requests()
+        .send(op::UpdateDocument, tag, request,
+            tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())))
+        .then(this, [this, body = html.toStdString()](const Answer& answer) { saved(answer, body); });
 }
 
 void DocumentEditorView::modificationChanged(bool changed)

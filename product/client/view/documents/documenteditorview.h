@@ -115,9 +115,9 @@ protected:
     std::optional<GoneRecord> shownRecord() const override;
     // Reads the document back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such document.
-    ReadBack readBack(const RequestLedger::Request& write) override;
-    // The replies to saves and web page changes, judged by the window's one way in (judged()).
-    void updateDocumentReplyHandler(common::Opcode minorOpcode, const std::string& request);
+    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
+    // What another window changed of the document (its name, its folder).
+    void recordChanged(const RecordNotice& notice) override;
 
 private:
     void initializeWindow();
@@ -138,6 +138,10 @@ private:
     void urlReplyHandler(common::Opcode majorOpcode, const std::string& request);
     // After a refused save: treats the document as deleted when the store no longer holds it.
     void checkStillStored();
+    // Sends the save of the text as it stands; its answer goes to saved().
+    void sendSave(int tag);
+    // The answer to a save of this body: the document is saved, or the user is told why not.
+    void saved(const Answer& answer, const std::string& body);
     // Lists the document's revisions in the revision history.
     void listRevisions();
 
