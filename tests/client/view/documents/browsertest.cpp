@@ -174,6 +174,7 @@ TEST_F(BrowserFixture, OpeningAFolderMakesItsShortcutTheCurrentFolder)
     clickHomeFolder(browser);
 
     emit browser->mainPane()->itemActivated(mainItem(browser, "Reports"));
+    settle();
     EXPECT_EQ(texts(browser->sidePane()), (QStringList {"Home Folder", "Home Groups", "Reports"}));
     EXPECT_EQ(browser->sidePane()->currentRow(), 2);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Q1"}));
@@ -184,6 +185,7 @@ TEST_F(BrowserFixture, OpeningAFolderMakesItsShortcutTheCurrentFolder)
     // Opening it again from its parent leaves one shortcut.
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, "Reports"));
+    settle();
     EXPECT_EQ(browser->sidePane()->count(), 3);
 }
 
@@ -216,6 +218,7 @@ TEST_F(BrowserFixture, ListingsLandInTheBrowserThatAskedForThem)
             ASSERT_TRUE(asker && other);
             activate(askerActive ? asker : other);
             c.open(asker);
+            settle();
             EXPECT_EQ(texts(asker->mainPane()), c.listed);
             EXPECT_EQ(other->mainPane()->count(), 0);
             delete asker;
@@ -237,6 +240,7 @@ TEST_F(BrowserFixture, NewFolderIsCreatedInTheCurrentFolderAndShownByEveryBrowse
         .fill("descriptionLineEdit", " big  ones ")
         .press("okButton");
     action(browser, "NewFolder")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Create Folder"}));
 
@@ -295,6 +299,7 @@ TEST_F(BrowserFixture, RefusedNamesAreToldAndNothingIsSent)
                 .run([&shownOver](QWidget* dialog) { shownOver << dialog->parentWidget(); })
                 .press(QDialogButtonBox::Ok);
         action(browser, c.action)->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), c.titles);
         QStringList texts = driver.texts();
@@ -343,6 +348,7 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         ModalDriver driver;
         driver.next().fill(QString(), QString::fromLatin1(c.typed)).accept();
         action(browser, c.action)->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), QStringList {c.dialogTitle});
         const auto sent = received(c.opcode);
@@ -378,6 +384,7 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
     clickHomeFolder(browser);
     clickHomeFolder(watcher);
     emit watcher->mainPane()->itemActivated(mainItem(watcher, "Target"));
+    settle();
     ASSERT_TRUE(texts(watcher->mainPane()).isEmpty());
 
     qelt::data::UpdateDocumentRequest save;
@@ -397,14 +404,17 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
     ModalDriver driver;
     driver.next().fill(QString(), QStringLiteral("new plan")).accept();
     action(browser, "RedescribeItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     // After its own redescribe the item shows the document as the server stored it.
     ASSERT_TRUE(mainItem(browser, "Plan v2"));
     EXPECT_EQ(mainItem(browser, "Plan v2")->toolTip(), QStringLiteral("new plan"));
     emit browser->mainPane()->moveDocument(
         mainItem(browser, "Plan v2")->data(DocumentRole).value<qelt::data::Document>(), target);
+    settle();
     emit browser->mainPane()->moveFolder(
         mainItem(browser, "Reports")->data(FolderRole).value<qelt::data::Folder>(), target);
+    settle();
 
     const qelt::data::Document document = m_store->document(plan);
     EXPECT_EQ(document.document_body(), "<p>saved elsewhere</p>");
@@ -448,7 +458,9 @@ TEST_F(BrowserFixture, BlankRenameIsRefusedAndAnUnchangedNameIsSentAnyway)
     driver.next().press(QDialogButtonBox::Ok);
     driver.next().accept();
     action(browser, "RenameItem")->trigger();
+    settle();
     action(browser, "RenameItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts().at(1), QStringLiteral("Please enter a folder name."));
     const auto sent = received(56);
@@ -497,6 +509,7 @@ TEST_F(BrowserFixture, DeleteAsksFirstAndANonEmptyFolderStays)
         if (!c.information.isEmpty())
             driver.next().press(QDialogButtonBox::Ok);
         action(browser, "DeleteItem")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), c.titles);
         if (!c.information.isEmpty()) {
@@ -556,6 +569,7 @@ TEST_F(BrowserFixture, DeletedDocumentLeavesEveryBrowserOnlyForAPlainSuccessfulR
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(second, "DeleteItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(first->mainPane()->count(), 0);
     EXPECT_EQ(second->mainPane()->count(), 0);
@@ -570,6 +584,7 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, "Plan"));
+    settle();
     ASSERT_TRUE(editorOf(plan));
     activate(browser);
 
@@ -641,6 +656,7 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
             .press(QDialogButtonBox::Ok);
         c.refuse();
         c.run();
+        settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(driver.verify());
         ASSERT_FALSE(driver.texts().isEmpty());
@@ -674,6 +690,7 @@ TEST_F(BrowserFixture, FolderDeleteIsAuditedWithTheFoldersName)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(browser, "DeleteItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
 
     EXPECT_FALSE(m_store->hasFolder(old));
@@ -704,6 +721,7 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
     // Copying puts the ids and the name under the client's own type, and nothing else.
     selectMain(browser, QStringLiteral("Plan"));
     action(browser, "CopyItem")->trigger();
+    settle();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), QStringList {"qelt/proto/Document"});
@@ -721,9 +739,11 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
     forged.mutable_document_security_descriptor()->set_permissions(0);
     putOnClipboard(QByteArray::fromStdString(forged.SerializeAsString()));
     emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    settle();
     m_server.clearRequests();
     AuditTrail audits(m_component.get());
     action(browser, "PasteItem")->trigger();
+    settle();
 
     const auto selects = received(37);
     ASSERT_EQ(selects.size(), 1u);
@@ -767,6 +787,7 @@ TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    settle();
     const auto documentsBefore = m_store->documents().size();
 
     qelt::data::Document named;
@@ -779,6 +800,7 @@ TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(browser, "PasteItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts(),
         QStringList {"The document 'Secret' was not pasted: only a document of your own can be copied."});
@@ -826,6 +848,7 @@ TEST_F(BrowserFixture, PasteRefusesWhatItCannotReadAndSaysSo)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         browser->pasteItem();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), QStringList {c.title});
         EXPECT_EQ(driver.texts(), QStringList {c.told});
@@ -882,8 +905,11 @@ TEST_F(BrowserFixture, NamesAreShownAsTypedNeverAsMarkup)
         .press(QWizard::CancelButton);
     selectMain(browser, typed);
     action(browser, "DeleteItem")->trigger();
+    settle();
     action(browser, "NewDocument")->trigger();
+    settle();
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
 
     const QString revision
@@ -909,6 +935,7 @@ TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
 
     selectMain(browser, QStringLiteral("Plan"));
     action(browser, "CopyItem")->trigger();
+    settle();
     EXPECT_TRUE(action(other, "PasteItem")->isEnabled());
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
@@ -916,8 +943,10 @@ TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
     EXPECT_TRUE(received(22).empty());
 
     emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    settle();
     m_server.clearRequests();
     action(browser, "PasteItem")->trigger();
+    settle();
     const auto sent = received(22);
     ASSERT_EQ(sent.size(), 1u);
     const qelt::data::Document copy = parsed<qelt::data::InsertDocumentRequest>(sent[0].second).document();
@@ -958,6 +987,7 @@ TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
         if (!c.pasted)
             driver.next().press(QDialogButtonBox::Ok);
         action(browser, "PasteItem")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(),
             c.pasted ? QStringList()
@@ -986,17 +1016,22 @@ TEST_F(BrowserFixture, MovesFollowTheServerIntoAndOutOfTheCurrentFolder)
 
     // Dropped on a folder item: into that folder; it leaves the open home folder everywhere.
     emit browser->mainPane()->moveDocument(m_store->document(doc), a);
+    settle();
     emit browser->mainPane()->moveFolder(m_store->folder(b), a);
+    settle();
     EXPECT_EQ(m_store->document(doc).document_folder_id(), a);
     EXPECT_EQ(m_store->folder(b).folder_parent_id(), a);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"A"}));
 
     // Dropped on empty space of the open folder A: moved into it and listed.
     emit browser->mainPane()->itemActivated(mainItem(browser, "A"));
+    settle();
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
     emit browser->sidePane()->moveDocument(m_store->document(doc), HomeFolderId);
+    settle();
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B"}));
     emit browser->mainPane()->moveDocument(m_store->document(doc));
+    settle();
     EXPECT_EQ(m_store->document(doc).document_folder_id(), a);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
     EXPECT_EQ(received(53).back().first, common::tag::MoveDocument);
