@@ -94,6 +94,7 @@ timing=$( {
 } 2>&1)
 status=$?
 read -r cpu_user cpu_system <<<"$timing"
+echo "$cpu_user $cpu_system" >"$folder/buildtime-total"
 end=$(date +%s.%N)
 if [[ $status != 0 ]]; then
     echo "buildtime: the build failed (status $status); see $folder/buildtime-configure.log and buildtime-build.log" >&2
@@ -101,7 +102,7 @@ if [[ $status != 0 ]]; then
 fi
 
 # A step's folder is the part of its output's path before CMakeFiles/, relative to the build folder.
-awk -v root="$folder/" -v user="$cpu_user" -v system="$cpu_system" -v wall="$(echo "$end - $start" | bc)" \
+awk -v root="$folder/" -v usertime="$cpu_user" -v systemtime="$cpu_system" -v wall="$(echo "$end - $start" | bc)" \
     -v slowest="$slowest" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
     {
         cpu = $1 + $2
@@ -119,9 +120,9 @@ awk -v root="$folder/" -v user="$cpu_user" -v system="$cpu_system" -v wall="$(ec
         seconds[NR] = cpu
     }
     END {
-        total = user + system
+        total = usertime + systemtime
         printf "\nCPU time of the build: %.0f s user + %.0f s system = %.0f s (%.1f CPU-minutes); wall %.0f s; load %s at the end\n",
-            user, system, total, total / 60, wall, load
+            usertime, systemtime, total, total / 60, wall, load
         printf "compile steps %d: %.0f s; link steps %d: %.0f s; other (configure, code generators, moc, rcc, archives): %.0f s\n\n",
             count["compile"], kind["compile"], count["link"], kind["link"], total - recorded
         printf "%9s  %5s  %s\n", "CPU s", "steps", "folder (compile and link steps)"
