@@ -32,6 +32,16 @@ if [[ ${1:-} == --step ]]; then
         [[ $argument == -c ]] && kind=compile
         previous=$argument
     done
+    # mold hands its output over from a forked child that nobody waits for, whose CPU time would
+    # go uncounted: it works in one process here.
+    if [[ $kind == link ]]; then
+        for argument in "$@"; do
+            if [[ $argument == -fuse-ld=mold ]]; then
+                set -- "$@" -Wl,--no-fork
+                break
+            fi
+        done
+    fi
     # The time keyword counts the CPU time of the step's whole process tree (what it waited for).
     exec 3>&1 4>&2
     TIMEFORMAT='%3U %3S'
