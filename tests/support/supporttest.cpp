@@ -97,7 +97,7 @@ TEST(TimeoutFactor, GrowsWithTheLoadPerCore)
         int factor;
     } cases[] {
         {0.0, 8, 1}, {7.9, 8, 1}, {8.0, 8, 1}, {8.1, 8, 2}, {24.0, 8, 3}, {30.5, 8, 4}, {5.0, 2, 3},
-        {500.0, 8, 10}, {3.0, 0, 3},
+        {500.0, 8, 4}, {3.0, 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.load << " on " << c.cores << " cores");

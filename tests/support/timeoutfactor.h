@@ -11,10 +11,12 @@
 namespace talvessa::test {
 
 // How much busier than its cores a machine is: its load average over the cores a process may run
-// on, rounded up, at least 1 and at most 10.
+// on, rounded up, at least 1 and at most 4: enough for a load of three times the cores beside the
+// tests themselves, while the waits that a test lets run out (a time-out it shortened) do not
+// outgrow the ctest entry's own time-out.
 inline int loadFactorOf(double load, int cores)
 {
-    return std::clamp(static_cast<int>(std::ceil(load / std::max(cores, 1))), 1, 10);
+    return std::clamp(static_cast<int>(std::ceil(load / std::max(cores, 1))), 1, 4);
 }
 
 // loadFactorOf() this machine as the test program starts: the load average of the last minute over
