@@ -217,8 +217,9 @@ elseif(STEP STREQUAL "check")
         endforeach()
         if(stale)
             list(JOIN stale "\n    " listing)
-            list(APPEND failures "A process ended without removing its libfaketime shared memory (a test entry killed"
-                " past its time-out?); removed:\n    ${listing}")
+            string(CONCAT stale "A process ended without removing its libfaketime shared memory (a test entry"
+                " killed past its time-out?); removed:\n    ${listing}")
+            list(APPEND failures "${stale}")
         endif()
         talvessa_system_entries(after)
         set(came)
