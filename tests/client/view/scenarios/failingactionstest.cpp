@@ -26,6 +26,7 @@
 #include "network/messagedispatcher.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/server/replygate.h"
 #include "support/records/messages.h"
 #include "support/waituntil.h"
@@ -731,6 +732,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
 
     QWidget* window = a.open(*this);
     ASSERT_NE(window, nullptr);
+    talvessa::test::settle();
     activate(window);
 
     const auto gate = std::make_shared<ReplyGate>();
@@ -781,6 +783,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         MessageDispatcher::setServerPort(closedPort);
     a.act(*this, window);
     waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    talvessa::test::settle();
     if (notSent)
         MessageDispatcher::setServerPort(m_server.port());
     // The reply goes out once nobody listens for it.
@@ -878,6 +881,7 @@ TEST_F(BrowserReadBackTest, ListsOnceForEveryUnknownWriteItHolds)
             c.answerCreate(driver, name);
             driver.next().press(QDialogButtonBox::Ok);
             action(window, c.create)->trigger();
+            talvessa::test::settle();
             EXPECT_TRUE(driver.verify());
             EXPECT_EQ(driver.texts().value(1), OutcomeUnknownText);
         }
@@ -888,6 +892,7 @@ TEST_F(BrowserReadBackTest, ListsOnceForEveryUnknownWriteItHolds)
         m_server.clearRequests();
         exchangeElsewhere();
         waitUntil([&] { return !browser->readBackDue(); });
+        talvessa::test::settle();
         EXPECT_FALSE(browser->readBackDue());
         for (const auto& [listing, expected] : c.listings) {
             int received = 0;

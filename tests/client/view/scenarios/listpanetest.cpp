@@ -127,6 +127,7 @@ const ListPane listPanes[] = {
     {"RevisionHistory", op::SelectDocument, [](ListPanes& t) { return t.planEditor(); },
         [](ListPanes&, QWidget* window) {
             static_cast<DocumentEditorView*>(window)->revisionDockWidget()->toggleViewAction()->trigger();
+            settle();
         },
         [](QWidget* window) -> QAbstractScrollArea* {
             return static_cast<DocumentEditorView*>(window)->revisionListWidget();
@@ -134,6 +135,7 @@ const ListPane listPanes[] = {
     {"WebPages", op::SelectDocumentWebpage, [](ListPanes& t) { return t.planEditor(); },
         [](ListPanes&, QWidget* window) {
             static_cast<DocumentEditorView*>(window)->urlDockWidget()->toggleViewAction()->trigger();
+            settle();
         },
         [](QWidget* window) -> QAbstractScrollArea* {
             return static_cast<DocumentEditorView*>(window)->urlDockWidget()->urlListWidget();

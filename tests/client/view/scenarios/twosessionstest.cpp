@@ -290,6 +290,7 @@ public:
         ASSERT_TRUE(browser);
         selectMain(browser, QString::fromLatin1(name));
         action(browser, "OpenItemKeyring")->trigger();
+        settle();
         const QList<Keyring*> keyrings = windows<Keyring>();
         ASSERT_EQ(keyrings.size(), 1);
         activate(keyrings.first());
@@ -350,6 +351,7 @@ public:
             return nullptr;
         selectMain(browser, QStringLiteral("Plan"));
         action(browser, "OpenItem")->trigger();
+        settle();
         const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
         if (editors.size() != 1) {
             ADD_FAILURE() << "no editor";
@@ -500,12 +502,14 @@ TEST_P(TwoSessions, TheStoreHoldsBothChangesAndTheWindowShowsWhatWasStored)
 {
     const WritePath& path = GetParam();
     path.open(*this);
+    settle();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_window);
     if (path.elsewhere) {
         ASSERT_TRUE(path.elsewhere(*this)) << "the other session's change was not carried out";
     }
     path.write(*this);
+    settle();
     ASSERT_FALSE(HasFatalFailure());
     {
         SCOPED_TRACE("what the store holds");
@@ -638,6 +642,7 @@ std::vector<WritePath> otherKeyPaths()
                 DocumentBrowserView* browser = row.openDocumentBrowser();
                 ASSERT_TRUE(browser);
                 browser->openUser(row.m_other);
+                settle();
                 ASSERT_TRUE(TwoSessions::mainItem(browser, QStringLiteral("Lent")));
             },
             [](TwoSessions& row) {
@@ -879,6 +884,7 @@ std::vector<WritePath> browserPaths(const BrowserRecord& record)
                 QListWidgetItem* target = TwoSessions::mainItem(in, QStringLiteral("Target"));
                 ASSERT_TRUE(target);
                 emit in->mainPane()->itemActivated(target);
+                settle();
                 expectItem(in, listed, "described elsewhere");
             }},
     };
@@ -955,6 +961,7 @@ std::vector<WritePath> editorPaths()
                 DocumentEditorView* editor = row.openPlanInEditor();
                 ASSERT_TRUE(editor);
                 editor->urlDockWidget()->show();
+                settle();
                 ASSERT_EQ(editor->urlDockWidget()->urlListWidget()->count(), 1);
             },
             [](TwoSessions& row) {
