@@ -12,6 +12,7 @@
 #include "folderkey3.pb.h"
 #include "groupkey3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
 #include "user3.pb.h"
 
 #include <QClipboard>
@@ -139,6 +140,10 @@ protected:
         const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
+    // The keys to the sub-folders of a folder key this browser opened, which its key opener asked
+    // for: listed as the browser's own listing of folder keys is, or told when not read.
+    void folderKeysListed(const Answer& answer);
+    void addFolderKeys(const qelt::data::SelectFolderKeyReply& keys);
     void selectDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
     void updateDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
@@ -189,6 +194,8 @@ protected:
     ReadBack readBack(const RequestLedger::Request& write) override;
     // A document or folder that is gone leaves the lists.
     void recordGone(const GoneRecord& record) override;
+    // A document key that changed (a key opener cleared its "new" mark) shows as changed.
+    void recordChanged(const RecordNotice& notice) override;
 
 private:
     // What the user selected last, in either pane; the actions on an item follow it. Opening Home

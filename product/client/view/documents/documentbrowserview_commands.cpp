@@ -12,11 +12,12 @@
 #include "client/view/folderdescriptor_p.h"
 #include "client/view/documents/itemmimedata_p.h"
 
+#include "client/view/keys/documentkeyopener.h"
+#include "client/view/keys/folderkeyopener.h"
+
 #include "core/lib/registry.h"
-#include "core/proxy/documentkeyopener.h"
 #include "core/proxy/documentproxy.h"
 #include "core/proxy/documentwriter.h"
-#include "core/proxy/folderkeyopener.h"
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/groupkeyreader.h"
 #include "database/lib/dbid.h"
@@ -126,7 +127,7 @@ void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
 {
     reset();
     const FolderKeyOpener opener(folderKey);
-    if (!opener.open(this))
+    if (!opener.openInBrowser(this, [this](const Answer& answer) { folderKeysListed(answer); }))
         return;
     selectDocumentKey(folderKey);
     const FolderKeyReader reader(folderKey);

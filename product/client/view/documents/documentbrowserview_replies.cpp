@@ -201,11 +201,35 @@ void DocumentBrowserView::selectFolderKeyReplyHandler(common::Opcode majorOpcode
     qelt::data::SelectFolderKeyReply keys;
     if (!readListing(asked, reply, keys))
         return;
+    addFolderKeys(keys);
+}
+
+void DocumentBrowserView::folderKeysListed(const Answer& answer)
+{
+    const auto* keys = answer.reply<qelt::data::SelectFolderKeyReply>();
+    if (!answer.done() || !keys) {
+        tellListingFailed(answer.request, answer.whyNotDone());
+        return;
+    }
+    addFolderKeys(*keys);
+}
+
+void DocumentBrowserView::addFolderKeys(const qelt::data::SelectFolderKeyReply& keys)
+{
     for (const qelt::data::FolderKey* key :
         recordids::Listable(keys.folder_key(), folderKeyFolderIdOf, "DocumentBrowserView: folder keys")) {
         emit addFolderKeyItem(*key);
         emit updateFolderKeyShortcutItem(*key);
     }
+}
+
+void DocumentBrowserView::recordChanged(const RecordNotice& notice)
+{
+    // The browser lists the keys the user holds, by their documents.
+    const auto* key = notice.as<qelt::data::DocumentKey>();
+    if (key && notice.change == RecordNotice::Change::Changed
+        && key->document_key_user().user_id() == Registry::instance()->getUser().user_id())
+        emit updateDocumentKeyItem(*key);
 }
 
 void DocumentBrowserView::selectDocumentKeyReplyHandler(common::Opcode majorOpcode,
