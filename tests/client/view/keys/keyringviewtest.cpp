@@ -4,6 +4,7 @@
 
 #include "keyringfixture.h"
 
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "tag.h"
@@ -118,8 +119,10 @@ TEST_F(KeyringFixture, SaveAllSendsEveryDocumentKeyButOnlyTheChangedFolderKeys)
     m_server.clearRequests();
 
     action(documentKeyring(), "SaveAll")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 3);
     action(folderKeyring(), "SaveAll")->trigger();
+    talvessa::test::settle();
     const auto updates = received<qelt::data::UpdateFolderKeyRequest>(common::opcode::UpdateFolderKey);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].folder_key().folder_key_user().user_id(), 21);
@@ -185,6 +188,7 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
             keys->setCurrentItem(keyItem);
             m_server.clearRequests();
             action(keyring, "Save")->trigger();
+            talvessa::test::settle();
             EXPECT_FALSE(keyring->isModified());
             const int update
                 = box.folder ? common::opcode::UpdateFolderKey : common::opcode::UpdateDocumentKey;
@@ -267,6 +271,7 @@ TEST_F(KeyringFixture, SavingAKeyKeepsTermsAnotherSessionChangedSinceItWasListed
         keys->setCurrentItem(row);
         m_server.clearRequests();
         action(keyring, "Save")->trigger();
+        talvessa::test::settle();
 
         qelt::data::SecurityDescriptor sent;
         qelt::data::SecurityDescriptor stored;
@@ -323,19 +328,23 @@ TEST_F(KeyringFixture, SaveActsOnTheKeyOfTheCurrentRowAndNothingWithoutOne)
     tree(folderKeyring())->setCurrentItem(nullptr);
     m_server.clearRequests();
     action(documentKeyring(), "Save")->trigger();
+    talvessa::test::settle();
     action(folderKeyring(), "Save")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(m_server.requests().size(), 0u);
 
     // An unchanged document key is sent as it is; an unchanged folder key is not.
     QTreeWidget* keys = tree(documentKeyring());
     keys->setCurrentItem(keys->topLevelItem(2)->child(1)); // the Days row of Max's key
     action(documentKeyring(), "Save")->trigger();
+    talvessa::test::settle();
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].document_key().document_key_user().user_id(), 23);
     QTreeWidget* folderKeys = tree(folderKeyring());
     folderKeys->setCurrentItem(folderKeys->topLevelItem(1));
     action(folderKeyring(), "Save")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(receivedCount(common::opcode::UpdateFolderKey), 0);
 }
 
@@ -347,6 +356,7 @@ TEST_F(KeyringFixture, RevertRewritesChangedKeysFromTheirStoredCopies)
     m_server.clearRequests();
     ASSERT_TRUE(documentKeyring()->isModified());
     action(documentKeyring(), "RevertAll")->trigger();
+    talvessa::test::settle();
     EXPECT_FALSE(documentKeyring()->isModified());
     EXPECT_EQ(tree(documentKeyring())->topLevelItem(0)->child(0)->child(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(m_server.requests().size(), 0u);
@@ -362,6 +372,7 @@ TEST_F(KeyringFixture, DeleteAsksFirstAndRemovesTheKeyWhenTheServerDid)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Cancel);
         action(documentKeyring(), "Delete")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Delete Document Key Confirmation"));
     }
@@ -378,6 +389,7 @@ TEST_F(KeyringFixture, DeleteAsksFirstAndRemovesTheKeyWhenTheServerDid)
             })
             .press(QDialogButtonBox::Ok);
         action(documentKeyring(), "Delete")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
     }
     const auto deletes = received<qelt::data::DeleteDocumentKeyRequest>(common::opcode::DeleteDocumentKey);
@@ -387,7 +399,9 @@ TEST_F(KeyringFixture, DeleteAsksFirstAndRemovesTheKeyWhenTheServerDid)
     EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Moss, Max"}));
 }
 
-TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSentThem)
+// Whichever window wrote a key of the keyring's document, and under whatever tag, the keyring
+// learns it from the client's news: a key created joins it once, a change shows, a key gone leaves.
+TEST_F(KeyringFixture, TheKeyringFollowsWhatTheClientLearnsOfItsKeys)
 {
     openDocumentKeyring(5, "Plans");
     QTreeWidget* keys = tree(documentKeyring());
@@ -395,31 +409,35 @@ TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSent
     qelt::data::InsertDocumentKeyRequest insert;
     *insert.mutable_document_key() = documentKey(6, user(30, "Other", "Otto"));
     send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+    talvessa::test::settle();
+    EXPECT_EQ(keys->topLevelItemCount(), 3);
     *insert.mutable_document_key() = documentKey(5, user(32, "Tagged", "Tom"));
     send(common::opcode::InsertDocumentKey, -9, insert.SerializeAsString());
-    EXPECT_EQ(keys->topLevelItemCount(), 3);
-    *insert.mutable_document_key() = documentKey(5, user(31, "Newman", "Nina"));
-    send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+    talvessa::test::settle();
     ASSERT_EQ(keys->topLevelItemCount(), 4);
-    EXPECT_EQ(keys->topLevelItem(3)->text(0), QStringLiteral("Newman, Nina"));
+    EXPECT_EQ(keys->topLevelItem(3)->text(0), QStringLiteral("Tagged, Tom"));
 
-    // The opener's update of a key's new mark (tag -33) is not the keyring's.
+    // What an update carried is put over the key, whoever sent it.
     qelt::data::UpdateDocumentKeyRequest update;
-    *update.mutable_document_key() = documentKey(5, user(21, "Stone", "Sam"));
+    update.mutable_document_key()->mutable_document_key_document()->set_document_id(5);
+    update.mutable_document_key()->mutable_document_key_user()->set_user_id(21);
     update.mutable_document_key()->mutable_document_key_security_descriptor()->set_session_duration(3600);
-    send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update.SerializeAsString());
     EXPECT_EQ(keys->topLevelItem(0)->text(5), QString());
-    send(common::opcode::UpdateDocumentKey, 1, update.SerializeAsString());
+    send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update.SerializeAsString());
+    talvessa::test::settle();
     EXPECT_EQ(keys->topLevelItem(0)->text(5), QStringLiteral("1 hour"));
+    EXPECT_EQ(keys->topLevelItem(0)->text(0), QStringLiteral("Stone, Sam"));
 
-    // A delete for a key whose document is absent names document 0 and is ignored here.
+    // A delete for a key whose document is absent names document 0 and is not this keyring's.
     qelt::data::DeleteDocumentKeyRequest remove;
     remove.set_document_key_user_id(23);
     send(common::opcode::DeleteDocumentKey, 1, remove.SerializeAsString());
+    talvessa::test::settle();
     EXPECT_EQ(keys->topLevelItemCount(), 4);
     remove.set_document_key_document_id(5);
     send(common::opcode::DeleteDocumentKey, 1, remove.SerializeAsString());
-    EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Baker, Bea", "Newman, Nina"}));
+    talvessa::test::settle();
+    EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Baker, Bea", "Tagged, Tom"}));
 }
 
 TEST_F(KeyringFixture, AListedOrAddedKeyIsShownWithTheColumnsFitted)
@@ -551,13 +569,19 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [](ModalDriver& driver) {
                 createKeys(driver.next(), DocumentPagesBeforeUsers, {user(31, "Alpha", "Al")});
             },
-            [](QWidget* keyring) { action(keyring, "New")->trigger(); },
+            [](QWidget* keyring) {
+                action(keyring, "New")->trigger();
+                talvessa::test::settle();
+            },
             "The server did not create the document key for: Al Alpha.", false},
         {"a new folder key for a folder the server does not have", true, {},
             [](ModalDriver& driver) {
                 createKeys(driver.next(), FolderPagesBeforeUsers, {user(31, "Alpha", "Al")});
             },
-            [](QWidget* keyring) { action(keyring, "New")->trigger(); },
+            [](QWidget* keyring) {
+                action(keyring, "New")->trigger();
+                talvessa::test::settle();
+            },
             "The folder has been deleted with its keys: this keyring can no longer save, create or delete "
             "keys.",
             false, true, {}, true},
@@ -568,7 +592,11 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
                 m_store->removeFolderKey(folderId, 22);
                 m_store->removeFolderKey(folderId, 21);
             },
-            {}, [](QWidget* keyring) { action(keyring, "SaveAll")->trigger(); },
+            {},
+            [](QWidget* keyring) {
+                action(keyring, "SaveAll")->trigger();
+                talvessa::test::settle();
+            },
             // Their rows go: the changes are not said to be kept in the keyring.
             "The folder key of: Bea Baker; Sam Stone was deleted elsewhere: your changes to it could not "
             "be saved.",
@@ -582,6 +610,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.scriptNext(common::opcode::UpdateFolderKey, ServerReply::error(2, 3));
                 action(keyring, "Save")->trigger();
+                talvessa::test::settle();
             },
             "The server did not save the changes to the folder key of: Sam Stone. The changes are kept in "
             "the keyring.",
@@ -595,6 +624,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.setFault(talvessa::test::Fault::CloseAfterReplyBytes, 80);
                 action(keyring, "Save")->trigger();
+                talvessa::test::settle();
                 m_server.clearFault();
             },
             "The server did not save the changes to the document key of: Sam Stone. The changes are kept in "
@@ -611,6 +641,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.refuseNext(common::opcode::UpdateDocumentKey, common::sqlstate::ForeignKeyViolation);
                 action(keyring, "SetPasscode")->trigger();
+                talvessa::test::settle();
             },
             "The server did not save the change to the document key of: Bea Baker. The key is left as it "
             "was.",
@@ -621,6 +652,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.refuseNext(common::opcode::DeleteDocumentKey, common::sqlstate::ForeignKeyViolation);
                 action(keyring, "Delete")->trigger();
+                talvessa::test::settle();
             },
             "The server did not delete the document key of: Bea Baker.", false},
         {"a folder key delete answered with an error", true,
@@ -630,6 +662,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.scriptNext(common::opcode::DeleteFolderKey, ServerReply::error(30, 0));
                 action(keyring, "Delete")->trigger();
+                talvessa::test::settle();
             },
             "The server did not delete the folder key of: Nameless.", false},
         {"a key another window asked for", false, {}, {},
@@ -679,7 +712,9 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             if (seen.icon != QMessageBox::Warning)
                 continue;
             warnings << seen.text;
-            EXPECT_EQ(seen.window, keyring);
+            // A keyring whose folder is gone closes once it said so.
+            if (!testCase.folderGone || guard)
+                EXPECT_EQ(seen.window, keyring);
             EXPECT_EQ(seen.title, QStringLiteral("Talvessa Client"));
         }
         EXPECT_EQ(warnings, testCase.warning.isEmpty() ? QStringList() : QStringList {testCase.warning});
@@ -724,6 +759,7 @@ TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         action(documentKeyring(), "SaveAll")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).text,
             QStringLiteral("The server did not save the changes to the document key of: Sam Stone. The "
@@ -733,6 +769,7 @@ TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
     }
     // The store's own answer: saved.
     action(documentKeyring(), "SaveAll")->trigger();
+    talvessa::test::settle();
     EXPECT_FALSE(documentKeyring()->isModified());
     EXPECT_EQ(m_store->documentKeys()[0].document_key_security_descriptor().permissions(), 1 << 6);
 }
@@ -769,6 +806,7 @@ TEST_F(KeyringFixture, ClosingAKeyringWithChangesAsksWhetherToSave)
         if (testCase.refuseSaves)
             driver.next().press(QDialogButtonBox::Ok);
         keyring->close();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Talvessa Client"));
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Do you want to save your changes?"));
@@ -790,6 +828,7 @@ TEST_F(KeyringFixture, AnUnchangedKeyringClosesWithoutAQuestion)
     QPointer<DocumentKeyringView> keyring = documentKeyring();
     ModalDriver driver;
     action(keyring, "Close")->trigger();
+    talvessa::test::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(keyring.isNull());
     EXPECT_TRUE(driver.seen().empty());
@@ -824,15 +863,18 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
         SCOPED_TRACE(refusal.name);
         m_server.scriptNext(common::opcode::DeleteDocument, refusal.reply);
         send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
+        talvessa::test::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
     }
     m_server.refuseNext(common::opcode::DeleteDocument, common::sqlstate::ForeignKeyViolation);
     send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
+    talvessa::test::settle();
     EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
     EXPECT_TRUE(m_store->hasDocument(5));
 
     send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
+    talvessa::test::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(m_store->hasDocument(5));
     ASSERT_EQ(windows<DocumentKeyringView>().size(), 1);
@@ -845,6 +887,7 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
     const int inside
         = m_store->addDocument(folder, "Inside", std::string(), std::string(), m_owner.user_id());
     send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
+    talvessa::test::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_store->hasFolder(folder));
     ASSERT_NE(folderKeyring(), nullptr);
@@ -861,6 +904,7 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
         emptying.set_document_id(inside);
         emptying.set_document_name("Inside");
         send(common::opcode::DeleteDocument, 1, emptying.SerializeAsString());
+        talvessa::test::settle();
         ModalDriver driver;
         driver.next()
             .run(
@@ -877,6 +921,7 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
                 QStringLiteral("check the question"))
             .reject();
         send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

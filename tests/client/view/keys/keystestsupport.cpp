@@ -1,5 +1,7 @@
 #include "keystestsupport.h"
 
+#include "support/settle.h"
+
 #include "network/messagedispatcher.h"
 
 #include "support/records/keys.h"
@@ -114,6 +116,7 @@ void KeysFixture::openDocumentKeyring(int documentId, const std::string& name)
     request.set_document_key_document_id(documentId);
     request.set_document_key_document_name(name);
     send(common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, serialized(request));
+    talvessa::test::settle();
 }
 
 void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
@@ -122,6 +125,7 @@ void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
     request.set_folder_key_folder_id(folderId);
     request.set_folder_key_folder_name(name);
     send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, serialized(request));
+    talvessa::test::settle();
 }
 
 QStringList visibleTexts(const QList<QAction*>& actions)

@@ -26,6 +26,7 @@
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
+#include "support/settle.h"
 #include "support/timeoutfactor.h"
 #include "support/waituntil.h"
 
@@ -419,6 +420,7 @@ TEST_F(WizardFixture, NewKeysFromTheKeyringAreInsertedAndAppear)
     });
     answer.press(QWizard::NextButton).press(QWizard::FinishButton);
     keyrings.first()->findChild<QAction*>(QStringLiteral("New"))->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     const auto inserts = received<qelt::data::InsertDocumentKeyRequest>(common::opcode::InsertDocumentKey);
     ASSERT_EQ(inserts.size(), 2u);
