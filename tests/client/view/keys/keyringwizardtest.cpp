@@ -930,6 +930,7 @@ TEST_F(KeyringFixture, TheUserPageOffersOnlyUsersWithoutAKeyAndNeedsOne)
         answer
             .run(
                 [](QWidget* dialog) {
+                    ASSERT_TRUE(holdersKnown(dialog));
                     auto* wizard = qobject_cast<QWizard*>(dialog);
                     EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
                     QTest::mouseClick(wizard->currentPage()->findChild<QPushButton*>(
@@ -974,9 +975,12 @@ TEST_F(KeyringFixture, ANewKeyToAPreviousRevisionCannotGrantUpdate)
     auto choose = [](const char* revision) {
         return [revision](QWidget* wizard) {
             clickRadioButton(wizard->findChild<QRadioButton*>(QLatin1String(revision)));
-            if (QLatin1String(revision) == QLatin1String("previousRevisionRadioButton"))
-                wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"))
-                    ->setCurrentRow(0);
+            if (QLatin1String(revision) == QLatin1String("previousRevisionRadioButton")) {
+                // The revisions are listed once they came.
+                auto* list = wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"));
+                ASSERT_TRUE(talvessa::test::waitUntil([list] { return list->count() > 0; }));
+                list->setCurrentRow(0);
+            }
         };
     };
     auto update = [](QWidget* wizard) {
@@ -1073,6 +1077,7 @@ TEST_F(KeyringFixture, SetRevisionToAPreviousRevisionStoresItsStart)
     finishWizard(driver, [](QWidget* wizard) {
         wizard->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"))->setChecked(true);
         auto* list = wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"));
+        ASSERT_TRUE(talvessa::test::waitUntil([list] { return list->count() > 0; }));
         ASSERT_EQ(list->count(), 2);
         list->setCurrentRow(1);
     });
