@@ -250,7 +250,9 @@ TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
     ASSERT_NE(list, nullptr);
     m_server.clearRequests();
 
-    // Nothing current: nothing happens.
+    // Nothing current (the list may have made its first key current as it took the focus):
+    // nothing happens.
+    tree(list)->setCurrentItem(nullptr);
     action(list, "OpenDocument")->trigger();
     talvessa::test::settle();
     EXPECT_EQ(m_server.requests().size(), 0u);

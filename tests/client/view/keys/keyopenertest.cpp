@@ -502,10 +502,9 @@ TEST_F(KeyOpener, NobodyLoggedOnAsksWithUserZero)
 
 namespace {
 
-// What becomes of each of the opener's two writes and reads: the select of the key's document and
-// the update of its "new" mark, each Done, refused by the server, left without a reply (the user
-// gave up waiting) or never sent (no server).
-enum class Fate { Done, Refused, Unknown, NotSent };
+// What becomes of each of the opener's two requests: the select of the key's document and the
+// update of its "new" mark.
+using keystest::Fate;
 
 struct OpenerAnswer
 {
@@ -554,30 +553,12 @@ TEST_P(KeyOpenerAnswer, IsToldOnceInTheWindowThatAsked)
     const OpenerAnswer& c = GetParam();
     const qelt::data::DocumentKey key = documentKey(NewMark);
     setDocumentKeys({key});
-    const unsigned short port = m_server.port();
-    switch (c.fate) {
-    case Fate::Done:
-        break;
-    case Fate::Refused:
-        m_server.refuseNext(c.opcode, *common::sqlstate::pack("42501"));
-        break;
-    case Fate::Unknown:
-        // The server carries the request out and closes the connection without a word.
-        m_server.setFrameHook([opcode = c.opcode](talvessa::test::ReplyFrame& frame) {
-            if (frame.header[MajorOpcodeField] == opcode)
-                frame.cutAfter = 0;
-        });
-        break;
-    case Fate::NotSent:
-        MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
-        break;
-    }
+    keystest::meetFate(m_server, c.opcode, c.fate);
     if (!c.told.isEmpty())
         m_driver.next().press(QDialogButtonBox::Ok);
     std::optional<bool> opened;
     EXPECT_TRUE(open(key, &opened));
-    m_server.setFrameHook({});
-    MessageDispatcher::setServerPort(port);
+    keystest::endFate(m_server);
 
     EXPECT_EQ(opened, std::optional<bool>(c.opens));
     EXPECT_TRUE(m_driver.verify());

@@ -4,10 +4,19 @@
 
 #include "keyringfixture.h"
 
+#include "network/messagedispatcher.h"
+
+#include "support/server/replygate.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "tag.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <ostream>
 
 using namespace keyringtest;
 
@@ -936,4 +945,189 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windows<FolderKeyringView>().isEmpty());
+}
+
+namespace {
+
+using keystest::Fate;
+
+// The field of the reply header that names the operation, and the one that carries its tag.
+constexpr std::size_t MajorOpcodeField = 5;
+constexpr std::size_t TagField = 6;
+
+struct KeyringAnswer
+{
+    const char* name;
+    const char* action; // Save, Delete or New, on the document keyring of "Plans"
+    Fate fate;
+    bool stored; // the store holds what the action asked for afterwards
+};
+
+void PrintTo(const KeyringAnswer& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const KeyringAnswer keyringAnswers[] = {
+    {"SaveDone", "Save", Fate::Done, true},
+    {"SaveRefused", "Save", Fate::Refused, false},
+    {"SaveWithoutReply", "Save", Fate::Unknown, true},
+    {"SaveNotSent", "Save", Fate::NotSent, false},
+    {"DeleteDone", "Delete", Fate::Done, true},
+    {"DeleteRefused", "Delete", Fate::Refused, false},
+    {"DeleteWithoutReply", "Delete", Fate::Unknown, true},
+    {"DeleteNotSent", "Delete", Fate::NotSent, false},
+    {"NewDone", "New", Fate::Done, true},
+    {"NewRefused", "New", Fate::Refused, false},
+    {"NewWithoutReply", "New", Fate::Unknown, true},
+    {"NewNotSent", "New", Fate::NotSent, false},
+};
+
+class KeyringAnswerTest : public KeyringFixture, public ::testing::WithParamInterface<KeyringAnswer>
+{
+};
+
+} // namespace
+
+// Each write of a keyring is judged in its own continuation: what was not done is told once, over
+// the keyring, and only what the server did shows as done; a key whose save was not done keeps
+// its changes.
+TEST_P(KeyringAnswerTest, IsToldOnceOverTheKeyringThatAsked)
+{
+    const KeyringAnswer& c = GetParam();
+    const QString kind = QLatin1String(c.action);
+    const int opcode = kind == QLatin1String("Save") ? common::opcode::UpdateDocumentKey
+        : kind == QLatin1String("Delete")            ? common::opcode::DeleteDocumentKey
+                                                     : common::opcode::InsertDocumentKey;
+    openDocumentKeyring(5, "Plans");
+    QPointer<DocumentKeyringView> keyring = documentKeyring();
+    ASSERT_NE(keyring, nullptr);
+    QTreeWidget* keys = tree(keyring);
+    if (kind == QLatin1String("Save"))
+        changeDocumentKey(0);
+    keys->setCurrentItem(keys->topLevelItem(kind == QLatin1String("Save") ? 0 : 1));
+    // The fate meets the action's write; a write that cannot go meets it from the start.
+    const auto meetFate = [this, &c, opcode] { keystest::meetFate(m_server, opcode, c.fate); };
+    ModalDriver driver(10000);
+    if (kind == QLatin1String("Delete"))
+        driver.next().press(QDialogButtonBox::Ok);
+    if (kind == QLatin1String("New")) {
+        ModalAnswer& answer = driver.next();
+        for (int page = 0; page < 10; ++page)
+            answer.press(QWizard::NextButton);
+        chooseUsers(answer, {user(31, "Alpha", "Al")}, QStringLiteral("choose the user"))
+            .run([&meetFate](QWidget*) { meetFate(); }, QStringLiteral("the fate"))
+            .press(QWizard::NextButton)
+            .press(QWizard::FinishButton);
+    } else {
+        meetFate();
+    }
+    const bool told = c.fate != Fate::Done;
+    if (told)
+        driver.next().press(QDialogButtonBox::Ok);
+    action(keyring, c.action)->trigger();
+    talvessa::test::settle();
+    keystest::endFate(m_server);
+    ASSERT_TRUE(driver.verify());
+
+    QList<talvessa::test::SeenDialog> warnings;
+    for (const talvessa::test::SeenDialog& seen : driver.seen()) {
+        if (seen.icon == QMessageBox::Warning)
+            warnings << seen;
+    }
+    ASSERT_EQ(warnings.size(), told ? 1 : 0);
+    if (told)
+        EXPECT_EQ(warnings[0].window, keyring.data());
+
+    bool stored = false;
+    for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+        if (key.document_key_document().document_id() != 5)
+            continue;
+        const int holder = key.document_key_user().user_id();
+        if (kind == QLatin1String("Save") && holder == 21)
+            stored = !(key.document_key_security_descriptor().permissions() & 1);
+        if (kind == QLatin1String("New") && holder == 31)
+            stored = true;
+    }
+    if (kind == QLatin1String("Delete")) {
+        stored = true;
+        for (const qelt::data::DocumentKey& key : m_store->documentKeys())
+            stored &= !(
+                key.document_key_document().document_id() == 5 && key.document_key_user().user_id() == 22);
+    }
+    EXPECT_EQ(stored, c.stored);
+    ASSERT_FALSE(keyring.isNull());
+    // Only a save that was done leaves nothing unsaved: a change nobody knows to be stored stays.
+    if (kind == QLatin1String("Save"))
+        EXPECT_EQ(keyring->isModified(), c.fate != Fate::Done);
+    if (c.fate == Fate::Done || c.fate == Fate::Refused || c.fate == Fate::NotSent) {
+        const QStringList rows = keystest::topLevelTexts(keys);
+        EXPECT_EQ(
+            rows.contains(QStringLiteral("Baker, Bea")), !(kind == QLatin1String("Delete") && c.stored));
+        EXPECT_EQ(rows.contains(QStringLiteral("Alpha, Al")), kind == QLatin1String("New") && c.stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeyringAnswerTest, ::testing::ValuesIn(keyringAnswers),
+    [](const ::testing::TestParamInfo<KeyringAnswer>& info) { return info.param.name; });
+
+// A keyring closed while one of its requests is out: its answer runs nothing and tells nothing,
+// and the keyring makes no further request.
+TEST_F(KeyringFixture, AKeyringClosedWhileItsRequestIsOutHearsNothingMore)
+{
+    const struct
+    {
+        const char* name;
+        const char* action;
+        int opcode; // the request whose reply the server holds while the keyring closes
+        int tag;
+    } cases[] = {
+        {"the read before a save", "Save", common::opcode::SelectDocumentKey, common::tag::Plain},
+        {"a save", "Save", common::opcode::UpdateDocumentKey, common::tag::Plain},
+        {"a delete", "Delete", common::opcode::DeleteDocumentKey, common::tag::Plain},
+        {"a new key", "New", common::opcode::InsertDocumentKey, common::tag::Plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDocumentKeys({documentKey(5, user(21, "Stone", "Sam")), documentKey(5, user(22, "Baker", "Bea"))});
+        openDocumentKeyring(5, "Plans");
+        QPointer<DocumentKeyringView> keyring = documentKeyring();
+        ASSERT_NE(keyring, nullptr);
+        QTreeWidget* keys = tree(keyring);
+        const bool save = QLatin1String(c.action) == QLatin1String("Save");
+        if (save)
+            changeDocumentKey(0);
+        keys->setCurrentItem(keys->topLevelItem(save ? 0 : 1));
+        m_server.clearRequests();
+        const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+        std::atomic<bool> held {false};
+        m_server.setFrameHook([&c, gate, &held](talvessa::test::ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == c.opcode && frame.header[TagField] == c.tag) {
+                held = true;
+                gate->hold();
+            }
+        });
+        ModalDriver driver(10000);
+        if (QLatin1String(c.action) == QLatin1String("Delete"))
+            driver.next().press(QDialogButtonBox::Ok);
+        if (QLatin1String(c.action) == QLatin1String("New"))
+            createKeys(driver.next(), 10, {user(31, "Alpha", "Al")});
+        action(keyring, c.action)->trigger();
+        EXPECT_TRUE(talvessa::test::waitUntil([&held] { return held.load(); }));
+        // A keyring with changes asks first: they are discarded.
+        if (save)
+            driver.next().press(QDialogButtonBox::Discard);
+        const std::size_t dialogs = driver.seen().size() + (save ? 1 : 0);
+        keyring->close();
+        gate->open();
+        talvessa::test::settle();
+        m_server.setFrameHook({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(keyring.isNull());
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().size(), dialogs);
+        // The read before the save had no write follow it.
+        if (c.opcode == common::opcode::SelectDocumentKey)
+            EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
+    }
 }

@@ -1,12 +1,11 @@
 #include "keystestsupport.h"
 
-#include "support/settle.h"
-
 #include "network/messagedispatcher.h"
 
 #include "support/records/keys.h"
 #include "support/records/securitydescriptors.h"
 #include "support/server/clientsession.h"
+#include "support/settle.h"
 #include "support/systemzone.h"
 #include "support/waituntil.h"
 #include "support/timeoutfactor.h"
@@ -15,6 +14,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 #include "tag.h"
 
 #include <QAction>
@@ -262,6 +262,34 @@ void clickCell(QTreeWidget* tree, QTreeWidgetItem* item, int column)
     const QRect cell = cellOf(tree, item, column);
     QTest::mouseClick(
         tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 2, cell.center().y()));
+}
+
+void meetFate(talvessa::test::TestServer& server, int opcode, Fate fate)
+{
+    // The field of the reply header that names the operation.
+    constexpr std::size_t MajorOpcodeField = 5;
+    switch (fate) {
+    case Fate::Done:
+        break;
+    case Fate::Refused:
+        server.refuseNext(opcode, *common::sqlstate::pack("42501"));
+        break;
+    case Fate::Unknown:
+        server.setFrameHook([opcode](talvessa::test::ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == opcode)
+                frame.cutAfter = 0;
+        });
+        break;
+    case Fate::NotSent:
+        MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+        break;
+    }
+}
+
+void endFate(talvessa::test::TestServer& server)
+{
+    server.setFrameHook({});
+    MessageDispatcher::setServerPort(server.port());
 }
 
 } // namespace keystest

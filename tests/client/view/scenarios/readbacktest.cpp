@@ -293,6 +293,8 @@ TEST_P(DirectExchangeReadBackTest, ADirectExchangeCountsAsHearingFromTheServer)
     EXPECT_EQ(directexchange::select(op::SelectUserGroup, select, groups), QString());
     waitUntil([&] { return !window->readBackDue(); });
     EXPECT_FALSE(window->readBackDue());
+    // The read-back's own read has its answer later.
+    waitUntil([&] { return w.shows(*this, window, false); });
     EXPECT_TRUE(w.shows(*this, window, false));
     EXPECT_FALSE(w.unsaved(window));
 }
