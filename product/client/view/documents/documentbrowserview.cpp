@@ -8,8 +8,6 @@
 #include "sessionduration.h"
 
 #include "client/view/serverreply_p.h"
-#include "core/proxy/documentkeyopener.h"
-#include "core/proxy/folderkeyopener.h"
 #include "core/proxy/folderkeyreader.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
@@ -36,16 +34,6 @@ const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
 
 } // namespace
-
-bool DocumentKeyOpener::open(DocumentBrowserView* browser) const
-{
-    return open(static_cast<AbstractMainWindow*>(browser));
-}
-
-bool FolderKeyOpener::open(DocumentBrowserView* browser) const
-{
-    return openInBrowser(browser);
-}
 
 DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     : AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>(parent)

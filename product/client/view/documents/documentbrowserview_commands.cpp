@@ -14,10 +14,10 @@
 #include "client/view/documents/itemmimedata_p.h"
 
 #include "core/lib/registry.h"
-#include "core/proxy/documentkeyopener.h"
+#include "client/view/keys/documentkeyopener.h"
 #include "core/proxy/documentproxy.h"
 #include "core/proxy/documentwriter.h"
-#include "core/proxy/folderkeyopener.h"
+#include "client/view/keys/folderkeyopener.h"
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/groupkeyreader.h"
 #include "database/lib/dbid.h"
@@ -162,7 +162,7 @@ void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
     const FolderKeyReader reader(folderKey);
     // The key's conditions and passcode are checked first; the passcode dialog runs an event
     // loop in which the window may close.
-    if (!folderkeyopener::CheckFolderKey(reader, this) || isClosing())
+    if (!FolderKeyOpener(folderKey).mayOpen(this))
         return;
     // What the folder holds that the user may open: its folder keys, then its document keys.
     const int me = Registry::instance()->getUser().user_id();

@@ -29,6 +29,8 @@
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
+#include "support/settle.h"
+#include "support/waituntil.h"
 
 #include "opcode.h"
 #include "updatedocumentrequest3.pb.h"
@@ -120,6 +122,8 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     lend.run([this](QWidget* dialog) {
         auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
         ASSERT_NE(wizard, nullptr);
+        SelectKeyUserWizardPage* page = wizard->getSelectDocumentKeyUserWizardPage();
+        ASSERT_TRUE(talvessa::test::waitUntil([page] { return page->holdersKnown(); }));
         wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(m_other);
         emit wizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
     });
@@ -144,6 +148,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     ASSERT_TRUE(switchTo(OtherName, OtherPassword));
     const QList<DocumentKeysView*> lists = request<DocumentKeysView>(-27, 1, std::string());
     ASSERT_EQ(lists.size(), 1);
+    settle();
     DocumentKeysView* held = lists.first();
     QTreeWidget* keys = held->findChild<QTreeWidget*>();
     ASSERT_EQ(keys->topLevelItemCount(), 1);
@@ -301,6 +306,8 @@ TEST_F(ScenarioFixture, AKeyTheOwnerDeletesLeavesTheHoldersKeyring)
                 for (FolderKeysView* list : request<FolderKeysView>(-28, 1, std::string()))
                     lists << list;
             }
+            // The list shows the keys once their listing came.
+            settle();
             return lists.size() == 1 ? lists.first()->findChild<QTreeWidget*>() : nullptr;
         };
 

@@ -20,6 +20,7 @@
 #include "support/records/messages.h"
 #include "support/records/securitydescriptors.h"
 #include "support/server/replygate.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "document3.pb.h"
@@ -297,6 +298,8 @@ TEST_P(ListPanes, AListingNotReadSaysSoInItsPane)
         pane.inDialog(driver.next(), check);
     pane.list(*this, window);
     EXPECT_TRUE(driver.waitForAnswers());
+    // A listing sent beside the bus is told once its answer came.
+    talvessa::test::settle();
     gate->open();
     m_server.setFrameHook({});
     EXPECT_TRUE(driver.verify()) << driver.texts().join(" | ").toStdString();

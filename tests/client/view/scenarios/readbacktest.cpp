@@ -297,6 +297,8 @@ TEST_P(DirectExchangeReadBackTest, ADirectExchangeCountsAsHearingFromTheServer)
     // The read-back reads without waiting: what it learnt is shown once its answer is in.
     settle();
     EXPECT_FALSE(window->readBackDue());
+    // The read-back's own read has its answer later.
+    waitUntil([&] { return w.shows(*this, window, false); });
     EXPECT_TRUE(w.shows(*this, window, false));
     EXPECT_FALSE(w.unsaved(window));
 }

@@ -29,6 +29,8 @@
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
 #include "support/records/messages.h"
+#include "support/settle.h"
+#include "support/waituntil.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 
@@ -367,11 +369,14 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     lend.run([](QWidget* dialog) {
         auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
         ASSERT_TRUE(wizard);
+        SelectKeyUserWizardPage* page = wizard->getSelectDocumentKeyUserWizardPage();
+        ASSERT_TRUE(talvessa::test::waitUntil([page] { return page->holdersKnown(); }));
         pick(wizard->getSelectDocumentKeyUserWizardPage(), "homeGroupsRadioButton",
             QStringLiteral("Everyone"), bob());
     });
     lend.press(QWizard::NextButton).press(QWizard::FinishButton);
     take(keyring, "File > New...");
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(store().documentKeys().size(), 1u);
     EXPECT_EQ(store().documentKeys()[0].document_key_user().user_id(), m_other.user_id());
@@ -491,6 +496,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     // its passcode.
     const QList<DocumentKeysView*> keysBefore = windows<DocumentKeysView>();
     take(console(), "File > New > My Document Keyring...");
+    settle();
     DocumentKeysView* held = newest(keysBefore, windows<DocumentKeysView>());
     ASSERT_TRUE(held);
     activate(held);

@@ -31,6 +31,7 @@
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/server/clientsession.h"
+#include "support/settle.h"
 
 #include "updatedocumentkeyreply3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
@@ -511,6 +512,8 @@ TEST_P(TwoSessions, TheStoreHoldsBothChangesAndTheWindowShowsWhatWasStored)
     path.write(*this);
     settle();
     ASSERT_FALSE(HasFatalFailure());
+    // What the write started has its answers, and what they started theirs.
+    talvessa::test::settle();
     {
         SCOPED_TRACE("what the store holds");
         path.stored(*this);
@@ -614,6 +617,8 @@ std::vector<WritePath> otherKeyPaths()
                     .press(QWizard::NextButton)
                     .press(QWizard::FinishButton);
                 row.action(row.m_window, "SetSessionDuration")->trigger();
+                // The wizard opens once what the keyring must learn first was learnt.
+                EXPECT_TRUE(driver.waitForAnswers());
                 EXPECT_TRUE(driver.verify());
             },
             [](TwoSessions& row) {
