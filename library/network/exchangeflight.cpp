@@ -234,8 +234,8 @@ void ExchangeFlight::ended()
     OPENSSL_cleanse(m_request.data(), m_request.size());
     // The session id the reply names is taken now, before the next exchange of the line is sealed.
     if (m_outcome.replied) {
-        MessageDispatcher::tookReply(m_majorOpcode, m_sentSessionId, m_outcome.replySessionId,
-            m_outcome.majorErcode, m_sessionRefusalHandledByCaller);
+        MessageDispatcher::tookReply(
+            m_majorOpcode, m_sentSessionId, m_outcome.replySessionId, m_outcome.majorErcode);
     }
     if (!waitsForAnEarlierOne())
         landNow();
@@ -259,6 +259,11 @@ void ExchangeFlight::landNow()
     m_landed = true;
     const std::shared_ptr<ExchangeFlight> self = shared_from_this();
     forget(t_inFlight, *this);
+    // Judged as it lands, once the replies of the exchanges before it were taken: one of them may
+    // have replaced the session id this one named.
+    m_outcome.ofHeldSession = m_sentSessionId == MessageDispatcher::getSessionId();
+    if (m_outcome.replied)
+        MessageDispatcher::toldRefusal(m_sentSessionId, m_outcome.majorErcode, m_sessionRefusalHandledByCaller);
     if (t_observer)
         t_observer->flightLanding(*this);
     {

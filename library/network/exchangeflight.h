@@ -45,6 +45,9 @@ public:
         // The session id the request was sealed with, and the one its reply named.
         int sentSessionId = 0;
         int replySessionId = 0;
+        // Whether the request named the session id the client held when it landed: a refusal of an id a later reply replaced (or of a session the client left) says nothing
+        // of the session it holds.
+        bool ofHeldSession = false;
 
         // The client's pair of common::noreply for an exchange without a usable reply.
         int noReplyMajorErcode() const;

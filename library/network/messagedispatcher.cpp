@@ -201,20 +201,28 @@ bool MessageDispatcher::openReply(Message& message, int majorOpcode, int minorOp
     return true;
 }
 
-void MessageDispatcher::tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode,
-    bool refusalHandledByCaller)
+void MessageDispatcher::tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode)
 {
-    if (m_sessionId == sealedSessionId) {
-        // A logon's reply names the session it opens, whose id the logon could not name.
-        if (majorOpcode == common::opcode::AuthenticateUser)
-            m_sessionKept = SessionKept::NotYet;
-        else if (replySessionId != sealedSessionId)
-            m_sessionKept = SessionKept::Changed;
-        else if (m_sessionKept == SessionKept::NotYet)
-            m_sessionKept = SessionKept::Kept;
-        m_sessionId = replySessionId;
-    }
-    if (majorErcode == m_BadSessionErcode && !refusalHandledByCaller && sessionRefusedObserver) {
+    // Only while the session the request was sent in lasts; and a refusal of the session names
+    // no id worth taking.
+    if (m_sessionId != sealedSessionId || majorErcode == m_BadSessionErcode)
+        return;
+    // A logon's reply names the session it opens, whose id the logon could not name.
+    if (majorOpcode == common::opcode::AuthenticateUser)
+        m_sessionKept = SessionKept::NotYet;
+    else if (replySessionId != sealedSessionId)
+        m_sessionKept = SessionKept::Changed;
+    else if (m_sessionKept == SessionKept::NotYet)
+        m_sessionKept = SessionKept::Kept;
+    m_sessionId = replySessionId;
+}
+
+void MessageDispatcher::toldRefusal(int sealedSessionId, int majorErcode, bool refusalHandledByCaller)
+{
+    // A refusal of an id the client no longer holds says nothing of the session it holds now:
+    // the server gave a new id (or the client left that session) after the request left.
+    if (majorErcode == m_BadSessionErcode && sealedSessionId == m_sessionId && !refusalHandledByCaller
+        && sessionRefusedObserver) {
         // A copy: the observer may replace itself while it runs.
         const std::function<void()> observer = sessionRefusedObserver;
         observer();
@@ -350,7 +358,8 @@ bool MessageDispatcher::took(
     m_failure = Failure::None;
     m_majorErcode = majorErcode;
     m_minorErcode = minorErcode;
-    tookReply(m_majorOpcode, sealedSessionId, replySessionId, m_majorErcode, m_sessionRefusalHandledByCaller);
+    tookReply(m_majorOpcode, sealedSessionId, replySessionId, m_majorErcode);
+    toldRefusal(sealedSessionId, m_majorErcode, m_sessionRefusalHandledByCaller);
     return true;
 }
 

@@ -99,7 +99,8 @@ public:
     // names: it was restarted, or it ended the session.
     static constexpr int m_BadSessionErcode = 66;
     // Has observer called on the dispatching thread as soon as a reply refuses a request with
-    // m_BadSessionErcode, before dispatch() returns, so that the session ends in the client
+    // m_BadSessionErcode, before dispatch() returns, when the request named the session id the
+    // client holds (not one a later reply replaced), so that the session ends in the client
     // whichever window asked; returns the observer it replaces (empty: none).
     static std::function<void()> setSessionRefusedObserver(std::function<void()> observer);
     // The caller turns a bad-session refusal into the end of the session itself: the observer is
@@ -139,10 +140,11 @@ private:
         int& majorErcode, int& minorErcode, int& replySessionId, std::string& reply);
     // What a reply opened for a request sealed with sealedSessionId tells the process: the
     // session id it names is taken while the session the request was sent in lasts (and whether
-    // it kept the id, unless it answers a logon), and a bad-session refusal is told to the
-    // session-refused observer unless the caller handles it.
-    static void tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode,
-        bool refusalHandledByCaller);
+    // it kept the id, unless it answers a logon); a refusal of the session names none.
+    static void tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode);
+    // A bad-session refusal of a request that named the session id the client holds is told to
+    // the session-refused observer, unless the caller handles it.
+    static void toldRefusal(int sealedSessionId, int majorErcode, bool refusalHandledByCaller);
 
     // What the exchange left in message tells this dispatcher: the failure, or the reply opened
     // under key and taken as tookReply() takes it.

@@ -21,6 +21,8 @@
 
 #include "opcode.h"
 #include "selectdocumentreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
+#include "user3.pb.h"
 
 #include <QString>
 
@@ -95,7 +97,7 @@ class ExchangesInFlight : public BusFixture
 protected:
     ExchangesInFlight()
     {
-        m_server.addUser("jdoe", "Secret#1");
+        m_user = m_server.addUser("jdoe", "Secret#1");
         // A select names the document its payload asked for; a payload of "refuse" is refused.
         m_server.setHandler(Select, [](const ServerRequest& request) {
             if (request.payload == "refuse")
@@ -141,6 +143,7 @@ protected:
     }
 
     std::vector<Continued> continued;
+    qelt::data::User m_user;
 };
 
 } // namespace
@@ -344,4 +347,62 @@ TEST_F(ExchangesInFlight, ASessionIdThatChangesMakesTheRestGoOneAtATime)
         EXPECT_FALSE(MessageDispatcher::exchangesGoTogether());
     }
     m_server.setSessionIdChanges(false);
+}
+
+// The server starts to change the session id while three requests are out together under the one
+// it kept so far: the first it answers names a new id and retires the old, so it refuses the other
+// two as naming a session it no longer knows. Those refusals do not end the session the client
+// holds: it goes on under the id the server gave, and its next request is done.
+TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
+{
+    logOnKept();
+    int sessionRefusals = 0;
+    const auto previous = MessageDispatcher::setSessionRefusedObserver([&sessionRefusals] { ++sessionRefusals; });
+    m_server.setSessionIdChanges(true);
+    // The first is answered once all three are at the server, the others once its reply renewed
+    // the id.
+    Together together(3);
+    ReplyGate renewed;
+    m_server.setRequestHook([&](const ServerRequest& request) {
+        together.arrive();
+        if (request.minorOpcode != 1)
+            renewed.hold();
+    });
+    m_server.setFrameHook([&renewed](ReplyFrame& frame) {
+        if (frame.header[MinorOpcodeField] == 1)
+            renewed.open();
+    });
+
+    // Answered by the server's store, which judges the session (a handler answers any).
+    m_server.clearHandlers();
+    qelt::data::SelectFolderRequest select;
+    select.set_folder_parent_id(m_user.user_folder_id());
+    for (int tag = 1; tag <= 3; ++tag) {
+        m_first->requests()
+            .send(common::opcode::SelectFolder, tag, select.SerializeAsString(), QStringLiteral("Home"))
+            .then(m_first.get(), [this, tag](const Answer& answer) {
+                continued.push_back({tag, answer.verdict(), std::string()});
+            });
+    }
+    ASSERT_TRUE(talvessa::test::settle());
+    EXPECT_EQ(tagsContinued(), (std::vector<int> {1, 2, 3}));
+    ASSERT_EQ(continued.size(), 3u);
+    EXPECT_EQ(continued[0].verdict, replyverdict::Verdict::Done);
+    EXPECT_EQ(continued[1].verdict, replyverdict::Verdict::Refused);
+    EXPECT_EQ(continued[2].verdict, replyverdict::Verdict::Refused);
+    continued.clear();
+    m_first->requests()
+        .send(common::opcode::SelectFolder, 4, select.SerializeAsString(), QStringLiteral("Home"))
+        .then(m_first.get(), [this](const Answer& answer) { continued.push_back({4, answer.verdict(), std::string()}); });
+    ASSERT_TRUE(talvessa::test::settle());
+
+    EXPECT_EQ(sessionRefusals, 0);
+    ASSERT_EQ(continued.size(), 1u);
+    EXPECT_EQ(continued[0].verdict, replyverdict::Verdict::Done);
+    EXPECT_FALSE(m_server.sessionKey(MessageDispatcher::getSessionId()).empty());
+    EXPECT_TRUE(together.met());
+    MessageDispatcher::setSessionRefusedObserver(previous);
+    m_server.setSessionIdChanges(false);
+    m_server.setRequestHook({});
+    m_server.setFrameHook({});
 }

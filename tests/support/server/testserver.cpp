@@ -626,14 +626,28 @@ struct TestServer::Impl
         // whose session has ended, is refused before anything else, also before the payload that
         // no key of the server opens. A reply a test scripts for an opcode answers whatever the
         // session.
-        const bool sessionKnown = request.majorOpcode == AuthenticateUser || hasSession(request.sessionId);
+        std::function<void(const ServerRequest&)> requestHook;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            requestHook = this->requestHook;
+        }
+        if (requestHook)
+            requestHook(request);
+        // One request at a time, as the store answers them: a handler's state needs no lock of its
+        // own, and a request is judged by the sessions open when its turn comes, so that one that
+        // waited behind a reply that renewed its session's id finds that id retired.
         ServerReply reply;
-        if (!sessionKnown && !scripted(request))
-            reply = ServerReply::error(BadSessionError, 0);
-        else
-            reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
-        if (sessionKnown && request.majorOpcode != AuthenticateUser && !reply.sessionId)
-            reply.sessionId = renewSession(request.sessionId);
+        {
+            std::lock_guard<std::mutex> answeringOne(answerMutex);
+            const bool sessionKnown
+                = request.majorOpcode == AuthenticateUser || hasSession(request.sessionId);
+            if (!sessionKnown && !scripted(request))
+                reply = ServerReply::error(BadSessionError, 0);
+            else
+                reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
+            if (sessionKnown && request.majorOpcode != AuthenticateUser && !reply.sessionId)
+                reply.sessionId = renewSession(request.sessionId);
+        }
         ReplyFrame out = seal(request, reply, key);
         applyFault(out, reply.payload);
         std::function<void(ReplyFrame&)> hook;
@@ -649,9 +663,6 @@ struct TestServer::Impl
 
     ServerReply answer(const ServerRequest& request)
     {
-        // One request at a time, as the store answers them: a handler's state needs no lock of
-        // its own.
-        std::lock_guard<std::mutex> answeringOne(answerMutex);
         Handler handler;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -942,6 +953,7 @@ struct TestServer::Impl
     Fault fault = Fault::None;
     std::size_t faultParameter = 0;
     std::function<void(ReplyFrame&)> frameHook;
+    std::function<void(const ServerRequest&)> requestHook;
     std::function<void(LogonValues&)> logonValuesHook;
     std::function<void(AuthenticateUserReply&)> logonReplyHook;
     std::vector<ServerRequest> requests;
@@ -1068,6 +1080,12 @@ void TestServer::setFrameHook(std::function<void(ReplyFrame&)> hook)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->frameHook = std::move(hook);
+}
+
+void TestServer::setRequestHook(std::function<void(const ServerRequest&)> hook)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->requestHook = std::move(hook);
 }
 
 void TestServer::setLogonValuesHook(std::function<void(LogonValues&)> hook)

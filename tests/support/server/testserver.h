@@ -231,6 +231,10 @@ public:
     void clearFault();
     // Runs on every reply frame after the fault switch.
     void setFrameHook(std::function<void(ReplyFrame&)> hook);
+    // Runs on every request once it was read and recorded, before its turn to be answered comes
+    // (on the connection's thread, beside the others): a hook that holds a request holds back
+    // the moment it is judged, its session's id among what it is judged by.
+    void setRequestHook(std::function<void(const ServerRequest&)> hook);
     // Edit the plaintexts of the next logon replies, or the encrypted reply itself.
     void setLogonValuesHook(std::function<void(LogonValues&)> hook);
     void setLogonReplyHook(std::function<void(qelt::data::AuthenticateUserReply&)> hook);
