@@ -11,6 +11,10 @@
 //   DistantNetwork_LogOn                 the console's logon, until the session is in place
 //   DistantNetwork_ListHomeFolder        Home Folder clicked in a document browser: its folders
 //                                        and 20 documents listed
+//   DistantNetwork_OpenDocument          a document opened from the browser, until its editor
+//                                        shows it and its exchanges have ended
+//   DistantNetwork_OpenReceivedMessage   a received message opened from the message browser,
+//                                        until its reader shows it and its exchanges have ended
 //   DistantNetwork_OpenKeyring           a document keyring asked for as the document browser
 //                                        asks, until it lists its 20 keys
 //   DistantNetwork_SelectMessages        "Messages" clicked in a message browser: 20 messages
@@ -40,9 +44,12 @@
 #include "network/messagedispatcher.h"
 
 #include "support/server/clientsession.h"
+#include "samplerecords.h"
 #include "support/server/testserver.h"
 
 #include "opcode.h"
+#include "openmessagerequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
 #include "tag.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
@@ -205,6 +212,72 @@ void DistantNetwork_ListHomeFolder(benchmark::State& state)
             [&] { return browser.view->mainPane()->count() == Count; }, LevelMs});
 }
 BENCHMARK(DistantNetwork_ListHomeFolder)->Apply(distant);
+
+// The visible windows of a class.
+QList<QWidget*> shownWindows(const char* className)
+{
+    QList<QWidget*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits(className) && widget->isVisible())
+            shown << widget;
+    }
+    return shown;
+}
+
+// A window opened on the bus as the client's own windows open it (the browser a document or the
+// message browser a received message), over the sample office; shown once it is visible and its
+// exchanges have ended. Closed again before the next run.
+void timeOpening(benchmark::State& state, const char* className, common::Opcode opcode, common::Opcode tag,
+    const std::function<std::string(const TestServer&, const talvessa::pictures::SampleRecords&)>& payload)
+{
+    talvessa::pictures::SampleRecords records;
+    LoggedOnBus bus(
+        [&](TestServer& server) {
+            records = talvessa::pictures::seedSampleRecords(server);
+            // Nothing audited, as in the other benchmarks' sessions: the audit trail is no part of
+            // what the network adds.
+            qelt::data::User alice = records.alice;
+            alice.mutable_user_security_descriptor()->set_audits(0);
+            server.store().addUser(alice, server.store().accountByNameHash(alice.user_name())->verifier);
+        },
+        "alice", "alice");
+    if (!bus.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    const std::string request = payload(bus.server, records);
+    timeAction(state, bus,
+        {[className] {
+             for (QWidget* window : shownWindows(className))
+                 window->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         },
+            [&] { emit bus.console->deliverRequest(opcode, tag, request); },
+            [className] { return !shownWindows(className).isEmpty() && ExchangeFlight::inFlight() == 0; },
+            LevelMs});
+}
+
+void DistantNetwork_OpenDocument(benchmark::State& state)
+{
+    timeOpening(state, "DocumentEditorView", op::SelectDocument, common::tag::OpenDocument,
+        [](const TestServer&, const talvessa::pictures::SampleRecords& records) {
+            qelt::data::SelectDocumentRequest request;
+            request.set_document_id(records.budgetDocumentId);
+            return serialized(request);
+        });
+}
+BENCHMARK(DistantNetwork_OpenDocument)->Apply(distant);
+
+void DistantNetwork_OpenReceivedMessage(benchmark::State& state)
+{
+    timeOpening(state, "MessageReaderView", op::OpenMessageReader, 1,
+        [](const TestServer& server, const talvessa::pictures::SampleRecords& records) {
+            qelt::data::OpenMessageRequest request;
+            *request.mutable_message() = server.store().receivedCopy(records.receivedMessageId, records.alice.user_id());
+            return serialized(request);
+        });
+}
+BENCHMARK(DistantNetwork_OpenReceivedMessage)->Apply(distant);
 
 qelt::data::SelectDocumentKeyReply keysReply(int count)
 {
