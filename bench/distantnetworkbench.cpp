@@ -44,21 +44,16 @@
 #include "network/messagedispatcher.h"
 
 #include "support/server/clientsession.h"
-#include "samplerecords.h"
 #include "support/server/testserver.h"
 
+#include "samplerecords.h"
+
 #include "opcode.h"
-#include "openmessagerequest3.pb.h"
-#include "selectdocumentrequest3.pb.h"
 #include "tag.h"
+#include "openmessagerequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
-#include "selectdocumentreply3.pb.h"
-#include "selectfolderreply3.pb.h"
-#include "selectmessagefolderreply3.pb.h"
-#include "selectmessagereply3.pb.h"
-#include "selectmessageuserreply3.pb.h"
-#include "selectmessageuserrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -71,9 +66,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 using talvessa::test::ServerReply;
