@@ -90,8 +90,8 @@ struct ServedFolder
     {
         using talvessa::test::ServerReply;
         using talvessa::test::ServerRequest;
-        server.setHandler(
-            common::opcode::SelectDocument, [this](const ServerRequest&) { return ServerReply::ok(documents); });
+        server.setHandler(common::opcode::SelectDocument,
+            [this](const ServerRequest&) { return ServerReply::ok(documents); });
         server.setHandler(
             common::opcode::SelectFolder, [this](const ServerRequest&) { return ServerReply::ok(folders); });
     }
@@ -116,10 +116,10 @@ struct ServedMessages
         recipient->mutable_message_recipient()->set_user_first_name("Ann");
         recipient->mutable_message_recipient()->set_user_last_name("Archer");
         toNames = serialized(recipients);
-        server.setHandler(
-            common::opcode::SelectMessage, [this](const ServerRequest&) { return ServerReply::ok(messages); });
-        server.setHandler(
-            common::opcode::SelectMessageFolder, [this](const ServerRequest&) { return ServerReply::ok(folders); });
+        server.setHandler(common::opcode::SelectMessage,
+            [this](const ServerRequest&) { return ServerReply::ok(messages); });
+        server.setHandler(common::opcode::SelectMessageFolder,
+            [this](const ServerRequest&) { return ServerReply::ok(folders); });
         // One list of received messages (none) and one To list per row.
         server.setHandler(common::opcode::SelectMessageUser, [this](const ServerRequest& request) {
             qelt::data::SelectMessageUserRequest select;

@@ -97,7 +97,8 @@ private:
             const Clock::time_point due = std::max(Clock::now() + m_delay, m_notBefore);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_chunks.push_back({due, count > 0 ? std::string(buffer, std::size_t(count)) : std::string()});
+                m_chunks.push_back(
+                    {due, count > 0 ? std::string(buffer, std::size_t(count)) : std::string()});
             }
             m_due.notify_all();
             if (count <= 0)

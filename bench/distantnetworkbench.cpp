@@ -184,8 +184,8 @@ void DistantNetwork_LogOn(benchmark::State& state)
          },
             [&] {
                 loggedOn = bus.console->logOnWithNamePassword(QString::fromLatin1(benchsession::UserName),
-                    QString::fromLatin1(benchsession::Password),
-                    QString::fromLatin1(TestServer::host()), port, QStringLiteral("America/New_York"));
+                    QString::fromLatin1(benchsession::Password), QString::fromLatin1(TestServer::host()),
+                    port, QStringLiteral("America/New_York"));
             },
             [&] { return loggedOn && ExchangeFlight::inFlight() == 0; }, LevelMs});
 }
@@ -266,7 +266,8 @@ void DistantNetwork_OpenReceivedMessage(benchmark::State& state)
     timeOpening(state, "MessageReaderView", op::OpenMessageReader, 1,
         [](const TestServer& server, const talvessa::pictures::SampleRecords& records) {
             qelt::data::OpenMessageRequest request;
-            *request.mutable_message() = server.store().receivedCopy(records.receivedMessageId, records.alice.user_id());
+            *request.mutable_message()
+                = server.store().receivedCopy(records.receivedMessageId, records.alice.user_id());
             return serialized(request);
         });
 }
@@ -319,7 +320,10 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          },
             // The tag with which the document browser asks for a keyring.
-            [&] { emit bus.console->deliverRequest(op::SelectDocumentKey, common::tag::DocumentKeyring, request); },
+            [&] {
+                emit bus.console->deliverRequest(
+                    op::SelectDocumentKey, common::tag::DocumentKeyring, request);
+            },
             [] {
                 DocumentKeyringView* keyring = shownKeyring();
                 auto* tree = keyring ? keyring->findChild<QTreeWidget*>() : nullptr;
@@ -328,7 +332,6 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
             LevelMs});
 }
 BENCHMARK(DistantNetwork_OpenKeyring)->Apply(distant);
-
 
 // "Messages" clicked in a message browser whose root folder lists `count` messages, each with one
 // To name; shown once they are listed and named, in view or all.
@@ -397,7 +400,8 @@ void ListingPaint(benchmark::State& state)
             sinceLast.restart();
         });
         tick.start(1);
-        const double ms = until([&] { return browser.view->mainPane()->count() == count; }, [&] { browser.clickHome(); });
+        const double ms
+            = until([&] { return browser.view->mainPane()->count() == count; }, [&] { browser.clickHome(); });
         if (ms < 0) {
             state.SkipWithError("the folder was not listed");
             break;

@@ -134,8 +134,8 @@ std::uint64_t ExchangeLine::join(Boarding boarding, bool blocking)
 
 bool ExchangeLine::withdraw(std::uint64_t place)
 {
-    const auto found = std::find_if(
-        m_waiting.begin(), m_waiting.end(), [place](const Waiting& waiting) { return waiting.place == place; });
+    const auto found = std::find_if(m_waiting.begin(), m_waiting.end(),
+        [place](const Waiting& waiting) { return waiting.place == place; });
     if (found == m_waiting.end())
         return false;
     m_waiting.erase(found);
@@ -146,8 +146,8 @@ bool ExchangeLine::withdraw(std::uint64_t place)
 
 bool ExchangeLine::waits(std::uint64_t place) const
 {
-    return std::any_of(
-        m_waiting.begin(), m_waiting.end(), [place](const Waiting& waiting) { return waiting.place == place; });
+    return std::any_of(m_waiting.begin(), m_waiting.end(),
+        [place](const Waiting& waiting) { return waiting.place == place; });
 }
 
 void ExchangeLine::boardDirectly(const std::shared_ptr<TransportJob>& job)

@@ -63,8 +63,8 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         ++m_arrived;
         m_all.notify_all();
-        if (!m_all.wait_for(
-                lock, talvessa::test::scaled(std::chrono::seconds(10)), [this] { return m_arrived >= m_count; }))
+        if (!m_all.wait_for(lock, talvessa::test::scaled(std::chrono::seconds(10)),
+                [this] { return m_arrived >= m_count; }))
             m_missed = true;
     }
 
@@ -130,7 +130,8 @@ protected:
             .then(&window, [this, tag](const Answer& answer) {
                 const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
                 continued.push_back({tag, answer.verdict(),
-                    reply && reply->document_size() == 1 ? reply->document(0).document_name() : std::string()});
+                    reply && reply->document_size() == 1 ? reply->document(0).document_name()
+                                                         : std::string()});
             });
     }
 
@@ -208,7 +209,8 @@ TEST_F(ExchangesInFlight, OneFailureAmongSeveralInFlightIsToldOnceOverTheWindowT
     EXPECT_TRUE(together.met());
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
-    EXPECT_TRUE(driver.seen()[0].text.contains(QStringLiteral("Plans"))) << driver.seen()[0].text.toStdString();
+    EXPECT_TRUE(driver.seen()[0].text.contains(QStringLiteral("Plans")))
+        << driver.seen()[0].text.toStdString();
     EXPECT_EQ(driver.seen()[0].window, m_first.get());
 }
 
@@ -244,7 +246,8 @@ TEST_F(ExchangesInFlight, CancelEndsEveryRequestInFlightWithItsOwnVerdict)
     EXPECT_EQ(tagsContinued(), (std::vector<int> {1, 2, 3, 4, 5, 6, 7}));
     for (const Continued& one : continued) {
         SCOPED_TRACE(one.tag);
-        EXPECT_EQ(one.verdict, one.tag <= 6 ? replyverdict::Verdict::Unknown : replyverdict::Verdict::NotSent);
+        EXPECT_EQ(
+            one.verdict, one.tag <= 6 ? replyverdict::Verdict::Unknown : replyverdict::Verdict::NotSent);
     }
     EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
 }
@@ -357,7 +360,8 @@ TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
 {
     logOnKept();
     int sessionRefusals = 0;
-    const auto previous = MessageDispatcher::setSessionRefusedObserver([&sessionRefusals] { ++sessionRefusals; });
+    const auto previous
+        = MessageDispatcher::setSessionRefusedObserver([&sessionRefusals] { ++sessionRefusals; });
     m_server.setSessionIdChanges(true);
     // The first is answered once all three are at the server, the others once its reply renewed
     // the id.
@@ -393,7 +397,9 @@ TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
     continued.clear();
     m_first->requests()
         .send(common::opcode::SelectFolder, 4, select.SerializeAsString(), QStringLiteral("Home"))
-        .then(m_first.get(), [this](const Answer& answer) { continued.push_back({4, answer.verdict(), std::string()}); });
+        .then(m_first.get(), [this](const Answer& answer) {
+            continued.push_back({4, answer.verdict(), std::string()});
+        });
     ASSERT_TRUE(talvessa::test::settle());
 
     EXPECT_EQ(sessionRefusals, 0);
