@@ -752,6 +752,38 @@
         <translation>Your keys could not be read again from the server; the list shows them as they were last read.</translation>
     </message>
     <message>
+        <source>StoredSettingNotUsed</source>
+        <translation>The stored %1 “%2” was not used. %3</translation>
+    </message>
+    <message>
+        <source>StoredBooleanReason</source>
+        <translation>It must be true or false.</translation>
+    </message>
+    <message>
+        <source>StoredAreaReason</source>
+        <translation>It must be 1, 2, 4 or 8: left, right, top or bottom.</translation>
+    </message>
+    <message>
+        <source>StoredActivationModeReason</source>
+        <translation>It must be 0 (every message) or 1 (the messages in no folder).</translation>
+    </message>
+    <message>
+        <source>StoredServerName</source>
+        <translation>server name</translation>
+    </message>
+    <message>
+        <source>StoredServerPort</source>
+        <translation>server port</translation>
+    </message>
+    <message>
+        <source>StoredDefaultTimeZone</source>
+        <translation>default time zone</translation>
+    </message>
+    <message>
+        <source>UnknownTimeZoneReason</source>
+        <translation>The time-zone database knows no zone of that name.</translation>
+    </message>
+    <message>
         <source>NoReplyReason</source>
         <translation>No reply was received from the server.</translation>
     </message>
@@ -1476,7 +1508,7 @@
     </message>
     <message>
         <source>AuthenticateUserServiceNoReplyEr</source>
-        <translation>No reply was received from the server; please verify the following:&lt;ul&gt;&lt;li&gt;Your computer has network and Internet access&lt;/li&gt;&lt;li&gt;Your computer has the correct date and time settings&lt;/li&gt;&lt;li&gt;The correct Server Name is displayed in Network Settings&lt;/li&gt;&lt;li&gt;The correct Server Port number is displayed in Network Settings&lt;/li&gt;&lt;/ul&gt;</translation>
+        <translation>No reply was received from the server %1 at port %2; please verify the following:&lt;ul&gt;&lt;li&gt;Your computer has network and Internet access&lt;/li&gt;&lt;li&gt;Your computer has the correct date and time settings&lt;/li&gt;&lt;li&gt;The correct Server Name is displayed in Network Settings&lt;/li&gt;&lt;li&gt;The correct Server Port number is displayed in Network Settings&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <source>AuthenticateUserDefaultEr</source>

@@ -57,8 +57,8 @@
 #include <QToolButton>
 
 using namespace documenteditor;
+using editoroptions::readArea;
 using editoroptions::readBool;
-using editoroptions::readInt;
 
 namespace {
 
@@ -374,7 +374,7 @@ void DocumentEditorView::updateOptions()
         {m_iconToolBar, "IconToolBarArea", "IconToolBarBreak", false, &m_iconToolBarPlaced},
     };
     for (const auto& entry : toolBars) {
-        const int area = readInt(entry.area, 4);
+        const int area = readArea(entry.area, 4);
         *entry.placed = isArea(area);
         if (!*entry.placed)
             continue;
@@ -382,11 +382,11 @@ void DocumentEditorView::updateOptions()
         if (readBool(entry.toolBarBreak, entry.breakDefault))
             addToolBarBreak(Qt::ToolBarArea(area));
     }
-    const int urlArea = readInt("UrlAttachmentsDockWidgetArea", 8);
+    const int urlArea = readArea("UrlAttachmentsDockWidgetArea", 8);
     m_urlDockPlaced = isArea(urlArea);
     if (m_urlDockPlaced)
         addDockWidget(Qt::DockWidgetArea(urlArea), m_urlDockWidget);
-    const int revisionArea = readInt("RevisionHistoryDockWidgetArea", 1);
+    const int revisionArea = readArea("RevisionHistoryDockWidgetArea", 1);
     if (isArea(revisionArea))
         addDockWidget(Qt::DockWidgetArea(revisionArea), m_revisionDockWidget);
 
