@@ -167,9 +167,16 @@ void ConsoleView::initializeMode()
         {m_resetPasswordAction, true},
         {m_restoreDocumentAction, true},
     };
+    // Restoring a document and changing the password write to the server: the modes offer them
+    // and the window's gate enables them, as it does every control that writes.
+    for (QAction* action : {m_restoreDocumentAction, m_resetPasswordAction})
+        writes().addOffered(action);
     for (const auto& entry : actions) {
-        registerProp(m_loggedOffMode, Mode::Entering, entry.action, "enabled", false);
-        registerProp(m_loggedOnMode, Mode::Entering, entry.action, "enabled", entry.loggedOn);
+        const char* property = entry.action->property(WriteGate::OfferedProperty).isValid()
+            ? WriteGate::OfferedProperty
+            : "enabled";
+        registerProp(m_loggedOffMode, Mode::Entering, entry.action, property, false);
+        registerProp(m_loggedOnMode, Mode::Entering, entry.action, property, entry.loggedOn);
     }
     setMode(m_loggedOffMode);
 }

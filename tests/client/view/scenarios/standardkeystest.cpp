@@ -115,6 +115,9 @@ std::vector<KeyRow> rows()
     const OpenWindow documentKeyring = [](WindowCloseFixture& f) { return keyring(f, true); };
     const OpenWindow folderKeyring = [](WindowCloseFixture& f) { return keyring(f, false); };
     const OpenWindow messages = [](WindowCloseFixture& f) { return f.openPlansAndTrips(false); };
+    // Save is offered for a change to save: a permission of the message is changed.
+    const OpenWindow changedMessages
+        = [](WindowCloseFixture& f) { return f.openPlansWithAPermissionChanged(); };
     const OpenWindow draft = messageEditor;
     const OpenWindow reader = messageReader;
     return {
@@ -134,7 +137,7 @@ std::vector<KeyRow> rows()
         {"DocumentKeysRefresh", local<DocumentKeysView>(-27), "Refresh", QKeySequence::Refresh},
         {"FolderKeysRefresh", local<FolderKeysView>(-28), "Refresh", QKeySequence::Refresh},
         {"MessageBrowserNew", messages, "NewMessage", QKeySequence::New},
-        {"MessageBrowserSave", messages, "Save", QKeySequence::Save},
+        {"MessageBrowserSave", changedMessages, "Save", QKeySequence::Save},
         {"MessageBrowserClose", messages, "Close", QKeySequence::Close},
         {"MessageBrowserFind", messages, "SearchMessages", QKeySequence::Find},
         {"MessageBrowserRefresh", messages, "Refresh", QKeySequence::Refresh},

@@ -79,6 +79,10 @@ TEST_F(UserGroupsFixture, OpensOnTheConsoleRequestWithTheGroupsAndTheFirstGroups
     EXPECT_EQ(selectedGroups(window), (QStringList {"Friends"}));
     EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
     EXPECT_EQ(modeName(window), "modeUserSelected");
+    // Remove User waits for a member to be selected.
+    EXPECT_EQ(enabledActions(window),
+        (QStringList {"NewUserGroup", "EditUserGroup", "DeleteUserGroup", "NewUser"}));
+    selectMember(window, 0);
     EXPECT_EQ(enabledActions(window), AllActions);
 
     const QTreeWidgetItem* group = sidePane(window)->topLevelItem(0);
