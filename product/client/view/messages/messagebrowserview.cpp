@@ -822,6 +822,11 @@ void MessageBrowserView::messageItemChanged(QTreeWidgetItem* treeWidgetItem, int
     QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
     if (!row)
         return;
+    // The message being edited is the one Save and its key act on: a box ticked with the mouse,
+    // which leaves the current row where it was (on another message, or on none), makes its row
+    // current.
+    if (m_mainPane->getTopLevelItem(m_mainPane->currentItem()) != row)
+        m_mainPane->setCurrentItem(treeWidgetItem, column);
     emit updateMessageItem(row, 0);
     enterModifiedMode(row);
 }

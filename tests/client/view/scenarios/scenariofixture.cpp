@@ -23,7 +23,11 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QModelIndex>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -268,6 +272,34 @@ void ScenarioFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
     const QRect rect = tree->visualItemRect(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+}
+
+namespace {
+
+QModelIndex indexOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+{
+    if (!item->parent())
+        return tree->model()->index(tree->indexOfTopLevelItem(item), column);
+    return tree->model()->index(item->parent()->indexOfChild(item), column, indexOf(tree, item->parent(), 0));
+}
+
+} // namespace
+
+void ScenarioFixture::clickBox(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+{
+    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    const QModelIndex index = indexOf(tree, item, column);
+    tree->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text(column);
+    option.font = item->font(column);
+    option.fontMetrics = QFontMetrics(option.font);
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
 }
 
 } // namespace talvessa::test

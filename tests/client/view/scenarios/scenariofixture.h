@@ -73,6 +73,9 @@ protected:
     static QTreeWidgetItem* messageFolderItem(const QWidget* browser, const QString& name);
     // A left click on an item of a tree, past its check box, as the user makes it.
     static void click(QTreeWidget* tree, QTreeWidgetItem* item);
+    // A left click on the check box of the item in the column, where the item delegate draws it,
+    // its parents expanded first.
+    static void clickBox(QTreeWidget* tree, QTreeWidgetItem* item, int column);
     // Types "Risks " at the start of an editor, as the user does.
     static void typeInto(QWidget* window, QTextEdit* editor);
     static QListWidgetItem* item(const QListWidget* list, const QString& text);
