@@ -476,8 +476,8 @@
         <translation>Greater than or equal</translation>
     </message>
     <message>
-        <source>IncorrectPassword</source>
-        <translation>Incorrect password!</translation>
+        <source>IncorrectPasscode</source>
+        <translation>Incorrect passcode; please try again.</translation>
     </message>
     <message>
         <source>LessThan</source>
@@ -706,6 +706,10 @@
     <message>
         <source>AboutQELT</source>
         <translation>About Talvessa...</translation>
+    </message>
+    <message>
+        <source>AboutQELTTitle</source>
+        <translation>About Talvessa</translation>
     </message>
     <message>
         <source>QeltCopyrightNotice</source>
@@ -1345,7 +1349,7 @@
     <name>PasscodeDialog</name>
     <message>
         <source>PasscodeDialog</source>
-        <translation>Set Passcode</translation>
+        <translation>Enter Passcode</translation>
     </message>
     <message>
         <source>P01BL</source>

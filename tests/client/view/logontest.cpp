@@ -616,6 +616,18 @@ TEST_F(Logoff, LeavesNoLogonValueOrSessionIdInMemory)
     EXPECT_TRUE(Cryptographer::instance()->isClear());
 }
 
+// A logoff ends the program as soon as the server answered its terminate request: it does not
+// read the spelling dictionary again for a session that will not come (a second and more of
+// reading, which the process spent after the reply before it ended).
+TEST_F(Logoff, EndsWithoutBuildingASpellingEngineForNoSession)
+{
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    ASSERT_TRUE(spellChecker->getSpellChecker());
+    EXPECT_EQ(logOffAnswering(QMessageBox::Yes), 0);
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
+    EXPECT_FALSE(spellChecker->hasEngine());
+}
+
 TEST_F(Logoff, WithoutNewWordsSendsOnlyTheTerminateRequest)
 {
     EXPECT_EQ(logOffAnswering(QMessageBox::Yes), 0);

@@ -184,7 +184,7 @@ TEST_F(WindowLayout, DialogsAreAtLeastAsWideAsTheirContents)
         .reject();
     action("AboutQELT")->trigger();
     ASSERT_TRUE(driver.verify());
-    EXPECT_EQ(driver.titles(), QStringList {"About Talvessa..."});
+    EXPECT_EQ(driver.titles(), QStringList {"About Talvessa"});
     EXPECT_GE(headingShown, headingNeeds);
 }
 

@@ -581,7 +581,10 @@ void ConsoleView::clearSession()
 {
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
-    SpellChecker::instance()->reset();
+    // The session's words go with its engine. No new engine is built now: reading the dictionary
+    // takes a second or more, which a logoff that quits would spend after the server answered. The
+    // next logon builds one while its dialog is open (SpellChecker::prepare).
+    SpellChecker::instance()->resetOnFirstUse();
     Registry::instance()->clear();
     Cryptographer::instance()->clear();
     ClientAuthenticationContext::instance()->clearSecrets();
