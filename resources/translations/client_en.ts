@@ -1403,6 +1403,14 @@
 <context>
     <name>AbstractConsoleView</name>
     <message>
+        <source>LogNotViewed</source>
+        <translation>The audit trail is not shown. View &gt; View Log shows it from then on.</translation>
+    </message>
+    <message>
+        <source>LogViewedEmpty</source>
+        <translation>Showing the audit trail: each audited action appears here as it happens.</translation>
+    </message>
+    <message>
         <source>LogOn</source>
         <translation>Log on...</translation>
     </message>
@@ -4875,6 +4883,13 @@
     <message>
         <source>NamedAttachmentNotAvailableWarning</source>
         <translation>The attached document '%1' is no longer available: it was deleted, or cannot be read.</translation>
+    </message>
+</context>
+<context>
+    <name>SessionDuration</name>
+    <message>
+        <source>LastHour</source>
+        <translation>%1, less than an hour left</translation>
     </message>
 </context>
 </TS>

@@ -8,7 +8,14 @@
 // close buttons of dock widgets, the extension arrow of tool bars and the like) made once and
 // shared. Fusion makes such an icon anew for every widget that asks, and the pixmaps drawn from
 // an icon stay in Qt's pixmap cache under that icon's own key, so every window left its own
-// behind at its close. GUI thread only.
+// behind at its close. The icons of those that stand for actions (closing a dock, the tool bar's
+// extension, a calendar's month arrows) are drawn from the icon set for the palette in use, as
+// the client's own icons are (itemicons).
+// The boxes of check boxes and radio buttons (in the lists and trees too) get an edge that stands
+// 3:1 from their inside and from what is around them in any palette: Fusion draws it a shade off
+// the window's colour, which vanishes in a dark scheme. A calendar's weekend days take the
+// palette's warning colour rather than Qt's pure red, which a dark base leaves hard to read.
+// GUI thread only.
 class ClientStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -20,6 +27,10 @@ public:
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
 
 private:
     // By standard icon and layout direction, the only things Fusion's icons depend on.

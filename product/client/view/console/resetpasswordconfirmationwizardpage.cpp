@@ -1,5 +1,7 @@
 #include "resetpasswordconfirmationwizardpage.h"
 
+#include "gui/itemicons.h"
+
 #include <QPixmap>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -11,7 +13,8 @@ ResetPasswordConfirmationWizardPage::ResetPasswordConfirmationWizardPage(QWidget
 {
     setTitle(tr("ResetPasswordConfirmationWizardPageTitle"));
     setSubTitle(tr("ResetPasswordConfirmationWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
+    setPixmap(
+        QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
     setFinalPage(true);
 
     m_textEdit->setObjectName(QStringLiteral("summaryTextEdit"));
