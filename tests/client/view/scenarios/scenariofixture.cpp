@@ -7,6 +7,7 @@
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
 #include "gui/window/abstractmainwindow.h"
 
 #include "support/records/messages.h"
@@ -23,11 +24,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QListWidget>
-#include <QModelIndex>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -245,6 +242,18 @@ AbstractMainWindow* ScenarioFixture::openPlansWithAPermissionChanged(int* messag
     return list->isMessageModified(plans) ? browser : nullptr;
 }
 
+MessageReaderView* ScenarioFixture::openLunch(int* messageId)
+{
+    const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
+    store().addRecipient(
+        lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1, m_user.user_message_folder_id());
+    if (messageId)
+        *messageId = lunch.message_id();
+    const QList<MessageReaderView*> readers = request<MessageReaderView>(common::opcode::OpenMessageReader, 1,
+        openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+    return readers.size() == 1 ? readers.first() : nullptr;
+}
+
 QTreeWidgetItem* ScenarioFixture::messageRow(const QWidget* browser, const QString& subject)
 {
     const auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
@@ -272,34 +281,6 @@ void ScenarioFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
     const QRect rect = tree->visualItemRect(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
-}
-
-namespace {
-
-QModelIndex indexOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
-{
-    if (!item->parent())
-        return tree->model()->index(tree->indexOfTopLevelItem(item), column);
-    return tree->model()->index(item->parent()->indexOfChild(item), column, indexOf(tree, item->parent(), 0));
-}
-
-} // namespace
-
-void ScenarioFixture::clickBox(QTreeWidget* tree, QTreeWidgetItem* item, int column)
-{
-    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
-        parent->setExpanded(true);
-    const QModelIndex index = indexOf(tree, item, column);
-    tree->scrollTo(index);
-    QStyleOptionViewItem option;
-    option.initFrom(tree->viewport());
-    option.rect = tree->visualRect(index);
-    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    option.text = item->text(column);
-    option.font = item->font(column);
-    option.fontMetrics = QFontMetrics(option.font);
-    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
 }
 
 } // namespace talvessa::test

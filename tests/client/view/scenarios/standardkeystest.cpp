@@ -4,6 +4,8 @@
 
 #include "windowclose.h"
 
+#include "../keys/keystestsupport.h"
+
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
@@ -305,20 +307,10 @@ TEST_F(WindowCloseFixture, SaveKeyRightAfterATickSavesTheTickedKey)
             tree->setFocus();
             tree->topLevelItem(0)->setExpanded(true);
             box->parent()->setExpanded(true);
-            if (t.mouse) {
+            // A click leaves the current row where it was: on no row here.
+            if (t.mouse)
                 tree->setCurrentItem(nullptr);
-                clickBox(tree, box, column);
-            } else {
-                QTest::keyClick(tree, Qt::Key_Home);
-                while (tree->currentItem() != box) {
-                    QTreeWidgetItem* at = tree->currentItem();
-                    QTest::keyClick(tree, Qt::Key_Down);
-                    if (tree->currentItem() == at)
-                        break;
-                }
-                ASSERT_EQ(tree->currentItem(), box);
-                QTest::keyClick(tree, Qt::Key_Space);
-            }
+            keystest::toggle(tree, box, column, t.mouse ? keystest::Toggle::Click : keystest::Toggle::Space);
             ASSERT_NE(box->checkState(column), before) << "the box was not ticked";
             ASSERT_EQ(tree->currentItem(), box);
             const int updates = receivedCount(document ? op::UpdateDocumentKey : op::UpdateFolderKey);
@@ -356,7 +348,7 @@ TEST_F(WindowCloseFixture, SaveKeyRightAfterATickSavesTheTickedMessage)
     const Qt::CheckState before = print->checkState(0);
     list->setFocus();
     list->setCurrentItem(nullptr);
-    clickBox(list, print, 0);
+    keystest::toggle(list, print, 0, keystest::Toggle::Click);
     ASSERT_NE(print->checkState(0), before) << "the box was not ticked";
     const int updates = receivedCount(op::UpdateMessage);
 

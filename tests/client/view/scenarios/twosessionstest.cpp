@@ -7,6 +7,8 @@
 #include "othersession.h"
 #include "scenariofixture.h"
 
+#include "../keys/keystestsupport.h"
+
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/urldockwidget.h"
@@ -313,7 +315,7 @@ public:
         QTreeWidget* tree = keyTree();
         ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
         QTreeWidgetItem* box = tree->topLevelItem(0)->child(group)->child(entry);
-        clickBox(tree, box, 0);
+        keystest::toggle(tree, box, 0, keystest::Toggle::Click);
     }
 
     DocumentEditorView* openPlanInEditor()

@@ -238,14 +238,10 @@ public:
     {
         switch (kind) {
         case Kind::MessageReader: {
-            const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
-            store().addRecipient(lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1,
-                m_user.user_message_folder_id());
-            const QList<MessageReaderView*> readers
-                = request<MessageReaderView>(common::opcode::OpenMessageReader, 1,
-                    openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
-            *shown = GoneRecord::receivedMessage(lunch.message_id(), m_user.user_id());
-            return readers.size() == 1 ? readers.first() : nullptr;
+            int lunch = 0;
+            MessageReaderView* reader = openLunch(&lunch);
+            *shown = GoneRecord::receivedMessage(lunch, m_user.user_id());
+            return reader;
         }
         case Kind::DocumentBrowser: {
             // The folder "Trips" open, its document "Memo" selected.
