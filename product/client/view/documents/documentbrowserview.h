@@ -174,7 +174,10 @@ private:
     bool clipboardHoldsDocument() const;
     // Paste follows the clipboard from now on, as it holds a document or not.
     void followClipboard();
-    // Enables the ten actions that depend on the selection, the place shown and the clipboard.
+    // Puts the six actions that write under the window's gate.
+    void initializeWrites();
+    // Enables the actions that depend on the selection, the place shown and the clipboard; the
+    // gate works out those that write.
     void updateActions();
     // Tells the user, over this browser, why what it asked was not done: text says what, details
     // why (as typed).
