@@ -35,7 +35,6 @@
 #include "deletemessageuserrequest3.pb.h"
 #include "insertmessagefolderreply3.pb.h"
 #include "insertmessagefolderrequest3.pb.h"
-#include "insertmessagereply3.pb.h"
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
@@ -657,7 +656,17 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
         .send(common::opcode::UpdateMessageFolder, common::tag::Plain, request,
             tr("MessageFolderNotRenamedWarning"))
         .then(this, [this, folderId](const Answer& answer) {
-            notDone(answer, GoneRecord::messageFolder(folderId));
+            if (!answer.done()) {
+                notDone(answer, GoneRecord::messageFolder(folderId));
+                return;
+            }
+            // The name shows from the news; what another session changed in the folder is learnt
+            // afterwards, and the folder shown as stored.
+            storedrecord::messageFolder(folderId).then(
+                this, [this](const storedrecord::Stored<qelt::data::MessageFolder>& stored) {
+                    if (stored.record)
+                        emit updateMessageFolderItem(*stored.record);
+                });
         });
 }
 
@@ -698,11 +707,10 @@ void MessageBrowserView::newMessage(int messageFolderId)
     requests()
         .send(common::opcode::InsertMessage, common::tag::Plain, request, tr("MessageNotCreatedWarning"))
         .then(this, [this](const Answer& answer) {
-            // No message 0 is listed or opened: only an insert that answers with the new id made
-            // one, and one whose reply lacks it could not be used.
-            const auto* inserted = answer.reply<qelt::data::InsertMessageReply>();
-            const int messageId = inserted ? inserted->message_id() : 0;
-            if (!answer.done() || !recordids::Valid(messageId)) {
+            // Only an insert that answers with the new id made a message: one whose reply lacks
+            // it could not be used.
+            const int messageId = messagewindow::InsertedMessageId(answer);
+            if (!messageId) {
                 if (answer.done())
                     serverreply::ShowRefusal(
                         this, tr("MessageNotCreatedWarning"), replyreason::reason(0, 0, nullptr));
@@ -712,12 +720,8 @@ void MessageBrowserView::newMessage(int messageFolderId)
             }
             // Every browser lists it from the news; the one that made it opens it, known to hold
             // nothing the editor would read.
-            qelt::data::InsertMessageRequest insert;
-            insert.ParseFromString(answer.request.payload);
-            qelt::data::OpenMessageRequest open;
-            *open.mutable_message() = insert.message();
-            open.mutable_message()->set_message_id(messageId);
-            requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage, open);
+            requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage,
+                messagewindow::OpenCreatedMessage(answer, messageId));
         });
 }
 
@@ -753,6 +757,8 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
                 tr("MessageNotMovedWarning"))
             .then(this, [this, messageId](const Answer& answer) {
                 notDone(answer, GoneRecord::receivedMessage(messageId, messagewindow::SessionUserId()));
+                if (answer.done())
+                    showStored(messageId, true);
             });
     } else {
         qelt::data::UpdateMessageRequest request;
@@ -762,8 +768,29 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
             .send(common::opcode::UpdateMessage, common::tag::MoveMessage, request, tr("MessageNotMovedWarning"))
             .then(this, [this, messageId](const Answer& answer) {
                 notDone(answer, GoneRecord::message(messageId));
+                if (answer.done())
+                    showStored(messageId, false);
             });
     }
+}
+
+void MessageBrowserView::showStored(int messageId, bool received)
+{
+    // The move shows from the news; what another session changed in the message since it was
+    // listed is learnt afterwards, and its row shown as stored.
+    const auto shown = [this](const storedrecord::Stored<qelt::data::Message>& stored) {
+        QTreeWidgetItem* row = stored.record ? m_mainPane->findMessageItem(stored.record->message_id()) : nullptr;
+        if (!row)
+            return;
+        m_mainPane->showStoredMessage(*stored.record);
+        // The row the user is on shows its page as stored.
+        if (m_mainPane->getTopLevelItem(m_mainPane->currentItem()) == row)
+            showPage(*stored.record);
+    };
+    if (received)
+        storedrecord::receivedMessage(messageId, messagewindow::SessionUserId()).then(this, shown);
+    else
+        storedrecord::message(messageId).then(this, shown);
 }
 
 void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
@@ -851,6 +878,8 @@ void MessageBrowserView::savePermissions(
                     tr("MessagePermissionsNotSavedWarning"))
                 .then(this, [this, messageId, saved](const Answer& answer) {
                     notDone(answer, GoneRecord::message(messageId));
+                    if (answer.done())
+                        showStored(messageId, false);
                     if (saved)
                         saved(answer.done());
                 });
@@ -1015,15 +1044,8 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
     if (!messageflags::Unread(message))
         return;
     // The unread mark is one bit of the copy's properties word: only that bit is cleared, in the
-    // word as the row holds it from the listing or the news since; a browser that lists no such
-    // row reads the word as the server holds it first.
-    if (const QTreeWidgetItem* row = m_mainPane->findMessageItem(message.message_id())) {
-        const QVariant stored = row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole);
-        if (stored.canConvert<qelt::data::Message>() && messageflags::Received(stored.value<qelt::data::Message>())) {
-            markRead(message, stored.value<qelt::data::Message>().message_user_properties());
-            return;
-        }
-    }
+    // word as the server holds it now, which another session may have changed since the listing.
+    // The reader is open by now: the read and the mark come after what the user asked for.
     storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId())
         .then(this, [this, message](const storedrecord::Stored<qelt::data::Message>& current) {
             if (!current.record) {

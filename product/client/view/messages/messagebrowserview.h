@@ -159,6 +159,9 @@ private:
     // A message moved to another folder: the list follows it, unless it lists every message; a
     // list of the folder it went to shows it whole.
     void showMovedMessage(const qelt::data::Message& moved);
+    // Reads the message after a write of this window and shows its row as stored, with what
+    // another session changed in it since the listing.
+    void showStored(int messageId, bool received);
     // The row of a message takes what an update changed in it, and the viewer pane shows it so.
     void showChangedMessage(const qelt::data::Message& change);
     // The write of this window was not done: it tells why, once; one refused because its record

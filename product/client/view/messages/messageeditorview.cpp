@@ -756,20 +756,24 @@ bool MessageEditorView::serializeBody(std::string& body)
     return true;
 }
 
+bool MessageEditorView::editedBody(std::optional<std::string>& body)
+{
+    body.reset();
+    if (!m_editor->document()->isModified())
+        return true;
+    body.emplace();
+    return serializeBody(*body);
+}
+
 void MessageEditorView::editSubject()
 {
     bool accepted = false;
     const QString text = modal::getText(this, tr("EditMessageInputDialog"), tr("MessageSubject:"),
         QLineEdit::Normal, m_subjectLineEdit->text(), &accepted);
     const QString subject = text.trimmed();
-    if (!accepted || subject.isEmpty())
-        return;
     std::optional<std::string> body;
-    if (m_editor->document()->isModified()) {
-        body.emplace();
-        if (!serializeBody(*body))
-            return;
-    }
+    if (!accepted || subject.isEmpty() || !editedBody(body))
+        return;
     storeMessage(subject.toStdString(), body);
 }
 
@@ -817,12 +821,8 @@ void MessageEditorView::save(std::function<void(bool stored)> saved)
             return;
         }
         std::optional<std::string> body;
-        if (m_editor->document()->isModified()) {
-            body.emplace();
-            if (!serializeBody(*body))
-                return;
-        }
-        storeMessage(std::nullopt, body, saved);
+        if (editedBody(body))
+            storeMessage(std::nullopt, body, saved);
     });
 }
 

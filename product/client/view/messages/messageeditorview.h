@@ -163,6 +163,9 @@ private:
     void filterMessageReader();
     // The body as it would be saved; false when it is too long, after telling the user.
     bool serializeBody(std::string& body);
+    // The body to send with a write: none when it is as saved; false when it is too long, after
+    // telling the user.
+    bool editedBody(std::optional<std::string>& body);
     // Saves the body (when edited) with the rest of the message, once a save whose outcome is
     // unknown has been read back; then runs `saved` with whether the server stored it.
     void save(std::function<void(bool stored)> saved = {});

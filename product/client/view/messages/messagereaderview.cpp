@@ -21,9 +21,7 @@
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
-#include "insertmessagereply3.pb.h"
 #include "insertmessagerequest3.pb.h"
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "tag.h"
 #include "selectdocumentkeyreply3.pb.h"
@@ -427,11 +425,10 @@ void MessageReaderView::sendAnswer(qelt::data::Message_rfield relation)
 
 void MessageReaderView::answered(const Answer& answer)
 {
-    const auto* inserted = answer.reply<qelt::data::InsertMessageReply>();
-    const int messageId = inserted ? inserted->message_id() : 0;
-    // Only an insert that answers with the new id made a message to open, never message 0: one
-    // whose reply lacks it is told as a reply that could not be used.
-    if (!answer.done() || !recordids::Valid(messageId)) {
+    // Only an insert that answers with the new id made a message to open: one whose reply lacks
+    // it is told as a reply that could not be used.
+    const int messageId = messagewindow::InsertedMessageId(answer);
+    if (!messageId) {
         m_answering = false;
         enableAnswers();
         // The user can try again.
@@ -439,12 +436,8 @@ void MessageReaderView::answered(const Answer& answer)
             answer.done() ? replyreason::reason(0, 0, nullptr) : answer.whyNotDone(), answer.verdict());
         return;
     }
-    qelt::data::InsertMessageRequest insert;
-    insert.ParseFromString(answer.request.payload);
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = insert.message();
-    open.mutable_message()->set_message_id(messageId);
-    requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage, open);
+    requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage,
+        messagewindow::OpenCreatedMessage(answer, messageId));
     close();
 }
 

@@ -17,10 +17,13 @@
 #include "gui/utils.h"
 
 #include "document3.pb.h"
+#include "insertmessagereply3.pb.h"
+#include "insertmessagerequest3.pb.h"
 #include "message3.pb.h"
 #include "messagedocument3.pb.h"
 #include "messagefolder3.pb.h"
 #include "opcode.h"
+#include "openmessagerequest3.pb.h"
 #include "tag.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
@@ -178,6 +181,26 @@ inline bool CreatedWithRecipients(const qelt::data::Message& message)
 {
     return message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_REPLY
         || message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_REPLY_ALL;
+}
+
+// The id of the message an insert's answer created; 0 when it holds none, and no message 0 is
+// ever listed or opened.
+inline int InsertedMessageId(const Answer& answer)
+{
+    const auto* inserted = answer.reply<qelt::data::InsertMessageReply>();
+    return answer.done() && inserted && recordids::Valid(inserted->message_id()) ? inserted->message_id() : 0;
+}
+
+// The request that opens the message an insert created in the editor (with the tag NewMessage): the
+// message as the insert carried it, under the id the server gave it.
+inline qelt::data::OpenMessageRequest OpenCreatedMessage(const Answer& answer, int messageId)
+{
+    qelt::data::InsertMessageRequest insert;
+    insert.ParseFromString(answer.request.payload);
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = insert.message();
+    open.mutable_message()->set_message_id(messageId);
+    return open;
 }
 
 // The diagnostic of a refusal: in the reply the judge read, or beside the error pair with which

@@ -11,11 +11,15 @@
 
 #include "support/modaldriver.h"
 #include "support/records/users.h"
+#include "support/server/replygate.h"
+#include "support/server/testserver.h"
 #include "support/settle.h"
 
 #include "opcode.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -43,6 +48,8 @@ public:
     using MessagesFixture::action;
     using MessagesFixture::Cid;
     using MessagesFixture::click;
+    using MessagesFixture::clickOnly;
+    using MessagesFixture::Lunch;
     using MessagesFixture::clickFolder;
     using MessagesFixture::mainPane;
     using MessagesFixture::openBrowser;
@@ -65,6 +72,11 @@ public:
     MessageEditorView* openEditor(int messageId)
     {
         return openWindow<MessageEditorView>(op::OpenMessageEditor, *m_store->message(messageId), "editor");
+    }
+
+    MessageReaderView* openReader(int messageId)
+    {
+        return openWindow<MessageReaderView>(op::OpenMessageReader, m_store->receivedCopy(messageId, Self), "reader");
     }
 
     static QString lineText(QWidget* window, const char* name)
@@ -95,8 +107,9 @@ const ActionCase ActionCases[] = {
                 ActionExchangesTest::click(ActionExchangesTest::mainPane(browser), ActionExchangesTest::row(browser, "Lunch"));
             };
         },
-        // The mark of a read message, and the attachments: the page, its To and Cc come along.
-        {op::UpdateMessageUser, op::SelectMessageDocument},
+        // The attachments, and the mark of a read message over the copy's word as stored now
+        // (read after the reader shows); the page and whom it went to come along.
+        {op::SelectMessageDocument, op::SelectMessageUser, op::UpdateMessageUser},
         [](ActionExchangesTest& t) {
             const QList<MessageReaderView*> readers = t.windows<MessageReaderView>();
             ASSERT_EQ(readers.size(), 1);
@@ -206,6 +219,83 @@ TEST_P(EachAction, AsksOnlyForWhatItsResultNeeds)
 
 INSTANTIATE_TEST_SUITE_P(MessageWindows, EachAction, ::testing::ValuesIn(ActionCases),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+
+// A window closed while one of its requests is on its way: its continuation never runs, nobody is
+// told anything, and the window goes.
+struct InFlightCase
+{
+    const char* name;
+    int held; // the opcode whose reply waits until the window has closed
+    // Opens the window, what it reads as it opens landed.
+    std::function<QWidget*(ActionExchangesTest&)> open;
+    // Starts the request.
+    std::function<void(QWidget*, ModalDriver&)> act;
+};
+
+const InFlightCase InFlightCases[] = {
+    {"BrowserListing", op::SelectMessageFolder,
+        [](ActionExchangesTest& t) -> QWidget* { return t.openBrowser(); },
+        [](QWidget* window, ModalDriver&) {
+            auto* browser = static_cast<MessageBrowserView*>(window);
+            ActionExchangesTest::clickOnly(
+                ActionExchangesTest::sidePane(browser), ActionExchangesTest::sidePane(browser)->getRootItem());
+        }},
+    {"BrowserDelete", op::DeleteMessage,
+        [](ActionExchangesTest& t) -> QWidget* {
+            MessageBrowserView* browser = t.openBrowserOnRoot();
+            ActionExchangesTest::click(ActionExchangesTest::mainPane(browser), ActionExchangesTest::row(browser, "Plans"));
+            return browser;
+        },
+        [](QWidget* browser, ModalDriver& driver) {
+            driver.next().press(QDialogButtonBox::Ok);
+            ActionExchangesTest::action(browser, "DeleteMessage")->trigger();
+        }},
+    {"EditorSave", op::UpdateMessage,
+        [](ActionExchangesTest& t) -> QWidget* { return t.openEditor(ActionExchangesTest::Plans); },
+        [](QWidget* editor, ModalDriver&) { ActionExchangesTest::action(editor, "Save")->trigger(); }},
+    {"ReaderReply", op::SelectMessageUser,
+        [](ActionExchangesTest& t) -> QWidget* { return t.openReader(ActionExchangesTest::Lunch); },
+        [](QWidget* reader, ModalDriver&) { reader->findChild<QPushButton*>(QStringLiteral("ReplyTo"))->click(); }},
+};
+
+void PrintTo(const InFlightCase& action, std::ostream* os)
+{
+    *os << action.name;
+}
+
+class ClosedInFlight : public ActionExchangesTest, public ::testing::WithParamInterface<InFlightCase>
+{ };
+
+TEST_P(ClosedInFlight, RunsNoContinuationAndTellsNothing)
+{
+    const QPointer<QWidget> window = GetParam().open(*this);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(talvessa::test::settle());
+    const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+    const int held = GetParam().held;
+    ModalDriver driver;
+    m_server.setFrameHook([gate, held](talvessa::test::ReplyFrame& frame) {
+        if (frame.header[5] == held)
+            gate->hold();
+    });
+    GetParam().act(window, driver);
+    m_bus.clear();
+    window->close();
+    gate->open();
+    ASSERT_TRUE(talvessa::test::settle());
+    m_server.setFrameHook({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    // Only the dialogs the action itself asked before the close; nothing opened from a reply.
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.pendingAnswers(), 0);
+    EXPECT_TRUE(requestsOnBus(op::OpenMessageEditor).empty());
+    EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
+    EXPECT_EQ(receivedCount(op::InsertMessage), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageWindows, ClosedInFlight, ::testing::ValuesIn(InFlightCases),
+    [](const ::testing::TestParamInfo<InFlightCase>& info) { return std::string(info.param.name); });
 
 // Loading a list of messages reads the folders, both lists and then the To names of its rows:
 // one action, so one waiting dialog, whether the user clicked the root or pressed Refresh.

@@ -456,6 +456,8 @@ public:
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
             QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+        // What the click asked the server lands before the test looks.
+        settle();
     }
 
     MessageEditorView* openPlansInEditor()
@@ -507,6 +509,8 @@ TEST_P(TwoSessions, TheStoreHoldsBothChangesAndTheWindowShowsWhatWasStored)
     }
     path.write(*this);
     ASSERT_FALSE(HasFatalFailure());
+    // The write and what its continuation asks in turn land before the test looks.
+    EXPECT_TRUE(settle());
     {
         SCOPED_TRACE("what the store holds");
         path.stored(*this);
