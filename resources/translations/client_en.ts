@@ -4696,6 +4696,10 @@
 <context>
     <name>MessageEditorView</name>
     <message>
+        <source>AttachmentNotOpenedWarning</source>
+        <translation>The attached document '%1' could not be opened.</translation>
+    </message>
+    <message>
         <source>MessageDeletedChangesNotSaved</source>
         <translation>The message '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
@@ -4894,6 +4898,18 @@
     <message>
         <source>NamedAttachmentNotAvailableWarning</source>
         <translation>The attached document '%1' is no longer available: it was deleted, or cannot be read.</translation>
+    </message>
+    <message>
+        <source>PageNotRead</source>
+        <translation>Part of the message's page could not be read from the server. %1</translation>
+    </message>
+    <message>
+        <source>AttachmentsNotRead</source>
+        <translation>The attached documents could not be read from the server. %1</translation>
+    </message>
+    <message>
+        <source>RecipientsNotRead</source>
+        <translation>The recipients of the message could not be read from the server. %1</translation>
     </message>
 </context>
 <context>

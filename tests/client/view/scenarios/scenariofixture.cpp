@@ -282,6 +282,8 @@ void ScenarioFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
     const QRect rect = tree->visualItemRect(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+    // What the click asked the server lands before the test looks.
+    settle();
 }
 
 } // namespace talvessa::test

@@ -434,6 +434,8 @@ public:
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
             QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+        // What the click asked the server lands before the test looks.
+        settle();
     }
 
     MessageEditorView* openPlansInEditor()
