@@ -83,11 +83,6 @@ public slots:
         const std::string& event = std::string()) override;
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string()) override;
-    // The replies to what the document key opener sends through the browser and waits for: a
-    // refused update of a key's mark is said in the status bar.
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
     void openHomeFolder();
     void openHomeGroups();
     void newFolder();
