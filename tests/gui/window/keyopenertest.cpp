@@ -273,7 +273,7 @@ class KeyOpenerPasscodeRefusal : public KeyOpener, public ::testing::WithParamIn
 {
 };
 
-TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasswordAndSendsNothing)
+TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasscodeAndSendsNothing)
 {
     qelt::data::DocumentKey key = documentKey(1);
     key.mutable_document_key_security_descriptor()->set_password(verifierOf("2468"));
@@ -282,8 +282,10 @@ TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasswordAndSendsNothing)
     EXPECT_FALSE(DocumentKeyOpener(key).open(&window));
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 2u);
-    EXPECT_EQ(driver.seen()[1].title, linguist("PasscodeDialog"));
-    EXPECT_EQ(driver.seen()[1].text, linguist("IncorrectPassword"));
+    // The pad asked for the key's passcode, and the warning speaks of it in the same words.
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Enter Passcode"));
+    EXPECT_EQ(driver.seen()[1].title, QStringLiteral("Enter Passcode"));
+    EXPECT_EQ(driver.seen()[1].text, QStringLiteral("Incorrect passcode; please try again."));
     EXPECT_TRUE(window.sent.empty());
 }
 
@@ -444,7 +446,7 @@ TEST_F(KeyOpener, FolderKeyWithPasscodeOpensOnlyWithTheRightOne)
     EXPECT_FALSE(opener.openInBrowser(&window));
     EXPECT_EQ(window.sent.size(), 1u);
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.texts().last(), linguist("IncorrectPassword"));
+    EXPECT_EQ(driver.texts().last(), QStringLiteral("Incorrect passcode; please try again."));
 }
 
 TEST_F(KeyOpener, NobodyLoggedOnAsksWithUserZero)

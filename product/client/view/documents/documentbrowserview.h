@@ -227,7 +227,10 @@ private:
     bool clipboardHoldsDocument() const;
     // Paste follows the clipboard from now on, as it holds a document or not.
     void followClipboard();
-    // Enables the ten actions that depend on the selection, the place shown and the clipboard.
+    // Puts the six actions that write under the window's gate.
+    void initializeWrites();
+    // Enables the actions that depend on the selection, the place shown and the clipboard; the
+    // gate works out those that write.
     void updateActions();
     // The name of what the browser's request concerned, or fallback when it named nothing.
     static QString askedName(const RequestLedger::Asked& asked, const QString& fallback = QString());

@@ -730,8 +730,21 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
 
 void DocumentBrowserView::recordGone(const GoneRecord& record)
 {
-    if (record.kind == GoneRecord::Kind::Document)
+    if (record.kind == GoneRecord::Kind::Document) {
         emit removeDocumentItem(record.id);
-    else if (record.kind == GoneRecord::Kind::Folder)
+    } else if (record.kind == GoneRecord::Kind::Folder) {
+        int current = 0;
+        const bool shown = currentFolderId(current) && current == record.id;
         emit removeFolderItem(record.id);
+        // The folder shown is gone with what it held: nothing is left to act on, and nothing can
+        // be made or pasted in it any more.
+        if (shown) {
+            m_mainPane->clear();
+            m_selection = Selection::Nothing;
+            m_placeTakesNewItems = false;
+            m_pasteFollowsClipboard = false;
+            m_searchAllowed = false;
+        }
+    }
+    updateActions();
 }

@@ -338,8 +338,9 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
 
 void MessageBrowserMainPaneTreeWidget::editMessage()
 {
-    QTreeWidgetItem* item = currentItem();
-    if (!item || item->parent())
+    // The message whose row, or one of whose permission rows, is current.
+    QTreeWidgetItem* item = getTopLevelItem(currentItem());
+    if (!item)
         return;
     if (const std::optional<qelt::data::Message> message = messageOf(item, EditedMessageRole))
         emit editMessage(*message);
@@ -347,8 +348,9 @@ void MessageBrowserMainPaneTreeWidget::editMessage()
 
 void MessageBrowserMainPaneTreeWidget::deleteMessage()
 {
-    QTreeWidgetItem* item = currentItem();
-    if (!item || item->parent())
+    // The message whose row, or one of whose permission rows, is current.
+    QTreeWidgetItem* item = getTopLevelItem(currentItem());
+    if (!item)
         return;
     if (const std::optional<qelt::data::Message> message = messageOf(item, EditedMessageRole))
         emit deleteMessage(*message);

@@ -41,6 +41,7 @@
 #include "updatemessagerequest3.pb.h"
 #include "updatemessageuserrequest3.pb.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -144,6 +145,7 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
     modeMessagesSaved = registerMode("modeMessagesSaved", modeMessageModified);
 
     connectSignals();
+    initializeWrites();
     initializeMode();
     initializeWindow();
 
@@ -259,6 +261,40 @@ void MessageBrowserView::connectSignals()
     connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
 }
 
+void MessageBrowserView::initializeWrites()
+{
+    // The actions that write are offered by the mode table (WriteGate::OfferedProperty) while the
+    // window may write and, for those that act on one, a message or a folder is there to act on.
+    // The message acted on is the one whose row, or one of whose permission rows, is current.
+    const auto messageCurrent = [this] {
+        const QTreeWidgetItem* row = m_mainPane->getTopLevelItem(m_mainPane->currentItem());
+        return row
+            && row->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                   .canConvert<qelt::data::Message>();
+    };
+    const auto folderSelected = [this] {
+        const QTreeWidgetItem* item = m_sidePane->getSelectedTreeWidgetItem();
+        return item && item->type() == MessageFolderItemType;
+    };
+    writes().addOffered(m_newMessageFolderAction);
+    writes().addOffered(m_newMessageAction);
+    writes().addOffered(m_saveAction, messageCurrent);
+    writes().addOffered(m_saveAllAction);
+    writes().addOffered(m_editMessageFolderAction, folderSelected);
+    writes().addOffered(m_deleteMessageFolderAction, folderSelected);
+    writes().addOffered(m_editMessageAction, messageCurrent);
+    writes().addOffered(m_deleteMessageAction, messageCurrent);
+    // The gate goes first as the window is taken down: it is the context of what updates it.
+    WriteGate* gate = &writes();
+    for (QTreeWidget* pane : {static_cast<QTreeWidget*>(m_mainPane), static_cast<QTreeWidget*>(m_sidePane)}) {
+        connect(pane, &QTreeWidget::currentItemChanged, gate, &WriteGate::update);
+        connect(pane, &QTreeWidget::itemSelectionChanged, gate, &WriteGate::update);
+        connect(pane->model(), &QAbstractItemModel::rowsInserted, gate, &WriteGate::update);
+        connect(pane->model(), &QAbstractItemModel::rowsRemoved, gate, &WriteGate::update);
+        connect(pane->model(), &QAbstractItemModel::modelReset, gate, &WriteGate::update);
+    }
+}
+
 void MessageBrowserView::initializeMode()
 {
     struct Setting
@@ -304,8 +340,12 @@ void MessageBrowserView::initializeMode()
         {modeStart, m_viewPermissionsAction, true},
         {modeStart, m_refreshAction, true},
     };
-    for (const Setting& setting : settings)
-        registerProp(setting.mode, Mode::Entering, setting.action, "enabled", setting.enabled);
+    // The table offers what writes; the gate alone enables it.
+    for (const Setting& setting : settings) {
+        const bool writes = setting.action->property(WriteGate::OfferedProperty).isValid();
+        registerProp(setting.mode, Mode::Entering, setting.action,
+            writes ? WriteGate::OfferedProperty : "enabled", setting.enabled);
+    }
     setMode(modeStart);
 }
 
@@ -784,6 +824,11 @@ void MessageBrowserView::messageItemChanged(QTreeWidgetItem* treeWidgetItem, int
     QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
     if (!row)
         return;
+    // The message being edited is the one Save and its key act on: a box ticked with the mouse,
+    // which leaves the current row where it was (on another message, or on none), makes its row
+    // current.
+    if (m_mainPane->getTopLevelItem(m_mainPane->currentItem()) != row)
+        m_mainPane->setCurrentItem(treeWidgetItem, column);
     emit updateMessageItem(row, 0);
     enterModifiedMode(row);
 }
@@ -901,10 +946,9 @@ QString MessageBrowserView::unsavedChanges() const
 void MessageBrowserView::keepWithoutSession()
 {
     // Listing, opening and changing all reach the server: the panes and every action but those
-    // of the window itself are off; the rows, the user's boxes and the message shown stay.
-    for (QAction* action : {m_newMessageFolderAction, m_newMessageAction, m_saveAction, m_saveAllAction,
-             m_editMessageFolderAction, m_editMessageAction, m_deleteMessageFolderAction,
-             m_deleteMessageAction, m_searchMessagesAction, m_refreshAction, m_optionsAction})
+    // of the window itself are off (the gate has turned off those that write); the rows, the
+    // user's boxes and the message shown stay.
+    for (QAction* action : {m_searchMessagesAction, m_refreshAction, m_optionsAction})
         action->setEnabled(false);
     m_sidePane->setEnabled(false);
     m_mainPane->setEnabled(false);

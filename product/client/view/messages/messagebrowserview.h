@@ -118,6 +118,8 @@ private:
     // Saves the permissions of every row of the user's own messages that he changed.
     void saveModifiedMessages();
     void connectSignals();
+    // Puts the actions that write under the window's gate, offered by the mode table.
+    void initializeWrites();
     void initializeMode();
     void initializeWindow();
     void initializeFileMenu();

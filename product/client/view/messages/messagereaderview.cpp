@@ -144,9 +144,21 @@ void MessageReaderView::initializeWindow()
     setWindowCaption(utils::ShownText(reader.subject()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
     setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/mail.png")));
-    m_replyButton->setEnabled(reader.permission(MessageProxy::PermissionReply));
-    m_replyToAllButton->setEnabled(reader.permission(MessageProxy::PermissionReplyAll));
-    m_forwardButton->setEnabled(reader.permission(MessageProxy::PermissionForward));
+    // An answer is a new message on the server: offered by the window's gate, while the window
+    // may write and the message's permissions allow it.
+    const struct
+    {
+        QPushButton* button;
+        MessageProxy::Permission permission;
+    } answers[] = {
+        {m_replyButton, MessageProxy::PermissionReply},
+        {m_replyToAllButton, MessageProxy::PermissionReplyAll},
+        {m_forwardButton, MessageProxy::PermissionForward},
+    };
+    for (const auto& answer : answers) {
+        const bool allowed = reader.permission(answer.permission);
+        writes().add(answer.button, [allowed] { return allowed; });
+    }
 
     m_replyLineEdit->setReadOnly(true);
     utils::SetShownText(m_replyLineEdit, QString::fromStdString(reader.senderDisplayNameAlphabetical()));
@@ -321,6 +333,10 @@ void MessageReaderView::forwardTo()
 
 void MessageReaderView::answer(qelt::data::Message_rfield relation)
 {
+    // A click that came past the gate (the button was on as the window learnt it can write no
+    // more) says why and sends nothing.
+    if (!mayWriteOrTell())
+        return;
     // The copy the reader shows is read first: one that another session deleted is treated as
     // deleted here, as after a delete in this client, and no answer to it is made.
     storedrecord::Missing missing;

@@ -23,6 +23,7 @@
 #include "updatemessagerequest3.pb.h"
 #include "updatemessageuserrequest3.pb.h"
 
+#include <QLabel>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -592,23 +593,28 @@ TEST_F(BrowserCommandsTest, TheOptionsDialogStoresTheChoiceOnlyWhenAccepted)
     Settings settings;
     const QString key = QStringLiteral("MessageBrowser/Options/ActivationMode");
     settings.setValue(key, 7);
-    talvessa::test::LogCapture log;
+    // A stored mode that is none of the choices shows the default, and the dialog says which
+    // stored value it did not use.
+    QString notUsed;
     {
         ModalDriver driver;
         driver.next()
-            .run([](QWidget* dialog) {
+            .run([&notUsed](QWidget* dialog) {
                 EXPECT_TRUE(
                     dialog->findChild<QRadioButton*>(QStringLiteral("MessagesActivationModeShowAllMessages"))
                         ->isChecked());
+                const auto* label = dialog->findChild<QLabel*>(QStringLiteral("storedSettingsNotUsedLabel"));
+                notUsed = label && label->isVisible() ? label->text() : QString();
             })
             .press(QStringLiteral("Cancel"));
         action(browser, "Options")->trigger();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Message Browser Options"));
     }
-    EXPECT_EQ(log.qtTexts(QtWarningMsg)
-                  .count(QStringLiteral("Activation mode value incorrect; using default value.")),
-        1);
+    EXPECT_EQ(notUsed,
+        QStringLiteral(
+            "The stored MessageBrowser/Options/ActivationMode \u201c7\u201d was not used. It must be 0 "
+            "(every message) or 1 (the messages in no folder)."));
     EXPECT_EQ(settings.value(key).toInt(), 7);
     {
         ModalDriver driver;

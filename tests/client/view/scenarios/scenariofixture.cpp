@@ -7,6 +7,7 @@
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
 #include "gui/window/abstractmainwindow.h"
 
 #include "support/records/messages.h"
@@ -239,6 +240,18 @@ AbstractMainWindow* ScenarioFixture::openPlansWithAPermissionChanged(int* messag
     // What the clicks started ends before the scenario goes on.
     waitForPostedEvents();
     return list->isMessageModified(plans) ? browser : nullptr;
+}
+
+MessageReaderView* ScenarioFixture::openLunch(int* messageId)
+{
+    const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
+    store().addRecipient(
+        lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1, m_user.user_message_folder_id());
+    if (messageId)
+        *messageId = lunch.message_id();
+    const QList<MessageReaderView*> readers = request<MessageReaderView>(common::opcode::OpenMessageReader, 1,
+        openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+    return readers.size() == 1 ? readers.first() : nullptr;
 }
 
 QTreeWidgetItem* ScenarioFixture::messageRow(const QWidget* browser, const QString& subject)
