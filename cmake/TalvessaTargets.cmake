@@ -126,15 +126,23 @@ function(talvessa_compile_together target group)
     set_source_files_properties(${ARGN} PROPERTIES UNITY_GROUP ${group})
 endfunction()
 
-# talvessa_add_test(<name> SOURCES ... [LIBS ...] [GUI] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# talvessa_add_test(<name> SOURCES ... [LIBS ...] [GUI] [TIMEOUT s] [SHARDS n]
+#                   [ENVIRONMENT VAR=value ...])
 # One executable per test area, one ctest entry per executable. GUI tests get a QApplication,
-# the others a QCoreApplication; all run offscreen with isolated settings.
+# the others a QCoreApplication; all run offscreen with isolated settings. With SHARDS, every run
+# of the executable (this one and those talvessa_add_test_run adds without ARGS) is n entries
+# <run>_<i>of<n>, each with its share of the cases (GoogleTest's sharding deals them out in turn)
+# and TIMEOUT seconds of its own: a long program then runs in parallel, in pieces that each end
+# well inside their time-out on a loaded machine.
 function(talvessa_add_test name)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT;SHARDS" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
     add_executable(${name} ${ARG_SOURCES})
+    if(ARG_SHARDS)
+        set_target_properties(${name} PROPERTIES TALVESSA_TEST_SHARDS ${ARG_SHARDS})
+    endif()
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE talvessa_test_main_gui)
     else()
@@ -154,12 +162,36 @@ endfunction()
 # talvessa_add_test_run(<test name> <executable> [TIMEOUT s] [ARGS ...] [ENVIRONMENT VAR=value ...])
 # A further ctest entry over an existing test executable, for cases that need their own process
 # environment (TZ for local-time cases, key files for the handshake), selected with --gtest_filter.
+# A run of an executable made with SHARDS n is n entries (talvessa_add_test), unless it picks its
+# own cases with ARGS.
 function(talvessa_add_test_run name executable)
     cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS;ENVIRONMENT" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    math(EXPR timeout "${ARG_TIMEOUT} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
+    set(shards 1)
+    if(TARGET ${executable})
+        get_target_property(shards ${executable} TALVESSA_TEST_SHARDS)
+        if(NOT shards)
+            set(shards 1)
+        endif()
+    endif()
+    if(shards GREATER 1 AND NOT ARG_ARGS)
+        foreach(shard RANGE 1 ${shards})
+            math(EXPR index "${shard} - 1")
+            talvessa_add_one_test_run(${name}_${shard}of${shards} ${executable} ${ARG_TIMEOUT}
+                ARGS ${ARG_ARGS}
+                ENVIRONMENT ${ARG_ENVIRONMENT} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+        endforeach()
+    else()
+        talvessa_add_one_test_run(${name} ${executable} ${ARG_TIMEOUT}
+            ARGS ${ARG_ARGS} ENVIRONMENT ${ARG_ENVIRONMENT})
+    endif()
+endfunction()
+
+function(talvessa_add_one_test_run name executable timeout)
+    cmake_parse_arguments(ARG "" "" "ARGS;ENVIRONMENT" ${ARGN})
+    math(EXPR timeout "${timeout} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
     add_test(NAME ${name} COMMAND ${executable} ${ARG_ARGS})
     # The tests stretch their own time limits by the same factor as ctest's (support/timeoutfactor.h),
     # and write their temporary files into the run's own folder, which must be left empty.
