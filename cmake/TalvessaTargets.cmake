@@ -27,37 +27,94 @@ function(talvessa_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/library ${PROJECT_SOURCE_DIR}/product)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     talvessa_warnings(${name})
-    talvessa_unity_groups(${name} ${ARG_SOURCES})
+    talvessa_unity_groups(${name})
 endfunction()
 
-# talvessa_unity_groups(<target> <source>...)
+# talvessa_unity_groups(<target>)
 # The sources of one folder compile together, TALVESSA_UNITY_SIZE at a time in the order of their
 # names: a window's source parses the same Qt, protobuf and project headers as its neighbours, and
 # instantiates the same templates, which one unit does once. That is most of the time a build
-# takes. A source that cannot share a unit (its file-local names clash with a neighbour's) is
-# marked SKIP_UNITY_BUILD_INCLUSION where the target is made; talvessa_compile_together names
-# groups of its own. TALVESSA_UNITY_BUILD=OFF compiles every source alone, which shows a source
-# that misses an include its group's neighbours bring.
+# takes. Sources that repeat each other's file-local names are named with talvessa_unity_apart and
+# go into different units; talvessa_compile_together names groups of its own, and a source marked
+# SKIP_UNITY_BUILD_INCLUSION compiles alone. The groups are made once the folder's CMakeLists.txt
+# has been read, so those calls may follow the target. TALVESSA_UNITY_BUILD=OFF compiles every
+# source alone, which shows a source that misses an include its group's neighbours bring.
 function(talvessa_unity_groups target)
     if(NOT TALVESSA_UNITY_BUILD)
         return()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    set(sources ${ARGN})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL talvessa_unity_pack [[${target}]])")
+endfunction()
+
+# talvessa_unity_apart(<target> <source>...)
+# The named sources of <target> define file-local names (a helper, a table's case type) that
+# repeat each other's: no two of them share a unit. A source that clashes with a neighbour fails
+# the build with "redefinition of" or an ambiguous call; name it here with the sources it clashes
+# with.
+function(talvessa_unity_apart target)
+    set(sources)
+    foreach(source IN LISTS ARGN)
+        get_filename_component(source "${source}" ABSOLUTE)
+        list(APPEND sources "${source}")
+    endforeach()
+    string(JOIN "|" clash ${sources})
+    set_property(TARGET ${target} APPEND PROPERTY TALVESSA_UNITY_APART "${clash}")
+endfunction()
+
+# Deals the target's sources into groups, folder by folder in the order of their names: each
+# source goes into the first group of its folder that has room and holds none of the sources it
+# must stay apart from.
+function(talvessa_unity_pack target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(clashes ${target} TALVESSA_UNITY_APART)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     list(SORT sources)
-    set(folder_of_previous "")
-    set(count 0)
-    set(group 0)
+    set(groups)
     foreach(source IN LISTS sources)
-        get_filename_component(folder "${source}" DIRECTORY)
-        if(NOT folder STREQUAL folder_of_previous OR count EQUAL TALVESSA_UNITY_SIZE)
-            math(EXPR group "${group} + 1")
-            set(count 0)
-            set(folder_of_previous "${folder}")
+        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+        get_source_file_property(named ${source} UNITY_GROUP)
+        if(skip OR named)
+            continue()
         endif()
-        math(EXPR count "${count} + 1")
-        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${group})
+        get_filename_component(path "${source}" ABSOLUTE)
+        get_filename_component(folder "${path}" DIRECTORY)
+        set(apart)
+        if(clashes)
+            foreach(clash IN LISTS clashes)
+                string(REPLACE "|" ";" clash "${clash}")
+                if(path IN_LIST clash)
+                    list(APPEND apart ${clash})
+                endif()
+            endforeach()
+        endif()
+        set(chosen "")
+        foreach(group IN LISTS groups)
+            list(LENGTH members_${group} count)
+            if(NOT folder_${group} STREQUAL folder OR count GREATER_EQUAL TALVESSA_UNITY_SIZE)
+                continue()
+            endif()
+            set(fits TRUE)
+            foreach(member IN LISTS members_${group})
+                if(member IN_LIST apart)
+                    set(fits FALSE)
+                    break()
+                endif()
+            endforeach()
+            if(fits)
+                set(chosen ${group})
+                break()
+            endif()
+        endforeach()
+        if(chosen STREQUAL "")
+            list(LENGTH groups chosen)
+            math(EXPR chosen "${chosen} + 1")
+            list(APPEND groups ${chosen})
+            set(folder_${chosen} "${folder}")
+            set(members_${chosen})
+        endif()
+        list(APPEND members_${chosen} "${path}")
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${chosen})
     endforeach()
 endfunction()
 
@@ -69,15 +126,23 @@ function(talvessa_compile_together target group)
     set_source_files_properties(${ARGN} PROPERTIES UNITY_GROUP ${group})
 endfunction()
 
-# talvessa_add_test(<name> SOURCES ... [LIBS ...] [GUI] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# talvessa_add_test(<name> SOURCES ... [LIBS ...] [GUI] [TIMEOUT s] [SHARDS n]
+#                   [ENVIRONMENT VAR=value ...])
 # One executable per test area, one ctest entry per executable. GUI tests get a QApplication,
-# the others a QCoreApplication; all run offscreen with isolated settings.
+# the others a QCoreApplication; all run offscreen with isolated settings. With SHARDS, every run
+# of the executable (this one and those talvessa_add_test_run adds without ARGS) is n entries
+# <run>_<i>of<n>, each with its share of the cases (GoogleTest's sharding deals them out in turn)
+# and TIMEOUT seconds of its own: a long program then runs in parallel, in pieces that each end
+# well inside their time-out on a loaded machine.
 function(talvessa_add_test name)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT;SHARDS" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
     add_executable(${name} ${ARG_SOURCES})
+    if(ARG_SHARDS)
+        set_target_properties(${name} PROPERTIES TALVESSA_TEST_SHARDS ${ARG_SHARDS})
+    endif()
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE talvessa_test_main_gui)
     else()
@@ -85,18 +150,48 @@ function(talvessa_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} talvessa_test_support GTest::gmock GTest::gtest)
     talvessa_warnings(${name})
+    talvessa_unity_groups(${name})
+    if(TALVESSA_UNITY_BUILD)
+        # GCC takes a unit's included sources for headers and warns of every fixture that uses a
+        # type of its file's anonymous namespace, which is sound in a source of its own.
+        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     talvessa_add_test_run(${name} ${name} TIMEOUT ${ARG_TIMEOUT} ARGS ${ARG_ARGS} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()
 
 # talvessa_add_test_run(<test name> <executable> [TIMEOUT s] [ARGS ...] [ENVIRONMENT VAR=value ...])
 # A further ctest entry over an existing test executable, for cases that need their own process
 # environment (TZ for local-time cases, key files for the handshake), selected with --gtest_filter.
+# A run of an executable made with SHARDS n is n entries (talvessa_add_test), unless it picks its
+# own cases with ARGS.
 function(talvessa_add_test_run name executable)
     cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS;ENVIRONMENT" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    math(EXPR timeout "${ARG_TIMEOUT} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
+    set(shards 1)
+    if(TARGET ${executable})
+        get_target_property(shards ${executable} TALVESSA_TEST_SHARDS)
+        if(NOT shards)
+            set(shards 1)
+        endif()
+    endif()
+    if(shards GREATER 1 AND NOT ARG_ARGS)
+        foreach(shard RANGE 1 ${shards})
+            math(EXPR index "${shard} - 1")
+            talvessa_add_one_test_run(${name}_${shard}of${shards} ${executable} ${ARG_TIMEOUT}
+                ARGS ${ARG_ARGS}
+                ENVIRONMENT ${ARG_ENVIRONMENT} GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+        endforeach()
+    else()
+        talvessa_add_one_test_run(${name} ${executable} ${ARG_TIMEOUT}
+            ARGS ${ARG_ARGS} ENVIRONMENT ${ARG_ENVIRONMENT})
+    endif()
+endfunction()
+
+function(talvessa_add_one_test_run name executable timeout)
+    cmake_parse_arguments(ARG "" "" "ARGS;ENVIRONMENT" ${ARGN})
+    math(EXPR timeout "${timeout} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
     add_test(NAME ${name} COMMAND ${executable} ${ARG_ARGS})
     # The tests stretch their own time limits by the same factor as ctest's (support/timeoutfactor.h),
     # and write their temporary files into the run's own folder, which must be left empty.

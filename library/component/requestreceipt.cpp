@@ -61,30 +61,31 @@ void RequestReceipt::setFate(Fate fate)
         heldRequests().push_back({m_ticket, m_listener});
 }
 
-void RequestReceipt::ended(int ticket, Ending ending)
+// The listener of a held request, taken off the list; null when the ticket is not held. It is
+// gone from the list before the listener runs: what that does may end other requests.
+RequestReceipt::Listener* RequestReceipt::takeHeld(int ticket)
 {
     std::vector<HeldRequest>& held = heldRequests();
     const auto found = std::find_if(
         held.begin(), held.end(), [ticket](const HeldRequest& request) { return request.ticket == ticket; });
     if (found == held.end())
-        return;
-    // Gone from the list before the listener runs: what it does may end other requests.
+        return nullptr;
     Listener* const listener = found->listener;
     held.erase(found);
-    listener->exchangeEnded(ticket, ending);
+    return listener;
+}
+
+void RequestReceipt::ended(int ticket, Ending ending)
+{
+    if (Listener* const listener = takeHeld(ticket))
+        listener->exchangeEnded(ticket, ending);
 }
 
 void RequestReceipt::answer(
     int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    std::vector<HeldRequest>& held = heldRequests();
-    const auto found = std::find_if(
-        held.begin(), held.end(), [ticket](const HeldRequest& request) { return request.ticket == ticket; });
-    if (found == held.end())
-        return;
-    Listener* const listener = found->listener;
-    held.erase(found);
-    listener->answered(ticket, majorErcode, minorErcode, reply);
+    if (Listener* const listener = takeHeld(ticket))
+        listener->answered(ticket, majorErcode, minorErcode, reply);
 }
 
 RequestReceipt::Delivery::Delivery(int ticket)

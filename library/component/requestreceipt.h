@@ -103,6 +103,8 @@ public:
     static void forget(Listener* listener);
 
 private:
+    static Listener* takeHeld(int ticket);
+
     common::Opcode m_majorOpcode;
     common::Opcode m_minorOpcode;
     const std::string& m_request;

@@ -61,18 +61,25 @@ RequestLedger::~RequestLedger()
     RequestReceipt::forget(this);
 }
 
-Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const google::protobuf::MessageLite& request, const QString& context, const QVariant& note)
+Promise<Answer> RequestLedger::tellingPromise() const
 {
-    std::string payload;
-    if (request.SerializeToString(&payload))
-        return send(majorOpcode, minorOpcode, payload, context, note);
+    // An answer nobody took with then() is told by the window, if it still stands.
     Promise<Answer> promise;
     const QPointer<AbstractMainWindow> window(m_window);
     promise.setFallback([window](const Answer& answer) {
         if (window)
             window->tellIfNotDone(answer);
     });
+    return promise;
+}
+
+Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const google::protobuf::MessageLite& request, const QString& context, const QVariant& note)
+{
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        return send(majorOpcode, minorOpcode, payload, context, note);
+    Promise<Answer> promise = tellingPromise();
     Answer answer;
     answer.request = {0, majorOpcode, minorOpcode, std::string(), context, note, {}};
     answer.notSent = NotSentReason::Unserializable;
@@ -84,12 +91,9 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
 Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& payload, const QString& context, const QVariant& note)
 {
-    Promise<Answer> promise;
+    Promise<Answer> promise = tellingPromise();
+    // The window may close while the request is delivered.
     const QPointer<AbstractMainWindow> window(m_window);
-    promise.setFallback([window](const Answer& answer) {
-        if (window)
-            window->tellIfNotDone(answer);
-    });
     Answer answer;
     answer.request = {0, majorOpcode, minorOpcode, payload, context, note, {}};
     // Nobody waits for what a closing window would ask, and a logoff may be ending the session:

@@ -166,6 +166,8 @@ private:
     void exchangeEnded(int ticket, RequestReceipt::Ending ending) override;
     void answered(int ticket, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply) override;
+    // A promise whose answer, when no continuation takes it, the window tells.
+    Promise<Answer> tellingPromise() const;
     // Hands the answer to the promise of a request sent with send(), unless the window has
     // closed or left its session meanwhile; what the window learns from every answer (a write
     // whose outcome is unknown, a server that answers again) it learns first.
