@@ -6,6 +6,7 @@
 #include "gui/itemdata.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/records/users.h"
 
 #include "database/lib/dbtimestamp.h"
@@ -26,6 +27,7 @@
 #include <functional>
 
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
 using talvessa::test::UserGroupsFixture;
@@ -85,6 +87,7 @@ TEST_F(UserGroupsFixture, RemovingAMemberAsksWithHisNameAndCancelKeepsHim)
             QStringLiteral("inspect the question"))
         .press(QDialogButtonBox::Cancel);
     action(window, "DeleteUser")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Delete Group User"}));
     EXPECT_EQ(driver.texts(), (QStringList {"Delete group user Ann Beth Archer?"}));
@@ -101,6 +104,7 @@ TEST_F(UserGroupsFixture, RemoveUserWithoutASelectedMemberDoesNothing)
     m_server.clearRequests();
     ModalDriver driver;
     action(window, "DeleteUser")->trigger();
+    settle();
     EXPECT_TRUE(driver.seen().empty());
     EXPECT_TRUE(m_server.requests().empty());
 }
@@ -120,6 +124,7 @@ TEST_F(UserGroupsFixture, RemovedMemberLeavesTheWindowsListingHisGroup)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(sender, "DeleteUser")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts(), (QStringList {"Delete group user Bob Baker?"}));
 
@@ -259,6 +264,7 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
             c.answer(driver);
             driver.next().press(QDialogButtonBox::Ok);
             action(sender, c.action)->trigger();
+            settle();
             EXPECT_TRUE(driver.verify());
             ASSERT_EQ(driver.seen().size(), 2u);
             EXPECT_EQ(driver.seen()[1].text, c.told);
@@ -311,6 +317,7 @@ TEST_F(UserGroupsFixture, MembersPickedAreAddedToTheGroupInEveryWindowListingIt)
     answer.run([&](QWidget* dialog) { usersPicked = listTexts(dialog, "selectedUsersListWidget"); })
         .press(QDialogButtonBox::Ok);
     action(sender, "NewUser")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Select Users"}));
     EXPECT_EQ(groupsOffered, (QStringList {"Club", "Friends"}));
@@ -365,6 +372,7 @@ TEST_F(UserGroupsFixture, PickerWithoutUsersAddsNoOne)
             pickEveryoneOf(answer, QStringLiteral("Team"));
         answer.press(button);
         action(window, "NewUser")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
     }
     EXPECT_TRUE(received(op::InsertUserGroupUser).empty());
