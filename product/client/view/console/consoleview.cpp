@@ -744,6 +744,8 @@ bool ConsoleView::queryClose(CloseReason reason)
     if (m_loggedOff)
         return true;
     AbstractConsoleView::queryClose(reason);
+    // A logoff that goes on closes the console once it ended.
+    m_closeWhenLoggedOff = !m_loggedOff && m_loggingOff;
     return m_loggedOff;
 }
 
@@ -791,7 +793,8 @@ void ConsoleView::finishLogoff()
     saveGeometrySettings();
     m_loggingOff = false;
     m_loggedOff = true;
-    close();
+    if (m_closeWhenLoggedOff)
+        close();
     QCoreApplication::exit(0);
 }
 

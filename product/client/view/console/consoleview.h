@@ -133,6 +133,8 @@ private:
     bool m_loggingOff;
     // The logoff ended: the console may close.
     bool m_loggedOff = false;
+    // The logoff was asked for by closing the console, which closes once it ended.
+    bool m_closeWhenLoggedOff = false;
     // The logon dialog, from logOn() until a logon is granted or the dialog is cancelled.
     std::unique_ptr<LogonDialog> m_logonDialog;
     // Counts the sessions granted, so that what an earlier session asked for is not applied to a
