@@ -3764,6 +3764,17 @@
         <source>SelectRevisionWizardPageSubTitle</source>
         <translation>This wizard will guide you through the selection of the revision to be associated with the document key.</translation>
     </message>
+    <message>
+        <source>RevisionsNotRead</source>
+        <translation>The earlier revisions of the document could not be read: %1 The key stays bound to the current revision.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectKeyUserWizardPage</name>
+    <message>
+        <source>KeyHoldersNotRead</source>
+        <translation>The users who already hold a key could not be read, so no user can be chosen: %1</translation>
+    </message>
 </context>
 <context>
     <name>SelectSessionDurationWizardPage</name>

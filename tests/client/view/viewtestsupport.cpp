@@ -52,6 +52,7 @@ void clickFirstPlace(QListWidget* side)
 {
     side->setCurrentItem(side->item(0));
     emit side->itemClicked(side->item(0));
+    settle();
 }
 
 void doubleClick(QWidget* widget, const QPoint& point)

@@ -2,11 +2,11 @@
 
 #include "messagewindow_p.h"
 #include "gui/window/directexchange.h"
+#include "client/view/keys/documentkeyopener.h"
 #include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 
 #include "core/lib/registry.h"
-#include "core/proxy/documentkeyopener.h"
 #include "core/proxy/messagereader.h"
 #include "core/proxy/messagewriter.h"
 #include "database/lib/dbid.h"
@@ -396,24 +396,20 @@ void MessageReaderView::recordGone(const GoneRecord& record)
         AbstractViewWindow::recordGone(record);
 }
 
-void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode,
     const std::string& request, const std::string& reply)
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::InsertMessage)
         handleInsertMessage(request, reply, asked);
-    else
-        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
 }
 
-void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
+void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode,
     const std::string&, common::Ercode, common::Ercode, const std::string&)
 {
     const RequestLedger::Asked asked = AbstractMainWindow::asked();
     if (majorOpcode == common::opcode::InsertMessage)
         answerRefused(asked, judged().why);
-    else
-        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
 }
 
 void MessageReaderView::answerRefused(const RequestLedger::Asked& asked, const QString& reason)
@@ -483,9 +479,4 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     box.setInformativeText(utils::AsTypedText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name)));
     box.setStandardButtons(QMessageBox::Ok);
     modal::exec(box);
-}
-
-bool DocumentKeyOpener::open(MessageReaderView* reader) const
-{
-    return open(static_cast<AbstractMainWindow*>(reader));
 }

@@ -59,6 +59,7 @@ extern char** environ;
 using namespace std::chrono_literals;
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 
 namespace {
 
@@ -140,6 +141,7 @@ protected:
         ModalDriver driver;
         driver.next().fill("nameLineEdit", QStringLiteral("Archive")).press("okButton");
         action(m_browser, "NewFolder")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         ASSERT_TRUE(mainItem(m_browser, QStringLiteral("Archive")));
     }
@@ -187,6 +189,7 @@ TEST_F(StoppedServer, ListingWaitsForOneCancelAndTellsTheListWasNotRead)
         driver.next().press(QDialogButtonBox::Ok);
 
         c.open(m_browser);
+        settle();
 
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u);

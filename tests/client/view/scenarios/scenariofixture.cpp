@@ -77,6 +77,7 @@ void ScenarioFixture::clickTool(QWidget* window, const char* name)
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
         if (QWidget* button = bar->widgetForAction(tool); button && button->isVisible()) {
             QTest::mouseClick(button, Qt::LeftButton);
+            settle();
             return;
         }
     }

@@ -2,6 +2,8 @@
 
 #include "../viewtestsupport.h"
 
+#include "support/settle.h"
+
 #include <QApplication>
 #include <QList>
 #include <QPointer>
@@ -86,6 +88,8 @@ QList<Window*> ScenarioFixture::request(int opcode, int tag, const std::string& 
 {
     const QList<Window*> before = windows<Window>();
     emit console()->deliverRequest(opcode, tag, payload);
+    // A window that opens from a reply opens once the reply has come.
+    settle();
     QList<Window*> opened;
     for (Window* window : windows<Window>()) {
         if (!before.contains(window))

@@ -31,6 +31,7 @@
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/server/clientsession.h"
+#include "support/settle.h"
 
 #include "updatedocumentkeyreply3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
@@ -290,6 +291,7 @@ public:
         ASSERT_TRUE(browser);
         selectMain(browser, QString::fromLatin1(name));
         action(browser, "OpenItemKeyring")->trigger();
+        settle();
         const QList<Keyring*> keyrings = windows<Keyring>();
         ASSERT_EQ(keyrings.size(), 1);
         activate(keyrings.first());
@@ -350,6 +352,7 @@ public:
             return nullptr;
         selectMain(browser, QStringLiteral("Plan"));
         action(browser, "OpenItem")->trigger();
+        settle();
         const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
         if (editors.size() != 1) {
             ADD_FAILURE() << "no editor";
@@ -500,13 +503,17 @@ TEST_P(TwoSessions, TheStoreHoldsBothChangesAndTheWindowShowsWhatWasStored)
 {
     const WritePath& path = GetParam();
     path.open(*this);
+    settle();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_window);
     if (path.elsewhere) {
         ASSERT_TRUE(path.elsewhere(*this)) << "the other session's change was not carried out";
     }
     path.write(*this);
+    settle();
     ASSERT_FALSE(HasFatalFailure());
+    // What the write started has its answers, and what they started theirs.
+    talvessa::test::settle();
     {
         SCOPED_TRACE("what the store holds");
         path.stored(*this);
@@ -610,6 +617,8 @@ std::vector<WritePath> otherKeyPaths()
                     .press(QWizard::NextButton)
                     .press(QWizard::FinishButton);
                 row.action(row.m_window, "SetSessionDuration")->trigger();
+                // The wizard opens once what the keyring must learn first was learnt.
+                EXPECT_TRUE(driver.waitForAnswers());
                 EXPECT_TRUE(driver.verify());
             },
             [](TwoSessions& row) {
@@ -638,6 +647,7 @@ std::vector<WritePath> otherKeyPaths()
                 DocumentBrowserView* browser = row.openDocumentBrowser();
                 ASSERT_TRUE(browser);
                 browser->openUser(row.m_other);
+                settle();
                 ASSERT_TRUE(TwoSessions::mainItem(browser, QStringLiteral("Lent")));
             },
             [](TwoSessions& row) {
@@ -879,6 +889,7 @@ std::vector<WritePath> browserPaths(const BrowserRecord& record)
                 QListWidgetItem* target = TwoSessions::mainItem(in, QStringLiteral("Target"));
                 ASSERT_TRUE(target);
                 emit in->mainPane()->itemActivated(target);
+                settle();
                 expectItem(in, listed, "described elsewhere");
             }},
     };
@@ -955,6 +966,7 @@ std::vector<WritePath> editorPaths()
                 DocumentEditorView* editor = row.openPlanInEditor();
                 ASSERT_TRUE(editor);
                 editor->urlDockWidget()->show();
+                settle();
                 ASSERT_EQ(editor->urlDockWidget()->urlListWidget()->count(), 1);
             },
             [](TwoSessions& row) {
