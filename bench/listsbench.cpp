@@ -70,6 +70,7 @@
 #include "selectmessageuserrequest3.pb.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
@@ -88,6 +89,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -272,6 +274,10 @@ void MessageBrowser(benchmark::State& state)
     for (auto _ : state) {
         clock.start();
         emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
+        // The listings land from the event loop.
+        QDeadlineTimer listing(std::chrono::minutes(1));
+        while (main->topLevelItemCount() != count && !listing.hasExpired())
+            QCoreApplication::processEvents();
         listedNs += static_cast<double>(clock.nsecsElapsed());
         if (main->topLevelItemCount() != count) {
             state.SkipWithError("the messages were not listed");

@@ -117,6 +117,9 @@ int main(int argc, char** argv)
             server.setFrameHook([delay](talvessa::test::ReplyFrame& frame) {
                 frame.pauseAfter = 0;
                 frame.pause = delay;
+                // Said as it happens: someone watching the client wait sees why.
+                std::printf("Holding a reply %lld ms\n", static_cast<long long>(delay.count()));
+                std::fflush(stdout);
             });
         }
         server.setSessionIdChanges(changeSessionId);

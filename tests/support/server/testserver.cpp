@@ -363,6 +363,23 @@ struct TestServer::Impl
         return Io::Ok;
     }
 
+    // Holds the reply for the pause, or until the server stops; false when it stops. A server
+    // told to end while it holds a reply (a long --delay) ends at once.
+    bool pauseUnlessStopped(std::chrono::milliseconds pause)
+    {
+        const auto until = std::chrono::steady_clock::now() + pause;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return !stopping;
+            pollfd wake {wakePipe[0], POLLIN, 0};
+            const int ready = ::poll(&wake, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+            if (ready > 0 || stopping)
+                return false;
+        }
+    }
+
     // Moves length bytes with step (a recv or send that does not wait, given how many bytes are
     // done), waiting for the socket to be ready for events only when a step moves nothing.
     template <typename Step> Io transfer(int fd, short events, std::size_t length, Step step)
@@ -906,8 +923,8 @@ struct TestServer::Impl
                 return;
             if (frame.hold)
                 frame.hold();
-            else
-                std::this_thread::sleep_for(frame.pause);
+            else if (!pauseUnlessStopped(frame.pause))
+                return;
         }
         bool first = true;
         for (const TricklePace& pace : frame.trickle) {

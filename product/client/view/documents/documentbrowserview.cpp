@@ -104,6 +104,7 @@ DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     initializeToolsMenu();
     initializeHelpMenu();
     initializeBrowserToolBar();
+    initializeWrites();
     updateActions();
 }
 
@@ -359,6 +360,18 @@ void DocumentBrowserView::followClipboard()
     m_documentClipped = clipboardHoldsDocument();
 }
 
+void DocumentBrowserView::initializeWrites()
+{
+    // The actions that write are offered by the window's gate alone: while the window may write
+    // and what they act on is there (a place that takes new items, an item of the user's own, a
+    // document on the clipboard).
+    writes().add(m_newFolderAction, [this] { return m_placeTakesNewItems; });
+    writes().add(m_newDocumentAction, [this] { return m_placeTakesNewItems; });
+    writes().add(m_pasteItemAction, [this] { return m_pasteFollowsClipboard && m_documentClipped; });
+    for (QAction* action : {m_deleteItemAction, m_renameItemAction, m_redescribeItemAction})
+        writes().add(action, [this] { return itemActions(m_selection).manage; });
+}
+
 void DocumentBrowserView::updateActions()
 {
     const ItemActions item = itemActions(m_selection);
@@ -367,19 +380,14 @@ void DocumentBrowserView::updateActions()
         QAction* action;
         bool enabled;
     } actions[] = {
-        {m_newFolderAction, m_placeTakesNewItems},
-        {m_newDocumentAction, m_placeTakesNewItems},
         {m_openItemAction, item.open},
         {m_copyItemAction, item.copy},
-        {m_pasteItemAction, m_pasteFollowsClipboard && m_documentClipped},
-        {m_deleteItemAction, item.manage},
-        {m_renameItemAction, item.manage},
-        {m_redescribeItemAction, item.manage},
         {m_openItemKeyringAction, item.manage},
         {m_folderDocumentSearchAction, m_searchAllowed},
     };
     for (const auto& entry : actions)
         entry.action->setEnabled(entry.enabled);
+    writes().update();
 }
 
 // The place shown does not change with what is selected in it: New Folder and New Document stay.

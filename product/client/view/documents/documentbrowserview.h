@@ -83,11 +83,6 @@ public slots:
         const std::string& event = std::string()) override;
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string()) override;
-    // The replies to what the document key opener sends through the browser and waits for: a
-    // refused update of a key's mark is said in the status bar.
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
     void openHomeFolder();
     void openHomeGroups();
     void newFolder();
@@ -174,7 +169,10 @@ private:
     bool clipboardHoldsDocument() const;
     // Paste follows the clipboard from now on, as it holds a document or not.
     void followClipboard();
-    // Enables the ten actions that depend on the selection, the place shown and the clipboard.
+    // Puts the six actions that write under the window's gate.
+    void initializeWrites();
+    // Enables the actions that depend on the selection, the place shown and the clipboard; the
+    // gate works out those that write.
     void updateActions();
     // Tells the user, over this browser, why what it asked was not done: text says what, details
     // why (as typed).

@@ -29,7 +29,6 @@
 #include "selectfolderkeyreply3.pb.h"
 #include "selectfolderreply3.pb.h"
 #include "selectfolderrequest3.pb.h"
-#include "updatedocumentkeyrequest3.pb.h"
 
 #include "sqlstate.h"
 
@@ -288,10 +287,23 @@ void DocumentBrowserView::recordChanged(const RecordNotice& notice)
 
 void DocumentBrowserView::recordGone(const GoneRecord& record)
 {
-    if (record.kind == GoneRecord::Kind::Document)
+    if (record.kind == GoneRecord::Kind::Document) {
         emit removeDocumentItem(record.id);
-    else if (record.kind == GoneRecord::Kind::Folder)
+    } else if (record.kind == GoneRecord::Kind::Folder) {
+        int current = 0;
+        const bool shown = currentFolderId(current) && current == record.id;
         emit removeFolderItem(record.id);
+        // The folder shown is gone with what it held: nothing is left to act on, and nothing can
+        // be made or pasted in it any more.
+        if (shown) {
+            m_mainPane->clear();
+            m_selection = Selection::Nothing;
+            m_placeTakesNewItems = false;
+            m_pasteFollowsClipboard = false;
+            m_searchAllowed = false;
+        }
+    }
+    updateActions();
 }
 
 // Pasting.
@@ -384,28 +396,6 @@ void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
     std::string payload;
     if (audit.SerializeToString(&payload))
         emit deliverRequest(op::LogEventPasteDocumentFromClipboard, tag::Plain, payload);
-}
-
-// The document key opener's requests, which it still sends through the browser and waits for.
-
-void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode, common::Ercode, const std::string&)
-{
-    // A key opened for the first time loses its mark with an update the opener sends; what the
-    // server did comes as news. A refusal is said where it does not stop the user, by the browser
-    // that opened the key. The update names the key by its ids: its document's name is the one
-    // listed.
-    const RequestLedger::Asked& asked = AbstractMainWindow::asked();
-    if (!asked || majorOpcode != op::UpdateDocumentKey || minorOpcode != tag::UpdateDocumentKey
-        || asked->judged.verdict == RequestLedger::Verdict::Done)
-        return;
-    qelt::data::UpdateDocumentKeyRequest update;
-    if (!update.ParseFromString(request))
-        return;
-    const int documentId = update.document_key().document_key_document().document_id();
-    const QString name = asked->context.isEmpty() ? m_mainPane->itemText(DocumentKeyItemType, documentId)
-                                                  : asked->context;
-    statusBar()->showMessage(tr("KeyStillNew").arg(name, asked->judged.why));
 }
 
 // Read-back.

@@ -9,6 +9,7 @@
 #include "documenteditorview_p.h"
 #include "sessionduration.h"
 #include "urldockwidget.h"
+#include "urllistwidget.h"
 
 #include "client/component/buscodes.h"
 #include "gui/window/directexchange.h"
@@ -56,8 +57,8 @@
 #include <QToolButton>
 
 using namespace documenteditor;
+using editoroptions::readArea;
 using editoroptions::readBool;
-using editoroptions::readInt;
 
 namespace {
 
@@ -173,6 +174,17 @@ DocumentEditorView::DocumentEditorView(
     // Save offers the document's own text, changed, to a user who may update it, while no save
     // of it is on its way.
     writes().add(m_saveAction, [this] { return m_textDocument->isModified() && mayUpdate() && !m_saving; });
+    // The web pages of the document: its owner adds them, and describes or removes the one
+    // selected.
+    const auto urlSelected = [this] {
+        return !m_urlDockWidget->isReadOnly() && !m_urlDockWidget->urlListWidget()->selectedItems().isEmpty();
+    };
+    writes().add(
+        m_urlDockWidget->button(UrlDockWidget::AddButton), [this] { return !m_urlDockWidget->isReadOnly(); });
+    writes().add(m_urlDockWidget->button(UrlDockWidget::EditButton), urlSelected);
+    writes().add(m_urlDockWidget->button(UrlDockWidget::RemoveButton), urlSelected);
+    connect(
+        m_urlDockWidget->urlListWidget(), &QListWidget::itemSelectionChanged, &writes(), &WriteGate::update);
 }
 
 DocumentEditorView::~DocumentEditorView()
@@ -374,7 +386,7 @@ void DocumentEditorView::updateOptions()
         {m_iconToolBar, "IconToolBarArea", "IconToolBarBreak", false, &m_iconToolBarPlaced},
     };
     for (const auto& entry : toolBars) {
-        const int area = readInt(entry.area, 4);
+        const int area = readArea(entry.area, 4);
         *entry.placed = isArea(area);
         if (!*entry.placed)
             continue;
@@ -382,11 +394,11 @@ void DocumentEditorView::updateOptions()
         if (readBool(entry.toolBarBreak, entry.breakDefault))
             addToolBarBreak(Qt::ToolBarArea(area));
     }
-    const int urlArea = readInt("UrlAttachmentsDockWidgetArea", 8);
+    const int urlArea = readArea("UrlAttachmentsDockWidgetArea", 8);
     m_urlDockPlaced = isArea(urlArea);
     if (m_urlDockPlaced)
         addDockWidget(Qt::DockWidgetArea(urlArea), m_urlDockWidget);
-    const int revisionArea = readInt("RevisionHistoryDockWidgetArea", 1);
+    const int revisionArea = readArea("RevisionHistoryDockWidgetArea", 1);
     if (isArea(revisionArea))
         addDockWidget(Qt::DockWidgetArea(revisionArea), m_revisionDockWidget);
 
@@ -485,6 +497,7 @@ void DocumentEditorView::enableDockWidgets(const qelt::data::SecurityDescriptor&
     m_revisionDockWidget->toggleViewAction()->setEnabled(owner);
     m_urlDockWidget->setReadOnly(!owner);
     m_urlDockWidget->setAcceptDrops(owner);
+    writes().update();
     m_urlDockWidget->setEnabled(view);
     m_urlDockWidget->toggleViewAction()->setEnabled(view);
     m_urlDockWidget->setVisible(
@@ -516,16 +529,17 @@ void DocumentEditorView::enableActions(const qelt::data::SecurityDescriptor& des
     m_printPreviewAction->setEnabled(reader.permission(DocumentKeyProxy::PermissionPrint));
     if (!update)
         return;
-    for (QAction* action : {m_saveAction, m_undoAction, m_redoAction, m_replaceAction,
-             m_insertHorizontalRulerAction, m_insertPictureAction, m_insertTableAction,
-             m_insertTextListCircleAction, m_insertTextListDiscAction, m_insertTextListSquareAction,
-             m_insertTextListDecimalAction, m_insertTextListUpperAlphaAction,
-             m_insertTextListLowerAlphaAction, m_insertTextListUpperRomanAction,
-             m_insertTextListLowerRomanAction, m_boldAction, m_italicAction, m_underlineAction,
-             m_alignLeftAction, m_alignCenterAction, m_alignRightAction, m_alignJustifyAction,
-             m_noTextListAction, m_textListCircleAction, m_textListDiscAction, m_textListSquareAction,
-             m_textListDecimalAction, m_textListUpperAlphaAction, m_textListLowerAlphaAction,
-             m_textListUpperRomanAction, m_textListLowerRomanAction, m_checkSpellingAction})
+    // Save is the gate's (initialize).
+    for (QAction* action :
+        {m_undoAction, m_redoAction, m_replaceAction, m_insertHorizontalRulerAction, m_insertPictureAction,
+            m_insertTableAction, m_insertTextListCircleAction, m_insertTextListDiscAction,
+            m_insertTextListSquareAction, m_insertTextListDecimalAction, m_insertTextListUpperAlphaAction,
+            m_insertTextListLowerAlphaAction, m_insertTextListUpperRomanAction,
+            m_insertTextListLowerRomanAction, m_boldAction, m_italicAction, m_underlineAction,
+            m_alignLeftAction, m_alignCenterAction, m_alignRightAction, m_alignJustifyAction,
+            m_noTextListAction, m_textListCircleAction, m_textListDiscAction, m_textListSquareAction,
+            m_textListDecimalAction, m_textListUpperAlphaAction, m_textListLowerAlphaAction,
+            m_textListUpperRomanAction, m_textListLowerRomanAction, m_checkSpellingAction})
         action->setEnabled(true);
     for (QWidget* box : std::initializer_list<QWidget*> {m_fontNameComboBox, m_fontSizeComboBox,
              m_fontColorComboBox, m_iconGroupComboBox, m_iconSizeComboBox, m_iconSelectionToolButton})

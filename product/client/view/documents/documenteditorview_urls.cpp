@@ -89,6 +89,10 @@ void DocumentEditorView::loadUrl(const Url& url)
 
 void DocumentEditorView::newUrl(const Url& url)
 {
+    // A drop, or a button pressed as the window learnt it can write no more, says why and sends
+    // nothing.
+    if (!mayWriteOrTell())
+        return;
     if (!url.isSecure())
         return;
     const std::string text = url;
@@ -117,6 +121,8 @@ void DocumentEditorView::newUrl(const Url& url)
 
 void DocumentEditorView::editUrl(const Url& url)
 {
+    if (!mayWriteOrTell())
+        return;
     if (url.isEmpty())
         return;
     qelt::data::UpdateDocumentWebpageRequest request;
@@ -142,6 +148,8 @@ void DocumentEditorView::editUrl(const Url& url)
 
 void DocumentEditorView::removeUrl(QListWidgetItem* item)
 {
+    if (!mayWriteOrTell())
+        return;
     if (!item)
         return;
     const Url url(item->text());

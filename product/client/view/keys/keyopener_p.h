@@ -28,6 +28,12 @@ inline QString linguist(const char* key)
     return QCoreApplication::translate("Linguist", key);
 }
 
+// The title of the passcode pad, which a warning about the passcode typed on it keeps.
+inline QString passcodeTitle()
+{
+    return QCoreApplication::translate("PasscodeDialog", "PasscodeDialog");
+}
+
 inline void warn(QWidget* parent, const QString& title, const QString& text)
 {
     modal::warning(parent, title, text, QMessageBox::Ok);
@@ -96,7 +102,7 @@ template <typename Validator, typename Reader> bool CheckKey(const Reader& reade
         return false;
     const QString passcode = dialog.getPasscode();
     if (result != QDialog::Accepted) {
-        warn(window, linguist("PasscodeDialog"), linguist("IncorrectPassword"));
+        warn(window, passcodeTitle(), linguist("IncorrectPasscode"));
         return false;
     }
 
@@ -111,7 +117,7 @@ template <typename Validator, typename Reader> bool CheckKey(const Reader& reade
         return false;
     }
     if (!matches) {
-        warn(window, linguist("PasscodeDialog"), linguist("IncorrectPassword"));
+        warn(window, passcodeTitle(), linguist("IncorrectPasscode"));
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "client/view/documents/sessionduration.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/settings.h"
 #include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
@@ -32,6 +33,8 @@
 #include "sqlstate.h"
 #include "tag.h"
 
+#include <QScreen>
+#include <QGuiApplication>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -416,7 +419,15 @@ TEST_F(BrowserFixture, BrowserKeepsItsGeometryAcrossWindows)
     EXPECT_EQ(first->size(), QSize(800, 600)); // the default 640 x 480 is below the minimum
     first->resize(900, 700);
     delete first;
+    // The size is kept; the next window takes as much of it as its screen holds.
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(Settings()
+                  .value(QStringLiteral("DocumentBrowserView/geometry/%1x%2/size")
+                             .arg(area.width())
+                             .arg(area.height()))
+                  .toSize(),
+        QSize(900, 700));
     DocumentBrowserView* second = openBrowser();
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->size(), QSize(900, 700));
+    EXPECT_EQ(second->size(), QSize(900, 700).boundedTo(area).expandedTo(second->minimumSize()));
 }

@@ -529,10 +529,12 @@ TEST_F(Editor, OptionsLayOutTheToolBarsAndReachEveryOwnersEditor)
     EXPECT_EQ(editor->toolBarArea(standard), Qt::BottomToolBarArea);
     EXPECT_TRUE(editor->urlDockWidget()->isVisibleTo(editor));
 
-    // An area of 3 leaves the tool bar out of the window.
+    // An area of 3 is no area: the tool bar goes where it goes by default, never out of the
+    // window.
     Settings::instance()->setValue(QStringLiteral("DocumentEditor/Options/StandardToolBarArea"), 3);
     emit editor->deliverRequest(-57, 1, std::string());
-    EXPECT_FALSE(standard->isVisibleTo(editor));
+    EXPECT_EQ(editor->toolBarArea(standard), Qt::TopToolBarArea);
+    EXPECT_TRUE(standard->isVisibleTo(editor));
 }
 
 TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)

@@ -380,13 +380,11 @@ TEST_P(KeyOpenerConditionRefusal, FolderKeyNamesTheFirstFailingConditionAndSends
     LogCapture capture;
     m_bus.clear();
     const FolderKeyOpener opener(key);
-    bool listed = false;
-    EXPECT_FALSE(opener.openInBrowser(m_window, [&listed](const Answer&) { listed = true; }));
+    EXPECT_FALSE(opener.mayOpen(m_window));
     EXPECT_FALSE(opener.openInNewBrowser(m_window));
     talvessa::test::settle();
     EXPECT_TRUE(m_driver.verify());
     EXPECT_EQ(m_driver.texts(), (QStringList {linguist(GetParam().text), linguist(GetParam().text)}));
-    EXPECT_FALSE(listed);
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_TRUE(requestsOnBus(common::opcode::OpenDocumentBrowser).empty());
 }
@@ -407,33 +405,15 @@ TEST_F(KeyOpener, MalformedVerifierIsLogged)
                     .contains("KeyOpener::check: stored passcode verifier is not 64 characters long!"));
 }
 
-// From a browser, the folder's sub-folder keys are asked for through it and come to the
-// continuation the browser gave, with the keys the server holds.
-TEST_F(KeyOpener, FolderKeyFromABrowserAsksForTheFolderContents)
+// A browser checks the key through the opener and lists the folder itself: a key that may be
+// opened asks nothing and sends nothing.
+TEST_F(KeyOpener, FolderKeyForABrowserIsCheckedWithoutAWord)
 {
     ASSERT_NE(m_window, nullptr);
-    qelt::data::FolderKey inner = keystest::folderKey(FolderId + 1, m_owner, "Inner");
-    inner.mutable_folder_key_folder()->set_folder_parent_id(FolderId);
-    setFolderKeys({folderKey(), inner});
-    std::vector<Answer> answers;
-    EXPECT_TRUE(FolderKeyOpener(folderKey()).openInBrowser(
-        m_window, [&answers](const Answer& answer) { answers.push_back(answer); }));
-    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(FolderKeyOpener(folderKey()).mayOpen(m_window));
     talvessa::test::settle();
-    ASSERT_EQ(m_server.requests().size(), 1u);
-    EXPECT_EQ(m_server.requests()[0].majorOpcode, common::opcode::SelectFolderKey);
-    EXPECT_EQ(m_server.requests()[0].minorOpcode, common::tag::FolderKeyList);
-    qelt::data::SelectFolderKeyRequest request;
-    ASSERT_TRUE(request.ParseFromString(m_server.requests()[0].payload));
-    EXPECT_EQ(request.folder_key_user_id(), m_owner.user_id());
-    EXPECT_EQ(request.folder_parent_id(), FolderId);
-    EXPECT_FALSE(request.has_folder_key_folder_id());
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_TRUE(answers[0].done());
-    const auto* keys = answers[0].reply<qelt::data::SelectFolderKeyReply>();
-    ASSERT_NE(keys, nullptr);
-    ASSERT_EQ(keys->folder_key_size(), 1);
-    EXPECT_EQ(keys->folder_key(0).folder_key_folder().folder_id(), FolderId + 1);
+    EXPECT_TRUE(m_server.requests().empty());
+    EXPECT_TRUE(m_driver.verify());
 }
 
 TEST_F(KeyOpener, FolderKeyFromTheKeyListAsksForANewBrowser)
@@ -462,21 +442,15 @@ TEST_F(KeyOpener, FolderKeyWithPasscodeOpensOnlyWithTheRightOne)
     qelt::data::FolderKey key = folderKey();
     key.mutable_folder_key_security_descriptor()->set_password(verifierOf("90"));
     const FolderKeyOpener opener(key);
-    int answered = 0;
-    const auto count = [&answered](const Answer&) { ++answered; };
 
     typePasscode({"P09BL", "P11BL"});
-    EXPECT_TRUE(opener.openInBrowser(m_window, count));
-    talvessa::test::settle();
-    EXPECT_EQ(m_server.requests().size(), 1u);
-    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(opener.mayOpen(m_window));
 
     typePasscode({"P09BL"});
     m_driver.next().press(QDialogButtonBox::Ok);
-    EXPECT_FALSE(opener.openInBrowser(m_window, count));
+    EXPECT_FALSE(opener.mayOpen(m_window));
     talvessa::test::settle();
-    EXPECT_EQ(m_server.requests().size(), 1u);
-    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(m_server.requests().empty());
     EXPECT_TRUE(m_driver.verify());
     EXPECT_EQ(m_driver.texts().last(), linguist("IncorrectPassword"));
 }

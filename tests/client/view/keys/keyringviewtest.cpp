@@ -164,13 +164,13 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
         int active; // and the stored active bits
     } boxes[] = {
         {"document, update", false, 1, 0, 1, 0, View | (1 << 6) | Update, (1 << 20) - 1},
-        {"document, monday", false, 2, 1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~Monday},
+        {"document, monday", false, 2, 1, 0, 0, View | (1 << 6), ((1 << 20) - 1) & ~Monday},
         {"document, active", false, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
-        {"document, january", false, 1, 2, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~January},
+        {"document, january", false, 1, 2, 0, 0, View | (1 << 6), ((1 << 20) - 1) & ~January},
         {"folder, view", true, 2, 0, 0, 0, 1 << 6, (1 << 20) - 1},
         {"folder, active", true, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
-        {"folder, sunday", true, 1, 1, 6, 1, View | (1 << 6), ((1 << 20) - 1) & ~Sunday},
-        {"folder, december", true, 2, 2, 11, 1, View | (1 << 6), ((1 << 20) - 1) & ~December},
+        {"folder, sunday", true, 1, 1, 6, 0, View | (1 << 6), ((1 << 20) - 1) & ~Sunday},
+        {"folder, december", true, 2, 2, 11, 0, View | (1 << 6), ((1 << 20) - 1) & ~December},
     };
     // The update each box's save sent, by the way it was toggled.
     std::map<std::string, std::string> sent[2];
@@ -194,7 +194,7 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
 
             keystest::toggle(keys, item, box.column, how);
             EXPECT_TRUE(keyring->isModified());
-            keys->setCurrentItem(keyItem);
+            // Save acts on the key whose box was toggled, whichever row was current before.
             m_server.clearRequests();
             action(keyring, "Save")->trigger();
             talvessa::test::settle();

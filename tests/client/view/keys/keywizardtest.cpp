@@ -38,6 +38,7 @@
 #include "sqlstate.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -60,6 +61,8 @@
 #include <QTimeEdit>
 #include <QTimeZone>
 #include <QTreeWidget>
+#include <QWizard>
+#include <QWizardPage>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -983,5 +986,132 @@ TEST_F(WizardFixture, SetPropertyWizardsDescribeTheChoiceAndGateFinish)
         talvessa::test::settle();
         EXPECT_FALSE(previous->isChecked());
         EXPECT_TRUE(wizard.currentRevision());
+    }
+}
+
+namespace {
+
+// The first field of a wizard page in the order Tab walks it: what the user types into or acts
+// on first. None for a page that only tells.
+QWidget* firstField(QWizardPage* page)
+{
+    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
+         widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus)) {
+            // A field made of several widgets (a calendar) takes the focus in the one it names.
+            while (widget->focusProxy())
+                widget = widget->focusProxy();
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Presses a button of the wizard with the mouse, as the user does: the button takes the focus as
+// it is pressed.
+void clickWizardButton(QWidget* dialog, QWizard::WizardButton which)
+{
+    auto* wizard = qobject_cast<QWizard*>(dialog);
+    ASSERT_NE(wizard, nullptr);
+    QAbstractButton* button = wizard->button(which);
+    ASSERT_TRUE(button && button->isVisible() && button->isEnabled()) << int(which);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// Where the keyboard is on the wizard's page just shown: on the page's first field, or, on a page
+// without one, on Next or Finish; never on Back, Cancel or a field of another page.
+QString focusOnEntry(QWidget* dialog)
+{
+    auto* wizard = qobject_cast<QWizard*>(dialog);
+    if (!wizard)
+        return QStringLiteral("no wizard");
+    // Under a window manager a dialog that has just opened gets the keyboard once it is made
+    // active.
+    if (!QTest::qWaitForWindowActive(wizard, talvessa::test::scaledMs(5000)))
+        return QStringLiteral("the wizard was not made active");
+    QCoreApplication::processEvents();
+    QWizardPage* page = wizard->currentPage();
+    QWidget* focus = QApplication::focusWidget();
+    const QString where = QStringLiteral("page %1 (%2): focus on %3")
+                              .arg(wizard->currentId())
+                              .arg(page ? QString::fromLatin1(page->metaObject()->className()) : QString())
+                              .arg(focus ? focus->objectName() + QLatin1Char(' ')
+                                          + QString::fromLatin1(focus->metaObject()->className())
+                                         : QStringLiteral("nothing"));
+    QWidget* first = page ? firstField(page) : nullptr;
+    const bool right = first
+        ? focus == first
+        : focus == wizard->button(QWizard::NextButton) || focus == wizard->button(QWizard::FinishButton)
+            || focus == wizard->button(QWizard::CommitButton);
+    return right ? QString() : where;
+}
+
+} // namespace
+
+// After every step of every key wizard, forward and back, the keyboard is on the first field of
+// the page that came: the user types there without reaching for the mouse. The create wizards hold
+// the user picker, whose page is reached with the holders chosen.
+TEST_F(WizardFixture, EveryStepOfAKeyWizardLeavesTheFocusOnTheFirstFieldOfItsPage)
+{
+    openDocumentKeyring(5, "Plans");
+    const QList<DocumentKeyringView*> keyrings = windows<DocumentKeyringView>();
+    ASSERT_EQ(keyrings.size(), 1);
+    DocumentKeyringView* keyring = keyrings.first();
+    keyring->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(keyring));
+    auto* tree = keyring->findChild<QTreeWidget*>();
+    ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    const struct
+    {
+        const char* action;
+        int pages;
+    } wizards[] = {
+        {"New", 12},
+        {"SetActiveHours", 3},
+        {"SetSessionDuration", 3},
+        {"SetExpirationDate", 3},
+        {"SetPasscode", 3},
+        {"SetRevision", 3},
+    };
+    for (const auto& w : wizards) {
+        SCOPED_TRACE(w.action);
+        QStringList wrong;
+        const auto note = [&wrong](QWidget* dialog) {
+            const QString where = focusOnEntry(dialog);
+            if (!where.isEmpty())
+                wrong << where;
+        };
+        ModalDriver driver(10000);
+        talvessa::test::ModalAnswer& answer = driver.next();
+        answer.run(note);
+        for (int page = 1; page < w.pages; ++page) {
+            // The holders are chosen where the user picker asks for them.
+            answer.run([](QWidget* dialog) {
+                if (auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
+                    wizard && !wizard->button(QWizard::NextButton)->isEnabled()) {
+                    wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(
+                        user(31, "Alpha", "Al"));
+                    emit wizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
+                }
+            });
+            const auto next = [](QWidget* dialog) { clickWizardButton(dialog, QWizard::NextButton); };
+            const auto back = [](QWidget* dialog) { clickWizardButton(dialog, QWizard::BackButton); };
+            answer.run(next).run(note).run(back).run(note).run(next).run(note);
+            // The keypad of the passcode page comes with the choice of a passcode.
+            answer.run([](QWidget* dialog) {
+                if (auto* choice = dialog->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton"));
+                    choice && choice->isVisible() && !choice->isChecked()) {
+                    QTest::mouseClick(choice, Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                }
+            });
+        }
+        answer.press(QWizard::CancelButton);
+        keyring->findChild<QAction*>(QLatin1String(w.action))->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(wrong, QStringList());
     }
 }

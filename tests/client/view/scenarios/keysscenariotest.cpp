@@ -165,7 +165,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     const Attempt attempts[] = {
         {"after the hours in Tokyo", 12, {}, false, "Key not active now."},
         {"inside the hours, wrong passcode", 3, {QStringLiteral("4  GHI"), QStringLiteral("2  ABC")}, false,
-            "Incorrect password!"},
+            "Incorrect passcode; please try again."},
         {"inside the hours, right passcode", 3,
             {QStringLiteral("4  GHI"), QStringLiteral("2  ABC"), QStringLiteral("0")}, true, nullptr},
     };

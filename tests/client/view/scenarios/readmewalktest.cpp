@@ -290,11 +290,18 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     take(editor, "File > Save");
     EXPECT_NE(store().document(plan).document_body().find("First draft and more"), std::string::npos);
 
-    // The editor's View > Revision History lists each save and shows an earlier one read-only.
+    // The editor's View > Revision History lists the versions before the one shown (the new,
+    // empty document and the first save) and shows each read-only.
+    EXPECT_TRUE(walkText().contains(QStringLiteral(
+        "lists the versions before the one shown (the new, empty document and the first save) and shows each "
+        "read-only")));
     take(editor, "View > Revision History for Plan");
     EXPECT_TRUE(editor->revisionDockWidget()->isVisible());
     QListWidget* revisions = editor->revisionListWidget();
     ASSERT_EQ(revisions->count(), 2);
+    editor->revisionClicked(revisions->item(0));
+    EXPECT_EQ(editor->getEditor()->toPlainText(), QString());
+    EXPECT_TRUE(editor->getEditor()->isReadOnly());
     editor->revisionClicked(revisions->item(1));
     settle();
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("First draft"));

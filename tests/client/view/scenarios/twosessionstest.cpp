@@ -7,6 +7,8 @@
 #include "othersession.h"
 #include "scenariofixture.h"
 
+#include "../keys/keystestsupport.h"
+
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/urldockwidget.h"
@@ -309,40 +311,13 @@ public:
     }
 
     // Ticks or unticks a box of the keyring's only key with a mouse click: group 0 holds the
-    // permissions (column 0), group 2 the months (column 1).
+    // permissions, group 2 the months, all in column 0.
     void tickKeyBox(int group, int entry)
     {
         QTreeWidget* tree = keyTree();
         ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
         QTreeWidgetItem* box = tree->topLevelItem(0)->child(group)->child(entry);
-        clickBox(tree, box, group == 0 ? 0 : 1);
-        tree->setCurrentItem(tree->topLevelItem(0));
-    }
-
-    static QModelIndex indexOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
-    {
-        if (!item->parent())
-            return tree->model()->index(tree->indexOfTopLevelItem(item), column);
-        return tree->model()->index(
-            item->parent()->indexOfChild(item), column, indexOf(tree, item->parent(), 0));
-    }
-
-    // A click on the check box of the item in the column, where the item delegate draws it.
-    static void clickBox(QTreeWidget* tree, QTreeWidgetItem* item, int column)
-    {
-        for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
-            parent->setExpanded(true);
-        const QModelIndex index = indexOf(tree, item, column);
-        tree->scrollTo(index);
-        QStyleOptionViewItem option;
-        option.initFrom(tree->viewport());
-        option.rect = tree->visualRect(index);
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.text = item->text(column);
-        option.font = item->font(column);
-        option.fontMetrics = QFontMetrics(option.font);
-        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        keystest::toggle(tree, box, 0, keystest::Toggle::Click);
     }
 
     DocumentEditorView* openPlanInEditor()
@@ -459,6 +434,8 @@ public:
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
             QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+        // What the click asked the server lands before the test looks.
+        settle();
     }
 
     MessageEditorView* openPlansInEditor()
