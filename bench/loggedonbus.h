@@ -13,11 +13,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,10 +106,16 @@ struct LoggedOnBus
             if (auto* view = qobject_cast<ConsoleView*>(widget); view && !before.contains(widget))
                 console = view;
         }
-        loggedOn = console
-            && console->logOnWithNamePassword(QString::fromLatin1(name), QString::fromLatin1(password),
+        if (!console
+            || !console->logOnWithNamePassword(QString::fromLatin1(name), QString::fromLatin1(password),
                 QString::fromLatin1(talvessa::test::TestServer::host()), server.port(),
-                QStringLiteral("America/New_York"));
+                QStringLiteral("America/New_York")))
+            return;
+        // The logon's answer comes from the event loop.
+        const QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (console && console->getMode() != console->getLoggedOnMode() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        loggedOn = console && console->getMode() == console->getLoggedOnMode();
     }
 
     LoggedOnBus(const LoggedOnBus&) = delete;

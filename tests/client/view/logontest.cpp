@@ -18,6 +18,7 @@
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/settle.h"
 
 #include "authenticateuserreply3.pb.h"
 #include "insertdictionaryrequest3.pb.h"
@@ -90,6 +91,7 @@ protected:
             .fill(QStringLiteral("serverPortLineEdit"), int(m_server.port()))
             .press(QStringLiteral("OK"));
         const bool sent = console()->logOn();
+        talvessa::test::settle();
         EXPECT_TRUE(driver.verify());
         return sent;
     }
@@ -149,6 +151,7 @@ TEST_F(Logon, CancelledDialogSendsNothing)
     ModalDriver driver;
     driver.next().press(QStringLiteral("Cancel"));
     EXPECT_FALSE(console()->logOn());
+    talvessa::test::settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_FALSE(loggedOn());
@@ -180,6 +183,7 @@ TEST_F(Logon, UnusableStoredServerNameIsNotUsedAndTheDialogSaysSo)
         .press(QStringLiteral("Cancel"));
     driver.next().press(QDialogButtonBox::Ok);
     EXPECT_FALSE(console()->logOn());
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Log On", "Log On"}));
     EXPECT_TRUE(driver.texts().at(1).startsWith(QStringLiteral("The server name must be a host name")));
@@ -310,6 +314,7 @@ TEST_F(Logon, WrongPasswordShowsItsBoxAndAsksAgainWithTheUserNameKept)
         .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
         .press(QStringLiteral("OK"));
     EXPECT_TRUE(console()->logOn());
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Log On", "Authenticate User", "Log On"}));
     EXPECT_EQ(driver.seen().at(1).text, QStringLiteral("Incorrect password; please try again."));
@@ -334,6 +339,7 @@ TEST_F(Logon, CancellingTheSecondAskLeavesTheConsoleLoggedOff)
     driver.next().press(QStringLiteral("Cancel"));
     // The request was sent, though refused.
     EXPECT_TRUE(console()->logOn());
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Log On", "Authenticate User", "Log On"}));
     EXPECT_EQ(statusText(), QStringLiteral("User name not found."));
@@ -421,6 +427,7 @@ TEST_F(Logon, UnreachableServerShowsTheNoReplyWarning)
     const int port = talvessa::test::TestServer::unusedPort();
     ASSERT_TRUE(console()->logOnWithNamePassword(QStringLiteral("jdoe"), QStringLiteral("Secret#1"),
         QStringLiteral("127.0.0.1"), port, QStringLiteral("America/New_York")));
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Authenticate User"));
@@ -472,6 +479,7 @@ TEST_F(Logon, ALogonWithoutAUsableReplyIsToldAsNoReplyNeverAsARefusal)
         driver.next().press(QDialogButtonBox::Ok);
         ASSERT_TRUE(console()->logOnWithNamePassword(QStringLiteral("jdoe"), QStringLiteral("Secret#1"),
             QStringLiteral("127.0.0.1"), m_server.port(), QStringLiteral("America/New_York")));
+        talvessa::test::settle();
         m_server.setFault(Fault::None);
         m_server.setFrameHook({});
         ASSERT_TRUE(driver.verify());

@@ -14,6 +14,7 @@
 #include "security/cryptographer.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
 
@@ -335,6 +336,7 @@ TEST(SecretsInMemory, NoPasswordNorOldVerifierOutlivesALogonAndAPasswordChange)
             .fill(QStringLiteral("serverPortLineEdit"), int(server.port()))
             .press(QStringLiteral("OK"));
         ASSERT_TRUE(console->logOn());
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
     }
     ASSERT_FALSE(Cryptographer::instance()->isClear());
@@ -353,6 +355,7 @@ TEST(SecretsInMemory, NoPasswordNorOldVerifierOutlivesALogonAndAPasswordChange)
                 typeMasked(lineEdit(dialog, "confirmNewPasswordLineEdit"), NewPassword, sizeof NewPassword);
             })
             .press(QWizard::CommitButton)
+            .run([](QWidget*) { talvessa::test::settle(); }, QStringLiteral("the server answers"))
             .press(QWizard::FinishButton);
         console->findChild<QAction*>(QStringLiteral("ResetPassword"))->trigger();
         ASSERT_TRUE(driver.verify());

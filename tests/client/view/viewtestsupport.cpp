@@ -99,8 +99,11 @@ QString ConsoleFixture::logText() const
 
 bool ConsoleFixture::logOn(const QString& name, const QString& password)
 {
-    return m_console->logOnWithNamePassword(name, password, QString::fromLatin1(TestServer::host()),
+    const bool sent = m_console->logOnWithNamePassword(name, password, QString::fromLatin1(TestServer::host()),
         m_server.port(), QStringLiteral("America/New_York"));
+    // The logon's answer, and the dictionary's read after it, come from the event loop.
+    talvessa::test::settle();
+    return sent;
 }
 
 bool ConsoleFixture::loggedOn() const
@@ -160,7 +163,9 @@ ModalAnswer& walkPasswordWizardToCommit(ModalDriver& driver, const QString& curr
         .press(QWizard::NextButton)
         .fill(QStringLiteral("enterNewPasswordLineEdit"), fresh)
         .fill(QStringLiteral("confirmNewPasswordLineEdit"), fresh)
-        .press(QWizard::CommitButton);
+        .press(QWizard::CommitButton)
+        // The wizard goes on, or the page says why not, once the server answered.
+        .run([](QWidget*) { talvessa::test::settle(); }, QStringLiteral("the server answers"));
 }
 
 } // namespace talvessa::test

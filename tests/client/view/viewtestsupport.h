@@ -101,7 +101,7 @@ MessageBoxLook lookOf(QWidget* dialog);
 void expectPlainWarning(const MessageBoxLook& box);
 
 // Queues the answer that walks the console's password wizard for the user "jdoe" from its first
-// page to the commit; the caller goes on from there.
+// page to the commit, and waits for the server's answer; the caller goes on from there.
 ModalAnswer& walkPasswordWizardToCommit(ModalDriver& driver, const QString& current, const QString& fresh);
 
 } // namespace talvessa::test

@@ -152,8 +152,8 @@ void AbstractConsoleView::toggleViewLog(bool on)
         m_logTextEdit->clear();
 }
 
-void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::Opcode, const std::string&,
-    common::Ercode majorErcode, common::Ercode minorErcode, const std::string&)
+void AbstractConsoleView::tellLogonOutcome(
+    const replyverdict::Judged& judged, common::Ercode majorErcode, common::Ercode minorErcode)
 {
     const QString title = tr("AuthenticateUser");
     const auto critical
@@ -161,11 +161,11 @@ void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::O
     const auto warning
         = [this, &title](const QString& text) { modal::warning(this, title, text, QMessageBox::Ok); };
     // No usable reply came, whatever a broken-off header said: the judge tells, as for every reply.
-    const std::optional<common::Ercode> outcome = replyverdict::logonOutcome(majorErcode, judged());
+    const std::optional<common::Ercode> outcome = replyverdict::logonOutcome(majorErcode, judged);
     if (!outcome) {
         // The server and port tried are named: a stored port that was not used gave way to the
         // default, which the user may not know of.
-        warning(judged().received == replyverdict::Received::TooLarge
+        warning(judged.received == replyverdict::Received::TooLarge
                 ? replyreason::replyTooLarge()
                 : tr("AuthenticateUserServiceNoReplyEr")
                       .arg(QString::fromStdString(MessageDispatcher::getServerName()).toHtmlEscaped())

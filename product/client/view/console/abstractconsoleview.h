@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/replyverdict.h"
 #include "gui/window/abstractviewwindow.h"
 
 #include <string>
@@ -27,9 +28,10 @@ public slots:
     // Appends each audit text (-32) to the log pane while View Log is checked.
     void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
         const std::string& event = std::string()) override;
-    // Runs the logon; true when the logon request was sent.
+    // Runs the logon; true when the logon request was sent. Its answer comes later.
     virtual bool logOn() = 0;
-    // Runs the logoff; true when the application is quitting.
+    // Runs the logoff; true when it goes on (the application quits once it ended) or the
+    // application quits now.
     virtual bool logOff() = 0;
     // Stores the network settings that the user accepts.
     virtual void networkSettings();
@@ -37,10 +39,10 @@ public slots:
 
 protected:
     virtual void initializeLogTextEdit();
-    // Tells the user what the logon came to, by the reply's major error code.
-    virtual void authenticateUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+    // Tells the user what the logon came to, by the outcome code of its reply (the major error
+    // code, replyverdict::logonOutcome), or that no usable reply came (judged).
+    void tellLogonOutcome(
+        const replyverdict::Judged& judged, common::Ercode majorErcode, common::Ercode minorErcode);
 
     // Registers the enabled state of the four actions of this class in both modes and enters the
     // logged-off mode.

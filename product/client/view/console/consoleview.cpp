@@ -5,6 +5,7 @@
 #include "secrettext_p.h"
 #include "client/view/documents/restoredocumentwizard.h"
 #include "client/view/serverreply_p.h"
+#include "gui/window/answer.h"
 
 #include "client/component/buscodes.h"
 #include "core/lib/registry.h"
@@ -20,6 +21,7 @@
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/directexchange.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 #include "security/authcode.h"
 #include "security/clientauthenticationcontext.h"
@@ -275,17 +277,6 @@ void ConsoleView::initializeStandardToolBar()
     m_standardToolBar->addSeparator();
 }
 
-void ConsoleView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
-{
-    AbstractConsoleView::receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    if (majorOpcode == common::opcode::InsertDocument && minorOpcode == common::tag::RestoreDocument)
-        judgeRestore(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    if (majorOpcode == common::opcode::AuthenticateUser)
-        authenticateUserReplyHandler(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-}
-
 void ConsoleView::newUserGroupBrowser()
 {
     emit deliverRequest(bus::OpenUserGroupBrowserRequest, common::tag::Plain, std::string());
@@ -347,9 +338,9 @@ QString alreadyExists(const QString& name)
 
 // Whether a restore was refused because another document of its folder has its name: the
 // server's diagnostic says so (a unique violation), whatever the text told for it.
-bool nameTaken(RequestLedger::Verdict verdict, const replyverdict::Judged& judged)
+bool nameTaken(const replyverdict::Judged& judged)
 {
-    return verdict == RequestLedger::Verdict::Refused && judged.state == common::sqlstate::UniqueViolation;
+    return judged.verdict == RequestLedger::Verdict::Refused && judged.state == common::sqlstate::UniqueViolation;
 }
 
 } // namespace
@@ -365,34 +356,17 @@ void ConsoleView::restoreDocument()
     document->set_document_id(DbId::m_NullId);
     document->set_document_user_id(Registry::instance()->getUser().user_id());
     document->set_document_folder_id(int(wizard.getDocumentFolderId()));
-    // The reply has been handled by every window when send returns; a box of another window runs
-    // an event loop in which the console may go. A restore the gateway held is told when its
-    // reply comes (judgeRestore).
-    const RequestLedger::Sent sent = requests().sendAndWait(common::opcode::InsertDocument,
-        common::tag::RestoreDocument, request, utils::ShownText(document->document_name()));
-    if (sent.verdict == RequestLedger::Verdict::Done || !RequestLedger::whyNotDone(sent).isEmpty())
-        tellRestoreOutcome(sent.request.context, RequestLedger::whyNotDone(sent), sent.verdict,
-            nameTaken(sent.verdict, sent.request.judged));
-}
-
-void ConsoleView::judgeRestore(common::Opcode, common::Opcode, const std::string&, common::Ercode,
-    common::Ercode, const std::string&)
-{
-    const RequestLedger::Asked asked = AbstractMainWindow::asked();
-    if (!asked)
-        return;
-    // The window's one way in judged the reply; a restore is done only with the new document's id.
-    QString failure;
-    const auto* inserted = dynamic_cast<const qelt::data::InsertDocumentReply*>(asked->judged.reply.get());
-    const bool taken = nameTaken(asked->judged.verdict, asked->judged);
-    if (taken)
-        failure = alreadyExists(asked->context);
-    else if (asked->judged.verdict != RequestLedger::Verdict::Done)
-        failure = asked->judged.why;
-    else if (!inserted || !inserted->has_document_id() || DbId(inserted->document_id()).null())
-        failure = replyreason::reason(0, 0, nullptr);
-    if (!requests().settle(*asked, failure))
-        tellRestoreOutcome(asked->context, failure, asked->judged.verdict, taken);
+    // The browsers that list its folder learn of the document from the news of it.
+    requests()
+        .send(common::opcode::InsertDocument, common::tag::RestoreDocument, request,
+            utils::ShownText(document->document_name()))
+        .then(this, [this](const Answer& answer) {
+            const bool taken = nameTaken(answer.judged);
+            const QString failure = taken ? alreadyExists(answer.request.context) : answer.whyNotDone();
+            if (!answer.done() && failure.isEmpty())
+                return;
+            tellRestoreOutcome(answer.request.context, failure, answer.verdict(), taken);
+        });
 }
 
 void ConsoleView::tellRestoreOutcome(
@@ -421,30 +395,38 @@ void ConsoleView::resetPassword()
 
 bool ConsoleView::logOn()
 {
+    // One logon at a time: its dialog is open, or its request is on its way.
+    if (m_logonDialog)
+        return false;
     // While the user types, the keys and the cryptographic library get ready, and the spelling
     // dictionary is read, each on a thread of its own: the logon itself then costs no more than
     // any later one would, and the dictionary download after it finds the engine built.
     ClientAuthenticationContext::prepare();
     SpellChecker::instance()->prepare();
-    LogonDialog dialog(this);
+    m_logonDialog = std::make_unique<LogonDialog>(this);
     if (m_endedSession) {
-        dialog.offerSession(m_endedSession->userName, m_endedSession->serverName, m_endedSession->serverPort,
-            m_endedSession->defaultTimeZone);
+        m_logonDialog->offerSession(m_endedSession->userName, m_endedSession->serverName,
+            m_endedSession->serverPort, m_endedSession->defaultTimeZone);
     }
-    bool sent = false;
-    while (modal::exec(dialog) == QDialog::Accepted) {
-        const QString userName = dialog.getUserName();
-        QString userPassword = dialog.getUserPassword();
-        dialog.clearUserPassword();
-        sent = logOnWithNamePassword(userName, userPassword, dialog.getServerName(), dialog.getServerPort(),
-            dialog.getDefaultTimeZone());
-        secrettext::wipe(userPassword);
-        // The reply has been handled by now. A logon that could not even be sent would fail the
-        // same way again, so only a refused one asks again.
-        if (!sent || getMode() == m_loggedOnMode)
-            return sent;
-        dialog.prepareRetry();
+    return askForLogon();
+}
+
+bool ConsoleView::askForLogon()
+{
+    if (modal::exec(*m_logonDialog) != QDialog::Accepted) {
+        m_logonDialog.reset();
+        return false;
     }
+    const QString userName = m_logonDialog->getUserName();
+    QString userPassword = m_logonDialog->getUserPassword();
+    m_logonDialog->clearUserPassword();
+    const bool sent = logOnWithNamePassword(userName, userPassword, m_logonDialog->getServerName(),
+        m_logonDialog->getServerPort(), m_logonDialog->getDefaultTimeZone());
+    secrettext::wipe(userPassword);
+    // A logon that could not even be sent would fail the same way again: only one whose answer
+    // came asks again (logonAnswered).
+    if (!sent)
+        m_logonDialog.reset();
     return sent;
 }
 
@@ -473,26 +455,43 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
     std::string payload;
     if (!request.SerializeToString(&payload))
         return false;
-    emit deliverRequest(common::opcode::AuthenticateUser, common::tag::Plain, payload);
+    // The gateway installs the session the reply grants as the reply lands, before the answer
+    // comes here.
+    requests()
+        .send(common::opcode::AuthenticateUser, common::tag::Plain, payload)
+        .then(this, [this](const Answer& answer) { logonAnswered(answer); });
     return true;
 }
 
-void ConsoleView::authenticateUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+void ConsoleView::logonAnswered(const Answer& answer)
+{
+    tellLogon(answer);
+    if (getMode() == m_loggedOnMode) {
+        m_logonDialog.reset();
+        // The words of earlier sessions come after the caption, which does not wait for them.
+        downloadDictionary();
+        return;
+    }
+    // A logon from the dialog that was not granted asks again, with the user name kept.
+    if (m_logonDialog) {
+        m_logonDialog->prepareRetry();
+        askForLogon();
+    }
+}
+
+void ConsoleView::tellLogon(const Answer& answer)
 {
     // No usable reply came back (the server cannot be reached), a refusal carries no flags, or
     // the gateway could not install the session it was granted: the flags of the payload mean
     // nothing then.
-    const std::optional<common::Ercode> outcome = replyverdict::logonOutcome(majorErcode, judged());
-    if (!outcome || (*outcome != 0 && reply.empty()) || *outcome == InstallFailedOutcome) {
-        AbstractConsoleView::authenticateUserReplyHandler(
-            majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    const std::optional<common::Ercode> outcome = replyverdict::logonOutcome(answer.majorErcode, answer.judged);
+    if (!outcome || (*outcome != 0 && answer.payload.empty()) || *outcome == InstallFailedOutcome) {
+        tellLogonOutcome(answer.judged, answer.majorErcode, answer.minorErcode);
         return;
     }
 
     qelt::data::AuthenticateUserReply authenticateUserReply;
-    if (!authenticateUserReply.ParseFromString(reply)) {
+    if (!authenticateUserReply.ParseFromString(answer.payload)) {
         setWindowCaption(QStringLiteral("CannotParseReply."), QString(), QString());
         return;
     }
@@ -500,8 +499,7 @@ void ConsoleView::authenticateUserReplyHandler(common::Opcode majorOpcode, commo
     // outcome that matches it.
     const auto refuse = [&](const QString& status, common::Ercode outcome) {
         m_statusBar->showMessage(status, StatusTimeout);
-        AbstractConsoleView::authenticateUserReplyHandler(
-            majorOpcode, minorOpcode, request, outcome, 1, reply);
+        tellLogonOutcome(answer.judged, outcome, 1);
     };
     if (!authenticateUserReply.user_name_found()) {
         refuse(tr("UserNameNotFound"), NoUserFoundOutcome);
@@ -520,12 +518,10 @@ void ConsoleView::authenticateUserReplyHandler(common::Opcode majorOpcode, commo
     const bool installed
         = !Cryptographer::instance()->isClear() && !Registry::instance()->getUserName().empty();
     if (*outcome == 0 && !installed) {
-        AbstractConsoleView::authenticateUserReplyHandler(
-            majorOpcode, minorOpcode, request, InstallFailedOutcome, 1, reply);
+        tellLogonOutcome(answer.judged, InstallFailedOutcome, 1);
         return;
     }
-    AbstractConsoleView::authenticateUserReplyHandler(
-        majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    tellLogonOutcome(answer.judged, answer.majorErcode, answer.minorErcode);
     if (*outcome == 0)
         enterLoggedOnMode();
 }
@@ -542,39 +538,60 @@ void ConsoleView::enterLoggedOnMode()
     QDir::setSearchPaths(QStringLiteral("pictures"), Settings().getPictureSearchPaths());
     setMode(m_loggedOnMode);
     m_endedSession.reset();
-    downloadDictionary();
+    ++m_session;
 }
 
 void ConsoleView::downloadDictionary()
 {
-    Hunspell* const hunspell = SpellChecker::instance()->getSpellChecker();
-    if (!hunspell)
+    if (!SpellChecker::instance()->getSpellChecker())
         return;
     qelt::data::SelectDictionaryRequest request;
     request.set_dictionary_user_id(loggedOnUserId());
-    qelt::data::SelectDictionaryReply reply;
-    if (!directexchange::select(common::opcode::SelectDictionary, request, reply).isEmpty())
-        return;
-    // Words of earlier sessions go into the engine only; they are not sent back at logoff.
-    for (const qelt::data::Dictionary& entry : reply.dictionary())
-        hunspell->add(entry.dictionary_word());
+    directexchange::send(common::opcode::SelectDictionary, request)
+        .then(this, [this, session = m_session](const Answer& answer) {
+            // Words of a session that ended meanwhile have no engine to go into.
+            Hunspell* const hunspell = SpellChecker::instance()->getSpellChecker();
+            const auto* reply = answer.reply<qelt::data::SelectDictionaryReply>();
+            if (session != m_session || getMode() != m_loggedOnMode || !hunspell || !answer.done() || !reply)
+                return;
+            // Words of earlier sessions go into the engine only; they are not sent back at logoff.
+            for (const qelt::data::Dictionary& entry : reply->dictionary())
+                hunspell->add(entry.dictionary_word());
+        });
 }
 
-bool ConsoleView::uploadDictionary()
+void ConsoleView::uploadDictionary(std::function<void(bool reached)> uploaded)
 {
+    const QSet<DictionaryEntry> entries = SpellChecker::instance()->getDictionaryEntries();
+    if (entries.isEmpty()) {
+        uploaded(true);
+        return;
+    }
+    // The words go together. A word the server refused is lost with the session, as it always
+    // was; a server that cannot be reached, or that the user gave up waiting for (one Cancel ends
+    // them all), is told to uploaded once every word's answer came.
+    struct Upload
+    {
+        int left = 0;
+        bool reached = true;
+        std::function<void(bool)> uploaded;
+    };
+    const auto upload = std::make_shared<Upload>();
+    upload->left = int(entries.size());
+    upload->uploaded = std::move(uploaded);
     const int userId = loggedOnUserId();
-    for (const DictionaryEntry& entry : SpellChecker::instance()->getDictionaryEntries()) {
+    for (const DictionaryEntry& entry : entries) {
         qelt::data::InsertDictionaryRequest request;
         *request.mutable_dictionary() = static_cast<qelt::data::Dictionary>(entry);
         request.mutable_dictionary()->set_dictionary_user_id(userId);
-        // A word the server refused is lost with the session, as it always was; a server that
-        // cannot be reached, or that the user gave up waiting for, stops the upload.
-        const directexchange::Exchanged sent = directexchange::exchange(common::opcode::InsertDictionary, request);
-        if (sent.judged.verdict == replyverdict::Verdict::NotSent
-            || sent.judged.verdict == replyverdict::Verdict::Unknown)
-            return false;
+        directexchange::send(common::opcode::InsertDictionary, request).then(this, [upload](const Answer& answer) {
+            if (answer.verdict() == replyverdict::Verdict::NotSent
+                || answer.verdict() == replyverdict::Verdict::Unknown)
+                upload->reached = false;
+            if (--upload->left == 0)
+                upload->uploaded(upload->reached);
+        });
     }
-    return true;
 }
 
 void ConsoleView::clearSession()
@@ -654,8 +671,7 @@ bool ConsoleView::closeWindowsOfEndedSession()
 void ConsoleView::logOnOnceWindowsClosed()
 {
     if (!closeWindowsOfEndedSession()) {
-        QTimer::singleShot(WaitForClosingWindows, this,
-            [this] { MessageDispatcher::whenIdle(this, [this] { logOnOnceWindowsClosed(); }); });
+        QTimer::singleShot(WaitForClosingWindows, this, [this] { logOnOnceWindowsClosed(); });
         return;
     }
     m_closeWaited.clear();
@@ -709,13 +725,14 @@ bool ConsoleView::logOff()
 
     if (getMode() != m_loggedOnMode) {
         saveGeometrySettings();
+        m_loggedOff = true;
         QCoreApplication::exit(0);
         return true;
     }
 
     // The logoff is the console's close, whichever way it was asked for: a close that comes
     // while it asks belongs to it, and ends none of its question. One that comes while it waits
-    // for the other windows is refused (queryClose).
+    // for the other windows or the server is refused (queryClose).
     return askAsClose([this] {
         m_loggingOff = true;
         QMessageBox box(QMessageBox::Question, windowTitle(), tr("LogOffConfirmation"),
@@ -730,6 +747,18 @@ bool ConsoleView::logOff()
     });
 }
 
+bool ConsoleView::queryClose(CloseReason reason)
+{
+    // The console goes with the program, once the logoff ended: until the server answered its
+    // last request, it stays open, so that the answer has a window to come to.
+    if (m_loggedOff)
+        return true;
+    AbstractConsoleView::queryClose(reason);
+    // A logoff that goes on closes the console once it ended.
+    m_closeWhenLoggedOff = !m_loggedOff && m_loggingOff;
+    return m_loggedOff;
+}
+
 bool ConsoleView::endSession()
 {
     // Editors with unsaved changes ask now, while the session can still save them.
@@ -740,9 +769,7 @@ bool ConsoleView::endSession()
     case WindowsClosed::Waiting:
         // A window whose dialogs were open closes once the calls that ran them have returned,
         // which is after this one returns.
-        // Never inside the wait for an exchange: the session must outlive it.
-        QTimer::singleShot(WaitForClosingWindows, this,
-            [this] { MessageDispatcher::whenIdle(this, [this] { endSession(); }); });
+        QTimer::singleShot(WaitForClosingWindows, this, [this] { endSession(); });
         return false;
     case WindowsClosed::All:
         break;
@@ -751,20 +778,34 @@ bool ConsoleView::endSession()
 
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
-    // A logoff confirmed while a window waited for the server (it was closed from the window
-    // system) runs inside that wait. The windows are closed and want no reply: their exchanges
-    // are given up, so that the words and the terminate request reach the server at once, on
-    // their own exchanges, and before the session is forgotten.
+    // The windows are closed and want no reply: what they still asked for is given up, so that
+    // the words and the terminate request reach the server at once, before the session is
+    // forgotten. A logoff confirmed while a window waited for the server (it was closed from the
+    // window system) runs inside that wait, which is given up too.
+    ExchangeFlight::giveUpAll();
     MessageDispatcher::giveUpExchanges();
     // A server that does not answer takes one Cancel: the session then ends here alone.
-    if (uploadDictionary())
-        emit deliverRequest(common::opcode::TerminateSession, common::tag::Plain, std::string());
-    clearSession();
+    uploadDictionary([this](bool reached) {
+        if (!reached) {
+            finishLogoff();
+            return;
+        }
+        requests()
+            .send(common::opcode::TerminateSession, common::tag::Plain, std::string())
+            .then(this, [this](const Answer&) { finishLogoff(); });
+    });
+    return true;
+}
 
+void ConsoleView::finishLogoff()
+{
+    clearSession();
     saveGeometrySettings();
     m_loggingOff = false;
+    m_loggedOff = true;
+    if (m_closeWhenLoggedOff)
+        close();
     QCoreApplication::exit(0);
-    return true;
 }
 
 void ConsoleView::saveGeometrySettings()

@@ -8,10 +8,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+class LogonDialog;
 class QMenu;
+struct Answer;
 
 // The console, the client's first window, open from start to end of the program: from it the
 // user logs on and off, edits the network settings and the picture folders, changes his
@@ -36,16 +39,13 @@ public:
     ~ConsoleView() override;
 
     // Prepares the process for a new session and sends the logon request (3, 1); true when it
-    // was sent. The reply has been handled when this returns.
+    // was sent. Its answer comes later, from the event loop.
     bool logOnWithNamePassword(const QString& userName, const QString& userPassword,
         const QString& serverName, int serverPort, const QString& defaultTimeZone);
 
 public slots:
     void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
         const std::string& event = std::string()) override;
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
     void newUserGroupBrowser();
     void newMessageBrowser();
     void newDocumentBrowser();
@@ -54,16 +54,15 @@ public slots:
     void pictureDirectories();
     void restoreDocument();
     void resetPassword();
-    // Runs the logon dialog until a logon succeeds or the dialog is cancelled: a refused logon
-    // has been explained (status line and box) and asks again with the user name kept. True when
-    // a logon request was sent.
+    // Runs the logon dialog; true when a logon request was sent. Once its answer came, a refused
+    // logon is explained (status line and box) and the dialog asks again with the user name
+    // kept, until a logon is granted or the dialog is cancelled.
     bool logOn() override;
     bool logOff() override;
 
 protected:
-    void authenticateUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply) override;
+    // The console stays open until the logoff ended: the answers of its last requests come to it.
+    bool queryClose(CloseReason reason) override;
 
 private:
     void initializeMode();
@@ -74,12 +73,22 @@ private:
     void initializeToolsMenu();
     void initializeStandardToolBar();
 
+    // Runs the logon dialog once; true when its logon request was sent.
+    bool askForLogon();
+    // The answer of a logon: told, and the dialog asks again when it was not granted.
+    void logonAnswered(const Answer& answer);
+    // Tells the user what the logon came to, and enters the logged-on mode when it was granted.
+    void tellLogon(const Answer& answer);
     // The steps of a granted logon and of a confirmed logoff.
     void enterLoggedOnMode();
     void downloadDictionary();
-    // False when an upload got no reply (the user gave it up, or the server never answered):
-    // the rest would only wait the same way.
-    bool uploadDictionary();
+    // Sends the words added during the session, all together; uploaded learns, once every word
+    // was answered, false when one got no reply (the user gave it up, or the server never
+    // answered): the terminate request would only wait the same way.
+    void uploadDictionary(std::function<void(bool reached)> uploaded);
+    // The end of a logoff, once the server answered its last request or was given up: the
+    // session is forgotten and the program quits.
+    void finishLogoff();
     // Forgets the session in the client: caption, mode, spell checker, registry, keys.
     void clearSession();
     // The server no longer knows the session: the user is told once, the other windows close as
@@ -106,10 +115,6 @@ private:
     // window was kept open or the logoff goes on later.
     bool endSession();
     void saveGeometrySettings();
-    // Judges the reply to the console's own restore: its sender learns why the server did not
-    // restore the document, or the user is told now when the sender returned before it came.
-    void judgeRestore(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
     // Tells the user, over the console, that the named document was restored (failure empty), or
     // why not; a name another document of its folder has (nameTaken) is said in place of the
     // refusal.
@@ -126,6 +131,15 @@ private:
     QAction* m_resetPasswordAction;
     QMenu* m_newMenu;
     bool m_loggingOff;
+    // The logoff ended: the console may close.
+    bool m_loggedOff = false;
+    // The logoff was asked for by closing the console, which closes once it ended.
+    bool m_closeWhenLoggedOff = false;
+    // The logon dialog, from logOn() until a logon is granted or the dialog is cancelled.
+    std::unique_ptr<LogonDialog> m_logonDialog;
+    // Counts the sessions granted, so that what an earlier session asked for is not applied to a
+    // later one.
+    int m_session = 0;
     // From the news that the server ended the session until the logon dialog opens.
     bool m_sessionEnding = false;
     // The user name the console logged on with; and what the logon dialog offers after the

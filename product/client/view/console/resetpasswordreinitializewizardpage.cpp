@@ -7,7 +7,6 @@
 #include "gui/replyreason.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/directexchange.h"
-#include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
 #include "opcode.h"
@@ -25,6 +24,7 @@
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QWizard>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -33,6 +33,7 @@
 #include <openssl/crypto.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace {
@@ -161,6 +162,11 @@ ResetPasswordReinitializeWizardPage::~ResetPasswordReinitializeWizardPage()
     secrettext::clear(m_confirmNewPasswordLineEdit);
 }
 
+ResetPasswordReinitializeWizardPage::HeldSecret::~HeldSecret()
+{
+    secrettext::wipe(secret);
+}
+
 int ResetPasswordReinitializeWizardPage::newPasswordLength() const
 {
     return m_newPasswordLength;
@@ -226,6 +232,12 @@ void ResetPasswordReinitializeWizardPage::newPasswordTextChanged(const QString& 
 
 bool ResetPasswordReinitializeWizardPage::validatePage()
 {
+    // The server took the new password: the wizard goes on (passwordTaken).
+    if (m_taken)
+        return true;
+    // One update at a time: Commit does nothing while the last one is on its way.
+    if (m_updating)
+        return false;
     QString newPassword = m_enterNewPasswordLineEdit->text();
     QString confirmation = m_confirmNewPasswordLineEdit->text();
     if (newPassword.isEmpty()) {
@@ -274,19 +286,61 @@ bool ResetPasswordReinitializeWizardPage::validatePage()
         return false;
     }
 
-    std::string verifier = cryptographer->encodePassword(hash);
+    // The verifier is held until the server answered, and overwritten then, or when the answer
+    // finds no page to come to.
+    const auto verifier = std::make_shared<HeldSecret>();
+    verifier->secret = cryptographer->encodePassword(hash);
     secrettext::wipe(hash);
-    const QString failure = updateUserPassword(verifier);
-    if (failure.isEmpty())
-        Registry::instance()->setUserPassword(verifier);
-    secrettext::wipe(verifier);
-    if (!failure.isEmpty()) {
-        warn(tr("PasswordNotChangedWarning"), failure);
-        return false;
+    const int length = static_cast<int>(newPassword.size());
+    secrettext::wipe(newPassword);
+    secrettext::wipe(confirmation);
+    updateUserPassword(verifier, length);
+    // The wizard goes on once the server took the password.
+    return false;
+}
+
+void ResetPasswordReinitializeWizardPage::updateUserPassword(
+    const std::shared_ptr<HeldSecret>& verifier, int length)
+{
+    qelt::data::UpdateUserRequest request;
+    qelt::data::User* const user = request.mutable_user();
+    user->set_user_id(Registry::instance()->getUser().user_id());
+    user->mutable_user_security_descriptor()->set_password(verifier->secret);
+    std::string payload;
+    const bool serialized = request.SerializeToString(&payload);
+    secrettext::wipe(*user->mutable_user_security_descriptor()->mutable_password());
+    request.Clear();
+    if (!serialized) {
+        m_verdict = replyverdict::Verdict::NotSent;
+        warn(tr("PasswordNotChangedWarning"), replyreason::reason(0, 0, nullptr));
+        return;
     }
+
+    m_updating = true;
+    directexchange::send(common::opcode::UpdateUser, common::tag::Plain, payload)
+        .then(this, [this, verifier, length](const Answer& answer) {
+            m_updating = false;
+            // A new password that went out without a reply may be the one the server holds now:
+            // the judge calls it Unknown, and the user is told that nobody knows, not that it
+            // was not changed.
+            m_verdict = answer.verdict();
+            if (!answer.done()) {
+                warn(tr("PasswordNotChangedWarning"), answer.whyNotDone());
+                return;
+            }
+            Registry::instance()->setUserPassword(verifier->secret);
+            passwordTaken(length);
+        });
+    secrettext::wipe(payload);
+}
+
+void ResetPasswordReinitializeWizardPage::passwordTaken(int length)
+{
     // Nothing later needs what was typed: the line edits let go of it first, so that the copies
     // here are the last and are overwritten in place. The requirement boxes keep their state.
-    m_newPasswordLength = static_cast<int>(newPassword.size());
+    m_newPasswordLength = length;
+    QString newPassword = m_enterNewPasswordLineEdit->text();
+    QString confirmation = m_confirmNewPasswordLineEdit->text();
     {
         const QSignalBlocker blocker(m_enterNewPasswordLineEdit);
         m_enterNewPasswordLineEdit->clear();
@@ -294,31 +348,9 @@ bool ResetPasswordReinitializeWizardPage::validatePage()
     m_confirmNewPasswordLineEdit->clear();
     secrettext::wipe(newPassword);
     secrettext::wipe(confirmation);
-    return true;
-}
-
-QString ResetPasswordReinitializeWizardPage::updateUserPassword(const std::string& verifier)
-{
-    qelt::data::UpdateUserRequest request;
-    qelt::data::User* const user = request.mutable_user();
-    user->set_user_id(Registry::instance()->getUser().user_id());
-    user->mutable_user_security_descriptor()->set_password(verifier);
-    std::string payload;
-    const bool serialized = request.SerializeToString(&payload);
-    secrettext::wipe(*user->mutable_user_security_descriptor()->mutable_password());
-    request.Clear();
-    if (!serialized)
-        return replyreason::reason(0, 0, nullptr);
-
-    // A new password that went out without a reply may be the one the server holds now: the
-    // judge calls it Unknown, and the user is told that nobody knows, not that it was not changed.
-    const directexchange::Exchanged exchanged
-        = directexchange::exchange(common::opcode::UpdateUser, common::tag::Plain, payload);
-    m_verdict = exchanged.judged.verdict;
-    const QString failure
-        = exchanged.judged.verdict == replyverdict::Verdict::Done ? QString() : exchanged.judged.why;
-    secrettext::wipe(payload);
-    return failure;
+    m_taken = true;
+    if (QWizard* const shownIn = wizard())
+        shownIn->next();
 }
 
 void ResetPasswordReinitializeWizardPage::setLight(Light light)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QWizardPage>
 
+#include <memory>
+#include <string>
+
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -44,11 +47,27 @@ private:
     void disableConfirmation();
     // A warning over the page, with why when there is a reason to give.
     void warn(const QString& text, const QString& reason = QString());
-    // Sends the verifier in an update of the user's record; why the server did not take it, in
-    // the words the user reads, or empty when it did.
-    QString updateUserPassword(const std::string& verifier);
+    // A secret held while a request that carries it is on its way, overwritten when it goes.
+    struct HeldSecret
+    {
+        std::string secret;
+        HeldSecret() = default;
+        HeldSecret(const HeldSecret&) = delete;
+        HeldSecret& operator=(const HeldSecret&) = delete;
+        ~HeldSecret();
+    };
+    // Sends the verifier in an update of the user's record; once the server took it, the
+    // registry holds it and the wizard goes on, else the page says why it was not taken, or that
+    // nobody knows whether it was.
+    void updateUserPassword(const std::shared_ptr<HeldSecret>& verifier, int length);
+    // The server took the new password of length code units.
+    void passwordTaken(int length);
     // The verdict on the last password update sent.
     replyverdict::Verdict m_verdict = replyverdict::Verdict::Done;
+    // An update is on its way.
+    bool m_updating = false;
+    // The server took the new password.
+    bool m_taken = false;
 
     QGroupBox* m_requirementsGroupBox;
     QCheckBox* m_lengthCheckBox;

@@ -77,44 +77,34 @@ bool isId(int id)
     return !DbId(id).null();
 }
 
-// Why the server did not carry out a change whose exchange succeeded: a reply that does not
-// parse, an SQLSTATE in its diagnostic, a return code of 0, or no id for the record the change
-// concerns. Empty when it did.
-template <class Reply, class Ids>
-QString whyNotDone(const std::string& payload, Reply& reply, replyreason::Action action, Ids carriesIds)
-{
-    if (!reply.ParseFromString(payload))
-        return replyreason::reason(0, 0, nullptr, action);
-    if (reply.return_code() == 0 || reply.sql_diag_rec().sqlc() != 0 || !carriesIds(reply))
-        return replyreason::reason(0, 0, &reply.sql_diag_rec(), action);
-    return QString();
-}
-
 } // namespace
 
-namespace usergroupbrowserview {
+namespace {
 
-qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup, QString* failure)
+// The members of a user group other than the logged-on user, in the server's order, as a
+// listing's answer holds them.
+qelt::data::Users groupUsers(const Answer& answer)
 {
     qelt::data::Users users;
-    qelt::data::SelectUserGroupUserRequest request;
-    request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
-    request.set_exclude_session_user_id(true);
-    qelt::data::SelectUserGroupUserReply reply;
-    const QString why = directexchange::select(common::opcode::SelectUserGroupUser, request, reply);
-    if (failure)
-        *failure = why;
-    if (!why.isEmpty())
-        return users;
-    for (const qelt::data::UserGroupUser* member : recordids::Listable(
-             reply.user_group_user(),
-             [](const qelt::data::UserGroupUser& member) { return member.user().user_id(); },
-             "UserGroupBrowserView: members"))
-        *users.add_user() = member->user();
+    directexchange::forEachListed<qelt::data::SelectUserGroupUserReply>(
+        answer,
+        [](const qelt::data::SelectUserGroupUserReply& reply) -> const auto& { return reply.user_group_user(); },
+        [](const qelt::data::UserGroupUser& member) { return member.user().user_id(); },
+        "UserGroupBrowserView: members",
+        [&users](const qelt::data::UserGroupUser& member) { *users.add_user() = member.user(); });
     return users;
 }
 
-} // namespace usergroupbrowserview
+// Reads the members of the group other than the logged-on user.
+Pending<Answer> readGroupUsers(int userGroupId)
+{
+    qelt::data::SelectUserGroupUserRequest request;
+    request.set_user_group_user_user_group_group_id(userGroupId);
+    request.set_exclude_session_user_id(true);
+    return directexchange::send(common::opcode::SelectUserGroupUser, request);
+}
+
+} // namespace
 
 UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
     : AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>(parent)
@@ -191,10 +181,18 @@ UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
     initializeEditMenu();
     initializeStandardToolBar();
 
-    if (QTreeWidgetItem* const first = m_sidePane->topLevelItem(0))
-        m_sidePane->setCurrentItem(first);
-    if (!m_sidePane->loadFailure().isEmpty())
-        tellFailure(tr("UserGroupsNotListed"), m_sidePane->loadFailure());
+    // Once the groups came, the first one is selected, which lists its members.
+    connect(m_sidePane, &UserGroupSidePaneTreeWidget::userGroupsListed, this,
+        [this](const QString& failure, RequestLedger::Verdict verdict) {
+            // The window's own listing, asked as it opened: its status bar says why it lists
+            // nothing, and no box holds up the user who just opened it.
+            if (!failure.isEmpty()) {
+                tellInStatusBar(tr("UserGroupsNotListed"), failure, verdict);
+                return;
+            }
+            if (QTreeWidgetItem* const first = m_sidePane->topLevelItem(0); first && !m_sidePane->currentItem())
+                m_sidePane->setCurrentItem(first);
+        });
 }
 
 UserGroupBrowserView::~UserGroupBrowserView()
@@ -343,36 +341,46 @@ void UserGroupBrowserView::userGroupSelected(const qelt::data::UserGroup& userGr
 {
     setMode(m_modeUserGroupSelected);
     m_listedUserGroupId = userGroup.user_group_group_id();
-    qelt::data::Users users;
-    if (!listMembers(userGroup, users))
-        return;
-    for (const qelt::data::User& user : users.user())
-        emit addUserItem(user);
+    // The members show once they came, unless another group was selected meanwhile.
+    const int listing = ++m_membersListing;
+    readGroupUsers(userGroup.user_group_group_id()).then(this, [this, listing, userGroup](const Answer& answer) {
+        if (listing != m_membersListing)
+            return;
+        if (!membersRead(userGroup, answer))
+            return;
+        const qelt::data::Users members = groupUsers(answer);
+        for (const qelt::data::User& user : members.user())
+            emit addUserItem(user);
+    });
 }
 
-bool UserGroupBrowserView::listMembers(const qelt::data::UserGroup& userGroup, qelt::data::Users& members)
+bool UserGroupBrowserView::membersRead(const qelt::data::UserGroup& userGroup, const Answer& answer)
 {
-    QString failure;
-    members = usergroupbrowserview::GetGroupUsers(userGroup, &failure);
-    if (failure.isEmpty()) {
+    if (answer.done()) {
         panenotice::clear(m_mainPane);
         return true;
     }
     // The pane says that the members could not be read, rather than look like an empty group.
-    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(failure));
-    tellFailure(tr("UserGroupMembersNotListed").arg(utils::ShownText(userGroup.user_group_name())), failure);
+    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+    tellFailure(tr("UserGroupMembersNotListed").arg(utils::ShownText(userGroup.user_group_name())),
+        answer.whyNotDone(), answer.verdict());
     return false;
 }
 
 void UserGroupBrowserView::tellFailure(const QString& text, const QString& reason, RequestLedger::Verdict verdict)
 {
-    // While the window is being built it is not on screen: a box would come before the window it
-    // speaks for and hold up whoever opens it, so its status bar says it instead.
+    // While the window is not on screen a box would come before the window it speaks for, so its
+    // status bar says it instead.
     if (!isVisible()) {
-        m_statusBar->showMessage(replyverdict::toldAs(verdict, text) + QLatin1Char(' ') + reason);
+        tellInStatusBar(text, reason, verdict);
         return;
     }
     serverreply::ShowRefusal(this, text, reason, verdict);
+}
+
+void UserGroupBrowserView::tellInStatusBar(const QString& text, const QString& reason, RequestLedger::Verdict verdict)
+{
+    m_statusBar->showMessage(replyverdict::toldAs(verdict, text) + QLatin1Char(' ') + reason);
 }
 
 void UserGroupBrowserView::userNotInserted()
@@ -411,8 +419,11 @@ void UserGroupBrowserView::newUserGroup()
     userGroup->set_user_group_name(name.toStdString());
     userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
     userGroup->set_user_group_creation_date(now());
-    tellIfNotDone(requests().sendAndWait(
-        common::opcode::InsertUserGroup, common::tag::Plain, request, tr("UserGroupNotCreated").arg(name)));
+    // The new group joins every window from the news of it (recordChanged); a failure is told
+    // here.
+    requests()
+        .send(common::opcode::InsertUserGroup, common::tag::Plain, request, tr("UserGroupNotCreated").arg(name))
+        .then(this, [this](const Answer& answer) { tellIfNotDone(answer); });
 }
 
 void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
@@ -436,14 +447,35 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
     // not written back over one that another session may have changed since.
     qelt::data::UpdateUserGroupRequest request;
     qelt::data::UserGroup* const changed = request.mutable_user_group();
-    changed->set_user_group_group_id(userGroup.user_group_group_id());
+    const int userGroupId = userGroup.user_group_group_id();
+    changed->set_user_group_group_id(userGroupId);
     const QString description = dialog.getGroupDescription();
     if (name != shownName)
         changed->set_user_group_name(name.toStdString());
     if (description != shownDescription)
         changed->set_user_group_description(description.toStdString());
-    tellIfNotDone(requests().sendAndWait(common::opcode::UpdateUserGroup, common::tag::Plain, request,
-        tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name()))));
+    requests()
+        .send(common::opcode::UpdateUserGroup, common::tag::Plain, request,
+            tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name())))
+        .then(this, [this, userGroupId](const Answer& answer) {
+            if (answer.done()) {
+                // Every window shows the change from its news. This one then shows the group as
+                // the server stored it, with what another session changed in it since it was
+                // listed: read once the change is shown.
+                storedrecord::userGroup(userGroupId)
+                    .then(this, [this, userGroupId](const storedrecord::Stored<qelt::data::UserGroup>& stored) {
+                        if (stored.record)
+                            emit updateUserGroup(*stored.record);
+                        else if (stored.missing.gone)
+                            announceGone(GoneRecord::userGroup(userGroupId));
+                    });
+                return;
+            }
+            // Another session deleted the group: the edit is told as not made, and its row goes.
+            if (answer.judged.recordGone)
+                announceGone(GoneRecord::userGroup(userGroupId));
+            tellIfNotDone(answer);
+        });
 }
 
 void UserGroupBrowserView::deleteUserGroup(int userGroupId)
@@ -456,16 +488,30 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
-    tellIfNotDone(requests().sendAndWait(
-        common::opcode::DeleteUserGroup, common::tag::Plain, request, tr("UserGroupNotDeleted").arg(name)));
+    // The group leaves every window from the news of its end (recordGone).
+    requests()
+        .send(common::opcode::DeleteUserGroup, common::tag::Plain, request, tr("UserGroupNotDeleted").arg(name))
+        .then(this, [this, userGroupId](const Answer& answer) {
+            // What the user asked for is so when another session deleted the group first.
+            if (answer.judged.recordGone)
+                announceGone(GoneRecord::userGroup(userGroupId));
+            else
+                tellIfNotDone(answer);
+        });
 }
 
 void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
 {
-    // The picker offers neither the present members nor the group itself.
-    qelt::data::Users members;
-    if (!listMembers(userGroup, members))
-        return;
+    // The picker offers neither the present members nor the group itself: it opens once they
+    // were read.
+    readGroupUsers(userGroup.user_group_group_id()).then(this, [this, userGroup](const Answer& answer) {
+        if (membersRead(userGroup, answer))
+            pickUsers(userGroup, groupUsers(answer));
+    });
+}
+
+void UserGroupBrowserView::pickUsers(const qelt::data::UserGroup& userGroup, const qelt::data::Users& members)
+{
     SelectUsersDialog dialog(this);
     for (const qelt::data::User& member : members.user())
         dialog.addExcludedUser(member.user_id());
@@ -476,11 +522,17 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
     const qelt::data::Users picked = dialog.selectedUsers();
     if (picked.user_size() == 0)
         return;
-    // Members added together share one creation time; what the server did not add is told once.
+    // Members added together share one creation time and go together; they join the windows from
+    // the news of each, and what the server did not add is told once, when every answer came.
     const std::string creationDate = now();
-    const QPointer<UserGroupBrowserView> guard(this);
     const QString notAdded = tr("UsersNotAdded").arg(utils::ShownText(userGroup.user_group_name()));
-    QString failure;
+    struct Adding
+    {
+        int left = 0;
+        std::optional<Answer> failed;
+    };
+    const auto adding = std::make_shared<Adding>();
+    adding->left = picked.user_size();
     for (const qelt::data::User& user : picked.user()) {
         qelt::data::InsertUserGroupUserRequest request;
         qelt::data::UserGroupUser* const member = request.mutable_user_group_user();
@@ -488,15 +540,15 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
         *member->mutable_user() = user;
         member->set_user_group_user_description(std::string());
         member->set_user_group_user_creation_date(creationDate);
-        const RequestLedger::Sent sent = requests().sendAndWait(
-            common::opcode::InsertUserGroupUser, common::tag::Plain, request, notAdded);
-        if (!guard)
-            return;
-        if (failure.isEmpty())
-            failure = RequestLedger::whyNotDone(sent);
+        requests()
+            .send(common::opcode::InsertUserGroupUser, common::tag::Plain, request, notAdded)
+            .then(this, [this, adding](const Answer& answer) {
+                if (!answer.done() && !adding->failed)
+                    adding->failed = answer;
+                if (--adding->left == 0 && adding->failed)
+                    tellIfNotDone(*adding->failed);
+            });
     }
-    if (!failure.isEmpty())
-        tellFailure(notAdded, failure);
 }
 
 void UserGroupBrowserView::deleteUser(int userId)
@@ -508,115 +560,29 @@ void UserGroupBrowserView::deleteUser(int userId)
     if (data.metaType() != QMetaType::fromType<qelt::data::UserGroup>())
         return;
     const qelt::data::UserGroup userGroup = data.value<qelt::data::UserGroup>();
+    const int userGroupId = userGroup.user_group_group_id();
     qelt::data::DeleteUserGroupUserRequest request;
-    request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
+    request.set_user_group_user_user_group_group_id(userGroupId);
     request.set_user_group_user_user_id(userId);
-    tellIfNotDone(requests().sendAndWait(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
-        tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name()))));
-}
-
-void UserGroupBrowserView::processReply(
-    common::Opcode majorOpcode, common::Opcode, const std::string& request, const std::string& reply)
-{
-    handleReply(majorOpcode, request, reply, false);
-}
-
-void UserGroupBrowserView::processError(common::Opcode majorOpcode, common::Opcode, const std::string& request,
-    common::Ercode, common::Ercode, const std::string& reply)
-{
-    handleReply(majorOpcode, request, reply, true);
-}
-
-void UserGroupBrowserView::handleReply(
-    common::Opcode majorOpcode, const std::string& request, const std::string& reply, bool routedAsError)
-{
-    const RequestLedger::Asked asked = AbstractMainWindow::asked();
-    QString failure;
-    if (routedAsError) {
-        // No reply the server sent whole, or its refusal by the pair: the judge said why. A change
-        // of this window's that went out without a reply is kept by the window's one way in, and
-        // read back once the server answers again.
-        failure = judged().why;
-    } else if (!goneByReply(majorOpcode, request, reply, failure)) {
-        switch (majorOpcode) {
-        case common::opcode::InsertUserGroup:
-            userGroupInserted(request, reply, failure);
-            break;
-        case common::opcode::UpdateUserGroup:
-            userGroupUpdated(request, reply, failure, asked.has_value());
-            break;
-        case common::opcode::DeleteUserGroup:
-            userGroupDeleted(request, reply, failure);
-            break;
-        case common::opcode::InsertUserGroupUser:
-            userGroupUserInserted(request, reply, failure);
-            break;
-        case common::opcode::DeleteUserGroupUser:
-            userGroupUserDeleted(request, reply, failure);
-            break;
-        default:
-            return;
-        }
-    }
-    // A change the gateway held was answered after its sender returned: it is told now.
-    if (asked)
-        settleOrTell(*asked, failure);
-}
-
-void UserGroupBrowserView::userGroupInserted(
-    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
-{
-    qelt::data::InsertUserGroupRequest request;
-    qelt::data::InsertUserGroupReply reply;
-    if (!request.ParseFromString(requestPayload))
-        return;
-    failure = whyNotDone(
-        replyPayload, reply, replyreason::Action::Write, [](const qelt::data::InsertUserGroupReply& r) {
-            return r.has_user_group_group_id() && isId(r.user_group_group_id());
+    // The member leaves every window from the news of his end (recordGone).
+    requests()
+        .send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
+            tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name())))
+        .then(this, [this, userGroupId, userId](const Answer& answer) {
+            if (!answer.judged.recordGone) {
+                tellIfNotDone(answer);
+                return;
+            }
+            // The member is gone, and so may be the group: the store tells which.
+            storedrecord::userGroup(userGroupId)
+                .then(this,
+                    [this, userGroupId, userId](const storedrecord::Stored<qelt::data::UserGroup>& stored) {
+                        if (!stored.record && stored.missing.gone)
+                            announceGone(GoneRecord::userGroup(userGroupId));
+                        else
+                            announceGone(GoneRecord::groupMember(userGroupId, userId));
+                    });
         });
-    if (!failure.isEmpty())
-        return;
-    qelt::data::UserGroup userGroup = request.user_group();
-    userGroup.set_user_group_group_id(reply.user_group_group_id());
-    emit addUserGroupItem(userGroup);
-}
-
-void UserGroupBrowserView::userGroupUpdated(
-    const std::string& requestPayload, const std::string& replyPayload, QString& failure, bool asked)
-{
-    qelt::data::UpdateUserGroupRequest request;
-    qelt::data::UpdateUserGroupReply reply;
-    if (!request.ParseFromString(requestPayload))
-        return;
-    failure = whyNotDone(replyPayload, reply, replyreason::Action::Write, [&request](const auto&) {
-        return request.user_group().has_user_group_group_id()
-            && isId(request.user_group().user_group_group_id());
-    });
-    if (!failure.isEmpty())
-        return;
-    emit updateUserGroup(request.user_group());
-    // After its own edit the window shows the group as the server stored it, with what another
-    // session changed in it since it was listed.
-    if (asked) {
-        if (const std::optional<qelt::data::UserGroup> stored
-            = storedrecord::userGroupNow(request.user_group().user_group_group_id()))
-            emit updateUserGroup(*stored);
-    }
-}
-
-void UserGroupBrowserView::userGroupDeleted(
-    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
-{
-    qelt::data::DeleteUserGroupRequest request;
-    qelt::data::DeleteUserGroupReply reply;
-    if (!request.ParseFromString(requestPayload))
-        return;
-    failure = whyNotDone(replyPayload, reply, replyreason::Action::Delete, [&request](const auto&) {
-        return request.has_user_group_group_id() && isId(request.user_group_group_id());
-    });
-    if (!failure.isEmpty())
-        return;
-    removeUserGroup(request.user_group_group_id());
 }
 
 void UserGroupBrowserView::removeUserGroup(int userGroupId)
@@ -631,86 +597,36 @@ void UserGroupBrowserView::removeUserGroup(int userGroupId)
     setMode(m_modeUserGroupNotSelected);
 }
 
-void UserGroupBrowserView::userGroupUserInserted(
-    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
-{
-    qelt::data::InsertUserGroupUserRequest request;
-    qelt::data::InsertUserGroupUserReply reply;
-    if (!request.ParseFromString(requestPayload))
-        return;
-    const qelt::data::UserGroupUser& member = request.user_group_user();
-    failure = whyNotDone(replyPayload, reply, replyreason::Action::Write, [&member](const auto&) {
-        return member.user_group().has_user_group_group_id()
-            && isId(member.user_group().user_group_group_id()) && member.user().has_user_id()
-            && isId(member.user().user_id());
-    });
-    if (failure.isEmpty() && m_listedUserGroupId == member.user_group().user_group_group_id())
-        emit addUserItem(member.user());
-}
+// What this window or another of the client created or changed.
 
-void UserGroupBrowserView::userGroupUserDeleted(
-    const std::string& requestPayload, const std::string& replyPayload, QString& failure)
+void UserGroupBrowserView::recordChanged(const RecordNotice& notice)
 {
-    qelt::data::DeleteUserGroupUserRequest request;
-    qelt::data::DeleteUserGroupUserReply reply;
-    if (!request.ParseFromString(requestPayload))
-        return;
-    failure = whyNotDone(replyPayload, reply, replyreason::Action::Delete, [&request](const auto&) {
-        return request.has_user_group_user_user_group_group_id()
-            && isId(request.user_group_user_user_group_group_id()) && request.has_user_group_user_user_id()
-            && isId(request.user_group_user_user_id());
-    });
-    if (!failure.isEmpty() || m_listedUserGroupId != request.user_group_user_user_group_group_id())
-        return;
-    emit removeUserItem(request.user_group_user_user_id());
-    setMode(m_modeUserNotSelected);
-}
-
-// Records another session deleted.
-
-bool UserGroupBrowserView::goneByReply(common::Opcode majorOpcode, const std::string& requestPayload,
-    const std::string& replyPayload, QString& failure)
-{
-    switch (majorOpcode) {
-    case common::opcode::UpdateUserGroup: {
-        qelt::data::UpdateUserGroupRequest request;
-        if (!replyreason::saysGone<qelt::data::UpdateUserGroupReply>(0, 0, replyPayload)
-            || !request.ParseFromString(requestPayload))
-            return false;
-        // The edit is told as not made, and the group's row goes.
-        failure = replyreason::reason(0, 0, nullptr);
-        qelt::data::UpdateUserGroupReply reply;
-        if (reply.ParseFromString(replyPayload))
-            failure = replyreason::reason(0, 0, &reply.sql_diag_rec());
-        announceGone(GoneRecord::userGroup(request.user_group().user_group_group_id()));
-        return true;
-    }
-    case common::opcode::DeleteUserGroup: {
-        // What the user asked for is so: the group is gone.
-        qelt::data::DeleteUserGroupRequest request;
-        if (!replyreason::saysGone<qelt::data::DeleteUserGroupReply>(0, 0, replyPayload)
-            || !request.ParseFromString(requestPayload))
-            return false;
-        announceGone(GoneRecord::userGroup(request.user_group_group_id()));
-        return true;
-    }
-    case common::opcode::DeleteUserGroupUser: {
-        // The member is gone, and so may be the group: the store tells which.
-        qelt::data::DeleteUserGroupUserRequest request;
-        if (!replyreason::saysGone<qelt::data::DeleteUserGroupUserReply>(0, 0, replyPayload)
-            || !request.ParseFromString(requestPayload))
-            return false;
-        const int userGroupId = request.user_group_user_user_group_group_id();
-        storedrecord::Missing missing;
-        if (!storedrecord::userGroupNow(userGroupId, &missing) && missing.gone)
-            announceGone(GoneRecord::userGroup(userGroupId));
+    if (notice.ids.kind == GoneRecord::Kind::UserGroup) {
+        const auto* userGroup = notice.as<qelt::data::UserGroup>();
+        if (!userGroup || !isId(userGroup->user_group_group_id()))
+            return;
+        // A group that is listed already (the window listed it, or read it back) is not listed
+        // twice.
+        if (notice.change == RecordNotice::Change::Created && !listsGroup(userGroup->user_group_group_id()))
+            emit addUserGroupItem(*userGroup);
         else
-            announceGone(GoneRecord::groupMember(userGroupId, request.user_group_user_user_id()));
-        return true;
+            emit updateUserGroup(*userGroup);
+    } else if (notice.ids.kind == GoneRecord::Kind::GroupMember && notice.change == RecordNotice::Change::Created) {
+        const auto* member = notice.as<qelt::data::UserGroupUser>();
+        if (member && isId(member->user().user_id()) && m_listedUserGroupId == notice.ids.id)
+            emit addUserItem(member->user());
     }
-    default:
-        return false;
+}
+
+bool UserGroupBrowserView::listsGroup(int userGroupId) const
+{
+    for (int index = 0; index < m_sidePane->topLevelItemCount(); ++index) {
+        const QVariant data = m_sidePane->topLevelItem(index)->data(0, UserGroupRole);
+        if (data.metaType() == QMetaType::fromType<qelt::data::UserGroup>()
+            && data.value<qelt::data::UserGroup>().user_group_group_id() == userGroupId)
+            return true;
     }
+    return false;
 }
 
 void UserGroupBrowserView::recordGone(const GoneRecord& record)
@@ -725,33 +641,48 @@ void UserGroupBrowserView::recordGone(const GoneRecord& record)
 
 // Read-back.
 
-AbstractMainWindow::ReadBack UserGroupBrowserView::readBack(const RequestLedger::Request&)
+void UserGroupBrowserView::readBack(const RequestLedger::Request&, std::function<void(ReadBack)> learnt)
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_user_id(Registry::instance()->getUser().user_id());
-    qelt::data::SelectUserGroupReply groups;
-    if (!directexchange::select(common::opcode::SelectUserGroup, select, groups).isEmpty()) {
+    directexchange::send(common::opcode::SelectUserGroup, select).then(this, [this, learnt](const Answer& answer) {
         // The read failed as well: the next answer of the server tells.
-        return ReadBack::Failed;
-    }
-    QSet<int> stored;
-    for (const qelt::data::UserGroup* userGroup : recordids::Listable(
-             groups.user_group(),
-             [](const qelt::data::UserGroup& group) { return group.user_group_group_id(); },
-             "UserGroupBrowserView: user groups read back")) {
-        stored.insert(userGroup->user_group_group_id());
-        bool shown = false;
-        for (int index = 0; index < m_sidePane->topLevelItemCount() && !shown; ++index) {
-            const QVariant data = m_sidePane->topLevelItem(index)->data(0, UserGroupRole);
-            shown = data.metaType() == QMetaType::fromType<qelt::data::UserGroup>()
-                && data.value<qelt::data::UserGroup>().user_group_group_id()
-                    == userGroup->user_group_group_id();
+        if (!answer.done()) {
+            learnt(ReadBack::Failed);
+            return;
         }
-        if (shown)
-            emit updateUserGroup(*userGroup);
-        else
-            emit addUserGroupItem(*userGroup);
-    }
+        showStoredGroups(answer);
+        if (!m_listedUserGroupId) {
+            learnt(ReadBack::LearntAll);
+            return;
+        }
+        // The members of the group listed, as the store holds them.
+        const int listedId = *m_listedUserGroupId;
+        readGroupUsers(listedId).then(this, [this, learnt, listedId](const Answer& members) {
+            if (!members.done()) {
+                learnt(ReadBack::Failed);
+                return;
+            }
+            if (m_listedUserGroupId == listedId)
+                showStoredMembers(groupUsers(members));
+            learnt(ReadBack::LearntAll);
+        });
+    });
+}
+
+void UserGroupBrowserView::showStoredGroups(const Answer& answer)
+{
+    QSet<int> stored;
+    directexchange::forEachListed<qelt::data::SelectUserGroupReply>(
+        answer, [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
+        [](const qelt::data::UserGroup& group) { return group.user_group_group_id(); },
+        "UserGroupBrowserView: user groups read back", [this, &stored](const qelt::data::UserGroup& userGroup) {
+            stored.insert(userGroup.user_group_group_id());
+            if (listsGroup(userGroup.user_group_group_id()))
+                emit updateUserGroup(userGroup);
+            else
+                emit addUserGroupItem(userGroup);
+        });
     QList<int> gone;
     for (int index = 0; index < m_sidePane->topLevelItemCount(); ++index) {
         const QVariant data = m_sidePane->topLevelItem(index)->data(0, UserGroupRole);
@@ -761,15 +692,10 @@ AbstractMainWindow::ReadBack UserGroupBrowserView::readBack(const RequestLedger:
     }
     for (const int userGroupId : gone)
         removeUserGroup(userGroupId);
-    if (!m_listedUserGroupId)
-        return ReadBack::LearntAll;
-    // The members of the group listed, as the store holds them.
-    qelt::data::UserGroup listed;
-    listed.set_user_group_group_id(*m_listedUserGroupId);
-    QString failure;
-    const qelt::data::Users members = usergroupbrowserview::GetGroupUsers(listed, &failure);
-    if (!failure.isEmpty())
-        return ReadBack::Failed;
+}
+
+void UserGroupBrowserView::showStoredMembers(const qelt::data::Users& members)
+{
     QSet<int> storedMembers;
     for (const qelt::data::User& user : members.user()) {
         storedMembers.insert(user.user_id());
@@ -784,5 +710,4 @@ AbstractMainWindow::ReadBack UserGroupBrowserView::readBack(const RequestLedger:
     }
     for (const int userId : goneMembers)
         emit removeUserItem(userId);
-    return ReadBack::LearntAll;
 }

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,22 +19,14 @@ class QAction;
 class QListWidgetItem;
 class QMenu;
 
-namespace usergroupbrowserview {
-
-// The members of a user group other than the logged-on user, in the server's order, read with a
-// direct exchange; empty when the exchange fails or the server refuses, and then why in failure
-// when one is given.
-qelt::data::Users GetGroupUsers(const qelt::data::UserGroup& userGroup, QString* failure = nullptr);
-
-} // namespace usergroupbrowserview
-
 // The "My Groups" window: the logged-on user's private user groups on the left and the members
 // of the selected group on the right. The user creates, renames, redescribes and deletes his
-// groups and adds and removes members. Every change goes over the bus as a server request, and
-// every open "My Groups" window applies the successful replies, whichever window sent the
-// request; member changes show in the windows that list the members of that group. Groups are
-// loaded once, when the window is built; members each time a group is selected. A change is
-// applied only when the server did it; otherwise the windows stay as they were and the window
+// groups and adds and removes members. Every change goes over the bus as a server request with
+// its continuation, and every open "My Groups" window applies what the server did from the
+// client's news of it (recordChanged, recordGone), whichever window sent the request; member
+// changes show in the windows that list the members of that group. Groups are read once, when
+// the window is built; members each time a group is selected; each shows once it came. A change
+// is applied only when the server did it; otherwise the windows stay as they were and the window
 // that asked says why, once per command, as it does for a list it could not read.
 class UserGroupBrowserView
     : public AbstractBrowserView<UserGroupMainPaneListWidget, UserGroupSidePaneTreeWidget>
@@ -71,17 +64,15 @@ public slots:
     void userNotInserted();
     void userNotSelected();
     void userSelected(QListWidgetItem* item);
-    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), const std::string& reply = std::string()) override;
-    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
 
 protected:
     // Learns what became of a write of the window's that went out without a reply: reads the
     // user's groups and the listed group's members back and shows them as the store holds them.
     // One listing learns every write kept.
-    ReadBack readBack(const RequestLedger::Request& write) override;
+    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
+    // A group created or changed joins or changes in the side pane; a member added joins the main
+    // pane when it lists his group.
+    void recordChanged(const RecordNotice& notice) override;
     // A group, or a member of the listed group, that is gone leaves the lists.
     void recordGone(const GoneRecord& record) override;
 
@@ -94,23 +85,16 @@ private:
     void initializeEditMenu();
     void initializeStandardToolBar();
 
-    // Every reply of a change, as routed (routedAsError: to processError) and judged by the
-    // window's one way in: applied when the server did the change, and noted as the failure of
-    // the request when this window sent it.
-    void handleReply(
-        common::Opcode majorOpcode, const std::string& request, const std::string& reply, bool routedAsError);
-    void userGroupInserted(const std::string& request, const std::string& reply, QString& failure);
-    // asked: the update is this window's own.
-    void userGroupUpdated(const std::string& request, const std::string& reply, QString& failure, bool asked);
-    void userGroupDeleted(const std::string& request, const std::string& reply, QString& failure);
-    void userGroupUserInserted(const std::string& request, const std::string& reply, QString& failure);
-    void userGroupUserDeleted(const std::string& request, const std::string& reply, QString& failure);
-    // A change answered that its group or member no longer exists: another session deleted it,
-    // and the whole client learns it as after a delete here (its row goes). True when so; a
-    // refused change (an edit of the group) then keeps its failure, a delete, whose end is
-    // reached, has none.
-    bool goneByReply(
-        common::Opcode majorOpcode, const std::string& request, const std::string& reply, QString& failure);
+    // Whether the answer of a members' read is one: otherwise the main pane and a box say why.
+    bool membersRead(const qelt::data::UserGroup& userGroup, const Answer& answer);
+    // Runs the user picker without the present members and the group, and sends one new member
+    // for each user picked.
+    void pickUsers(const qelt::data::UserGroup& userGroup, const qelt::data::Users& members);
+    bool listsGroup(int userGroupId) const;
+    // What a read-back found: the groups of the listing's answer, and the members of the group
+    // listed.
+    void showStoredGroups(const Answer& answer);
+    void showStoredMembers(const qelt::data::Users& members);
     // Takes the group's row away, and its members with it when the main pane lists them.
     void removeUserGroup(int userGroupId);
     // A change of this window's own not done is told by tellFailure, under the text it was sent
@@ -120,8 +104,8 @@ private:
     // is not shown yet.
     void tellFailure(const QString& text, const QString& reason,
         RequestLedger::Verdict verdict = RequestLedger::Verdict::Refused);
-    // Lists the members of the group, telling the user when they cannot be read.
-    bool listMembers(const qelt::data::UserGroup& userGroup, qelt::data::Users& members);
+    // The same, in the status bar, whether or not the window is on screen.
+    void tellInStatusBar(const QString& text, const QString& reason, RequestLedger::Verdict verdict);
 
     QMenu* m_newMenu;
     QAction* m_newUserGroupAction;
@@ -143,4 +127,6 @@ private:
 
     // The group whose members the main pane lists; none while it lists nobody's.
     std::optional<int> m_listedUserGroupId;
+    // Counts the reads of members, so that only the last one asked for is listed.
+    int m_membersListing = 0;
 };

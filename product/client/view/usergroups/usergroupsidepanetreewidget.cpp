@@ -62,15 +62,23 @@ void UserGroupSidePaneTreeWidget::loadUserGroups()
 {
     qelt::data::SelectUserGroupRequest request;
     request.set_user_group_user_id(Registry::instance()->getUser().user_id());
-    qelt::data::SelectUserGroupReply reply;
-    m_loadFailure = directexchange::select(common::opcode::SelectUserGroup, request, reply);
-    if (!m_loadFailure.isEmpty())
-        return;
-    for (const qelt::data::UserGroup* userGroup : recordids::Listable(
-             reply.user_group(),
-             [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
-             "UserGroupBrowserView: user groups"))
-        addUserGroupItem(*userGroup);
+    directexchange::send(common::opcode::SelectUserGroup, request).then(this, [this](const Answer& answer) {
+        if (!answer.done()) {
+            emit userGroupsListed(answer.whyNotDone(), answer.verdict());
+            return;
+        }
+        directexchange::forEachListed<qelt::data::SelectUserGroupReply>(
+            answer,
+            [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
+            [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
+            "UserGroupBrowserView: user groups",
+            [this](const qelt::data::UserGroup& userGroup) {
+                // A group the news brought in meanwhile is listed once.
+                if (!m_index.find(UserGroupItemType, userGroup.user_group_group_id()))
+                    addUserGroupItem(userGroup);
+            });
+        emit userGroupsListed(QString(), answer.verdict());
+    });
 }
 
 void UserGroupSidePaneTreeWidget::userGroupsTreeWidgetItemSelectionChanged()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/itemidindex.h"
+#include "gui/replyverdict.h"
 #include "gui/window/abstractsidepanetreewidget.h"
 
 #include "usergroup3.pb.h"
@@ -8,8 +9,8 @@
 #include <QString>
 
 // The side pane of the "My Groups" window: the logged-on user's user groups, one flat item each,
-// in the server's order. It loads them once, when it is built, and reports which group is
-// selected. Its actions ask the window to edit, delete or add members to the selected group; the
+// in the server's order. It asks for them once, when it is built, lists them once they came
+// (userGroupsListed), and reports which group is selected. Its actions ask the window to edit, delete or add members to the selected group; the
 // window sends the requests and tells the pane, from the replies, which items to add, change or
 // remove. The pane sends nothing on the bus.
 class UserGroupSidePaneTreeWidget : public AbstractSidePaneTreeWidget
@@ -21,10 +22,10 @@ public:
     explicit UserGroupSidePaneTreeWidget(QWidget* parent);
     ~UserGroupSidePaneTreeWidget() override;
 
-    // Why the groups could not be loaded; empty when they were.
-    QString loadFailure() const { return m_loadFailure; }
-
 signals:
+    // The groups asked for when the pane was built came and are listed (failure empty), or could
+    // not be read: failure says why, verdict how the read ended.
+    void userGroupsListed(const QString& failure, replyverdict::Verdict verdict);
     void editUserGroup(const qelt::data::UserGroup& userGroup);
     void deleteUserGroup(int userGroupId);
     void userGroupNotInserted();
@@ -51,5 +52,4 @@ private:
     void loadUserGroups();
 
     TreeItemIdIndex m_index; // the groups by group id
-    QString m_loadFailure;
 };

@@ -13,6 +13,7 @@
 #include "client/view/messages/messagebrowserview.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/testserverprogram.h"
 #include "support/timeoutfactor.h"
 #include "support/server/clientsession.h"
@@ -132,6 +133,7 @@ protected:
         ASSERT_NE(m_app.port(), 0);
         ASSERT_TRUE(console()->logOnWithNamePassword(QStringLiteral("alice"), QStringLiteral("alice"),
             QStringLiteral("127.0.0.1"), m_app.port(), QStringLiteral("America/New_York")));
+        talvessa::test::settle();
         ASSERT_TRUE(loggedOn());
         m_browser = openBrowser();
         ASSERT_TRUE(m_browser);

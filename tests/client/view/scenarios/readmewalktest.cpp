@@ -27,6 +27,7 @@
 
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/pinnedkeyclock.h"
 #include "support/records/messages.h"
 #include "support/settle.h"
@@ -552,6 +553,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
         .fill(QStringLiteral("enterNewPasswordLineEdit"), fresh)
         .fill(QStringLiteral("confirmNewPasswordLineEdit"), fresh)
         .press(QWizard::CommitButton)
+        .run([](QWidget*) { settle(); }, QStringLiteral("the server answers"))
         .press(QWizard::FinishButton);
     take(console(), "Tools > Reset Password...");
     ASSERT_TRUE(driver.verify());

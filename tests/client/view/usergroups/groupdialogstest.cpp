@@ -5,6 +5,7 @@
 #include "client/view/usergroups/editgroupdialog.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

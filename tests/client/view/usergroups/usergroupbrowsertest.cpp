@@ -12,6 +12,7 @@
 #include "gui/window/panenotice.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 
 #include "insertusergrouprequest3.pb.h"
 #include "opcode.h"
@@ -38,6 +39,7 @@
 #include <functional>
 
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
 using talvessa::test::UserGroupsFixture;
@@ -204,6 +206,7 @@ TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
         EXPECT_TRUE(received(op::SelectUserGroupUser).empty());
 
         sidePane(window)->newUser();
+        settle();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
         EXPECT_EQ(driver.seen().back().title, QStringLiteral("There are no user groups!"));
@@ -217,6 +220,7 @@ TEST_F(UserGroupsFixture, AddingMembersWarnsWhileNoGroupIsSelected)
     UserGroupBrowserView* window = openWindow();
     ASSERT_NE(window, nullptr);
     sidePane(window)->clearSelection();
+    settle();
     EXPECT_EQ(modeName(window), "modeUserGroupNotSelected");
     EXPECT_EQ(enabledActions(window), NewGroupOnly);
     m_server.clearRequests();
@@ -231,6 +235,7 @@ TEST_F(UserGroupsFixture, AddingMembersWarnsWhileNoGroupIsSelected)
             QStringLiteral("one Ok button"))
         .press(QDialogButtonBox::Ok);
     sidePane(window)->newUser();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"There are no user groups!"}));
     EXPECT_TRUE(m_server.requests().empty());
@@ -308,6 +313,7 @@ TEST_F(UserGroupsFixture, EveryOpenRequestOpensOneMoreIndependentWindow)
     const QWidgetList before = QApplication::topLevelWidgets();
     // Neither the tag nor the payload matters.
     emit console()->deliverRequest(-31, -7, "ignored");
+    settle();
     UserGroupBrowserView* second = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (!before.contains(widget) && qobject_cast<UserGroupBrowserView*>(widget))
@@ -369,6 +375,7 @@ TEST_F(UserGroupsFixture, NewGroupIsCreatedAndAppearsUnselectedInEveryWindow)
         .fill(QStringLiteral("groupDescriptionLineEdit"), QStringLiteral(" Monthly  "))
         .press(QStringLiteral("OK"));
     action(sender, "NewUserGroup")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Create Group"}));
 
@@ -419,6 +426,7 @@ TEST_F(UserGroupsFixture, EditRenamesTheGroupInEveryWindow)
         .fill(QStringLiteral("groupDescriptionLineEdit"), QStringLiteral("Inner circle "))
         .press(QStringLiteral("OK"));
     action(sender, "EditUserGroup")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Edit Group"}));
 
@@ -489,6 +497,7 @@ TEST_F(UserGroupsFixture, EditSendsOnlyWhatTheUserChanged)
             .fill(QStringLiteral("groupNameLineEdit"), QString::fromLatin1(c.renamed))
             .press(QStringLiteral("OK"));
         action(window, "EditUserGroup")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
 
         const auto updates = received(op::UpdateUserGroup);
@@ -526,6 +535,7 @@ TEST_F(UserGroupsFixture, DeleteAsksFirstAndCancelKeepsTheGroup)
             QStringLiteral("inspect the question"))
         .press(QDialogButtonBox::Cancel);
     action(window, "DeleteUserGroup")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Delete User Group"}));
     EXPECT_EQ(driver.texts(), (QStringList {"Are you sure you want to delete this user group?"}));
@@ -556,6 +566,7 @@ TEST_F(UserGroupsFixture, DeleteQuestionShowsAMarkupNameAsTyped)
             QStringLiteral("read the informative text as the box shows it"))
         .press(QDialogButtonBox::Cancel);
     action(window, "DeleteUserGroup")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(shown, QStringLiteral("<b>Club</b> <img src=\"x\">"));
 }
@@ -574,6 +585,7 @@ TEST_F(UserGroupsFixture, DeletedGroupLeavesEveryWindow)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(sender, "DeleteUserGroup")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
 
     const auto deletes = received(op::DeleteUserGroup);
@@ -598,6 +610,7 @@ TEST_F(UserGroupsFixture, DeletedGroupLeavesEveryWindow)
     // Deleting the last group leaves an empty tree.
     driver.next().press(QDialogButtonBox::Ok);
     action(other, "DeleteUserGroup")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     for (UserGroupBrowserView* window : {sender, same, other}) {
         EXPECT_TRUE(groupTexts(window).isEmpty());
@@ -631,6 +644,7 @@ TEST_F(UserGroupsFixture, GroupDialogsSendNothingWithoutANameOrWhenCancelled)
             .fill(QStringLiteral("groupNameLineEdit"), c.typed)
             .press(c.ok ? QStringLiteral("OK") : QStringLiteral("Cancel"));
         action(window, c.action)->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().size(), 1u);
     }

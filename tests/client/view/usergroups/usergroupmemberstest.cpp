@@ -6,6 +6,7 @@
 #include "gui/itemdata.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/records/users.h"
 
 #include "database/lib/dbtimestamp.h"
@@ -29,6 +30,7 @@
 #include <functional>
 
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
 using talvessa::test::UserGroupsFixture;
@@ -136,6 +138,7 @@ TEST_F(UserGroupsFixture, RemovingAMemberAsksWithHisNameAndCancelKeepsHim)
             QStringLiteral("inspect the question"))
         .press(QDialogButtonBox::Cancel);
     action(window, "DeleteUser")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Delete Group User"}));
     EXPECT_EQ(driver.texts(), (QStringList {"Delete group user Ann Beth Archer?"}));
@@ -153,6 +156,7 @@ TEST_F(UserGroupsFixture, RemoveUserWithoutASelectedMemberIsOffAndDoesNothing)
     m_server.clearRequests();
     ModalDriver driver;
     action(window, "DeleteUser")->trigger();
+    settle();
     EXPECT_TRUE(driver.seen().empty());
     EXPECT_TRUE(m_server.requests().empty());
 }
@@ -172,6 +176,7 @@ TEST_F(UserGroupsFixture, RemovedMemberLeavesTheWindowsListingHisGroup)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(sender, "DeleteUser")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts(), (QStringList {"Delete group user Bob Baker?"}));
 
@@ -313,6 +318,7 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
             c.answer(driver);
             driver.next().press(QDialogButtonBox::Ok);
             action(sender, c.action)->trigger();
+            settle();
             EXPECT_TRUE(driver.verify());
             ASSERT_EQ(driver.seen().size(), 2u);
             EXPECT_EQ(driver.seen()[1].text, c.told);
@@ -365,6 +371,7 @@ TEST_F(UserGroupsFixture, MembersPickedAreAddedToTheGroupInEveryWindowListingIt)
     answer.run([&](QWidget* dialog) { usersPicked = listTexts(dialog, "selectedUsersListWidget"); })
         .press(QDialogButtonBox::Ok);
     action(sender, "NewUser")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Select Users"}));
     EXPECT_EQ(groupsOffered, (QStringList {"Club", "Friends"}));
@@ -419,6 +426,7 @@ TEST_F(UserGroupsFixture, PickerWithoutUsersAddsNoOne)
             pickEveryoneOf(answer, QStringLiteral("Team"));
         answer.press(button);
         action(window, "NewUser")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
     }
     EXPECT_TRUE(received(op::InsertUserGroupUser).empty());

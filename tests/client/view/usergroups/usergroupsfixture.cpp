@@ -1,5 +1,7 @@
 #include "usergroupsfixture.h"
 
+#include "support/settle.h"
+
 #include "opcode.h"
 #include "updateusergrouprequest3.pb.h"
 
@@ -39,6 +41,8 @@ UserGroupBrowserView* UserGroupsFixture::openWindow()
 {
     const QWidgetList before = QApplication::topLevelWidgets();
     console()->findChild<QAction*>(QStringLiteral("UserGroupBrowser"))->trigger();
+    // The groups, and the members of the first, come from the event loop.
+    settle();
     UserGroupBrowserView* opened = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<UserGroupBrowserView*>(widget);
@@ -110,12 +114,14 @@ void UserGroupsFixture::selectGroup(UserGroupBrowserView* window, int row)
 {
     QTreeWidget* tree = sidePane(window);
     tree->setCurrentItem(tree->topLevelItem(row));
+    settle();
 }
 
 void UserGroupsFixture::selectMember(UserGroupBrowserView* window, int row)
 {
     QListWidget* list = mainPane(window);
     list->setCurrentRow(row);
+    settle();
 }
 
 std::vector<int> UserGroupsFixture::storeGroupIds() const

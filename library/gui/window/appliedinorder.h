@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+// Applies the results of one action's requests in the order the action asked for them, whatever
+// order they come in. The requests go together, each continuation made by next() in the order
+// they are sent; a result that comes before an earlier one waits until that one has been
+// applied:
+//
+//   AppliedInOrder inOrder;
+//   directexchange::send(op::SelectFolder, folders).then(this, inOrder.next<Answer>(listFolders));
+//   directexchange::send(op::SelectDocument, documents).then(this, inOrder.next<Answer>(listDocuments));
+//
+// A copy shares the order of the one it was copied from. A result that never comes (its context
+// went) holds back the results after it, which then have nobody to apply them to either.
+class AppliedInOrder
+{
+public:
+    AppliedInOrder()
+        : m_state(std::make_shared<State>())
+    { }
+
+    // The continuation of the next request of the action: it applies the result once every
+    // request asked before it has been applied.
+    template <typename Result>
+    std::function<void(const Result&)> next(std::function<void(const Result&)> apply) const
+    {
+        const int place = m_state->asked++;
+        return [state = m_state, place, apply = std::move(apply)](const Result& result) {
+            state->arrived(place, [apply, result] { apply(result); });
+        };
+    }
+
+private:
+    struct State
+    {
+        int asked = 0;
+        int applied = 0;
+        std::map<int, std::function<void()>> waiting;
+
+        void arrived(int place, std::function<void()> apply)
+        {
+            waiting.emplace(place, std::move(apply));
+            // Each application may send the action's next request, or run a box: the one taken
+            // out is gone from the waiting ones before it runs.
+            for (auto first = waiting.begin(); first != waiting.end() && first->first == applied;
+                 first = waiting.begin()) {
+                const std::function<void()> now = std::move(first->second);
+                waiting.erase(first);
+                ++applied;
+                now();
+            }
+        }
+    };
+
+    std::shared_ptr<State> m_state;
+};

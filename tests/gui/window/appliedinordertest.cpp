@@ -1,0 +1,76 @@
+// The results of one action's requests are applied in the order the action asked for them,
+// whatever order they arrive in.
+
+#include "gui/window/appliedinorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string joined(const std::vector<int>& values)
+{
+    std::string text;
+    for (const int value : values)
+        text += std::to_string(value);
+    return text;
+}
+
+} // namespace
+
+TEST(AppliedInOrder, EveryArrivalOrderIsAppliedInTheOrderAsked)
+{
+    std::vector<int> arrival {0, 1, 2};
+    do {
+        SCOPED_TRACE("arriving " + joined(arrival));
+        const AppliedInOrder inOrder;
+        std::vector<int> applied;
+        std::vector<std::function<void(const int&)>> continuations;
+        for (int asked = 0; asked < 3; ++asked)
+            continuations.push_back(inOrder.next<int>([&applied](const int& result) { applied.push_back(result); }));
+        for (const int which : arrival)
+            continuations[which](which * 10);
+        EXPECT_EQ(applied, (std::vector<int> {0, 10, 20}));
+    } while (std::next_permutation(arrival.begin(), arrival.end()));
+}
+
+TEST(AppliedInOrder, AResultThatNeverComesHoldsBackTheLaterOnesOnly)
+{
+    const AppliedInOrder inOrder;
+    std::vector<int> applied;
+    const auto apply = [&applied](const int& result) { applied.push_back(result); };
+    const auto first = inOrder.next<int>(apply);
+    const auto second = inOrder.next<int>(apply);
+    const auto third = inOrder.next<int>(apply);
+    third(3);
+    first(1);
+    // The second never comes (its window went): the third waits with it.
+    EXPECT_EQ(applied, std::vector<int> {1});
+    second(2);
+    EXPECT_EQ(applied, (std::vector<int> {1, 2, 3}));
+}
+
+// An application may ask for the action's next request (a continuation that sends); a copy of the
+// order shares it, and what is asked then comes after everything asked before.
+TEST(AppliedInOrder, ARequestAskedWhileApplyingTakesItsPlaceAfterTheOthers)
+{
+    const AppliedInOrder inOrder;
+    std::vector<int> applied;
+    std::function<void(const int&)> later;
+    const auto record = [&applied](const int& result) { applied.push_back(result); };
+    const auto first = inOrder.next<int>([&, copy = inOrder](const int& result) {
+        applied.push_back(result);
+        later = copy.next<int>(record);
+    });
+    const auto second = inOrder.next<int>(record);
+    first(1);
+    ASSERT_TRUE(later);
+    later(3);
+    EXPECT_EQ(applied, std::vector<int> {1});
+    second(2);
+    EXPECT_EQ(applied, (std::vector<int> {1, 2, 3}));
+}
