@@ -63,7 +63,7 @@ SidePaneListWidget::SidePaneListWidget(QWidget* parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DropOnly);
 
-    connect(this, &QListWidget::itemClicked, this, &SidePaneListWidget::open);
+    connect(this, &AbstractSidePaneListWidget::itemOpened, this, &SidePaneListWidget::open);
 }
 
 SidePaneListWidget::~SidePaneListWidget() = default;
@@ -227,11 +227,6 @@ void SidePaneListWidget::removeFolderShortcutItem(int folderId)
 void SidePaneListWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
-}
-
-QModelIndex SidePaneListWidget::moveCursor(CursorAction, Qt::KeyboardModifiers)
-{
-    return QModelIndex();
 }
 
 bool SidePaneListWidget::acceptsSource(const QDropEvent* event) const

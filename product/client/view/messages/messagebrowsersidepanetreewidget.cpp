@@ -58,7 +58,7 @@ MessageBrowserSidePaneTreeWidget::MessageBrowserSidePaneTreeWidget(QWidget* pare
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     header()->hide();
-    connect(this, &QTreeWidget::itemClicked, this,
+    connect(this, &AbstractSidePaneTreeWidget::itemOpened, this,
         qOverload<QTreeWidgetItem*>(&MessageBrowserSidePaneTreeWidget::itemClicked));
 }
 
@@ -202,9 +202,4 @@ void MessageBrowserSidePaneTreeWidget::dropEvent(QDropEvent* event)
     }
     emit moveMessage(message, folder->message_folder_id());
     event->acceptProposedAction();
-}
-
-QModelIndex MessageBrowserSidePaneTreeWidget::moveCursor(CursorAction, Qt::KeyboardModifiers)
-{
-    return QModelIndex();
 }
