@@ -100,6 +100,7 @@ SpellCheckerDialog::SpellCheckerDialog(QTextEdit& textEdit, QWidget* parent)
     setWindowTitle(tr("SpellCheckerDialogWindowTitle"));
     setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/spellcheck.png")));
     m_suggestionListWidget->setObjectName(QStringLiteral("suggestionListWidget"));
+    m_suggestionListWidget->setAccessibleName(tr("SuggestionsName"));
     m_wordLabel->setObjectName(QStringLiteral("wordLabel"));
     m_wordLabel->setStyleSheet(QStringLiteral("QLabel { font-size: 14px; }"));
     m_wordLabel->setTextFormat(Qt::PlainText);

@@ -15,6 +15,8 @@ TextDialog::TextDialog(QWidget* parent, const QString& title, const QString& hea
 {
     setWindowTitle(title);
 
+    // The text is named after the dialog that shows it.
+    m_text->setAccessibleName(title);
     m_text->setReadOnly(true);
     QTextOption option = m_text->document()->defaultTextOption();
     option.setAlignment(Qt::AlignLeft);

@@ -7,6 +7,7 @@
 #include "gui/pickers/selectuserswidget.h"
 
 #include "gui/itemdata.h"
+#include "gui/window/accessibility.h"
 
 #include "pickerfixture.h"
 #include "support/modaldriver.h"
@@ -146,8 +147,8 @@ TEST_F(SelectUsersTest, ANewPickerHasNoSourceAndEveryMoveDisabled)
     EXPECT_EQ(m_dialog->windowTitle(), "Select Users");
     EXPECT_FALSE(radio("homeGroupsRadioButton")->isChecked());
     EXPECT_FALSE(radio("userGroupsRadioButton")->isChecked());
-    EXPECT_EQ(radio("homeGroupsRadioButton")->text(), "Home Groups");
-    EXPECT_EQ(radio("userGroupsRadioButton")->text(), "My Groups");
+    EXPECT_EQ(accessibility::withoutMnemonic(radio("homeGroupsRadioButton")->text()), "Home Groups");
+    EXPECT_EQ(accessibility::withoutMnemonic(radio("userGroupsRadioButton")->text()), "My Groups");
     EXPECT_EQ(radio("homeGroupsRadioButton")->maximumHeight(), 20);
     EXPECT_EQ(enabledButtons(), std::vector<bool>(6, false));
     EXPECT_EQ(m_widget->modeHomeGroupsListed, 1);

@@ -1,5 +1,8 @@
 #include "resetpasswordconfirmationwizardpage.h"
 
+#include "gui/linguist.h"
+#include "gui/window/accessibility.h"
+
 #include <QPixmap>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -15,9 +18,7 @@ ResetPasswordConfirmationWizardPage::ResetPasswordConfirmationWizardPage(QWidget
     setFinalPage(true);
 
     m_textEdit->setObjectName(QStringLiteral("summaryTextEdit"));
-    m_textEdit->setReadOnly(true);
-    m_textEdit->setFocusPolicy(Qt::NoFocus);
-    m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+    accessibility::reachReadOnlyText(m_textEdit, Linguist::tr("SummaryName"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_textEdit);

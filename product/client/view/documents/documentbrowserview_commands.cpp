@@ -24,6 +24,7 @@
 #include "gui/itemicons.h"
 #include "gui/pickers/folderdocumentsearchdialog.h"
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 
@@ -220,7 +221,8 @@ void DocumentBrowserView::newFolder()
         return;
     const QString name = dialog.getFolderName();
     if (name.isEmpty()) {
-        modal::warning(this, tr("NewFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, accessibility::withoutMnemonic(tr("NewFolder")), tr("FolderNameIsEmptyWarning"),
+            QMessageBox::Ok);
         return;
     }
     qelt::data::InsertFolderRequest request;
@@ -245,7 +247,8 @@ void DocumentBrowserView::newDocument()
         return;
     const QString name = dialog.getDocumentName();
     if (name.isEmpty()) {
-        modal::warning(this, tr("NewDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, accessibility::withoutMnemonic(tr("NewDocument")),
+            tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
     qelt::data::InsertDocumentRequest request;
@@ -432,8 +435,8 @@ void DocumentBrowserView::pasteItem()
     // Another program may have put anything under our format.
     const std::optional<qelt::data::Document> pasted = itemmimedata::document(data);
     if (!pasted) {
-        QMessageBox box(
-            QMessageBox::Warning, tr("PasteItem"), tr("ClipboardHoldsNoDocument"), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, accessibility::withoutMnemonic(tr("PasteItem")),
+            tr("ClipboardHoldsNoDocument"), QMessageBox::Ok, this);
         modal::exec(box);
         return;
     }

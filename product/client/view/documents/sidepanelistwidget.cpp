@@ -11,6 +11,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
+#include "gui/window/accessibility.h"
 
 #include "group3.pb.h"
 
@@ -55,8 +56,9 @@ SidePaneListWidget::SidePaneListWidget(QWidget* parent)
     homeFolder->setData(FolderRole, QVariant::fromValue(home));
     addItem(homeFolder);
     addItem(new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/houses.png")),
-        Linguist::tr("HomeGroups"), nullptr, HomeGroupsItemType));
+        accessibility::withoutMnemonic(Linguist::tr("HomeGroups")), nullptr, HomeGroupsItemType));
 
+    setAccessibleName(tr("PaneName"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(false);
     setAcceptDrops(true);

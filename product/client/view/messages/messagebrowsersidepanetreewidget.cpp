@@ -45,6 +45,7 @@ MessageBrowserSidePaneTreeWidget::MessageBrowserSidePaneTreeWidget(QWidget* pare
     , m_index(this)
 {
     setObjectName(QStringLiteral("MessageBrowserSidePaneTreeWidget"));
+    setAccessibleName(tr("PaneName"));
     const qelt::data::User& user = Registry::instance()->getUser();
     qelt::data::MessageFolder root;
     root.set_message_folder_user_id(user.user_id());

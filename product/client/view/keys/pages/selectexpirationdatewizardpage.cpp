@@ -2,6 +2,8 @@
 
 #include "client/view/keys/keypropertyvalues.h"
 
+#include "gui/window/accessibility.h"
+
 #include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
@@ -55,6 +57,7 @@ SelectExpirationDateWizardPage::SelectExpirationDateWizardPage(QWidget* parent)
     };
 
     m_calendar->setObjectName(QStringLiteral("expirationDateCalendar"));
+    accessibility::nameCalendar(m_calendar, tr("CalendarName"));
     m_calendar->setGridVisible(true);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setMinimumDate(m_today.addDays(1));

@@ -3,6 +3,8 @@
 #include "client/view/keys/keypropertyvalues.h"
 #include "readonlytext_p.h"
 
+#include "gui/linguist.h"
+
 #include <QPixmap>
 #include <QTextEdit>
 #include <QTime>
@@ -42,7 +44,7 @@ protected:
     // Title and subtitle are the concrete page's own texts.
     CreateKeyConfirmationWizardPage(QWizard* wizard, const QString& title, const QString& subTitle)
         : QWizardPage(wizard)
-        , m_textEdit(keywizards::addReadOnlyText(this))
+        , m_textEdit(keywizards::addReadOnlyText(this, Linguist::tr("SummaryName")))
     {
         setTitle(title);
         setSubTitle(subTitle);
