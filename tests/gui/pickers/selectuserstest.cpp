@@ -157,13 +157,14 @@ TEST_F(SelectUsersTest, ANewPickerHasNoSourceAndEveryMoveDisabled)
     EXPECT_EQ(m_widget->modeSelectedListed, 12);
 }
 
-TEST_F(SelectUsersTest, TabRunsThroughTheSourcesTheListsThenTheMoves)
+// Tab goes column by column as they stand: the sources above the groups, each list, then the two
+// buttons under it.
+TEST_F(SelectUsersTest, TabRunsThroughEachColumnAsItStands)
 {
     EXPECT_EQ(namedFocusChain(),
-        QStringList({"homeGroupsRadioButton", "userGroupsRadioButton", "groupsListWidget",
-            "unselectedUsersListWidget", "selectedUsersListWidget", "includePushButton",
-            "includeAllPushButton", "addPushButton", "addAllPushButton", "removePushButton",
-            "removeAllPushButton", "buttonBox"}));
+        QStringList({"homeGroupsRadioButton", "userGroupsRadioButton", "groupsListWidget", "includePushButton",
+            "includeAllPushButton", "unselectedUsersListWidget", "addPushButton", "addAllPushButton",
+            "selectedUsersListWidget", "removePushButton", "removeAllPushButton", "buttonBox"}));
 }
 
 TEST_F(SelectUsersTest, InitListsTheHomeGroupsOfTheLoggedOnUser)
