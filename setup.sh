@@ -5,8 +5,10 @@
 #   ./setup.sh run     install what is missing, build, start the client
 #   ./setup.sh test    install what is missing, build, run every test through ctest
 #   ./setup.sh build   install what is missing and build
-#   ./setup.sh package install what is missing, build, and make the Debian package
-#                      build/talvessa-client_<version>_<architecture>.deb (apt install ./<file>)
+#   ./setup.sh package install what the package's build needs, build what the package holds (no
+#                      test, no benchmark) into build-package/, and make the Debian package
+#                      build-package/talvessa-client_<version>_<architecture>.deb (apt install
+#                      ./<file>) and its debug symbols beside it (…-dbgsym_….ddeb)
 #   ./setup.sh sanitize  install what is missing, build with AddressSanitizer and
 #                      UndefinedBehaviorSanitizer into build-sanitize/ and run every test there;
 #                      any sanitizer report fails the run
@@ -36,18 +38,31 @@ elif [[ $mode == tsan ]]; then
     # The race detector slows the tests more than the other sanitizers do.
     build_dir=${TALVESSA_TSAN_BUILD_DIR:-$root/build-tsan}
     cmake_options=(-DTALVESSA_SANITIZERS=thread -DTALVESSA_TEST_TIMEOUT_FACTOR=5)
+elif [[ $mode == package ]]; then
+    # A build of its own with what the package holds alone, its objects free of the folders' paths.
+    build_dir=${TALVESSA_PACKAGE_BUILD_DIR:-$root/build-package}
+    cmake_options=(-DTALVESSA_BUILD_TESTS=OFF -DTALVESSA_BUILD_BENCHMARKS=OFF -DTALVESSA_REPRODUCIBLE=ON)
 fi
 
+# What building the client and its package needs; mold links faster than the default linker.
 packages=(
-    g++ cmake ninja-build ccache pkg-config
+    g++ cmake ninja-build ccache pkg-config mold
     qt6-base-dev qt6-svg-dev qt6-scxml-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-    libace-dev libprotobuf-dev protobuf-compiler libssl-dev libsqlite3-dev
+    libace-dev libprotobuf-dev protobuf-compiler libssl-dev
     libboost-dev libboost-regex-dev libboost-date-time-dev
     libhunspell-dev hunspell-en-us tzdata
-    libgtest-dev libgmock-dev libbenchmark-dev
-    nodejs npm xvfb xauth openbox x11-utils xdotool faketime
-    dpkg-dev file lintian desktop-file-utils appstream strace
+    nodejs npm dpkg-dev file
 )
+# What the tests and benchmarks need besides: their libraries, the test server's store, a virtual
+# screen and window manager, libfaketime, and the tools that judge the package (hardening-check is
+# in devscripts) and read its debug symbols.
+if [[ $mode != package ]]; then
+    packages+=(
+        libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+        xvfb xauth openbox x11-utils xdotool faketime
+        lintian desktop-file-utils appstream strace devscripts gdb
+    )
+fi
 
 # A machine whose Node.js already brings its own npm (for example from NodeSource) cannot take
 # Debian's npm package next to it; that npm serves just as well.
@@ -85,16 +100,25 @@ if [[ -f package-lock.json ]]; then
 fi
 
 cmake -S . -B "$build_dir" -G Ninja "${cmake_options[@]}"
+if [[ $mode == package ]]; then
+    # Every file and time stamp of the package dates from the release, so that two builds of one
+    # tree give the same bytes; the resource compiler and CPack read it.
+    release_date=$(sed -n 's/^set(TALVESSA_RELEASE_DATE \(.*\))$/\1/p' CMakeLists.txt)
+    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date -u -d "$release_date" +%s)}
+    # The program and what its package installs besides it, then CPack; dpkg-shlibdeps works out
+    # the dependencies.
+    cmake --build "$build_dir" --target TalvessaClient talvessa_application_icon
+    rm -f "$build_dir"/talvessa-client*_*.deb "$build_dir"/talvessa-client*_*.ddeb
+    (cd "$build_dir" && cpack --config CPackConfig.cmake)
+    deb=$(ls "$build_dir"/talvessa-client_*.deb)
+    echo "setup: made $deb; install it with: sudo apt install $deb"
+    echo "setup: its debug symbols: $(ls "$build_dir"/talvessa-client-dbgsym_*.ddeb)"
+    exit 0
+fi
 cmake --build "$build_dir"
 
 case "$mode" in
     build)
-        ;;
-    package)
-        # CPack packages what the build made; dpkg-shlibdeps works out the dependencies.
-        cmake --build "$build_dir" --target package
-        deb=$(ls -t "$build_dir"/talvessa-client_*.deb | head -n 1)
-        echo "setup: made $deb; install it with: sudo apt install $deb"
         ;;
     test)
         export QT_QPA_PLATFORM=offscreen

@@ -10,19 +10,37 @@ set(TALVESSA_PACKAGE_NAME talvessa-client)
 set(TALVESSA_PACKAGE_MAINTAINER "Talvessa Project <packages@talvessa.example>")
 set(package_root ${CMAKE_BINARY_DIR}/package)
 
-# --- The licence as the copyright file: its text, with the version filled in as the client's
-# about box shows it, is the paragraph of the one licence, every line indented and a blank line
-# written as " .".
+# --- The copyright file, machine-readable (DEP-5): the client under its licence, and a paragraph
+# for each part of others that the program embeds or the package installs, with its licence: the
+# icon set, the word list and the zone data. A licence text goes in as a paragraph's body, every
+# line indented and a blank line written as " .".
+function(talvessa_copyright_body text out_var)
+    string(STRIP "${text}" text)
+    string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
+    while(text MATCHES "\n\n")
+        string(REPLACE "\n\n" "\n.\n" text "${text}")
+    endwhile()
+    string(REPLACE "\n" "\n " text " ${text}")
+    set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+# The client's licence, with the version filled in as its about box shows it.
 set(license_source ${PROJECT_SOURCE_DIR}/resources/license.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${license_source})
 file(READ ${license_source} license_text)
 string(CONFIGURE "${license_text}" license_text @ONLY)
-string(STRIP "${license_text}" license_text)
-string(REGEX REPLACE "[ \t]+\n" "\n" license_text "${license_text}")
-while(license_text MATCHES "\n\n")
-    string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
-endwhile()
-string(REPLACE "\n" "\n " license_text " ${license_text}")
+talvessa_copyright_body("${license_text}" license_text)
+# The word list's notice, as the Debian package that the dictionary comes from carries it.
+set(word_list_notice /usr/share/doc/hunspell-en-us/copyright CACHE FILEPATH
+    "The copyright notice of the embedded Hunspell dictionary")
+if(NOT EXISTS ${word_list_notice})
+    message(FATAL_ERROR "${word_list_notice} is missing. Run ./setup.sh, which installs hunspell-en-us.")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${word_list_notice})
+file(READ ${word_list_notice} word_list_text)
+talvessa_copyright_body("${word_list_text}" word_list_text)
+# The icon set's version, as its npm package names it.
+file(READ ${TALVESSA_ICON_SET_DIR}/package.json icon_set_package)
+string(JSON icon_set_version GET "${icon_set_package}" version)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${package_root}/copyright @ONLY)
 
 # --- The changelog of a native package, compressed as Debian wants it (no name, no time stamp),
@@ -60,10 +78,16 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The build folder's project, component "client" only, into one package.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};client;/")
-# The program is built with debug information (141 MB); the package carries the code alone.
-set(CPACK_STRIP_FILES ON)
+# The program is built with debug information; the package carries the code alone, and the debug
+# information goes into a package of its own beside it, talvessa-client-dbgsym_<version>_<arch>.ddeb,
+# under /usr/lib/debug/.build-id/, where gdb finds it by the program's build id. CPack strips the
+# program itself once it has taken the debug information out (it takes it only from a program not
+# yet stripped, so CPACK_STRIP_FILES stays off).
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION net)
+# The section Debian gives programs that write documents, as the menu entry's category is Office.
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the program loads without linking it: the SVG image plugin that draws the editors' icon

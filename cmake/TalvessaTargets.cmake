@@ -27,6 +27,38 @@ function(talvessa_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/library ${PROJECT_SOURCE_DIR}/product)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     talvessa_warnings(${name})
+    talvessa_unity_groups(${name} ${ARG_SOURCES})
+endfunction()
+
+# talvessa_unity_groups(<target> <source>...)
+# The sources of one folder compile together, TALVESSA_UNITY_SIZE at a time in the order of their
+# names: a window's source parses the same Qt, protobuf and project headers as its neighbours, and
+# instantiates the same templates, which one unit does once. That is most of the time a build
+# takes. A source that cannot share a unit (its file-local names clash with a neighbour's) is
+# marked SKIP_UNITY_BUILD_INCLUSION where the target is made; talvessa_compile_together names
+# groups of its own. TALVESSA_UNITY_BUILD=OFF compiles every source alone, which shows a source
+# that misses an include its group's neighbours bring.
+function(talvessa_unity_groups target)
+    if(NOT TALVESSA_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set(sources ${ARGN})
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(SORT sources)
+    set(folder_of_previous "")
+    set(count 0)
+    set(group 0)
+    foreach(source IN LISTS sources)
+        get_filename_component(folder "${source}" DIRECTORY)
+        if(NOT folder STREQUAL folder_of_previous OR count EQUAL TALVESSA_UNITY_SIZE)
+            math(EXPR group "${group} + 1")
+            set(count 0)
+            set(folder_of_previous "${folder}")
+        endif()
+        math(EXPR count "${count} + 1")
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${group})
+    endforeach()
 endfunction()
 
 # talvessa_compile_together(<target> <group> <source>...)

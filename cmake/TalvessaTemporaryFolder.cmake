@@ -33,6 +33,15 @@ if(NOT FOLDER OR NOT RUNTIME OR NOT RECORD OR NOT STEP)
                         " [-DSYSTEM_TEMPORARY=<path>...] -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
 
+# The shared-memory folder, where libfaketime (the entries that run a year ahead preload it) keeps
+# a segment and a semaphore per process, "faketime_shm_<pid>" and "sem.faketime_sem_<pid>", which
+# the process removes as it ends, unless it is killed (an entry past its time-out). The check
+# removes those that came during the run and whose process is gone, and fails naming them.
+# SHARED_MEMORY=<path> names another folder, for a test of this script.
+if(NOT DEFINED SHARED_MEMORY)
+    set(SHARED_MEMORY /dev/shm)
+endif()
+
 if(NOT DEFINED SYSTEM_TEMPORARY)
     set(SYSTEM_TEMPORARY /tmp)
     if(DEFINED ENV{TMPDIR} AND NOT "$ENV{TMPDIR}" STREQUAL "")
@@ -40,10 +49,24 @@ if(NOT DEFINED SYSTEM_TEMPORARY)
     endif()
 endif()
 
+# Appends to the list named <out_var> the entries of the list named <in_var> that belong to the
+# user running this.
+function(talvessa_append_own in_var out_var)
+    execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(kept ${${out_var}})
+    foreach(entry IN LISTS ${in_var})
+        execute_process(COMMAND stat -c %u "${entry}" OUTPUT_VARIABLE owner
+            OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status ERROR_QUIET)
+        if(status EQUAL 0 AND owner STREQUAL user)
+            list(APPEND kept "${entry}")
+        endif()
+    endforeach()
+    set(${out_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 # The entries of ours in the system's temporary folders that belong to the user running this, each
 # as "<path>" (the folder of this run itself is never one).
 function(talvessa_system_entries result)
-    execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
     get_filename_component(own "${FOLDER}" REALPATH)
     set(found)
     set(seen)
@@ -54,17 +77,18 @@ function(talvessa_system_entries result)
         endif()
         list(APPEND seen "${folder}")
         file(GLOB entries LIST_DIRECTORIES true "${folder}/talvessa-*" "${folder}/TalvessaClient*")
-        foreach(entry IN LISTS entries)
-            if(entry STREQUAL own)
-                continue()
-            endif()
-            execute_process(COMMAND stat -c %u "${entry}" OUTPUT_VARIABLE owner
-                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status ERROR_QUIET)
-            if(status EQUAL 0 AND owner STREQUAL user)
-                list(APPEND found "${entry}")
-            endif()
-        endforeach()
+        list(REMOVE_ITEM entries "${own}")
+        talvessa_append_own(entries found)
     endforeach()
+    list(SORT found)
+    set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+# libfaketime's entries in the shared-memory folder that belong to the user running this.
+function(talvessa_shared_memory_entries result)
+    file(GLOB entries "${SHARED_MEMORY}/faketime_shm_*" "${SHARED_MEMORY}/sem.faketime_sem_*")
+    set(found)
+    talvessa_append_own(entries found)
     list(SORT found)
     set(${result} "${found}" PARENT_SCOPE)
 endfunction()
@@ -119,8 +143,9 @@ if(STEP STREQUAL "start")
     # One line per entry of ours there is ("entry <path>"). The other runs going on now, and those
     # that a watcher in the background sees until the check ends it, go into a file beside.
     talvessa_system_entries(before)
+    talvessa_shared_memory_entries(shared_before)
     set(lines)
-    foreach(entry IN LISTS before)
+    foreach(entry IN LISTS before shared_before)
         list(APPEND lines "entry ${entry}")
     endforeach()
     talvessa_other_runs(others)
@@ -178,6 +203,23 @@ elseif(STEP STREQUAL "check")
         if(EXISTS "${sightings}")
             file(STRINGS "${sightings}" others)
             file(REMOVE "${sightings}")
+        endif()
+        # libfaketime's segments and semaphores that came, whose process is gone: removed, as
+        # nothing else ever would, and named.
+        talvessa_shared_memory_entries(shared_after)
+        set(stale)
+        foreach(entry IN LISTS shared_after)
+            string(REGEX MATCH "[0-9]+$" pid "${entry}")
+            if(NOT entry IN_LIST before AND NOT EXISTS "/proc/${pid}")
+                file(REMOVE "${entry}")
+                list(APPEND stale "${entry}")
+            endif()
+        endforeach()
+        if(stale)
+            list(JOIN stale "\n    " listing)
+            string(CONCAT stale "A process ended without removing its libfaketime shared memory (a test entry"
+                " killed past its time-out?); removed:\n    ${listing}")
+            list(APPEND failures "${stale}")
         endif()
         talvessa_system_entries(after)
         set(came)

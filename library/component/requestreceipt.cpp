@@ -26,12 +26,13 @@ std::vector<HeldRequest>& heldRequests()
 
 } // namespace
 
-RequestReceipt::RequestReceipt(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, Listener* listener)
+RequestReceipt::RequestReceipt(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, Listener* listener, bool continues)
     : m_majorOpcode(majorOpcode)
     , m_minorOpcode(minorOpcode)
     , m_request(request)
     , m_listener(listener)
+    , m_continues(continues)
     , m_outer(std::exchange(innermost, this))
 { }
 
@@ -56,7 +57,7 @@ RequestReceipt* RequestReceipt::claim(
 void RequestReceipt::setFate(Fate fate)
 {
     m_fate = fate;
-    if (fate == Fate::Held && m_listener)
+    if ((fate == Fate::Held || fate == Fate::Started) && m_listener)
         heldRequests().push_back({m_ticket, m_listener});
 }
 
@@ -71,6 +72,19 @@ void RequestReceipt::ended(int ticket, Ending ending)
     Listener* const listener = found->listener;
     held.erase(found);
     listener->exchangeEnded(ticket, ending);
+}
+
+void RequestReceipt::answer(
+    int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    std::vector<HeldRequest>& held = heldRequests();
+    const auto found = std::find_if(
+        held.begin(), held.end(), [ticket](const HeldRequest& request) { return request.ticket == ticket; });
+    if (found == held.end())
+        return;
+    Listener* const listener = found->listener;
+    held.erase(found);
+    listener->answered(ticket, majorErcode, minorErcode, reply);
 }
 
 RequestReceipt::Delivery::Delivery(int ticket)

@@ -24,6 +24,9 @@ public:
         Sent, // exchanged at once: its reply was delivered before the emit returned
         Held, // queued behind the exchange that runs: it goes, and is answered, once that ended
         Refused, // not forwarded (no server operation, the session is over, malformed): no reply
+        // Started on an exchange that does not block (the sender asked for it): its answer comes
+        // later, from the event loop, to the listener (Listener::answered).
+        Started,
     };
 
     // How the turn of a held request ended.
@@ -33,11 +36,17 @@ public:
         Abandoned, // the gateway went away before its turn came
     };
 
-    // Told when the turn of one of its held requests has ended.
+    // Told when the turn of one of its held requests has ended, and the answer of one of its
+    // requests that were started.
     class Listener
     {
     public:
         virtual void exchangeEnded(int ticket, Ending ending) = 0;
+        // The answer of a started request: the server's pair and reply, or the client's pair of
+        // common::noreply. Called once the reply has gone down the bus.
+        virtual void answered(
+            int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+            = 0;
 
     protected:
         ~Listener() = default;
@@ -45,13 +54,17 @@ public:
 
     // Scopes a receipt around the emit of this request. The listener is told how the request
     // ended when the gateway holds it; a listener that goes away first calls forget().
+    // A sender that continues rather than waits (continues) asks the gateway to start the request
+    // and return at once; its listener hears the answer.
     RequestReceipt(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        Listener* listener);
+        Listener* listener, bool continues = false);
     ~RequestReceipt();
     RequestReceipt(const RequestReceipt&) = delete;
     RequestReceipt& operator=(const RequestReceipt&) = delete;
 
     Fate fate() const { return m_fate; }
+    // Whether the sender continues rather than waits: the gateway starts the request.
+    bool continues() const { return m_continues; }
     // The gateway's name for the request; 0 while no gateway claimed the receipt.
     int ticket() const { return m_ticket; }
 
@@ -65,6 +78,9 @@ public:
     void setFate(Fate fate);
     // The turn of the held request with this ticket has ended; nothing for any other ticket.
     static void ended(int ticket, Ending ending);
+    // The started request with this ticket was answered; its listener is told, once.
+    static void answer(
+        int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
 
     // While it lives, the replies delivered answer the request of this ticket (0: one that came
     // without a receipt).
@@ -91,6 +107,7 @@ private:
     common::Opcode m_minorOpcode;
     const std::string& m_request;
     Listener* m_listener;
+    bool m_continues;
     RequestReceipt* m_outer;
     Fate m_fate = Fate::Unheard;
     int m_ticket = 0;

@@ -8,12 +8,16 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMargins>
 #include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWizard>
 #include <QWizardPage>
@@ -25,6 +29,12 @@ constexpr int TitleBarPadding = 12;
 constexpr int TitleBarSlots = 5; // the icon, three buttons and the gaps between them
 constexpr int MaximumCascadeSteps = 64;
 const char* const TitleStrutName = "titleWidthStrut";
+const char* const FittedOnEveryPage = "fittedOnEveryPage";
+const char* const PageScrollName = "pageScrollArea";
+// What a desktop's panel takes of the screen, which windows should leave free.
+constexpr int PanelHeight = 36;
+// The least a page that scrolls keeps in view, in lines of its font.
+constexpr int LeastPageLines = 6;
 
 QFont titleFont(const QWidget* window)
 {
@@ -82,6 +92,93 @@ void fitMessageBoxToTitle(QMessageBox* box)
         strut->show();
     }
     strut->setMinimumWidth(width);
+}
+
+// The size a window's frame can take on its screen: the available area less a panel and the title
+// bar.
+QSize roomOnScreen(const QWidget* window)
+{
+    const QRect area = availableArea(window);
+    return area.isValid() ? area.size() - QSize(0, PanelHeight + titleBarHeight(window)) : QSize();
+}
+
+// What a wizard's header, page and buttons need: it lays them out in a widget of its own that
+// fills it.
+QSize wizardContentsMinimum(const QWizard* wizard)
+{
+    QSize minimum(0, 0);
+    for (const QWidget* child : wizard->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->layout())
+            minimum = minimum.expandedTo(child->minimumSizeHint());
+    }
+    return minimum;
+}
+
+// Moves what a wizard page shows into a scroll area that fills it; the widgets shown keep showing
+// (moved to another parent, a widget hides).
+QScrollArea* scrollingPage(QWizardPage* page)
+{
+    if (auto* area = page->findChild<QScrollArea*>(QLatin1String(PageScrollName), Qt::FindDirectChildrenOnly))
+        return area;
+    if (!page->layout())
+        return nullptr;
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden())
+            shown << child;
+    }
+    auto* contents = new QWidget;
+    contents->setLayout(page->layout());
+    auto* area = new QScrollArea(page);
+    area->setObjectName(QLatin1String(PageScrollName));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(contents);
+    area->viewport()->setAutoFillBackground(false);
+    contents->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    for (const QPointer<QWidget>& child : std::as_const(shown)) {
+        if (child)
+            child->show();
+    }
+    area->show();
+    return area;
+}
+
+// A wizard keeps its minimum in step with its current page only until a minimum is set by hand
+// (its own, or the title's width): from then on it is fitted again to every page it turns to.
+// A page that would make the wizard larger than its screen scrolls: its contents go into a scroll
+// area whose minimum leaves the wizard the room the screen has. The wizard's contents' minimum.
+QSize fitWizardToPage(QWizard* wizard)
+{
+    if (!wizard->property(FittedOnEveryPage).toBool()) {
+        wizard->setProperty(FittedOnEveryPage, true);
+        // Once the page turned to has been laid out.
+        QObject::connect(
+            wizard, &QWizard::currentIdChanged, wizard, [wizard] { utils::FitDialog(wizard); },
+            Qt::QueuedConnection);
+    }
+    QSize minimum = wizardContentsMinimum(wizard);
+    const QSize room = roomOnScreen(wizard);
+    QWizardPage* page = wizard->currentPage();
+    if (!page || !room.isValid() || (minimum.width() <= room.width() && minimum.height() <= room.height()))
+        return minimum;
+    QScrollArea* area = scrollingPage(page);
+    if (!area)
+        return minimum;
+    const QSize contents = area->widget()->minimumSizeHint();
+    const QSize around = wizardContentsMinimum(wizard) - page->minimumSizeHint();
+    const int least = LeastPageLines * page->fontMetrics().height();
+    QSize fitted = contents.boundedTo((room - around).expandedTo(QSize(least, least)));
+    // A scroll bar takes its room beside what it scrolls.
+    if (fitted.height() < contents.height())
+        fitted.rwidth() += area->verticalScrollBar()->sizeHint().width();
+    if (fitted.width() < contents.width())
+        fitted.rheight() += area->horizontalScrollBar()->sizeHint().height();
+    area->setMinimumSize(fitted);
+    return wizardContentsMinimum(wizard);
 }
 
 // Moves the window to the start, or a title bar's step further on while another window stands
@@ -143,8 +240,20 @@ protected:
     {
         // Every event of the application passes here: the type is the cheap test.
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::WindowTitleChange)
+        if (type != QEvent::Show && type != QEvent::WindowTitleChange && type != QEvent::LayoutRequest)
             return QObject::eventFilter(watched, event);
+        if (type == QEvent::LayoutRequest || type == QEvent::Show) {
+            auto* window = qobject_cast<QMainWindow*>(watched);
+            if (window && window->isWindow())
+                utils::FitWindow(window);
+        }
+        if (type == QEvent::LayoutRequest) {
+            // A page whose contents grew (a choice that shows more) may need more of its wizard.
+            auto* page = qobject_cast<QWizardPage*>(watched);
+            if (page && page->isVisible())
+                utils::FitDialog(qobject_cast<QWizard*>(page->window()));
+            return QObject::eventFilter(watched, event);
+        }
         if (type == QEvent::Show) {
             if (auto* page = qobject_cast<QWizardPage*>(watched)) {
                 focusFirstField(page);
@@ -193,14 +302,26 @@ void FitDialog(QWidget* dialog)
     }
     QSize minimum = dialog->minimumSize();
     // The layout keeps the minimum in step with the contents unless a minimum was set by hand;
-    // only then can the minimum be smaller than the contents need. Wizards keep their minimum in
-    // step with their pages themselves; a minimum set here would stop that.
-    if (!qobject_cast<QWizard*>(dialog) && dialog->layout())
+    // only then can the minimum be smaller than the contents need. A wizard lays out its contents
+    // in a widget of its own, page by page.
+    if (dialog->layout())
         minimum = minimum.expandedTo(dialog->minimumSizeHint());
+    if (auto* wizard = qobject_cast<QWizard*>(dialog))
+        minimum = minimum.expandedTo(fitWizardToPage(wizard));
     minimum.setWidth(qMax(minimum.width(), MinimumWidthForTitle(dialog)));
     minimum = minimum.boundedTo(dialog->maximumSize());
     if (minimum != dialog->minimumSize())
         dialog->setMinimumSize(minimum);
+}
+
+void FitWindow(QWidget* window)
+{
+    if (!window || !window->layout())
+        return;
+    const QSize minimum
+        = window->minimumSize().expandedTo(window->minimumSizeHint()).boundedTo(window->maximumSize());
+    if (minimum != window->minimumSize())
+        window->setMinimumSize(minimum);
 }
 
 void FitDialogsWhenShown()

@@ -18,10 +18,16 @@ int MinimumWidthForTitle(const QWidget* window);
 // the title's width; a layout that fixes the dialog's size is left alone.
 void FitDialog(QWidget* dialog);
 
+// Raises the minimum size of a main window to what its contents need: a minimum set by hand (the
+// windows' 800 by 600) would otherwise let its layout squeeze the contents below theirs, cutting
+// their texts when the user's font is large. Never lowers it.
+void FitWindow(QWidget* window);
+
 // From the first call on, every dialog of the application is fitted (FitDialog) when it is
 // shown and when its title changes, so no dialog of the client or of Qt (input dialogs,
-// wizards) opens narrower than its contents or its title; and every wizard page opens with its
-// first field focused. Later calls change nothing.
+// wizards) opens narrower than its contents or its title; every main window is fitted
+// (FitWindow) when it is shown and whenever its layout changes; and every wizard page opens with
+// its first field focused. Later calls change nothing.
 void FitDialogsWhenShown();
 
 // Places a top-level window that is about to open without a stored position: a title bar's

@@ -129,21 +129,63 @@ MessageDispatcher::MessageDispatcher(int majorOpcode, int minorOpcode, const std
     , m_request(request)
 { }
 
-bool MessageDispatcher::dispatch()
+std::unique_ptr<Message> MessageDispatcher::sealed(
+    int majorOpcode, int minorOpcode, const std::string& request, const unsigned char* key)
 {
     auto message = std::make_unique<Message>(static_cast<unsigned short>(m_serverPort), m_serverName.c_str());
-    message->setMajorOpcode(m_majorOpcode);
-    message->setMinorOpcode(m_minorOpcode);
+    message->setMajorOpcode(majorOpcode);
+    message->setMinorOpcode(minorOpcode);
     message->setSessionId(m_sessionId);
-    message->setBody(m_request);
+    message->setBody(request);
+    message->encrypt(key);
+    return message;
+}
 
+bool MessageDispatcher::openReply(Message& message, int majorOpcode, int minorOpcode,
+    const unsigned char* key, int& majorErcode, int& minorErcode, int& replySessionId, std::string& reply)
+{
+    // A reply answers the request it names by operation and tag: one that names any other
+    // (another operation, another tag, a request this exchange never sent) is not this request's
+    // reply, whatever it carries, and nothing of it is taken. The request went out all the same.
+    if (message.getMajorOpcode() != majorOpcode || message.getMinorOpcode() != minorOpcode) {
+        qWarning("MessageDispatcher::dispatch(): a reply for (%d, %d) came to the request (%d, %d) and "
+                 "was refused",
+            message.getMajorOpcode(), message.getMinorOpcode(), majorOpcode, minorOpcode);
+        return false;
+    }
+    // The payload travels only sealed; bytes in the clear body section are refused.
+    if (message.getBodyLength() > 0)
+        return false;
+    if (message.decrypt(key) == -1)
+        return false;
+    majorErcode = message.getMajorErcode();
+    minorErcode = message.getMinorErcode();
+    replySessionId = message.getSessionId();
+    reply = message.takeBody();
+    return true;
+}
+
+void MessageDispatcher::tookReply(
+    int sealedSessionId, int replySessionId, int majorErcode, bool refusalHandledByCaller)
+{
+    if (m_sessionId == sealedSessionId)
+        m_sessionId = replySessionId;
+    if (majorErcode == m_BadSessionErcode && !refusalHandledByCaller && sessionRefusedObserver) {
+        // A copy: the observer may replace itself while it runs.
+        const std::function<void()> observer = sessionRefusedObserver;
+        observer();
+    }
+}
+
+bool MessageDispatcher::dispatch()
+{
     // The reply is opened with the key the request was sealed with, and the session it names
     // is taken only while the session it was sent in lasts: a logoff inside the wait clears
     // both, and a late reply must not bring them back.
     SessionKey key;
     std::memcpy(key.bytes, Cryptographer::instance()->getEkey(), sizeof(key.bytes));
     const int sealedSessionId = m_sessionId;
-    message->encrypt(key.bytes);
+    std::unique_ptr<Message> message = sealed(m_majorOpcode, m_minorOpcode, m_request, key.bytes);
 
     const ExchangeScope scope;
     int transferred = -1;
@@ -203,33 +245,17 @@ bool MessageDispatcher::dispatch()
         return false;
     }
 
-    // A reply answers the request it names by operation and tag: one that names any other
-    // (another operation, another tag, a request this exchange never sent) is not this request's
-    // reply, whatever it carries, and nothing of it is taken. The request went out all the same.
     m_failure = Failure::NoReply;
-    if (message->getMajorOpcode() != m_majorOpcode || message->getMinorOpcode() != m_minorOpcode) {
-        qWarning("MessageDispatcher::dispatch(): a reply for (%d, %d) came to the request (%d, %d) and "
-                 "was refused",
-            message->getMajorOpcode(), message->getMinorOpcode(), m_majorOpcode, m_minorOpcode);
+    int majorErcode = 1;
+    int minorErcode = 1;
+    int replySessionId = 0;
+    if (!openReply(*message, m_majorOpcode, m_minorOpcode, key.bytes, majorErcode, minorErcode,
+            replySessionId, m_reply))
         return false;
-    }
-    // The payload travels only sealed; bytes in the clear body section are refused.
-    if (message->getBodyLength() > 0)
-        return false;
-    if (message->decrypt(key.bytes) == -1)
-        return false;
-
     m_failure = Failure::None;
-    m_majorErcode = message->getMajorErcode();
-    m_minorErcode = message->getMinorErcode();
-    if (m_sessionId == sealedSessionId)
-        m_sessionId = message->getSessionId();
-    m_reply = message->takeBody();
-    if (m_majorErcode == m_BadSessionErcode && !m_sessionRefusalHandledByCaller && sessionRefusedObserver) {
-        // A copy: the observer may replace itself while it runs.
-        const std::function<void()> observer = sessionRefusedObserver;
-        observer();
-    }
+    m_majorErcode = majorErcode;
+    m_minorErcode = minorErcode;
+    tookReply(sealedSessionId, replySessionId, m_majorErcode, m_sessionRefusalHandledByCaller);
     return true;
 }
 

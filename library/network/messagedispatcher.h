@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 class DbId;
+class ExchangeFlight;
 class ExchangeWaiter;
+class Message;
 class QObject;
 
 // One blocking request/reply exchange with the server: a new TCP connection, the request
@@ -105,6 +108,23 @@ public:
     static void whenIdle(QObject* context, std::function<void()> task);
 
 private:
+    friend class ExchangeFlight;
+
+    // A message of this request to the server and port set now, naming the session held now,
+    // sealed under key.
+    static std::unique_ptr<Message> sealed(
+        int majorOpcode, int minorOpcode, const std::string& request, const unsigned char* key);
+    // Opens a reply that was received whole: it must answer the request by operation and tag,
+    // carry nothing in the clear body section and verify under key. True with the pair, the
+    // reply's session id and its payload set; a reply for another request is logged.
+    static bool openReply(Message& message, int majorOpcode, int minorOpcode, const unsigned char* key,
+        int& majorErcode, int& minorErcode, int& replySessionId, std::string& reply);
+    // What a reply opened for a request sealed with sealedSessionId tells the process: the
+    // session id it names is taken while the session the request was sent in lasts, and a
+    // bad-session refusal is told to the session-refused observer unless the caller handles it.
+    static void tookReply(
+        int sealedSessionId, int replySessionId, int majorErcode, bool refusalHandledByCaller);
+
     int m_majorOpcode;
     int m_minorOpcode;
     const std::string& m_request;

@@ -1415,6 +1415,14 @@
 <context>
     <name>AbstractConsoleView</name>
     <message>
+        <source>LogNotViewed</source>
+        <translation>The audit trail is not shown. View &gt; View Log shows it from then on.</translation>
+    </message>
+    <message>
+        <source>LogViewedEmpty</source>
+        <translation>Showing the audit trail: each audited action appears here as it happens.</translation>
+    </message>
+    <message>
         <source>LogOn</source>
         <translation>Log &amp;on...</translation>
     </message>
@@ -5047,6 +5055,13 @@
     <message>
         <source>Commit</source>
         <translation>C&amp;ommit</translation>
+    </message>
+</context>
+<context>
+    <name>SessionDuration</name>
+    <message>
+        <source>LastHour</source>
+        <translation>%1, less than an hour left</translation>
     </message>
 </context>
 </TS>

@@ -167,6 +167,9 @@ public:
             return;
         }
         s_deb = QDir(out).filePath(debs.front());
+        const QStringList debugPackages = QDir(out).entryList({QStringLiteral("*.ddeb")}, QDir::Files);
+        if (debugPackages.size() == 1)
+            s_debugPackage = QDir(out).filePath(debugPackages.front());
         s_root = s_scratch->path(QStringLiteral("root"));
         const ToolRun unpack = s_scratch->run("dpkg-deb", {"-x", text(s_deb), text(s_root)});
         if (unpack.exitCode != 0)
@@ -194,12 +197,14 @@ protected:
 
     static std::unique_ptr<Scratch> s_scratch;
     static QString s_deb;
+    static QString s_debugPackage;
     static QString s_root;
     static std::string s_failure;
 };
 
 std::unique_ptr<Scratch> Package::s_scratch;
 QString Package::s_deb;
+QString Package::s_debugPackage;
 QString Package::s_root;
 std::string Package::s_failure;
 
@@ -235,7 +240,7 @@ TEST_F(Package, ControlNamesTheClientItsVersionAndItsLibraries)
         {"Package", PackageName},
         {"Version", ProjectVersion},
         {"Architecture", QString::fromStdString(architecture.output).trimmed()},
-        {"Section", QStringLiteral("net")},
+        {"Section", QStringLiteral("editors")},
         {"Priority", QStringLiteral("optional")},
         {"Maintainer", QStringLiteral("Talvessa Project <packages@talvessa.example>")},
     };
@@ -267,6 +272,88 @@ TEST_F(Package, ProgramIsStripped)
     ASSERT_EQ(file.exitCode, 0) << file;
     EXPECT_NE(file.output.find("ELF"), std::string::npos) << file.output;
     EXPECT_NE(file.output.find(", stripped"), std::string::npos) << file.output;
+}
+
+// Hardened as Debian hardens its packages: hardening-check finds a position-independent program
+// with the stack protector, full RELRO and immediate binding. Two of its checks read what Debian
+// 12 cannot give a C++ program: control-flow protection is marked only when every object linked
+// has it, and the C runtime's start files have not; and fortified functions show only where the
+// compiler knows a buffer's size, which this program's C++ never hands to the C library. For those
+// two the flags are checked instead: every object of the program was compiled with them.
+TEST_F(Package, ProgramIsHardened)
+{
+    const ToolRun check = s_scratch->run("hardening-check", {text(installed("usr/bin/" + ProgramName))});
+    ASSERT_TRUE(check.ended) << check;
+    const QString report = QString::fromStdString(check.output);
+    for (const char* feature : {"Position Independent Executable: yes", "Stack protected: yes",
+             "Read-only relocations: yes", "Immediate binding: yes"}) {
+        SCOPED_TRACE(feature);
+        EXPECT_TRUE(report.contains(QLatin1String(feature))) << check;
+    }
+    EXPECT_TRUE(report.contains(QLatin1String("Fortify Source functions: yes"))
+        || report.contains(QLatin1String("Fortify Source functions: no, only unprotected functions found")))
+        << check;
+
+    QFile commands(QStringLiteral(TALVESSA_BINARY_DIR "/compile_commands.json"));
+    ASSERT_TRUE(commands.open(QIODevice::ReadOnly));
+    int programObjects = 0;
+    for (const QString& line : QString::fromUtf8(commands.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String("\"command\":")) || line.contains(QLatin1String("/tests/"))
+            || line.contains(QLatin1String("/bench/")) || line.contains(QLatin1String("/fuzz/"))
+            || line.contains(QLatin1String("/tools/")))
+            continue;
+        ++programObjects;
+        for (const char* flag : {"-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-fcf-protection",
+                 "-fstack-clash-protection", "-Werror=format-security"}) {
+            SCOPED_TRACE(flag);
+            EXPECT_TRUE(line.contains(QLatin1String(flag))) << text(line);
+        }
+    }
+    EXPECT_GT(programObjects, 20);
+}
+
+// The copyright file is machine-readable: a paragraph for the client, and one for each part of
+// others it embeds or installs, each with its licence's text in a paragraph of its own.
+TEST_F(Package, CopyrightNamesEveryEmbeddedPartAndItsLicence)
+{
+    QFile file(installed("usr/share/doc/" + PackageName + "/copyright"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList paragraphs = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n\n"));
+    ASSERT_FALSE(paragraphs.isEmpty());
+    EXPECT_TRUE(paragraphs.front().startsWith(
+        QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")));
+    // The first line of a paragraph's field, by field name.
+    const auto field = [](const QString& paragraph, const QString& name) {
+        for (const QString& line : paragraph.split(QLatin1Char('\n')))
+            if (line.startsWith(name + QLatin1String(": ")))
+                return line.mid(name.size() + 2).trimmed();
+        return QString();
+    };
+    QMap<QString, QString> licenceOfFiles;
+    QMap<QString, int> licenceTextLines;
+    for (const QString& paragraph : paragraphs.mid(1)) {
+        if (!field(paragraph, QStringLiteral("Files")).isEmpty())
+            licenceOfFiles.insert(field(paragraph, QStringLiteral("Files")), field(paragraph, QStringLiteral("License")));
+        else if (!field(paragraph, QStringLiteral("License")).isEmpty())
+            licenceTextLines.insert(field(paragraph, QStringLiteral("License")), paragraph.count(QLatin1Char('\n')));
+    }
+    const struct
+    {
+        const char* part;
+        const char* files;
+        const char* licence;
+    } parts[] {
+        {"the client", "*", "LicenseRef-Talvessa-EULA"},
+        {"the icon set", "icons/* content/icons/* usr/share/icons/hicolor/*", "Apache-2.0"},
+        {"the word list", "resources/resource.dic resources/resource.aff", "SCOWL"},
+        {"the zone data", "resources/resource.tmz", "public-domain"},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.part);
+        EXPECT_EQ(licenceOfFiles.value(QString::fromUtf8(part.files)), QString::fromUtf8(part.licence));
+        EXPECT_GE(licenceTextLines.value(QString::fromUtf8(part.licence)), 1) << "no text of " << part.licence;
+    }
+    EXPECT_EQ(licenceOfFiles.size(), static_cast<int>(std::size(parts)));
 }
 
 // Lintian judges the package as Debian's archive would; its warnings are printed for the record.
@@ -675,4 +762,64 @@ TEST_F(Package, InstalledProgramPaintsItsConsoleAndEndsOnTerm)
     EXPECT_EQ(
         QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList());
+}
+
+// The debug symbols come in a package of their own, found by the program's build id: with it
+// unpacked beside the installed program, gdb names the client's functions, with their files and
+// lines, in the backtrace of a crash (a SIGSEGV sent to the running client).
+TEST_F(Package, DebugPackageReadsACrashOfTheInstalledProgram)
+{
+    ASSERT_FALSE(s_debugPackage.isEmpty()) << "CPack made no debug package beside " << text(s_deb);
+    const QString debugRoot = s_scratch->path(QStringLiteral("debug-root"));
+    const ToolRun unpack = s_scratch->run("dpkg-deb", {"-x", text(s_debugPackage), text(debugRoot)});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack;
+    const ToolRun package = s_scratch->run("dpkg-deb", {"-f", text(s_debugPackage), "Package"});
+    EXPECT_EQ(QString::fromStdString(package.output).trimmed(), PackageName + "-dbgsym");
+
+    // The symbols are filed under the program's build id, as gdb and debuginfod look them up.
+    const QString program = installed("usr/bin/" + ProgramName);
+    const ToolRun notes = s_scratch->run("readelf", {"-n", text(program)});
+    const QRegularExpressionMatch buildId
+        = QRegularExpression(QStringLiteral("Build ID: ([0-9a-f]{2})([0-9a-f]+)")).match(QString::fromStdString(notes.output));
+    ASSERT_TRUE(buildId.hasMatch()) << notes;
+    const QString symbols = debugRoot + "/usr/lib/debug/.build-id/" + buildId.captured(1) + "/" + buildId.captured(2) + ".debug";
+    ASSERT_TRUE(QFileInfo::exists(symbols)) << text(symbols);
+
+    const QString home = s_scratch->path(QStringLiteral("gdb-home"));
+    const QString runtime = home + QStringLiteral("/run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const std::vector<std::string> arguments {"-i", "PATH=/usr/bin:/bin", "HOME=" + text(home),
+        "XDG_CONFIG_HOME=" + text(home) + "/config", "XDG_DATA_HOME=" + text(home) + "/data",
+        "XDG_CACHE_HOME=" + text(home) + "/cache", "XDG_RUNTIME_DIR=" + text(runtime),
+        "TMPDIR=" + text(s_scratch->toolTemporary()), "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
+        // Set before gdb reads the program, where it looks the symbols up.
+        "TALVESSA_STARTUP_PROBE_GO_ON=1", "gdb", "-nx", "-batch", "-iex",
+        "set debug-file-directory " + text(debugRoot) + "/usr/lib/debug", "-iex", "set debuginfod enabled off",
+        "-ex", std::string("set environment LD_PRELOAD=") + TALVESSA_STARTUP_PROBE, "-ex", "run", "-ex",
+        "bt", "-ex", "kill", "--args", text(program)};
+    ChildProcess::Options options;
+    options.workingDirectory = text(home);
+    options.noCoreFile = true;
+    ChildProcess gdb("env", arguments, options);
+    ASSERT_TRUE(gdb.started()) << gdb.startError();
+    ASSERT_TRUE(gdb.readOutputUntil(
+        [](const std::string& output) { return output.find("end\n") != std::string::npos; }, 120s))
+        << "no painted main window\n--- output\n"
+        << gdb.output() << "\n--- error\n"
+        << gdb.errorOutput();
+    const QRegularExpressionMatch pid
+        = QRegularExpression(QStringLiteral("(?m)^pid=([0-9]+)$")).match(QString::fromStdString(gdb.output()));
+    ASSERT_TRUE(pid.hasMatch()) << gdb.output();
+    ASSERT_EQ(::kill(pid.captured(1).toInt(), SIGSEGV), 0);
+    ASSERT_TRUE(gdb.waitForFinished(120s)) << gdb.output();
+
+    const QString output = QString::fromStdString(gdb.output());
+    EXPECT_TRUE(output.contains(QStringLiteral("SIGSEGV"))) << gdb.output();
+    // The client's own frames name their functions, files and lines.
+    EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral(" in clientMain \\(.*\\) at \\S*clientmain\\.cpp:[0-9]+"))))
+        << gdb.output() << "\n--- error\n"
+        << gdb.errorOutput();
+    EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral(" in main \\(.*\\) at \\S*main\\.cpp:[0-9]+"))))
+        << gdb.output();
 }

@@ -3,6 +3,7 @@
 #include "support/childprocess.h"
 #include "support/logcapture.h"
 #include "support/settingsscope.h"
+#include "support/timeoutfactor.h"
 #include "support/waituntil.h"
 
 #include <QDir>
@@ -83,6 +84,26 @@ TEST(SettingsScope, EachScopeStartsEmpty)
     }
     SettingsScope scope;
     EXPECT_FALSE(QSettings().contains("Other/Key"));
+}
+
+// The limits stretch with how much busier than its cores the machine is, never shrink, and stay
+// bounded however loaded it is.
+TEST(TimeoutFactor, GrowsWithTheLoadPerCore)
+{
+    const struct
+    {
+        double load;
+        int cores;
+        int factor;
+    } cases[] {
+        {0.0, 8, 1}, {7.9, 8, 1}, {8.0, 8, 1}, {8.1, 8, 2}, {24.0, 8, 3}, {30.5, 8, 4}, {5.0, 2, 3},
+        {500.0, 8, 4}, {3.0, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.load << " on " << c.cores << " cores");
+        EXPECT_EQ(talvessa::test::loadFactorOf(c.load, c.cores), c.factor);
+    }
+    EXPECT_GE(talvessa::test::timeoutFactor(), talvessa::test::loadFactor());
 }
 
 TEST(WaitUntil, ReturnsOnceAnEventOrAnotherThreadMakesTheConditionTrue)

@@ -2,7 +2,8 @@
 # of its own under TMPDIR that stand for a run's folder and for the system's temporary folder:
 # what a run put into the system's folder fails it, what an older run left there does not, nor
 # another program's, nor what another run still uses, and what came while another run was going on
-# is only warned of; a file left in the run's own folder fails it too.
+# is only warned of; a file left in the run's own folder fails it too, and so does libfaketime's shared
+# memory left by a process that is gone, which the check removes.
 #   cmake -DSCRIPT=<TalvessaTemporaryFolder.cmake> -P temporaryfoldertest.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -19,7 +20,8 @@ set(system "${base}/system")
 set(folder "${base}/run/tmp")
 set(runtime "${base}/run/runtime")
 set(record "${base}/run/record.txt")
-file(MAKE_DIRECTORY "${system}")
+set(shared "${base}/shm")
+file(MAKE_DIRECTORY "${system}" "${shared}")
 
 set(failures)
 
@@ -32,7 +34,7 @@ set(others "")
 function(run_step name result output)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DRUNTIME=${runtime} -DRECORD=${record}
-            -DSYSTEM_TEMPORARY=${system} ${ARGN} -DSTEP=${name} -P ${SCRIPT}
+            -DSYSTEM_TEMPORARY=${system} -DSHARED_MEMORY=${shared} ${ARGN} -DSTEP=${name} -P ${SCRIPT}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(status EQUAL 0)
         set(${result} TRUE PARENT_SCOPE)
@@ -183,6 +185,32 @@ string(FIND "${said}" "left.txt" named)
 if(named EQUAL -1)
     list(APPEND failures "the check did not name the file left in the run's folder: ${said}")
 endif()
+
+# 8. libfaketime's shared memory left by a process that is gone (a killed entry) fails the run and
+#    is removed; that of a live process, or of an older run, stays.
+file(WRITE "${shared}/faketime_shm_999999999" "")
+step(start ok said)
+foreach(name IN ITEMS faketime_shm_999999998 sem.faketime_sem_999999998)
+    file(WRITE "${shared}/${name}" "")
+endforeach()
+execute_process(COMMAND sh -c "sleep 60 > /dev/null 2>&1 & echo $!" OUTPUT_VARIABLE live OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(WRITE "${shared}/faketime_shm_${live}" "")
+step(check ok said)
+execute_process(COMMAND kill ${live})
+if(ok)
+    list(APPEND failures "shared memory left by a process that is gone passed the check")
+endif()
+foreach(name IN ITEMS faketime_shm_999999998 sem.faketime_sem_999999998)
+    string(FIND "${said}" "${name}" named)
+    if(named EQUAL -1 OR EXISTS "${shared}/${name}")
+        list(APPEND failures "the check did not name and remove ${name}: ${said}")
+    endif()
+endforeach()
+foreach(name IN ITEMS faketime_shm_999999999 faketime_shm_${live})
+    if(NOT EXISTS "${shared}/${name}")
+        list(APPEND failures "the check removed ${name}, of an older run or a live process")
+    endif()
+endforeach()
 
 file(REMOVE_RECURSE "${base}")
 if(failures)

@@ -13,6 +13,8 @@
 // for ".svg" a scalable drawing of the same picture (the single form only) made of the set's own
 // paths, whose size is the nominal one its outline is measured at.
 
+#include "gui/icondrawing.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -21,9 +23,6 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QSvgRenderer>
-#include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -34,76 +33,11 @@
 
 namespace {
 
-struct Entry
-{
-    int line = 0;
-    QString output;
-    QSize size;
-    QString form;
-    QString source;
-    QColor colour;
-    QStringList badges;
-    QColor badgeColour;
-};
+using Entry = icondrawing::Recipe;
 
 void report(const QString& text)
 {
     std::fprintf(stderr, "iconrender: %s\n", qPrintable(text));
-}
-
-std::optional<std::vector<Entry>> readTable(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        report(QStringLiteral("cannot open %1").arg(path));
-        return std::nullopt;
-    }
-    std::vector<Entry> entries;
-    QTextStream in(&file);
-    const QRegularExpression sizePattern(QStringLiteral("^(\\d+)x(\\d+)$"));
-    bool good = true;
-    for (int number = 1; !in.atEnd(); ++number) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")));
-        const auto bad = [&](const QString& why) {
-            report(QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(why));
-            good = false;
-        };
-        if (fields.size() != 7) {
-            bad(QStringLiteral("expected 7 fields, found %1").arg(fields.size()));
-            continue;
-        }
-        Entry entry;
-        entry.line = number;
-        entry.output = fields[0];
-        const auto size = sizePattern.match(fields[1]);
-        entry.size = size.hasMatch() ? QSize(size.captured(1).toInt(), size.captured(2).toInt()) : QSize();
-        entry.form = fields[2];
-        entry.source = fields[3];
-        entry.colour = QColor(fields[4]);
-        if (fields[5] != QLatin1String("-"))
-            entry.badges = fields[5].split(QLatin1Char(','));
-        entry.badgeColour = fields[6] == QLatin1String("-") ? QColor() : QColor(fields[6]);
-
-        if (entry.output.contains(QLatin1String("..")) || QDir::isAbsolutePath(entry.output))
-            bad(QStringLiteral("output path must stay below the output directory"));
-        else if (entry.size.isEmpty() || entry.size.width() > 4096 || entry.size.height() > 4096)
-            bad(QStringLiteral("bad size %1").arg(fields[1]));
-        else if (entry.form != QLatin1String("single") && entry.form != QLatin1String("stack")
-            && entry.form != QLatin1String("banner"))
-            bad(QStringLiteral("unknown form %1").arg(entry.form));
-        else if (!entry.colour.isValid())
-            bad(QStringLiteral("bad colour %1").arg(fields[4]));
-        else if (!entry.badges.isEmpty() && !entry.badgeColour.isValid())
-            bad(QStringLiteral("a badge needs a colour"));
-        else
-            entries.push_back(entry);
-    }
-    if (!good)
-        return std::nullopt;
-    return entries;
 }
 
 class Renderer
@@ -133,38 +67,13 @@ public:
     // The icon drawn in one colour into a transparent square of the given side.
     std::optional<QImage> glyph(const QString& source, int side, const QColor& colour) const
     {
-        const QString path = svgPath(source);
-        QSvgRenderer svg(path);
-        if (path.isEmpty() || !svg.isValid()) {
+        const QImage image = icondrawing::glyph(svgPath(source), side, colour);
+        if (image.isNull()) {
             report(QStringLiteral("no usable SVG for %1").arg(source));
             return std::nullopt;
         }
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        svg.render(&painter, QRectF(0, 0, side, side));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), colour);
         return image;
     }
-
-    // Draws the glyph with a thin white outline, so that it stays readable over what lies below.
-    static void drawOutlined(
-        QPainter& painter, const QPoint& at, const QImage& glyph, const QImage& halo, int width)
-    {
-        for (int dx = -width; dx <= width; ++dx)
-            for (int dy = -width; dy <= width; ++dy)
-                if (dx != 0 || dy != 0)
-                    painter.drawImage(at + QPoint(dx, dy), halo);
-        painter.drawImage(at, glyph);
-    }
-
-    // Shared by the picture and the scalable drawing: the badge covers 5/8 of the side in the
-    // lower right corner, and the outline around it is a 48th of the side, a pixel at least.
-    static int badgeSide(int side) { return side * 5 / 8; }
-    static int outlineWidth(int side) { return std::max(1, side / 48); }
 
     std::optional<QImage> render(const Entry& entry) const
     {
@@ -172,36 +81,17 @@ public:
             return banner(entry);
 
         const int side = std::min(entry.size.width(), entry.size.height());
-        const int outline = outlineWidth(side);
+        const auto drawn
+            = icondrawing::draw(entry, side, {entry.colour, entry.colour.lighter(135), entry.badgeColour},
+                icondrawing::Outline::White, [this](const QString& source) { return svgPath(source); });
+        if (!drawn) {
+            report(QStringLiteral("no usable SVG for %1").arg(entry.source));
+            return std::nullopt;
+        }
         QImage image(entry.size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        const QPoint origin((entry.size.width() - side) / 2, (entry.size.height() - side) / 2);
-
-        if (entry.form == QLatin1String("stack")) {
-            const int part = side * 3 / 4;
-            const auto back = glyph(entry.source, part, entry.colour.lighter(135));
-            const auto front = glyph(entry.source, part, entry.colour);
-            const auto halo = glyph(entry.source, part, Qt::white);
-            if (!back || !front || !halo)
-                return std::nullopt;
-            painter.drawImage(origin, *back);
-            drawOutlined(painter, origin + QPoint(side - part, side - part), *front, *halo, outline);
-        } else {
-            const auto main = glyph(entry.source, side, entry.colour);
-            if (!main)
-                return std::nullopt;
-            painter.drawImage(origin, *main);
-        }
-
-        if (!entry.badges.isEmpty()) {
-            const int part = badgeSide(side);
-            const auto badge = glyph(entry.badges.front(), part, entry.badgeColour);
-            const auto halo = glyph(entry.badges.front(), part, Qt::white);
-            if (!badge || !halo)
-                return std::nullopt;
-            drawOutlined(painter, origin + QPoint(side - part, side - part), *badge, *halo, outline);
-        }
+        painter.drawImage(QPoint((entry.size.width() - side) / 2, (entry.size.height() - side) / 2), *drawn);
         return image;
     }
 
@@ -262,11 +152,12 @@ public:
         if (!copyShapes(out, entry.source, origin, side, entry.colour, 0))
             return std::nullopt;
         if (!entry.badges.isEmpty()) {
-            const int part = badgeSide(side);
+            const int part = icondrawing::badgeSide(side);
             const QPointF corner = origin + QPointF(side - part, side - part);
             // The picture's outline lays the badge's white copy around it a given width in every
             // direction; a stroke of twice that width about the shapes covers the same ring.
-            if (!copyShapes(out, entry.badges.front(), corner, part, Qt::white, 2.0 * outlineWidth(side))
+            if (!copyShapes(
+                    out, entry.badges.front(), corner, part, Qt::white, 2.0 * icondrawing::outlineWidth(side))
                 || !copyShapes(out, entry.badges.front(), corner, part, entry.badgeColour, 0))
                 return std::nullopt;
         }
@@ -363,7 +254,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const auto entries = readTable(args[1]);
+    QFile table(args[1]);
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        report(QStringLiteral("cannot open %1").arg(args[1]));
+        return 1;
+    }
+    const auto entries = icondrawing::readTable(table, args[1], report);
     if (!entries)
         return 1;
     const Renderer renderer(args[2]);

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Runs the picture book as the test run does: into a folder of its own under the temporary folder,
 # removed afterwards whatever the outcome, on the tool's own offscreen screen. Fails when the tool
-# does (a step that could not be taken) or wrote no picture.
-#   intemporaryfolder.sh TOOL
+# does (a step that could not be taken, or a picture that failed its checks) or wrote no picture.
+#   intemporaryfolder.sh TOOL [OPTION...]
 set -eu
+tool=$1
+shift
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 # The tool picks the offscreen platform with its screen size itself when none is chosen.
 unset QT_QPA_PLATFORM
-"$1" "$folder/pictures"
+"$tool" "$@" "$folder/pictures"
 ls "$folder/pictures"/*-desktop.png >/dev/null

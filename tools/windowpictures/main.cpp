@@ -1,12 +1,14 @@
 // Renders every window and dialog of the client offscreen into PNG files, so the whole client
-// can be looked at at once:
+// can be looked at at once, under the desktop set-up asked for:
 //
-//   talvessa_window_pictures FOLDER [WIDTHxHEIGHT]
+//   talvessa_window_pictures [--scheme light|dark] [--scale FACTOR] [--font-size POINTS]
+//                            FOLDER [WIDTHxHEIGHT]
 //
 // It starts the loopback test server with sample records, builds the client's real bus, logs on
-// as the sample user and walks through the windows (see Tour). Nothing of the user's own
-// settings is read or written: the run keeps its settings in a temporary folder. Exit status 0
-// when every picture was taken, 1 when a step failed (the pictures taken are still written),
+// as the sample user and walks through the windows (see Tour). Every picture is checked as it is
+// taken (see PictureBook). Nothing of the user's own settings is read or written: the run keeps
+// its settings in a temporary folder. Exit status 0 when every picture was taken and passed its
+// checks, 1 when a step failed or a check found a fault (the pictures taken are still written),
 // 2 for a usage error.
 
 #include "picturebook.h"
@@ -21,18 +23,21 @@
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/clientstyle.h"
 
+#include "support/legibility.h"
 #include "support/server/testserver.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QList>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSize>
 #include <QStringList>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTranslator>
@@ -45,6 +50,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -59,11 +65,72 @@ const QSize DefaultScreen(1366, 768);
 int usage(const char* program)
 {
     std::fprintf(stderr,
-        "usage: %s FOLDER [WIDTHxHEIGHT]\n"
+        "usage: %s [--scheme light|dark] [--scale FACTOR] [--font-size POINTS] FOLDER [WIDTHxHEIGHT]\n"
         "  writes a PNG picture of every window and dialog into FOLDER, taken on a screen of\n"
-        "  WIDTH x HEIGHT pixels (default 1366x768)\n",
+        "  WIDTH x HEIGHT device pixels (default 1366x768 times the scale), in the light or a dark\n"
+        "  colour scheme (default light), at a scale factor from 1 to 4 (default 1, as\n"
+        "  QT_SCALE_FACTOR), with the application font at the given size (default Qt's own)\n",
         program);
     return 2;
+}
+
+// The desktop set-up the pictures are taken under.
+struct SetUp
+{
+    QString folder;
+    QSize screen;
+    bool dark = false;
+    double scale = 1;
+    double fontSize = 0; // 0: Qt's own font
+};
+
+std::optional<SetUp> readArguments(int argc, char** argv)
+{
+    SetUp setUp;
+    QStringList positional;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        if (argument == QLatin1String("--scheme") && hasValue) {
+            const QString scheme = QString::fromLocal8Bit(argv[++i]);
+            if (scheme != QLatin1String("light") && scheme != QLatin1String("dark"))
+                return std::nullopt;
+            setUp.dark = scheme == QLatin1String("dark");
+        } else if (argument == QLatin1String("--scale") && hasValue) {
+            bool number = false;
+            setUp.scale = QString::fromLocal8Bit(argv[++i]).toDouble(&number);
+            if (!number || setUp.scale < 1 || setUp.scale > 4)
+                return std::nullopt;
+        } else if (argument == QLatin1String("--font-size") && hasValue) {
+            bool number = false;
+            setUp.fontSize = QString::fromLocal8Bit(argv[++i]).toDouble(&number);
+            if (!number || setUp.fontSize < 4 || setUp.fontSize > 72)
+                return std::nullopt;
+        } else if (argument.startsWith(QLatin1Char('-'))) {
+            return std::nullopt;
+        } else {
+            positional << argument;
+        }
+    }
+    // The screen's size is the argument that reads as one, wherever it stands.
+    const QRegularExpression sizePattern(QStringLiteral("^(\\d+)x(\\d+)$"));
+    QStringList folders;
+    for (const QString& argument : std::as_const(positional)) {
+        const QRegularExpressionMatch size = sizePattern.match(argument);
+        if (!size.hasMatch()) {
+            folders << argument;
+            continue;
+        }
+        setUp.screen = QSize(size.captured(1).toInt(), size.captured(2).toInt());
+        if (setUp.screen.width() < 640 || setUp.screen.height() < 480)
+            return std::nullopt;
+    }
+    if (folders.size() != 1 || positional.size() > 2)
+        return std::nullopt;
+    setUp.folder = folders.front();
+    if (setUp.screen.isEmpty())
+        setUp.screen = DefaultScreen * setUp.scale;
+    return setUp;
 }
 
 std::ofstream* g_log = nullptr;
@@ -82,19 +149,11 @@ void logMessage(QtMsgType, const QMessageLogContext&, const QString& message)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3 || argv[1][0] == '-')
+    const std::optional<SetUp> setUp = readArguments(argc, argv);
+    if (!setUp)
         return usage(argv[0]);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QSize screen = DefaultScreen;
-    if (argc == 3) {
-        const QStringList sides = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
-        bool wide = false;
-        bool high = false;
-        if (sides.size() == 2)
-            screen = QSize(sides[0].toInt(&wide), sides[1].toInt(&high));
-        if (!wide || !high || screen.width() < 640 || screen.height() < 480)
-            return usage(argv[0]);
-    }
+    const QString folder = setUp->folder;
+    const QSize screen = setUp->screen;
 
     // The windows store their geometry and the dialogs their choices: keep all of it in a
     // folder of this run's own.
@@ -128,6 +187,10 @@ int main(int argc, char** argv)
         config.close();
         qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
     }
+    // As a user scales a desktop: the screen keeps its pixels, the windows are laid out in fewer,
+    // larger ones.
+    if (setUp->scale != 1)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(setUp->scale));
 
     std::thread([] {
         std::this_thread::sleep_for(Watchdog);
@@ -136,7 +199,7 @@ int main(int argc, char** argv)
     }).detach();
 
     if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "talvessa_window_pictures: cannot make the folder %s\n", argv[1]);
+        std::fprintf(stderr, "talvessa_window_pictures: cannot make the folder %s\n", qPrintable(folder));
         return 1;
     }
     // What the client logs (its audit trail, the platform's notes) goes to a file beside the
@@ -149,7 +212,14 @@ int main(int argc, char** argv)
     qInstallMessageHandler(logMessage);
 
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ClientStyle);
+    if (setUp->dark)
+        QApplication::setPalette(talvessa::test::darkPalette());
+    if (setUp->fontSize > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(setUp->fontSize);
+        QApplication::setFont(font);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Talvessa Client"));

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWizard>
+
+#include "support/legibility.h"
 
 #include <cstdio>
 
@@ -74,16 +77,19 @@ PictureBook::PictureBook(const QString& folder)
 
 QImage PictureBook::picture(QWidget* window) const
 {
+    // The grab holds the window's device pixels; the frame and title bar are laid out in the
+    // window's own (logical) pixels around it, and the picture keeps the device's resolution.
     const QPixmap contents = window->grab();
+    const QSize logical = contents.deviceIndependentSize().toSize();
     const int bar = titleBarHeight();
-    const QSize size(contents.width() + 2 * Frame, contents.height() + bar + 2 * Frame);
+    const QSize size(logical.width() + 2 * Frame, logical.height() + bar + 2 * Frame);
     const qreal ratio = contents.devicePixelRatio();
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(FrameColor);
 
     QPainter painter(&image);
-    const QRect barRect(Frame, Frame, contents.width(), bar);
+    const QRect barRect(Frame, Frame, logical.width(), bar);
     painter.fillRect(barRect, TitleBarColor);
     const int iconSize = bar - 10;
     const QIcon icon = window->windowIcon();
@@ -119,6 +125,7 @@ void PictureBook::save(const QString& name, QWidget* window)
         problem(QStringLiteral("%1: cannot write %2").arg(name, m_folder.filePath(file)));
         return;
     }
+    check(file, window);
     m_written << file;
     if (!m_shownOrder.contains(window))
         m_shownOrder << window;
@@ -155,8 +162,16 @@ void PictureBook::wizardPages(
 
 void PictureBook::secondChoice(const QString& name, QWizard* wizard, int page)
 {
-    const QList<QRadioButton*> choices
-        = wizard->currentPage()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    // The page's own choices: its radio buttons outside any group box (a page that scrolls holds
+    // them in its scroll area).
+    QList<QRadioButton*> choices;
+    for (QRadioButton* button : wizard->currentPage()->findChildren<QRadioButton*>()) {
+        QWidget* parent = button->parentWidget();
+        while (parent && parent != wizard->currentPage() && !qobject_cast<QGroupBox*>(parent))
+            parent = parent->parentWidget();
+        if (parent == wizard->currentPage())
+            choices << button;
+    }
     if (choices.size() != 2 || !choices[0]->isChecked())
         return;
     choices[1]->click();
@@ -166,11 +181,23 @@ void PictureBook::secondChoice(const QString& name, QWizard* wizard, int page)
     settle();
 }
 
+void PictureBook::check(const QString& file, const QWidget* window)
+{
+    QStringList findings = talvessa::test::unfitTexts(window);
+    findings << talvessa::test::faintIcons(window);
+    if (const QScreen* screen = window->screen())
+        findings << talvessa::test::unfitWindow(window, screen->availableGeometry());
+    for (const QString& finding : std::as_const(findings))
+        problem(QStringLiteral("%1: %2").arg(file, finding));
+}
+
 void PictureBook::desktop(const QString& name)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen->availableGeometry();
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = screen->devicePixelRatio();
+    QImage image((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(DesktopColor);
     QPainter painter(&image);
     for (const QPointer<QWidget>& window : m_shownOrder) {

@@ -18,7 +18,10 @@ namespace talvessa::pictures {
 // Writes the pictures of windows into one folder, numbered in the order they are taken. Each
 // picture is the window as a desktop would show it: a title bar drawn the way a window manager
 // draws one (icon, title elided in the middle when it does not fit, three frame buttons) above
-// what the window paints itself, so a dialog too narrow for its title shows it cut.
+// what the window paints itself, so a dialog too narrow for its title shows it cut; at the
+// screen's scale, in its device pixels. Each window pictured is checked under the set-up of the
+// run: a text that does not fit its label, button or field, an icon under 3:1 against what it is
+// drawn on, or a window larger than the screen is a problem.
 class PictureBook
 {
 public:
@@ -49,6 +52,7 @@ public:
 
 private:
     QImage picture(QWidget* window) const;
+    void check(const QString& file, const QWidget* window);
 
     QDir m_folder;
     int m_number = 0;

@@ -96,8 +96,8 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     // not open.
     const QString subject = utils::ShownText(key.document_key_document().document_name());
     const QPointer<AbstractMainWindow> guard(window);
-    const RequestLedger::Sent sent
-        = window->requests().send(common::opcode::SelectDocumentKey, common::tag::OpenDocument, select, subject);
+    const RequestLedger::Sent sent = window->requests().sendAndWait(
+        common::opcode::SelectDocumentKey, common::tag::OpenDocument, select, subject);
     switch (sent.verdict) {
     case RequestLedger::Verdict::Gone:
         return false;
@@ -143,7 +143,8 @@ bool documentkeyopener::OpenDocumentKey(const DocumentKeyReader& reader, Abstrac
     opened->mutable_document_key_document()->set_document_id(key.document_key_document().document_id());
     opened->mutable_document_key_user()->set_user_id(key.document_key_user().user_id());
     opened->set_document_key_properties(*properties & ~NewMark);
-    window->requests().send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update, subject);
+    window->requests().sendAndWait(
+        common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update, subject);
     return true;
 }
 

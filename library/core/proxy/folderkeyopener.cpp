@@ -20,8 +20,8 @@ bool FolderKeyOpener::openInBrowser(AbstractMainWindow* browser) const
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
     request.set_folder_parent_id(m_reader.folderId());
-    return keyopener::Reached(
-        browser->requests().send(common::opcode::SelectFolderKey, common::tag::FolderKeyList, request));
+    return keyopener::Reached(browser->requests().sendAndWait(
+        common::opcode::SelectFolderKey, common::tag::FolderKeyList, request));
 }
 
 bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
@@ -30,8 +30,8 @@ bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
         return false;
     qelt::data::OpenFolderKeyRequest request;
     request.add_folder_key()->CopyFrom(static_cast<const qelt::data::FolderKey&>(m_reader));
-    return keyopener::Reached(
-        list->requests().send(common::opcode::OpenDocumentBrowser, common::tag::OpenFolderKey, request));
+    return keyopener::Reached(list->requests().sendAndWait(
+        common::opcode::OpenDocumentBrowser, common::tag::OpenFolderKey, request));
 }
 
 bool folderkeyopener::CheckFolderKey(const FolderKeyReader& reader, QWidget* window)

@@ -1,5 +1,7 @@
 #include "core/proxy/passcodedialog.h"
 
+#include "gui/fixedpitchfont.h"
+
 #include <QFont>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -49,7 +51,7 @@ void PasscodeDialog::initializeLayout()
 {
     setWindowTitle(tr("PasscodeDialog"));
 
-    const QFont font(QStringLiteral("Courier"), 12, QFont::Normal, false);
+    const QFont font = utils::FixedPitchFont();
 
     struct Key
     {

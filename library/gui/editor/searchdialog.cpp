@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const char* const GroupBoxStyleSheet = "QGroupBox { border: 1px solid lightGray; }";
+const char* const GroupBoxStyleSheet = "QGroupBox { border: 1px solid palette(mid); }";
 
 QTextCursor cursorAt(QTextDocument* document, int position)
 {
@@ -123,12 +124,15 @@ void SearchDialog::findAll()
     QList<QTextEdit::ExtraSelection> selections;
     const QTextDocument::FindFlags flags = getForwardFindFlags();
     QTextCursor match = m_textEdit.document()->find(text, cursorAt(m_textEdit.document(), 0), flags);
+    // Every match is marked as a selection is, in the palette's colours.
+    const QPalette colours = m_textEdit.palette();
     while (!match.isNull()) {
         m_textEdit.setTextCursor(match);
         m_textEdit.ensureCursorVisible();
         QTextEdit::ExtraSelection selection;
         selection.cursor = match;
-        selection.format.setBackground(QBrush(Qt::lightGray));
+        selection.format.setBackground(colours.brush(QPalette::Active, QPalette::Highlight));
+        selection.format.setForeground(colours.brush(QPalette::Active, QPalette::HighlightedText));
         selections.append(selection);
         match = m_textEdit.document()->find(text, match, flags);
     }

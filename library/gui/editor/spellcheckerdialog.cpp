@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QFont>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -102,7 +103,10 @@ SpellCheckerDialog::SpellCheckerDialog(QTextEdit& textEdit, QWidget* parent)
     m_suggestionListWidget->setObjectName(QStringLiteral("suggestionListWidget"));
     m_suggestionListWidget->setAccessibleName(tr("SuggestionsName"));
     m_wordLabel->setObjectName(QStringLiteral("wordLabel"));
-    m_wordLabel->setStyleSheet(QStringLiteral("QLabel { font-size: 14px; }"));
+    // The rejected word stands out in bold, at the size of the user's font.
+    QFont bold;
+    bold.setBold(true);
+    m_wordLabel->setFont(bold);
     m_wordLabel->setTextFormat(Qt::PlainText);
     m_ignorePushButton->setObjectName(QStringLiteral("ignorePushButton"));
     m_ignoreAllPushButton->setObjectName(QStringLiteral("ignoreAllPushButton"));

@@ -6,7 +6,6 @@
 #include "gui/window/modalrun.h"
 #include "spellcheckerdialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +15,6 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QListWidget>
-#include <QPalette>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -63,21 +61,7 @@ TextEditor::TextEditor(AbstractTextEditorView* view)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The grey selection is the palette of the class, set once and shared by every editor: a
-    // palette made for each editor would have a key of its own, and the style keeps what it
-    // draws with a palette (the scroll bars) in the pixmap cache under that key, left behind at
-    // every close.
-    const QPalette shared = QApplication::palette(this);
-    if (shared.color(QPalette::Active, QPalette::Highlight) != QColor(Qt::lightGray)
-        || shared.color(QPalette::Active, QPalette::HighlightedText) != QColor(Qt::black)) {
-        QPalette colours = palette();
-        colours.setBrush(QPalette::All, QPalette::Highlight, QBrush(Qt::lightGray));
-        colours.setBrush(QPalette::All, QPalette::HighlightedText, QBrush(Qt::black));
-        // Every role is given: the class palette does not resolve against the application's.
-        colours.setResolveMask(0);
-        QApplication::setPalette(colours, "TextEditor");
-    }
-    setPalette(QApplication::palette(this));
+    // The selection takes the palette's colours, as every other text field's does.
 }
 
 TextEditor::~TextEditor() = default;

@@ -1,5 +1,7 @@
 #include "searchtableview.h"
 
+#include "gui/palettecolours.h"
+
 #include <QBrush>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -11,14 +13,16 @@ SearchTableView::SearchTableView(QWidget* parent)
     setModel(m_standardItemModel);
 
     m_standardItemModel->setHeaderData(0, Qt::Horizontal, tr("+"), Qt::DisplayRole);
-    m_standardItemModel->setHeaderData(
-        0, Qt::Horizontal, QBrush(Qt::green, Qt::SolidPattern), Qt::ForegroundRole);
+    m_standardItemModel->setHeaderData(0, Qt::Horizontal,
+        QBrush(palettecolours::positiveText(palette(), QPalette::Button)), Qt::ForegroundRole);
     m_standardItemModel->setHeaderData(0, Qt::Horizontal, tr("AddSearchCriteria"), Qt::ToolTipRole);
     horizontalHeader()->setStretchLastSection(true);
     // Each row's remove button is a section of the vertical header, as wide as its "-" alone
     // would make it: a target a pointer can hit needs more.
     verticalHeader()->setMinimumWidth(2 * verticalHeader()->fontMetrics().height());
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Each row is as high as its criterion's editor needs in the user's font.
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SearchTableView::addRow);
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, &SearchTableView::deleteRow);
@@ -48,8 +52,8 @@ void SearchTableView::rowsInserted(const QModelIndex& parent, int start, int end
     QTableView::rowsInserted(parent, start, end);
     for (int row = start; row <= end; ++row) {
         m_standardItemModel->setHeaderData(row, Qt::Vertical, tr("-"), Qt::DisplayRole);
-        m_standardItemModel->setHeaderData(
-            row, Qt::Vertical, QBrush(Qt::red, Qt::SolidPattern), Qt::ForegroundRole);
+        m_standardItemModel->setHeaderData(row, Qt::Vertical,
+            QBrush(palettecolours::negativeText(palette(), QPalette::Button)), Qt::ForegroundRole);
         m_standardItemModel->setHeaderData(row, Qt::Vertical, tr("DeleteSearchCriteria"), Qt::ToolTipRole);
         openPersistentEditor(m_standardItemModel->index(row, 0, parent));
     }

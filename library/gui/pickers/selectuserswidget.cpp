@@ -33,12 +33,10 @@ const AbstractSelectionWidget::Traits userPicker {"groupsListWidget", "unselecte
         ":icons/32x32/users4_add.png", ":icons/32x32/users_delete.png", ":icons/32x32/users4_delete.png"},
     AbstractSelectionWidget::AfterInclude::AnnounceWhenGrown};
 
-// Radio buttons and labels keep a fixed size, 20 pixels high.
+// Radio buttons and labels keep the size their text and icon need, in the user's font.
 void fixSize(QWidget* widget)
 {
     widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    widget->setMinimumHeight(20);
-    widget->setMaximumHeight(20);
 }
 
 int loggedOnUserId()

@@ -196,9 +196,24 @@ bool AbstractMainWindow::readBackNow()
 {
     if (m_readBackDue && !closed() && !sessionEnded()) {
         m_readBackDue = false;
-        readBack();
+        readBackWrites({});
     }
     return !m_readBackDue;
+}
+
+void AbstractMainWindow::readBackFirst(std::function<void(bool learnt)> then)
+{
+    const QPointer<AbstractMainWindow> guard(this);
+    const auto finish = [this, guard, then] {
+        if (guard && !closed())
+            then(!m_readBackDue);
+    };
+    if (!m_readBackDue || closed() || sessionEnded()) {
+        QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection);
+        return;
+    }
+    m_readBackDue = false;
+    readBackWrites([this, finish] { QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection); });
 }
 
 void AbstractMainWindow::markDeleted()
@@ -239,7 +254,9 @@ void AbstractMainWindow::announceGone(const GoneRecord& record)
 void AbstractMainWindow::takeEvent(
     common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
 {
-    if (majorEvcode != recordgone::Event) {
+    const bool news = majorEvcode == recordgone::Event || majorEvcode == recordnews::Created
+        || majorEvcode == recordnews::Changed;
+    if (!news) {
         receiveEvent(majorEvcode, minorEvcode, event);
         return;
     }
@@ -247,9 +264,16 @@ void AbstractMainWindow::takeEvent(
     // none of its business.
     if (sessionEnded() || closed())
         return;
-    if (const std::optional<GoneRecord> record = GoneRecord::fromBus(minorEvcode, event))
+    if (majorEvcode != recordgone::Event) {
+        if (const std::optional<RecordNotice> notice = RecordNotice::fromBus(majorEvcode, minorEvcode, event))
+            recordChanged(*notice);
+    } else if (const std::optional<GoneRecord> record = GoneRecord::fromBus(minorEvcode, event)) {
         recordGone(*record);
+    }
 }
+
+void AbstractMainWindow::recordChanged(const RecordNotice&)
+{ }
 
 std::optional<GoneRecord> AbstractMainWindow::shownRecord() const
 {
@@ -271,41 +295,60 @@ void AbstractMainWindow::heardFromServer(common::Ercode majorErcode)
     // Not inside the exchange whose reply this is: the read-back is an exchange of its own.
     MessageDispatcher::whenIdle(this, [this] {
         m_readBackQueued = false;
-        if (!m_readBackDue || closed() || sessionEnded())
+        if (!m_readBackDue || m_readingBack || closed() || sessionEnded())
             return;
         m_readBackDue = false;
-        readBack();
+        readBackWrites({});
     });
 }
 
-void AbstractMainWindow::readBack()
+void AbstractMainWindow::readBackWrites(std::function<void()> finished)
 {
     std::vector<RequestLedger::Request> writes;
     writes.swap(m_unknownWrites);
+    readBackFrom(std::move(writes), 0, std::move(finished));
+}
+
+void AbstractMainWindow::readBackFrom(
+    std::vector<RequestLedger::Request> writes, std::size_t index, std::function<void()> finished)
+{
+    if (index >= writes.size()) {
+        m_readingBack = false;
+        if (finished)
+            finished();
+        return;
+    }
+    m_readingBack = true;
     const QPointer<AbstractMainWindow> guard(this);
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        const ReadBack read = readBack(writes[i]);
+    const RequestLedger::Request write = writes[index];
+    readBack(write, [this, guard, writes = std::move(writes), index, finished](ReadBack read) mutable {
         // A read-back that found the record deleted may have closed the window.
         if (!guard)
             return;
         if (recordDeleted() || read == ReadBack::LearntAll) {
             m_unknownWrites.clear();
             m_readBackDue = false;
-            return;
-        }
-        if (read == ReadBack::Failed) {
+            writes.clear();
+        } else if (read == ReadBack::Failed) {
             // The server did not answer the read: this write and those after it are read back
             // when it next answers, rather than each failing again now.
-            m_unknownWrites.insert(m_unknownWrites.end(), writes.begin() + std::ptrdiff_t(i), writes.end());
+            m_unknownWrites.insert(
+                m_unknownWrites.begin(), writes.begin() + std::ptrdiff_t(index), writes.end());
             m_readBackDue = true;
-            return;
+            writes.clear();
         }
-    }
+        readBackFrom(std::move(writes), index + 1, std::move(finished));
+    });
 }
 
 AbstractMainWindow::ReadBack AbstractMainWindow::readBack(const RequestLedger::Request&)
 {
     return ReadBack::Learnt;
+}
+
+void AbstractMainWindow::readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
+{
+    learnt(readBack(write));
 }
 
 void AbstractMainWindow::keepUnknownWrite(const RequestLedger::Request& write)
@@ -345,7 +388,8 @@ void AbstractMainWindow::hear(common::Opcode majorOpcode, common::Opcode minorOp
 {
     // A window kept open after its session ended belongs to no session: what a new one answers
     // is none of its business, whichever receiveReply it has.
-    if (sessionEnded())
+    // A reply to a request sent with send() goes to its continuation alone.
+    if (sessionEnded() || m_requests.continues())
         return;
     RequestLedger::Asked asked = m_requests.take(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     if (asked && asked->judged.verdict == RequestLedger::Verdict::Unknown && replyverdict::writes(majorOpcode))
@@ -612,6 +656,13 @@ void AbstractMainWindow::processError(
 void AbstractMainWindow::tellNotDone(const QString& text, const QString& why, replyverdict::Verdict verdict)
 {
     modal::refusal(this, text, why, verdict);
+}
+
+void AbstractMainWindow::tellIfNotDone(const Answer& answer)
+{
+    const QString why = answer.whyNotDone();
+    if (!why.isEmpty())
+        tellNotDone(answer.request.context, why, answer.judged.verdict);
 }
 
 void AbstractMainWindow::tellIfNotDone(const RequestLedger::Sent& sent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recordgone.h"
+#include "recordnotice.h"
 #include "requestledger.h"
 #include "writegate.h"
 
@@ -107,6 +108,11 @@ public:
     // Makes a due read-back at once (before a write, which must not store a second copy of what
     // may be stored already). True when nothing is left unknown afterwards.
     bool readBackNow();
+    // Makes a due read-back now, and runs then, from the event loop, with whether nothing is left
+    // unknown afterwards: before a write, which must not store a second copy of what may be
+    // stored already. then runs at once with true when nothing is due; never once the window
+    // has closed.
+    void readBackFirst(std::function<void(bool learnt)> then);
     // Treats the record as deleted, as closeDeleted() does, once the calls on the stack (the
     // exchange whose reply told it, a close being asked) have returned: for a window that learns
     // from a reply or a read-back that another session deleted its record. The whole client
@@ -121,9 +127,9 @@ public:
     // shows it or depends on it learns it (recordGone), this one too. Nothing once the window's
     // session ended.
     void announceGone(const GoneRecord& record);
-    // The bus's way in for events (connectView): the news of a record's end goes to recordGone
-    // as long as the window belongs to the session it was opened in, every other event to
-    // receiveEvent.
+    // The bus's way in for events (connectView): the news of a record's end goes to recordGone,
+    // that of a record created or changed to recordChanged, as long as the window belongs to the
+    // session it was opened in; every other event to receiveEvent.
     void takeEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event);
 
     // What the window holds that the user changed and has not saved, named for him (a document's
@@ -234,6 +240,9 @@ protected:
     // By default: when it is the record the window shows, the window treats it as deleted
     // (closeDeletedLater). Windows that list records take their rows away.
     virtual void recordGone(const GoneRecord& record);
+    // A write (of this window or another) created or changed a record: the window shows it as
+    // the notice carries it, when it shows it. Nothing by default.
+    virtual void recordChanged(const RecordNotice& notice);
     // The window's own reason to write nothing (it only reads what it shows); empty by default.
     virtual QString whyNoWrites() const;
     // What the window says once its record was deleted and it stays open: the record's end and
@@ -247,9 +256,9 @@ protected:
     // exchange has returned. Windows that take their replies themselves call it first.
     void heardFromServer(common::Ercode majorErcode);
     // Learns what became of the writes whose outcome is unknown: hands each kept write to
-    // readBack(write), and keeps those whose read failed for the next answer of the server. A
-    // window that learns in its own way overrides it.
-    virtual void readBack();
+    // readBack(write, learnt) in turn, and keeps those whose read failed for the next answer of
+    // the server; then runs finished.
+    void readBackWrites(std::function<void()> finished);
     // A write of the window's own whose outcome is unknown (it left and no usable reply came):
     // the window keeps it until it hears from the server again, then hands it to readBack(write)
     // to learn what the store holds. Noted by the window's one way in for every such write.
@@ -267,6 +276,9 @@ protected:
     // and stays unsaved, the rest shows the store (a record the store no longer holds is treated
     // as deleted). The base learns nothing: Learnt.
     virtual ReadBack readBack(const RequestLedger::Request& write);
+    // The same without waiting: reads the record back and hands learnt, from the event loop,
+    // what became of the read-back. By default the waiting readBack(write) decides, at once.
+    virtual void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt);
 
     // Tells the user, over this window, that a request of its own was not done: text says what
     // (the context the request was sent with), why says why, and the verdict whether it is known
@@ -276,6 +288,10 @@ protected:
     // What the sender of a request does once send() returned: tells why it was not done
     // (RequestLedger::whyNotDone), when it is one the user is to be told of.
     void tellIfNotDone(const RequestLedger::Sent& sent);
+    // What a continuation does with an answer it has nothing more to say about: tells the user,
+    // over this window, why the request was not done (Answer::whyNotDone) with the text it was
+    // sent with, when it is one the user is told of.
+    void tellIfNotDone(const Answer& answer);
     // What a reply's handler does once it judged the request of the window's own it answers:
     // settles it with why the window did not take it as done (empty: it did), so that its
     // sender, still waiting, tells the user; once the sender returned (a request the gateway
@@ -347,6 +363,10 @@ private:
     int m_actions = 0;
     bool m_readBackDue = false; // a write's outcome is unknown until the record is read back
     bool m_readBackQueued = false;
+    bool m_readingBack = false; // a read-back runs
+    // Hands the writes from the one at index on to their read-back, one after another.
+    void readBackFrom(
+        std::vector<RequestLedger::Request> writes, std::size_t index, std::function<void()> finished);
     std::vector<RequestLedger::Request> m_unknownWrites;
     RequestLedger::Asked m_asked;
     // The reply being handed to receiveReply, judged when a handler first asks (judged()).

@@ -1,11 +1,16 @@
 #include "clientstyle.h"
 
+#include "gui/itemicons.h"
+#include "gui/palettecolours.h"
+
 #include <QAbstractScrollArea>
+#include <QCalendarWidget>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextCharFormat>
 #include <QWidget>
 
 namespace {
@@ -16,6 +21,45 @@ bool showsFocusByFrame(const QWidget* widget)
 {
     const auto* view = qobject_cast<const QAbstractScrollArea*>(widget);
     return view && view->focusPolicy() != Qt::NoFocus && view->frameShape() != QFrame::NoFrame;
+}
+
+// Over the frame Fusion drew, as wide as that frame, in the colour the focus has elsewhere.
+void drawFocusFrame(const QStyleOption* option, QPainter* painter, int width)
+{
+    painter->save();
+    QPen pen(option->palette.color(QPalette::Active, QPalette::Highlight), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const qreal inset = width / 2.0;
+    painter->drawRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset));
+    painter->restore();
+}
+
+void drawBoxEdge(QStyle::PrimitiveElement element, const QStyleOption* option, QPainter* painter)
+{
+    // A box with the keyboard's focus keeps the edge that shows it.
+    if ((option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange))
+        return;
+    const QPalette& palette = option->palette;
+    // A circle's thin edge is smoothed over the pixels it crosses, which lowers what it shows: it
+    // is drawn at the contrast of text, a square's at that of a boundary.
+    const double ratio
+        = element == QStyle::PE_IndicatorRadioButton ? palettecolours::TextContrast : palettecolours::IconContrast;
+    const QColor edge = palettecolours::readableOn(palette.color(QPalette::Mid),
+        {palette.color(QPalette::Base), palette.color(QPalette::Window)}, palette.color(QPalette::Text),
+        ratio);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(edge, 1));
+    // Over the edge Fusion draws, half a pixel in so that the line covers whole pixels.
+    const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (element == QStyle::PE_IndicatorRadioButton)
+        painter->drawEllipse(box);
+    else
+        painter->drawRect(box);
+    painter->restore();
 }
 
 } // namespace
@@ -32,7 +76,30 @@ QIcon ClientStyle::standardIcon(
     const Qt::LayoutDirection direction = option ? option->direction
         : widget                                 ? widget->layoutDirection()
                                                  : QGuiApplication::layoutDirection();
-    const quint64 key = (static_cast<quint64>(standardIcon) << 1) | (direction == Qt::RightToLeft ? 1u : 0u);
+    const bool leftToRight = direction != Qt::RightToLeft;
+    // The icons that stand for actions are drawn from the icon set for the palette in use, as the
+    // client's own are; the month arrows of a calendar stand on its title's selection colour.
+    switch (standardIcon) {
+    case SP_TitleBarCloseButton:
+    case SP_DockWidgetCloseButton:
+        return itemicons::glyph(QStringLiteral("navigation/ic_close"));
+    case SP_ToolBarHorizontalExtensionButton:
+        return itemicons::glyph(leftToRight ? QStringLiteral("navigation/ic_chevron_right")
+                                            : QStringLiteral("navigation/ic_chevron_left"));
+    case SP_ToolBarVerticalExtensionButton:
+        return itemicons::glyph(QStringLiteral("navigation/ic_expand_more"));
+    case SP_ArrowLeft:
+    case SP_ArrowRight:
+        if (qobject_cast<const QCalendarWidget*>(widget))
+            return itemicons::glyph((standardIcon == SP_ArrowLeft)
+                    ? QStringLiteral("navigation/ic_chevron_left")
+                    : QStringLiteral("navigation/ic_chevron_right"),
+                true);
+        break;
+    default:
+        break;
+    }
+    const quint64 key = (static_cast<quint64>(standardIcon) << 1) | (leftToRight ? 0u : 1u);
     auto found = m_standardIcons.constFind(key);
     if (found == m_standardIcons.cend())
         found = m_standardIcons.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
@@ -43,18 +110,10 @@ void ClientStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element != PE_Frame || !(option->state & State_HasFocus) || !showsFocusByFrame(widget))
-        return;
-    // Over the frame Fusion drew, as wide as that frame, in the colour the focus has elsewhere.
-    const int width = qMax(1, proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget));
-    painter->save();
-    QPen pen(option->palette.color(QPalette::Active, QPalette::Highlight), width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter->setPen(pen);
-    painter->setBrush(Qt::NoBrush);
-    const qreal inset = width / 2.0;
-    painter->drawRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset));
-    painter->restore();
+    if (element == PE_Frame && (option->state & State_HasFocus) && showsFocusByFrame(widget))
+        drawFocusFrame(option, painter, qMax(1, proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget)));
+    else if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)
+        drawBoxEdge(element, option, painter);
 }
 
 void ClientStyle::polish(QWidget* widget)
@@ -63,6 +122,14 @@ void ClientStyle::polish(QWidget* widget)
     // A view repaints only what lies inside its frame when the focus comes and goes.
     if (qobject_cast<QAbstractScrollArea*>(widget))
         widget->installEventFilter(this);
+    auto* calendar = qobject_cast<QCalendarWidget*>(widget);
+    if (!calendar)
+        return;
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat format = calendar->weekdayTextFormat(day);
+        format.setForeground(palettecolours::negativeText(calendar->palette(), QPalette::Base));
+        calendar->setWeekdayTextFormat(day, format);
+    }
 }
 
 void ClientStyle::unpolish(QWidget* widget)

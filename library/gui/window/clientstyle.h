@@ -8,8 +8,15 @@
 // close buttons of dock widgets, the extension arrow of tool bars and the like) made once and
 // shared. Fusion makes such an icon anew for every widget that asks, and the pixmaps drawn from
 // an icon stay in Qt's pixmap cache under that icon's own key, so every window left its own
-// behind at its close. A list, tree, table or text view that has the keyboard focus shows it by
-// its frame, drawn in the palette's highlight, even before it has a current item to mark.
+// behind at its close. The icons of those that stand for actions (closing a dock, the tool bar's
+// extension, a calendar's month arrows) are drawn from the icon set for the palette in use, as
+// the client's own icons are (itemicons).
+// The boxes of check boxes and radio buttons (in the lists and trees too) get an edge that stands
+// 3:1 from their inside and from what is around them in any palette: Fusion draws it a shade off
+// the window's colour, which vanishes in a dark scheme. A calendar's weekend days take the
+// palette's warning colour rather than Qt's pure red, which a dark base leaves hard to read.
+// A list, tree, table or text view that has the keyboard focus shows it by its frame, drawn in
+// the palette's highlight, even before it has a current item to mark.
 // GUI thread only.
 class ClientStyle : public QProxyStyle
 {

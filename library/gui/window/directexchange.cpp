@@ -2,6 +2,7 @@
 
 #include "abstractmainwindow.h"
 
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include <google/protobuf/message_lite.h>
@@ -11,6 +12,52 @@
 #include <exception>
 
 namespace directexchange {
+
+Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payload)
+{
+    Promise<Answer> promise;
+    SentRequest request;
+    request.majorOpcode = majorOpcode;
+    request.minorOpcode = minorOpcode;
+    request.payload = payload;
+    ExchangeFlight::start(majorOpcode, minorOpcode, payload,
+        [promise, request, majorOpcode](const ExchangeFlight::Outcome& outcome) {
+            Answer answer;
+            answer.request = request;
+            if (outcome.replied) {
+                answer.majorErcode = outcome.majorErcode;
+                answer.minorErcode = outcome.minorErcode;
+                answer.payload = outcome.reply;
+            } else {
+                answer.majorErcode = outcome.noReplyMajorErcode();
+                answer.minorErcode = outcome.noReplyMinorErcode();
+            }
+            answer.judged
+                = replyverdict::judge(majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
+            answer.request.judged = answer.judged;
+            // The client's own pairs (negative) say that the server did not answer.
+            if (answer.majorErcode >= 0)
+                AbstractMainWindow::serverAnswered();
+            promise.resolve(std::move(answer));
+        });
+    return promise.pending();
+}
+
+Pending<Answer> send(int majorOpcode, const google::protobuf::MessageLite& request, int minorOpcode)
+{
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        return send(majorOpcode, minorOpcode, payload);
+    Promise<Answer> promise;
+    Answer answer;
+    answer.request.majorOpcode = majorOpcode;
+    answer.request.minorOpcode = minorOpcode;
+    answer.notSent = NotSentReason::Unserializable;
+    answer.judged.verdict = replyverdict::Verdict::NotSent;
+    answer.judged.why = replyreason::reason(0, 0, nullptr, replyreason::Action::Read);
+    promise.resolve(std::move(answer));
+    return promise.pending();
+}
 
 Exchanged exchange(int majorOpcode, int minorOpcode, const std::string& payload)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "answer.h"
+#include "pending.h"
+
 #include "gui/recordids.h"
 #include "gui/replyverdict.h"
 
@@ -14,11 +17,33 @@ namespace google::protobuf {
 class MessageLite;
 }
 
-// The one blocking exchange with the server for a window, wizard, dock or picker that needs an
-// answer on the spot. Its reply is judged by the judge that judges the bus's replies
+// The exchanges of a window, wizard, dock or picker with the server beside the bus: no audit
+// record, nothing broadcast. Its reply is judged by the judge that judges the bus's replies
 // (replyverdict::judge), and a usable reply counts as the server answering again: every window
 // whose write's outcome is unknown reads it back, as after a reply it heard on the bus.
 namespace directexchange {
+
+// Sends the request on an exchange of its own and returns at once; the answer comes from the event
+// loop to the continuation set on the Pending (then()). Nothing waits for it. A request that does
+// not serialize is NotSent; one that left and then failed in the client is Unknown (a write) or a
+// read with no usable reply.
+Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payload);
+Pending<Answer> send(
+    int majorOpcode, const google::protobuf::MessageLite& request, int minorOpcode = common::tag::Plain);
+
+// The records of a listing's reply that are kept under a valid id, the first of each id, in reply
+// order; nothing when the answer holds no reply of that type.
+template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
+void forEachListed(const Answer& answer, RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
+{
+    const Reply* reply = answer.reply<Reply>();
+    if (!reply)
+        return;
+    for (const auto* record : recordids::Listable(recordsOf(*reply), idOf, what))
+        each(*record);
+}
+
+// The blocking exchanges below wait in a nested event loop; they give way to send().
 
 // What an exchange brought: the judge's verdict, the reply payload and the error pair, (0, 0) for
 // a reply without error, the server's pair for its refusal, the client's pair of common::noreply

@@ -9,7 +9,7 @@ std::string GoneRecord::payload() const
 
 std::optional<GoneRecord> GoneRecord::fromBus(common::Evcode kind, const std::string& payload)
 {
-    if (kind < int(Kind::Document) || kind > int(Kind::FolderKey))
+    if (kind < int(Kind::Document) || kind > int(Kind::MessageDocument))
         return std::nullopt;
     GoneRecord record;
     record.kind = Kind(kind);

@@ -23,6 +23,8 @@ struct GoneRecord
         GroupMember = 7, // id: the group; userId: the member
         DocumentKey = 8, // id: the document; userId: the holder
         FolderKey = 9, // id: the folder; userId: the holder
+        DocumentWebpage = 10, // id: the document; userId: the web page's number (never gone alone)
+        MessageDocument = 11, // id: the message; userId: the attached document
     };
 
     Kind kind = Kind::Document;

@@ -61,7 +61,123 @@ RequestLedger::~RequestLedger()
     RequestReceipt::forget(this);
 }
 
-RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const google::protobuf::MessageLite& request, const QString& context, const QVariant& note)
+{
+    std::string payload;
+    if (request.SerializeToString(&payload))
+        return send(majorOpcode, minorOpcode, payload, context, note);
+    Promise<Answer> promise;
+    const QPointer<AbstractMainWindow> window(m_window);
+    promise.setFallback([window](const Answer& answer) {
+        if (window)
+            window->tellIfNotDone(answer);
+    });
+    Answer answer;
+    answer.request = {0, majorOpcode, minorOpcode, std::string(), context, note, {}};
+    answer.notSent = NotSentReason::Unserializable;
+    answer.judged.why = replyreason::reason(0, 0, nullptr);
+    promise.resolve(std::move(answer));
+    return promise.pending();
+}
+
+Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& payload, const QString& context, const QVariant& note)
+{
+    Promise<Answer> promise;
+    const QPointer<AbstractMainWindow> window(m_window);
+    promise.setFallback([window](const Answer& answer) {
+        if (window)
+            window->tellIfNotDone(answer);
+    });
+    Answer answer;
+    answer.request = {0, majorOpcode, minorOpcode, payload, context, note, {}};
+    // Nobody waits for what a closing window would ask, and a logoff may be ending the session:
+    // the continuation is not run.
+    if (m_window->isClosing() || m_window->sessionEnded())
+        return promise.pending();
+    const SenderScope sender(m_window);
+    if (majorOpcode <= 0) {
+        emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
+        answer.judged.verdict = Verdict::Done;
+        answer.majorErcode = 0;
+        answer.minorErcode = 0;
+        promise.resolve(std::move(answer));
+        return promise.pending();
+    }
+    answer.request.serial = ++m_lastSerial;
+    const int serial = answer.request.serial;
+    Entry noted;
+    noted.request = answer.request;
+    noted.senderWaits = false;
+    noted.promise = promise;
+    m_entries.push_back(std::move(noted));
+    RequestReceipt::Fate fate = RequestReceipt::Fate::Unheard;
+    int ticket = 0;
+    {
+        const RequestReceipt receipt(majorOpcode, minorOpcode, payload, this, true);
+        emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
+        fate = receipt.fate();
+        ticket = receipt.ticket();
+    }
+    if (!window)
+        return promise.pending();
+    const auto started = entry(serial);
+    if (started == m_entries.end())
+        return promise.pending();
+    if (fate == RequestReceipt::Fate::Started) {
+        started->ticket = ticket;
+        return promise.pending();
+    }
+    // No gateway started it: it did not go out, nor will it. It is answered as such, from the
+    // event loop, as every request is.
+    remove(serial);
+    answer.notSent = m_window->sessionEnded() ? NotSentReason::SessionEnded : NotSentReason::NoServer;
+    answer.judged.verdict = Verdict::NotSent;
+    answer.judged.received = replyverdict::Received::None;
+    answer.judged.why = replyreason::noReply();
+    if (!m_window->sessionEnded())
+        promise.resolve(std::move(answer));
+    return promise.pending();
+}
+
+void RequestLedger::answered(
+    int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+{
+    const auto started = std::find_if(m_entries.begin(), m_entries.end(),
+        [ticket](const Entry& sent) { return sent.promise && sent.ticket == ticket; });
+    if (started == m_entries.end())
+        return;
+    const Promise<Answer> promise = *started->promise;
+    Answer answer;
+    answer.request = started->request;
+    answer.majorErcode = majorErcode;
+    answer.minorErcode = minorErcode;
+    answer.payload = reply;
+    answer.judged = replyverdict::judge(answer.request.majorOpcode, majorErcode, minorErcode, reply);
+    answer.request.judged = answer.judged;
+    if (answer.judged.verdict == Verdict::NotSent)
+        answer.notSent = NotSentReason::NoServer;
+    // Gone from the ledger before the continuation runs: a close that waited for it may go once
+    // the continuation has returned, and the continuation may send again.
+    const QPointer<AbstractMainWindow> window(m_window);
+    remove(answer.request.serial);
+    if (window)
+        resolve(promise, std::move(answer));
+}
+
+void RequestLedger::resolve(const Promise<Answer>& promise, Answer answer)
+{
+    // A window that closed, or was kept open after its session ended, is told nothing more.
+    if (m_window->closed() || m_window->sessionEnded())
+        return;
+    if (answer.judged.verdict == Verdict::Unknown && replyverdict::writes(answer.request.majorOpcode))
+        m_window->keepUnknownWrite(answer.request);
+    m_window->heardFromServer(answer.majorErcode);
+    promise.resolve(std::move(answer));
+}
+
+RequestLedger::Sent RequestLedger::sendAndWait(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const google::protobuf::MessageLite& request, const QString& context, const QVariant& note)
 {
     std::string payload;
@@ -71,10 +187,10 @@ RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opco
         sent.request = {0, majorOpcode, minorOpcode, std::string(), context, note, {}};
         return sent;
     }
-    return send(majorOpcode, minorOpcode, payload, context, note);
+    return sendAndWait(majorOpcode, minorOpcode, payload, context, note);
 }
 
-RequestLedger::Sent RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+RequestLedger::Sent RequestLedger::sendAndWait(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& payload, const QString& context, const QVariant& note)
 {
     Sent sent;
@@ -176,7 +292,7 @@ RequestLedger::Asked RequestLedger::take(common::Opcode majorOpcode, common::Opc
     // and payload.
     const int ticket = RequestReceipt::delivering();
     const auto asked = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& sent) {
-        return !sent.answered && sent.request.majorOpcode == majorOpcode
+        return !sent.promise && !sent.answered && sent.request.majorOpcode == majorOpcode
             && sent.request.minorOpcode == minorOpcode && ticketOf(sent) == ticket
             && (ticket != 0 || sent.request.payload == request);
     });
@@ -218,6 +334,14 @@ bool RequestLedger::waits(common::Opcode majorOpcode) const
 bool RequestLedger::waits() const
 {
     return !m_entries.empty();
+}
+
+bool RequestLedger::continues() const
+{
+    const int ticket = RequestReceipt::delivering();
+    return ticket != 0 && std::any_of(m_entries.begin(), m_entries.end(), [ticket](const Entry& sent) {
+        return sent.promise && sent.ticket == ticket;
+    });
 }
 
 void RequestLedger::exchangeEnded(int ticket, RequestReceipt::Ending ending)

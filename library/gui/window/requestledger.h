@@ -1,5 +1,8 @@
 #pragma once
 
+#include "answer.h"
+#include "pending.h"
+
 #include "component/common.h"
 #include "component/requestreceipt.h"
 #include "gui/replyverdict.h"
@@ -43,24 +46,19 @@ class MessageLite;
 // is handed no request. While one of the window's own requests is on its way (its sender has not
 // returned, or it is held and its turn has not ended), a close from the window system waits for
 // it (AbstractMainWindow::event) and is carried out once its reply has been judged.
+//
+// A request sent with send() does not wait: send() returns at once with a Pending, and the answer
+// comes from the event loop to the continuation set on it (then()), once: never inside send(),
+// never once the window has closed or its session ended, never for another window's request. A
+// write whose outcome is unknown is kept for the window's read-back before the continuation
+// runs; a request sent without a continuation is told to the user when it was not done. Requests
+// sent with sendAndWait() are carried to their end before it returns, as described above.
 class RequestLedger : private RequestReceipt::Listener
 {
 public:
     // A request the window sent: its codes and payload as they went out, and what it concerned
     // (a folder's name, a key's holder, the text a refusal shows) as the window gave it.
-    struct Request
-    {
-        int serial = 0; // tells the requests of one ledger apart
-        common::Opcode majorOpcode = 0;
-        common::Opcode minorOpcode = 0;
-        std::string payload;
-        QString context;
-        // What the window keeps of the request for its read-back (the record as the user had
-        // edited it when the write left), as the window gave it.
-        QVariant note;
-        // Of a request that was answered: its reply, judged.
-        replyverdict::Judged judged;
-    };
+    using Request = SentRequest;
     // The request of this window that a reply answers, with the verdict on its reply; nothing
     // when another window sent it.
     using Asked = std::optional<Request>;
@@ -73,12 +71,7 @@ public:
     // (Sent::notSent); Gone, that the window was deleted meanwhile.
     using Verdict = replyverdict::Verdict;
     // Why a request did not go out.
-    enum class NotSentReason {
-        Closing, // the window is closing
-        SessionEnded, // the window's session ended, before the request or while it was on its way
-        Unserializable, // the request did not serialize
-        NoServer, // no connection could be made, or the gateway dropped it: it never reached the server
-    };
+    using NotSentReason = ::NotSentReason;
     struct Sent
     {
         Verdict verdict = Verdict::NotSent;
@@ -102,12 +95,22 @@ public:
     RequestLedger(const RequestLedger&) = delete;
     RequestLedger& operator=(const RequestLedger&) = delete;
 
-    // Emits the request through the window's deliverRequest. Only server operations (positive
-    // opcodes) are noted and waited for; a local request is only delivered, and is Done once it
-    // was.
-    Sent send(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& payload,
+    // Emits the request through the window's deliverRequest and returns at once; its answer
+    // comes to the continuation set on the Pending. Only server operations (positive opcodes)
+    // go to the server; a local request is only delivered, and is Done once it was. The context
+    // is what a refusal is told with when no continuation is set.
+    Pending<Answer> send(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& payload,
         const QString& context = QString(), const QVariant& note = QVariant());
-    Sent send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    Pending<Answer> send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const google::protobuf::MessageLite& request, const QString& context = QString(),
+        const QVariant& note = QVariant());
+
+    // Emits the request through the window's deliverRequest and carries it to its end before it
+    // returns. Only server operations (positive opcodes) are noted and waited for; a local
+    // request is only delivered, and is Done once it was.
+    Sent sendAndWait(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& payload,
+        const QString& context = QString(), const QVariant& note = QVariant());
+    Sent sendAndWait(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const google::protobuf::MessageLite& request, const QString& context = QString(),
         const QVariant& note = QVariant());
 
@@ -134,6 +137,9 @@ public:
     bool waits(common::Opcode majorOpcode) const;
     // Whether any request the window sent is on its way.
     bool waits() const;
+    // Whether the reply being delivered answers a request the window sent with send(): its
+    // continuation takes it, once the bus has carried it.
+    bool continues() const;
 
     // The window whose request is being sent now (the innermost send() on the stack), whose
     // exchange runs meanwhile; null when no send() runs, or its window went.
@@ -153,9 +159,17 @@ private:
         replyverdict::Judged judged;
         // What the window settled: why it did not take the reply as done (empty: it did).
         std::optional<QString> settled;
+        // Of a request sent with send(): where its answer goes.
+        std::optional<Promise<Answer>> promise;
     };
 
     void exchangeEnded(int ticket, RequestReceipt::Ending ending) override;
+    void answered(int ticket, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply) override;
+    // Hands the answer to the promise of a request sent with send(), unless the window has
+    // closed or left its session meanwhile; what the window learns from every answer (a write
+    // whose outcome is unknown, a server that answers again) it learns first.
+    void resolve(const Promise<Answer>& promise, Answer answer);
 
     // The verdict on a request that was answered while its sender waited.
     static void settled(Sent& sent, const Entry& answered);

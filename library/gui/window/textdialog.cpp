@@ -14,6 +14,8 @@ TextDialog::TextDialog(QWidget* parent, const QString& title, const QString& hea
     , m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok, this))
 {
     setWindowTitle(title);
+    // The heading is wrapped, so that a long one does not make the dialog wider than the screen.
+    m_heading->setWordWrap(true);
 
     // The text is named after the dialog that shows it.
     m_text->setAccessibleName(title);

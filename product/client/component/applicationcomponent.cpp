@@ -1,6 +1,7 @@
 #include "client/component/applicationcomponent.h"
 
 #include "client/component/abstractviewmanager.h"
+#include "client/component/actionprogress.h"
 #include "client/component/buscodes.h"
 #include "client/component/clockcomponent.h"
 #include "client/component/exchangeprogress.h"
@@ -27,6 +28,7 @@
 ApplicationComponent::ApplicationComponent(QObject* parent)
     : ApplicationComponentBase(parent)
     , m_exchangeProgress(std::make_unique<ExchangeProgress>())
+    , m_actionProgress(std::make_unique<ActionProgress>())
     , m_clockComponent(new ClockComponent(this))
     , m_consoleManager(new ConsoleManager(this))
     , m_userGroupBrowserManager(new UserGroupBrowserManager(this))
@@ -42,13 +44,15 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
     , m_recordNews(new RecordNews(this))
 {
     // The waiting dialog opens over the console when no window of the user's waits.
-    m_exchangeProgress->setFallbackWindow([]() -> QWidget* {
+    const auto console = []() -> QWidget* {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (qobject_cast<ConsoleView*>(window) && window->isVisible())
                 return window;
         }
         return nullptr;
-    });
+    };
+    m_exchangeProgress->setFallbackWindow(console);
+    m_actionProgress->setFallbackWindow(console);
     // The order of these connections is the order in which the managers hear everything.
     connectClockComponent() && connectViewManager(m_consoleManager)
         && connectViewManager(m_userGroupBrowserManager) && connectViewManager(m_documentBrowserManager)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AbstractViewManager;
+class ActionProgress;
 class ClockComponent;
 class ConsoleManager;
 class DocumentBrowserManager;
@@ -37,8 +38,8 @@ using ApplicationComponentBase = AbstractApplicationComponent<SystemConnector, S
 // listeners hear everything: the news hears a reply once the managers have taken it), announces
 // the start-up event (-1, 1) and starts the clock (-53, 1). Its destructor stops the clock
 // (-54, 1).
-// While it lives, the exchanges of its thread wait without freezing the windows, behind a
-// progress dialog that lets the user cancel them (ExchangeProgress).
+// While it lives, the exchanges of its thread show a waiting dialog per action that lets the user
+// cancel them (ActionProgress; ExchangeProgress for the exchanges that still wait).
 //
 // View managers attach the windows they open with connectView, which the bus base defines: the
 // managers live in a library below this component, and their code must not need this class's
@@ -57,6 +58,7 @@ public:
 
 private:
     std::unique_ptr<ExchangeProgress> m_exchangeProgress;
+    std::unique_ptr<ActionProgress> m_actionProgress;
     ClockComponent* m_clockComponent;
     ConsoleManager* m_consoleManager;
     UserGroupBrowserManager* m_userGroupBrowserManager;

@@ -1,6 +1,7 @@
 #include "client/component/exchangeprogress.h"
 
 #include "client/component/exchangeprogressdialog.h"
+#include "client/component/inputwatch_p.h"
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/modalrun.h"
@@ -28,49 +29,6 @@ namespace {
 
 // Set and read on the GUI thread.
 std::chrono::milliseconds dialogDelayNow = ExchangeProgress::m_DialogDelay;
-
-// The main window a widget belongs to: a menu or another popup belongs to the window it pops up
-// from.
-QWidget* mainWindowOf(QWidget* widget)
-{
-    QWidget* window = widget ? widget->window() : nullptr;
-    while (window && window->windowType() == Qt::Popup && window->parentWidget())
-        window = window->parentWidget()->window();
-    return window;
-}
-
-// Notes the window that took the user's last click or key: while the exchanges of an action wait,
-// no input is taken, so the last one noted is the one that started the action.
-class InputWatch : public QObject
-{
-public:
-    InputWatch()
-    {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            application->installEventFilter(this);
-    }
-
-    QPointer<QWidget> window;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::Drop:
-            if (watched->isWidgetType())
-                window = mainWindowOf(static_cast<QWidget*>(watched));
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -213,23 +171,7 @@ void ExchangeProgress::placeDialog()
     QWidget* over = m_waitingWindow;
     if (!over || !over->isVisible() || over == m_dialog)
         over = m_fallbackWindow ? m_fallbackWindow() : nullptr;
-    if (!over || !over->isVisible())
-        return;
-    m_dialog->adjustSize();
-    // The dialog's frame is known only once it is shown; the frame of the window it opens over
-    // is the best guess, as both come from the same window manager.
-    const QRect frame = over->frameGeometry();
-    const QSize outer = m_dialog->size() + (frame.size() - over->size());
-    QPoint topLeft = frame.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    if (const QScreen* screen = over->screen()) {
-        const QRect area = screen->availableGeometry();
-        topLeft.setX(
-            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
-        topLeft.setY(
-            std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
-    }
-    // A top-level window's position is that of its frame.
-    m_dialog->move(topLeft);
+    m_dialog->placeOver(over);
 }
 
 void ExchangeProgress::dismissDialog()

@@ -4,11 +4,14 @@
 #include "gui/windowlayout.h"
 
 #include <QDialogButtonBox>
+#include <QScreen>
 #include <QLabel>
 #include <QMargins>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidget* parent)
     : QDialog(parent)
@@ -48,3 +51,24 @@ ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidge
 }
 
 ExchangeProgressDialog::~ExchangeProgressDialog() = default;
+
+void ExchangeProgressDialog::placeOver(const QWidget* over)
+{
+    if (!over || !over->isVisible())
+        return;
+    adjustSize();
+    // The dialog's frame is known only once it is shown; the frame of the window it opens over
+    // is the best guess, as both come from the same window manager.
+    const QRect frame = over->frameGeometry();
+    const QSize outer = size() + (frame.size() - over->size());
+    QPoint topLeft = frame.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    if (const QScreen* screen = over->screen()) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(
+            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+        topLeft.setY(
+            std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    }
+    // A top-level window's position is that of its frame.
+    move(topLeft);
+}

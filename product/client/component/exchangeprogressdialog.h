@@ -18,6 +18,9 @@ public:
     ExchangeProgressDialog(const QString& serverName, QWidget* parent);
     ~ExchangeProgressDialog() override;
 
+    // Centres the dialog over the window, inside that window's screen.
+    void placeOver(const QWidget* over);
+
 private:
     QLabel* m_label;
     QProgressBar* m_progressBar;

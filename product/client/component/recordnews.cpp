@@ -1,7 +1,8 @@
 #include "recordnews.h"
 
-#include "gui/replyreason.h"
+#include "gui/replyverdict.h"
 #include "gui/window/recordgone.h"
+#include "gui/window/recordnotice.h"
 
 #include "deletedocumentkeyreply3.pb.h"
 #include "deletedocumentkeyrequest3.pb.h"
@@ -31,12 +32,10 @@ using Kind = GoneRecord::Kind;
 // The record a delete names, when the server carried it out: the ids of its request, which the
 // reply echoes, and the reply's verdict.
 template <typename Request, typename Reply, typename Ids>
-std::optional<GoneRecord> deleted(const std::string& request, const std::string& reply, Kind kind, Ids ids)
+std::optional<GoneRecord> deleted(const std::string& request, const std::string&, Kind kind, Ids ids)
 {
     Request remove;
-    Reply removed;
-    if (!remove.ParseFromString(request) || !removed.ParseFromString(reply)
-        || !replyreason::carriedOut(removed))
+    if (!remove.ParseFromString(request))
         return std::nullopt;
     GoneRecord record;
     record.kind = kind;
@@ -47,6 +46,9 @@ std::optional<GoneRecord> deleted(const std::string& request, const std::string&
 std::optional<GoneRecord> deletedBy(
     common::Opcode majorOpcode, const std::string& request, const std::string& reply)
 {
+    // A delete the server did not carry out ended nothing.
+    if (replyverdict::judge(majorOpcode, 0, 0, reply).verdict != replyverdict::Verdict::Done)
+        return std::nullopt;
     namespace op = common::opcode;
     using namespace qelt::data;
     switch (majorOpcode) {
@@ -115,6 +117,8 @@ void RecordNews::receiveReply(common::Opcode majorOpcode, common::Opcode, const 
         return;
     if (const std::optional<GoneRecord> gone = deletedBy(majorOpcode, request, reply))
         emit deliverEvent(recordgone::Event, int(gone->kind), gone->payload());
+    else if (const std::optional<RecordNotice> notice = RecordNotice::ofWrite(majorOpcode, request, reply))
+        emit deliverEvent(notice->event(), int(notice->ids.kind), notice->payload());
 }
 
 void RecordNews::receiveRequest(

@@ -1,5 +1,7 @@
 #include "client/component/servercomponent.h"
 
+#include "client/component/buscodes.h"
+
 #include "component/requestreceipt.h"
 #include "core/lib/registry.h"
 #include "database/lib/dbtimestamp.h"
@@ -13,6 +15,7 @@
 #include "updatemessagerequest3.pb.h"
 #include "user3.pb.h"
 
+#include <QPointer>
 #include <QtGlobal>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -173,6 +176,11 @@ void ServerComponent::receiveRequest(
         return;
     }
     const int ticket = receipt ? receipt->ticket() : 0;
+    if (receipt && receipt->continues()) {
+        receipt->setFate(start(majorOpcode, minorOpcode, request, ticket) ? RequestReceipt::Fate::Started
+                                                                          : RequestReceipt::Fate::Refused);
+        return;
+    }
     // The terminate request goes at once, on an exchange of its own: queued behind the exchange
     // being waited for, it would reach the server only after that one, or never when the program
     // ends first; the logoff has given the others up.
@@ -188,8 +196,7 @@ void ServerComponent::receiveRequest(
         receipt->setFate(delivered ? RequestReceipt::Fate::Sent : RequestReceipt::Fate::Refused);
 }
 
-bool ServerComponent::forward(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket)
+bool ServerComponent::mayGo(common::Opcode majorOpcode)
 {
     // A window that closes after the logoff, or once the server no longer knew the session, has
     // nothing left to ask for.
@@ -199,6 +206,66 @@ bool ServerComponent::forward(
         return false;
     else if (majorOpcode == common::opcode::TerminateSession && !Cryptographer::instance()->isClear())
         m_sessionOver = true;
+    return true;
+}
+
+bool ServerComponent::start(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket)
+{
+    if (!mayGo(majorOpcode))
+        return false;
+    std::string sent = request;
+    if (majorOpcode == common::opcode::UpdateMessage && !restamped(request, sent))
+        return false;
+    const QPointer<ServerComponent> gateway(this);
+    const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(majorOpcode, minorOpcode, sent,
+        [gateway, majorOpcode, minorOpcode, sent, ticket](const ExchangeFlight::Outcome& outcome) {
+            if (gateway)
+                gateway->landed(majorOpcode, minorOpcode, sent, ticket, outcome);
+            else
+                RequestReceipt::answer(
+                    ticket, common::noreply::Major, common::noreply::Unknown, std::string());
+        });
+    // A bad-session refusal goes on to the service router, which ends the session once it has
+    // recorded the refusal.
+    if (majorOpcode != common::opcode::AuthenticateUser)
+        flight->setSessionRefusalHandledByCaller();
+    return true;
+}
+
+void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, int ticket, const ExchangeFlight::Outcome& outcome)
+{
+    common::Ercode majorErcode = outcome.noReplyMajorErcode();
+    common::Ercode minorErcode = outcome.noReplyMinorErcode();
+    std::string reply;
+    if (outcome.replied) {
+        majorErcode = outcome.majorErcode;
+        minorErcode = outcome.minorErcode;
+        reply = outcome.reply;
+        if (majorOpcode == common::opcode::AuthenticateUser) {
+            if (majorErcode == 0 && minorErcode == 0 && installSession(reply) == LogonOutcome::Refused) {
+                majorErcode = m_InstallFailedMajorErcode;
+                minorErcode = m_InstallFailedMinorErcode;
+            }
+        } else if (majorErcode == bus::BadSessionErcode && !Cryptographer::instance()->isClear()) {
+            // The server no longer knows the session the client holds: the service router
+            // records the refusal and turns it into the end of the session.
+            m_sessionOver = true;
+        }
+    }
+    {
+        const Handling handling(this, ticket);
+        deliver(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    }
+    RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
+}
+
+bool ServerComponent::forward(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket)
+{
+    if (!mayGo(majorOpcode))
+        return false;
     const Handling handling(this, ticket);
     const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
     if ((m_ForwardingMask >> n) & 1u)
@@ -266,16 +333,20 @@ void ServerComponent::authenticateUserRequestHandler(
         std::string());
 }
 
-void ServerComponent::updateMessageRequestHandler(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+bool ServerComponent::restamped(const std::string& request, std::string& stamped)
 {
     qelt::data::UpdateMessageRequest update;
     if (!update.ParseFromString(request))
-        return;
+        return false;
     const DbTimestamp now(boost::posix_time::microsec_clock::universal_time());
     update.mutable_message()->set_message_modification_date(now.toDbString());
-    std::string restamped;
-    if (!update.SerializeToString(&restamped))
-        return;
-    AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, restamped);
+    return update.SerializeToString(&stamped);
+}
+
+void ServerComponent::updateMessageRequestHandler(
+    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+{
+    std::string stamped;
+    if (restamped(request, stamped))
+        AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, stamped);
 }

@@ -2,6 +2,8 @@
 
 #include "client/component/abstractservercomponent.h"
 
+#include "network/exchangeflight.h"
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -17,6 +19,12 @@
 // thus hear the replies in the order in which the server carried the requests out. The terminate
 // request (4) alone is never held: it is exchanged at once, on its own connection. Once the
 // session was terminated, or the server no longer knew it, nothing but a logon is sent.
+//
+// A sender that continues rather than waits (RequestReceipt::continues()) has its request started
+// on an exchange that does not block (ExchangeFlight): the emit returns at once with the fate
+// Started, and once the exchange has landed, from the event loop, its reply goes down the bus and
+// then to the sender's listener (RequestReceipt::answer), which runs the sender's continuation.
+// Such requests are never held: the transport carries them in the order they were started.
 //
 // A sender that scoped a RequestReceipt around its emit learns what the gateway did: Sent (the
 // reply, or the client's no-reply pair, was delivered before the emit returned), Held, or Refused
@@ -66,9 +74,22 @@ private:
 
     // Whether the code names an operation the gateway sends to the server.
     static bool forwards(common::Opcode majorOpcode);
+    // Whether the request may go in the session as it stands, noting a logon's new session and
+    // the end of the one a terminate request ends.
+    bool mayGo(common::Opcode majorOpcode);
+    // Starts the request on an exchange that does not block; false when it was not sent.
+    bool start(
+        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket);
+    // The exchange of a started request landed: its reply, judged by the gateway's own rules
+    // (a logon's session installed, a bad session noted), goes down the bus and to its sender.
+    void landed(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        int ticket, const ExchangeFlight::Outcome& outcome);
     // Exchanges the request now; false when it was not sent and nothing was delivered.
     bool forward(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket);
+    // The message update with the current UTC time as its modification date; false when it
+    // does not parse.
+    static bool restamped(const std::string& request, std::string& stamped);
     void runDeferredWhenIdle();
     void runDeferred();
 

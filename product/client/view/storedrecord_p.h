@@ -4,10 +4,15 @@
 // reads it just before a write that packs several choices into one word, so that only the bits
 // its user toggled change, and after its own write, so that it shows what the server stored
 // rather than what it listed. Private to the client's view library.
+//
+// Each read returns at once: storedrecord::document(id).then(this, [](const Stored<Document>&)...)
+// hands the continuation the record, or why it is missing. The reads named ...Now() wait for the
+// reply in a nested event loop and give way to those.
 
 #include "gui/window/directexchange.h"
 
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/pending.h"
 
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"
@@ -45,6 +50,45 @@ struct Missing
     bool gone = false;
 };
 
+// What a read found: the record, or why it is missing.
+template <typename Record> struct Stored
+{
+    std::optional<Record> record;
+    Missing missing;
+};
+
+// The first record of the list that the select's reply gives for which matches holds, or why
+// there is none, handed to the continuation of the Pending it returns.
+template <typename Record, typename Reply, typename List, typename Matches>
+Pending<Stored<Record>> read(
+    int majorOpcode, const google::protobuf::MessageLite& request, List list, Matches matches)
+{
+    Promise<Stored<Record>> promise;
+    directexchange::send(majorOpcode, request).then(nullptr, [promise, list, matches](const Answer& answer) {
+        Stored<Record> stored;
+        const Reply* reply = answer.reply<Reply>();
+        if (!answer.done() || !reply) {
+            // A select refused because nothing of those ids exists finds the record gone too.
+            stored.missing = {answer.whyNotDone().isEmpty()
+                    ? replyreason::reason(0, 0, nullptr, replyreason::Action::Read)
+                    : answer.whyNotDone(),
+                answer.judged.recordGone};
+            promise.resolve(std::move(stored));
+            return;
+        }
+        for (const Record& record : list(*reply)) {
+            if (matches(record)) {
+                stored.record = record;
+                promise.resolve(std::move(stored));
+                return;
+            }
+        }
+        stored.missing = {QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"), true};
+        promise.resolve(std::move(stored));
+    });
+    return promise.pending();
+}
+
 // The first record of the list that the select's reply gives for which matches holds. Nothing
 // when the read failed, or when the server holds no such record; missing then says which.
 template <typename Record, typename Reply, typename List, typename Matches>
@@ -69,7 +113,7 @@ std::optional<Record> readOne(int majorOpcode, const google::protobuf::MessageLi
     return std::nullopt;
 }
 
-inline std::optional<qelt::data::DocumentKey> documentKey(
+inline std::optional<qelt::data::DocumentKey> documentKeyNow(
     int documentId, int userId, Missing* missing = nullptr)
 {
     qelt::data::SelectDocumentKeyRequest select;
@@ -85,7 +129,7 @@ inline std::optional<qelt::data::DocumentKey> documentKey(
         missing);
 }
 
-inline std::optional<qelt::data::FolderKey> folderKey(int folderId, int userId, Missing* missing = nullptr)
+inline std::optional<qelt::data::FolderKey> folderKeyNow(int folderId, int userId, Missing* missing = nullptr)
 {
     qelt::data::SelectFolderKeyRequest select;
     select.set_folder_key_folder_id(folderId);
@@ -100,7 +144,7 @@ inline std::optional<qelt::data::FolderKey> folderKey(int folderId, int userId, 
         missing);
 }
 
-inline std::optional<qelt::data::Document> document(int documentId, Missing* missing = nullptr)
+inline std::optional<qelt::data::Document> documentNow(int documentId, Missing* missing = nullptr)
 {
     qelt::data::SelectDocumentRequest select;
     select.set_document_id(documentId);
@@ -110,7 +154,7 @@ inline std::optional<qelt::data::Document> document(int documentId, Missing* mis
         [&](const qelt::data::Document& document) { return document.document_id() == documentId; }, missing);
 }
 
-inline std::optional<qelt::data::Folder> folder(int folderId, Missing* missing = nullptr)
+inline std::optional<qelt::data::Folder> folderNow(int folderId, Missing* missing = nullptr)
 {
     qelt::data::SelectFolderRequest select;
     select.set_folder_id(folderId);
@@ -121,7 +165,7 @@ inline std::optional<qelt::data::Folder> folder(int folderId, Missing* missing =
 }
 
 // A message of the user's own, as its author holds it.
-inline std::optional<qelt::data::Message> message(int messageId, Missing* missing = nullptr)
+inline std::optional<qelt::data::Message> messageNow(int messageId, Missing* missing = nullptr)
 {
     qelt::data::SelectMessageRequest select;
     select.set_message_id(messageId);
@@ -132,7 +176,7 @@ inline std::optional<qelt::data::Message> message(int messageId, Missing* missin
 }
 
 // The user's copy of a message he received.
-inline std::optional<qelt::data::Message> receivedMessage(
+inline std::optional<qelt::data::Message> receivedMessageNow(
     int messageId, int userId, Missing* missing = nullptr)
 {
     qelt::data::SelectMessageUserRequest select;
@@ -147,7 +191,8 @@ inline std::optional<qelt::data::Message> receivedMessage(
         missing);
 }
 
-inline std::optional<qelt::data::MessageFolder> messageFolder(int messageFolderId, Missing* missing = nullptr)
+inline std::optional<qelt::data::MessageFolder> messageFolderNow(
+    int messageFolderId, Missing* missing = nullptr)
 {
     qelt::data::SelectMessageFolderRequest select;
     select.set_message_folder_id(messageFolderId);
@@ -162,7 +207,7 @@ inline std::optional<qelt::data::MessageFolder> messageFolder(int messageFolderI
         missing);
 }
 
-inline std::optional<qelt::data::UserGroup> userGroup(int userGroupId, Missing* missing = nullptr)
+inline std::optional<qelt::data::UserGroup> userGroupNow(int userGroupId, Missing* missing = nullptr)
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_group_id(userGroupId);
@@ -171,6 +216,103 @@ inline std::optional<qelt::data::UserGroup> userGroup(int userGroupId, Missing* 
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [&](const qelt::data::UserGroup& group) { return group.user_group_group_id() == userGroupId; },
         missing);
+}
+
+inline Pending<Stored<qelt::data::DocumentKey>> documentKey(int documentId, int userId)
+{
+    qelt::data::SelectDocumentKeyRequest select;
+    select.set_document_key_document_id(documentId);
+    select.set_document_key_user_id(userId);
+    return read<qelt::data::DocumentKey, qelt::data::SelectDocumentKeyReply>(
+        common::opcode::SelectDocumentKey, select,
+        [](const qelt::data::SelectDocumentKeyReply& reply) -> const auto& { return reply.document_key(); },
+        [=](const qelt::data::DocumentKey& key) {
+            return key.document_key_document().document_id() == documentId
+                && key.document_key_user().user_id() == userId;
+        });
+}
+
+inline Pending<Stored<qelt::data::FolderKey>> folderKey(int folderId, int userId)
+{
+    qelt::data::SelectFolderKeyRequest select;
+    select.set_folder_key_folder_id(folderId);
+    select.set_folder_key_user_id(userId);
+    return read<qelt::data::FolderKey, qelt::data::SelectFolderKeyReply>(
+        common::opcode::SelectFolderKey, select,
+        [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
+        [=](const qelt::data::FolderKey& key) {
+            return key.folder_key_folder().folder_id() == folderId
+                && key.folder_key_user().user_id() == userId;
+        });
+}
+
+inline Pending<Stored<qelt::data::Document>> document(int documentId)
+{
+    qelt::data::SelectDocumentRequest select;
+    select.set_document_id(documentId);
+    return read<qelt::data::Document, qelt::data::SelectDocumentReply>(
+        common::opcode::SelectDocument, select,
+        [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
+        [=](const qelt::data::Document& document) { return document.document_id() == documentId; });
+}
+
+inline Pending<Stored<qelt::data::Folder>> folder(int folderId)
+{
+    qelt::data::SelectFolderRequest select;
+    select.set_folder_id(folderId);
+    return read<qelt::data::Folder, qelt::data::SelectFolderReply>(
+        common::opcode::SelectFolder, select,
+        [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
+        [=](const qelt::data::Folder& folder) { return folder.folder_id() == folderId; });
+}
+
+// A message of the user's own, as its author holds it.
+inline Pending<Stored<qelt::data::Message>> message(int messageId)
+{
+    qelt::data::SelectMessageRequest select;
+    select.set_message_id(messageId);
+    return read<qelt::data::Message, qelt::data::SelectMessageReply>(
+        common::opcode::SelectMessage, select,
+        [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+        [=](const qelt::data::Message& message) { return message.message_id() == messageId; });
+}
+
+// The user's copy of a message he received.
+inline Pending<Stored<qelt::data::Message>> receivedMessage(int messageId, int userId)
+{
+    qelt::data::SelectMessageUserRequest select;
+    select.set_message_user_message_id(messageId);
+    select.set_message_user_user_id(userId);
+    return read<qelt::data::Message, qelt::data::SelectMessageUserReply>(
+        common::opcode::SelectMessageUser, select,
+        [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
+        [=](const qelt::data::Message& message) {
+            return message.message_id() == messageId && message.message_user_user_id() == userId;
+        });
+}
+
+inline Pending<Stored<qelt::data::MessageFolder>> messageFolder(int messageFolderId)
+{
+    qelt::data::SelectMessageFolderRequest select;
+    select.set_message_folder_id(messageFolderId);
+    return read<qelt::data::MessageFolder, qelt::data::SelectMessageFolderReply>(
+        common::opcode::SelectMessageFolder, select,
+        [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
+            return reply.message_folder();
+        },
+        [=](const qelt::data::MessageFolder& folder) {
+            return folder.message_folder_id() == messageFolderId;
+        });
+}
+
+inline Pending<Stored<qelt::data::UserGroup>> userGroup(int userGroupId)
+{
+    qelt::data::SelectUserGroupRequest select;
+    select.set_user_group_group_id(userGroupId);
+    return read<qelt::data::UserGroup, qelt::data::SelectUserGroupReply>(
+        common::opcode::SelectUserGroup, select,
+        [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
+        [=](const qelt::data::UserGroup& group) { return group.user_group_group_id() == userGroupId; });
 }
 
 } // namespace storedrecord

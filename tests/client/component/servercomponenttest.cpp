@@ -7,6 +7,7 @@
 #include "component/requestreceipt.h"
 #include "core/lib/registry.h"
 #include "database/lib/dbtimestamp.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 #include "security/clientauthenticationcontext.h"
 #include "security/cryptographer.h"
@@ -575,9 +576,9 @@ public:
     ReceiptSender(const ReceiptSender&) = delete;
     ReceiptSender& operator=(const ReceiptSender&) = delete;
 
-    Said send(common::Opcode majorOpcode, const std::string& payload)
+    Said send(common::Opcode majorOpcode, const std::string& payload, bool continues = false)
     {
-        const RequestReceipt receipt(majorOpcode, 1, payload, this);
+        const RequestReceipt receipt(majorOpcode, 1, payload, this, continues);
         emit m_window.deliverRequest(majorOpcode, 1, payload);
         return {receipt.fate(), receipt.ticket()};
     }
@@ -587,6 +588,21 @@ public:
         endings.emplace_back(ticket, ending);
     }
 
+    void answered(
+        int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&) override
+    {
+        // By the time the sender is answered, the reply has gone down the bus.
+        answers.push_back({ticket, majorErcode, minorErcode, replyTickets.size()});
+    }
+
+    struct Answered
+    {
+        int ticket;
+        common::Ercode majorErcode;
+        common::Ercode minorErcode;
+        std::size_t repliesHeardBefore;
+    };
+    std::vector<Answered> answers;
     std::vector<int> replyTickets;
     std::vector<std::pair<int, RequestReceipt::Ending>> endings;
 
@@ -710,6 +726,61 @@ TEST_P(GatewayReceipt, SaysWhatItDidAndDeliversTheReplyUnderTheRequestsTicket)
 
 INSTANTIATE_TEST_SUITE_P(Requests, GatewayReceipt, ::testing::ValuesIn(receiptCases()),
     [](const ::testing::TestParamInfo<ReceiptCase>& info) { return info.param.name; });
+
+// A sender that continues rather than waits: the gateway starts what it forwards and returns at
+// once; the reply goes down the bus under the request's ticket, and then, once, to the sender.
+// What it does not forward is refused at once, and nobody is answered.
+TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
+{
+    const struct
+    {
+        const char* name;
+        common::Opcode opcode;
+        std::function<void(talvessa::test::TestServer&, RecordingWindow&)> arrange;
+        Fate fate;
+        std::optional<std::pair<common::Ercode, common::Ercode>> answer;
+    } cases[] = {
+        {"server operation", 37, nullptr, Fate::Started, std::pair {0, 0}},
+        {"connection refused", 37,
+            [](talvessa::test::TestServer&, RecordingWindow&) {
+                MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+            },
+            Fate::Started, std::pair {common::noreply::Major, common::noreply::NotSent}},
+        {"ignored code", 38, nullptr, Fate::Refused, std::nullopt},
+        {"session over", 37,
+            [](talvessa::test::TestServer& server, RecordingWindow& window) {
+                logOnAs(server);
+                emit window.deliverRequest(4);
+            },
+            Fate::Refused, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvessa::test::resetClientSession();
+        m_server.useForDispatcher();
+        m_server.setHandler(
+            37, [](const ServerRequest& request) { return ServerReply::ok("rows " + request.payload); });
+        if (c.arrange)
+            c.arrange(m_server, *m_second);
+        ReceiptSender sender(*m_first);
+
+        const ReceiptSender::Said said = sender.send(c.opcode, "select", true);
+
+        EXPECT_EQ(said.fate, c.fate);
+        EXPECT_TRUE(sender.answers.empty());
+        EXPECT_TRUE(talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+        EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+        if (!c.answer) {
+            EXPECT_TRUE(sender.answers.empty());
+            continue;
+        }
+        ASSERT_EQ(sender.answers.size(), 1u);
+        EXPECT_EQ(sender.answers[0].ticket, said.ticket);
+        EXPECT_EQ(std::pair(sender.answers[0].majorErcode, sender.answers[0].minorErcode), *c.answer);
+        EXPECT_EQ(sender.replyTickets, std::vector<int> {said.ticket});
+        EXPECT_EQ(sender.answers[0].repliesHeardBefore, 1u);
+    }
+}
 
 // The gateway goes while a request waits for its turn: its sender learns that nobody will answer.
 TEST_F(BusFixture, HeldRequestsAreAbandonedWhenTheGatewayGoes)

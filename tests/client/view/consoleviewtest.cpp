@@ -5,6 +5,7 @@
 #include "viewtestsupport.h"
 
 #include "network/networksettings.h"
+#include "gui/palettecolours.h"
 #include "gui/settings.h"
 #include "gui/window/accessibility.h"
 
@@ -47,9 +48,11 @@ QStringList actionTexts(const QList<QAction*>& actions)
     return texts;
 }
 
-QColor baseColor(const QTextEdit* pane)
+// The palette role the log pane's background is drawn in: the window's while the log is not
+// viewed, a text field's while it is.
+QPalette::ColorRole backgroundRole(const QTextEdit* pane)
 {
-    return pane->palette().color(QPalette::Active, QPalette::Base);
+    return pane->viewport()->backgroundRole();
 }
 
 struct ActionCase
@@ -122,7 +125,8 @@ TEST_F(ConsoleFixture, OpensAtStartUpAsATopLevelWindowInTheLoggedOffMode)
     EXPECT_EQ(console()->centralWidget(), pane);
     EXPECT_TRUE(pane->isReadOnly());
     EXPECT_EQ(pane->lineWrapMode(), QTextEdit::NoWrap);
-    EXPECT_EQ(baseColor(pane), QColor(211, 211, 211));
+    EXPECT_EQ(backgroundRole(pane), QPalette::Window);
+    EXPECT_FALSE(pane->placeholderText().isEmpty());
     EXPECT_TRUE(pane->toPlainText().isEmpty());
 }
 
@@ -236,7 +240,7 @@ TEST_F(ConsoleFixture, LogPaneShowsAuditTextsOnlyWhileViewLogIsChecked)
     EXPECT_TRUE(pane->toPlainText().isEmpty());
 
     action("ViewLog")->setChecked(true);
-    EXPECT_EQ(baseColor(pane), QColor(255, 255, 255));
+    EXPECT_EQ(backgroundRole(pane), QPalette::Base);
     console()->receiveEvent(-32, -2, "first line");
     console()->receiveEvent(-32, -5, "");
     console()->receiveEvent(-3, 1, "a clock tick is no audit text");
@@ -256,21 +260,23 @@ TEST_F(ConsoleFixture, LogPaneShowsAuditTextsOnlyWhileViewLogIsChecked)
             << lines[i].toStdString();
     }
 
-    // Markup in an audit text stays text; only the failed outcomes are red, both of them.
+    // Markup in an audit text stays text; only the failed outcomes are marked (in the palette's
+    // colour of a failure), both of them.
     QTextBlock block = pane->document()->findBlockByNumber(2);
     QStringList red;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
-        if (it.fragment().charFormat().foreground().color() == QColor(Qt::red))
+        if (it.fragment().charFormat().foreground().color()
+            == palettecolours::negativeText(pane->palette(), QPalette::Base))
             red << it.fragment().text();
     }
     EXPECT_EQ(red, (QStringList {"outcome=failure", "outcome=failure"}));
 
     action("ViewLog")->setChecked(false);
     EXPECT_TRUE(pane->toPlainText().isEmpty());
-    EXPECT_EQ(baseColor(pane), QColor(211, 211, 211));
+    EXPECT_EQ(backgroundRole(pane), QPalette::Window);
     action("ViewLog")->setChecked(true);
     EXPECT_TRUE(pane->toPlainText().isEmpty());
-    EXPECT_EQ(baseColor(pane), QColor(255, 255, 255));
+    EXPECT_EQ(backgroundRole(pane), QPalette::Base);
 }
 
 TEST_F(ConsoleFixture, ViewLogKeepsItsCheckedStateAcrossModes)

@@ -9,6 +9,7 @@
 #include "client/view/console/resetpasswordwizard.h"
 
 #include "core/lib/registry.h"
+#include "gui/itemicons.h"
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
@@ -66,7 +67,7 @@ QString shownText(const QString& text)
 
 bool showsLight(const QWizardPage* page, const char* light)
 {
-    return page->pixmap(QWizard::LogoPixmap).toImage() == QPixmap(QLatin1String(light)).toImage();
+    return page->pixmap(QWizard::LogoPixmap).toImage() == itemicons::pixmap(QLatin1String(light)).toImage();
 }
 
 // The logged-on user "jdoe" with the verifier of a password, as the logon leaves him.

@@ -46,7 +46,10 @@ protected:
     {
         QList<QPair<int, int>> ranges;
         for (const QTextEdit::ExtraSelection& selection : m_edit.extraSelections()) {
-            EXPECT_EQ(selection.format.background().color(), QColor(Qt::lightGray));
+            // Marked as a selection is, in the palette's colours.
+            EXPECT_EQ(selection.format.background().color(), m_edit.palette().color(QPalette::Highlight));
+            EXPECT_EQ(
+                selection.format.foreground().color(), m_edit.palette().color(QPalette::HighlightedText));
             ranges << qMakePair(selection.cursor.selectionStart(), selection.cursor.selectionEnd());
         }
         return ranges;

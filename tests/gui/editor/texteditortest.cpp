@@ -465,14 +465,17 @@ TEST_F(TextEditorTest, HorizontalRuleIsOneUndoStep)
     EXPECT_EQ(document().toHtml(), before);
 }
 
-TEST_F(TextEditorTest, TextEditorWrapsAtTheWidgetAndHighlightsInGrey)
+TEST_F(TextEditorTest, TextEditorWrapsAtTheWidgetAndHighlightsInThePalettesColours)
 {
     EXPECT_EQ(editor().lineWrapMode(), QTextEdit::WidgetWidth);
     EXPECT_EQ(editor().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(editor().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const QPalette application = QApplication::palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        EXPECT_EQ(editor().palette().color(group, QPalette::Highlight), QColor(Qt::lightGray));
-        EXPECT_EQ(editor().palette().color(group, QPalette::HighlightedText), QColor(Qt::black));
+        EXPECT_EQ(editor().palette().color(group, QPalette::Highlight),
+            application.color(group, QPalette::Highlight));
+        EXPECT_EQ(editor().palette().color(group, QPalette::HighlightedText),
+            application.color(group, QPalette::HighlightedText));
     }
 }
 

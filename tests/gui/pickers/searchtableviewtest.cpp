@@ -3,6 +3,7 @@
 
 #include "gui/pickers/documentsearchtableview.h"
 #include "gui/pickers/messagesearchtableview.h"
+#include "gui/palettecolours.h"
 
 #include "gui/pickers/documentsearcheditor.h"
 #include "gui/pickers/messagesearcheditor.h"
@@ -94,11 +95,14 @@ TEST_F(SearchTableViewTest, ANewTableHasOneUntouchedRowWithAFreshEditor)
         EXPECT_FALSE(role(0, r).isValid()) << r;
 
     EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(), "+");
-    EXPECT_EQ(model()->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>(), QBrush(Qt::green));
+    // Plus in the palette's colour of an addition, minus in its colour of a removal.
+    EXPECT_EQ(model()->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(),
+        palettecolours::positiveText(m_table.palette(), QPalette::Button));
     EXPECT_EQ(model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), "Add search criteria");
     EXPECT_TRUE(m_table.horizontalHeader()->stretchLastSection());
     EXPECT_EQ(model()->headerData(0, Qt::Vertical).toString(), "-");
-    EXPECT_EQ(model()->headerData(0, Qt::Vertical, Qt::ForegroundRole).value<QBrush>(), QBrush(Qt::red));
+    EXPECT_EQ(model()->headerData(0, Qt::Vertical, Qt::ForegroundRole).value<QBrush>().color(),
+        palettecolours::negativeText(m_table.palette(), QPalette::Button));
     EXPECT_EQ(model()->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(), "Delete search criteria");
 }
 

@@ -149,7 +149,9 @@ TEST_F(SelectUsersTest, ANewPickerHasNoSourceAndEveryMoveDisabled)
     EXPECT_FALSE(radio("userGroupsRadioButton")->isChecked());
     EXPECT_EQ(accessibility::withoutMnemonic(radio("homeGroupsRadioButton")->text()), "Home Groups");
     EXPECT_EQ(accessibility::withoutMnemonic(radio("userGroupsRadioButton")->text()), "My Groups");
-    EXPECT_EQ(radio("homeGroupsRadioButton")->maximumHeight(), 20);
+    // As high as the user's font makes its text, never a fixed number of pixels.
+    EXPECT_EQ(radio("homeGroupsRadioButton")->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(radio("homeGroupsRadioButton")->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     EXPECT_EQ(enabledButtons(), std::vector<bool>(6, false));
     EXPECT_EQ(m_widget->modeHomeGroupsListed, 1);
     EXPECT_EQ(m_widget->modeUserGroupsListed, 2);

@@ -7,6 +7,7 @@
 #include "support/modaldriver.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,8 +164,9 @@ TEST(PasscodeDialog, KeypadLayoutLabelsAndFont)
         auto* button = qobject_cast<QPushButton*>(grid->itemAtPosition(k.row, k.column)->widget());
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), QCoreApplication::translate("PasscodeDialog", k.id));
-        EXPECT_EQ(button->font().family(), "Courier");
-        EXPECT_EQ(button->font().pointSize(), 12);
+        // Of fixed pitch, so the blanks line the letters up, in the user's size.
+        EXPECT_TRUE(QFontInfo(button->font()).fixedPitch());
+        EXPECT_EQ(button->font().pointSizeF(), dialog.font().pointSizeF());
         EXPECT_EQ(button->font().weight(), QFont::Normal);
         EXPECT_FALSE(button->font().italic());
     }

@@ -8,6 +8,7 @@
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/requestledger.h"
+#include "network/exchangeflight.h"
 
 #include "client/component/exchangeprogress.h"
 #include "client/component/servercomponent.h"
@@ -19,9 +20,12 @@
 #include "support/timeoutfactor.h"
 
 #include "opcode.h"
+
+#include <google/protobuf/message.h>
 #include "updatemessagerequest3.pb.h"
 
 #include <QCloseEvent>
+#include <QStringList>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -118,6 +122,15 @@ public:
     // Runs once a reply has been taken.
     std::function<void()> onReply;
 
+    // What the window told the user of its requests that were not done.
+    QStringList told;
+
+protected:
+    void tellNotDone(const QString& text, const QString& why, replyverdict::Verdict) override
+    {
+        told << text + QStringLiteral(": ") + why;
+    }
+
 private:
     void take(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const QString& verdict)
@@ -183,7 +196,7 @@ protected:
 TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone)
 {
     const RequestLedger::Sent sent
-        = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
 
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
     EXPECT_EQ(sent.request.context, QStringLiteral("Reports"));
@@ -199,7 +212,7 @@ TEST_F(RequestLedgerTest, ARequestTheWindowDoesNotRefuseIsDone)
     m_first->refuses = false;
 
     const RequestLedger::Sent sent
-        = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
 
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Done);
     EXPECT_TRUE(sent.why.isEmpty());
@@ -216,7 +229,7 @@ TEST_F(RequestLedgerTest, ARequestWaitsUntilItsSenderHasReturned)
     m_first->onReply = [&] { waitedWhileJudged = m_first->requests().waits(Select); };
 
     EXPECT_FALSE(m_first->requests().waits(Select));
-    m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+    m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
 
     EXPECT_EQ(waitedWhileJudged, true);
     EXPECT_FALSE(m_first->requests().waits(Select));
@@ -232,7 +245,7 @@ TEST_F(RequestLedgerTest, AMessageUpdateIsAnsweredThoughTheGatewayStampedIt)
     const std::string payload = update.SerializeAsString();
 
     const RequestLedger::Sent sent
-        = m_first->requests().send(common::opcode::UpdateMessage, 1, update, QStringLiteral("Plans"));
+        = m_first->requests().sendAndWait(common::opcode::UpdateMessage, 1, update, QStringLiteral("Plans"));
 
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
     EXPECT_EQ(sent.why, QStringLiteral("stored"));
@@ -257,7 +270,7 @@ TEST_F(RequestLedgerTest, ARequestHeldBehindAnotherExchangeIsAnsweredByItsOwnRep
     QTimer::singleShot(0, [&] {
         emit m_second->deliverRequest(Select, 2, "reports");
         emit m_second->deliverRequest(Select, 1, "accounts");
-        held = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        held = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
         gate.open();
     });
 
@@ -280,7 +293,7 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
     m_server.setFrameHook([](ReplyFrame& frame) { frame.cutAfter = 80; });
 
     const RequestLedger::Sent sent
-        = m_first->requests().send(Select, 3, "reports", QStringLiteral("Reports"));
+        = m_first->requests().sendAndWait(Select, 3, "reports", QStringLiteral("Reports"));
 
     // The request went out: the pair says that nobody knows what the server made of it.
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
@@ -343,7 +356,7 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
                 for (LedgerWindow* window : {m_first.get(), m_second.get()}) {
                     const std::string payload = "r" + std::to_string(i);
                     verdicts.push_back(window->requests()
-                                           .send(c.opcode, 1, payload, QString::fromStdString(payload))
+                                           .sendAndWait(c.opcode, 1, payload, QString::fromStdString(payload))
                                            .verdict);
                 }
             }
@@ -389,12 +402,12 @@ TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnRe
     std::optional<RequestLedger::Sent> second;
     QObject during;
     QTimer::singleShot(0, &during, [&] {
-        second = m_second->requests().send(Select, 1, "reports", QStringLiteral("Second's"));
+        second = m_second->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Second's"));
         gate.open();
     });
 
     const RequestLedger::Sent first
-        = m_first->requests().send(Select, 1, "reports", QStringLiteral("First's"));
+        = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("First's"));
 
     EXPECT_EQ(first.verdict, RequestLedger::Verdict::Refused);
     EXPECT_EQ(first.why, QStringLiteral("reports #1"));
@@ -432,7 +445,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldReques
     bool closedAtOnce = false;
     QObject during;
     QTimer::singleShot(0, &during, [&] {
-        held = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        held = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
         QCloseEvent close;
         QCoreApplication::sendEvent(m_first->windowHandle(), &close);
         closedAtOnce = !m_first->isVisible();
@@ -471,7 +484,7 @@ TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
         c.leave(window);
 
         const RequestLedger::Sent sent
-            = window.requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+            = window.requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
 
         EXPECT_EQ(sent.verdict, RequestLedger::Verdict::NotSent);
         EXPECT_EQ(sent.notSent, c.reason);
@@ -489,7 +502,7 @@ TEST_F(RequestLedgerTest, AWindowWhoseSessionEndedIsHandedNoRequest)
     });
     std::optional<RequestLedger::Sent> held;
     QTimer::singleShot(0, [&] {
-        held = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        held = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
         m_first->leaveEndedSession();
         gate.open();
     });
@@ -519,7 +532,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
     });
 
     const RequestLedger::Sent sent
-        = m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
 
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
     EXPECT_TRUE(visibleAtItsReply);
@@ -539,11 +552,156 @@ TEST_F(RequestLedgerTest, AWindowDeletedWhileItsRequestWasOnItsWayIsGone)
         loop.exec();
     };
 
-    const RequestLedger::Sent sent = first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+    const RequestLedger::Sent sent
+        = first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
 
     EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Gone);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(m_second->heard.size(), 1u);
+}
+
+// Requests that continue rather than wait.
+
+// What a continuation was handed.
+struct Continued
+{
+    std::string context;
+    replyverdict::Verdict verdict;
+    std::string why;
+
+    bool operator==(const Continued& other) const
+    {
+        return context == other.context && verdict == other.verdict && why == other.why;
+    }
+};
+
+void PrintTo(const Continued& continued, std::ostream* out)
+{
+    *out << "(" << continued.context << ", verdict " << int(continued.verdict) << ", " << continued.why
+         << ")";
+}
+
+// Each continuation runs once, from the event loop after send() returned, with its own request's
+// reply: also when the other window sends the very same request, and when a request without a
+// reply message is judged by its pair. The other window's taking of replies hears none of them as
+// its own.
+TEST_F(RequestLedgerTest, EachContinuationRunsOnceFromTheEventLoopWithItsOwnReply)
+{
+    m_server.setHandler(
+        common::opcode::DeleteFolderKey, [](const ServerRequest&) { return ServerReply::ok(""); });
+    std::vector<Continued> first;
+    std::vector<Continued> second;
+    bool insideSend = false;
+    const auto note = [&insideSend](std::vector<Continued>& into) {
+        return [&insideSend, &into](const Answer& answer) {
+            EXPECT_FALSE(insideSend);
+            into.push_back({answer.request.context.toStdString(), answer.verdict(),
+                answer.reply<google::protobuf::Message>() ? "" : answer.payload});
+        };
+    };
+    insideSend = true;
+    m_first->requests()
+        .send(Select, 1, "reports", QStringLiteral("Reports"))
+        .then(m_first.get(), note(first));
+    m_second->requests()
+        .send(Select, 1, "reports", QStringLiteral("Second's"))
+        .then(m_second.get(), note(second));
+    m_first->requests()
+        .send(common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"))
+        .then(m_first.get(), note(first));
+    insideSend = false;
+
+    EXPECT_TRUE(m_first->requests().waits());
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return first.size() == 2 && second.size() == 1; }));
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+
+    // A select's reply that does not parse as one is refused; the key's delete has no reply message.
+    EXPECT_EQ(first[0].context, "Reports");
+    EXPECT_EQ(first[0].verdict, replyverdict::Verdict::Refused);
+    EXPECT_EQ(first[1], (Continued {"Key", replyverdict::Verdict::Done, ""}));
+    EXPECT_EQ(second[0].context, "Second's");
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_FALSE(m_first->requests().waits());
+    EXPECT_FALSE(m_second->requests().waits());
+    // Neither window heard a reply of its own through the bus: the continuations took them. Each
+    // heard the other's as another window's.
+    EXPECT_TRUE(ownReplies(*m_first).empty());
+    EXPECT_TRUE(ownReplies(*m_second).empty());
+}
+
+// No continuation runs, and nothing is told, once the window that asked has closed, left its
+// session, or is gone, while its request was on its way; nothing is left waiting.
+TEST_F(RequestLedgerTest, NoContinuationRunsOnceItsWindowClosedOrLeftItsSession)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<LedgerWindow>&)> leave;
+    } cases[] = {
+        {"closed", [](std::unique_ptr<LedgerWindow>& window) { window->close(); }},
+        {"session ended", [](std::unique_ptr<LedgerWindow>& window) { window->leaveEndedSession(); }},
+        {"deleted", [](std::unique_ptr<LedgerWindow>& window) { window.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyGate gate;
+        m_server.setFrameHook([&gate](ReplyFrame&) { gate.hold(); });
+        auto window = std::make_unique<LedgerWindow>();
+        window->show();
+        QObject::connect(
+            window.get(), &AbstractMainWindow::deliverRequest, &m_gateway, &ServerComponent::receiveRequest);
+        bool ran = false;
+        window->requests()
+            .send(common::opcode::UpdateMessage, 1, std::string(), QStringLiteral("Plans"))
+            .then(window.get(), [&ran](const Answer&) { ran = true; });
+        window->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        c.leave(window);
+        gate.open();
+
+        EXPECT_TRUE(talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+        EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+        EXPECT_FALSE(ran);
+        if (window) {
+            EXPECT_TRUE(window->told.isEmpty());
+            EXPECT_FALSE(window->requests().waits());
+        }
+        m_server.setFrameHook({});
+    }
+}
+
+// A request sent without a continuation tells the user, over its window, why it was not done, once;
+// one that was done tells nothing.
+TEST_F(RequestLedgerTest, ARequestWithoutAContinuationIsToldOnceWhenNotDone)
+{
+    m_server.setHandler(
+        common::opcode::DeleteFolderKey, [](const ServerRequest&) { return ServerReply::ok(""); });
+    m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+    m_first->requests().send(common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"));
+
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->requests().waits(); }));
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+    ASSERT_EQ(m_first->told.size(), 1);
+    EXPECT_TRUE(m_first->told[0].startsWith(QStringLiteral("Reports: ")));
+}
+
+// The window system's close comes while the window's own request is on its way: the window stays
+// until the continuation has run, then closes.
+TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheContinuationOfItsRequest)
+{
+    ReplyGate gate;
+    m_server.setFrameHook([&gate](ReplyFrame&) { gate.hold(); });
+    m_first->show();
+    std::optional<bool> visibleInContinuation;
+    m_first->requests()
+        .send(Select, 1, "reports", QStringLiteral("Reports"))
+        .then(m_first.get(), [&](const Answer&) { visibleInContinuation = m_first->isVisible(); });
+    QCloseEvent close;
+    QCoreApplication::sendEvent(m_first->windowHandle(), &close);
+    EXPECT_TRUE(m_first->isVisible());
+    gate.open();
+
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
+    EXPECT_EQ(visibleInContinuation, true);
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "gui/replyreason.h"
 #include "gui/replyverdict.h"
 #include "gui/linguist.h"
+#include "gui/palettecolours.h"
 #include "gui/window/modalrun.h"
 #include "network/networksettings.h"
 
 #include <QAction>
-#include <QColor>
 #include <QDateTime>
 #include <QIcon>
 #include <QMenu>
@@ -26,8 +26,6 @@
 
 namespace {
 
-const QColor LogOffColor(211, 211, 211);
-const QColor LogOnColor(255, 255, 255);
 const QString FailedOutcome = QStringLiteral("outcome=failure");
 constexpr int StatusTimeout = 10000;
 
@@ -36,12 +34,13 @@ QIcon consoleIcon(const char* name)
     return itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name));
 }
 
-void setBaseColor(QTextEdit* textEdit, const QColor& color)
+// Whether the audit trail is being viewed shows in the pane's background, the window's colour
+// while it is not and a text field's while it is, and is said in words while the pane is empty.
+void showViewing(QTextEdit* textEdit, bool viewing)
 {
-    QPalette palette = textEdit->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, color);
-    textEdit->setPalette(palette);
+    textEdit->viewport()->setBackgroundRole(viewing ? QPalette::Base : QPalette::Window);
+    textEdit->setPlaceholderText(
+        viewing ? AbstractConsoleView::tr("LogViewedEmpty") : AbstractConsoleView::tr("LogNotViewed"));
 }
 
 QString hostName()
@@ -98,7 +97,7 @@ void AbstractConsoleView::initializeMode()
 
 void AbstractConsoleView::initializeLogTextEdit()
 {
-    setBaseColor(m_logTextEdit, LogOffColor);
+    showViewing(m_logTextEdit, false);
     m_logTextEdit->setReadOnly(true);
     m_logTextEdit->setLineWrapMode(QTextEdit::NoWrap);
 }
@@ -117,14 +116,14 @@ void AbstractConsoleView::receiveEvent(
         + QLatin1Char(' ') + hostName() + QLatin1Char(' ');
 
     // The audit text is inserted as text, never read as markup; only the failed outcomes are
-    // marked, in red.
+    // marked, in the palette's colour of a failure (their words say it too).
     QTextCursor cursor(m_logTextEdit->document());
     cursor.movePosition(QTextCursor::End);
     if (!m_logTextEdit->document()->isEmpty())
         cursor.insertBlock();
     const QTextCharFormat plain;
     QTextCharFormat failure;
-    failure.setForeground(QColor(Qt::red));
+    failure.setForeground(palettecolours::negativeText(m_logTextEdit->palette(), QPalette::Base));
     cursor.insertText(prefix, plain);
     qsizetype from = 0;
     for (qsizetype at = text.indexOf(FailedOutcome); at >= 0; at = text.indexOf(FailedOutcome, from)) {
@@ -148,12 +147,9 @@ void AbstractConsoleView::networkSettings()
 
 void AbstractConsoleView::toggleViewLog(bool on)
 {
-    if (on) {
-        setBaseColor(m_logTextEdit, LogOnColor);
-    } else {
-        setBaseColor(m_logTextEdit, LogOffColor);
+    showViewing(m_logTextEdit, on);
+    if (!on)
         m_logTextEdit->clear();
-    }
 }
 
 void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::Opcode, const std::string&,

@@ -361,8 +361,8 @@ void ConsoleView::restoreDocument()
     // The reply has been handled by every window when send returns; a box of another window runs
     // an event loop in which the console may go. A restore the gateway held is told when its
     // reply comes (judgeRestore).
-    const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocument, common::tag::RestoreDocument,
-        request, utils::ShownText(document->document_name()));
+    const RequestLedger::Sent sent = requests().sendAndWait(common::opcode::InsertDocument,
+        common::tag::RestoreDocument, request, utils::ShownText(document->document_name()));
     if (sent.verdict == RequestLedger::Verdict::Done || !RequestLedger::whyNotDone(sent).isEmpty())
         tellRestoreOutcome(sent.request.context, RequestLedger::whyNotDone(sent), sent.verdict,
             nameTaken(sent.verdict, sent.request.judged));

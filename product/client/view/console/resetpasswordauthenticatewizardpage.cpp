@@ -3,6 +3,7 @@
 #include "secrettext_p.h"
 
 #include "core/lib/registry.h"
+#include "gui/itemicons.h"
 #include "gui/window/modalrun.h"
 #include "security/cryptographer.h"
 
@@ -26,7 +27,7 @@ ResetPasswordAuthenticateWizardPage::ResetPasswordAuthenticateWizardPage(QWidget
 {
     setTitle(tr("ResetPasswordAuthenticateWizardPageTitle"));
     setSubTitle(tr("ResetPasswordAuthenticateWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/password_field.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/password_field.png")));
 
     m_userNameLineEdit->setObjectName(QStringLiteral("userNameLineEdit"));
     m_currentPasswordLineEdit->setObjectName(QStringLiteral("currentPasswordLineEdit"));

@@ -1,5 +1,6 @@
 #include "resetpasswordconfirmationwizardpage.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/window/accessibility.h"
 
@@ -14,7 +15,8 @@ ResetPasswordConfirmationWizardPage::ResetPasswordConfirmationWizardPage(QWidget
 {
     setTitle(tr("ResetPasswordConfirmationWizardPageTitle"));
     setSubTitle(tr("ResetPasswordConfirmationWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
+    setPixmap(
+        QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
     setFinalPage(true);
 
     m_textEdit->setObjectName(QStringLiteral("summaryTextEdit"));

@@ -1,5 +1,7 @@
 #include "resetpasswordintroductionwizardpage.h"
 
+#include "gui/itemicons.h"
+
 #include <QPixmap>
 
 ResetPasswordIntroductionWizardPage::ResetPasswordIntroductionWizardPage(QWidget* parent)
@@ -9,7 +11,7 @@ ResetPasswordIntroductionWizardPage::ResetPasswordIntroductionWizardPage(QWidget
     setSubTitle(tr("ResetPasswordIntroductionWizardPageSubTitle"));
     setPixmap(
         QWizard::WatermarkPixmap, QPixmap(QStringLiteral(":icons/256x256/magic_wand_password_field.png")));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/password_field.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/password_field.png")));
 }
 
 ResetPasswordIntroductionWizardPage::~ResetPasswordIntroductionWizardPage() = default;

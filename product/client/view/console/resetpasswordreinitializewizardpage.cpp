@@ -3,6 +3,7 @@
 #include "secrettext_p.h"
 
 #include "core/lib/registry.h"
+#include "gui/itemicons.h"
 #include "gui/replyreason.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/directexchange.h"
@@ -327,7 +328,7 @@ void ResetPasswordReinitializeWizardPage::setLight(Light light)
         path = YellowLight;
     else if (light == Light::Green)
         path = GreenLight;
-    setPixmap(QWizard::LogoPixmap, QPixmap(QLatin1String(path)));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QLatin1String(path)));
 }
 
 void ResetPasswordReinitializeWizardPage::disableConfirmation()

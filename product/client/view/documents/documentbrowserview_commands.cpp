@@ -87,14 +87,14 @@ void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
     const int folderId = folder.folder_id();
     qelt::data::SelectFolderRequest folders;
     folders.set_folder_parent_id(folderId);
-    requests().send(op::SelectFolder, common::tag::OpenFolder, folders);
+    requests().sendAndWait(op::SelectFolder, common::tag::OpenFolder, folders);
     // The folders could not be read (the user gave up waiting, say): the documents would only
     // fail the same way, and the user has been told once.
     if (m_listingFailureTold)
         return;
     qelt::data::SelectDocumentRequest documents;
     documents.set_document_folder_id(folderId);
-    requests().send(op::SelectDocument, common::tag::OpenFolder, documents);
+    requests().sendAndWait(op::SelectDocument, common::tag::OpenFolder, documents);
 }
 
 void DocumentBrowserView::openHomeGroups()
@@ -102,7 +102,7 @@ void DocumentBrowserView::openHomeGroups()
     reset();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(Registry::instance()->getUser().user_id());
-    requests().send(op::SelectGroupKey, common::tag::Plain, request);
+    requests().sendAndWait(op::SelectGroupKey, common::tag::Plain, request);
     m_selection = Selection::Nothing;
     m_placeTakesNewItems = false;
     updateActions();
@@ -113,7 +113,7 @@ void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
     reset();
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(GroupKeyReader(groupKey).groupId());
-    requests().send(op::SelectUser, common::tag::Plain, request);
+    requests().sendAndWait(op::SelectUser, common::tag::Plain, request);
 }
 
 void DocumentBrowserView::openUser(const qelt::data::User& user)
@@ -141,7 +141,8 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 {
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(document.document_id());
-    requests().send(op::SelectDocument, common::tag::OpenDocument, request, shown(document.document_name()));
+    requests().sendAndWait(
+        op::SelectDocument, common::tag::OpenDocument, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
@@ -168,7 +169,8 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
-    requests().send(op::SelectFolderKey, common::tag::FolderKeyring, request, shown(folder.folder_name()));
+    requests().sendAndWait(
+        op::SelectFolderKey, common::tag::FolderKeyring, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
@@ -184,7 +186,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::User& user)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_parent_id(user.user_folder_id());
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
-    requests().send(op::SelectFolderKey, common::tag::FolderKeyList, request);
+    requests().sendAndWait(op::SelectFolderKey, common::tag::FolderKeyList, request);
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::User& user)
@@ -205,7 +207,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderK
 
 void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
 {
-    requests().send(op::SelectDocumentKey, tag, request,
+    requests().sendAndWait(op::SelectDocumentKey, tag, request,
         request.has_document_key_document_name() ? shown(request.document_key_document_name()) : QString());
 }
 
@@ -234,7 +236,7 @@ void DocumentBrowserView::newFolder()
     folder->set_folder_properties(0);
     folder->set_folder_creation_date(nowUtcDbText());
     folderdescriptor::initializeNew(folder->mutable_folder_security_descriptor());
-    requests().send(op::InsertFolder, common::tag::Plain, request, name);
+    requests().sendAndWait(op::InsertFolder, common::tag::Plain, request, name);
 }
 
 void DocumentBrowserView::newDocument()
@@ -260,7 +262,7 @@ void DocumentBrowserView::newDocument()
     document->set_document_folder_id(current);
     document->set_document_name(name.toStdString());
     document->set_document_description(dialog.getDocumentDescription().toStdString());
-    requests().send(op::InsertDocument, common::tag::Plain, request, name);
+    requests().sendAndWait(op::InsertDocument, common::tag::Plain, request, name);
 }
 
 // Renaming and redescribing.
@@ -310,7 +312,7 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name->toStdString());
-    requests().send(op::UpdateFolder, common::tag::RenameFolder, request, shown(folder.folder_name()));
+    requests().sendAndWait(op::UpdateFolder, common::tag::RenameFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
@@ -324,7 +326,8 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description->toStdString());
-    requests().send(op::UpdateFolder, common::tag::RedescribeFolder, request, shown(folder.folder_name()));
+    requests().sendAndWait(
+        op::UpdateFolder, common::tag::RedescribeFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
@@ -338,7 +341,8 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name->toStdString());
-    requests().send(op::UpdateDocument, common::tag::RenameDocument, request, shown(document.document_name()));
+    requests().sendAndWait(
+        op::UpdateDocument, common::tag::RenameDocument, request, shown(document.document_name()));
 }
 
 void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
@@ -354,7 +358,8 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description->toStdString());
-    requests().send(op::UpdateDocument, common::tag::RedescribeDocument, request, shown(document.document_name()));
+    requests().sendAndWait(
+        op::UpdateDocument, common::tag::RedescribeDocument, request, shown(document.document_name()));
 }
 
 // Moving.
@@ -373,7 +378,7 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
-    requests().send(op::UpdateFolder, common::tag::MoveFolder, request, shown(folder.folder_name()));
+    requests().sendAndWait(op::UpdateFolder, common::tag::MoveFolder, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
@@ -390,7 +395,8 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
-    requests().send(op::UpdateDocument, common::tag::MoveDocument, request, shown(document.document_name()));
+    requests().sendAndWait(
+        op::UpdateDocument, common::tag::MoveDocument, request, shown(document.document_name()));
 }
 
 // Deleting.
@@ -405,7 +411,7 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
     request.set_folder_id(folder.folder_id());
     // The audit record of the delete names the folder.
     request.set_folder_name(folder.folder_name());
-    requests().send(op::DeleteFolder, common::tag::Plain, request, shown(folder.folder_name()));
+    requests().sendAndWait(op::DeleteFolder, common::tag::Plain, request, shown(folder.folder_name()));
 }
 
 void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
@@ -417,7 +423,7 @@ void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(document.document_id());
     request.set_document_name(document.document_name());
-    requests().send(op::DeleteDocument, common::tag::Plain, request, shown(document.document_name()));
+    requests().sendAndWait(op::DeleteDocument, common::tag::Plain, request, shown(document.document_name()));
 }
 
 // Clipboard.
@@ -446,7 +452,8 @@ void DocumentBrowserView::pasteItem()
     // The clipboard only names the document: it is read again, as the logged-on user may read it.
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(pasted->document_id());
-    requests().send(op::SelectDocument, common::tag::PasteDocument, request, shown(pasted->document_name()));
+    requests().sendAndWait(
+        op::SelectDocument, common::tag::PasteDocument, request, shown(pasted->document_name()));
 }
 
 // Searching.

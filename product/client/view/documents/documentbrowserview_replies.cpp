@@ -238,7 +238,7 @@ void DocumentBrowserView::updateDocumentKeyReplyHandler(common::Opcode majorOpco
         emit updateDocumentKeyItem(key);
         // The browser that opened the key shows it as the server now holds it.
         if (asked) {
-            if (const std::optional<qelt::data::DocumentKey> stored = storedrecord::documentKey(
+            if (const std::optional<qelt::data::DocumentKey> stored = storedrecord::documentKeyNow(
                     key.document_key_document().document_id(), key.document_key_user().user_id()))
                 emit updateDocumentKeyItem(*stored);
         }
@@ -357,7 +357,7 @@ void DocumentBrowserView::showStoredDocument(const RequestLedger::Asked& asked, 
 {
     if (!asked)
         return;
-    if (const std::optional<qelt::data::Document> stored = storedrecord::document(documentId))
+    if (const std::optional<qelt::data::Document> stored = storedrecord::documentNow(documentId))
         emit updateDocumentItem(*stored);
 }
 
@@ -365,7 +365,7 @@ void DocumentBrowserView::showStoredFolder(const RequestLedger::Asked& asked, in
 {
     if (!asked)
         return;
-    if (const std::optional<qelt::data::Folder> stored = storedrecord::folder(folderId)) {
+    if (const std::optional<qelt::data::Folder> stored = storedrecord::folderNow(folderId)) {
         emit renameFolderItem(*stored);
         emit redescribeFolderItem(*stored);
     }
@@ -458,13 +458,13 @@ void DocumentBrowserView::listMoved(common::Opcode selectOpcode, int id)
             return;
         qelt::data::SelectFolderRequest request;
         request.set_folder_id(id);
-        requests().send(op::SelectFolder, common::tag::OpenFolder, request);
+        requests().sendAndWait(op::SelectFolder, common::tag::OpenFolder, request);
     } else {
         if (m_mainPane->hasItem(DocumentItemType, id))
             return;
         qelt::data::SelectDocumentRequest request;
         request.set_document_id(id);
-        requests().send(op::SelectDocument, common::tag::OpenFolder, request);
+        requests().sendAndWait(op::SelectDocument, common::tag::OpenFolder, request);
     }
 }
 
@@ -635,7 +635,7 @@ void DocumentBrowserView::pasteDocumentReplyHandler(common::Opcode, common::Opco
     to->set_expiration_date(from.expiration_date());
     to->set_expiration_action(from.expiration_action());
     // Sent under the paste's code, so that the reply tells this browser to record the paste.
-    requests().send(op::InsertDocument, common::tag::PasteDocument, insert, name);
+    requests().sendAndWait(op::InsertDocument, common::tag::PasteDocument, insert, name);
 }
 
 void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
@@ -713,14 +713,14 @@ AbstractMainWindow::ReadBack DocumentBrowserView::readBack(const RequestLedger::
     // tells, and the whole client learns what is gone.
     for (const int id : goneFolders) {
         storedrecord::Missing missing;
-        if (!storedrecord::folder(id, &missing) && missing.gone)
+        if (!storedrecord::folderNow(id, &missing) && missing.gone)
             announceGone(GoneRecord::folder(id));
         else
             emit removeFolderItem(id);
     }
     for (const int id : goneDocuments) {
         storedrecord::Missing missing;
-        if (!storedrecord::document(id, &missing) && missing.gone)
+        if (!storedrecord::documentNow(id, &missing) && missing.gone)
             announceGone(GoneRecord::document(id));
         else
             emit removeDocumentItem(id);

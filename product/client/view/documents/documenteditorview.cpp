@@ -606,7 +606,7 @@ void DocumentEditorView::updateDocumentReplyHandler(common::Opcode minorOpcode, 
     // The window shows the document as the server stored it, with what other sessions changed
     // in it since it opened (its name in the caption); when it cannot be read, what this window
     // wrote is put over its copy.
-    if (std::optional<qelt::data::Document> stored = storedrecord::document(m_document.document_id()))
+    if (std::optional<qelt::data::Document> stored = storedrecord::documentNow(m_document.document_id()))
         m_document = *stored;
     else
         m_document.MergeFrom(update.document());
@@ -626,7 +626,7 @@ AbstractMainWindow::ReadBack DocumentEditorView::readBack(const RequestLedger::R
         return ReadBack::Learnt;
     storedrecord::Missing missing;
     const std::optional<qelt::data::Document> stored
-        = storedrecord::document(m_document.document_id(), &missing);
+        = storedrecord::documentNow(m_document.document_id(), &missing);
     if (!stored) {
         if (!missing.gone)
             return ReadBack::Failed;
@@ -654,7 +654,7 @@ void DocumentEditorView::checkStillStored()
     if (isClosing() || recordDeleted() || sessionEnded())
         return;
     storedrecord::Missing missing;
-    if (!storedrecord::document(m_document.document_id(), &missing) && missing.gone)
+    if (!storedrecord::documentNow(m_document.document_id(), &missing) && missing.gone)
         closeDeletedLater();
 }
 
@@ -689,7 +689,7 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    tellIfNotDone(requests().send(op::UpdateDocument, tag, request,
+    tellIfNotDone(requests().sendAndWait(op::UpdateDocument, tag, request,
         tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name()))));
 }
 

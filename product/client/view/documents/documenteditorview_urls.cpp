@@ -98,7 +98,7 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    tellIfNotDone(requests().send(op::InsertDocumentWebpage, common::tag::Plain, request,
+    tellIfNotDone(requests().sendAndWait(op::InsertDocumentWebpage, common::tag::Plain, request,
         tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
 }
 
@@ -111,7 +111,7 @@ void DocumentEditorView::editUrl(const Url& url)
     webpage->set_document_webpage_document_id(m_document.document_id());
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
-    tellIfNotDone(requests().send(op::UpdateDocumentWebpage, common::tag::Plain, request,
+    tellIfNotDone(requests().sendAndWait(op::UpdateDocumentWebpage, common::tag::Plain, request,
         tr("UrlDescriptionNotChanged").arg(url.toDisplayString())));
 }
 
@@ -131,7 +131,7 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
     // The item leaves the list once the server removed the web page (urlReplyHandler).
-    tellIfNotDone(requests().send(op::DeleteDocumentWebpage, common::tag::Plain, request,
+    tellIfNotDone(requests().sendAndWait(op::DeleteDocumentWebpage, common::tag::Plain, request,
         tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
 }
 

@@ -501,7 +501,7 @@ void MainPaneListWidget::performDrag()
     }
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(QPixmap(pixmap));
+    drag->setPixmap(itemicons::pixmap(pixmap));
     modal::exec(*drag, Qt::MoveAction);
 }
 

@@ -3,6 +3,7 @@
 #include "restoredocumentwizard.h"
 
 #include "database/lib/dbtimestamp.h"
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
 #include "gui/window/accessibility.h"
@@ -19,7 +20,8 @@ RestoreDocumentConfirmationWizardPage::RestoreDocumentConfirmationWizardPage(QWi
 {
     setTitle(tr("RestoreDocumentConfirmationWizardPageTitle"));
     setSubTitle(tr("RestoreDocumentConfirmationWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
+    setPixmap(
+        QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
     setFinalPage(true);
     m_textEdit->setObjectName(QStringLiteral("confirmationTextEdit"));
     accessibility::reachReadOnlyText(m_textEdit, Linguist::tr("SummaryName"));

@@ -78,7 +78,7 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
 {
     setTitle(tr("RestoreDocumentSelectDocumentWizardPageTitle"));
     setSubTitle(tr("RestoreDocumentSelectDocumentWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/recycle.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/recycle.png")));
 
     m_fromDateTimeEdit->setObjectName(QStringLiteral("fromDateTimeEdit"));
     m_toDateTimeEdit->setObjectName(QStringLiteral("toDateTimeEdit"));

@@ -42,7 +42,7 @@ void RestoreDocumentSelectFolderWizardPage::initializeWindow()
 {
     setTitle(tr("RestoreDocumentSelectFolderWizardPageTitle"));
     setSubTitle(tr("RestoreDocumentSelectFolderWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/folder.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/folder.png")));
 
     m_folderListWidget->setObjectName(QStringLiteral("folderListWidget"));
     m_folderListWidget->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -30,7 +30,6 @@ RestoreDocumentWizard::RestoreDocumentWizard(QWidget* parent)
 {
     setWindowTitle(tr("RestoreDocumentWizardTitle"));
     setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/recycle.png")));
-    setMinimumSize(1280, 720);
     setWizardStyle(QWizard::ModernStyle);
     setPage(IntroductionPage, m_introductionPage);
     setPage(SelectDocumentPage, m_selectDocumentPage);

@@ -3,6 +3,7 @@
 #include "core/proxy/keyclock.h"
 #include "gui/window/abstractmainwindow.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -11,7 +12,7 @@
 
 SessionDuration::SessionDuration(QMainWindow* window, const KeyClock* clock)
     : m_window(window)
-    , m_label(new QLabel(window))
+    , m_label(new WarningLabel(window))
     , m_clock(clock)
 {
     window->statusBar()->addPermanentWidget(m_label);
@@ -58,6 +59,7 @@ void SessionDuration::reset()
     m_end = QDateTime();
     m_ended = false;
     m_label->clear();
+    m_label->setWarning(false);
 }
 
 // The current UTC time to the second.
@@ -79,9 +81,12 @@ void SessionDuration::draw(qint64 seconds)
     const qint64 remaining = qMax<qint64>(0, seconds);
     const qint64 hours = remaining / 3600;
     const qint64 minutes = (remaining % 3600) / 60;
-    m_label->setText(QStringLiteral("Session Duration [%1:%2]")
-                         .arg(hours, 2, 10, QLatin1Char('0'))
-                         .arg(minutes, 2, 10, QLatin1Char('0')));
-    m_label->setStyleSheet(remaining < 3600 ? QStringLiteral("QLabel { color : red}")
-                                            : QStringLiteral("QLabel { color : gray}"));
+    const QString caption = QStringLiteral("Session Duration [%1:%2]")
+                                .arg(hours, 2, 10, QLatin1Char('0'))
+                                .arg(minutes, 2, 10, QLatin1Char('0'));
+    // The last hour shows in the palette's warning colour, and in words.
+    const bool lastHour = remaining < 3600;
+    m_label->setText(
+        lastHour ? QCoreApplication::translate("SessionDuration", "LastHour").arg(caption) : caption);
+    m_label->setWarning(lastHour);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/warninglabel.h"
+
 #include <QDateTime>
 
 #include <string>
@@ -9,10 +11,10 @@ class QLabel;
 class QMainWindow;
 
 // The countdown of the session duration of the security descriptor under which a window was
-// opened: a label in the window's status bar showing the hours and minutes left, red during the
-// last hour. The owner starts and stops it and hands it every clock tick; the tick that finds
-// less than a minute left ends the session and closes the window. Once ended, further ticks do
-// nothing, so a window that asks a question while it closes is not asked to close again.
+// opened: a label in the window's status bar showing the hours and minutes left, saying so and in
+// the palette's warning colour during the last hour. The owner starts and stops it and hands it every clock
+// tick; the tick that finds less than a minute left ends the session and closes the window. Once ended,
+// further ticks do nothing, so a window that asks a question while it closes is not asked to close again.
 class SessionDuration
 {
 public:
@@ -44,7 +46,7 @@ private:
     void draw(qint64 remaining);
 
     QMainWindow* m_window; // not owned
-    QLabel* m_label; // a child of the window
+    WarningLabel* m_label; // a child of the window
     const KeyClock* m_clock; // not owned; null reads the installed clock
     QDateTime m_end; // UTC; invalid while stopped
     bool m_ended = false;

@@ -82,13 +82,13 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     // Whether the document is still stored; why not when it is not (or could not be read).
     static bool objectStored(int documentId, storedrecord::Missing* missing)
     {
-        return storedrecord::document(documentId, missing).has_value();
+        return storedrecord::documentNow(documentId, missing).has_value();
     }
 
     // The key with the ids of the key given, as the server holds it now.
     static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
     {
-        return storedrecord::documentKey(
+        return storedrecord::documentKeyNow(
             key.document_key_document().document_id(), key.document_key_user().user_id(), missing);
     }
 

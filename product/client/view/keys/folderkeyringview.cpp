@@ -70,13 +70,13 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     // Whether the folder is still stored; why not when it is not (or could not be read).
     static bool objectStored(int folderId, storedrecord::Missing* missing)
     {
-        return storedrecord::folder(folderId, missing).has_value();
+        return storedrecord::folderNow(folderId, missing).has_value();
     }
 
     // The key with the ids of the key given, as the server holds it now.
     static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
     {
-        return storedrecord::folderKey(
+        return storedrecord::folderKeyNow(
             key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), missing);
     }
 

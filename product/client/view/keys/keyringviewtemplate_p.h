@@ -480,7 +480,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
     for (const Key& key : keys) {
         typename Traits::InsertRequest request;
         *Traits::mutableKey(request) = key;
-        requests().send(Traits::InsertOpcode, common::tag::Plain, request, holderOf(key));
+        requests().sendAndWait(Traits::InsertOpcode, common::tag::Plain, request, holderOf(key));
     }
     tellRefusals();
 }
@@ -530,10 +530,10 @@ bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
     // The reply, or its absence, is judged by receiveReply, which notes a refusal of this window's
     // request under its holder. A save the gateway held is on its way: its reply, judged when it
     // comes, shows the key as stored or tells the refusal.
-    const RequestLedger::Verdict verdict
-        = requests()
-              .send(Traits::UpdateOpcode, common::tag::Plain, request, holderOf(edited), QVariant::fromValue(edited))
-              .verdict;
+    const RequestLedger::Verdict verdict = requests()
+                                               .sendAndWait(Traits::UpdateOpcode, common::tag::Plain, request,
+                                                   holderOf(edited), QVariant::fromValue(edited))
+                                               .verdict;
     // A save the gateway held is on its way; one whose reply did not come may be stored: the
     // change stays in the row, marked as changed, until the read-back tells.
     if (verdict == RequestLedger::Verdict::Later || verdict == RequestLedger::Verdict::Unknown)
@@ -597,7 +597,8 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
             {QString(), View::tr(Traits::DeleteQuestionTitle), View::tr(Traits::DeleteQuestion).arg(holder),
                 QIcon(), QMessageBox::NoIcon}))
         return;
-    requests().send(Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key), holderOf(key));
+    requests().sendAndWait(
+        Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key), holderOf(key));
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()

@@ -720,6 +720,6 @@ void MessageBrowserMainPaneTreeWidget::performDrag()
     mimeData->setData(MessageMimeType, QByteArray::fromStdString(payload));
     auto* drag = new QDrag(this);
     drag->setMimeData(mimeData);
-    drag->setPixmap(QPixmap(QStringLiteral(":icons/32x32/mail.png")));
+    drag->setPixmap(itemicons::pixmap(QStringLiteral(":icons/32x32/mail.png")));
     modal::exec(*drag, Qt::MoveAction);
 }

@@ -409,7 +409,7 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     if (restrictToFolder)
         own.set_message_folder_id(messageFolderId);
     const int failures = m_listingFailures;
-    requests().send(common::opcode::SelectMessage, common::tag::Plain, own);
+    requests().sendAndWait(common::opcode::SelectMessage, common::tag::Plain, own);
     // A list that could not be read (the user gave up waiting) ends the loading: the next one
     // would only wait the same way, and the user has been told.
     if (m_listingFailures != failures)
@@ -419,7 +419,7 @@ void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFold
     received.set_message_user_user_id(messagewindow::SessionUserId());
     if (restrictToFolder)
         received.set_message_user_message_folder_id(messageFolderId);
-    requests().send(common::opcode::SelectMessageUser, common::tag::Plain, received);
+    requests().sendAndWait(common::opcode::SelectMessageUser, common::tag::Plain, received);
 }
 
 void MessageBrowserView::finishListLoad()
@@ -449,7 +449,7 @@ void MessageBrowserView::messagesSelected()
     folders.set_message_folder_user_id(messagewindow::SessionUserId());
     folders.set_message_folder_parent_id(root);
     const int failures = m_listingFailures;
-    requests().send(common::opcode::SelectMessageFolder, common::tag::Plain, folders);
+    requests().sendAndWait(common::opcode::SelectMessageFolder, common::tag::Plain, folders);
     m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
     if (m_listingFailures == failures)
         selectMessages(root, !m_listsEveryMessage);
@@ -520,7 +520,7 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
     folderdescriptor::initializeNew(folder->mutable_message_folder_security_descriptor());
 
     utils::WaitCursor waitCursor(true);
-    requests().send(common::opcode::InsertMessageFolder, common::tag::Plain, request);
+    requests().sendAndWait(common::opcode::InsertMessageFolder, common::tag::Plain, request);
 }
 
 void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -534,7 +534,7 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
     request.mutable_message_folder()->set_message_folder_id(messageFolder.message_folder_id());
     request.mutable_message_folder()->set_message_folder_name(name.toStdString());
     utils::WaitCursor waitCursor(true);
-    requests().send(common::opcode::UpdateMessageFolder, common::tag::Plain, request);
+    requests().sendAndWait(common::opcode::UpdateMessageFolder, common::tag::Plain, request);
 }
 
 void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -546,7 +546,7 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     qelt::data::DeleteMessageFolderRequest request;
     request.set_message_folder_id(messageFolder.message_folder_id());
     utils::WaitCursor waitCursor(true);
-    requests().send(common::opcode::DeleteMessageFolder, common::tag::Plain, request);
+    requests().sendAndWait(common::opcode::DeleteMessageFolder, common::tag::Plain, request);
 }
 
 // Messages.
@@ -561,7 +561,7 @@ void MessageBrowserView::newMessage(int messageFolderId)
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     utils::WaitCursor waitCursor(true);
-    requests().send(common::opcode::InsertMessage, common::tag::Plain, request);
+    requests().sendAndWait(common::opcode::InsertMessage, common::tag::Plain, request);
 }
 
 void MessageBrowserView::editMessage(const qelt::data::Message& message)
@@ -571,8 +571,9 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     const bool received = messageflags::Received(message);
     const int self = messagewindow::SessionUserId();
     storedrecord::Missing missing;
-    const bool stored = received ? storedrecord::receivedMessage(message.message_id(), self, &missing).has_value()
-                                 : storedrecord::message(message.message_id(), &missing).has_value();
+    const bool stored = received
+        ? storedrecord::receivedMessageNow(message.message_id(), self, &missing).has_value()
+        : storedrecord::messageNow(message.message_id(), &missing).has_value();
     if (!stored && missing.gone) {
         const QPointer<MessageBrowserView> guard(this);
         serverreply::ShowRefusal(
@@ -586,8 +587,8 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     qelt::data::OpenMessageRequest request;
     *request.mutable_message() = message;
     utils::WaitCursor waitCursor(true);
-    requests().send(messageflags::Received(message) ? common::opcode::OpenMessageReader
-                                                     : common::opcode::OpenMessageEditor,
+    requests().sendAndWait(messageflags::Received(message) ? common::opcode::OpenMessageReader
+                                                           : common::opcode::OpenMessageEditor,
         common::tag::Plain, request);
 }
 
@@ -601,12 +602,12 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
         moved->set_message_user_message_id(message.message_id());
         moved->set_message_user_user_id(messagewindow::SessionUserId());
         moved->set_message_user_message_folder_id(messageFolderId);
-        requests().send(common::opcode::UpdateMessageUser, common::tag::MoveMessage, request);
+        requests().sendAndWait(common::opcode::UpdateMessageUser, common::tag::MoveMessage, request);
     } else {
         qelt::data::UpdateMessageRequest request;
         request.mutable_message()->set_message_id(message.message_id());
         request.mutable_message()->set_message_folder_id(messageFolderId);
-        requests().send(common::opcode::UpdateMessage, common::tag::MoveMessage, request);
+        requests().sendAndWait(common::opcode::UpdateMessage, common::tag::MoveMessage, request);
     }
 }
 
@@ -622,12 +623,12 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_user_id(messagewindow::SessionUserId());
         request.set_message_user_message_id(message.message_id());
-        requests().send(common::opcode::DeleteMessageUser, common::tag::Plain, request);
+        requests().sendAndWait(common::opcode::DeleteMessageUser, common::tag::Plain, request);
     } else {
         qelt::data::DeleteMessageRequest request;
         request.set_message_id(message.message_id());
         request.set_message_subject(message.message_subject());
-        requests().send(common::opcode::DeleteMessage, common::tag::Plain, request);
+        requests().sendAndWait(common::opcode::DeleteMessage, common::tag::Plain, request);
     }
 }
 
@@ -656,7 +657,8 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
     // cannot be read is not written.
     const ActionScope action(this);
     storedrecord::Missing missing;
-    const std::optional<qelt::data::Message> current = storedrecord::message(edited.message_id(), &missing);
+    const std::optional<qelt::data::Message> current
+        = storedrecord::messageNow(edited.message_id(), &missing);
     if (!current) {
         const QPointer<MessageBrowserView> guard(this);
         serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning"), missing.why);
@@ -672,7 +674,7 @@ bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, cons
         recordchanges::overWord(current->message_security_descriptor().permissions(),
             stored.message_security_descriptor().permissions(),
             edited.message_security_descriptor().permissions()));
-    return requests().send(common::opcode::UpdateMessage, common::tag::Plain, request).verdict
+    return requests().sendAndWait(common::opcode::UpdateMessage, common::tag::Plain, request).verdict
         != RequestLedger::Verdict::NotSent;
 }
 
@@ -806,7 +808,7 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
     const QPointer<MessageBrowserView> guard(this);
     storedrecord::Missing missing;
     const std::optional<qelt::data::Message> current
-        = storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId(), &missing);
+        = storedrecord::receivedMessageNow(message.message_id(), messagewindow::SessionUserId(), &missing);
     QString failure = missing.why;
     if (!guard)
         return;
@@ -820,8 +822,8 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
         // A box of another window runs an event loop in which this one may go. A mark the gateway
         // held is judged when its reply comes (noteMarkReadReply); one that could not be sent is
         // not known to be done.
-        const RequestLedger::Sent sent = requests().send(
-            common::opcode::UpdateMessageUser, common::tag::Plain, request, utils::ShownText(message.message_subject()));
+        const RequestLedger::Sent sent = requests().sendAndWait(common::opcode::UpdateMessageUser,
+            common::tag::Plain, request, utils::ShownText(message.message_subject()));
         if (sent.verdict == RequestLedger::Verdict::Gone || sent.verdict == RequestLedger::Verdict::Later
             || sent.notSent == RequestLedger::NotSentReason::Unserializable)
             return;

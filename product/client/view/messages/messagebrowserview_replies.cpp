@@ -337,7 +337,7 @@ void MessageBrowserView::handleUpdateMessageFolder(
     // After its own rename the folder is shown as the server stored it.
     if (asked) {
         if (const std::optional<qelt::data::MessageFolder> stored
-            = storedrecord::messageFolder(update.message_folder().message_folder_id()))
+            = storedrecord::messageFolderNow(update.message_folder().message_folder_id()))
             emit updateMessageFolderItem(*stored);
     }
 }
@@ -386,7 +386,7 @@ void MessageBrowserView::handleInsertMessage(
         return;
     qelt::data::OpenMessageRequest open;
     *open.mutable_message() = message;
-    requests().send(common::opcode::OpenMessageEditor, common::tag::Plain, open);
+    requests().sendAndWait(common::opcode::OpenMessageEditor, common::tag::Plain, open);
 }
 
 std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
@@ -397,8 +397,8 @@ std::optional<qelt::data::Message> MessageBrowserView::completeMovedMessage(
     // After its own move the browser shows the message as the server stored it.
     if (asked) {
         const std::optional<qelt::data::Message> stored = received
-            ? storedrecord::receivedMessage(moved.message_id(), messagewindow::SessionUserId())
-            : storedrecord::message(moved.message_id());
+            ? storedrecord::receivedMessageNow(moved.message_id(), messagewindow::SessionUserId())
+            : storedrecord::messageNow(moved.message_id());
         if (stored)
             return stored;
     }
@@ -525,7 +525,7 @@ void MessageBrowserView::handleUpdateMessage(
     // sessions wrote in it since the listing.
     if (asked) {
         if (const std::optional<qelt::data::Message> stored
-            = storedrecord::message(update.message().message_id()))
+            = storedrecord::messageNow(update.message().message_id()))
             m_mainPane->showStoredMessage(*stored);
     }
     // The update names only what changed: the reader shows the message as the row now holds it.
@@ -749,8 +749,8 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
         const bool received
             = write.majorOpcode == op::UpdateMessageUser || write.majorOpcode == op::DeleteMessageUser;
         const std::optional<qelt::data::Message> stored = received
-            ? storedrecord::receivedMessage(id, messagewindow::SessionUserId(), &missing)
-            : storedrecord::message(id, &missing);
+            ? storedrecord::receivedMessageNow(id, messagewindow::SessionUserId(), &missing)
+            : storedrecord::messageNow(id, &missing);
         if (!stored) {
             return missed([this, id, received] {
                 announceGone(received ? GoneRecord::receivedMessage(id, messagewindow::SessionUserId())
@@ -769,7 +769,7 @@ bool MessageBrowserView::readBackWrite(const RequestLedger::Request& write)
     case op::UpdateMessageFolder:
     case op::DeleteMessageFolder: {
         const int id = writtenId(write);
-        const std::optional<qelt::data::MessageFolder> stored = storedrecord::messageFolder(id, &missing);
+        const std::optional<qelt::data::MessageFolder> stored = storedrecord::messageFolderNow(id, &missing);
         if (!stored) {
             return missed([this, id] { announceGone(GoneRecord::messageFolder(id)); });
         }

@@ -678,7 +678,8 @@ void MessageEditorView::insertUsers(const qelt::data::Message& message,
         recipient->set_message_user_field(field);
         recipient->set_message_user_properties(0);
         recipient->set_message_user_creation_date(nowText());
-        requests().send(common::opcode::InsertMessageUser, common::tag::Plain, request, tr("RecipientsNotSavedWarning"));
+        requests().sendAndWait(
+            common::opcode::InsertMessageUser, common::tag::Plain, request, tr("RecipientsNotSavedWarning"));
     }
 }
 
@@ -689,7 +690,8 @@ void MessageEditorView::deleteUsers(
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_message_id(message.message_id());
         request.set_message_user_user_id(user.user_id());
-        requests().send(common::opcode::DeleteMessageUser, common::tag::Plain, request, tr("RecipientsNotSavedWarning"));
+        requests().sendAndWait(
+            common::opcode::DeleteMessageUser, common::tag::Plain, request, tr("RecipientsNotSavedWarning"));
     }
 }
 
@@ -772,7 +774,8 @@ bool MessageEditorView::storeMessage(
     // A request made while another exchange runs goes out once that one has ended: its reply,
     // which comes later, is still this window's, and is judged when it comes. A save that got
     // no reply at all (the exchange broke after the server read it) failed without one.
-    const RequestLedger::Sent sent = requests().send(common::opcode::UpdateMessage, common::tag::Plain, request);
+    const RequestLedger::Sent sent
+        = requests().sendAndWait(common::opcode::UpdateMessage, common::tag::Plain, request);
     return sent.verdict == RequestLedger::Verdict::Done;
 }
 
@@ -810,7 +813,7 @@ void MessageEditorView::discard()
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
     const RequestLedger::Sent sent
-        = requests().send(common::opcode::DeleteMessage, common::tag::Plain, request);
+        = requests().sendAndWait(common::opcode::DeleteMessage, common::tag::Plain, request);
     if (sent.verdict == RequestLedger::Verdict::NotSent)
         discardFailed();
 }

@@ -137,7 +137,8 @@ void MessageEditorView::attachDocument()
         attachment->set_message_document_document_id(document.document_id());
         attachment->set_message_document_properties(0);
         attachment->set_message_document_creation_date(nowText());
-        requests().send(common::opcode::InsertMessageDocument, common::tag::Plain, request, tr("DocumentsNotAttachedWarning"));
+        requests().sendAndWait(common::opcode::InsertMessageDocument, common::tag::Plain, request,
+            tr("DocumentsNotAttachedWarning"));
     }
     // The list shows the attachments the server holds now, not those picked.
     messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
@@ -151,7 +152,7 @@ void MessageEditorView::detachDocument()
         qelt::data::DeleteMessageDocumentRequest request;
         request.set_message_document_message_id(m_message.message_id());
         request.set_message_document_document_id(messagewindow::AttachedDocument(item).document_id());
-        requests().send(common::opcode::DeleteMessageDocument, common::tag::Plain, request);
+        requests().sendAndWait(common::opcode::DeleteMessageDocument, common::tag::Plain, request);
     }
 }
 
@@ -181,7 +182,7 @@ void MessageEditorView::openDocument(QListWidgetItem* item)
         return;
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(messagewindow::AttachedDocument(item).document_id());
-    requests().send(common::opcode::SelectDocument, common::tag::OpenDocument, request);
+    requests().sendAndWait(common::opcode::SelectDocument, common::tag::OpenDocument, request);
 }
 
 void MessageEditorView::verifyDocumentKeys(int confirmation)
@@ -241,8 +242,8 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
             qelt::data::InsertDocumentKeyRequest request;
             *request.mutable_document_key() = key;
             // An insert the gateway held is told, when refused, as its reply comes.
-            const RequestLedger::Sent sent = requests().send(common::opcode::InsertDocumentKey, common::tag::Plain, request,
-                QStringLiteral("'%1' for %2").arg(name, holderName(key)));
+            const RequestLedger::Sent sent = requests().sendAndWait(common::opcode::InsertDocumentKey,
+                common::tag::Plain, request, QStringLiteral("'%1' for %2").arg(name, holderName(key)));
             if (!alive)
                 return;
             const QString failure = RequestLedger::whyNotDone(sent);

@@ -104,7 +104,7 @@ AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Re
         // The user's Discard whose reply did not come: the message gone, the window goes as
         // discarded; still there, his text is as unsaved as it was.
         storedrecord::Missing missing;
-        if (storedrecord::message(m_message.message_id(), &missing)) {
+        if (storedrecord::messageNow(m_message.message_id(), &missing)) {
             if (!requests().waits(common::opcode::DeleteMessage))
                 discardFailed();
             return ReadBack::Learnt;
@@ -119,7 +119,7 @@ AbstractMainWindow::ReadBack MessageEditorView::readBack(const RequestLedger::Re
         || update.message().message_id() != m_message.message_id())
         return ReadBack::Learnt;
     storedrecord::Missing missing;
-    std::optional<qelt::data::Message> stored = storedrecord::message(m_message.message_id(), &missing);
+    std::optional<qelt::data::Message> stored = storedrecord::messageNow(m_message.message_id(), &missing);
     if (!stored) {
         if (!missing.gone)
             return ReadBack::Failed;
@@ -200,7 +200,7 @@ void MessageEditorView::handleUpdateMessage(const std::string& request, const Re
         // The window shows the message as the server stored it, with what other sessions wrote
         // in it since it opened; when it cannot be read, what this window wrote is put over its
         // copy.
-        std::optional<qelt::data::Message> saved = storedrecord::message(m_message.message_id());
+        std::optional<qelt::data::Message> saved = storedrecord::messageNow(m_message.message_id());
         if (saved) {
             saved->clear_message_parent_chain_cache();
             saved->clear_message_chain_cache();

@@ -330,7 +330,7 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     // The copy the reader shows is read first: one that another session deleted is treated as
     // deleted here, as after a delete in this client, and no answer to it is made.
     storedrecord::Missing missing;
-    if (!storedrecord::receivedMessage(m_message.message_id(), messagewindow::SessionUserId(), &missing)
+    if (!storedrecord::receivedMessageNow(m_message.message_id(), messagewindow::SessionUserId(), &missing)
         && missing.gone) {
         const QPointer<MessageReaderView> guard(this);
         serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), missing.why);
@@ -379,7 +379,7 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     std::string payload;
     if (request.SerializeToString(&payload)) {
         m_answerCreated = false;
-        if (requests().send(common::opcode::InsertMessage, common::tag::Plain, payload).verdict
+        if (requests().sendAndWait(common::opcode::InsertMessage, common::tag::Plain, payload).verdict
             == RequestLedger::Verdict::Gone)
             return;
         // A refused answer leaves the message open, so the user can try again.

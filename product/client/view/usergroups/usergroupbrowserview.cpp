@@ -390,7 +390,7 @@ void UserGroupBrowserView::newUserGroup()
     userGroup->set_user_group_name(name.toStdString());
     userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
     userGroup->set_user_group_creation_date(now());
-    tellIfNotDone(requests().send(
+    tellIfNotDone(requests().sendAndWait(
         common::opcode::InsertUserGroup, common::tag::Plain, request, tr("UserGroupNotCreated").arg(name)));
 }
 
@@ -421,7 +421,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
         changed->set_user_group_name(name.toStdString());
     if (description != shownDescription)
         changed->set_user_group_description(description.toStdString());
-    tellIfNotDone(requests().send(common::opcode::UpdateUserGroup, common::tag::Plain, request,
+    tellIfNotDone(requests().sendAndWait(common::opcode::UpdateUserGroup, common::tag::Plain, request,
         tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
@@ -435,7 +435,7 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
-    tellIfNotDone(requests().send(
+    tellIfNotDone(requests().sendAndWait(
         common::opcode::DeleteUserGroup, common::tag::Plain, request, tr("UserGroupNotDeleted").arg(name)));
 }
 
@@ -467,8 +467,8 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
         *member->mutable_user() = user;
         member->set_user_group_user_description(std::string());
         member->set_user_group_user_creation_date(creationDate);
-        const RequestLedger::Sent sent
-            = requests().send(common::opcode::InsertUserGroupUser, common::tag::Plain, request, notAdded);
+        const RequestLedger::Sent sent = requests().sendAndWait(
+            common::opcode::InsertUserGroupUser, common::tag::Plain, request, notAdded);
         if (!guard)
             return;
         if (failure.isEmpty())
@@ -492,7 +492,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     qelt::data::DeleteUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     request.set_user_group_user_user_id(userId);
-    tellIfNotDone(requests().send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
+    tellIfNotDone(requests().sendAndWait(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
         tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name()))));
 }
 
@@ -580,7 +580,7 @@ void UserGroupBrowserView::userGroupUpdated(
     // session changed in it since it was listed.
     if (asked) {
         if (const std::optional<qelt::data::UserGroup> stored
-            = storedrecord::userGroup(request.user_group().user_group_group_id()))
+            = storedrecord::userGroupNow(request.user_group().user_group_group_id()))
             emit updateUserGroup(*stored);
     }
 }
@@ -683,7 +683,7 @@ bool UserGroupBrowserView::goneByReply(common::Opcode majorOpcode, const std::st
             return false;
         const int userGroupId = request.user_group_user_user_group_group_id();
         storedrecord::Missing missing;
-        if (!storedrecord::userGroup(userGroupId, &missing) && missing.gone)
+        if (!storedrecord::userGroupNow(userGroupId, &missing) && missing.gone)
             announceGone(GoneRecord::userGroup(userGroupId));
         else
             announceGone(GoneRecord::groupMember(userGroupId, request.user_group_user_user_id()));

@@ -313,7 +313,8 @@ TEST_F(BrowserFixture, ClockTicksCloseTheBrowserWhenItsSessionRunsOut)
     DocumentBrowserView* browser = openBrowser();
     QPointer<DocumentBrowserView> guard(browser);
     browser->openFolderKey(folderKey(500, "Brief", 0x01, 30));
-    EXPECT_EQ(browser->sessionDuration()->label()->text(), QStringLiteral("Session Duration [00:00]"));
+    EXPECT_EQ(browser->sessionDuration()->label()->text(),
+        QStringLiteral("Session Duration [00:00], less than an hour left"));
     browser->receiveEvent(-3, 1, std::string());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());

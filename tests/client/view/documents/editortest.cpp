@@ -1009,12 +1009,12 @@ TEST_F(Editor, SessionCountdownTurnsRedInItsLastHourAndItsCloseCannotBeCancelled
         QPointer<DocumentEditorView> guard(editor);
         QLabel* label = editor->sessionDuration()->label();
         EXPECT_EQ(label->text(), QStringLiteral("Session Duration [01:00]"));
-        EXPECT_EQ(label->styleSheet(), QStringLiteral("QLabel { color : gray}"));
+        EXPECT_FALSE(label->property("warning").toBool());
 
         clock.m_now += boost::posix_time::seconds(30);
         ticks->handleTimeout();
-        EXPECT_EQ(label->text(), QStringLiteral("Session Duration [00:59]"));
-        EXPECT_EQ(label->styleSheet(), QStringLiteral("QLabel { color : red}"));
+        EXPECT_EQ(label->text(), QStringLiteral("Session Duration [00:59], less than an hour left"));
+        EXPECT_TRUE(label->property("warning").toBool());
         type(editor, QString::fromLatin1(c.name));
 
         clock.m_now += boost::posix_time::minutes(59);

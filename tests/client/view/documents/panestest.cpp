@@ -404,14 +404,14 @@ TEST(SessionCountdown, ShowsHoursAndMinutesLeftAndClosesInTheLastMinute)
     {
         unsigned int seconds;
         QString text;
-        QString style;
+        bool warning;
     };
     const Case cases[] = {
-        {0, "", ""},
-        {30, "Session Duration [00:00]", "QLabel { color : red}"},
-        {5400, "Session Duration [01:30]", "QLabel { color : gray}"},
-        {3600, "Session Duration [01:00]", "QLabel { color : gray}"},
-        {360000, "Session Duration [100:00]", "QLabel { color : gray}"},
+        {0, "", false},
+        {30, "Session Duration [00:00], less than an hour left", true},
+        {5400, "Session Duration [01:30]", false},
+        {3600, "Session Duration [01:00]", false},
+        {360000, "Session Duration [100:00]", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -422,9 +422,7 @@ TEST(SessionCountdown, ShowsHoursAndMinutesLeftAndClosesInTheLastMinute)
         SessionDuration countdown(window);
         countdown.initializeStatus(c.seconds);
         EXPECT_EQ(countdown.label()->text(), c.text);
-        if (!c.style.isEmpty()) {
-            EXPECT_EQ(countdown.label()->styleSheet(), c.style);
-        }
+        EXPECT_EQ(countdown.label()->property("warning").toBool(), c.warning);
         countdown.timeoutEventHandler(1, std::string());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Only the countdown with less than a minute left closes its window.

@@ -294,20 +294,20 @@ TEST_F(HeldKeysFixture, OpenFolderAsksForANewBrowserOnTheKeysFolder)
 namespace {
 
 // What the server answers to the list's request for the key's document.
-enum class Answer { Opens, KeyRefused, DocumentRefused, DocumentGone };
+enum class ServerAnswer { Opens, KeyRefused, DocumentRefused, DocumentGone };
 
 struct OpenCase
 {
     const char* name;
-    Answer answer;
+    ServerAnswer answer;
     const char* why; // the reason the list's box gives; none when the document opens
 };
 
 const OpenCase openCases[] = {
-    {"Opens", Answer::Opens, nullptr},
-    {"KeyRefused", Answer::KeyRefused, "You are not allowed to do this."},
-    {"DocumentRefused", Answer::DocumentRefused, "The server refused the request (error 9, 2)."},
-    {"DocumentGone", Answer::DocumentGone, "It no longer exists."},
+    {"Opens", ServerAnswer::Opens, nullptr},
+    {"KeyRefused", ServerAnswer::KeyRefused, "You are not allowed to do this."},
+    {"DocumentRefused", ServerAnswer::DocumentRefused, "The server refused the request (error 9, 2)."},
+    {"DocumentGone", ServerAnswer::DocumentGone, "It no longer exists."},
 };
 
 class HeldKeyOpenTest : public HeldKeysFixture, public ::testing::WithParamInterface<OpenCase>
@@ -338,15 +338,15 @@ TEST_P(HeldKeyOpenTest, TheNeverOpenedMarkGoesOnlyOnceTheDocumentOpened)
     ASSERT_NE(list, nullptr);
     tree(list)->setCurrentItem(tree(list)->topLevelItem(0));
     switch (c.answer) {
-    case Answer::Opens:
+    case ServerAnswer::Opens:
         break;
-    case Answer::KeyRefused:
+    case ServerAnswer::KeyRefused:
         m_server.refuseNext(common::opcode::SelectDocumentKey, *common::sqlstate::pack("42501"));
         break;
-    case Answer::DocumentRefused:
+    case ServerAnswer::DocumentRefused:
         m_server.scriptNext(common::opcode::SelectDocumentKey, ServerReply::error(9, 2));
         break;
-    case Answer::DocumentGone:
+    case ServerAnswer::DocumentGone:
         m_server.scriptNext(common::opcode::SelectDocumentKey,
             ServerReply::ok(qelt::data::SelectDocumentKeyReply().SerializeAsString()));
         break;
@@ -360,7 +360,7 @@ TEST_P(HeldKeyOpenTest, TheNeverOpenedMarkGoesOnlyOnceTheDocumentOpened)
     action(list, "OpenDocument")->trigger();
     EXPECT_TRUE(driver.verify());
 
-    const bool opens = c.answer == Answer::Opens;
+    const bool opens = c.answer == ServerAnswer::Opens;
     EXPECT_EQ(windows<DocumentEditorView>().size(), editorsBefore.size() + (opens ? 1 : 0));
     EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), opens ? 1 : 0);
     int properties = -1;

@@ -10,6 +10,7 @@
 #include "client/view/keys/keytreeitemdata.h"
 
 #include "core/proxy/documentkeyreader.h"
+#include "gui/itemicons.h"
 
 #include <QIcon>
 #include <QImage>
@@ -26,7 +27,7 @@ namespace {
 
 bool hasIcon(const QTreeWidgetItem* item, const char* name)
 {
-    const QImage expected = QIcon(QStringLiteral(":icons/32x32/") + QLatin1String(name)).pixmap(32).toImage();
+    const QImage expected = itemicons::icon(QStringLiteral(":icons/32x32/") + QLatin1String(name)).pixmap(32).toImage();
     return item->icon(0).pixmap(32).toImage() == expected;
 }
 

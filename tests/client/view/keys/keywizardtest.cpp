@@ -818,7 +818,7 @@ TEST(KeyPropertyPages, ThePasscodeIsTypedTwiceOnTheKeypad)
     }
     key("passcode10Button");
     EXPECT_EQ(prompt->text(), QStringLiteral("Please re-enter the passcode."));
-    EXPECT_TRUE(prompt->styleSheet().contains(QLatin1String("red")));
+    EXPECT_TRUE(prompt->property("warning").toBool());
     EXPECT_EQ(entry->text(), QString());
     key("passcode9Button");
     {

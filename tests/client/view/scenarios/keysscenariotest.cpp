@@ -215,14 +215,14 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     EXPECT_EQ(store().documentKeys()[0].document_key_security_descriptor().SerializeAsString(),
         terms.SerializeAsString());
 
-    // The session runs on the key's clock: red in its last hour, over after two hours.
+    // The session runs on the key's clock: a warning in its last hour, over after two hours.
     ClockComponent* ticks = m_component->findChild<ClockComponent*>();
     ASSERT_TRUE(ticks);
     const boost::posix_time::ptime opened = clock.m_now;
     clock.m_now = opened + boost::posix_time::minutes(90);
     ticks->handleTimeout();
-    EXPECT_EQ(countdown->text(), QStringLiteral("Session Duration [00:30]"));
-    EXPECT_EQ(countdown->styleSheet(), QStringLiteral("QLabel { color : red}"));
+    EXPECT_EQ(countdown->text(), QStringLiteral("Session Duration [00:30], less than an hour left"));
+    EXPECT_TRUE(countdown->property("warning").toBool());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral(" and risks"));
     clock.m_now = opened + boost::posix_time::minutes(120);

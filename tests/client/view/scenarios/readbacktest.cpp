@@ -337,7 +337,7 @@ TEST_F(StoredRecordTest, TellsARecordTheServerNoLongerHoldsFromARead)
         if (c.fail)
             c.fail(m_server);
         storedrecord::Missing missing;
-        const std::optional<qelt::data::Document> stored = storedrecord::document(c.documentId, &missing);
+        const std::optional<qelt::data::Document> stored = storedrecord::documentNow(c.documentId, &missing);
         EXPECT_EQ(stored.has_value(), c.read);
         EXPECT_EQ(missing.gone, c.gone);
         EXPECT_EQ(missing.why, c.why);

@@ -1,5 +1,6 @@
 #include "selectactivedayswizardpage.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@ SelectActiveDaysWizardPage::SelectActiveDaysWizardPage(QWidget* parent)
 {
     setTitle(tr("SelectActiveDaysWizardPageTitle"));
     setSubTitle(tr("SelectActiveDaysWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/calendar_7.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/calendar_7.png")));
 
     m_groupBox->setObjectName(QStringLiteral("activeDaysGroupBox"));
     m_groupBox->setCheckable(true);

@@ -6,6 +6,8 @@
 #include "core/lib/timezone.h"
 #include "core/lib/timezonedatabase.h"
 
+#include "gui/itemicons.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -124,7 +126,7 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
 {
     setTitle(tr("SelectActiveHoursWizardPageTitle"));
     setSubTitle(tr("SelectActiveHoursWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/clock.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/clock.png")));
 
     m_unrestrictedHoursRadioButton->setObjectName(QStringLiteral("unrestrictedHoursRadioButton"));
     m_restrictedHoursRadioButton->setObjectName(QStringLiteral("restrictedHoursRadioButton"));

@@ -1,5 +1,6 @@
 #include "selectactivemonthswizardpage.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include <QCheckBox>
@@ -38,7 +39,7 @@ SelectActiveMonthsWizardPage::SelectActiveMonthsWizardPage(QWidget* parent)
 {
     setTitle(tr("SelectActiveMonthsWizardPageTitle"));
     setSubTitle(tr("SelectActiveMonthsWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/calendar.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/calendar.png")));
 
     m_groupBox->setObjectName(QStringLiteral("activeMonthsGroupBox"));
     m_groupBox->setCheckable(true);

@@ -1,5 +1,7 @@
 #include "selectactivestatuswizardpage.h"
 
+#include "gui/itemicons.h"
+
 #include <QCheckBox>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -16,7 +18,7 @@ SelectActiveStatusWizardPage::SelectActiveStatusWizardPage(QWidget* parent)
     layout->addWidget(m_activeStatusCheckBox);
     // Checked after the connection, so the logo is set through the slot.
     m_activeStatusCheckBox->setChecked(false);
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/key_stop.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/key_stop.png")));
     connect(m_activeStatusCheckBox, &QCheckBox::stateChanged, this,
         &SelectActiveStatusWizardPage::toggleActiveStatus);
     m_activeStatusCheckBox->setChecked(true);
@@ -30,6 +32,6 @@ void SelectActiveStatusWizardPage::cleanupPage()
 void SelectActiveStatusWizardPage::toggleActiveStatus(int state)
 {
     setPixmap(QWizard::LogoPixmap,
-        QPixmap(state != 0 ? QStringLiteral(":icons/32x32/key_play.png")
-                           : QStringLiteral(":icons/32x32/key_stop.png")));
+        itemicons::pixmap(state != 0 ? QStringLiteral(":icons/32x32/key_play.png")
+                                     : QStringLiteral(":icons/32x32/key_stop.png")));
 }

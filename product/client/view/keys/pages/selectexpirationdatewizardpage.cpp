@@ -2,6 +2,7 @@
 
 #include "client/view/keys/keypropertyvalues.h"
 
+#include "gui/itemicons.h"
 #include "gui/window/accessibility.h"
 
 #include <QCalendarWidget>
@@ -18,7 +19,7 @@ SelectExpirationDateWizardPage::SelectExpirationDateWizardPage(QWidget* parent)
 {
     setTitle(tr("SelectExpirationDateWizardPageTitle"));
     setSubTitle(tr("SelectExpirationDateWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/hourglass.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/hourglass.png")));
 
     using Slot = void (SelectExpirationDateWizardPage::*)(bool);
     struct Preset

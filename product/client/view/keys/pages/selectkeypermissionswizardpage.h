@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/itemicons.h"
+
 #include <QCheckBox>
 #include <QPixmap>
 #include <QString>
@@ -38,7 +40,7 @@ protected:
     {
         setTitle(title);
         setSubTitle(subTitle);
-        setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/checkbox.png")));
+        setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/checkbox.png")));
         auto* layout = new QVBoxLayout(this);
         for (const Permission& permission : permissions) {
             auto* box = new QCheckBox(permission.text, this);

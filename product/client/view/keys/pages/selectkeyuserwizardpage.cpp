@@ -1,5 +1,6 @@
 #include "selectkeyuserwizardpage.h"
 
+#include "gui/itemicons.h"
 #include "gui/pickers/selectuserswidget.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ void SelectKeyUserWizardPage::initializeWindow(const QString& title, const QStri
 {
     setTitle(title);
     setSubTitle(subTitle);
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/users.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/users.png")));
     setLayout(m_selectUsersWidget->getLayout());
 }
 

@@ -1,7 +1,9 @@
 #include "selectpasscodewizardpage.h"
 
+#include "gui/fixedpitchfont.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/warninglabel.h"
 #include "gui/window/modalrun.h"
 
 #include <QFont>
@@ -22,9 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString BlackPrompt = QStringLiteral("QLabel {color : black; }");
-const QString RedPrompt = QStringLiteral("QLabel {color : red; }");
 
 // Taken when a radio button's toggled(bool) carries the given checked state: the machine follows
 // what the button shows, however it came to be checked (a click, the keyboard, or a press that
@@ -57,7 +56,7 @@ SelectPasscodeWizardPage::SelectPasscodeWizardPage(QWidget* parent)
     , m_noPasscodeRadioButton(new QRadioButton(tr("NoPasscode"), this))
     , m_passcodeRadioButton(new QRadioButton(tr("Passcode"), this))
     , m_line(new QLabel(this))
-    , m_promptLabel(new QLabel(this))
+    , m_promptLabel(new WarningLabel(this))
     , m_passcodeLineEdit(new QLineEdit(this))
     , m_keys {}
     , m_stateMachine(new QStateMachine(this))
@@ -71,7 +70,7 @@ SelectPasscodeWizardPage::SelectPasscodeWizardPage(QWidget* parent)
 {
     setTitle(tr("SelectPasscodeWizardPageTitle"));
     setSubTitle(tr("SelectPasscodeWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/lock3.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/lock3.png")));
     registerField(QStringLiteral("noPasscode"), m_noPasscodeRadioButton);
     registerField(QStringLiteral("passcode"), this, "passcode");
     registerField(QStringLiteral("passcodeIsValid"), this, "passcodeIsValid");
@@ -139,8 +138,7 @@ void SelectPasscodeWizardPage::initializeLayout()
         {QT_TRANSLATE_NOOP("Linguist", "P11BL"), 3, 1, nullptr},
         {QT_TRANSLATE_NOOP("Linguist", "P12BL"), 3, 2, ":icons/32x32/delete.png"},
     };
-    QFont font;
-    font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
+    const QFont font = utils::FixedPitchFont();
     auto* keypad = new QGridLayout;
     for (int i = 0; i < 12; ++i) {
         auto* key = new QPushButton(Linguist::tr(keys[i].text), this);
@@ -187,27 +185,27 @@ void SelectPasscodeWizardPage::initializeStateMachine()
     m_noPasscodeState->assignProperty(this, "passcode", QString());
     m_noPasscodeState->assignProperty(this, "passcodeIsValid", false);
     m_noPasscodeState->assignProperty(m_promptLabel, "visible", false);
-    m_noPasscodeState->assignProperty(m_promptLabel, "styleSheet", BlackPrompt);
+    m_noPasscodeState->assignProperty(m_promptLabel, "warning", false);
     m_noPasscodeState->assignProperty(m_passcodeLineEdit, "visible", false);
     m_passcodeState->assignProperty(m_promptLabel, "visible", true);
-    m_passcodeState->assignProperty(m_promptLabel, "styleSheet", BlackPrompt);
+    m_passcodeState->assignProperty(m_promptLabel, "warning", false);
     m_passcodeState->assignProperty(m_passcodeLineEdit, "visible", true);
     for (QPushButton* key : m_keys) {
         m_noPasscodeState->assignProperty(key, "visible", false);
         m_passcodeState->assignProperty(key, "visible", true);
     }
     m_enterState->assignProperty(m_passcodeLineEdit, "text", QString());
-    m_enterState->assignProperty(m_promptLabel, "styleSheet", BlackPrompt);
+    m_enterState->assignProperty(m_promptLabel, "warning", false);
     m_enterState->assignProperty(m_promptLabel, "text", tr("EnterPasscode"));
     m_validatingEnteredState->assignProperty(m_promptLabel, "text", tr("ValidatingPasscode"));
-    m_validatingEnteredState->assignProperty(m_promptLabel, "styleSheet", BlackPrompt);
+    m_validatingEnteredState->assignProperty(m_promptLabel, "warning", false);
     m_reenterState->assignProperty(m_promptLabel, "text", tr("ReenterPasscode"));
-    m_reenterState->assignProperty(m_promptLabel, "styleSheet", RedPrompt);
+    m_reenterState->assignProperty(m_promptLabel, "warning", true);
     m_reenterState->assignProperty(m_passcodeLineEdit, "text", QString());
     m_validatingReenteredState->assignProperty(m_promptLabel, "text", tr("ValidatingReenteredPasscode"));
-    m_validatingReenteredState->assignProperty(m_promptLabel, "styleSheet", BlackPrompt);
+    m_validatingReenteredState->assignProperty(m_promptLabel, "warning", false);
     m_enteredState->assignProperty(m_promptLabel, "text", tr("PasscodeHasBeenEntered"));
-    m_enteredState->assignProperty(m_promptLabel, "styleSheet", BlackPrompt);
+    m_enteredState->assignProperty(m_promptLabel, "warning", false);
     m_enteredState->assignProperty(m_passcodeLineEdit, "visible", false);
     for (QPushButton* key : m_keys)
         m_enteredState->assignProperty(key, "visible", false);

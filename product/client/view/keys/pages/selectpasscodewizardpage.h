@@ -4,6 +4,7 @@
 #include <QWizardPage>
 
 class QLabel;
+class WarningLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -75,7 +76,7 @@ private:
     QRadioButton* m_noPasscodeRadioButton;
     QRadioButton* m_passcodeRadioButton;
     QLabel* m_line;
-    QLabel* m_promptLabel;
+    WarningLabel* m_promptLabel;
     QLineEdit* m_passcodeLineEdit;
     QPushButton* m_keys[12];
     QStateMachine* m_stateMachine;

@@ -46,7 +46,7 @@ void SelectRevisionWizardPage::initializeWindow()
 {
     setTitle(tr("SelectRevisionWizardPageTitle"));
     setSubTitle(tr("SelectRevisionWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QLatin1String(RevisionIcon)));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QLatin1String(RevisionIcon)));
 }
 
 void SelectRevisionWizardPage::initializeWidgets()

@@ -1,5 +1,7 @@
 #include "selectsessiondurationwizardpage.h"
 
+#include "gui/itemicons.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -20,7 +22,7 @@ SelectSessionDurationWizardPage::SelectSessionDurationWizardPage(QWidget* parent
 {
     setTitle(tr("SelectSessionDurationWizardPageTitle"));
     setSubTitle(tr("SelectSessionDurationWizardPageSubTitle"));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/stopwatch.png")));
+    setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/stopwatch.png")));
 
     m_unrestrictedDurationRadioButton->setObjectName(QStringLiteral("unrestrictedDurationRadioButton"));
     m_restrictedDurationRadioButton->setObjectName(QStringLiteral("restrictedDurationRadioButton"));

@@ -3,6 +3,7 @@
 #include "client/view/keys/keypropertyvalues.h"
 #include "readonlytext_p.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include <QPixmap>
@@ -48,7 +49,8 @@ protected:
     {
         setTitle(title);
         setSubTitle(subTitle);
-        setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
+        setPixmap(
+            QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
     }
 
     void setSummary(const QString& html) { m_textEdit->setHtml(html); }

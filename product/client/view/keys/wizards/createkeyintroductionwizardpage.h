@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/itemicons.h"
+
 #include <QPixmap>
 #include <QWizard>
 #include <QWizardPage>
@@ -25,6 +27,6 @@ protected:
         setSubTitle(subTitle);
         setPixmap(
             QWizard::WatermarkPixmap, QPixmap(QStringLiteral(":icons/256x256/") + QLatin1String(watermark)));
-        setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/key_add.png")));
+        setPixmap(QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/key_add.png")));
     }
 };

@@ -2,6 +2,7 @@
 
 #include "readonlytext_p.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,8 @@ SetPropertyConfirmationWizardPage::SetPropertyConfirmationWizardPage(const SetPr
 {
     setTitle(QCoreApplication::translate(traits.confirmationContext, traits.confirmationTitle));
     setSubTitle(QCoreApplication::translate(traits.confirmationContext, traits.confirmationSubTitle));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
+    setPixmap(
+        QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
 }
 
 SetPropertyConfirmationWizardPage::~SetPropertyConfirmationWizardPage() = default;

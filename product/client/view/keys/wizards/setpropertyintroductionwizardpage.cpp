@@ -2,6 +2,7 @@
 
 #include "readonlytext_p.h"
 
+#include "gui/itemicons.h"
 #include "gui/linguist.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,8 @@ SetPropertyIntroductionWizardPage::SetPropertyIntroductionWizardPage(const SetPr
 {
     setTitle(QCoreApplication::translate(traits.introductionContext, traits.introductionTitle));
     setSubTitle(QCoreApplication::translate(traits.introductionContext, traits.introductionSubTitle));
-    setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":icons/32x32/") + QLatin1String(traits.icon)));
+    setPixmap(
+        QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/") + QLatin1String(traits.icon)));
     // The sentence is markup; the names go into it escaped, so that they show as typed.
     const QString object = m_objectName.toHtmlEscaped();
     const QString holder = m_userName.toHtmlEscaped();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "gui/replyverdict.h"
+
+#include "component/common.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <string>
+
+// A request the client sent to the server: its codes and payload as they went out, and what the
+// sender said it concerned.
+struct SentRequest
+{
+    int serial = 0; // tells the requests of one window apart
+    common::Opcode majorOpcode = 0;
+    common::Opcode minorOpcode = 0;
+    std::string payload;
+    // What the request concerned, in the words a refusal shows ("The folder 'Reports' was not
+    // created."), as the sender gave it.
+    QString context;
+    // What the sender keeps of the request for a read-back (the record as the user had edited it
+    // when the write left).
+    QVariant note;
+    // Of a request that was answered: its reply, judged.
+    replyverdict::Judged judged;
+};
+
+// Why a request did not go out.
+enum class NotSentReason {
+    Closing, // the window is closing
+    SessionEnded, // the window's session ended, before the request or while it was on its way
+    Unserializable, // the request did not serialize
+    NoServer, // no connection could be made, or the gateway dropped it: it never reached the server
+};
+
+// What the continuation of a request is handed: the request as it went out and the one verdict on
+// its reply (replyverdict::judge), with the reply itself. The continuation acts on the verdict and
+// never judges the error pair or the reply's diagnostic again.
+struct Answer
+{
+    SentRequest request;
+    // Done, Refused (why says why), Unknown (it left and no usable reply came), NotSent; with
+    // recordGone, the refusal's SQLSTATE and the parsed reply.
+    replyverdict::Judged judged;
+    // Of a request that did not go out: why not.
+    NotSentReason notSent = NotSentReason::NoServer;
+    // The error pair as it came: the server's, or the client's pair of common::noreply.
+    common::Ercode majorErcode = common::noreply::Major;
+    common::Ercode minorErcode = common::noreply::NotSent;
+    // The reply payload as it came.
+    std::string payload;
+
+    replyverdict::Verdict verdict() const { return judged.verdict; }
+    bool done() const { return judged.verdict == replyverdict::Verdict::Done; }
+    // The reply, parsed as its operation's reply message; null when it has none or it did not
+    // parse. Of a request that was not done too: a refusal's diagnostic is in it.
+    template <typename Reply> const Reply* reply() const
+    {
+        return dynamic_cast<const Reply*>(judged.reply.get());
+    }
+
+    // What to tell the user of the request: why the server did not do it (Refused), that nobody
+    // knows whether it did (Unknown), that it could not go (NotSent, but for a window closing or
+    // a session that ended, which nobody is told of); empty when it was done.
+    QString whyNotDone() const;
+};

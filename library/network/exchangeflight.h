@@ -1,0 +1,141 @@
+#pragma once
+
+#include "network/messagedispatcher.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+class Message;
+class TransportJob;
+
+// One exchange with the server that does not block the thread that starts it: the request is
+// sealed under the session key at once, the transport thread connects, sends and receives, and
+// the thread that started it is handed the outcome from its own event loop, once, where the reply
+// is opened and judged as MessageDispatcher::dispatch() opens it. Nothing waits in a nested event
+// loop: whoever started the exchange learns its end in the function it gave start().
+//
+// Every exchange belongs to an action: the exchanges that one act of the user's starts (one turn
+// of the event loop) and those that their continuations start, which run inside the action of the
+// exchange they continue (ActionScope). The waiting dialog follows the actions in flight through
+// an Observer; Cancel gives up every exchange of one action.
+class ExchangeFlight : public std::enable_shared_from_this<ExchangeFlight>
+{
+public:
+    // What became of the exchange.
+    struct Outcome
+    {
+        // A reply was read whole, answered this request and was opened; the pair is the server's.
+        bool replied = false;
+        int majorErcode = 1;
+        int minorErcode = 1;
+        // Of an exchange without a usable reply: whether its request left (NoReply), never left
+        // (NotSent) or its reply was refused for its size (ReplyTooLarge).
+        MessageDispatcher::Failure failure = MessageDispatcher::Failure::NotSent;
+        std::string reply;
+        // The session id the request was sealed with, and the one its reply named.
+        int sentSessionId = 0;
+        int replySessionId = 0;
+
+        // The client's pair of common::noreply for an exchange without a usable reply.
+        int noReplyMajorErcode() const;
+        int noReplyMinorErcode() const;
+    };
+    using Landed = std::function<void(const Outcome&)>;
+
+    // Starts the exchange and returns at once. landed runs once, on the calling thread, from its
+    // event loop, inside the action the exchange belongs to: with the reply, with the failure,
+    // or with no reply once the exchange was cancelled. The thread needs a running event loop and
+    // a QCoreApplication.
+    static std::shared_ptr<ExchangeFlight> start(
+        int majorOpcode, int minorOpcode, const std::string& request, Landed landed);
+
+    ~ExchangeFlight();
+    ExchangeFlight(const ExchangeFlight&) = delete;
+    ExchangeFlight& operator=(const ExchangeFlight&) = delete;
+
+    int majorOpcode() const { return m_majorOpcode; }
+    int minorOpcode() const { return m_minorOpcode; }
+    // The action it belongs to.
+    int action() const { return m_action; }
+    // The server it talks to, as the user named it.
+    const std::string& serverName() const { return m_serverName; }
+    bool landed() const { return m_landed; }
+
+    // A bad-session refusal is turned into the end of the session by whoever started the
+    // exchange: the session-refused observer is not called for it. Set before it lands.
+    void setSessionRefusalHandledByCaller() { m_sessionRefusalHandledByCaller = true; }
+
+    // Gives the exchange up: its connection is shut down at once and it lands, without a reply,
+    // from the event loop (NoReply once its request may have left, NotSent before). False when it
+    // had ended first; its outcome stands.
+    bool cancel();
+
+    // For the event loop's side of the landing: the transport thread is done with the exchange,
+    // or it was cancelled. Lands it once.
+    void landNow();
+
+    // Gives up every exchange of this thread still in flight: the end of a session.
+    static void giveUpAll();
+    // Gives up every exchange of this thread that belongs to the action (0: every one).
+    static void cancelAction(int action);
+    // How many exchanges of this thread are in flight: started and not landed.
+    static std::size_t inFlight();
+    // How many of them belong to the action.
+    static std::size_t inFlight(int action);
+
+    // While it lives, the exchanges started on this thread belong to this action.
+    class ActionScope
+    {
+    public:
+        explicit ActionScope(int action);
+        ~ActionScope();
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+    private:
+        int m_outer;
+    };
+    // The action an exchange started now belongs to: the innermost ActionScope's, else the action
+    // of the event being handled, a new one for each turn of the event loop.
+    static int currentAction();
+
+    // Hears every exchange of the thread that installed it start and land: the waiting dialog.
+    class Observer
+    {
+    public:
+        // Called once the exchange has left for the transport thread.
+        virtual void flightStarted(const ExchangeFlight& flight) = 0;
+        // Called as it lands, no longer in flight, before its landed function runs (which may
+        // start the action's next exchange, or open a box).
+        virtual void flightLanding(const ExchangeFlight& flight) = 0;
+        // Called once its landed function has returned.
+        virtual void flightLanded(const ExchangeFlight& flight) = 0;
+
+    protected:
+        ~Observer() = default;
+    };
+    // Installs the observer of this thread's exchanges and returns the one it replaces.
+    static Observer* setObserver(Observer* observer);
+
+private:
+    struct Key;
+
+    ExchangeFlight(int majorOpcode, int minorOpcode, Landed landed);
+    void launch(const std::string& request);
+    Outcome openReply();
+
+    const int m_majorOpcode;
+    const int m_minorOpcode;
+    Landed m_landedFunction;
+    const int m_action;
+    std::string m_serverName;
+    std::unique_ptr<Key> m_key;
+    int m_sentSessionId = 0;
+    std::shared_ptr<TransportJob> m_job;
+    bool m_cancelled = false;
+    bool m_landed = false;
+    bool m_landingPosted = false;
+    bool m_sessionRefusalHandledByCaller = false;
+};

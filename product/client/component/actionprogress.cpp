@@ -1,0 +1,184 @@
+#include "client/component/actionprogress.h"
+
+#include "client/component/exchangeprogress.h"
+#include "client/component/exchangeprogressdialog.h"
+#include "client/component/inputwatch_p.h"
+
+#include "gui/window/abstractmainwindow.h"
+#include "gui/window/requestledger.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+
+struct ActionProgress::Action
+{
+    int id = 0;
+    std::string serverName;
+    QPointer<QWidget> window;
+    // Fires when the dialog is due.
+    std::unique_ptr<QTimer> due;
+    bool dueNow = false;
+    QPointer<ExchangeProgressDialog> dialog;
+};
+
+ActionProgress::ActionProgress()
+    : m_previous(ExchangeFlight::setObserver(this))
+    , m_inputWatch(std::make_unique<InputWatch>())
+{ }
+
+ActionProgress::~ActionProgress()
+{
+    ExchangeFlight::setObserver(m_previous);
+    for (const std::unique_ptr<Action>& action : m_actions)
+        delete action->dialog.data();
+    m_actions.clear();
+    updateCursor();
+}
+
+void ActionProgress::setFallbackWindow(std::function<QWidget*()> fallback)
+{
+    m_fallbackWindow = std::move(fallback);
+}
+
+ActionProgress::Action* ActionProgress::find(int action)
+{
+    const auto found = std::find_if(m_actions.begin(), m_actions.end(),
+        [action](const std::unique_ptr<Action>& one) { return one->id == action; });
+    return found == m_actions.end() ? nullptr : found->get();
+}
+
+QWidget* ActionProgress::windowThatWaits() const
+{
+    if (QWidget* sender = RequestLedger::sender(); sender && sender->isVisible())
+        return sender;
+    // A wizard, picker or dialog that asks the server itself.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    auto* watch = static_cast<InputWatch*>(m_inputWatch.get());
+    if (watch->window && watch->window->isVisible())
+        return watch->window;
+    return QApplication::activeWindow();
+}
+
+void ActionProgress::flightStarted(const ExchangeFlight& flight)
+{
+    Action* action = find(flight.action());
+    if (!action) {
+        m_actions.push_back(std::make_unique<Action>());
+        action = m_actions.back().get();
+        action->id = flight.action();
+        action->serverName = flight.serverName();
+        action->window = windowThatWaits();
+        // A precise timer: the dialog comes at its time, not when another event wakes the loop.
+        action->due = std::make_unique<QTimer>();
+        action->due->setSingleShot(true);
+        action->due->setTimerType(Qt::PreciseTimer);
+        const int id = action->id;
+        QObject::connect(action->due.get(), &QTimer::timeout, action->due.get(), [this, id] {
+            Action* waiting = find(id);
+            if (!waiting)
+                return;
+            waiting->dueNow = true;
+            if (ExchangeFlight::inFlight(id) > 0)
+                showDialog(*waiting);
+        });
+        action->due->start(ExchangeProgress::dialogDelay());
+    } else if (action->dueNow && !action->dialog) {
+        // The action's next exchange, once the dialog was due: it shows again at once.
+        showDialog(*action);
+    }
+    updateCursor();
+}
+
+void ActionProgress::flightLanding(const ExchangeFlight& flight)
+{
+    const int id = flight.action();
+    if (ExchangeFlight::inFlight(id) > 0)
+        return;
+    // The last exchange of the action lands: its dialog goes before what the continuation shows
+    // (a box that tells a refusal), unless the continuation starts the action's next exchange
+    // before the event loop turns.
+    QMetaObject::invokeMethod(
+        m_inputWatch.get(),
+        [this, id] {
+            Action* action = find(id);
+            if (action && ExchangeFlight::inFlight(id) == 0)
+                dismissDialog(*action);
+        },
+        Qt::QueuedConnection);
+}
+
+void ActionProgress::flightLanded(const ExchangeFlight& flight)
+{
+    if (ExchangeFlight::inFlight(flight.action()) == 0)
+        end(flight.action());
+    updateCursor();
+}
+
+void ActionProgress::showDialog(Action& action)
+{
+    QWidget* over = action.window;
+    if (!over || !over->isVisible())
+        over = m_fallbackWindow ? m_fallbackWindow() : nullptr;
+    if (over && !over->isVisible())
+        over = nullptr;
+    // A dialog of the window that waits, which the window system keeps above it; should that
+    // window go meanwhile, the dialog goes with it and the action's next exchange opens one over
+    // the console.
+    action.dialog = new ExchangeProgressDialog(QString::fromStdString(action.serverName), over);
+    const int id = action.id;
+    QObject::connect(
+        action.dialog, &QDialog::rejected, action.dialog, [id] { ExchangeFlight::cancelAction(id); });
+    action.dialog->setWindowModality(Qt::ApplicationModal);
+    action.dialog->placeOver(over);
+    action.dialog->show();
+    updateCursor();
+}
+
+void ActionProgress::dismissDialog(Action& action)
+{
+    // Deleted later: this may run inside the dialog's own signal (Cancel).
+    if (action.dialog) {
+        action.dialog->hide();
+        action.dialog->deleteLater();
+    }
+    action.dialog = nullptr;
+    updateCursor();
+}
+
+void ActionProgress::end(int id)
+{
+    const auto found = std::find_if(m_actions.begin(), m_actions.end(),
+        [id](const std::unique_ptr<Action>& one) { return one->id == id; });
+    if (found == m_actions.end())
+        return;
+    dismissDialog(**found);
+    m_actions.erase(found);
+}
+
+void ActionProgress::updateCursor()
+{
+    const bool dialogShown = std::any_of(m_actions.begin(), m_actions.end(),
+        [](const std::unique_ptr<Action>& action) { return action->dialog; });
+    const Cursor wanted = dialogShown    ? Cursor::Arrow
+        : ExchangeFlight::inFlight() > 0 ? Cursor::Busy
+                                         : Cursor::None;
+    if (wanted == m_cursor || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    // The arrow over a dialog that shows: its Cancel can be pressed.
+    const QCursor cursor(wanted == Cursor::Arrow ? Qt::ArrowCursor : Qt::BusyCursor);
+    if (m_cursor == Cursor::None)
+        QGuiApplication::setOverrideCursor(cursor);
+    else if (wanted == Cursor::None)
+        QGuiApplication::restoreOverrideCursor();
+    else
+        QGuiApplication::changeOverrideCursor(cursor);
+    m_cursor = wanted;
+}

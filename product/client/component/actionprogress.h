@@ -1,0 +1,61 @@
+#pragma once
+
+#include "network/exchangeflight.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ExchangeProgressDialog;
+class QObject;
+class QTimer;
+class QWidget;
+
+// The waiting dialog of the exchanges that do not block (ExchangeFlight), one per action: the
+// exchanges that one act of the user's starts and those their continuations start. The dialog is
+// due once the action's first exchange has been in flight for the dialog's delay; it then names
+// the server over the window whose action waits and offers Cancel, which gives up every exchange
+// of the action (each lands with its own verdict); it stays while the action has exchanges in
+// flight, also across a continuation that starts the next one, and goes when the last has landed.
+// Nothing waits meanwhile: the event loop runs, and until the dialog shows the windows take the
+// user's input as ever. A busy cursor shows while any exchange is in flight and no dialog is up.
+//
+// Installed as the observer of the GUI thread's exchanges while it lives.
+class ActionProgress final : public ExchangeFlight::Observer
+{
+public:
+    ActionProgress();
+    ~ActionProgress();
+    ActionProgress(const ActionProgress&) = delete;
+    ActionProgress& operator=(const ActionProgress&) = delete;
+
+    // The window the dialog opens over when no window of the user's waits; asked each time a
+    // dialog opens.
+    void setFallbackWindow(std::function<QWidget*()> fallback);
+
+    void flightStarted(const ExchangeFlight& flight) override;
+    void flightLanding(const ExchangeFlight& flight) override;
+    void flightLanded(const ExchangeFlight& flight) override;
+
+private:
+    struct Action;
+
+    Action* find(int action);
+    // The window whose action starts now.
+    QWidget* windowThatWaits() const;
+    void showDialog(Action& action);
+    void dismissDialog(Action& action);
+    void end(int action);
+    void updateCursor();
+
+    ExchangeFlight::Observer* m_previous;
+    std::vector<std::unique_ptr<Action>> m_actions;
+    std::function<QWidget*()> m_fallbackWindow;
+    std::unique_ptr<QObject> m_inputWatch;
+    // Which cursor this object has put over the application's: none, busy, or the arrow of a
+    // dialog that shows.
+    enum class Cursor { None, Busy, Arrow };
+    Cursor m_cursor = Cursor::None;
+};

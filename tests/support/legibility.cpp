@@ -1,0 +1,461 @@
+#include "legibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace talvessa::test {
+
+namespace {
+
+// A pixel's worth of rounding between a layout and the metrics.
+constexpr int Slack = 1;
+constexpr double IconContrastFloor = 3.0;
+// The rows of a long list looked at.
+constexpr int MaximumRows = 200;
+
+double channel(double value)
+{
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& colour)
+{
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+        + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return x > y ? x / y : y / x;
+}
+
+// "Window > ... > Class#name", naming the widget by its object name where it has one.
+QString describe(const QWidget* widget, const QWidget* window)
+{
+    QStringList parts;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QString name = w->objectName();
+        if (w == widget || !name.isEmpty() || w == window)
+            parts.prepend(name.isEmpty()
+                    ? QString::fromLatin1(w->metaObject()->className())
+                    : QStringLiteral("%1#%2").arg(QString::fromLatin1(w->metaObject()->className()), name));
+        if (w == window)
+            break;
+    }
+    return parts.join(QStringLiteral(" > "));
+}
+
+QString sizeText(const QSize& size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+bool fits(const QSize& need, const QSize& room)
+{
+    return need.width() <= room.width() + Slack && need.height() <= room.height() + Slack;
+}
+
+QString unfit(
+    const QWidget* widget, const QWidget* window, const QString& text, const QSize& need, const QSize& room)
+{
+    return QStringLiteral("%1: '%2' needs %3, has %4")
+        .arg(describe(widget, window), text.left(60), sizeText(need), sizeText(room));
+}
+
+bool shown(const QWidget* widget, const QWidget* window)
+{
+    return widget->isVisibleTo(window) && !widget->size().isEmpty();
+}
+
+QSize labelNeeds(const QLabel* label, const QRect& room)
+{
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(text);
+        if (label->wordWrap())
+            document.setTextWidth(room.width());
+        return QSize(int(std::ceil(document.idealWidth())), int(std::ceil(document.size().height())));
+    }
+    int flags = Qt::TextExpandTabs;
+    if (label->buddy())
+        flags |= Qt::TextShowMnemonic;
+    if (label->wordWrap())
+        flags |= Qt::TextWordWrap;
+    const int width = label->wordWrap() ? room.width() : 1 << 20;
+    return label->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), flags, text).size();
+}
+
+void checkLabel(const QLabel* label, const QWidget* window, QStringList& findings)
+{
+    if (label->text().isEmpty())
+        return;
+    const int margin = label->margin();
+    QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    int indent = label->indent();
+    if (indent < 0 && label->frameWidth() > 0)
+        indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (indent > 0)
+        room.setWidth(room.width() - indent);
+    const QSize need = labelNeeds(label, room);
+    if (!fits(need, room.size()))
+        findings << unfit(label, window, label->text(), need, room.size());
+}
+
+// The room a button's style leaves for its text and icon.
+QRect buttonRoom(const QAbstractButton* button)
+{
+    QStyle* style = button->style();
+    if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        if (push->isDefault())
+            option.features |= QStyleOptionButton::DefaultButton;
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        if (push->menu())
+            room.setWidth(room.width() - style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, push));
+        return room;
+    }
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const QStyle::SubElement element = qobject_cast<const QRadioButton*>(button)
+        ? QStyle::SE_RadioButtonContents
+        : QStyle::SE_CheckBoxContents;
+    return style->subElementRect(element, &option, button);
+}
+
+void checkButton(const QAbstractButton* button, const QWidget* window, QStringList& findings)
+{
+    if (button->text().isEmpty())
+        return;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        // A tool button shows its text only when told to; then it needs what its own hint says.
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly
+            || (tool->toolButtonStyle() == Qt::ToolButtonFollowStyle && !tool->icon().isNull()))
+            return;
+        if (!fits(tool->sizeHint(), tool->size()))
+            findings << unfit(tool, window, tool->text(), tool->sizeHint(), tool->size());
+        return;
+    }
+    if (!qobject_cast<const QPushButton*>(button) && !qobject_cast<const QCheckBox*>(button)
+        && !qobject_cast<const QRadioButton*>(button))
+        return;
+    const QFontMetrics metrics = button->fontMetrics();
+    const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
+    const bool icon = !button->icon().isNull();
+    const QSize need(text.width() + (icon ? button->iconSize().width() + 4 : 0),
+        std::max(metrics.height(), icon ? button->iconSize().height() : 0));
+    const QRect room = buttonRoom(button);
+    if (!fits(need, room.size()))
+        findings << unfit(button, window, button->text(), need, room.size());
+}
+
+void checkField(const QWidget* field, const QWidget* window, QStringList& findings)
+{
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(field)) {
+        // A value is never scrolled out of a spin box or a date or time edit: it needs the whole
+        // width its longest value takes, as its own hint says.
+        const QSize need = spin->minimumSizeHint();
+        if (!fits(QSize(need.width(), 0), spin->size()))
+            findings << unfit(spin, window, spin->text(), need, spin->size());
+        return;
+    }
+    QString text;
+    QSize need;
+    QRect room;
+    if (const auto* combo = qobject_cast<const QComboBox*>(field)) {
+        text = combo->currentText();
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.currentText = text;
+        room = combo->style()->subControlRect(
+            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int iconWidth
+            = combo->itemIcon(combo->currentIndex()).isNull() ? 0 : combo->iconSize().width() + 4;
+        need = QSize(combo->fontMetrics().horizontalAdvance(text) + iconWidth, combo->fontMetrics().height());
+    } else if (const auto* line = qobject_cast<const QLineEdit*>(field)) {
+        // A line edit scrolls its text sideways; its line must fit its height, inside its frame
+        // and the margins it keeps above and below the text.
+        text = line->text();
+        QStyleOptionFrame option;
+        option.initFrom(line);
+        option.rect = line->rect();
+        option.lineWidth
+            = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
+        const QMargins margins = line->textMargins();
+        room = line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line);
+        room.adjust(0, margins.top() + 1, 0, -margins.bottom() - 1);
+        need = QSize(0, line->fontMetrics().height());
+    }
+    if (!fits(need, room.size()))
+        findings << unfit(field, window, text, need, room.size());
+}
+
+void checkGroupBox(const QGroupBox* box, const QWidget* window, QStringList& findings)
+{
+    if (box->title().isEmpty())
+        return;
+    const QSize need = box->fontMetrics().size(Qt::TextShowMnemonic, box->title());
+    const QSize room(
+        box->width() - 2 * box->fontMetrics().horizontalAdvance(QLatin1Char(' ')), box->height());
+    if (!fits(need, room))
+        findings << unfit(box, window, box->title(), need, room);
+}
+
+void checkIcon(const QIcon& icon, const QSize& size, QIcon::Mode mode, QIcon::State state,
+    const QColor& background, const QString& what, qreal ratio, QStringList& findings)
+{
+    if (icon.isNull() || size.isEmpty())
+        return;
+    const QImage picture = icon.pixmap(size, ratio, mode, state).toImage();
+    const double measured = iconContrast(picture, background);
+    if (measured < IconContrastFloor)
+        findings << QStringLiteral("%1: icon at %2:1 on %3")
+                        .arg(what)
+                        .arg(measured, 0, 'f', 2)
+                        .arg(background.name());
+}
+
+// What shows behind a button's icon: the button's face, or for a tool button that rises only
+// under the pointer, what lies behind the button.
+QColor behindButton(const QAbstractButton* button)
+{
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    const bool raised = tool && tool->autoRaise() && !tool->isChecked() && !tool->isDown();
+    const bool bare = qobject_cast<const QRadioButton*>(button) || qobject_cast<const QCheckBox*>(button);
+    if ((raised || bare) && button->parentWidget()) {
+        const QWidget* parent = button->parentWidget();
+        return parent->palette().color(QPalette::Active, parent->backgroundRole());
+    }
+    return button->palette().color(QPalette::Active, QPalette::Button);
+}
+
+template <typename Item, typename IconOf>
+void checkRow(const QAbstractItemView* view, const QWidget* window, Item* item, bool selected, bool alternate,
+    const IconOf& iconOf, const QString& text, QStringList& findings)
+{
+    const QPalette& palette = view->palette();
+    const QSize size = view->iconSize().isValid()
+        ? view->iconSize()
+        : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
+            view->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    const QColor background = selected ? palette.color(QPalette::Active, QPalette::Highlight)
+        : alternate                    ? palette.color(QPalette::Active, QPalette::AlternateBase)
+                                       : palette.color(QPalette::Active, QPalette::Base);
+    checkIcon(iconOf(item), size, selected ? QIcon::Selected : QIcon::Normal, QIcon::Off, background,
+        QStringLiteral("%1 row '%2'").arg(describe(view, window), text), window->devicePixelRatioF(),
+        findings);
+}
+
+void checkViews(const QWidget* window, QStringList& findings)
+{
+    for (const QListWidget* list : window->findChildren<QListWidget*>()) {
+        if (!shown(list, window))
+            continue;
+        const QRect inView = list->viewport()->rect();
+        for (int row = 0; row < list->count() && row < MaximumRows; ++row) {
+            QListWidgetItem* item = list->item(row);
+            if (item->isHidden() || !list->visualItemRect(item).intersects(inView))
+                continue;
+            checkRow(
+                list, window, item, item->isSelected(), list->alternatingRowColors() && row % 2 == 1,
+                [](QListWidgetItem* i) { return i->icon(); }, item->text(), findings);
+        }
+    }
+    for (const QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {
+        if (!shown(tree, window))
+            continue;
+        const QRect inView = tree->viewport()->rect();
+        int row = 0;
+        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it && row < MaximumRows; ++it) {
+            QTreeWidgetItem* item = *it;
+            if (item->isHidden() || !tree->visualItemRect(item).intersects(inView))
+                continue;
+            const bool alternate = tree->alternatingRowColors() && row++ % 2 == 1;
+            for (int column = 0; column < tree->columnCount(); ++column) {
+                checkRow(
+                    tree, window, item, item->isSelected(), alternate,
+                    [column](QTreeWidgetItem* i) { return i->icon(column); }, item->text(column), findings);
+            }
+        }
+    }
+}
+
+} // namespace
+
+QPalette darkPalette()
+{
+    const QColor window(0x31, 0x36, 0x3b);
+    const QColor base(0x23, 0x26, 0x29);
+    const QColor text(0xfc, 0xfc, 0xfc);
+    const QColor faint(0x6e, 0x71, 0x75);
+    QPalette palette(text, window, QColor(0x4a, 0x50, 0x57), QColor(0x1b, 0x1e, 0x20),
+        QColor(0x2c, 0x30, 0x34), text, QColor(0xff, 0xff, 0xff), base, window);
+    palette.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2e, 0x32));
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    // Breeze Dark's blue, deepened so that the selection's text stands 4.5:1 from it.
+    palette.setColor(QPalette::Highlight, QColor(0x1d, 0x6f, 0xa5));
+    palette.setColor(QPalette::HighlightedText, text);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Link, QColor(0x1d, 0x99, 0xf3));
+    palette.setColor(QPalette::LinkVisited, QColor(0x9b, 0x59, 0xb6));
+    palette.setColor(QPalette::PlaceholderText, QColor(0xa1, 0xa9, 0xb1));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, faint);
+    palette.setColor(QPalette::Disabled, QPalette::Base, window);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x2e, 0x5f, 0x7a));
+    return palette;
+}
+
+double iconContrast(const QImage& picture, const QColor& background)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    struct Bucket
+    {
+        int count = 0;
+        double red = 0;
+        double green = 0;
+        double blue = 0;
+    };
+    // The ink is what the picture draws opaque; a thin drawing at a small size may draw little
+    // that is wholly opaque, and then its nearly opaque edges count.
+    for (const int opaque : {255, 200, 128}) {
+        QHash<int, Bucket> buckets;
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(line[x]);
+                if (alpha < opaque)
+                    continue;
+                const double share = alpha / 255.0;
+                const double red = qRed(line[x]) * share + background.red() * (1 - share);
+                const double green = qGreen(line[x]) * share + background.green() * (1 - share);
+                const double blue = qBlue(line[x]) * share + background.blue() * (1 - share);
+                Bucket& bucket = buckets[(int(red) >> 4) << 8 | (int(green) >> 4) << 4 | (int(blue) >> 4)];
+                ++bucket.count;
+                bucket.red += red;
+                bucket.green += green;
+                bucket.blue += blue;
+                ++ink;
+            }
+        }
+        if (ink == 0)
+            continue;
+        double lowest = 21;
+        for (const Bucket& bucket : std::as_const(buckets)) {
+            if (bucket.count * 10 < ink)
+                continue;
+            const QColor colour(int(bucket.red / bucket.count), int(bucket.green / bucket.count),
+                int(bucket.blue / bucket.count));
+            lowest = std::min(lowest, contrast(colour, background));
+        }
+        return lowest;
+    }
+    return 1;
+}
+
+QStringList unfitTexts(const QWidget* window)
+{
+    QStringList findings;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!shown(widget, window))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            checkLabel(label, window, findings);
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            checkButton(button, window, findings);
+        else if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+            checkGroupBox(box, window, findings);
+        else if (qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget))
+            checkField(widget, window, findings);
+        else if (qobject_cast<const QLineEdit*>(widget)
+            && !qobject_cast<const QAbstractSpinBox*>(widget->parentWidget())
+            && !qobject_cast<const QComboBox*>(widget->parentWidget()))
+            checkField(widget, window, findings);
+    }
+    return findings;
+}
+
+QStringList faintIcons(const QWidget* window)
+{
+    QStringList findings;
+    const qreal ratio = window->devicePixelRatioF();
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!shown(button, window) || !button->isEnabled() || button->icon().isNull())
+            continue;
+        checkIcon(button->icon(), button->iconSize(), QIcon::Normal,
+            button->isChecked() ? QIcon::On : QIcon::Off, behindButton(button), describe(button, window),
+            ratio, findings);
+    }
+    for (const QTabBar* tabs : window->findChildren<QTabBar*>()) {
+        if (!shown(tabs, window))
+            continue;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (tabs->isTabEnabled(tab))
+                checkIcon(tabs->tabIcon(tab), tabs->iconSize(), QIcon::Normal, QIcon::Off,
+                    tabs->palette().color(QPalette::Active, QPalette::Window),
+                    QStringLiteral("%1 tab '%2'").arg(describe(tabs, window), tabs->tabText(tab)), ratio,
+                    findings);
+        }
+    }
+    checkViews(window, findings);
+    return findings;
+}
+
+QStringList unfitWindow(const QWidget* window, const QRect& area)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    const int titleBar = QFontMetrics(bold).height() + 12;
+    const QSize smallest = window->minimumSize().expandedTo(window->minimumSizeHint());
+    const QSize need(smallest.width(), smallest.height() + titleBar);
+    const QSize room(area.width(), area.height() - PanelHeight);
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return {};
+    return {QStringLiteral("%1: needs at least %2 with its title bar, the screen leaves %3")
+                .arg(describe(window, window), sizeText(need), sizeText(room))};
+}
+
+} // namespace talvessa::test

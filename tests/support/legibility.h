@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPalette>
+#include <QRect>
+#include <QStringList>
+
+class QWidget;
+
+// Checks of what a window shows under a desktop set-up (a large font, a dark colour scheme, a
+// high scale), each finding one line naming the widget: texts that do not fit the widget that
+// holds them, icons that do not stand out from what they are drawn on, and windows larger than
+// the screen.
+namespace talvessa::test {
+
+// A palette like a dark KDE colour scheme (Breeze Dark's colours, its selection a deeper blue), as
+// a user who chose one gives every program.
+QPalette darkPalette();
+
+// The labels, buttons and fields shown in the window whose text does not fit their geometry, by
+// the metrics of their own font: a label's text its contents, a button's text and icon the room
+// its style leaves for them, a field's line of text its height (and a spin box's or time edit's
+// value its width).
+QStringList unfitTexts(const QWidget* window);
+
+// The icons shown in the window (of enabled buttons, tool buttons, tabs, and the rows in view of
+// its lists and trees) whose colours stand less than 3:1 from what they are drawn on: the window,
+// a button, a list's base, or the selection for a selected row.
+QStringList faintIcons(const QWidget* window);
+
+// The lowest contrast with the background of the colours that make up a tenth or more of the
+// picture's ink (what it draws opaque, laid over the background); 1 for a picture that draws
+// nothing.
+double iconContrast(const QImage& picture, const QColor& background);
+
+// The window when its smallest size, with a title bar above it, does not fit the area (a screen's
+// available area, less a panel): empty when it fits.
+QStringList unfitWindow(const QWidget* window, const QRect& area);
+
+// The height a desktop's panel takes from a screen, which a window must leave free.
+constexpr int PanelHeight = 36;
+
+} // namespace talvessa::test

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <chrono>
+
+namespace talvessa::test {
+
+// Runs the event loop until no exchange of this thread is in flight and what their landings posted
+// has run (the continuations, and the requests they make in turn), for the time given at most;
+// true when the client settled. What a test does after an action whose requests do not wait.
+bool settle(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+} // namespace talvessa::test
