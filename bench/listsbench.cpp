@@ -33,6 +33,7 @@
 // Each pair is held to the targets in the README; 10000 against 1000 shows whether the cost
 // grows in proportion to the rows.
 
+#include "benchrecords.h"
 #include "guibenchmain.h"
 #include "loggedonbus.h"
 
@@ -69,6 +70,7 @@
 #include "selectmessageuserrequest3.pb.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
@@ -87,6 +89,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -101,6 +104,12 @@ namespace op = common::opcode;
 
 namespace {
 
+using benchrecords::documentsReply;
+using benchrecords::messagesReply;
+using benchrecords::namedInView;
+using benchrecords::numbered;
+using benchrecords::serialized;
+using benchrecords::unnamedRows;
 using benchsession::benchUser;
 using benchsession::HomeFolderId;
 using benchsession::LoggedOnBus;
@@ -126,36 +135,6 @@ void nameMegabytes(benchrun::Family* family)
     benchrun::sizes(family, {0, 10});
 }
 
-std::string numbered(const char* prefix, int number)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%s %05d", prefix, number);
-    return text;
-}
-
-// The documents of one folder, as the server lists them (ids from 1000, names not in id order).
-qelt::data::SelectDocumentReply documentsReply(int count)
-{
-    qelt::data::SelectDocumentReply reply;
-    for (int index = 0; index < count; ++index) {
-        qelt::data::Document* document = reply.add_document();
-        document->set_document_id(1000 + index);
-        document->set_document_folder_id(HomeFolderId);
-        document->set_document_name(numbered("Document", (index * 7919) % count));
-        document->set_document_description(numbered("Notes on document", index));
-        document->set_document_creation_date("2024-01-01 10:00:00");
-        document->set_document_modification_date("2024-01-02 10:00:00");
-    }
-    return reply;
-}
-
-std::string serialized(const google::protobuf::MessageLite& record)
-{
-    std::string bytes;
-    record.SerializeToString(&bytes);
-    return bytes;
-}
-
 // Times `list`, a listing with the events it posts, each run until `listed()` counts every row;
 // a run that lists fewer stops the benchmark with `failure`.
 void timeListing(benchmark::State& state, int count, const std::function<void()>& list,
@@ -176,11 +155,7 @@ void DocumentBrowser(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
-    const std::string documents = serialized(documentsReply(count));
-    const std::string folders = serialized(qelt::data::SelectFolderReply());
-    bus.server.setHandler(
-        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
-    bus.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    const benchrecords::ServedFolder served(bus.server, documentsReply(count));
     auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
     if (!browser) {
         state.SkipWithError("no browser");
@@ -227,11 +202,7 @@ void DocumentBrowserLongName(benchmark::State& state)
     qelt::data::SelectDocumentReply reply = documentsReply(1);
     if (length > 0)
         reply.mutable_document(0)->set_document_name(std::string(length, 'n'));
-    const std::string documents = serialized(reply);
-    const std::string folders = serialized(qelt::data::SelectFolderReply());
-    bus.server.setHandler(
-        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
-    bus.server.setHandler(op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    const benchrecords::ServedFolder served(bus.server, reply);
     auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
     if (!browser) {
         state.SkipWithError("no browser");
@@ -279,70 +250,13 @@ void BareListWidget(benchmark::State& state)
 }
 BENCHMARK(BareListWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-qelt::data::SelectMessageReply messagesReply(int userId, int count)
-{
-    qelt::data::SelectMessageReply reply;
-    for (int index = 0; index < count; ++index) {
-        qelt::data::Message* message = reply.add_message();
-        message->set_message_id(1 + index);
-        message->set_message_user_id(userId);
-        message->set_message_folder_id(RootMessageFolderId);
-        message->set_message_subject(numbered("Subject", index));
-        message->set_message_creation_date("2026-01-05 10:00:00");
-        // Minutes apart, in an order unlike the ids, so that sorting has work to do.
-        const int minute = (index * 7919) % count;
-        char modified[32];
-        std::snprintf(modified, sizeof modified, "2026-01-%02d %02d:%02d:00", 6 + minute / 1440,
-            (minute / 60) % 24, minute % 60);
-        message->set_message_modification_date(modified);
-        message->mutable_message_security_descriptor()->set_permissions(0x381);
-    }
-    return reply;
-}
-
-// Whether every message row in view shows its To names.
-bool namedInView(QTreeWidget& list)
-{
-    for (QTreeWidgetItem* item = list.itemAt(0, 0); item; item = list.itemBelow(item)) {
-        if (list.visualItemRect(item).top() >= list.viewport()->height())
-            break;
-        if (!item->parent() && item->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty())
-            return false;
-    }
-    return true;
-}
-
-int unnamedRows(const QTreeWidget& list)
-{
-    int count = 0;
-    for (int index = 0; index < list.topLevelItemCount(); ++index)
-        count += list.topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty() ? 1 : 0;
-    return count;
-}
-
 // The message browser exchanges through the waiter that ApplicationComponent installs on the
 // GUI thread, as in the client.
 void MessageBrowser(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
-    const std::string messages = serialized(messagesReply(bus.user.user_id(), count));
-    qelt::data::SelectMessageUserReply recipients;
-    qelt::data::Message* recipient = recipients.add_message();
-    recipient->mutable_message_recipient()->set_user_first_name("Ann");
-    recipient->mutable_message_recipient()->set_user_last_name("Archer");
-    const std::string toNames = serialized(recipients);
-    const std::string none = serialized(qelt::data::SelectMessageUserReply());
-    const std::string folders = serialized(qelt::data::SelectMessageFolderReply());
-    bus.server.setHandler(op::SelectMessage, [&](const ServerRequest&) { return ServerReply::ok(messages); });
-    bus.server.setHandler(
-        op::SelectMessageFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
-    // One list of received messages (none) and one To list per row.
-    bus.server.setHandler(op::SelectMessageUser, [&](const ServerRequest& request) {
-        qelt::data::SelectMessageUserRequest select;
-        select.ParseFromString(request.payload);
-        return ServerReply::ok(select.has_message_user_message_id() ? toNames : none);
-    });
+    const benchrecords::ServedMessages served(bus.server, bus.user.user_id(), count);
     auto* browser = bus.loggedOn ? bus.open<MessageBrowserView>(-29) : nullptr;
     auto* side = browser ? browser->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
     auto* main = browser ? browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
@@ -360,6 +274,10 @@ void MessageBrowser(benchmark::State& state)
     for (auto _ : state) {
         clock.start();
         emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
+        // The listings land from the event loop.
+        QDeadlineTimer listing(std::chrono::minutes(1));
+        while (main->topLevelItemCount() != count && !listing.hasExpired())
+            QCoreApplication::processEvents();
         listedNs += static_cast<double>(clock.nsecsElapsed());
         if (main->topLevelItemCount() != count) {
             state.SkipWithError("the messages were not listed");
@@ -460,12 +378,7 @@ void DocumentPicker(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnSession session;
-    const std::string documents = serialized(documentsReply(count));
-    const std::string folders = serialized(qelt::data::SelectFolderReply());
-    session.server.setHandler(
-        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
-    session.server.setHandler(
-        op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    const benchrecords::ServedFolder served(session.server, documentsReply(count));
     if (!session.loggedOn) {
         state.SkipWithError("no session");
         return;
@@ -508,12 +421,7 @@ void DocumentPickerAddAll(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnSession session;
-    const std::string documents = serialized(documentsReply(count));
-    const std::string folders = serialized(qelt::data::SelectFolderReply());
-    session.server.setHandler(
-        op::SelectDocument, [&](const ServerRequest&) { return ServerReply::ok(documents); });
-    session.server.setHandler(
-        op::SelectFolder, [&](const ServerRequest&) { return ServerReply::ok(folders); });
+    const benchrecords::ServedFolder served(session.server, documentsReply(count));
     if (!session.loggedOn) {
         state.SkipWithError("no session");
         return;

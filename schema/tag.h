@@ -61,5 +61,8 @@ constexpr Opcode RenameFolder = -49;
 constexpr Opcode RestoreDocument = -51;
 // Every revision of a document (SelectDocument, blocking), for the revision history.
 constexpr Opcode RevisionList = -52;
+// A message the client has just created, opened in the message editor (OpenMessageEditor): it has
+// no attached documents yet, and recipients only when it answers another.
+constexpr Opcode NewMessage = -56;
 
 } // namespace common::tag

@@ -3,7 +3,7 @@
 #include <QObject>
 
 // The translation context of texts that many windows share ("Save", "QDateTimeFormat",
-// "IncorrectPassword"): a window asks Linguist::tr for them instead of translating in its own
+// "IncorrectPasscode"): a window asks Linguist::tr for them instead of translating in its own
 // context. Never needed as an object.
 class Linguist : public QObject
 {

@@ -3,6 +3,8 @@
 #include "linguist.h"
 #include "windowlayout.h"
 
+#include "network/storedsetting.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -54,7 +56,12 @@ QList<QString> Settings::getPictureDirectories()
     const int size = beginReadArray(QLatin1String(kPictureDirectories));
     for (int i = 0; i < size; ++i) {
         setArrayIndex(i);
-        directories.append(value(QLatin1String(kPictureDirectory)).toString());
+        // An entry that is no folder name (empty, or not a text) is passed over.
+        const storedsetting::Reading<QString> directory
+            = storedsetting::read<QString>(*this, {QLatin1String(kPictureDirectory), QString(), QString()},
+                QString(), storedsetting::text([](const QString& text) { return !text.isEmpty(); }));
+        if (!directory.value.isEmpty())
+            directories.append(directory.value);
     }
     endArray();
     return directories;
@@ -93,8 +100,14 @@ QList<QString> Settings::getPictureSearchPaths()
 
 QString Settings::getHomePageUrl() const
 {
-    const int index = value(QLatin1String(kHomePageUrlIndex), 0).toInt();
-    const QString custom = value(QLatin1String(kHomePageCustomUrl), QString()).toString();
+    const int index = storedsetting::read<int>(
+        *this, {QLatin1String(kHomePageUrlIndex), QString(), QString()}, 0, storedsetting::integer(0, 5))
+                          .value;
+    const QString custom = storedsetting::read<QString>(*this,
+        {QLatin1String(kHomePageCustomUrl), QString(), QString()}, QString(),
+        storedsetting::text([](const QString&) {
+            return true;
+        })).value;
     if (index == 0 && !custom.isEmpty())
         return custom;
     switch (index) {
@@ -149,16 +162,27 @@ void Settings::restoreWidgetGeometrySettings(
 {
     if (!beginGeometryGroup(widget, groupName))
         return;
-    const QVariant size = value(QStringLiteral("size"));
-    const QVariant pos = value(QStringLiteral("pos"));
+    // A size or place that is no size or point (written by hand, or by another program) is not
+    // used: the window opens as it would without one.
+    const QString group = this->group() + QLatin1Char('/');
+    const storedsetting::Reading<QSize> size = storedsetting::read<QSize>(*this,
+        {QStringLiteral("size"), group + QStringLiteral("size"), QString()}, defaultSize,
+        storedsetting::size());
+    const bool placed = contains(QStringLiteral("pos"));
+    const storedsetting::Reading<QPoint> pos = storedsetting::read<QPoint>(*this,
+        {QStringLiteral("pos"), group + QStringLiteral("pos"), QString()}, defaultPos,
+        storedsetting::point());
     endGeometryGroup();
-    widget->resize(size.isValid() ? size.toSize() : defaultSize);
+    widget->resize(size.value);
     // A new window opens cascaded from the one that opened it; a stored place is kept unless
-    // another window stands exactly there (a second window of the same class).
-    if (!pos.isValid()) {
+    // another window stands exactly there (a second window of the same class, or one of another
+    // session), and fitted onto a screen that is there now.
+    if (!placed || pos.refused) {
         utils::CascadeWindow(widget, defaultPos);
-        return;
+    } else {
+        widget->move(pos.value);
+        utils::FitIntoScreen(widget);
+        utils::KeepClearOfOtherWindows(widget);
     }
-    widget->move(pos.toPoint());
-    utils::KeepClearOfOtherWindows(widget);
+    utils::ShowPlaceToOtherSessions(widget);
 }

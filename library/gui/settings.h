@@ -46,10 +46,12 @@ public:
     // screen's available area; nothing when the chosen name is empty.
     void saveWidgetGeometrySettings(QWidget* widget, GroupName groupName);
     // Reads them back from the same group and applies them; the default size is for a window
-    // without a stored size. Without a stored position the window opens cascaded from the window
-    // that opened it, or at the default position when no window is active, inside the screen's
-    // available area (utils::CascadeWindow); a stored position where another open window already
-    // stands is cascaded from there.
+    // without a stored size (or with one that is no size). Without a stored position the window
+    // opens cascaded from the window that opened it, or at the default position when no window
+    // is active, inside the screen's available area (utils::CascadeWindow); a stored place is
+    // fitted onto a screen that is there now (utils::FitIntoScreen), and one where another open
+    // window, of this session or another, already stands is cascaded from there. The window's
+    // place is then shown to the client's other sessions while it is open.
     void restoreWidgetGeometrySettings(
         QWidget* widget, GroupName groupName, const QSize& defaultSize, const QPoint& defaultPos);
 

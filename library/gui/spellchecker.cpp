@@ -68,6 +68,11 @@ Hunspell* SpellChecker::getSpellChecker()
     return m_spellChecker.get();
 }
 
+bool SpellChecker::hasEngine() const
+{
+    return m_spellChecker || m_building.valid();
+}
+
 void SpellChecker::finishBuilding()
 {
     if (m_building.valid())

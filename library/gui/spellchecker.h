@@ -42,6 +42,9 @@ public:
     void prepare();
     // The engine (built now, or waited for, if it is due); null before the first reset.
     Hunspell* getSpellChecker();
+    // Whether an engine is built or being built, without building one: false from
+    // resetOnFirstUse() until the engine is first asked for or prepared.
+    bool hasEngine() const;
 
     // Keeps a copy unless an entry with the same word is already kept (that one stays as it was).
     void addDictionaryEntry(const DictionaryEntry& entry);

@@ -1,5 +1,9 @@
 #include "windowlayout.h"
 
+#include "settings.h"
+
+#include "network/storedsetting.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -8,6 +12,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QList>
 #include <QMainWindow>
 #include <QMargins>
 #include <QMessageBox>
@@ -17,10 +22,19 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QTimer>
+#include <QVariant>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWizard>
 #include <QWizardPage>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -64,13 +78,195 @@ bool isOtherOpenWindow(const QWidget* widget, const QWidget* window)
     return widget != window && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog);
 }
 
-bool anotherWindowAt(const QWidget* window, const QPoint& position)
+// The places of the windows of the client's other sessions on this machine, and this session's
+// for them. Each process of the program keeps the frame positions of the windows it placed at
+// their stored geometry and still has open in the settings store they share, under
+// "OpenWindows/<process id>", and withdraws them when it quits. An entry of a process that ended
+// without withdrawing it (a kill) is passed over and taken away.
+class SessionPlaces : public QObject
 {
+public:
+    static SessionPlaces& instance()
+    {
+        static QPointer<SessionPlaces> places;
+        if (!places) {
+            places = new SessionPlaces(qApp);
+            connect(qApp, &QCoreApplication::aboutToQuit, places, &SessionPlaces::withdraw);
+        }
+        return *places;
+    }
+
+    void track(QWidget* window)
+    {
+        for (const QPointer<QWidget>& tracked : std::as_const(m_windows)) {
+            if (tracked == window)
+                return;
+        }
+        m_windows.append(window);
+        window->installEventFilter(this);
+        // A window goes without a Hide when it is deleted while shown.
+        connect(window, &QObject::destroyed, this, &SessionPlaces::publish);
+        publish();
+    }
+
+    // The frame positions of the other sessions' open windows.
+    QList<QPoint> othersPlaces() const
+    {
+        QList<QPoint> places;
+        Settings settings;
+        settings.beginGroup(QLatin1String(Group));
+        const QStringList processes = settings.childKeys();
+        for (const QString& process : processes) {
+            bool number = false;
+            const qint64 pid = process.toLongLong(&number);
+            if (!number || pid == QCoreApplication::applicationPid())
+                continue;
+            if (!runs(pid)) {
+                settings.remove(process);
+                continue;
+            }
+            const QVariantList stored = settings.value(process).toList();
+            for (const QVariant& place : stored) {
+                if (const std::optional<QPoint> point = storedsetting::point()(place))
+                    places << *point;
+            }
+        }
+        settings.endGroup();
+        return places;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+            // A window dragged moves many times: its place is written once it rests.
+            m_publishSoon.start();
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+            publish();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr const char* Group = "OpenWindows";
+    static constexpr int PublishDelayMs = 250;
+
+    explicit SessionPlaces(QObject* parent)
+        : QObject(parent)
+    {
+        m_publishSoon.setSingleShot(true);
+        m_publishSoon.setInterval(PublishDelayMs);
+        connect(&m_publishSoon, &QTimer::timeout, this, &SessionPlaces::publish);
+    }
+
+    static bool runs(qint64 pid)
+    {
+        return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    }
+
+    static QString key()
+    {
+        return QLatin1String(Group) + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
+    }
+
+    void publish()
+    {
+        if (QCoreApplication::closingDown())
+            return;
+        QVariantList places;
+        for (auto it = m_windows.begin(); it != m_windows.end();) {
+            if (!*it) {
+                it = m_windows.erase(it);
+                continue;
+            }
+            if ((*it)->isVisible())
+                places << (*it)->pos();
+            ++it;
+        }
+        if (places == m_published)
+            return;
+        m_published = places;
+        Settings settings;
+        if (places.isEmpty())
+            settings.remove(key());
+        else
+            settings.setValue(key(), places);
+    }
+
+    void withdraw()
+    {
+        m_publishSoon.stop();
+        m_windows.clear();
+        m_published.clear();
+        Settings().remove(key());
+    }
+
+    QList<QPointer<QWidget>> m_windows;
+    QVariantList m_published;
+    QTimer m_publishSoon;
+};
+
+QList<QPoint> otherSessionsPlaces()
+{
+    return qApp ? SessionPlaces::instance().othersPlaces() : QList<QPoint>();
+}
+
+bool anotherWindowAt(const QWidget* window, const QPoint& position, const QList<QPoint>& otherSessions)
+{
+    if (otherSessions.contains(position))
+        return true;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
         if (isOtherOpenWindow(widget, window) && widget->pos() == position)
             return true;
     }
     return false;
+}
+
+// The window a new window opens from: the active window, or the window that the active dialog
+// belongs to (the waiting dialog of an exchange, a message box). None when no window of the
+// client is active.
+const QWidget* openerOf(const QWidget* window)
+{
+    const QWidget* opener = QApplication::activeWindow();
+    while (opener && opener->windowType() == Qt::Dialog)
+        opener = opener->parentWidget() ? opener->parentWidget()->window() : nullptr;
+    return opener && isOtherOpenWindow(opener, window) ? opener : nullptr;
+}
+
+QMargins marginsOf(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+        frame.bottom() - inner.bottom());
+}
+
+bool framed(const QWidget* window)
+{
+    return window->frameGeometry() != window->geometry();
+}
+
+// The frame the window system puts around the window: its own once it has one; before it is
+// shown, that of the window that opened it or of another open window of the client (one window
+// manager frames them alike); a title bar and thin borders when no window has a frame yet.
+QMargins frameMargins(const QWidget* window, const QWidget* opener)
+{
+    if (framed(window))
+        return marginsOf(window);
+    if (opener && framed(opener))
+        return marginsOf(opener);
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (isOtherOpenWindow(widget, window) && widget->windowType() == Qt::Window && framed(widget))
+            return marginsOf(widget);
+    }
+    const int border = TitleBarPadding / 2;
+    return QMargins(border, titleBarHeight(window), border, border);
 }
 
 void fitMessageBoxToTitle(QMessageBox* box)
@@ -181,20 +377,23 @@ QSize fitWizardToPage(QWizard* wizard)
     return wizardContentsMinimum(wizard);
 }
 
-// Moves the window to the start, or a title bar's step further on while another window stands
-// exactly there, inside the available area of the screen (the opener's, when there is one).
+// Moves the window to the start, or a title bar's step further on while another window (of this
+// session or another) stands exactly there, inside the available area of the screen (the
+// opener's, when there is one).
 void placeClear(QWidget* window, const QPoint& start, const QWidget* opener)
 {
     const int step = titleBarHeight(window);
     const QRect area = availableArea(opener ? opener : window);
     // The frame is known only once a window is shown; the opener's frame is the best guess.
-    const QSize margins = opener ? opener->frameGeometry().size() - opener->size() : QSize();
+    const QMargins frame = frameMargins(window, opener);
+    const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
     if (area.isValid()) {
         const QSize fitted
             = window->size().boundedTo(area.size() - margins).expandedTo(window->minimumSize());
         if (fitted != window->size())
             window->resize(fitted);
     }
+    const QList<QPoint> otherSessions = otherSessionsPlaces();
     const QSize outer = window->size() + margins;
     // Each coordinate starts again at the screen's edge once the window would leave it there.
     const auto wrap = [&](QPoint position) {
@@ -205,7 +404,7 @@ void placeClear(QWidget* window, const QPoint& start, const QWidget* opener)
         return position;
     };
     QPoint position = wrap(start);
-    for (int i = 0; i < MaximumCascadeSteps && anotherWindowAt(window, position); ++i)
+    for (int i = 0; i < MaximumCascadeSteps && anotherWindowAt(window, position, otherSessions); ++i)
         position = wrap(position + QPoint(step, step));
     window->move(position);
 }
@@ -336,19 +535,61 @@ void CascadeWindow(QWidget* window, const QPoint& fallback)
 {
     if (!window)
         return;
-    const QWidget* opener = QApplication::activeWindow();
-    if (opener && !isOtherOpenWindow(opener, window))
-        opener = nullptr;
+    const QWidget* opener = openerOf(window);
     const int step = titleBarHeight(window);
     placeClear(window, opener ? opener->pos() + QPoint(step, step) : fallback, opener);
 }
 
+void FitIntoScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    const QWidget* opener = openerOf(window);
+    const QMargins frame = frameMargins(window, opener);
+    const QRect outer(window->pos(), window->size().grownBy(frame));
+    // The screen that holds most of the window; a window on none of them (its screen is gone)
+    // comes to its opener's screen.
+    QScreen* best = nullptr;
+    qint64 bestShare = 0;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
+        const QRect shared = screen->availableGeometry().intersected(outer);
+        const qint64 share = qint64(shared.width()) * shared.height();
+        if (!shared.isEmpty() && share > bestShare) {
+            best = screen;
+            bestShare = share;
+        }
+    }
+    if (!best)
+        best = opener ? opener->screen() : QGuiApplication::primaryScreen();
+    if (!best)
+        return;
+    const QRect area = best->availableGeometry();
+    const QSize fitted
+        = window->size().boundedTo(area.size().shrunkBy(frame)).expandedTo(window->minimumSize());
+    if (fitted != window->size())
+        window->resize(fitted);
+    const QSize outerSize = fitted.grownBy(frame);
+    // A window larger than the area even at its minimum size keeps its title bar in sight.
+    const QPoint position(
+        qBound(area.left(), window->pos().x(), qMax(area.left(), area.right() + 1 - outerSize.width())),
+        qBound(area.top(), window->pos().y(), qMax(area.top(), area.bottom() + 1 - outerSize.height())));
+    if (position != window->pos())
+        window->move(position);
+}
+
 void KeepClearOfOtherWindows(QWidget* window)
 {
-    if (!window || !anotherWindowAt(window, window->pos()))
+    if (!window || !anotherWindowAt(window, window->pos(), otherSessionsPlaces()))
         return;
     const int step = titleBarHeight(window);
     placeClear(window, window->pos() + QPoint(step, step), nullptr);
+}
+
+void ShowPlaceToOtherSessions(QWidget* window)
+{
+    if (window && qApp)
+        SessionPlaces::instance().track(window);
 }
 
 } // namespace utils

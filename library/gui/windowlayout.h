@@ -31,14 +31,29 @@ void FitWindow(QWidget* window);
 void FitDialogsWhenShown();
 
 // Places a top-level window that is about to open without a stored position: a title bar's
-// height down and right of the window that opened it (the active window), or at the fallback
-// when no window is active; one step further while another open window already stands exactly
-// there; and inside the available area of the screen, shrunk to it when larger (each coordinate
-// starts again at the screen's edge when a step would leave it).
+// height down and right of the window that opened it (the active window, or the window a dialog
+// that is active belongs to: a window opened while the waiting dialog shows cascades from the
+// window that waited), or at the fallback when no window is active; one step further while
+// another open window, of this session or another, already stands exactly there; and inside the
+// available area of the screen, shrunk to it when larger (each coordinate starts again at the
+// screen's edge when a step would leave it).
 void CascadeWindow(QWidget* window, const QPoint& fallback);
 
-// Leaves a window where it is unless another open window stands exactly there; then moves it
-// on as CascadeWindow does. For a window that opens at a stored place.
+// Fits a window that is about to open at a stored size and position into the available area of
+// a screen that is there now: the screen that holds most of it, or the screen of the window that
+// opened it (the primary one when none did) when none holds any of it (a screen unplugged since).
+// A window larger than that area is shrunk to it (never below its minimum size), and the window
+// is moved on until all of it, its frame included, lies inside the area.
+void FitIntoScreen(QWidget* window);
+
+// Leaves a window where it is unless another open window, of this session or another, stands
+// exactly there; then moves it on as CascadeWindow does. For a window that opens at a stored
+// place.
 void KeepClearOfOtherWindows(QWidget* window);
+
+// Makes the window's place known to the client's other sessions on this machine (other
+// processes of the program, which share its settings store) for as long as it is open, so
+// that their windows open clear of it. Every window placed by its stored geometry is.
+void ShowPlaceToOtherSessions(QWidget* window);
 
 } // namespace utils

@@ -1,5 +1,6 @@
 #include "network/exchangeflight.h"
 
+#include "network/exchangeline.h"
 #include "network/message.h"
 #include "network/transportthread.h"
 
@@ -9,20 +10,13 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QObject>
-#include <QPointer>
-#include <QSocketNotifier>
 #include <QtGlobal>
 
 #include <openssl/crypto.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -37,90 +31,11 @@ struct ExchangeFlight::Key
 
 namespace {
 
-// Hands the exchanges the transport thread is done with to the thread that started them, through
-// that thread's event loop. The hand-over is made under a std::mutex and a pipe wakes the loop
-// (rather than a queued call, whose lock the race detector cannot see). Shared with the jobs'
-// wake functions, so that a job that ends after the event loop's side went still has somewhere
-// to post to.
-class LandingQueue
-{
-public:
-    LandingQueue() { m_open = ::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) == 0; }
-    ~LandingQueue()
-    {
-        if (!m_open)
-            return;
-        for (int end : m_pipe)
-            ::close(end);
-    }
-    LandingQueue(const LandingQueue&) = delete;
-    LandingQueue& operator=(const LandingQueue&) = delete;
-
-    int readEnd() const { return m_open ? m_pipe[0] : -1; }
-
-    // From any thread.
-    void post(std::weak_ptr<ExchangeFlight> flight)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_posted.push_back(std::move(flight));
-        }
-        if (!m_open)
-            return;
-        const char wake = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_pipe[1], &wake, 1);
-    }
-
-    std::vector<std::weak_ptr<ExchangeFlight>> take()
-    {
-        char drained[64];
-        while (m_open && ::read(m_pipe[0], drained, sizeof drained) > 0) { }
-        std::vector<std::weak_ptr<ExchangeFlight>> posted;
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        posted.swap(m_posted);
-        return posted;
-    }
-
-private:
-    int m_pipe[2] = {-1, -1};
-    bool m_open = false;
-    std::mutex m_mutex;
-    std::vector<std::weak_ptr<ExchangeFlight>> m_posted;
-};
-
-// The event loop's side of a landing queue.
-class Landing : public QObject
-{
-public:
-    explicit Landing(QObject* parent)
-        : QObject(parent)
-        , m_queue(std::make_shared<LandingQueue>())
-    {
-        if (m_queue->readEnd() < 0)
-            return;
-        auto* notifier = new QSocketNotifier(m_queue->readEnd(), QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &Landing::landPosted);
-    }
-
-    const std::shared_ptr<LandingQueue>& queue() const { return m_queue; }
-
-private:
-    void landPosted()
-    {
-        // In the order the transport thread finished them: the order they were exchanged in.
-        for (const std::weak_ptr<ExchangeFlight>& posted : m_queue->take()) {
-            if (const std::shared_ptr<ExchangeFlight> flight = posted.lock())
-                flight->landNow();
-        }
-    }
-
-    std::shared_ptr<LandingQueue> m_queue;
-};
-
-// This thread's landing; made with the first exchange, a child of the application object.
-thread_local QPointer<Landing> t_landing;
 // This thread's exchanges in flight, in the order they started.
 thread_local std::vector<std::shared_ptr<ExchangeFlight>> t_inFlight;
+// This thread's exchanges until their landed function has returned, in the order they started:
+// the order in which those of one action land.
+thread_local std::vector<std::shared_ptr<ExchangeFlight>> t_started;
 thread_local ExchangeFlight::Observer* t_observer = nullptr;
 // The innermost ActionScope's action; 0 outside every scope.
 thread_local int t_scopedAction = 0;
@@ -128,19 +43,11 @@ thread_local int t_scopedAction = 0;
 thread_local int t_turnAction = 0;
 thread_local int t_lastAction = 0;
 
-Landing* landing()
+void forget(std::vector<std::shared_ptr<ExchangeFlight>>& flights, const ExchangeFlight& flight)
 {
-    if (!t_landing)
-        t_landing = new Landing(QCoreApplication::instance());
-    return t_landing;
-}
-
-void forget(const ExchangeFlight& flight)
-{
-    t_inFlight.erase(
-        std::remove_if(t_inFlight.begin(), t_inFlight.end(),
-            [&flight](const std::shared_ptr<ExchangeFlight>& one) { return one.get() == &flight; }),
-        t_inFlight.end());
+    flights.erase(std::remove_if(flights.begin(), flights.end(),
+                      [&flight](const std::shared_ptr<ExchangeFlight>& one) { return one.get() == &flight; }),
+        flights.end());
 }
 
 } // namespace
@@ -180,6 +87,7 @@ std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
 {
     std::shared_ptr<ExchangeFlight> flight(new ExchangeFlight(majorOpcode, minorOpcode, std::move(landed)));
     t_inFlight.push_back(flight);
+    t_started.push_back(flight);
     flight->launch(request);
     if (t_observer)
         t_observer->flightStarted(*flight);
@@ -188,6 +96,25 @@ std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
 
 void ExchangeFlight::launch(const std::string& request)
 {
+    if (!TransportThread::instance()) {
+        // Never leaves: it lands as one that was not sent.
+        m_cancelled = true;
+        postEnd();
+        return;
+    }
+    m_request = request;
+    const std::weak_ptr<ExchangeFlight> self = weak_from_this();
+    m_place = ExchangeLine::here().join(
+        [self]() -> std::shared_ptr<TransportJob> {
+            const std::shared_ptr<ExchangeFlight> flight = self.lock();
+            return flight ? flight->board() : nullptr;
+        },
+        false);
+}
+
+std::shared_ptr<TransportJob> ExchangeFlight::board()
+{
+    m_place = 0;
     // The reply is opened with the key the request was sealed with, and the session it names is
     // taken only while the session it was sent in lasts: a logoff meanwhile clears both, and a
     // late reply must not bring them back.
@@ -195,38 +122,56 @@ void ExchangeFlight::launch(const std::string& request)
     m_sentSessionId = MessageDispatcher::getSessionId();
     std::unique_ptr<Message> message;
     try {
-        message = MessageDispatcher::sealed(m_majorOpcode, m_minorOpcode, request, m_key->bytes);
+        message = MessageDispatcher::sealed(m_majorOpcode, m_minorOpcode, m_request, m_key->bytes);
     } catch (const std::exception& error) {
         qWarning("ExchangeFlight: the request %d was not sealed: %s", m_majorOpcode, error.what());
     }
-    TransportThread* const transport = TransportThread::instance();
-    const std::weak_ptr<ExchangeFlight> self = weak_from_this();
-    Landing* const landingHere = landing();
-    if (!message || !transport) {
-        // Never left: it lands as one that was not sent.
+    OPENSSL_cleanse(m_request.data(), m_request.size());
+    m_request.clear();
+    if (!message) {
         m_cancelled = true;
-        m_landingPosted = true;
-        landingHere->queue()->post(self);
-        return;
+        postEnd();
+        return nullptr;
     }
     // Nothing is written to the log until the exchange is over, on this thread.
     message->setLogLater(true);
     m_job = std::make_shared<TransportJob>(std::move(message), m_serverName);
     // Called on the transport thread under the job's lock once the job ended by itself; a job
-    // cancelled here lands from cancel() instead.
-    m_job->setWake([queue = landingHere->queue(), self] { queue->post(self); });
-    transport->start(m_job);
+    // cancelled here ends from cancel() instead.
+    const std::weak_ptr<ExchangeFlight> self = weak_from_this();
+    m_job->setWake([post = ExchangeLine::here().poster(), self] {
+        post([self] {
+            if (const std::shared_ptr<ExchangeFlight> flight = self.lock())
+                flight->ended();
+        });
+    });
+    return m_job;
+}
+
+void ExchangeFlight::postEnd()
+{
+    m_endPosted = true;
+    const std::weak_ptr<ExchangeFlight> self = weak_from_this();
+    ExchangeLine::here().poster()([self] {
+        if (const std::shared_ptr<ExchangeFlight> flight = self.lock())
+            flight->ended();
+    });
 }
 
 bool ExchangeFlight::cancel()
 {
-    if (m_landed || m_cancelled || m_landingPosted)
+    if (m_ended || m_cancelled || m_endPosted)
         return false;
-    if (m_job && !m_job->cancel())
-        return false; // it ended first: its landing is posted
+    if (m_job) {
+        if (!m_job->cancel())
+            return false; // it ended first: its end is posted
+    } else if (m_place != 0) {
+        // Still waiting for its turn: it never leaves.
+        ExchangeLine::here().withdraw(m_place);
+        m_place = 0;
+    }
     m_cancelled = true;
-    m_landingPosted = true;
-    landing()->queue()->post(weak_from_this());
+    postEnd();
     return true;
 }
 
@@ -278,31 +223,66 @@ ExchangeFlight::Outcome ExchangeFlight::openReply()
     return outcome;
 }
 
+void ExchangeFlight::ended()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_outcome = openReply();
+    m_job.reset();
+    OPENSSL_cleanse(m_key->bytes, sizeof(m_key->bytes));
+    OPENSSL_cleanse(m_request.data(), m_request.size());
+    // The session id the reply names is taken now, before the next exchange of the line is sealed.
+    if (m_outcome.replied) {
+        MessageDispatcher::tookReply(
+            m_majorOpcode, m_sentSessionId, m_outcome.replySessionId, m_outcome.majorErcode);
+    }
+    if (!waitsForAnEarlierOne())
+        landNow();
+}
+
+bool ExchangeFlight::waitsForAnEarlierOne() const
+{
+    for (const std::shared_ptr<ExchangeFlight>& flight : t_started) {
+        if (flight.get() == this)
+            return false;
+        if (flight->m_action == m_action)
+            return true;
+    }
+    return false;
+}
+
 void ExchangeFlight::landNow()
 {
     if (m_landed)
         return;
     m_landed = true;
     const std::shared_ptr<ExchangeFlight> self = shared_from_this();
-    const Outcome outcome = openReply();
-    m_job.reset();
-    OPENSSL_cleanse(m_key->bytes, sizeof(m_key->bytes));
-    forget(*this);
+    forget(t_inFlight, *this);
+    // Judged as it lands, once the replies of the exchanges before it were taken: one of them may
+    // have replaced the session id this one named.
+    m_outcome.ofHeldSession = m_sentSessionId == MessageDispatcher::getSessionId();
+    if (m_outcome.replied)
+        MessageDispatcher::toldRefusal(m_sentSessionId, m_outcome.majorErcode, m_sessionRefusalHandledByCaller);
     if (t_observer)
         t_observer->flightLanding(*this);
-    if (outcome.replied) {
-        MessageDispatcher::tookReply(
-            m_sentSessionId, outcome.replySessionId, outcome.majorErcode, m_sessionRefusalHandledByCaller);
-    }
     {
         // What the landing starts belongs to the same action.
         const ActionScope scope(m_action);
         const Landed landed = std::exchange(m_landedFunction, {});
         if (landed)
-            landed(outcome);
+            landed(m_outcome);
     }
     if (t_observer)
         t_observer->flightLanded(*this);
+    forget(t_started, *this);
+    // The action's next exchange may have been answered while this one waited or landed.
+    const auto next = std::find_if(t_started.begin(), t_started.end(),
+        [this](const std::shared_ptr<ExchangeFlight>& flight) { return flight->m_action == m_action; });
+    if (next != t_started.end() && (*next)->m_ended) {
+        const std::shared_ptr<ExchangeFlight> following = *next;
+        following->landNow();
+    }
 }
 
 void ExchangeFlight::giveUpAll()
@@ -312,8 +292,8 @@ void ExchangeFlight::giveUpAll()
 
 void ExchangeFlight::cancelAction(int action)
 {
-    // Those queued behind first: once the one on the wire is aborted, the transport thread takes
-    // the next at once, and it must find it cancelled. A copy: the list must not change under the
+    // The latest first: those waiting for their turn leave the line before an earlier one's
+    // connection comes down and makes room for them. A copy: the list must not change under the
     // loop.
     const std::vector<std::shared_ptr<ExchangeFlight>> flights = t_inFlight;
     for (auto flight = flights.rbegin(); flight != flights.rend(); ++flight) {

@@ -3,6 +3,7 @@
 #include "network/messagedispatcher.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,10 +17,17 @@ class TransportJob;
 // is opened and judged as MessageDispatcher::dispatch() opens it. Nothing waits in a nested event
 // loop: whoever started the exchange learns its end in the function it gave start().
 //
+// Exchanges go together, each on a connection of its own, in the order they were started, as
+// ExchangeLine lets them: up to six at once while the server keeps the session id, one at a time
+// otherwise, and never beside a blocking exchange.
+//
 // Every exchange belongs to an action: the exchanges that one act of the user's starts (one turn
 // of the event loop) and those that their continuations start, which run inside the action of the
-// exchange they continue (ActionScope). The waiting dialog follows the actions in flight through
-// an Observer; Cancel gives up every exchange of one action.
+// exchange they continue (ActionScope). The exchanges of one action land in the order they were
+// started, whatever order their replies come in: one whose reply is in waits until every earlier
+// exchange of its action has landed and its landed function has returned. Those of different
+// actions do not wait for each other. The waiting dialog follows the actions in flight through an
+// Observer; Cancel gives up every exchange of one action, each with its own outcome.
 class ExchangeFlight : public std::enable_shared_from_this<ExchangeFlight>
 {
 public:
@@ -37,6 +45,9 @@ public:
         // The session id the request was sealed with, and the one its reply named.
         int sentSessionId = 0;
         int replySessionId = 0;
+        // Whether the request named the session id the client held when it landed: a refusal of an id a later reply replaced (or of a session the client left) says nothing
+        // of the session it holds.
+        bool ofHeldSession = false;
 
         // The client's pair of common::noreply for an exchange without a usable reply.
         int noReplyMajorErcode() const;
@@ -45,9 +56,9 @@ public:
     using Landed = std::function<void(const Outcome&)>;
 
     // Starts the exchange and returns at once. landed runs once, on the calling thread, from its
-    // event loop, inside the action the exchange belongs to: with the reply, with the failure,
-    // or with no reply once the exchange was cancelled. The thread needs a running event loop and
-    // a QCoreApplication.
+    // event loop, inside the action the exchange belongs to, after the action's earlier exchanges
+    // have landed: with the reply, with the failure, or with no reply once the exchange was
+    // cancelled. The thread needs a running event loop and a QCoreApplication.
     static std::shared_ptr<ExchangeFlight> start(
         int majorOpcode, int minorOpcode, const std::string& request, Landed landed);
 
@@ -67,20 +78,17 @@ public:
     // exchange: the session-refused observer is not called for it. Set before it lands.
     void setSessionRefusalHandledByCaller() { m_sessionRefusalHandledByCaller = true; }
 
-    // Gives the exchange up: its connection is shut down at once and it lands, without a reply,
-    // from the event loop (NoReply once its request may have left, NotSent before). False when it
-    // had ended first; its outcome stands.
+    // Gives the exchange up: its connection is shut down at once (one still waiting for its turn
+    // never leaves) and it lands, without a reply, from the event loop (NoReply once its request
+    // may have left, NotSent before). False when it had ended first; its outcome stands.
     bool cancel();
-
-    // For the event loop's side of the landing: the transport thread is done with the exchange,
-    // or it was cancelled. Lands it once.
-    void landNow();
 
     // Gives up every exchange of this thread still in flight: the end of a session.
     static void giveUpAll();
     // Gives up every exchange of this thread that belongs to the action (0: every one).
     static void cancelAction(int action);
-    // How many exchanges of this thread are in flight: started and not landed.
+    // How many exchanges of this thread are in flight: started and not landed (waiting for their
+    // turn, on the wire, or answered and waiting for an earlier one of their action to land).
     static std::size_t inFlight();
     // How many of them belong to the action.
     static std::size_t inFlight(int action);
@@ -124,7 +132,17 @@ private:
 
     ExchangeFlight(int majorOpcode, int minorOpcode, Landed landed);
     void launch(const std::string& request);
+    // Its turn has come: seals the request under the session key and the session id held now.
+    std::shared_ptr<TransportJob> board();
+    // Has ended() run from the event loop.
+    void postEnd();
+    // The transport thread is done with the exchange, or it was cancelled: its reply is opened
+    // and taken at once, and it lands as soon as its action's earlier exchanges have landed.
+    void ended();
     Outcome openReply();
+    // Whether an exchange of the same action started before this one has not landed yet.
+    bool waitsForAnEarlierOne() const;
+    void landNow();
 
     const int m_majorOpcode;
     const int m_minorOpcode;
@@ -132,10 +150,15 @@ private:
     const int m_action;
     std::string m_serverName;
     std::unique_ptr<Key> m_key;
+    // The request until it is sealed.
+    std::string m_request;
+    std::uint64_t m_place = 0;
     int m_sentSessionId = 0;
     std::shared_ptr<TransportJob> m_job;
+    Outcome m_outcome;
     bool m_cancelled = false;
+    bool m_endPosted = false;
+    bool m_ended = false;
     bool m_landed = false;
-    bool m_landingPosted = false;
     bool m_sessionRefusalHandledByCaller = false;
 };

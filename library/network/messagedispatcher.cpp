@@ -1,5 +1,6 @@
 #include "network/messagedispatcher.h"
 
+#include "network/exchangeline.h"
 #include "network/exchangewaiter.h"
 #include "network/message.h"
 #include "network/transportthread.h"
@@ -10,6 +11,8 @@
 #include "database/lib/qeltassert.h"
 #include "security/cryptographer.h"
 
+#include "opcode.h"
+
 #include <QMetaObject>
 #include <QtGlobal>
 #include <QObject>
@@ -18,7 +21,9 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -95,6 +100,36 @@ private:
     std::shared_ptr<TransportJob> m_job;
 };
 
+// The place of a blocking exchange in its thread's line while dispatch() runs: it leaves the line
+// when dispatch() returns before its turn came, and otherwise lets those behind it go once its
+// reply was taken.
+class Turn
+{
+public:
+    Turn(ExchangeLine& line, std::shared_ptr<TransportJob> job, bool boarded)
+        : m_line(line)
+        , m_job(std::move(job))
+        , m_boarded(boarded)
+    { }
+    ~Turn()
+    {
+        if (m_place == 0 || !m_line.withdraw(m_place))
+            m_line.tookReply(*m_job);
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+    void join(ExchangeLine::Boarding boarding) { m_place = m_line.join(std::move(boarding), true); }
+    // Whether its request was sealed and handed to a transport thread (or failed to be sealed).
+    bool boarded() const { return m_boarded || (m_place != 0 && !m_line.waits(m_place)); }
+
+private:
+    ExchangeLine& m_line;
+    std::shared_ptr<TransportJob> m_job;
+    bool m_boarded;
+    std::uint64_t m_place = 0;
+};
+
 // Gives up the exchange when the wait leaves by an exception.
 class CancelUnlessDone
 {
@@ -121,6 +156,7 @@ private:
 std::string MessageDispatcher::m_serverName;
 int MessageDispatcher::m_serverPort = 0;
 DbId MessageDispatcher::m_sessionId(DbId::m_NullId);
+MessageDispatcher::SessionKept MessageDispatcher::m_sessionKept = MessageDispatcher::SessionKept::NotYet;
 std::string MessageDispatcher::m_sessionCreationDate;
 
 MessageDispatcher::MessageDispatcher(int majorOpcode, int minorOpcode, const std::string& request)
@@ -165,12 +201,28 @@ bool MessageDispatcher::openReply(Message& message, int majorOpcode, int minorOp
     return true;
 }
 
-void MessageDispatcher::tookReply(
-    int sealedSessionId, int replySessionId, int majorErcode, bool refusalHandledByCaller)
+void MessageDispatcher::tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode)
 {
-    if (m_sessionId == sealedSessionId)
-        m_sessionId = replySessionId;
-    if (majorErcode == m_BadSessionErcode && !refusalHandledByCaller && sessionRefusedObserver) {
+    // Only while the session the request was sent in lasts; and a refusal of the session names
+    // no id worth taking.
+    if (m_sessionId != sealedSessionId || majorErcode == m_BadSessionErcode)
+        return;
+    // A logon's reply names the session it opens, whose id the logon could not name.
+    if (majorOpcode == common::opcode::AuthenticateUser)
+        m_sessionKept = SessionKept::NotYet;
+    else if (replySessionId != sealedSessionId)
+        m_sessionKept = SessionKept::Changed;
+    else if (m_sessionKept == SessionKept::NotYet)
+        m_sessionKept = SessionKept::Kept;
+    m_sessionId = replySessionId;
+}
+
+void MessageDispatcher::toldRefusal(int sealedSessionId, int majorErcode, bool refusalHandledByCaller)
+{
+    // A refusal of an id the client no longer holds says nothing of the session it holds now:
+    // the server gave a new id (or the client left that session) after the request left.
+    if (majorErcode == m_BadSessionErcode && sealedSessionId == m_sessionId && !refusalHandledByCaller
+        && sessionRefusedObserver) {
         // A copy: the observer may replace itself while it runs.
         const std::function<void()> observer = sessionRefusedObserver;
         observer();
@@ -181,36 +233,74 @@ bool MessageDispatcher::dispatch()
 {
     // The reply is opened with the key the request was sealed with, and the session it names
     // is taken only while the session it was sent in lasts: a logoff inside the wait clears
-    // both, and a late reply must not bring them back.
+    // both, and a late reply must not bring them back. A request that waits for its turn is
+    // sealed as it leaves.
     SessionKey key;
-    std::memcpy(key.bytes, Cryptographer::instance()->getEkey(), sizeof(key.bytes));
-    const int sealedSessionId = m_sessionId;
-    std::unique_ptr<Message> message = sealed(m_majorOpcode, m_minorOpcode, m_request, key.bytes);
+    int sealedSessionId = m_sessionId;
+    const auto seal = [this, &key, &sealedSessionId] {
+        std::memcpy(key.bytes, Cryptographer::instance()->getEkey(), sizeof(key.bytes));
+        sealedSessionId = m_sessionId;
+        return sealed(m_majorOpcode, m_minorOpcode, m_request, key.bytes);
+    };
 
     const ExchangeScope scope;
     int transferred = -1;
+    std::unique_ptr<Message> message;
     TransportThread* const transport = t_waiter ? TransportThread::instance() : nullptr;
     if (transport) {
-        // Most exchanges end within a few milliseconds: those run here, without a thread
-        // hand-off. Only when nothing else is exchanging, so that exchanges still reach the
-        // server one at a time and in order. Whatever is not done by the deadline (a slow
-        // reply, a connection still being made, a name the resolver must look up, a request the
-        // socket does not take at once) the transport thread carries on, and this thread waits
-        // for it through its waiter.
+        ExchangeLine& line = ExchangeLine::here();
+        std::shared_ptr<TransportJob> job;
+        bool boardedAlready = true;
         const auto deadline = Message::Clock::now() + m_WaitAfter;
-        // Nothing is written to the log until the exchange is over, wherever it ran.
-        message->setLogLater(true);
-        Message::Progress progress = Message::Progress::Pending;
-        if (t_exchanges == 1 && transport->idle())
-            progress = message->exchangeBefore(deadline);
-        if (progress != Message::Progress::Pending) {
-            transferred = progress == Message::Progress::Done ? 0 : -1;
+        if (t_exchanges == 1 && line.idle() && transport->idle()) {
+            // Most exchanges end within a few milliseconds: those run here, without a thread
+            // hand-off, when nothing else is exchanging. Whatever is not done by the deadline (a
+            // slow reply, a connection still being made, a name the resolver must look up, a
+            // request the socket does not take at once) a transport thread carries on, and this
+            // thread waits for it through its waiter.
+            message = seal();
+            // Nothing is written to the log until the exchange is over, wherever it ran.
+            message->setLogLater(true);
+            const Message::Progress progress = message->exchangeBefore(deadline);
+            if (progress != Message::Progress::Pending) {
+                transferred = progress == Message::Progress::Done ? 0 : -1;
+            } else {
+                job = std::make_shared<TransportJob>(std::move(message), m_serverName);
+                line.boardDirectly(job);
+            }
+        } else if (t_exchanges == 1 && !line.idle()) {
+            // Its turn comes after the exchanges the thread started before it: it is sealed as it
+            // leaves.
+            job = std::make_shared<TransportJob>(nullptr, m_serverName);
+            boardedAlready = false;
         } else {
-            const auto job = std::make_shared<TransportJob>(std::move(message), m_serverName);
-            transport->start(job);
+            // Inside the wait of another one (which cannot return before this one has), or
+            // behind exchanges of another thread: the transport threads run it after them.
+            message = seal();
+            message->setLogLater(true);
+            job = std::make_shared<TransportJob>(std::move(message), m_serverName);
+            line.boardDirectly(job);
+        }
+        if (job) {
+            Turn turn(line, job, boardedAlready);
+            std::exception_ptr sealError;
+            if (!turn.boarded()) {
+                turn.join([&seal, &sealError, job]() -> std::shared_ptr<TransportJob> {
+                    try {
+                        std::unique_ptr<Message> sealedMessage = seal();
+                        sealedMessage->setLogLater(true);
+                        job->setMessage(std::move(sealedMessage));
+                        return job;
+                    } catch (...) {
+                        sealError = std::current_exception();
+                        job->failUnsent();
+                        return nullptr;
+                    }
+                });
+            }
             const auto left
                 = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Message::Clock::now());
-            if (!job->waitFor(std::max(left, std::chrono::milliseconds::zero()))) {
+            if (!turn.boarded() || !job->waitFor(std::max(left, std::chrono::milliseconds::zero()))) {
                 const WaitedJob waited(job);
                 CancelUnlessDone guard(*job);
                 t_waiter->wait(*job);
@@ -219,6 +309,8 @@ bool MessageDispatcher::dispatch()
                 if (!job->isFinished() && !job->isCancelled())
                     job->cancel();
             }
+            if (sealError)
+                std::rethrow_exception(sealError);
             // Cancelled: no reply, whatever had arrived; the transport thread drops the connection.
             if (job->isCancelled()) {
                 m_failure = job->requestSent() ? Failure::NoReply : Failure::NotSent;
@@ -226,21 +318,32 @@ bool MessageDispatcher::dispatch()
             }
             message = job->takeMessage();
             transferred = job->result();
+            if (!message) {
+                m_failure = Failure::NotSent;
+                return false;
+            }
+            return took(*message, transferred, key.bytes, sealedSessionId);
         }
-        message->logFailure();
-    } else {
-        if (message->connect() != -1 && message->send() != -1 && message->receive() != -1)
-            transferred = 0;
+        return took(*message, transferred, key.bytes, sealedSessionId);
     }
+    message = seal();
+    if (message->connect() != -1 && message->send() != -1 && message->receive() != -1)
+        transferred = 0;
+    return took(*message, transferred, key.bytes, sealedSessionId);
+}
 
+bool MessageDispatcher::took(
+    Message& message, int transferred, const unsigned char* key, int sealedSessionId)
+{
+    message.logFailure();
     if (transferred == -1) {
-        m_failure = message->replyTooLarge() ? Failure::ReplyTooLarge
-            : message->requestSent()         ? Failure::NoReply
-                                             : Failure::NotSent;
+        m_failure = message.replyTooLarge() ? Failure::ReplyTooLarge
+            : message.requestSent()         ? Failure::NoReply
+                                            : Failure::NotSent;
         // A stalled server leaves no usable reply, whatever header arrived before it stalled.
-        if (!message->timedOut()) {
-            m_majorErcode = message->getMajorErcode();
-            m_minorErcode = message->getMinorErcode();
+        if (!message.timedOut()) {
+            m_majorErcode = message.getMajorErcode();
+            m_minorErcode = message.getMinorErcode();
         }
         return false;
     }
@@ -249,13 +352,14 @@ bool MessageDispatcher::dispatch()
     int majorErcode = 1;
     int minorErcode = 1;
     int replySessionId = 0;
-    if (!openReply(*message, m_majorOpcode, m_minorOpcode, key.bytes, majorErcode, minorErcode,
-            replySessionId, m_reply))
+    if (!openReply(message, m_majorOpcode, m_minorOpcode, key, majorErcode, minorErcode, replySessionId,
+            m_reply))
         return false;
     m_failure = Failure::None;
     m_majorErcode = majorErcode;
     m_minorErcode = minorErcode;
-    tookReply(sealedSessionId, replySessionId, m_majorErcode, m_sessionRefusalHandledByCaller);
+    tookReply(m_majorOpcode, sealedSessionId, replySessionId, m_majorErcode);
+    toldRefusal(sealedSessionId, m_majorErcode, m_sessionRefusalHandledByCaller);
     return true;
 }
 
@@ -311,6 +415,12 @@ int MessageDispatcher::getServerPort()
 void MessageDispatcher::setSessionId(int sessionId)
 {
     m_sessionId = sessionId;
+    m_sessionKept = SessionKept::NotYet;
+}
+
+bool MessageDispatcher::exchangesGoTogether()
+{
+    return m_sessionKept == SessionKept::Kept;
 }
 
 int MessageDispatcher::getSessionId()

@@ -32,11 +32,17 @@ class QObject;
 // The session id is replaced by the reply header's after every decrypted reply.
 //
 // A thread with a waiter (setWaiter) makes an exchange itself for at most m_WaitAfter, never
-// blocking past it; what is not done by then (connect, name lookup, send or reply) goes on on the
-// transport thread while the thread waits for it through the waiter, which keeps the client's
-// windows painting and lets the user cancel (the pair then stays (1, 1)). The exchanges still run
-// one at a time: one dispatched from inside such a wait runs after the one being waited for.
-// Without a waiter, dispatch() blocks its thread for the whole exchange.
+// blocking past it, when nothing else of the thread is exchanging; what is not done by then
+// (connect, name lookup, send or reply) goes on on a transport thread while the thread waits for
+// it through the waiter, which keeps the client's windows painting and lets the user cancel (the
+// pair then stays (1, 1)). Such an exchange goes alone, in the thread's line (ExchangeLine): after
+// the exchanges that do not block started before it, and before those started while it waits; one
+// dispatched from inside such a wait runs after the one being waited for. Without a waiter,
+// dispatch() blocks its thread for the whole exchange.
+//
+// Exchanges go together only while the server keeps the session: once a reply under a new
+// session has named the session id its request was sent with, and until a reply names another,
+// which makes them go one at a time until the next session (exchangesGoTogether()).
 class MessageDispatcher
 {
 public:
@@ -74,17 +80,27 @@ public:
     // Stores a port of 1024 to 65535 and answers true; any other is refused and not stored.
     static bool setServerPort(int serverPort);
     static int getServerPort();
+    // A new session: its exchanges go one at a time until a reply shows that the server keeps
+    // its id.
     static void setSessionId(int sessionId);
     // The null id (-2147483648) until a reply has set one.
     static int getSessionId();
     static void setSessionCreationDate(const std::string& date);
     static std::string getSessionCreationDate();
 
+    // Whether exchanges of the session may go together: a reply to a request of the session has
+    // named the id the request was sent with, and none has named another. A server that gives a
+    // new id in a reply may retire the one before it, which a request sent beside it would still
+    // name; so the exchanges of a session go one at a time until its server has kept its id once,
+    // and for the rest of it once the server changed it.
+    static bool exchangesGoTogether();
+
     // The error a server refuses a request with when it no longer knows the session the request
     // names: it was restarted, or it ended the session.
     static constexpr int m_BadSessionErcode = 66;
     // Has observer called on the dispatching thread as soon as a reply refuses a request with
-    // m_BadSessionErcode, before dispatch() returns, so that the session ends in the client
+    // m_BadSessionErcode, before dispatch() returns, when the request named the session id the
+    // client holds (not one a later reply replaced), so that the session ends in the client
     // whichever window asked; returns the observer it replaces (empty: none).
     static std::function<void()> setSessionRefusedObserver(std::function<void()> observer);
     // The caller turns a bad-session refusal into the end of the session itself: the observer is
@@ -110,6 +126,9 @@ public:
 private:
     friend class ExchangeFlight;
 
+    // Whether the session's replies kept the id their requests named.
+    enum class SessionKept { NotYet, Kept, Changed };
+
     // A message of this request to the server and port set now, naming the session held now,
     // sealed under key.
     static std::unique_ptr<Message> sealed(
@@ -120,10 +139,16 @@ private:
     static bool openReply(Message& message, int majorOpcode, int minorOpcode, const unsigned char* key,
         int& majorErcode, int& minorErcode, int& replySessionId, std::string& reply);
     // What a reply opened for a request sealed with sealedSessionId tells the process: the
-    // session id it names is taken while the session the request was sent in lasts, and a
-    // bad-session refusal is told to the session-refused observer unless the caller handles it.
-    static void tookReply(
-        int sealedSessionId, int replySessionId, int majorErcode, bool refusalHandledByCaller);
+    // session id it names is taken while the session the request was sent in lasts (and whether
+    // it kept the id, unless it answers a logon); a refusal of the session names none.
+    static void tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode);
+    // A bad-session refusal of a request that named the session id the client holds is told to
+    // the session-refused observer, unless the caller handles it.
+    static void toldRefusal(int sealedSessionId, int majorErcode, bool refusalHandledByCaller);
+
+    // What the exchange left in message tells this dispatcher: the failure, or the reply opened
+    // under key and taken as tookReply() takes it.
+    bool took(Message& message, int transferred, const unsigned char* key, int sealedSessionId);
 
     int m_majorOpcode;
     int m_minorOpcode;
@@ -137,5 +162,6 @@ private:
     static std::string m_serverName;
     static int m_serverPort;
     static DbId m_sessionId;
+    static SessionKept m_sessionKept;
     static std::string m_sessionCreationDate;
 };

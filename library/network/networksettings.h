@@ -1,10 +1,15 @@
 #pragma once
 
+#include "network/storedsetting.h"
+
+#include <QList>
 #include <QSettings>
 #include <QString>
 
 // The server name, port and default time zone remembered between runs, in the application's
-// settings store. Nothing is cached: each getter reads its key, each setter writes it.
+// settings store. Nothing is cached: each getter reads its key, each setter writes it. Each value
+// is read through its rule (storedsetting): a stored value that breaks it is not used, the
+// getter gives the default, and notUsed() says which and why.
 class NetworkSettings : public QSettings
 {
     Q_OBJECT
@@ -13,16 +18,23 @@ public:
     NetworkSettings();
     ~NetworkSettings() override;
 
-    // "" when unset.
+    // "" when unset or not a host name or address.
     QString getServerName() const;
     void setServerName(const QString& serverName);
-    // 0 when unset or not a number.
+    // 0 when unset or not a port from 1024 to 65535.
     unsigned int getServerPort() const;
     void setServerPort(unsigned int serverPort);
-    // "America/New_York" when unset or empty.
+    // "America/New_York" when unset, empty or a zone the time-zone database does not know.
     QString getDefaultTimeZone() const;
     void setDefaultTimeZone(const QString& defaultTimeZone);
 
+    // The stored values that were not used, in the order of the getters.
+    QList<storedsetting::Refusal> notUsed() const;
+
 private:
     Q_DISABLE_COPY_MOVE(NetworkSettings)
+
+    storedsetting::Reading<QString> readServerName() const;
+    storedsetting::Reading<int> readServerPort() const;
+    storedsetting::Reading<QString> readDefaultTimeZone() const;
 };

@@ -4,7 +4,9 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -41,7 +43,8 @@ bool TransportJob::cancel()
     if (m_finished)
         return false;
     m_cancelled = true;
-    m_message->abort();
+    if (m_message)
+        m_message->abort();
     return true;
 }
 
@@ -52,8 +55,37 @@ bool TransportJob::giveUp()
         return false;
     m_cancelled = true;
     m_givenUp = true;
-    m_message->abort();
+    if (m_message) {
+        m_message->abort();
+        return true;
+    }
+    // Still waiting for its turn: nothing is on the wire to wait for.
+    m_finished = true;
+    if (m_wake)
+        m_wake();
+    m_ended.notify_all();
     return true;
+}
+
+void TransportJob::setMessage(std::unique_ptr<Message> message)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_message = std::move(message);
+    // Cancelled while it waited for its turn: it must not get onto the wire.
+    if (m_cancelled && m_message)
+        m_message->abort();
+}
+
+void TransportJob::failUnsent()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_finished)
+        return;
+    m_result = -1;
+    m_finished = true;
+    if (m_wake && (!m_cancelled || m_givenUp))
+        m_wake();
+    m_ended.notify_all();
 }
 
 void TransportJob::run()
@@ -61,7 +93,9 @@ void TransportJob::run()
     bool cancelled = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        cancelled = m_cancelled;
+        cancelled = m_cancelled || !m_message || m_finished;
+        if (m_finished)
+            return;
     }
     int result = -1;
     if (!cancelled) {
@@ -115,7 +149,7 @@ bool TransportJob::requestSent() const
 
 namespace {
 
-// Set in a child process made by fork(): the thread did not come along. A mark rather than a
+// Set in a child process made by fork(): the threads did not come along. A mark rather than a
 // getpid() call in instance(), which every exchange passes through.
 std::atomic<bool> forked {false};
 
@@ -129,7 +163,7 @@ void markForked()
 TransportThread* TransportThread::instance()
 {
     static TransportThread thread;
-    if (!thread.m_thread.joinable() || forked)
+    if (thread.m_threads.empty() || forked)
         return nullptr;
     return &thread;
 }
@@ -137,68 +171,95 @@ TransportThread* TransportThread::instance()
 TransportThread::TransportThread()
 {
     ::pthread_atfork(nullptr, nullptr, &markForked);
-    try {
-        m_thread = std::thread([this] { serve(); });
-        pthread_setname_np(m_thread.native_handle(), "transport");
-    } catch (const std::system_error&) {
-        // No thread: every exchange blocks the thread that dispatches it.
-    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Without a first thread every exchange blocks the thread that dispatches it.
+    addThread();
 }
 
 TransportThread::~TransportThread()
 {
-    if (!m_thread.joinable())
+    if (m_threads.empty())
         return;
     if (forked) {
-        // A fork has no transport thread to join.
-        m_thread.detach();
+        // A fork has no transport threads to join.
+        for (std::thread& thread : m_threads)
+            thread.detach();
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
-        for (const std::shared_ptr<TransportJob>& job : m_queue)
+        for (const Handed& handed : m_queue)
+            handed.job->cancel();
+        for (const std::shared_ptr<TransportJob>& job : m_running)
             job->cancel();
-        if (m_running)
-            m_running->cancel();
     }
-    m_work.notify_one();
-    m_thread.join();
+    m_work.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
-void TransportThread::start(std::shared_ptr<TransportJob> job)
+void TransportThread::addThread()
+{
+    try {
+        m_threads.emplace_back([this] { serve(); });
+        const std::string name = m_threads.size() == 1 ? std::string("transport")
+                                                       : "transport " + std::to_string(m_threads.size());
+        pthread_setname_np(m_threads.back().native_handle(), name.c_str());
+    } catch (const std::system_error&) {
+        // The jobs wait for the threads there are.
+    }
+}
+
+void TransportThread::start(std::shared_ptr<TransportJob> job, bool alone, std::function<void()> ended)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(std::move(job));
+        m_queue.push_back({std::move(job), alone, std::move(ended)});
+        // A thread of its own for every job that no waiting thread will take.
+        if (m_queue.size() > m_waiting && m_threads.size() < m_MaxThreads)
+            addThread();
     }
-    m_work.notify_one();
+    m_work.notify_all();
 }
 
 bool TransportThread::idle()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queue.empty() && !m_running;
+    return m_queue.empty() && m_running.empty();
+}
+
+bool TransportThread::mayStart() const
+{
+    return !m_queue.empty() && !m_aloneRunning && (!m_queue.front().alone || m_running.empty());
 }
 
 void TransportThread::serve()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_work.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        ++m_waiting;
+        m_work.wait(lock, [this] { return mayStart() || (m_stopping && m_queue.empty()); });
+        --m_waiting;
         if (m_queue.empty())
             return;
-        m_running = std::move(m_queue.front());
+        Handed next = std::move(m_queue.front());
         m_queue.pop_front();
-        std::shared_ptr<TransportJob> job = m_running;
+        m_running.push_back(next.job);
+        m_aloneRunning = next.alone;
         lock.unlock();
-        job->run();
+        next.job->run();
         lock.lock();
-        m_running.reset();
+        m_running.erase(std::find(m_running.begin(), m_running.end(), next.job));
+        m_aloneRunning = false;
+        // The next job may start now: one that goes alone waited for this one.
+        m_work.notify_all();
         // A cancelled job goes here, with its message and connection; outside the lock, since
         // closing a socket may take a moment.
         lock.unlock();
-        job.reset();
+        next.job.reset();
+        if (next.ended)
+            next.ended();
         lock.lock();
     }
 }

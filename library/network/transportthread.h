@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -12,17 +13,20 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class Message;
 
-// The connection of one exchange, handed by MessageDispatcher to the transport thread: the
-// message was sealed on the dispatching thread, the transport thread connects, sends and
-// receives it, and the dispatching thread takes it back to open the reply. Shared by the two
+// The connection of one exchange, handed by MessageDispatcher or ExchangeFlight to a transport
+// thread: the message was sealed on the dispatching thread, the transport thread connects, sends
+// and receives it, and the dispatching thread takes it back to open the reply. Shared by the two
 // threads: a cancelled job is left to the transport thread, which drops it once its connection
-// has come down.
+// has come down. A job made while its exchange waits for its turn has no message yet: it is
+// boarded (setMessage) once the request is sealed, as it leaves.
 class TransportJob final : public ExchangeWaiter::Exchange
 {
 public:
+    // message may be null until setMessage().
     TransportJob(std::unique_ptr<Message> message, std::string serverName);
     ~TransportJob();
     TransportJob(const TransportJob&) = delete;
@@ -33,9 +37,16 @@ public:
     void setWake(std::function<void()> wake) override;
     bool cancel() override;
     // Cancels the job for the client rather than for its waiter: the waiter is woken as by an
-    // exchange that ended and finds it finished, and dispatch() returns as after a Cancel. False
-    // when the job had ended by itself first.
+    // exchange that ended and finds it finished, and dispatch() returns as after a Cancel. A job
+    // that was not boarded yet ends at once. False when the job had ended by itself first.
     bool giveUp();
+
+    // On the dispatching thread, before the job is handed to a transport thread: the sealed
+    // request it carries.
+    void setMessage(std::unique_ptr<Message> message);
+    // Ends a job that was never boarded, as one that failed before anything left: its request
+    // could not be sealed.
+    void failUnsent();
 
     // The transport thread's part: connect, send and receive, unless the job was cancelled.
     void run();
@@ -66,33 +77,58 @@ private:
     int m_result = -1;
 };
 
-// The one thread that connects, sends and receives the exchanges handed to it, one after the
-// other in the order they came, so that no second exchange reaches the server while one runs.
-// Started at the first exchange handed to it and kept until the process ends; the process joins
-// it at exit, once the exchange it may still be running has been cancelled.
+// The transport threads: each connects, sends and receives one exchange handed to it at a time,
+// so up to m_MaxThreads exchanges are on the wire at once, each on a connection of its own. The
+// exchanges start in the order they were handed over; one handed over to go alone starts once
+// every exchange before it has ended, and none starts while it runs. How many go together, and
+// when, is decided by whoever hands them over (ExchangeLine). The first thread starts with the
+// first exchange, the others as more exchanges are handed over at once; all are kept until the
+// process ends, which joins them at exit once the exchanges they may still be running have been
+// cancelled.
 class TransportThread
 {
 public:
-    // The thread, or nullptr where none runs: it could not be started, or this process is a fork
-    // of the one that started it.
+    // As many exchanges as a client has with one server at once: as many connections as a web
+    // browser opens to one host.
+    static constexpr std::size_t m_MaxThreads = 6;
+
+    // The threads, or nullptr where none runs: the first could not be started, or this process is
+    // a fork of the one that started them.
     static TransportThread* instance();
 
-    void start(std::shared_ptr<TransportJob> job);
+    // Runs the job on a transport thread once its turn has come (alone: once nothing runs);
+    // ended, when set, is called on that thread once the job has run and the thread has let go
+    // of it.
+    void start(std::shared_ptr<TransportJob> job, bool alone, std::function<void()> ended = {});
     // True when no exchange is queued or running: one made elsewhere now cannot overtake one.
     bool idle();
 
 private:
+    struct Handed
+    {
+        std::shared_ptr<TransportJob> job;
+        bool alone;
+        std::function<void()> ended;
+    };
+
     TransportThread();
     ~TransportThread();
     TransportThread(const TransportThread&) = delete;
     TransportThread& operator=(const TransportThread&) = delete;
 
+    // Under the mutex: one more thread, unless it cannot be started.
+    void addThread();
+    // Under the mutex: whether the first job of the queue may start now.
+    bool mayStart() const;
     void serve();
 
     std::mutex m_mutex;
     std::condition_variable m_work;
-    std::deque<std::shared_ptr<TransportJob>> m_queue;
-    std::shared_ptr<TransportJob> m_running;
+    std::deque<Handed> m_queue;
+    std::vector<std::shared_ptr<TransportJob>> m_running;
+    bool m_aloneRunning = false;
+    // Threads waiting for a job.
+    std::size_t m_waiting = 0;
     bool m_stopping = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };

@@ -476,8 +476,8 @@
         <translation>Greater than or equal</translation>
     </message>
     <message>
-        <source>IncorrectPassword</source>
-        <translation>Incorrect password!</translation>
+        <source>IncorrectPasscode</source>
+        <translation>Incorrect passcode; please try again.</translation>
     </message>
     <message>
         <source>LessThan</source>
@@ -708,6 +708,10 @@
         <translation>&amp;About Talvessa...</translation>
     </message>
     <message>
+        <source>AboutQELTTitle</source>
+        <translation>About Talvessa</translation>
+    </message>
+    <message>
         <source>QeltCopyrightNotice</source>
         <translation>&lt;p&gt;&lt;b&gt;Talvessa Client&lt;/b&gt; version %1, made by the Talvessa Project. Use of this program is subject to the end-user licence agreement below.&lt;/p&gt;</translation>
     </message>
@@ -750,6 +754,38 @@
     <message>
         <source>KeysNotRefreshed</source>
         <translation>Your keys could not be read again from the server; the list shows them as they were last read.</translation>
+    </message>
+    <message>
+        <source>StoredSettingNotUsed</source>
+        <translation>The stored %1 “%2” was not used. %3</translation>
+    </message>
+    <message>
+        <source>StoredBooleanReason</source>
+        <translation>It must be true or false.</translation>
+    </message>
+    <message>
+        <source>StoredAreaReason</source>
+        <translation>It must be 1, 2, 4 or 8: left, right, top or bottom.</translation>
+    </message>
+    <message>
+        <source>StoredActivationModeReason</source>
+        <translation>It must be 0 (every message) or 1 (the messages in no folder).</translation>
+    </message>
+    <message>
+        <source>StoredServerName</source>
+        <translation>server name</translation>
+    </message>
+    <message>
+        <source>StoredServerPort</source>
+        <translation>server port</translation>
+    </message>
+    <message>
+        <source>StoredDefaultTimeZone</source>
+        <translation>default time zone</translation>
+    </message>
+    <message>
+        <source>UnknownTimeZoneReason</source>
+        <translation>The time-zone database knows no zone of that name.</translation>
     </message>
     <message>
         <source>NoReplyReason</source>
@@ -1357,7 +1393,7 @@
     <name>PasscodeDialog</name>
     <message>
         <source>PasscodeDialog</source>
-        <translation>Set Passcode</translation>
+        <translation>Enter Passcode</translation>
     </message>
     <message>
         <source>P01BL</source>
@@ -1532,7 +1568,7 @@
     </message>
     <message>
         <source>AuthenticateUserServiceNoReplyEr</source>
-        <translation>No reply was received from the server; please verify the following:&lt;ul&gt;&lt;li&gt;Your computer has network and Internet access&lt;/li&gt;&lt;li&gt;Your computer has the correct date and time settings&lt;/li&gt;&lt;li&gt;The correct Server Name is displayed in Network Settings&lt;/li&gt;&lt;li&gt;The correct Server Port number is displayed in Network Settings&lt;/li&gt;&lt;/ul&gt;</translation>
+        <translation>No reply was received from the server %1 at port %2; please verify the following:&lt;ul&gt;&lt;li&gt;Your computer has network and Internet access&lt;/li&gt;&lt;li&gt;Your computer has the correct date and time settings&lt;/li&gt;&lt;li&gt;The correct Server Name is displayed in Network Settings&lt;/li&gt;&lt;li&gt;The correct Server Port number is displayed in Network Settings&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
     <message>
         <source>AuthenticateUserDefaultEr</source>
@@ -3844,6 +3880,17 @@
         <source>SelectRevisionWizardPageSubTitle</source>
         <translation>This wizard will guide you through the selection of the revision to be associated with the document key.</translation>
     </message>
+    <message>
+        <source>RevisionsNotRead</source>
+        <translation>The earlier revisions of the document could not be read: %1 The key stays bound to the current revision.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectKeyUserWizardPage</name>
+    <message>
+        <source>KeyHoldersNotRead</source>
+        <translation>The users who already hold a key could not be read, so no user can be chosen: %1</translation>
+    </message>
 </context>
 <context>
     <name>SelectSessionDurationWizardPage</name>
@@ -4781,6 +4828,10 @@
 <context>
     <name>MessageEditorView</name>
     <message>
+        <source>AttachmentNotOpenedWarning</source>
+        <translation>The attached document '%1' could not be opened.</translation>
+    </message>
+    <message>
         <source>MessageDeletedChangesNotSaved</source>
         <translation>The message '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
@@ -4999,6 +5050,18 @@
     <message>
         <source>NamedAttachmentNotAvailableWarning</source>
         <translation>The attached document '%1' is no longer available: it was deleted, or cannot be read.</translation>
+    </message>
+    <message>
+        <source>PageNotRead</source>
+        <translation>Part of the message's page could not be read from the server. %1</translation>
+    </message>
+    <message>
+        <source>AttachmentsNotRead</source>
+        <translation>The attached documents could not be read from the server. %1</translation>
+    </message>
+    <message>
+        <source>RecipientsNotRead</source>
+        <translation>The recipients of the message could not be read from the server. %1</translation>
     </message>
 </context>
 <context>

@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,6 +53,27 @@ TEST(TestServerApp, LetsEachSeededUserLogOnWithHisHomeFolder)
         EXPECT_TRUE(talvessa::test::logOff());
     }
     EXPECT_TRUE(app.terminate());
+}
+
+// Ctrl+C or SIGTERM ends the server at once, also while it holds a reply that --delay makes it
+// hold for minutes; the client that waited sees the connection end.
+TEST(TestServerApp, EndsOnSigtermWhileItHoldsADelayedReply)
+{
+    App app({"--delay", "600000"});
+    ASSERT_NE(app.port(), 0) << app.banner();
+    std::atomic<bool> loggedOn {true};
+    std::thread client(
+        [&] { loggedOn = talvessa::test::logOn("127.0.0.1", app.port(), "alice", "alice").installed; });
+    const bool holding = app.process().readOutputUntil(
+        [](const std::string& output) {
+            return output.find("Holding a reply 600000 ms") != std::string::npos;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(holding) << app.process().output();
+    // Far less than the reply is held: the server does not sit out its delay.
+    EXPECT_TRUE(app.terminate());
+    client.join();
+    EXPECT_FALSE(loggedOn);
 }
 
 TEST(TestServerApp, KeepsTheRecordsOfADataFileAcrossARestart)

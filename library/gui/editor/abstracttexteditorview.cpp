@@ -446,9 +446,10 @@ void AbstractTextEditorView::setToolBarsEnabled(bool enabled)
 
 void AbstractTextEditorView::setActionsEnabled(bool enabled)
 {
-    const QList<QAction*> actions {m_saveAction, m_exportToTextFileAction, m_exportToPdfFileAction,
-        m_printAction, m_printPreviewAction, m_undoAction, m_redoAction, m_cutAction, m_copyAction,
-        m_pasteAction, m_selectAllAction, m_findAction, m_replaceAction, m_insertHorizontalRulerAction,
+    // Save is not among them: the window's gate alone switches it (AbstractMainWindow::writes).
+    const QList<QAction*> actions {m_exportToTextFileAction, m_exportToPdfFileAction, m_printAction,
+        m_printPreviewAction, m_undoAction, m_redoAction, m_cutAction, m_copyAction, m_pasteAction,
+        m_selectAllAction, m_findAction, m_replaceAction, m_insertHorizontalRulerAction,
         m_insertPictureAction, m_insertTableAction, m_insertTextListCircleAction, m_insertTextListDiscAction,
         m_insertTextListSquareAction, m_insertTextListDecimalAction, m_insertTextListUpperAlphaAction,
         m_insertTextListLowerAlphaAction, m_insertTextListUpperRomanAction, m_insertTextListLowerRomanAction,

@@ -8,6 +8,7 @@
 #include "gui/window/accessibility.h"
 #include "gui/window/mode.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -150,8 +151,20 @@ void AbstractSelectionWidget::startModes(
     const std::array<void (AbstractSelectionWidget::*)(), 6> clicked {&AbstractSelectionWidget::include,
         &AbstractSelectionWidget::includeAll, &AbstractSelectionWidget::add, &AbstractSelectionWidget::addAll,
         &AbstractSelectionWidget::remove, &AbstractSelectionWidget::removeAll};
-    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+    // The list each step moves its items into.
+    const std::array<QListWidget*, 6> into {m_unselectedList, m_unselectedList, m_selectedList,
+        m_selectedList, m_unselectedList, m_unselectedList};
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         connect(m_buttons[i], &QPushButton::clicked, this, clicked[i]);
+        // A button that its own step turned off (nothing is left to move) passes the keyboard to
+        // whatever follows it in the window: the wizard's Back, the dialog's Reset. It goes to the
+        // list the items went to instead.
+        connect(m_buttons[i], &QPushButton::clicked, this, [this, button = m_buttons[i], list = into[i]] {
+            const QWidget* focus = QApplication::focusWidget();
+            if (!button->isEnabled() && (!focus || focus == button || !isAncestorOf(focus)))
+                list->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 void AbstractSelectionWidget::layOutColumns(

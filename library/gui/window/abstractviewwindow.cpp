@@ -225,7 +225,7 @@ void AbstractViewWindow::helpAbout()
     // The notice names the version that the program gave Qt, which is the project's.
     const QString notice
         = linguist("QeltCopyrightNotice").arg(QCoreApplication::applicationVersion().toHtmlEscaped());
-    TextDialog dialog(this, accessibility::withoutMnemonic(linguist("AboutQELT")), notice,
-        QString::fromUtf8(license.readAll()));
+    // The title is the menu entry's without the dots that say a dialog follows.
+    TextDialog dialog(this, linguist("AboutQELTTitle"), notice, QString::fromUtf8(license.readAll()));
     modal::exec(dialog);
 }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +29,16 @@ void WriteGate::add(QAction* action, Condition condition)
     apply(m_controls.back(), false);
 }
 
+void WriteGate::addOffered(QAction* action, Condition condition)
+{
+    if (!action)
+        return;
+    // The property exists before the mode table registers its values for it.
+    action->setProperty(OfferedProperty, false);
+    action->installEventFilter(this);
+    add(action, std::move(condition));
+}
+
 void WriteGate::add(QWidget* widget, Condition condition)
 {
     if (!widget)
@@ -48,13 +59,19 @@ bool WriteGate::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::EnabledChange) {
         if (const Control* control = find(watched))
             apply(*control, true);
+    } else if (event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == OfferedProperty) {
+        if (const Control* control = find(watched))
+            apply(*control, false);
     }
     return false;
 }
 
 bool WriteGate::allowed(const Control& control) const
 {
-    return m_window->whyNotWritable().isEmpty() && (!control.condition || control.condition());
+    const QVariant offered = control.object->property(OfferedProperty);
+    return m_window->whyNotWritable().isEmpty() && (!offered.isValid() || offered.toBool())
+        && (!control.condition || control.condition());
 }
 
 void WriteGate::apply(const Control& control, bool offOnly)

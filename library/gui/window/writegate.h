@@ -31,10 +31,19 @@ public:
     explicit WriteGate(AbstractMainWindow* window);
     ~WriteGate() override;
 
+    // The dynamic property through which a window's own table of modes offers a control that is
+    // under the gate (Mode::registerProp of OfferedProperty in place of "enabled"): the gate
+    // enables the control while the property is true, the window may write and the control's
+    // condition holds, and the table never sets "enabled" itself.
+    static constexpr const char* OfferedProperty = "offered";
+
     // Puts the control under the gate; without a condition it is offered whenever the window may
     // write.
     void add(QAction* action, Condition condition = Condition());
     void add(QWidget* widget, Condition condition = Condition());
+    // Puts the action under the gate as a control that the window's mode table offers, through
+    // OfferedProperty (false until a mode sets it), besides its condition.
+    void addOffered(QAction* action, Condition condition = Condition());
     // Works the state of every control out anew: the window calls it when something its
     // conditions read has changed.
     void update();

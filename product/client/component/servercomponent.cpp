@@ -248,9 +248,11 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
                 majorErcode = m_InstallFailedMajorErcode;
                 minorErcode = m_InstallFailedMinorErcode;
             }
-        } else if (majorErcode == bus::BadSessionErcode && !Cryptographer::instance()->isClear()) {
+        } else if (majorErcode == bus::BadSessionErcode && !Cryptographer::instance()->isClear()
+            && outcome.ofHeldSession) {
             // The server no longer knows the session the client holds: the service router
-            // records the refusal and turns it into the end of the session.
+            // records the refusal and turns it into the end of the session. A refusal of an id
+            // that a later reply replaced is the request's alone.
             m_sessionOver = true;
         }
     }

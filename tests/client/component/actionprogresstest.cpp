@@ -90,10 +90,11 @@ TEST_F(ActionProgressTest, CancelEndsEveryExchangeOfTheActionWithOneDialog)
     EXPECT_EQ(driver.seen().size(), 1u);
     ASSERT_EQ(landed.size(), 2u);
     EXPECT_FALSE(landed[0].replied || landed[1].replied);
-    EXPECT_EQ(landed[0].tag, 2);
-    EXPECT_EQ(landed[0].failure, MessageDispatcher::Failure::NotSent);
-    EXPECT_EQ(landed[1].tag, 1);
-    EXPECT_EQ(landed[1].failure, MessageDispatcher::Failure::NoReply);
+    // They land in the order they were started.
+    EXPECT_EQ(landed[0].tag, 1);
+    EXPECT_EQ(landed[0].failure, MessageDispatcher::Failure::NoReply);
+    EXPECT_EQ(landed[1].tag, 2);
+    EXPECT_EQ(landed[1].failure, MessageDispatcher::Failure::NotSent);
     EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
 }
 

@@ -383,6 +383,8 @@ TEST_F(ConsoleFixture, OpensWithTheStoredGeometryOfItsScreenAndStoresItWhenDestr
     delete console();
     EXPECT_EQ(Settings().value(group + QStringLiteral("size")).toSize(), QSize(800, 600));
 
+    // A stored size larger than the screen's available area opens fitted into it (the screen
+    // of this test is no larger than the console's minimum); the stored place holds.
     Settings().setValue(group + QStringLiteral("size"), QSize(900, 700));
     Settings().setValue(group + QStringLiteral("pos"), QPoint(10, 20));
     m_component.reset();
@@ -392,7 +394,9 @@ TEST_F(ConsoleFixture, OpensWithTheStoredGeometryOfItsScreenAndStoresItWhenDestr
         if (!before.contains(widget) && qobject_cast<ConsoleView*>(widget))
             m_console = qobject_cast<ConsoleView*>(widget);
     ASSERT_NE(console(), nullptr);
-    EXPECT_EQ(console()->size(), QSize(900, 700));
+    EXPECT_EQ(console()->size(), QSize(900, 700).boundedTo(area).expandedTo(console()->minimumSize()));
+    EXPECT_LE(console()->pos().x(), 10);
+    EXPECT_LE(console()->pos().y(), 20);
     console()->resize(1000, 750);
     delete console();
     EXPECT_EQ(Settings().value(group + QStringLiteral("size")).toSize(), QSize(1000, 750));

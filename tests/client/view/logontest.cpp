@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -153,25 +154,29 @@ TEST_F(Logon, CancelledDialogSendsNothing)
     EXPECT_FALSE(loggedOn());
 }
 
-// A server name stored before names were checked, hidden behind Options: OK shows the network
-// rows with the warning, and nothing is sent until the name is one the client can use.
-TEST_F(Logon, UnusableStoredServerNameIsShownAndRefusedBeforeAnythingIsSent)
+// A server name stored before names were checked is not used: the logon dialog shows the
+// network rows with no server name and says which stored name it did not use and why; OK warns
+// about the empty name, and nothing is sent until the name is one the client can use.
+TEST_F(Logon, UnusableStoredServerNameIsNotUsedAndTheDialogSaysSo)
 {
     NetworkSettings stored;
     stored.setServerName(QStringLiteral("talvessa server"));
     stored.setServerPort(m_server.port());
     bool rowsShown = false;
     QString nameShown;
+    QString notUsed;
     ModalDriver driver;
     driver.next()
-        .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
-        .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral("Secret#1"))
-        .press(QStringLiteral("OK"))
         .run([&](QWidget* dialog) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("serverNameLineEdit"));
             rowsShown = name->isVisible();
             nameShown = name->text();
+            const auto* label = dialog->findChild<QLabel*>(QStringLiteral("storedSettingsNotUsedLabel"));
+            notUsed = label && label->isVisible() ? label->text() : QString();
         })
+        .fill(QStringLiteral("userNameLineEdit"), QStringLiteral("jdoe"))
+        .fill(QStringLiteral("userPasswordLineEdit"), QStringLiteral("Secret#1"))
+        .press(QStringLiteral("OK"))
         .press(QStringLiteral("Cancel"));
     driver.next().press(QDialogButtonBox::Ok);
     EXPECT_FALSE(console()->logOn());
@@ -179,7 +184,11 @@ TEST_F(Logon, UnusableStoredServerNameIsShownAndRefusedBeforeAnythingIsSent)
     EXPECT_EQ(driver.titles(), (QStringList {"Log On", "Log On"}));
     EXPECT_TRUE(driver.texts().at(1).startsWith(QStringLiteral("The server name must be a host name")));
     EXPECT_TRUE(rowsShown);
-    EXPECT_EQ(nameShown, QStringLiteral("talvessa server"));
+    EXPECT_EQ(nameShown, QString());
+    EXPECT_TRUE(
+        notUsed.startsWith(QStringLiteral("The stored server name \u201ctalvessa server\u201d was not used. "
+                                          "The server name must be a host name")))
+        << notUsed.toStdString();
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_FALSE(loggedOn());
 }
@@ -409,14 +418,17 @@ TEST_F(Logon, UnreachableServerShowsTheNoReplyWarning)
     driver.next()
         .run([&](QWidget* box) { icon = talvessa::test::messageBoxIcon(box); })
         .press(QDialogButtonBox::Ok);
+    const int port = talvessa::test::TestServer::unusedPort();
     ASSERT_TRUE(console()->logOnWithNamePassword(QStringLiteral("jdoe"), QStringLiteral("Secret#1"),
-        QStringLiteral("127.0.0.1"), talvessa::test::TestServer::unusedPort(),
-        QStringLiteral("America/New_York")));
+        QStringLiteral("127.0.0.1"), port, QStringLiteral("America/New_York")));
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Authenticate User"));
-    EXPECT_TRUE(driver.seen()[0].text.startsWith(
-        QStringLiteral("No reply was received from the server; please verify the following:<ul>")));
+    // The box names the server and the port tried, which the user may not have typed.
+    EXPECT_TRUE(driver.seen()[0].text.startsWith(QStringLiteral(
+        "No reply was received from the server 127.0.0.1 at port %1; please verify the following:<ul>")
+                                                     .arg(port)))
+        << driver.seen()[0].text.toStdString();
     EXPECT_EQ(icon, int(QMessageBox::Warning));
     EXPECT_NE(statusText(), QStringLiteral("User name not found."));
     EXPECT_FALSE(loggedOn());
@@ -429,6 +441,9 @@ TEST_F(Logon, ALogonWithoutAUsableReplyIsToldAsNoReplyNeverAsARefusal)
 {
     using talvessa::test::Fault;
     using talvessa::test::ReplyFrame;
+    const QString noReply = QStringLiteral(
+        "No reply was received from the server 127.0.0.1 at port %1; please verify the following:<ul>")
+                                .arg(m_server.port());
     const struct
     {
         const char* name;
@@ -443,10 +458,9 @@ TEST_F(Logon, ALogonWithoutAUsableReplyIsToldAsNoReplyNeverAsARefusal)
                     frame.header[8] = -381575232;
                 });
             },
-            QStringLiteral("No reply was received from the server; please verify the following:<ul>")},
+            noReply},
         {"a tag that does not verify",
-            [](talvessa::test::TestServer& server) { server.setFault(Fault::FlipTagBit); },
-            QStringLiteral("No reply was received from the server; please verify the following:<ul>")},
+            [](talvessa::test::TestServer& server) { server.setFault(Fault::FlipTagBit); }, noReply},
         {"a reply too large",
             [](talvessa::test::TestServer& server) { server.setFault(Fault::HugeCodeLength, 100 << 20); },
             QStringLiteral("The server's reply was too large.")},
@@ -600,6 +614,18 @@ TEST_F(Logoff, LeavesNoLogonValueOrSessionIdInMemory)
     EXPECT_EQ(MessageDispatcher::getSessionId(), DbId::m_NullId);
     EXPECT_TRUE(MessageDispatcher::getSessionCreationDate().empty());
     EXPECT_TRUE(Cryptographer::instance()->isClear());
+}
+
+// A logoff ends the program as soon as the server answered its terminate request: it does not
+// read the spelling dictionary again for a session that will not come (a second and more of
+// reading, which the process spent after the reply before it ended).
+TEST_F(Logoff, EndsWithoutBuildingASpellingEngineForNoSession)
+{
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    ASSERT_TRUE(spellChecker->getSpellChecker());
+    EXPECT_EQ(logOffAnswering(QMessageBox::Yes), 0);
+    EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
+    EXPECT_FALSE(spellChecker->hasEngine());
 }
 
 TEST_F(Logoff, WithoutNewWordsSendsOnlyTheTerminateRequest)

@@ -116,7 +116,7 @@ TEST_F(NetworkDialogs, StoredPortOutsideTheValidRangeShowsTheMinimum)
     }
 }
 
-TEST_F(NetworkDialogs, TimeZonesAreListedInByteOrderAndAnUnknownOneSelectsTheFirst)
+TEST_F(NetworkDialogs, TimeZonesAreListedInByteOrderAndAnUnknownOneKeepsTheDefault)
 {
     NetworkSettingsDialog dialog;
     auto* zones = child<QComboBox>(&dialog, "defaultTimeZoneComboBox");
@@ -127,19 +127,28 @@ TEST_F(NetworkDialogs, TimeZonesAreListedInByteOrderAndAnUnknownOneSelectsTheFir
         zones->findText(QStringLiteral("Europe/Berlin")));
     EXPECT_EQ(dialog.getDefaultTimeZone(), QStringLiteral("America/New_York"));
 
+    // A zone the database does not know is not taken for the first of the list: the default
+    // stays, and the dialog says which stored zone was not used.
     const struct
     {
         const char* stored;
-        bool first;
-    } cases[] = {{"Europe/Paris", false}, {"Mars/Olympus_Mons", true}, {"europe/paris", true}, {"", false}};
+        const char* shown;
+        bool told;
+    } cases[] = {{"Europe/Paris", "Europe/Paris", false}, {"Mars/Olympus_Mons", "America/New_York", true},
+        {"europe/paris", "America/New_York", true}, {"", "America/New_York", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         NetworkSettings().setDefaultTimeZone(QString::fromLatin1(c.stored));
         NetworkSettingsDialog other;
-        const QString expected = c.first ? zones->itemText(0)
-            : *c.stored                  ? QString::fromLatin1(c.stored)
-                                         : QStringLiteral("America/New_York");
-        EXPECT_EQ(other.getDefaultTimeZone(), expected);
+        EXPECT_EQ(other.getDefaultTimeZone(), QString::fromLatin1(c.shown));
+        const QLabel* notUsed = child<QLabel>(&other, "storedSettingsNotUsedLabel");
+        ASSERT_NE(notUsed, nullptr);
+        EXPECT_EQ(notUsed->isVisibleTo(&other), c.told);
+        if (c.told)
+            EXPECT_EQ(notUsed->text(),
+                QStringLiteral("The stored default time zone \u201c%1\u201d was not used. The time-zone "
+                               "database knows no zone of that name.")
+                    .arg(QString::fromLatin1(c.stored)));
     }
 }
 

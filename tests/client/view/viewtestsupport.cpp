@@ -1,6 +1,7 @@
 #include "viewtestsupport.h"
 
 #include "support/records/users.h"
+#include "support/settle.h"
 
 #include "opcode.h"
 #include "securitydescriptor3.pb.h"
@@ -51,6 +52,7 @@ void clickFirstPlace(QListWidget* side)
 {
     side->setCurrentItem(side->item(0));
     emit side->itemClicked(side->item(0));
+    settle();
 }
 
 void doubleClick(QWidget* widget, const QPoint& point)

@@ -7,24 +7,30 @@
 #include "viewtestsupport.h"
 
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "gui/settings.h"
 
+#include "support/childprocess.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
+#include "support/server/replygate.h"
 #include "support/waituntil.h"
 #include "support/windowplace.h"
 #include "support/records/users.h"
 #include "support/timeoutfactor.h"
+
+#include "opcode.h"
 
 #include "message3.pb.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -44,6 +50,8 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -176,7 +184,7 @@ TEST_F(WindowLayout, DialogsAreAtLeastAsWideAsTheirContents)
         .reject();
     action("AboutQELT")->trigger();
     ASSERT_TRUE(driver.verify());
-    EXPECT_EQ(driver.titles(), QStringList {"About Talvessa..."});
+    EXPECT_EQ(driver.titles(), QStringList {"About Talvessa"});
     EXPECT_GE(headingShown, headingNeeds);
 }
 
@@ -453,6 +461,38 @@ protected:
             << window->frameGeometry().x() << ',' << window->frameGeometry().y() << ' '
             << window->frameGeometry().width() << 'x' << window->frameGeometry().height();
     }
+
+    // The settings group of a window class's geometry on the screen of the test.
+    static QString geometryGroup(const char* className)
+    {
+        const QSize area = availableArea().size();
+        return QStringLiteral("%1/geometry/%2x%3/")
+            .arg(QLatin1String(className))
+            .arg(area.width())
+            .arg(area.height());
+    }
+
+    // Ends the console and starts the client's bus anew, as a start of the program does: the new
+    // console is restored from the stored geometry, which store() writes once the old console has
+    // stored its own. It is shown and placed.
+    ConsoleView* restartConsole(const std::function<void()>& store = {})
+    {
+        delete console();
+        m_component.reset();
+        if (store)
+            store();
+        const QWidgetList before = QApplication::topLevelWidgets();
+        m_component = std::make_unique<ApplicationComponent>(nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!before.contains(widget) && qobject_cast<ConsoleView*>(widget))
+                m_console = qobject_cast<ConsoleView*>(widget);
+        }
+        if (console()) {
+            console()->show();
+            placed(console());
+        }
+        return console();
+    }
 };
 
 TEST_F(WindowPlacement, ANewWindowOpensCascadedFromTheWindowThatOpenedIt)
@@ -481,6 +521,197 @@ TEST_F(WindowPlacement, ANewWindowOpensCascadedFromTheWindowThatOpenedIt)
         {static_cast<QWidget*>(console()), static_cast<QWidget*>(browser), static_cast<QWidget*>(messages)})
         EXPECT_NE(second->pos(), other->pos());
     expectInside(second);
+}
+
+// A stored geometry that does not fit the screens there are now (a second monitor unplugged, a
+// smaller screen, a place written by hand) is fitted into the available area of a screen: moved
+// on, shrunk to it, never larger than it, its title bar and menu in sight. The first window of
+// the program, the console, and a window opened from it.
+TEST_F(WindowPlacement, AStoredGeometryIsFittedOntoAScreenThatIsThere)
+{
+    const QRect area = availableArea();
+    const struct
+    {
+        const char* name;
+        QPoint pos;
+        QSize size;
+        bool fits; // the size fits the screen and is kept
+    } cases[] = {
+        {"OffEveryScreen", QPoint(area.right() + 2400, area.bottom() + 2000), QSize(900, 700), true},
+        {"PartlyOff", QPoint(area.right() - 400, area.bottom() - 300), QSize(900, 700), true},
+        {"AboveAndLeftOfTheScreen", QPoint(area.left() - 500, area.top() - 300), QSize(900, 700), true},
+        {"LargerThanTheScreen", QPoint(100, 80), QSize(5000, 4000), false},
+        // Where a second screen stood, right of this one.
+        {"OnAScreenThatWasRemoved", QPoint(area.right() + 100, area.top() + 120), QSize(900, 700), true},
+    };
+    const struct
+    {
+        const char* className;
+        std::function<QWidget*(const std::function<void()>&)> open;
+    } windows[] = {
+        {"ConsoleView", [this](const std::function<void()>& store) { return restartConsole(store); }},
+        {"DocumentBrowserView",
+            [this](const std::function<void()>& store) {
+                store();
+                activate(console());
+                return openPlaced<DocumentBrowserView>(-26);
+            }},
+    };
+    for (const auto& w : windows) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.className) + " " + c.name);
+            QWidget* window = w.open([&] {
+                Settings().setValue(geometryGroup(w.className) + QStringLiteral("pos"), c.pos);
+                Settings().setValue(geometryGroup(w.className) + QStringLiteral("size"), c.size);
+            });
+            ASSERT_NE(window, nullptr);
+            expectInside(window);
+            EXPECT_LE(window->width(), area.width());
+            EXPECT_LE(window->height(), area.height());
+            if (c.fits) {
+                EXPECT_EQ(window->size(), c.size);
+            } else {
+                EXPECT_LT(window->height(), c.size.height());
+            }
+            if (qobject_cast<DocumentBrowserView*>(window))
+                delete window;
+        }
+    }
+}
+
+// An editor opened from the browser while the server is slow, its waiting dialog active, opens
+// cascaded from the browser, inside the screen: not from the dialog.
+TEST_F(WindowPlacement, AWindowOpenedDuringTheWaitCascadesFromTheWindowThatWaited)
+{
+    auto* browser = openPlaced<DocumentBrowserView>(-26);
+    ASSERT_NE(browser, nullptr);
+    // The step of a cascade, as the browser took it from the console.
+    const QPoint step = browser->pos() - console()->pos();
+    ASSERT_EQ(step.x(), step.y());
+    ASSERT_GT(step.x(), 0);
+    activate(browser);
+    const int plan = m_server.store().documentNamed("Plan");
+    ASSERT_NE(plan, 0);
+
+    // The document's reply is held until the waiting dialog shows and is made active, as a window
+    // manager makes a new dialog active.
+    talvessa::test::ReplyGate gate;
+    std::atomic<bool> held {false};
+    m_server.setFrameHook([&gate, &held](talvessa::test::ReplyFrame& frame) {
+        if (frame.header[5] == common::opcode::SelectDocument && !held.exchange(true))
+            gate.hold();
+    });
+    QPoint dialogAt;
+    ModalDriver driver;
+    // No button: the dialog goes by itself once the exchange has ended.
+    driver.next().run([&](QWidget* dialog) {
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        dialogAt = dialog->pos();
+        gate.open();
+    });
+    const QWidgetList before = QApplication::topLevelWidgets();
+    browser->openDocument(m_server.store().document(plan));
+    gate.open();
+    ASSERT_TRUE(driver.verify());
+    m_server.setFrameHook({});
+    ASSERT_EQ(driver.titles(), QStringList {"Please Wait"});
+    DocumentEditorView* editor = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<DocumentEditorView*>(widget); found && !before.contains(widget))
+            editor = found;
+    }
+    ASSERT_NE(editor, nullptr);
+    m_opened << editor;
+    placed(editor);
+    EXPECT_NE(editor->pos(), dialogAt + step);
+    EXPECT_EQ(editor->pos(), browser->pos() + step);
+    expectInside(editor);
+}
+
+// A second session of the client on the same machine, started while the first runs, opens its
+// windows clear of the first's: its console is not laid over the first's console, where a
+// window without a stored place would open.
+TEST_F(WindowPlacement, ASecondSessionsWindowsCascadeFromTheFirsts)
+{
+    // Both sessions open their console where the last console closed.
+    const auto storeConsolePlace = [] {
+        Settings().setValue(geometryGroup("ConsoleView") + QStringLiteral("pos"), QPoint(200, 150));
+        Settings().setValue(geometryGroup("ConsoleView") + QStringLiteral("size"), QSize(900, 700));
+        Settings().sync();
+    };
+    // This session's console goes while the first session starts.
+    delete console();
+    m_component.reset();
+    storeConsolePlace();
+    // The first session: the program itself, with the same settings store.
+    const QString config = QDir::homePath() + QStringLiteral("/.qttest/config");
+    talvessa::test::ChildProcess first(TALVESSA_CLIENT_PROGRAM, {},
+        talvessa::test::ChildProcess::Options {{"XDG_CONFIG_HOME=" + config.toStdString()}, false, true, {}});
+    ASSERT_TRUE(first.started()) << first.startError();
+    const QString key = QStringLiteral("OpenWindows/%1").arg(first.pid());
+    QList<QPoint> firstPlaces;
+    ASSERT_TRUE(talvessa::test::waitUntil(
+        [&] {
+            firstPlaces.clear();
+            for (const QVariant& place : Settings().value(key).toList())
+                firstPlaces << place.toPoint();
+            return !firstPlaces.isEmpty();
+        },
+        std::chrono::seconds(30)))
+        << "the first session showed no window";
+
+    ConsoleView* second = restartConsole(storeConsolePlace);
+    ASSERT_NE(second, nullptr);
+    const QPoint firstConsole = firstPlaces.first();
+    EXPECT_EQ(firstConsole, QPoint(200, 150));
+    const QPoint offset = second->pos() - firstConsole;
+    EXPECT_NE(second->pos(), firstConsole);
+    EXPECT_GT(offset.x(), 0);
+    EXPECT_EQ(offset.x(), offset.y());
+    expectInside(second);
+
+    first.signal(SIGTERM);
+    EXPECT_TRUE(first.waitForFinished());
+}
+
+// The same on a desktop of two screens side by side: a window stored on the second screen opens
+// there as it was; one stored where no screen is comes onto one.
+class WindowPlacementTwoScreens : public WindowPlacement
+{
+};
+
+TEST_F(WindowPlacementTwoScreens, AStoredPlaceOnAScreenThatIsThereIsKept)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2) << "run with the two-screen desktop (twoscreens.json)";
+    const QRect right = screens.at(1)->availableGeometry();
+    ASSERT_GE(right.left(), availableArea().right());
+    const struct
+    {
+        const char* name;
+        QPoint pos;
+        bool kept;
+    } cases[] = {
+        {"OnTheSecondScreen", right.topLeft() + QPoint(100, 100), true},
+        {"RightOfBothScreens", QPoint(right.right() + 500, right.top() + 100), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleView* restarted = restartConsole([&] {
+            Settings().setValue(geometryGroup("ConsoleView") + QStringLiteral("pos"), c.pos);
+            Settings().setValue(geometryGroup("ConsoleView") + QStringLiteral("size"), QSize(900, 700));
+        });
+        ASSERT_NE(restarted, nullptr);
+        EXPECT_EQ(restarted->size(), QSize(900, 700));
+        if (c.kept) {
+            EXPECT_EQ(restarted->pos(), c.pos);
+        }
+        bool onAScreen = false;
+        for (const QScreen* screen : screens)
+            onAScreen = onAScreen || screen->availableGeometry().contains(restarted->frameGeometry());
+        EXPECT_TRUE(onAScreen) << restarted->frameGeometry().x() << ',' << restarted->frameGeometry().y();
+    }
 }
 
 TEST_F(WindowPlacement, AStoredPlaceWinsUnlessAnotherWindowStandsThere)

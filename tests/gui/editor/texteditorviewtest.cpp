@@ -148,11 +148,13 @@ TEST_F(TextEditorViewTest, BoxesStartOnTheDefaultFontSizeAndColour)
     EXPECT_EQ(editor().currentCharFormat().foreground().color(), QColor(Qt::black));
 }
 
-TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutAndIndentAloneAndTablesUnedited)
+// Save is the window's gate's to switch, never the editing actions': it is left as it was.
+TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutIndentAndSaveAloneAndTablesUnedited)
 {
+    m_view.m_saveAction->setEnabled(true);
     m_view.setActionsEnabled(false);
     const QList<QAction*> untouched {m_view.m_closeAction, m_view.m_aboutAction,
-        m_view.m_increaseIndentAction, m_view.m_decreaseIndentAction};
+        m_view.m_increaseIndentAction, m_view.m_decreaseIndentAction, m_view.m_saveAction};
     QList<QAction*> actions;
     for (QMenu* menu : {m_view.m_fileMenu, m_view.m_editMenu, m_view.m_insertMenu, m_view.m_formatMenu,
              m_view.m_tableMenu, m_view.m_toolsMenu, m_view.m_helpMenu})
@@ -181,10 +183,11 @@ TEST_F(TextEditorViewTest, DisablingActionsLeavesCloseAboutAndIndentAloneAndTabl
     editor().setTextCursor(table->cellAt(1, 1).firstCursorPosition());
     for (QAction* action : tableActions)
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_FALSE(m_view.m_saveAction->isEnabled());
-
-    m_view.setActionsEnabled(true);
     EXPECT_TRUE(m_view.m_saveAction->isEnabled());
+
+    m_view.m_saveAction->setEnabled(false);
+    m_view.setActionsEnabled(true);
+    EXPECT_FALSE(m_view.m_saveAction->isEnabled());
     EXPECT_TRUE(m_view.m_iconMemoryToolButtons[9]->isEnabled());
     placeCursor(editor(), 1);
     for (QAction* action : tableActions)

@@ -414,7 +414,7 @@ TEST_P(AboutBox, ShowsTheApplicationVersionAboveTheLicence)
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].className, "TextDialog");
-    EXPECT_EQ(driver.seen()[0].title, "About Talvessa...");
+    EXPECT_EQ(driver.seen()[0].title, "About Talvessa");
     EXPECT_TRUE(shownHeading.contains(QStringLiteral("Talvessa Client version ") + version))
         << shownHeading.toStdString();
     EXPECT_EQ(heading, linguist("QeltCopyrightNotice").arg(version.toHtmlEscaped()));

@@ -170,7 +170,8 @@ TEST(PasscodeDialog, KeypadLayoutLabelsAndFont)
         EXPECT_EQ(button->font().weight(), QFont::Normal);
         EXPECT_FALSE(button->font().italic());
     }
-    EXPECT_EQ(dialog.windowTitle(), "Set Passcode");
+    // The pad asks for a key's passcode: it sets none.
+    EXPECT_EQ(dialog.windowTitle(), "Enter Passcode");
     EXPECT_EQ(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 0)->widget())->text(), "Enter ");
     EXPECT_EQ(qobject_cast<QPushButton*>(grid->itemAtPosition(3, 1)->widget())->text(), "0     ");
 }

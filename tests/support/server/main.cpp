@@ -5,12 +5,13 @@
 // and message recipients). It uses the server halves of the key pair compiled into the client
 // of the same build tree.
 //
-//   talvessa_test_server_app [--data FILE] [--delay MS] [port]
+//   talvessa_test_server_app [--data FILE] [--delay MS] [--change-session-id] [port]
 //
 // The port defaults to 50505; 0 picks a free one. Without --data the records live in memory and
 // go when the server stops; with it they live in the SQLite file FILE across restarts. With
 // --delay every reply is held MS milliseconds before it goes, as a slow link or a busy server
-// would hold it.
+// would hold it. With --change-session-id every reply names a new id for the session and retires
+// the one the request named, as a server that renews the session id with each reply does.
 
 #include "support/server/testserver.h"
 
@@ -62,7 +63,7 @@ void seed(talvessa::test::TestServer& server)
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--data FILE] [--delay MS] [port]\n", program);
+    std::fprintf(stderr, "usage: %s [--data FILE] [--delay MS] [--change-session-id] [port]\n", program);
     return 2;
 }
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     std::string dataFile;
     int port = 50505;
     long delayMs = 0;
+    bool changeSessionId = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data") == 0) {
             if (++i == argc)
@@ -85,6 +87,8 @@ int main(int argc, char** argv)
             delayMs = std::strtol(argv[i], &end, 10);
             if (*end != '\0' || delayMs < 0 || delayMs > 600000)
                 return usage(argv[0]);
+        } else if (std::strcmp(argv[i], "--change-session-id") == 0) {
+            changeSessionId = true;
         } else if (argv[i][0] == '-') {
             return usage(argv[0]);
         } else {
@@ -113,8 +117,12 @@ int main(int argc, char** argv)
             server.setFrameHook([delay](talvessa::test::ReplyFrame& frame) {
                 frame.pauseAfter = 0;
                 frame.pause = delay;
+                // Said as it happens: someone watching the client wait sees why.
+                std::printf("Holding a reply %lld ms\n", static_cast<long long>(delay.count()));
+                std::fflush(stdout);
             });
         }
+        server.setSessionIdChanges(changeSessionId);
         const bool fresh = server.store().users().empty();
         if (fresh)
             seed(server);
@@ -122,6 +130,8 @@ int main(int argc, char** argv)
             "Talvessa test server listening on %s:%u\n", talvessa::test::TestServer::host(), server.port());
         if (delayMs > 0)
             std::printf("Every reply held %ld ms\n", delayMs);
+        if (changeSessionId)
+            std::printf("Every reply names a new session id\n");
         std::printf("Records: %s%s\n", dataFile.empty() ? "in memory" : dataFile.c_str(),
             dataFile.empty() || fresh ? "" : " (kept from an earlier run)");
         std::printf("Users (name / password):");

@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -26,9 +27,12 @@
 #include <ctime>
 #include <exception>
 #include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #ifndef TALVESSA_TEST_KEY_DIR
@@ -359,6 +363,23 @@ struct TestServer::Impl
         return Io::Ok;
     }
 
+    // Holds the reply for the pause, or until the server stops; false when it stops. A server
+    // told to end while it holds a reply (a long --delay) ends at once.
+    bool pauseUnlessStopped(std::chrono::milliseconds pause)
+    {
+        const auto until = std::chrono::steady_clock::now() + pause;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return !stopping;
+            pollfd wake {wakePipe[0], POLLIN, 0};
+            const int ready = ::poll(&wake, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+            if (ready > 0 || stopping)
+                return false;
+        }
+    }
+
     // Moves length bytes with step (a recv or send that does not wait, given how many bytes are
     // done), waiting for the socket to be ready for events only when a step moves nothing.
     template <typename Step> Io transfer(int fd, short events, std::size_t length, Step step)
@@ -387,12 +408,11 @@ struct TestServer::Impl
     }
 
     // Reads at least least bytes, and whatever came with them up to FirstReadLength, into
-    // buffer. The bytes land in a buffer kept for every connection, so that no read clears a
-    // large one first.
+    // buffer. The bytes land in a buffer of the connection's own that nothing clears first, so
+    // that no read clears a large one.
     Io readAtLeast(int fd, std::string& buffer, std::size_t least)
     {
-        if (!firstRead)
-            firstRead.reset(new char[FirstReadLength]);
+        const std::unique_ptr<char[]> firstRead(new char[FirstReadLength]);
         std::size_t read = 0;
         const Io state = transfer(fd, POLLIN, least, [&](std::size_t done) {
             const ssize_t count = ::recv(fd, firstRead.get() + done, FirstReadLength - done, MSG_DONTWAIT);
@@ -429,22 +449,58 @@ struct TestServer::Impl
 
     void run()
     {
-        // Accept blocks; the destructor shuts the listening socket down to end it.
+        // Accept blocks; the destructor shuts the listening socket down to end it. Each
+        // connection is served on a thread of its own, as a server serves its clients side by
+        // side.
+        // The threads of the connections and whether each is done; those done are joined at the
+        // next accept, so that a long run keeps no more threads than it has connections open.
+        std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> served;
+        const auto joinDone = [&served](bool all) {
+            for (auto one = served.begin(); one != served.end();) {
+                if (!all && !*one->second) {
+                    ++one;
+                    continue;
+                }
+                one->first.join();
+                one = served.erase(one);
+            }
+        };
         while (!stopping) {
             const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
+            joinDone(false);
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++connectionCount;
+                ++unanswered;
+                mostUnanswered = std::max(mostUnanswered, unanswered);
             }
+            auto done = std::make_shared<std::atomic<bool>>(false);
             try {
-                serve(fd);
-            } catch (const std::exception& e) {
+                served.emplace_back(std::thread([this, fd, done] {
+                    serveConnection(fd);
+                    *done = true;
+                }),
+                    done);
+            } catch (const std::system_error& e) {
                 std::fprintf(stderr, "talvessa test server: %s\n", e.what());
+                serveConnection(fd);
             }
-            ::close(fd);
         }
+        joinDone(true);
+    }
+
+    void serveConnection(int fd)
+    {
+        Answering answering(*this);
+        try {
+            serve(fd, answering);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "talvessa test server: %s\n", e.what());
+        }
+        answering.begin();
+        ::close(fd);
     }
 
     // True when a test scripted the answer to this request.
@@ -470,7 +526,46 @@ struct TestServer::Impl
         return it == sessions.end() ? std::string(16, '\0') : it->second.key;
     }
 
-    void serve(int fd)
+    // Counts a connection from its accept until its reply begins to go out (or it ends without
+    // one): the client cannot have a reply of it before that.
+    class Answering
+    {
+    public:
+        explicit Answering(Impl& impl)
+            : m_impl(impl)
+        { }
+        ~Answering() { begin(); }
+        Answering(const Answering&) = delete;
+        Answering& operator=(const Answering&) = delete;
+
+        void begin()
+        {
+            if (m_begun)
+                return;
+            m_begun = true;
+            std::lock_guard<std::mutex> lock(m_impl.mutex);
+            --m_impl.unanswered;
+        }
+
+    private:
+        Impl& m_impl;
+        bool m_begun = false;
+    };
+
+    // A fresh id for the open session of the request, the one it named retired.
+    std::optional<int> renewSession(int sessionId)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto open = sessions.find(sessionId);
+        if (!changeSessionIds || open == sessions.end())
+            return std::nullopt;
+        const int fresh = nextSessionId++;
+        sessions[fresh] = open->second;
+        sessions.erase(open);
+        return fresh;
+    }
+
+    void serve(int fd, Answering& answering)
     {
         ServerRequest request;
         std::string& frame = request.frame;
@@ -548,12 +643,28 @@ struct TestServer::Impl
         // whose session has ended, is refused before anything else, also before the payload that
         // no key of the server opens. A reply a test scripts for an opcode answers whatever the
         // session.
-        const bool sessionKnown = request.majorOpcode == AuthenticateUser || hasSession(request.sessionId);
+        std::function<void(const ServerRequest&)> requestHook;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            requestHook = this->requestHook;
+        }
+        if (requestHook)
+            requestHook(request);
+        // One request at a time, as the store answers them: a handler's state needs no lock of its
+        // own, and a request is judged by the sessions open when its turn comes, so that one that
+        // waited behind a reply that renewed its session's id finds that id retired.
         ServerReply reply;
-        if (!sessionKnown && !scripted(request))
-            reply = ServerReply::error(BadSessionError, 0);
-        else
-            reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
+        {
+            std::lock_guard<std::mutex> answeringOne(answerMutex);
+            const bool sessionKnown
+                = request.majorOpcode == AuthenticateUser || hasSession(request.sessionId);
+            if (!sessionKnown && !scripted(request))
+                reply = ServerReply::error(BadSessionError, 0);
+            else
+                reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
+            if (sessionKnown && request.majorOpcode != AuthenticateUser && !reply.sessionId)
+                reply.sessionId = renewSession(request.sessionId);
+        }
         ReplyFrame out = seal(request, reply, key);
         applyFault(out, reply.payload);
         std::function<void(ReplyFrame&)> hook;
@@ -563,6 +674,7 @@ struct TestServer::Impl
         }
         if (hook)
             hook(out);
+        answering.begin();
         write(fd, out);
     }
 
@@ -811,8 +923,8 @@ struct TestServer::Impl
                 return;
             if (frame.hold)
                 frame.hold();
-            else
-                std::this_thread::sleep_for(frame.pause);
+            else if (!pauseUnlessStopped(frame.pause))
+                return;
         }
         bool first = true;
         for (const TricklePace& pace : frame.trickle) {
@@ -847,23 +959,27 @@ struct TestServer::Impl
     RsaKey clientPublicKey;
     int listenFd = -1;
     int wakePipe[2] = {-1, -1};
-    // Used by the thread that serves the connections, one at a time.
-    std::unique_ptr<char[]> firstRead;
     unsigned short port = 0;
     std::atomic<bool> stopping {false};
     std::thread thread;
 
+    std::mutex answerMutex;
     mutable std::mutex mutex;
     std::map<std::pair<int, int>, Handler> tagHandlers;
     std::map<int, Handler> handlers;
     Fault fault = Fault::None;
     std::size_t faultParameter = 0;
     std::function<void(ReplyFrame&)> frameHook;
+    std::function<void(const ServerRequest&)> requestHook;
     std::function<void(LogonValues&)> logonValuesHook;
     std::function<void(AuthenticateUserReply&)> logonReplyHook;
     std::vector<ServerRequest> requests;
     std::vector<LogonAttempt> logons;
     std::size_t connectionCount = 0;
+    // Connections accepted whose replies have not begun to go out, and the most there were.
+    std::size_t unanswered = 0;
+    std::size_t mostUnanswered = 0;
+    bool changeSessionIds = false;
     std::map<int, std::vector<ServerReply>> scriptedReplies;
     std::map<int, Session> sessions;
     int nextSessionId = 5001;
@@ -983,6 +1099,12 @@ void TestServer::setFrameHook(std::function<void(ReplyFrame&)> hook)
     d->frameHook = std::move(hook);
 }
 
+void TestServer::setRequestHook(std::function<void(const ServerRequest&)> hook)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->requestHook = std::move(hook);
+}
+
 void TestServer::setLogonValuesHook(std::function<void(LogonValues&)> hook)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -1012,12 +1134,25 @@ void TestServer::clearRequests()
     std::lock_guard<std::mutex> lock(d->mutex);
     d->requests.clear();
     d->logons.clear();
+    d->mostUnanswered = d->unanswered;
 }
 
 std::size_t TestServer::connections() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->connectionCount;
+}
+
+std::size_t TestServer::mostConnectionsAtOnce() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->mostUnanswered;
+}
+
+void TestServer::setSessionIdChanges(bool changes)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->changeSessionIds = changes;
 }
 
 std::string TestServer::sessionKey(int sessionId) const

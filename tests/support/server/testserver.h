@@ -177,9 +177,12 @@ enum class Fault {
 // request of an opcode comes first, then a handler set for the opcode (and tag), then the built-in
 // answer.
 //
-// The constructor returns once the server listens; the destructor stops and joins the thread.
-// No wait of the server is unbounded, so a misbehaving client cannot hang a test. Handlers and
-// hooks run on the server thread while the client is blocked in its exchange.
+// The constructor returns once the server listens; the destructor stops and joins its threads.
+// Each connection is served on a thread of its own, side by side with the others; the answers
+// (scripted replies, handlers and the store's) are made one at a time, so a handler's state needs
+// no lock, while frame hooks and the writing of replies run side by side: a hook that holds a
+// reply (ReplyGate) holds no other. No wait of the server is unbounded, so a misbehaving client
+// cannot hang a test.
 class TestServer
 {
 public:
@@ -228,15 +231,29 @@ public:
     void clearFault();
     // Runs on every reply frame after the fault switch.
     void setFrameHook(std::function<void(ReplyFrame&)> hook);
+    // Runs on every request once it was read and recorded, before its turn to be answered comes
+    // (on the connection's thread, beside the others): a hook that holds a request holds back
+    // the moment it is judged, its session's id among what it is judged by.
+    void setRequestHook(std::function<void(const ServerRequest&)> hook);
     // Edit the plaintexts of the next logon replies, or the encrypted reply itself.
     void setLogonValuesHook(std::function<void(LogonValues&)> hook);
     void setLogonReplyHook(std::function<void(qelt::data::AuthenticateUserReply&)> hook);
 
     std::vector<ServerRequest> requests() const;
     std::vector<LogonAttempt> logons() const;
+    // Forgets the requests and logons received so far, and starts mostConnectionsAtOnce() over.
     void clearRequests();
     // Number of connections the server accepted.
     std::size_t connections() const;
+    // The most connections the server held at one moment between their accept and the start of
+    // their reply: the most requests a client had on their way at once (it cannot have a reply
+    // before the server starts to write it).
+    std::size_t mostConnectionsAtOnce() const;
+
+    // While set, every reply to a request of an open session (but the logon's) names a fresh id
+    // for the session, and the id the request named is retired: a later request that names it is
+    // refused with the bad-session pair. A reply a test scripts with an id of its own keeps it.
+    void setSessionIdChanges(bool changes);
 
     // The key of an open session, as 16 bytes; empty when no such session is open.
     std::string sessionKey(int sessionId) const;

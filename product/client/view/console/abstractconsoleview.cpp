@@ -8,6 +8,7 @@
 #include "gui/linguist.h"
 #include "gui/palettecolours.h"
 #include "gui/window/modalrun.h"
+#include "network/messagedispatcher.h"
 #include "network/networksettings.h"
 
 #include <QAction>
@@ -163,9 +164,13 @@ void AbstractConsoleView::authenticateUserReplyHandler(common::Opcode, common::O
     // No usable reply came, whatever a broken-off header said: the judge tells, as for every reply.
     const std::optional<common::Ercode> outcome = replyverdict::logonOutcome(majorErcode, judged());
     if (!outcome) {
+        // The server and port tried are named: a stored port that was not used gave way to the
+        // default, which the user may not know of.
         warning(judged().received == replyverdict::Received::TooLarge
                 ? replyreason::replyTooLarge()
-                : tr("AuthenticateUserServiceNoReplyEr"));
+                : tr("AuthenticateUserServiceNoReplyEr")
+                      .arg(QString::fromStdString(MessageDispatcher::getServerName()).toHtmlEscaped())
+                      .arg(MessageDispatcher::getServerPort()));
         return;
     }
     switch (*outcome) {

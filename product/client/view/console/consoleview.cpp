@@ -167,9 +167,16 @@ void ConsoleView::initializeMode()
         {m_resetPasswordAction, true},
         {m_restoreDocumentAction, true},
     };
+    // Restoring a document and changing the password write to the server: the modes offer them
+    // and the window's gate enables them, as it does every control that writes.
+    for (QAction* action : {m_restoreDocumentAction, m_resetPasswordAction})
+        writes().addOffered(action);
     for (const auto& entry : actions) {
-        registerProp(m_loggedOffMode, Mode::Entering, entry.action, "enabled", false);
-        registerProp(m_loggedOnMode, Mode::Entering, entry.action, "enabled", entry.loggedOn);
+        const char* property = entry.action->property(WriteGate::OfferedProperty).isValid()
+            ? WriteGate::OfferedProperty
+            : "enabled";
+        registerProp(m_loggedOffMode, Mode::Entering, entry.action, property, false);
+        registerProp(m_loggedOnMode, Mode::Entering, entry.action, property, entry.loggedOn);
     }
     setMode(m_loggedOffMode);
 }
@@ -574,7 +581,10 @@ void ConsoleView::clearSession()
 {
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
-    SpellChecker::instance()->reset();
+    // The session's words go with its engine. No new engine is built now: reading the dictionary
+    // takes a second or more, which a logoff that quits would spend after the server answered. The
+    // next logon builds one while its dialog is open (SpellChecker::prepare).
+    SpellChecker::instance()->resetOnFirstUse();
     Registry::instance()->clear();
     Cryptographer::instance()->clear();
     ClientAuthenticationContext::instance()->clearSecrets();

@@ -124,6 +124,7 @@ void LogonDialog::initializeLayout()
     layout->addLayout(pictureLayout);
     layout->addSpacerItem(new QSpacerItem(1, 25));
     layout->addLayout(formLayout);
+    layout->addWidget(m_notUsedLabel);
     layout->addSpacerItem(new QSpacerItem(1, 25));
     layout->addWidget(m_line);
     layout->addLayout(buttonLayout);

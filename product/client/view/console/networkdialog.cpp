@@ -5,6 +5,7 @@
 #include "gui/linguist.h"
 #include "gui/window/modalrun.h"
 #include "network/networksettings.h"
+#include "network/storedsetting.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +28,7 @@ NetworkDialog::NetworkDialog(QWidget* parent)
     , m_serverPortLineEdit(new QLineEdit(this))
     , m_defaultTimeZoneLabel(new QLabel(tr("DefaultTimeZone"), this))
     , m_defaultTimeZoneComboBox(new QComboBox(this))
+    , m_notUsedLabel(new QLabel(this))
     , m_okPushButton(new QPushButton(Linguist::tr("Ok"), this))
     , m_cancelPushButton(new QPushButton(Linguist::tr("Cancel"), this))
 {
@@ -40,6 +42,14 @@ NetworkDialog::NetworkDialog(QWidget* parent)
     m_defaultTimeZoneLabel->setBuddy(m_defaultTimeZoneComboBox);
 
     const NetworkSettings settings;
+
+    // The stored values come as the user or another program left them: shown as text, never as
+    // markup.
+    m_notUsedLabel->setObjectName(QStringLiteral("storedSettingsNotUsedLabel"));
+    m_notUsedLabel->setTextFormat(Qt::PlainText);
+    m_notUsedLabel->setWordWrap(true);
+    m_notUsedLabel->setText(storedsetting::tell(settings.notUsed()));
+    m_notUsedLabel->setVisible(!m_notUsedLabel->text().isEmpty());
 
     const QString serverName = settings.getServerName();
     if (!serverName.isEmpty())

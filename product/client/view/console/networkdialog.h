@@ -15,6 +15,10 @@ class QPushButton;
 // The server name and port are taken as typed: OK refuses a name that is neither a host name nor
 // an address and a port outside 1024 to 65535 with a warning that names the field and what it
 // takes, and the dialog stays open with the text as it was.
+//
+// A stored value that was not used (a name or port the client cannot use, a zone the time-zone
+// database does not know) is named in a line below the fields, with why: the field shows the
+// default in its place.
 class NetworkDialog : public QDialog
 {
     Q_OBJECT
@@ -49,6 +53,8 @@ protected:
     QLineEdit* m_serverPortLineEdit;
     QLabel* m_defaultTimeZoneLabel;
     QComboBox* m_defaultTimeZoneComboBox;
+    // The stored values that were not used; hidden when every one was.
+    QLabel* m_notUsedLabel;
     QPushButton* m_okPushButton;
     QPushButton* m_cancelPushButton;
 };

@@ -53,6 +53,7 @@ void NetworkSettingsDialog::initializeLayout()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(formLayout);
+    layout->addWidget(m_notUsedLabel);
     layout->addWidget(m_line);
     layout->addLayout(buttonLayout);
 }

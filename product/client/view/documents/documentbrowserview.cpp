@@ -1,6 +1,6 @@
-// The browser window itself: its actions, menus and panes, the enabling rules and the routing
-// of the replies on the bus, each with the browser's own request it answers. The reply handlers are in
-// documentbrowserview_replies.cpp, the commands in documentbrowserview_commands.cpp.
+// The browser window itself: its actions, menus and panes and the enabling rules. The answers
+// and news are in documentbrowserview_replies.cpp, the commands in
+// documentbrowserview_commands.cpp.
 
 #include "documentbrowserview.h"
 
@@ -8,8 +8,6 @@
 #include "sessionduration.h"
 
 #include "client/view/serverreply_p.h"
-#include "core/proxy/documentkeyopener.h"
-#include "core/proxy/folderkeyopener.h"
 #include "core/proxy/folderkeyreader.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
@@ -36,16 +34,6 @@ const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
 
 } // namespace
-
-bool DocumentKeyOpener::open(DocumentBrowserView* browser) const
-{
-    return open(static_cast<AbstractMainWindow*>(browser));
-}
-
-bool FolderKeyOpener::open(DocumentBrowserView* browser) const
-{
-    return openInBrowser(browser);
-}
 
 DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     : AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>(parent)
@@ -116,6 +104,7 @@ DocumentBrowserView::DocumentBrowserView(QWidget* parent)
     initializeToolsMenu();
     initializeHelpMenu();
     initializeBrowserToolBar();
+    initializeWrites();
     updateActions();
 }
 
@@ -319,31 +308,6 @@ bool DocumentBrowserView::currentFolderId(int& id)
     return true;
 }
 
-QString DocumentBrowserView::askedName(const RequestLedger::Asked& asked, const QString& fallback)
-{
-    return asked && !asked->context.isEmpty() ? asked->context : fallback;
-}
-
-void DocumentBrowserView::tellRefusal(
-    const RequestLedger::Asked& asked, const QString& text, const QString& details)
-{
-    if (!asked)
-        return;
-    // A write that went out without a reply is learnt from the store once the server answers:
-    // the window's one way in for replies kept it for the read-back.
-    serverreply::ShowRefusal(this, text, details, asked->judged.verdict);
-}
-
-void DocumentBrowserView::tellListingFailed(const RequestLedger::Asked& asked, const QString& reason)
-{
-    if (!asked || m_listingFailureTold)
-        return;
-    m_listingFailureTold = true;
-    // The pane says that it could not be read, rather than look like an empty folder.
-    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(reason));
-    tellRefusal(asked, tr("ListingFailed"), reason);
-}
-
 bool DocumentBrowserView::clipboardHoldsDocument() const
 {
     const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
@@ -367,83 +331,6 @@ void DocumentBrowserView::timeoutEventHandler(
 
 void DocumentBrowserView::receiveRequest(common::Opcode, common::Opcode, const std::string&)
 { }
-
-void DocumentBrowserView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode, common::Ercode,
-    const std::string& reply)
-{
-    // The listings go to the browser that asked for them, whichever window is active when they
-    // come back; the window's one way in took the request from the ledger and judged the reply.
-    const RequestLedger::Asked& asked = AbstractMainWindow::asked();
-    switch (majorOpcode) {
-    case op::DeleteDocument:
-        deleteDocumentReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::DeleteFolder:
-        deleteFolderReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::InsertDocument:
-        insertDocumentReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::InsertFolder:
-        insertFolderReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::SelectDocumentKey:
-        if (asked && minorOpcode == tag::OpenDocument)
-            openDocumentReplyHandler(
-                majorOpcode, minorOpcode, request, reply, asked);
-        else if (asked && minorOpcode == tag::DocumentKeyring)
-            keyringReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        else if (asked)
-            selectDocumentKeyReplyHandler(
-                majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::SelectDocument:
-        if (asked && minorOpcode == tag::PasteDocument)
-            pasteDocumentReplyHandler(
-                majorOpcode, minorOpcode, request, reply, asked);
-        else if (asked && minorOpcode == tag::OpenDocument)
-            openDocumentReplyHandler(
-                majorOpcode, minorOpcode, request, reply, asked);
-        else if (asked)
-            selectDocumentReplyHandler(
-                majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::SelectFolderKey:
-        if (asked && minorOpcode == tag::FolderKeyring)
-            keyringReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        else if (asked)
-            selectFolderKeyReplyHandler(
-                majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::SelectFolder:
-        if (asked)
-            selectFolderReplyHandler(
-                majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::SelectGroupKey:
-        if (asked)
-            selectGroupKeyReplyHandler(
-                majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::SelectUser:
-        if (asked)
-            selectUserReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::UpdateDocumentKey:
-        updateDocumentKeyReplyHandler(
-            majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::UpdateDocument:
-        updateDocumentReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    case op::UpdateFolder:
-        updateFolderReplyHandler(majorOpcode, minorOpcode, request, reply, asked);
-        break;
-    default:
-        break;
-    }
-}
 
 // Enabling rules.
 
@@ -473,6 +360,18 @@ void DocumentBrowserView::followClipboard()
     m_documentClipped = clipboardHoldsDocument();
 }
 
+void DocumentBrowserView::initializeWrites()
+{
+    // The actions that write are offered by the window's gate alone: while the window may write
+    // and what they act on is there (a place that takes new items, an item of the user's own, a
+    // document on the clipboard).
+    writes().add(m_newFolderAction, [this] { return m_placeTakesNewItems; });
+    writes().add(m_newDocumentAction, [this] { return m_placeTakesNewItems; });
+    writes().add(m_pasteItemAction, [this] { return m_pasteFollowsClipboard && m_documentClipped; });
+    for (QAction* action : {m_deleteItemAction, m_renameItemAction, m_redescribeItemAction})
+        writes().add(action, [this] { return itemActions(m_selection).manage; });
+}
+
 void DocumentBrowserView::updateActions()
 {
     const ItemActions item = itemActions(m_selection);
@@ -481,19 +380,14 @@ void DocumentBrowserView::updateActions()
         QAction* action;
         bool enabled;
     } actions[] = {
-        {m_newFolderAction, m_placeTakesNewItems},
-        {m_newDocumentAction, m_placeTakesNewItems},
         {m_openItemAction, item.open},
         {m_copyItemAction, item.copy},
-        {m_pasteItemAction, m_pasteFollowsClipboard && m_documentClipped},
-        {m_deleteItemAction, item.manage},
-        {m_renameItemAction, item.manage},
-        {m_redescribeItemAction, item.manage},
         {m_openItemKeyringAction, item.manage},
         {m_folderDocumentSearchAction, m_searchAllowed},
     };
     for (const auto& entry : actions)
         entry.action->setEnabled(entry.enabled);
+    writes().update();
 }
 
 // The place shown does not change with what is selected in it: New Folder and New Document stay.

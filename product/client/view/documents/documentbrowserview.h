@@ -19,8 +19,10 @@
 
 #include <google/protobuf/message_lite.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -28,11 +30,10 @@ class SessionDuration;
 
 // The document browser: the user's folders and documents, his home groups and the folders and
 // documents other users lend him through keys. The side pane holds the places, the main pane
-// what the selected place holds. Commands build one request each and send it on the bus; the
-// replies come back through receiveReply, which fills the panes. The listings a browser asked
-// for land in that browser alone; the inserts, updates and deletes of folders and documents that
-// the server carried out are applied by every open browser, so all stay current, and only the
-// browser that asked for a change tells the user when the server refused it.
+// what the selected place holds. Commands send their requests and take each answer in the
+// continuation that sent it: the listings fill the panes of the place that asked for them, and a
+// change the server refused is told by this browser alone. What the server carried out reaches
+// every open browser as news (recordChanged, recordGone), this one included, so all stay current.
 class DocumentBrowserView : public AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>
 {
     Q_OBJECT
@@ -45,14 +46,10 @@ public:
     // The side pane's single selected Home Folder or folder shortcut; false without one.
     bool currentFolderId(int& id);
 
-    // The keyring requests: (39, -37) for a folder, (36, -34) for a document.
+    // The keyring requests: (39, -37) for a folder, (36, -34) for a document. The keyring's
+    // manager opens the keyring from the reply; the browser says why when none opened.
     void selectFolderKey(const qelt::data::Folder& folder);
     void selectDocumentKey(const qelt::data::Document& document);
-    // The key lists of a user's home folder (39, -6 and 36, -5) and of a folder key (36, -5).
-    void selectFolderKey(const qelt::data::User& user);
-    void selectDocumentKey(const qelt::data::User& user);
-    void selectDocumentKey(const qelt::data::FolderKey& folderKey);
-    void selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag);
 
     void folderDocumentSearch(const qelt::data::Folder& folder);
     void folderKeyDocumentSearch(const qelt::data::FolderKey& folderKey);
@@ -84,9 +81,6 @@ signals:
 public slots:
     void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
         const std::string& event = std::string()) override;
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string()) override;
     void openHomeFolder();
@@ -127,68 +121,16 @@ public slots:
     void folderDocumentSearch();
 
 protected:
-    // Each handler takes a reply of its opcode as receiveReply routes it, judged once by the
-    // window's one way in: it acts on judged() and, for this browser's own request, on asked.
-    void selectFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void selectDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void selectGroupKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void selectUserReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void selectFolderKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void selectDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void updateDocumentKeyReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void insertFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void updateFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void deleteFolderReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void insertDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void updateDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void deleteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    // A document to open in an editor, read by the browser or a key opener: the editor's manager
-    // opens it, the browser that asked says why when it cannot.
-    void openDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    // The keys of a keyring to open: the keyring's manager opens it, the browser that asked says
-    // why when it cannot.
-    void keyringReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    // The document of a paste, read again from the server: inserts its copy.
-    void pasteDocumentReplyHandler(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-
-    // After this browser's own update: its item takes the record as the server stored it.
-    void showStoredDocument(const RequestLedger::Asked& asked, int documentId);
-    void showStoredFolder(const RequestLedger::Asked& asked, int folderId);
-    void renameFolderHandler(const std::string& request);
-    void redescribeFolderHandler(const std::string& request);
-    void moveFolderHandler(const std::string& request);
-    void updateDocumentHandler(const std::string& request);
-    void moveDocumentHandler(const std::string& request);
-    // Reads a folder (SelectFolder) or document (SelectDocument) that a move put into the open
-    // folder, unless the main pane lists it already.
-    void listMoved(common::Opcode selectOpcode, int id);
-    void openFolderHandler(const std::string& request, const std::string& reply);
-    // Records the paste that made the copy, once the server inserted it.
-    void auditPaste(const qelt::data::Document& copy);
-
+    // A document or folder that a write of any window created or changed: its row is added,
+    // renamed, redescribed, moved in or out of the place shown; a document key's mark follows.
+    void recordChanged(const RecordNotice& notice) override;
+    // A document or folder that is gone leaves the lists.
+    void recordGone(const GoneRecord& record) override;
     // Learns what became of a write of the browser's that went out without a reply: reads the
     // open folder's folders and documents back and shows them as the store holds them (a new,
     // renamed or moved record where it now is, the row of one gone or moved away taken out):
     // one listing learns every write kept.
-    ReadBack readBack(const RequestLedger::Request& write) override;
-    // A document or folder that is gone leaves the lists.
-    void recordGone(const GoneRecord& record) override;
+    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
 
 private:
     // What the user selected last, in either pane; the actions on an item follow it. Opening Home
@@ -227,20 +169,55 @@ private:
     bool clipboardHoldsDocument() const;
     // Paste follows the clipboard from now on, as it holds a document or not.
     void followClipboard();
-    // Enables the ten actions that depend on the selection, the place shown and the clipboard.
+    // Puts the six actions that write under the window's gate.
+    void initializeWrites();
+    // Enables the actions that depend on the selection, the place shown and the clipboard; the
+    // gate works out those that write.
     void updateActions();
-    // The name of what the browser's request concerned, or fallback when it named nothing.
-    static QString askedName(const RequestLedger::Asked& asked, const QString& fallback = QString());
-    // Tells the user why a change failed, once: only the browser that asked for it does. The
-    // details (the reason, or the name a notice is about) are shown as typed.
-    void tellRefusal(
-        const RequestLedger::Asked& asked, const QString& text, const QString& details = QString());
-    // The same for a listing, once for all the listings of one open command.
-    void tellListingFailed(const RequestLedger::Asked& asked, const QString& reason);
-    // Parses a listing that this browser asked for into listing; false, the user told once, when
-    // the reply cannot be read.
-    template <typename Reply>
-    bool readListing(const RequestLedger::Asked& asked, const std::string& reply, Reply& listing);
+    // Tells the user, over this browser, why what it asked was not done: text says what, details
+    // why (as typed).
+    void tellRefusal(const Answer& answer, const QString& text, const QString& details = QString());
+    // Whether the answer is a listing of the place shown now that was read; a listing of a place
+    // left since is dropped, one that failed is told once for the open command that asked.
+    bool listed(const Answer& answer, int place);
+    // Sends a listing of the place shown; its answer goes to apply when it was read.
+    void sendListing(common::Opcode majorOpcode, int tag, const google::protobuf::MessageLite& request,
+        std::function<void(const Answer&)> apply);
+    // Sends the listings of one open command together; their answers are applied in the order
+    // given, whatever order they come in.
+    struct Listing
+    {
+        common::Opcode majorOpcode;
+        int tag;
+        const google::protobuf::MessageLite& request;
+        std::function<void(const Answer&)> apply;
+    };
+    void sendListings(const std::vector<Listing>& listings);
+    // The listings of a place.
+    void showFolders(const Answer& answer);
+    void showDocuments(const Answer& answer);
+    void showFolderKeys(const Answer& answer);
+    void showDocumentKeys(const Answer& answer);
+    // After this browser's own change of a document or folder, once the change is shown: its row
+    // takes what the store holds, with what other sessions changed in it since it was listed.
+    void showStoredDocument(int documentId);
+    void showStoredFolder(int folderId);
+    // Reads a folder or document that a move put into the open folder, unless the main pane
+    // lists it already, and adds it.
+    void listMovedFolder(int folderId);
+    void listMovedDocument(int documentId);
+    // Whether the place shown is the folder.
+    bool showsFolder(int folderId);
+    // The answer to a rename, redescribe or move of a folder or document: what the server refused
+    // is told; what it did is shown as news, and its row then takes what the store holds.
+    void folderChanged(const Answer& answer, int folderId, const QString& newName);
+    void documentChanged(const Answer& answer, int documentId, const QString& newName);
+    // The answer to the insert of a new document or of a pasted copy: told when it was not done.
+    void documentInserted(const Answer& answer);
+    // The answer to the read of a document to paste: inserts its copy.
+    void pasteRead(const Answer& answer, int documentId);
+    // Records the paste that made the copy, once the server inserted it.
+    void auditPaste(const qelt::data::Document& copy);
 
     QMenu* m_newMenu;
     QAction* m_newFolderAction;
@@ -256,6 +233,9 @@ private:
     QAction* m_folderDocumentSearchAction;
     QAction* m_aboutAction;
     std::unique_ptr<SessionDuration> m_sessionDuration;
+    // The place shown, one more for each open command: a listing's answer lands only in the place
+    // that asked for it.
+    int m_place = 0;
     // Whether a failed listing of the current open command was told already.
     bool m_listingFailureTold = false;
     Selection m_selection = Selection::Nothing;

@@ -1,6 +1,7 @@
 // The commands the user gives in the document browser, from its actions and its panes: opening,
 // the key requests, creating, renaming, redescribing, moving and deleting, the clipboard and the
-// searches. Each builds one request and sends it; none reads its reply here.
+// searches. Each sends its requests and takes their answers in its continuations: what was not
+// done is told here, what was done comes to every browser as news.
 
 #include "documentbrowserview.h"
 
@@ -13,10 +14,10 @@
 #include "client/view/documents/itemmimedata_p.h"
 
 #include "core/lib/registry.h"
-#include "core/proxy/documentkeyopener.h"
+#include "client/view/keys/documentkeyopener.h"
 #include "core/proxy/documentproxy.h"
 #include "core/proxy/documentwriter.h"
-#include "core/proxy/folderkeyopener.h"
+#include "client/view/keys/folderkeyopener.h"
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/groupkeyreader.h"
 #include "database/lib/dbid.h"
@@ -24,7 +25,10 @@
 #include "gui/itemicons.h"
 #include "gui/pickers/folderdocumentsearchdialog.h"
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
+#include "gui/recordids.h"
+#include "gui/replyreason.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 
@@ -33,13 +37,18 @@
 #include "insertdocumentrequest3.pb.h"
 #include "insertfolderrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 #include "selectfolderrequest3.pb.h"
+#include "selectgroupkeyreply3.pb.h"
 #include "selectgroupkeyrequest3.pb.h"
+#include "selectuserreply3.pb.h"
 #include "selectuserrequest3.pb.h"
 #include "updatedocumentrequest3.pb.h"
 #include "updatefolderrequest3.pb.h"
+
+#include "sqlstate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +72,7 @@ namespace tag = common::tag;
 
 void DocumentBrowserView::reset()
 {
+    ++m_place;
     m_listingFailureTold = false;
     m_sessionDuration->reset();
     m_mainPane->hide();
@@ -84,17 +94,17 @@ void DocumentBrowserView::openHomeFolder()
 void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
 {
     reset();
-    const int folderId = folder.folder_id();
+    // The folders and the documents go together; the folders are listed first, whichever
+    // answer comes first.
     qelt::data::SelectFolderRequest folders;
-    folders.set_folder_parent_id(folderId);
-    requests().sendAndWait(op::SelectFolder, common::tag::OpenFolder, folders);
-    // The folders could not be read (the user gave up waiting, say): the documents would only
-    // fail the same way, and the user has been told once.
-    if (m_listingFailureTold)
-        return;
+    folders.set_folder_parent_id(folder.folder_id());
     qelt::data::SelectDocumentRequest documents;
-    documents.set_document_folder_id(folderId);
-    requests().sendAndWait(op::SelectDocument, common::tag::OpenFolder, documents);
+    documents.set_document_folder_id(folder.folder_id());
+    sendListings({
+        {op::SelectFolder, tag::OpenFolder, folders, [this](const Answer& answer) { showFolders(answer); }},
+        {op::SelectDocument, tag::OpenFolder, documents,
+            [this](const Answer& answer) { showDocuments(answer); }},
+    });
 }
 
 void DocumentBrowserView::openHomeGroups()
@@ -102,7 +112,13 @@ void DocumentBrowserView::openHomeGroups()
     reset();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(Registry::instance()->getUser().user_id());
-    requests().sendAndWait(op::SelectGroupKey, common::tag::Plain, request);
+    sendListing(op::SelectGroupKey, tag::Plain, request, [this](const Answer& answer) {
+        directexchange::forEachListed<qelt::data::SelectGroupKeyReply>(
+            answer, [](const auto& reply) -> const auto& { return reply.group_key(); },
+            [](const qelt::data::GroupKey& key) { return GroupKeyReader(key).groupId(); },
+            "DocumentBrowserView: group keys",
+            [this](const qelt::data::GroupKey& key) { emit addGroupKeyItem(key); });
+    });
     m_selection = Selection::Nothing;
     m_placeTakesNewItems = false;
     updateActions();
@@ -113,36 +129,81 @@ void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
     reset();
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(GroupKeyReader(groupKey).groupId());
-    requests().sendAndWait(op::SelectUser, common::tag::Plain, request);
+    sendListing(op::SelectUser, tag::Plain, request, [this](const Answer& answer) {
+        directexchange::forEachListed<qelt::data::SelectUserReply>(
+            answer, [](const auto& reply) -> const auto& { return reply.user(); },
+            [](const qelt::data::User& user) { return user.user_id(); }, "DocumentBrowserView: users",
+            [this](const qelt::data::User& user) { emit addUserItem(user); });
+    });
 }
 
 void DocumentBrowserView::openUser(const qelt::data::User& user)
 {
     reset();
-    selectFolderKey(user);
-    selectDocumentKey(user);
+    // The folder keys and the document keys the user lends from his home folder go together;
+    // the folder keys are listed first.
+    const int me = Registry::instance()->getUser().user_id();
+    qelt::data::SelectFolderKeyRequest folderKeys;
+    folderKeys.set_folder_parent_id(user.user_folder_id());
+    folderKeys.set_folder_key_user_id(me);
+    qelt::data::SelectDocumentKeyRequest documentKeys;
+    documentKeys.set_document_key_user_id(me);
+    documentKeys.set_document_folder_id(user.user_folder_id());
+    sendListings({
+        {op::SelectFolderKey, tag::FolderKeyList, folderKeys,
+            [this](const Answer& answer) { showFolderKeys(answer); }},
+        {op::SelectDocumentKey, tag::KeyList, documentKeys,
+            [this](const Answer& answer) { showDocumentKeys(answer); }},
+    });
 }
 
 void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
 {
     reset();
-    const FolderKeyOpener opener(folderKey);
-    if (!opener.open(this))
-        return;
-    selectDocumentKey(folderKey);
     const FolderKeyReader reader(folderKey);
+    // The key's conditions and passcode are checked first; the passcode dialog runs an event
+    // loop in which the window may close.
+    if (!FolderKeyOpener(folderKey).mayOpen(this))
+        return;
+    // What the folder holds that the user may open: its folder keys, then its document keys.
+    const int me = Registry::instance()->getUser().user_id();
+    qelt::data::SelectFolderKeyRequest folderKeys;
+    folderKeys.set_folder_key_user_id(me);
+    folderKeys.set_folder_parent_id(reader.folderId());
+    qelt::data::SelectDocumentKeyRequest documentKeys;
+    documentKeys.set_document_key_user_id(me);
+    documentKeys.set_document_folder_id(reader.folderId());
+    sendListings({
+        {op::SelectFolderKey, tag::FolderKeyList, folderKeys,
+            [this](const Answer& answer) { showFolderKeys(answer); }},
+        {op::SelectDocumentKey, tag::KeyList, documentKeys,
+            [this](const Answer& answer) { showDocumentKeys(answer); }},
+    });
     m_sessionDuration->initializeStatus(static_cast<unsigned int>(qMax(0, reader.sessionDuration())));
     m_searchAllowed = reader.permission(FolderKeyProxy::PermissionSearch);
     updateActions();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 {
+    // The editor's manager opens the document from the reply; this browser says why when it
+    // cannot.
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(document.document_id());
-    requests().sendAndWait(
-        op::SelectDocument, common::tag::OpenDocument, request, shown(document.document_name()));
+    const int documentId = document.document_id();
+    requests()
+        .send(op::SelectDocument, tag::OpenDocument, request, shown(document.document_name()))
+        .then(this, [this, documentId](const Answer& answer) {
+            QString why = answer.whyNotDone();
+            const auto* documents = answer.reply<qelt::data::SelectDocumentReply>();
+            if (answer.done()
+                && (!documents
+                    || !recordids::Requested(documents->document(), documentId,
+                        [](const qelt::data::Document& listed) { return listed.document_id(); })))
+                why = replyreason::notFound();
+            if (!why.isEmpty())
+                tellRefusal(answer, tr("DocumentNotOpened").arg(answer.request.context), why);
+        });
 }
 
 void DocumentBrowserView::openDocumentKey(const qelt::data::DocumentKey& documentKey)
@@ -169,8 +230,13 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
-    requests().sendAndWait(
-        op::SelectFolderKey, common::tag::FolderKeyring, request, shown(folder.folder_name()));
+    requests()
+        .send(op::SelectFolderKey, tag::FolderKeyring, request, shown(folder.folder_name()))
+        .then(this, [this](const Answer& answer) {
+            // The keyring's manager opens one only for a listing the server gave.
+            if (const QString why = answer.whyNotDone(); !why.isEmpty())
+                tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
+        });
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
@@ -178,37 +244,13 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_document_name(document.document_name());
-    selectDocumentKey(request, tag::DocumentKeyring);
-}
-
-void DocumentBrowserView::selectFolderKey(const qelt::data::User& user)
-{
-    qelt::data::SelectFolderKeyRequest request;
-    request.set_folder_parent_id(user.user_folder_id());
-    request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
-    requests().sendAndWait(op::SelectFolderKey, common::tag::FolderKeyList, request);
-}
-
-void DocumentBrowserView::selectDocumentKey(const qelt::data::User& user)
-{
-    qelt::data::SelectDocumentKeyRequest request;
-    request.set_document_key_user_id(Registry::instance()->getUser().user_id());
-    request.set_document_folder_id(user.user_folder_id());
-    selectDocumentKey(request, tag::KeyList);
-}
-
-void DocumentBrowserView::selectDocumentKey(const qelt::data::FolderKey& folderKey)
-{
-    qelt::data::SelectDocumentKeyRequest request;
-    request.set_document_key_user_id(Registry::instance()->getUser().user_id());
-    request.set_document_folder_id(FolderKeyReader(folderKey).folderId());
-    selectDocumentKey(request, tag::KeyList);
-}
-
-void DocumentBrowserView::selectDocumentKey(qelt::data::SelectDocumentKeyRequest& request, int tag)
-{
-    requests().sendAndWait(op::SelectDocumentKey, tag, request,
-        request.has_document_key_document_name() ? shown(request.document_key_document_name()) : QString());
+    requests()
+        .send(op::SelectDocumentKey, tag::DocumentKeyring, request, shown(document.document_name()))
+        .then(this, [this](const Answer& answer) {
+            // The keyring's manager opens one only for a listing the server gave.
+            if (const QString why = answer.whyNotDone(); !why.isEmpty())
+                tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
+        });
 }
 
 // Creating.
@@ -236,7 +278,16 @@ void DocumentBrowserView::newFolder()
     folder->set_folder_properties(0);
     folder->set_folder_creation_date(nowUtcDbText());
     folderdescriptor::initializeNew(folder->mutable_folder_security_descriptor());
-    requests().sendAndWait(op::InsertFolder, common::tag::Plain, request, name);
+    // The new folder's row comes with the news of it, in every browser that shows its parent.
+    requests().send(op::InsertFolder, tag::Plain, request, name).then(this, [this](const Answer& answer) {
+        if (answer.done())
+            return;
+        const QString name = answer.request.context;
+        if (answer.judged.state == common::sqlstate::UniqueViolation)
+            tellRefusal(answer, tr("FolderAlreadyExists").arg(name));
+        else
+            tellRefusal(answer, tr("FolderNotCreated").arg(name), answer.whyNotDone());
+    });
 }
 
 void DocumentBrowserView::newDocument()
@@ -262,7 +313,21 @@ void DocumentBrowserView::newDocument()
     document->set_document_folder_id(current);
     document->set_document_name(name.toStdString());
     document->set_document_description(dialog.getDocumentDescription().toStdString());
-    requests().sendAndWait(op::InsertDocument, common::tag::Plain, request, name);
+    requests().send(op::InsertDocument, tag::Plain, request, name).then(this, [this](const Answer& answer) {
+        documentInserted(answer);
+    });
+}
+
+void DocumentBrowserView::documentInserted(const Answer& answer)
+{
+    // The new document's row comes with the news of it, in every browser that shows its folder.
+    if (answer.done())
+        return;
+    const QString name = answer.request.context;
+    if (answer.judged.state == common::sqlstate::UniqueViolation)
+        tellRefusal(answer, tr("DocumentAlreadyExists").arg(name));
+    else
+        tellRefusal(answer, tr("DocumentNotCreated").arg(name), answer.whyNotDone());
 }
 
 // Renaming and redescribing.
@@ -312,7 +377,11 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name->toStdString());
-    requests().sendAndWait(op::UpdateFolder, common::tag::RenameFolder, request, shown(folder.folder_name()));
+    requests()
+        .send(op::UpdateFolder, tag::RenameFolder, request, shown(folder.folder_name()))
+        .then(this, [this, folderId = folder.folder_id(), newName = *name](const Answer& answer) {
+            folderChanged(answer, folderId, newName);
+        });
 }
 
 void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
@@ -326,8 +395,11 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description->toStdString());
-    requests().sendAndWait(
-        op::UpdateFolder, common::tag::RedescribeFolder, request, shown(folder.folder_name()));
+    requests()
+        .send(op::UpdateFolder, tag::RedescribeFolder, request, shown(folder.folder_name()))
+        .then(this, [this, folderId = folder.folder_id()](const Answer& answer) {
+            folderChanged(answer, folderId, QString());
+        });
 }
 
 void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
@@ -341,8 +413,11 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name->toStdString());
-    requests().sendAndWait(
-        op::UpdateDocument, common::tag::RenameDocument, request, shown(document.document_name()));
+    requests()
+        .send(op::UpdateDocument, tag::RenameDocument, request, shown(document.document_name()))
+        .then(this, [this, documentId = document.document_id(), newName = *name](const Answer& answer) {
+            documentChanged(answer, documentId, newName);
+        });
 }
 
 void DocumentBrowserView::redescribeDocument(const qelt::data::Document& document)
@@ -358,8 +433,11 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description->toStdString());
-    requests().sendAndWait(
-        op::UpdateDocument, common::tag::RedescribeDocument, request, shown(document.document_name()));
+    requests()
+        .send(op::UpdateDocument, tag::RedescribeDocument, request, shown(document.document_name()))
+        .then(this, [this, documentId = document.document_id()](const Answer& answer) {
+            documentChanged(answer, documentId, QString());
+        });
 }
 
 // Moving.
@@ -378,7 +456,11 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     qelt::data::UpdateFolderRequest request;
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
-    requests().sendAndWait(op::UpdateFolder, common::tag::MoveFolder, request, shown(folder.folder_name()));
+    requests()
+        .send(op::UpdateFolder, tag::MoveFolder, request, shown(folder.folder_name()))
+        .then(this, [this, movedId = folder.folder_id()](const Answer& answer) {
+            folderChanged(answer, movedId, QString());
+        });
 }
 
 void DocumentBrowserView::moveDocument(const qelt::data::Document& document)
@@ -395,8 +477,11 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
-    requests().sendAndWait(
-        op::UpdateDocument, common::tag::MoveDocument, request, shown(document.document_name()));
+    requests()
+        .send(op::UpdateDocument, tag::MoveDocument, request, shown(document.document_name()))
+        .then(this, [this, documentId = document.document_id()](const Answer& answer) {
+            documentChanged(answer, documentId, QString());
+        });
 }
 
 // Deleting.
@@ -411,7 +496,23 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
     request.set_folder_id(folder.folder_id());
     // The audit record of the delete names the folder.
     request.set_folder_name(folder.folder_name());
-    requests().sendAndWait(op::DeleteFolder, common::tag::Plain, request, shown(folder.folder_name()));
+    // The row goes with the news of the folder's end, in every browser; a refusal is told here.
+    requests()
+        .send(op::DeleteFolder, tag::Plain, request, shown(folder.folder_name()))
+        .then(this, [this, folderId = folder.folder_id()](const Answer& answer) {
+            if (answer.done())
+                return;
+            // Another session deleted it first: what the user asked for is so.
+            if (answer.judged.recordGone) {
+                announceGone(GoneRecord::folder(folderId));
+                return;
+            }
+            const QString name = answer.request.context;
+            if (answer.judged.state == common::sqlstate::ForeignKeyViolation)
+                tellRefusal(answer, tr("CannotDeleteNonEmptyFolder"), name);
+            else
+                tellRefusal(answer, tr("FolderNotDeleted").arg(name), answer.whyNotDone());
+        });
 }
 
 void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
@@ -423,7 +524,20 @@ void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
     qelt::data::DeleteDocumentRequest request;
     request.set_document_id(document.document_id());
     request.set_document_name(document.document_name());
-    requests().sendAndWait(op::DeleteDocument, common::tag::Plain, request, shown(document.document_name()));
+    // The row goes, and the document's editor closes, with the news of its end; a refusal is told
+    // here.
+    requests()
+        .send(op::DeleteDocument, tag::Plain, request, shown(document.document_name()))
+        .then(this, [this, documentId = document.document_id()](const Answer& answer) {
+            if (answer.done())
+                return;
+            // Another session deleted it first: what the user asked for is so.
+            if (answer.judged.recordGone) {
+                announceGone(GoneRecord::document(documentId));
+                return;
+            }
+            tellRefusal(answer, tr("DocumentNotDeleted").arg(answer.request.context), answer.whyNotDone());
+        });
 }
 
 // Clipboard.
@@ -452,8 +566,11 @@ void DocumentBrowserView::pasteItem()
     // The clipboard only names the document: it is read again, as the logged-on user may read it.
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(pasted->document_id());
-    requests().sendAndWait(
-        op::SelectDocument, common::tag::PasteDocument, request, shown(pasted->document_name()));
+    requests()
+        .send(op::SelectDocument, tag::PasteDocument, request, shown(pasted->document_name()))
+        .then(this, [this, documentId = pasted->document_id()](const Answer& answer) {
+            pasteRead(answer, documentId);
+        });
 }
 
 // Searching.

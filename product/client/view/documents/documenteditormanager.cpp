@@ -7,14 +7,11 @@
 #include "gui/replyverdict.h"
 #include "gui/window/openwindows.h"
 
-#include "deletedocumentreply3.pb.h"
-#include "deletedocumentrequest3.pb.h"
 #include "documentkey3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
-#include "sqldiagrec3.pb.h"
 
 #include "opcode.h"
 #include "tag.h"
@@ -45,50 +42,47 @@ void DocumentEditorManager::receiveRequest(common::Opcode majorOpcode, common::O
         emit deliverEvent(bus::EditorOptionsEvent, 1, std::string());
 }
 
-void DocumentEditorManager::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
+void DocumentEditorManager::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    if (majorOpcode == common::opcode::DeleteDocument) {
-        // Only a delete the server carried out closes the editors, as the one judge says; a
-        // refused one leaves them open.
-        qelt::data::DeleteDocumentRequest remove;
-        if (remove.ParseFromString(request) && remove.has_document_id()
-            && replyverdict::judge(majorOpcode, 0, 0, reply).verdict == replyverdict::Verdict::Done)
-            documenteditormanager::DocumentEditorViewExists(
-                remove.document_id(), documenteditormanager::CloseDeleted);
-    } else if (majorOpcode == common::opcode::SelectDocumentKey && minorOpcode == common::tag::OpenDocument) {
-        handleSelectDocumentKeyReply(request, reply);
-    } else if (majorOpcode == common::opcode::SelectDocument && minorOpcode == common::tag::OpenDocument) {
-        handleSelectDocumentReply(request, reply);
-    }
+    // An editor opens from the reply to an open, whichever window asked: the browser, a key
+    // opener; the one judge decides, on the reply's own error pair, whether it is one to open.
+    // An editor whose document ends closes on the news of it, as every window does.
+    if (minorOpcode != common::tag::OpenDocument
+        || (majorOpcode != common::opcode::SelectDocumentKey && majorOpcode != common::opcode::SelectDocument))
+        return;
+    const replyverdict::Judged judged = replyverdict::judge(majorOpcode, majorErcode, minorErcode, reply);
+    if (majorOpcode == common::opcode::SelectDocumentKey)
+        handleSelectDocumentKeyReply(request, judged);
+    else
+        handleSelectDocumentReply(request, judged);
 }
 
-void DocumentEditorManager::handleSelectDocumentReply(const std::string& request, const std::string& reply)
+void DocumentEditorManager::handleSelectDocumentReply(const std::string& request, const replyverdict::Judged& judged)
 {
     qelt::data::SelectDocumentRequest select;
-    qelt::data::SelectDocumentReply documents;
-    if (!select.ParseFromString(request) || !documents.ParseFromString(reply))
-        return;
-    if (documents.sql_diag_rec().sqlc() != 0 || !select.has_document_id())
+    const auto* documents = dynamic_cast<const qelt::data::SelectDocumentReply*>(judged.reply.get());
+    if (judged.verdict != replyverdict::Verdict::Done || !documents || !select.ParseFromString(request)
+        || !select.has_document_id())
         return;
     // An open asks for one document: that one opens, and nothing else the reply carries.
-    const qelt::data::Document* document = recordids::Requested(
-        documents.document(), select.document_id(), documentId, "DocumentEditorManager: open-document reply");
+    const qelt::data::Document* document = recordids::Requested(documents->document(), select.document_id(),
+        documentId, "DocumentEditorManager: open-document reply");
     if (document)
         openOrRaise(*document, document->document_security_descriptor());
 }
 
-void DocumentEditorManager::handleSelectDocumentKeyReply(const std::string& request, const std::string& reply)
+void DocumentEditorManager::handleSelectDocumentKeyReply(
+    const std::string& request, const replyverdict::Judged& judged)
 {
     qelt::data::SelectDocumentKeyRequest select;
-    qelt::data::SelectDocumentKeyReply keys;
-    if (!select.ParseFromString(request) || !keys.ParseFromString(reply))
-        return;
-    if (keys.sql_diag_rec().sqlc() != 0 || keys.document_key_size() != 1)
+    const auto* keys = dynamic_cast<const qelt::data::SelectDocumentKeyReply*>(judged.reply.get());
+    if (judged.verdict != replyverdict::Verdict::Done || !keys || !select.ParseFromString(request)
+        || keys->document_key_size() != 1)
         return;
     // The key's descriptor decides what the holder may do; the document keeps its own. A key to
     // another document than the one asked for opens nothing.
-    const qelt::data::DocumentKey* key = recordids::Requested(keys.document_key(),
+    const qelt::data::DocumentKey* key = recordids::Requested(keys->document_key(),
         select.document_key_document_id(), keyDocumentId, "DocumentEditorManager: open-key reply");
     if (key)
         openOrRaise(key->document_key_document(), key->document_key_security_descriptor());

@@ -9,7 +9,9 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -30,16 +32,34 @@ QString key(const char* name)
     return QStringLiteral("DocumentEditor/Options/") + QLatin1String(name);
 }
 
-bool readBool(const char* name, bool fallback)
+namespace {
+
+template <typename T>
+T readOption(const char* name, const T& fallback, const storedsetting::Rule<T>& rule, const char* why,
+    QList<storedsetting::Refusal>* refused)
 {
-    return Settings::instance()->value(key(name), fallback).toBool();
+    // The setting is named as the settings file names it: that is where a value it cannot use
+    // comes from.
+    const storedsetting::Reading<T> reading = storedsetting::read<T>(*Settings::instance(),
+        {key(name), key(name), QCoreApplication::translate("Linguist", why)}, fallback, rule);
+    if (reading.refused && refused)
+        refused->append(*reading.refused);
+    return reading.value;
 }
 
-int readInt(const char* name, int fallback)
+} // namespace
+
+bool readBool(const char* name, bool fallback, QList<storedsetting::Refusal>* refused)
 {
-    bool ok = false;
-    const int value = Settings::instance()->value(key(name), fallback).toInt(&ok);
-    return ok ? value : fallback;
+    return readOption<bool>(name, fallback, storedsetting::boolean(), "StoredBooleanReason", refused);
+}
+
+int readArea(const char* name, int fallback, QList<storedsetting::Refusal>* refused)
+{
+    return readOption<int>(name, fallback, storedsetting::integer([](int area) {
+        return area == Left || area == Right || area == Top || area == Bottom;
+    }),
+        "StoredAreaReason", refused);
 }
 
 void write(const char* name, const QVariant& value)
@@ -49,8 +69,8 @@ void write(const char* name, const QVariant& value)
 
 } // namespace editoroptions
 
+using editoroptions::readArea;
 using editoroptions::readBool;
-using editoroptions::readInt;
 using editoroptions::write;
 
 DocumentEditorOptionsDialog::DocumentEditorOptionsDialog(QWidget* parent)
@@ -62,7 +82,9 @@ DocumentEditorOptionsDialog::DocumentEditorOptionsDialog(QWidget* parent)
     , m_revisionHistory(makeGroup(QStringLiteral("revisionHistoryDockWidget"), false, false))
     , m_buttonBox(new QDialogButtonBox(
           QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this))
+    , m_notUsedLabel(new QLabel(this))
 {
+    m_notUsedLabel->setObjectName(QStringLiteral("storedSettingsNotUsedLabel"));
     setWindowTitle(tr("DocumentEditorOptionsDialogWindowTitle"));
     setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/document_text.png")));
     setMinimumWidth(400);
@@ -70,6 +92,7 @@ DocumentEditorOptionsDialog::DocumentEditorOptionsDialog(QWidget* parent)
     initDisplayOptions();
     initAreaOptions();
     initBreakOptions();
+    tellNotUsed();
     connect(m_buttonBox, SIGNAL(accepted()), this, SLOT(accepted()));
     connect(m_buttonBox, SIGNAL(rejected()), this, SLOT(reject()));
     connect(m_buttonBox, SIGNAL(clicked(QAbstractButton*)), this, SLOT(clicked(QAbstractButton*)));
@@ -129,6 +152,7 @@ QLayout* DocumentEditorOptionsDialog::getLayout()
     grid->addWidget(box(tr("RevisionHistoryDockWidgetGroupBoxTitle"), m_revisionHistory), 1, 1);
     auto* layout = new QVBoxLayout;
     layout->addLayout(grid);
+    layout->addWidget(m_notUsedLabel);
     layout->addWidget(m_buttonBox);
     return layout;
 }
@@ -169,26 +193,35 @@ int DocumentEditorOptionsDialog::checkedArea(const Group& group, int fallback)
 
 void DocumentEditorOptionsDialog::initDisplayOptions()
 {
-    m_standard.display->setChecked(readBool("StandardToolBarDisplay", true));
-    m_formatting.display->setChecked(readBool("FormattingToolBarDisplay", true));
-    m_icon.display->setChecked(readBool("IconToolBarDisplay", false));
-    m_urlAttachments.display->setChecked(readBool("UrlAttachmentsDockWidgetDisplay", false));
+    m_standard.display->setChecked(readBool("StandardToolBarDisplay", true, &m_notUsed));
+    m_formatting.display->setChecked(readBool("FormattingToolBarDisplay", true, &m_notUsed));
+    m_icon.display->setChecked(readBool("IconToolBarDisplay", false, &m_notUsed));
+    m_urlAttachments.display->setChecked(readBool("UrlAttachmentsDockWidgetDisplay", false, &m_notUsed));
 }
 
 void DocumentEditorOptionsDialog::initAreaOptions()
 {
-    checkArea(m_standard, readInt("StandardToolBarArea", Top), Top);
-    checkArea(m_formatting, readInt("FormattingToolBarArea", Top), Top);
-    checkArea(m_icon, readInt("IconToolBarArea", Top), Top);
-    checkArea(m_urlAttachments, readInt("UrlAttachmentsDockWidgetArea", Bottom), Bottom);
-    checkArea(m_revisionHistory, readInt("RevisionHistoryDockWidgetArea", Left), Left);
+    checkArea(m_standard, readArea("StandardToolBarArea", Top, &m_notUsed), Top);
+    checkArea(m_formatting, readArea("FormattingToolBarArea", Top, &m_notUsed), Top);
+    checkArea(m_icon, readArea("IconToolBarArea", Top, &m_notUsed), Top);
+    checkArea(m_urlAttachments, readArea("UrlAttachmentsDockWidgetArea", Bottom, &m_notUsed), Bottom);
+    checkArea(m_revisionHistory, readArea("RevisionHistoryDockWidgetArea", Left, &m_notUsed), Left);
 }
 
 void DocumentEditorOptionsDialog::initBreakOptions()
 {
-    m_standard.toolBarBreak->setChecked(readBool("StandardToolBarBreak", false));
-    m_formatting.toolBarBreak->setChecked(readBool("FormattingToolBarBreak", true));
-    m_icon.toolBarBreak->setChecked(readBool("IconToolBarBreak", false));
+    m_standard.toolBarBreak->setChecked(readBool("StandardToolBarBreak", false, &m_notUsed));
+    m_formatting.toolBarBreak->setChecked(readBool("FormattingToolBarBreak", true, &m_notUsed));
+    m_icon.toolBarBreak->setChecked(readBool("IconToolBarBreak", false, &m_notUsed));
+}
+
+void DocumentEditorOptionsDialog::tellNotUsed()
+{
+    // As the settings file holds them: shown as text, never as markup.
+    m_notUsedLabel->setTextFormat(Qt::PlainText);
+    m_notUsedLabel->setWordWrap(true);
+    m_notUsedLabel->setText(storedsetting::tell(m_notUsed));
+    m_notUsedLabel->setVisible(!m_notUsed.isEmpty());
 }
 
 void DocumentEditorOptionsDialog::saveDisplayOptions()

@@ -9,6 +9,7 @@
 #include "documenteditorview_p.h"
 #include "sessionduration.h"
 #include "urldockwidget.h"
+#include "urllistwidget.h"
 
 #include "client/component/buscodes.h"
 #include "gui/window/directexchange.h"
@@ -24,8 +25,8 @@
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/editor/textdocument.h"
-#include "gui/window/accessibility.h"
 #include "gui/waitcursor.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
@@ -58,8 +59,8 @@
 #include <QToolButton>
 
 using namespace documenteditor;
+using editoroptions::readArea;
 using editoroptions::readBool;
-using editoroptions::readInt;
 
 namespace {
 
@@ -174,8 +175,20 @@ DocumentEditorView::DocumentEditorView(
     initializeRevisionTextSecurityDescriptor();
     updateOptions();
     setSecurity(m_descriptor);
-    // Save offers the document's own text, changed, to a user who may update it.
-    writes().add(m_saveAction, [this] { return m_textDocument->isModified() && mayUpdate(); });
+    // Save offers the document's own text, changed, to a user who may update it, while no save
+    // of it is on its way.
+    writes().add(m_saveAction, [this] { return m_textDocument->isModified() && mayUpdate() && !m_saving; });
+    // The web pages of the document: its owner adds them, and describes or removes the one
+    // selected.
+    const auto urlSelected = [this] {
+        return !m_urlDockWidget->isReadOnly() && !m_urlDockWidget->urlListWidget()->selectedItems().isEmpty();
+    };
+    writes().add(
+        m_urlDockWidget->button(UrlDockWidget::AddButton), [this] { return !m_urlDockWidget->isReadOnly(); });
+    writes().add(m_urlDockWidget->button(UrlDockWidget::EditButton), urlSelected);
+    writes().add(m_urlDockWidget->button(UrlDockWidget::RemoveButton), urlSelected);
+    connect(
+        m_urlDockWidget->urlListWidget(), &QListWidget::itemSelectionChanged, &writes(), &WriteGate::update);
 }
 
 DocumentEditorView::~DocumentEditorView()
@@ -379,7 +392,7 @@ void DocumentEditorView::updateOptions()
         {m_iconToolBar, "IconToolBarArea", "IconToolBarBreak", false, &m_iconToolBarPlaced},
     };
     for (const auto& entry : toolBars) {
-        const int area = readInt(entry.area, 4);
+        const int area = readArea(entry.area, 4);
         *entry.placed = isArea(area);
         if (!*entry.placed)
             continue;
@@ -387,11 +400,11 @@ void DocumentEditorView::updateOptions()
         if (readBool(entry.toolBarBreak, entry.breakDefault))
             addToolBarBreak(Qt::ToolBarArea(area));
     }
-    const int urlArea = readInt("UrlAttachmentsDockWidgetArea", 8);
+    const int urlArea = readArea("UrlAttachmentsDockWidgetArea", 8);
     m_urlDockPlaced = isArea(urlArea);
     if (m_urlDockPlaced)
         addDockWidget(Qt::DockWidgetArea(urlArea), m_urlDockWidget);
-    const int revisionArea = readInt("RevisionHistoryDockWidgetArea", 1);
+    const int revisionArea = readArea("RevisionHistoryDockWidgetArea", 1);
     if (isArea(revisionArea))
         addDockWidget(Qt::DockWidgetArea(revisionArea), m_revisionDockWidget);
 
@@ -490,6 +503,7 @@ void DocumentEditorView::enableDockWidgets(const qelt::data::SecurityDescriptor&
     m_revisionDockWidget->toggleViewAction()->setEnabled(owner);
     m_urlDockWidget->setReadOnly(!owner);
     m_urlDockWidget->setAcceptDrops(owner);
+    writes().update();
     m_urlDockWidget->setEnabled(view);
     m_urlDockWidget->toggleViewAction()->setEnabled(view);
     m_urlDockWidget->setVisible(
@@ -521,16 +535,17 @@ void DocumentEditorView::enableActions(const qelt::data::SecurityDescriptor& des
     m_printPreviewAction->setEnabled(reader.permission(DocumentKeyProxy::PermissionPrint));
     if (!update)
         return;
-    for (QAction* action : {m_saveAction, m_undoAction, m_redoAction, m_replaceAction,
-             m_insertHorizontalRulerAction, m_insertPictureAction, m_insertTableAction,
-             m_insertTextListCircleAction, m_insertTextListDiscAction, m_insertTextListSquareAction,
-             m_insertTextListDecimalAction, m_insertTextListUpperAlphaAction,
-             m_insertTextListLowerAlphaAction, m_insertTextListUpperRomanAction,
-             m_insertTextListLowerRomanAction, m_boldAction, m_italicAction, m_underlineAction,
-             m_alignLeftAction, m_alignCenterAction, m_alignRightAction, m_alignJustifyAction,
-             m_noTextListAction, m_textListCircleAction, m_textListDiscAction, m_textListSquareAction,
-             m_textListDecimalAction, m_textListUpperAlphaAction, m_textListLowerAlphaAction,
-             m_textListUpperRomanAction, m_textListLowerRomanAction, m_checkSpellingAction})
+    // Save is the gate's (initialize).
+    for (QAction* action :
+        {m_undoAction, m_redoAction, m_replaceAction, m_insertHorizontalRulerAction, m_insertPictureAction,
+            m_insertTableAction, m_insertTextListCircleAction, m_insertTextListDiscAction,
+            m_insertTextListSquareAction, m_insertTextListDecimalAction, m_insertTextListUpperAlphaAction,
+            m_insertTextListLowerAlphaAction, m_insertTextListUpperRomanAction,
+            m_insertTextListLowerRomanAction, m_boldAction, m_italicAction, m_underlineAction,
+            m_alignLeftAction, m_alignCenterAction, m_alignRightAction, m_alignJustifyAction,
+            m_noTextListAction, m_textListCircleAction, m_textListDiscAction, m_textListSquareAction,
+            m_textListDecimalAction, m_textListUpperAlphaAction, m_textListLowerAlphaAction,
+            m_textListUpperRomanAction, m_textListLowerRomanAction, m_checkSpellingAction})
         action->setEnabled(true);
     for (QWidget* box : std::initializer_list<QWidget*> {m_fontNameComboBox, m_fontSizeComboBox,
              m_fontColorComboBox, m_iconGroupComboBox, m_iconSizeComboBox, m_iconSelectionToolButton})
@@ -553,109 +568,130 @@ void DocumentEditorView::receiveEvent(
     }
 }
 
-void DocumentEditorView::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode, common::Ercode, const std::string&)
+void DocumentEditorView::recordChanged(const RecordNotice& notice)
 {
-    // The window's one way in judged the reply and took this window's request from the ledger.
-    if (majorOpcode == op::UpdateDocument)
-        updateDocumentReplyHandler(minorOpcode, request);
-    else if (majorOpcode == op::InsertDocumentWebpage || majorOpcode == op::UpdateDocumentWebpage
-        || majorOpcode == op::DeleteDocumentWebpage)
-        urlReplyHandler(majorOpcode, request);
+    // Another window changed this document (a rename, a move): keep what it changed, so that the
+    // next save does not undo it, and keep the unsaved edits marked as such.
+    const auto* changed = notice.as<qelt::data::Document>();
+    if (notice.change != RecordNotice::Change::Changed || !changed
+        || changed->document_id() != m_document.document_id())
+        return;
+    qelt::data::Document carried = *changed;
+    carried.clear_document_body();
+    m_document.MergeFrom(carried);
+    setCaption(m_textDocument->isModified());
 }
 
-void DocumentEditorView::updateDocumentReplyHandler(common::Opcode minorOpcode, const std::string& request)
+void DocumentEditorView::saved(const Answer& answer, const std::string& body)
 {
-    qelt::data::UpdateDocumentRequest update;
-    if (!update.ParseFromString(request) || update.document().document_id() != m_document.document_id())
-        return;
-    const replyverdict::Judged& verdict = judged();
-    const QString failure = verdict.verdict == RequestLedger::Verdict::Done ? QString() : verdict.why;
-    const bool accepted = failure.isEmpty();
-    const RequestLedger::Asked asked = AbstractMainWindow::asked();
-    if (!asked) {
-        // Another window changed this document (a rename, a move): keep what it changed, so
-        // that the next save does not undo it, and keep the unsaved edits marked as such.
-        if (!accepted)
-            return;
-        qelt::data::Document changed = update.document();
-        changed.clear_document_body();
-        m_document.MergeFrom(changed);
-        setCaption(m_textDocument->isModified());
-        return;
-    }
-    if (verdict.recordGone) {
+    if (answer.judged.recordGone) {
         // Another session deleted the document: the window treats it as deleted, as after a
         // delete in this client, and the close question tells the user; no second box.
-        settleOrTell(*asked, QString());
         closeDeletedLater();
+        saveEnded(false);
         return;
     }
-    settleOrTell(*asked, failure);
-    if (verdict.verdict == RequestLedger::Verdict::Unknown) {
-        // The save went out and no reply came: the text stays marked as not saved until the
-        // read-back of the window's one way in tells whether the store holds it.
-        return;
-    }
-    if (!accepted) {
+    if (!answer.done()) {
+        // A save whose reply did not come stays marked as not saved until the read-back tells
+        // whether the store holds it.
+        tellIfNotDone(answer);
         // A refusal that does not say why may be a document that is gone: the store tells.
-        if (verdict.verdict == RequestLedger::Verdict::Refused)
-            MessageDispatcher::whenIdle(this, [this] { checkStillStored(); });
+        if (answer.verdict() == RequestLedger::Verdict::Refused)
+            checkStillStored();
+        saveEnded(false);
         return;
     }
-    // The window shows the document as the server stored it, with what other sessions changed
-    // in it since it opened (its name in the caption); when it cannot be read, what this window
-    // wrote is put over its copy.
-    if (std::optional<qelt::data::Document> stored = storedrecord::documentNow(m_document.document_id()))
-        m_document = *stored;
-    else
-        m_document.MergeFrom(update.document());
-    // Text typed while a held save waited is not saved by it.
-    if (update.document().document_body() == m_textDocument->toHtml().toUtf8().toStdString())
+    // Text typed while the save was on its way is not saved by it.
+    if (body == m_textDocument->toHtml().toUtf8().toStdString())
         m_textDocument->setModified(false);
     setCaption(m_textDocument->isModified());
-    if (minorOpcode == tag::CloseSave && !m_textDocument->isModified())
-        close();
+    if (saveEnded(true))
+        return;
+    // What other sessions changed in the document since it opened (its name in the caption) is
+    // learnt once the save is shown as done, without holding the window.
+    storedrecord::document(m_document.document_id())
+        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
+            if (!stored.record || recordDeleted())
+                return;
+            qelt::data::Document read = *stored.record;
+            read.clear_document_body();
+            m_document.MergeFrom(read);
+            setCaption(m_textDocument->isModified());
+        });
 }
 
-AbstractMainWindow::ReadBack DocumentEditorView::readBack(const RequestLedger::Request& write)
+bool DocumentEditorView::saveEnded(bool saved)
+{
+    m_saving = false;
+    writes().update();
+    if (!m_closeWhenSaved)
+        return false;
+    if (saved && m_textDocument->isModified()) {
+        // Typed on while the save was on its way: the close's Save saves what stands now.
+        saveDocument(tag::CloseSave);
+        return true;
+    }
+    m_closeWhenSaved = false;
+    if (saved) {
+        close();
+        return true;
+    }
+    // The save failed and was told. The user chose to close: a close that cannot be refused (the
+    // session duration ran out) goes without the edits; otherwise the window stays with them.
+    if (!mayStayOpen()) {
+        m_textDocument->setModified(false);
+        close();
+        return true;
+    }
+    return false;
+}
+
+void DocumentEditorView::readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
 {
     qelt::data::UpdateDocumentRequest update;
     if (write.majorOpcode != op::UpdateDocument || !update.ParseFromString(write.payload)
-        || update.document().document_id() != m_document.document_id())
-        return ReadBack::Learnt;
-    storedrecord::Missing missing;
-    const std::optional<qelt::data::Document> stored
-        = storedrecord::documentNow(m_document.document_id(), &missing);
-    if (!stored) {
-        if (!missing.gone)
-            return ReadBack::Failed;
-        closeDeletedLater();
-        return ReadBack::Learnt;
+        || update.document().document_id() != m_document.document_id()) {
+        learnt(ReadBack::Learnt);
+        return;
     }
-    m_document = *stored;
-    // The store is laid under the user's text: the text is one field, which the user either
-    // left as the save sent it (it is saved when the store holds it) or typed on in since (it
-    // stays his, and unsaved).
-    const std::string& sent = update.document().document_body();
-    if (stored->document_body() == sent && m_textDocument->toHtml().toUtf8().toStdString() == sent)
-        m_textDocument->setModified(false);
-    setCaption(m_textDocument->isModified());
-    // An open history lists what the store holds now, whichever window is active when the
-    // read-back runs and whether or not its dock is tabbed behind another; a closed one lists
-    // it when it opens.
-    if (m_revisionDockWidget->toggleViewAction()->isChecked())
-        listRevisions();
-    return ReadBack::Learnt;
+    const std::string sent = update.document().document_body();
+    storedrecord::document(m_document.document_id())
+        .then(this, [this, sent, learnt](const storedrecord::Stored<qelt::data::Document>& stored) {
+            if (!stored.record) {
+                if (!stored.missing.gone) {
+                    learnt(ReadBack::Failed);
+                    return;
+                }
+                closeDeletedLater();
+                learnt(ReadBack::Learnt);
+                return;
+            }
+            m_document = *stored.record;
+            // The store is laid under the user's text: the text is one field, which the user
+            // either left as the save sent it (it is saved when the store holds it) or typed on
+            // in since (it stays his, and unsaved).
+            if (stored.record->document_body() == sent
+                && m_textDocument->toHtml().toUtf8().toStdString() == sent)
+                m_textDocument->setModified(false);
+            setCaption(m_textDocument->isModified());
+            // An open history lists what the store holds now, whichever window is active when
+            // the read-back runs and whether or not its dock is tabbed behind another; a closed
+            // one lists it when it opens.
+            if (m_revisionDockWidget->toggleViewAction()->isChecked())
+                listRevisions();
+            learnt(ReadBack::Learnt);
+        });
 }
 
 void DocumentEditorView::checkStillStored()
 {
     if (isClosing() || recordDeleted() || sessionEnded())
         return;
-    storedrecord::Missing missing;
-    if (!storedrecord::documentNow(m_document.document_id(), &missing) && missing.gone)
-        closeDeletedLater();
+    storedrecord::document(m_document.document_id())
+        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
+            if (!stored.record && stored.missing.gone)
+                closeDeletedLater();
+        });
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while
@@ -663,24 +699,46 @@ void DocumentEditorView::checkStillStored()
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    if (!m_textDocument->isModified() || !mayUpdate())
+    // One save at a time: a second one would store the text twice. Save is off meanwhile, and a
+    // close's Save waits for the answer of the one on its way.
+    if (m_saving)
         return;
-    // A deleted document has nowhere to go, nor has an ended session: the window says so.
-    if (!mayWriteOrTell())
-        return;
-    // A save whose outcome is unknown is learnt first: saving again would store a second copy
-    // of what may be stored already.
-    if (readBackDue() && !readBackNow()) {
-        tellNotDone(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
+    if (!m_textDocument->isModified() || !mayUpdate()) {
+        saveEnded(!m_textDocument->isModified());
         return;
     }
-    if (!m_textDocument->isModified() || recordDeleted())
+    // A deleted document has nowhere to go, nor has an ended session: the window says so.
+    if (!mayWriteOrTell()) {
+        saveEnded(false);
         return;
+    }
+    m_saving = true;
+    writes().update();
+    // A save whose outcome is unknown is learnt first: saving again would store a second copy
+    // of what may be stored already.
+    readBackFirst([this, tag](bool learnt) {
+        if (!learnt) {
+            tellNotDone(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
+            saveEnded(false);
+            return;
+        }
+        sendSave(tag);
+    });
+}
+
+void DocumentEditorView::sendSave(int tag)
+{
+    // The read-back may have found the text stored, or the document gone.
+    if (!m_textDocument->isModified() || recordDeleted() || !mayUpdate()) {
+        saveEnded(!m_textDocument->isModified());
+        return;
+    }
     const QByteArray html = m_textDocument->toHtml().toUtf8();
     if (html.size() > MaximumBodySize) {
         QMessageBox box(this);
         box.setText(tr("DocumentContainsExcessCharacters").arg(html.size() - MaximumBodySize));
         modal::exec(box);
+        saveEnded(false);
         return;
     }
     // The id and the text alone: the name, description, folder and descriptor the editor holds
@@ -689,8 +747,10 @@ void DocumentEditorView::saveDocument(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
-    tellIfNotDone(requests().sendAndWait(op::UpdateDocument, tag, request,
-        tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name()))));
+    requests()
+        .send(op::UpdateDocument, tag, request,
+            tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())))
+        .then(this, [this, body = html.toStdString()](const Answer& answer) { saved(answer, body); });
 }
 
 void DocumentEditorView::modificationChanged(bool changed)
@@ -703,6 +763,14 @@ bool DocumentEditorView::queryClose(CloseReason)
 {
     if (!m_textDocument->isModified())
         return true;
+    // A save is on its way (Save, or the Save the user chose here before): its answer closes the
+    // window, or says why not and keeps the edits. A close that cannot be refused does not wait,
+    // and a document that is gone meanwhile can take no save: the question is asked.
+    if (m_saving && !recordDeleted() && mayStayOpen())
+        m_closeWhenSaved = true;
+    if (m_closeWhenSaved && !recordDeleted())
+        return false;
+    m_closeWhenSaved = false;
     // When the session duration has run out the window closes whatever the answer: there is no
     // Cancel. A deleted document takes no save; Cancel keeps the window with the text typed in
     // it, to copy, export or print it.
@@ -715,11 +783,18 @@ bool DocumentEditorView::queryClose(CloseReason)
     QMessageBox box(
         QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
-    // A save that failed was told; the edits stay unless the close is forced.
-    return modal::askToSaveBeforeClosing(box, maySave, mayStayOpen(), [this] {
-        saveDocument(tag::CloseSave);
-        return !m_textDocument->isModified();
+    bool saveChosen = false;
+    const bool closes = modal::askToSaveBeforeClosing(box, maySave, mayStayOpen(), [&saveChosen] {
+        saveChosen = true;
+        return false;
     });
+    if (!saveChosen || modal::closing(this))
+        return closes;
+    // The window stays until the save's answer: saved, it closes; not saved, the user is told,
+    // and the edits stay unless the close cannot be refused.
+    m_closeWhenSaved = true;
+    saveDocument(tag::CloseSave);
+    return false;
 }
 
 std::optional<GoneRecord> DocumentEditorView::shownRecord() const
@@ -861,6 +936,7 @@ void DocumentEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
 void DocumentEditorView::toggleRevisionHistory(bool checked)
 {
     if (!checked) {
+        panenotice::clear(m_editor);
         m_editor->setDocument(m_textDocument);
         setSecurity(m_descriptor);
         m_revisionListWidget->clear();
@@ -885,26 +961,26 @@ void DocumentEditorView::listRevisions()
     request.set_document_id(m_document.document_id());
     request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
     request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
-    const utils::WaitCursor wait(true);
-    const directexchange::Exchanged listed
-        = directexchange::exchange(op::SelectDocument, request, tag::RevisionList);
-    // A history that could not be read says so, rather than look like one without earlier
-    // revisions: refused, without a reply, or given up by the user.
-    if (listed.judged.verdict != RequestLedger::Verdict::Done) {
-        panenotice::show(m_revisionListWidget, Linguist::tr("ListingNotReadPane").arg(listed.judged.why));
-        return;
-    }
-    selectDocumentRevisionsHandler(listed.reply);
+    // Only the latest listing fills the list: one asked before it was closed and opened again,
+    // or before a read-back listed it anew, lands in nothing.
+    const int listing = ++m_revisionListing;
+    directexchange::send(op::SelectDocument, request, tag::RevisionList)
+        .then(this, [this, listing](const Answer& answer) {
+            if (listing != m_revisionListing || !m_revisionDockWidget->toggleViewAction()->isChecked())
+                return;
+            // A history that could not be read says so, rather than look like one without
+            // earlier revisions: refused, without a reply, or given up by the user.
+            if (!answer.done()) {
+                panenotice::show(m_revisionListWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                return;
+            }
+            if (const auto* revisions = answer.reply<qelt::data::SelectDocumentReply>())
+                showRevisions(*revisions);
+        });
 }
 
-void DocumentEditorView::selectDocumentRevisionsHandler(const std::string& reply)
+void DocumentEditorView::showRevisions(const qelt::data::SelectDocumentReply& revisions)
 {
-    // The list is filled while the history is open, whichever window is active.
-    if (!m_revisionDockWidget->toggleViewAction()->isChecked())
-        return;
-    qelt::data::SelectDocumentReply revisions;
-    if (!revisions.ParseFromString(reply))
-        return;
     for (const qelt::data::Document& revision : revisions.document()) {
         const DbTimestamp start(revision.sys_period().from());
         if (!start.isValid())
@@ -943,19 +1019,21 @@ void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)
     request.set_document_id(m_document.document_id());
     request.mutable_sys_period()->set_from(period);
     request.mutable_sys_period()->set_to(period);
-    std::string payload;
-    std::string reply;
-    if (serialize(request, payload)
-        && directexchange::exchange(op::SelectDocument, tag::RevisionText, payload, reply))
-        displayDocumentRevisionHandler(reply);
-}
-
-void DocumentEditorView::displayDocumentRevisionHandler(const std::string& reply)
-{
-    QTextDocument* shown = m_editor->document();
-    shown->clear();
-    qelt::data::SelectDocumentReply revisions;
-    if (revisions.ParseFromString(reply) && revisions.document_size() == 1)
-        m_editor->setHtml(decodeHtml(revisions.document(0).document_body()));
-    shown->setModified(false);
+    // The text of the entry clicked last is shown, whichever answer comes last.
+    const int shown = ++m_revisionShown;
+    directexchange::send(op::SelectDocument, request, tag::RevisionText)
+        .then(this, [this, shown](const Answer& answer) {
+            if (shown != m_revisionShown || !m_revisionDockWidget->toggleViewAction()->isChecked())
+                return;
+            QTextDocument* text = m_editor->document();
+            text->clear();
+            panenotice::clear(m_editor);
+            const auto* revisions = answer.reply<qelt::data::SelectDocumentReply>();
+            if (answer.done() && revisions && revisions->document_size() == 1)
+                m_editor->setHtml(decodeHtml(revisions->document(0).document_body()));
+            text->setModified(false);
+            // A revision that could not be read says why where its text would be.
+            if (!answer.done())
+                panenotice::show(m_editor, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+        });
 }

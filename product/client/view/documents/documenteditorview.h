@@ -9,6 +9,8 @@
 #include "document3.pb.h"
 #include "securitydescriptor3.pb.h"
 
+#include <QList>
+
 #include <memory>
 #include <string>
 
@@ -19,16 +21,22 @@ class SessionDuration;
 class TextDocument;
 class UrlDockWidget;
 
+namespace qelt::data {
+class SelectDocumentReply;
+}
+
 // The document editor: one document's rich text, its web-page URLs and, for its owner, its
 // revisions. What the user may do follows one security descriptor: the document's own, or the
 // key's when the document was opened through a key. Saves go on the bus as (53, 0), or (53, -1)
-// when closing, and always carry the document as the server sent it, its own descriptor
-// included; exports, printing and the clipboard write local audit requests. A session duration
-// in the descriptor is counted down in the status bar.
+// when closing, and carry the document's id and text alone; exports, printing and the clipboard
+// write local audit requests. A session duration in the descriptor is counted down in the status
+// bar.
 //
 // The window changes only on what the server accepted: a save clears the modified mark, and a
-// URL joins, changes in or leaves the list, only after its reply said so; otherwise the window
-// tells the user, once, that it was not done.
+// URL joins, changes in or leaves the list, only once its answer said so; otherwise the window
+// tells the user, once, that it was not done. Each request's answer comes to the continuation
+// that sent it; nothing waits for the server. What other windows changed of the document comes
+// as news (recordChanged, recordGone).
 class DocumentEditorView : public TextEditorView<DocumentEditor>
 {
     Q_OBJECT
@@ -54,10 +62,6 @@ public:
     // Lays out the tool bars and docks from the editor options.
     void updateOptions();
 
-    void selectDocumentRevisionsHandler(const std::string& reply);
-    void displayDocumentRevisionHandler(const std::string& reply);
-    void selectDocumentUrlsHandler(const std::string& reply);
-
     SessionDuration* sessionDuration() const { return m_sessionDuration.get(); }
     UrlDockWidget* urlDockWidget() const { return m_urlDockWidget; }
     QDockWidget* revisionDockWidget() const { return m_revisionDockWidget; }
@@ -76,9 +80,6 @@ signals:
 public slots:
     void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
         const std::string& event = std::string()) override;
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
     void exportDocumentToTextFile();
     void exportDocumentToPdfFile();
     void printDocument();
@@ -115,9 +116,9 @@ protected:
     std::optional<GoneRecord> shownRecord() const override;
     // Reads the document back after a save whose reply did not come: saved when the store holds
     // what it sent, deleted when the store holds no such document.
-    ReadBack readBack(const RequestLedger::Request& write) override;
-    // The replies to saves and web page changes, judged by the window's one way in (judged()).
-    void updateDocumentReplyHandler(common::Opcode minorOpcode, const std::string& request);
+    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
+    // What another window changed of the document (its name, its folder).
+    void recordChanged(const RecordNotice& notice) override;
 
 private:
     void initializeWindow();
@@ -133,13 +134,21 @@ private:
     bool mayUpdate() const;
     void setCaption(bool modified);
     void sendAudit(common::Opcode opcode, unsigned int size);
-    // Judges the reply to a URL insert, update or delete of this document and applies to the
-    // list what the server accepted.
-    void urlReplyHandler(common::Opcode majorOpcode, const std::string& request);
+    // The listed URLs that name the web page of that hash.
+    QList<QListWidgetItem*> listedUrls(const std::string& hash) const;
     // After a refused save: treats the document as deleted when the store no longer holds it.
     void checkStillStored();
+    // Sends the save of the text as it stands; its answer goes to saved().
+    void sendSave(int tag);
+    // The answer to a save of this body: the document is saved, or the user is told why not.
+    void saved(const Answer& answer, const std::string& body);
+    // The save is over, the text saved or not: Save is offered again, and a close whose Save
+    // waited for it goes on. True when that close went on (the window closes, or saves again
+    // what was typed meanwhile).
+    bool saveEnded(bool saved);
     // Lists the document's revisions in the revision history.
     void listRevisions();
+    void showRevisions(const qelt::data::SelectDocumentReply& revisions);
 
     qelt::data::Document m_document;
     TextDocument* m_textDocument;
@@ -157,4 +166,13 @@ private:
     bool m_iconToolBarPlaced = false;
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
+    // A save of this window is on its way.
+    bool m_saving = false;
+    // The user answered the close question with Save: the window closes once the text is saved.
+    bool m_closeWhenSaved = false;
+    // The latest listings asked for, of the revisions, of a revision's text and of the URLs: an
+    // earlier one's answer is not shown.
+    int m_revisionListing = 0;
+    int m_revisionShown = 0;
+    int m_urlListing = 0;
 };

@@ -54,30 +54,31 @@ void DocumentEditorView::toggleUrlAttachments(bool checked)
         return;
     qelt::data::SelectDocumentWebpageRequest request;
     request.set_document_webpage_document_id(m_document.document_id());
-    QListWidget* list = m_urlDockWidget->urlListWidget();
-    panenotice::clear(list);
-    const directexchange::Exchanged listed = directexchange::exchange(op::SelectDocumentWebpage, request);
-    // A list that could not be read says so, rather than look like a document without web pages.
-    if (listed.judged.verdict != RequestLedger::Verdict::Done) {
-        panenotice::show(list, Linguist::tr("ListingNotReadPane").arg(listed.judged.why));
-        return;
-    }
-    selectDocumentUrlsHandler(listed.reply);
-}
-
-void DocumentEditorView::selectDocumentUrlsHandler(const std::string& reply)
-{
-    qelt::data::SelectDocumentWebpageReply webpages;
-    if (!webpages.ParseFromString(reply))
-        return;
-    for (const qelt::data::DocumentWebpage& webpage : webpages.document_webpage()) {
-        Url url(QString::fromStdString(webpage.document_webpage_url()));
-        if (!url.isSecure())
-            continue;
-        url.setDocumentId(webpage.document_webpage_document_id());
-        url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
-        emit addUrl(url);
-    }
+    panenotice::clear(m_urlDockWidget->urlListWidget());
+    // Only the latest listing fills the list.
+    const int listing = ++m_urlListing;
+    directexchange::send(op::SelectDocumentWebpage, request).then(this, [this, listing](const Answer& answer) {
+        if (listing != m_urlListing)
+            return;
+        // A list that could not be read says so, rather than look like a document without web
+        // pages.
+        if (!answer.done()) {
+            panenotice::show(
+                m_urlDockWidget->urlListWidget(), Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+            return;
+        }
+        const auto* webpages = answer.reply<qelt::data::SelectDocumentWebpageReply>();
+        if (!webpages)
+            return;
+        for (const qelt::data::DocumentWebpage& webpage : webpages->document_webpage()) {
+            Url url(QString::fromStdString(webpage.document_webpage_url()));
+            if (!url.isSecure())
+                continue;
+            url.setDocumentId(webpage.document_webpage_document_id());
+            url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
+            emit addUrl(url);
+        }
+    });
 }
 
 void DocumentEditorView::loadUrl(const Url& url)
@@ -88,6 +89,10 @@ void DocumentEditorView::loadUrl(const Url& url)
 
 void DocumentEditorView::newUrl(const Url& url)
 {
+    // A drop, or a button pressed as the window learnt it can write no more, says why and sends
+    // nothing.
+    if (!mayWriteOrTell())
+        return;
     if (!url.isSecure())
         return;
     const std::string text = url;
@@ -98,12 +103,26 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     webpage->set_document_webpage_properties(0);
-    tellIfNotDone(requests().sendAndWait(op::InsertDocumentWebpage, common::tag::Plain, request,
-        tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
+    // The URL joins the list once the server stored it.
+    requests()
+        .send(op::InsertDocumentWebpage, common::tag::Plain, request,
+            tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())))
+        .then(this, [this, added = *webpage](const Answer& answer) {
+            if (!answer.done()) {
+                tellIfNotDone(answer);
+                return;
+            }
+            Url listed(QString::fromStdString(added.document_webpage_url()));
+            listed.setDocumentId(added.document_webpage_document_id());
+            listed.setDescription(QString::fromStdString(added.document_webpage_description()));
+            emit addUrl(listed);
+        });
 }
 
 void DocumentEditorView::editUrl(const Url& url)
 {
+    if (!mayWriteOrTell())
+        return;
     if (url.isEmpty())
         return;
     qelt::data::UpdateDocumentWebpageRequest request;
@@ -111,12 +130,26 @@ void DocumentEditorView::editUrl(const Url& url)
     webpage->set_document_webpage_document_id(m_document.document_id());
     webpage->set_document_webpage_url_hash(urlHash(url));
     webpage->set_document_webpage_description(url.getDescription().toStdString());
-    tellIfNotDone(requests().sendAndWait(op::UpdateDocumentWebpage, common::tag::Plain, request,
-        tr("UrlDescriptionNotChanged").arg(url.toDisplayString())));
+    // The listed URL takes its new description once the server stored it.
+    requests()
+        .send(op::UpdateDocumentWebpage, common::tag::Plain, request,
+            tr("UrlDescriptionNotChanged").arg(url.toDisplayString()))
+        .then(this,
+            [this, hash = webpage->document_webpage_url_hash(), description = url.getDescription()](
+                const Answer& answer) {
+                if (!answer.done()) {
+                    tellIfNotDone(answer);
+                    return;
+                }
+                for (QListWidgetItem* item : listedUrls(hash))
+                    m_urlDockWidget->describeUrl(item, description);
+            });
 }
 
 void DocumentEditorView::removeUrl(QListWidgetItem* item)
 {
+    if (!mayWriteOrTell())
+        return;
     if (!item)
         return;
     const Url url(item->text());
@@ -130,56 +163,26 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_document_id(m_document.document_id());
     request.set_document_webpage_user_id(Registry::instance()->getUser().user_id());
     request.set_document_webpage_url_hash(urlHash(url));
-    // The item leaves the list once the server removed the web page (urlReplyHandler).
-    tellIfNotDone(requests().sendAndWait(op::DeleteDocumentWebpage, common::tag::Plain, request,
-        tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name()))));
+    // The URL leaves the list once the server removed the web page.
+    requests()
+        .send(op::DeleteDocumentWebpage, common::tag::Plain, request,
+            tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())))
+        .then(this, [this, hash = request.document_webpage_url_hash()](const Answer& answer) {
+            if (!answer.done()) {
+                tellIfNotDone(answer);
+                return;
+            }
+            qDeleteAll(listedUrls(hash));
+        });
 }
 
-void DocumentEditorView::urlReplyHandler(common::Opcode majorOpcode, const std::string& request)
+QList<QListWidgetItem*> DocumentEditorView::listedUrls(const std::string& hash) const
 {
-    // The items of the list that name the web page of that hash.
-    const auto listed = [this](const std::string& hash) {
-        QList<QListWidgetItem*> found;
-        const UrlListWidget* list = m_urlDockWidget->urlListWidget();
-        for (int row = 0; row < list->count(); ++row) {
-            if (urlHash(Url(list->item(row)->text())) == hash)
-                found << list->item(row);
-        }
-        return found;
-    };
-    // What the window's one way in judged of the reply: empty when the server did it.
-    const QString failure = judged().verdict == RequestLedger::Verdict::Done ? QString() : judged().why;
-    if (majorOpcode == op::InsertDocumentWebpage) {
-        qelt::data::InsertDocumentWebpageRequest insert;
-        if (!insert.ParseFromString(request)
-            || insert.document_webpage().document_webpage_document_id() != m_document.document_id())
-            return;
-        if (failure.isEmpty()) {
-            const qelt::data::DocumentWebpage& webpage = insert.document_webpage();
-            Url url(QString::fromStdString(webpage.document_webpage_url()));
-            url.setDocumentId(webpage.document_webpage_document_id());
-            url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
-            emit addUrl(url);
-        }
-    } else if (majorOpcode == op::UpdateDocumentWebpage) {
-        qelt::data::UpdateDocumentWebpageRequest update;
-        if (!update.ParseFromString(request)
-            || update.document_webpage().document_webpage_document_id() != m_document.document_id())
-            return;
-        if (failure.isEmpty()) {
-            const QString description
-                = QString::fromStdString(update.document_webpage().document_webpage_description());
-            for (QListWidgetItem* item : listed(update.document_webpage().document_webpage_url_hash()))
-                m_urlDockWidget->describeUrl(item, description);
-        }
-    } else {
-        qelt::data::DeleteDocumentWebpageRequest remove;
-        if (!remove.ParseFromString(request)
-            || remove.document_webpage_document_id() != m_document.document_id())
-            return;
-        if (failure.isEmpty())
-            qDeleteAll(listed(remove.document_webpage_url_hash()));
+    QList<QListWidgetItem*> found;
+    const UrlListWidget* list = m_urlDockWidget->urlListWidget();
+    for (int row = 0; row < list->count(); ++row) {
+        if (urlHash(Url(list->item(row)->text())) == hash)
+            found << list->item(row);
     }
-    if (const RequestLedger::Asked asked = AbstractMainWindow::asked())
-        settleOrTell(*asked, failure);
+    return found;
 }

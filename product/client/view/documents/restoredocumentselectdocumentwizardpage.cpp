@@ -1,15 +1,17 @@
 #include "restoredocumentselectdocumentwizardpage.h"
 
 #include "restoredocumentwizard.h"
-#include "gui/window/directexchange.h"
 
+#include "client/view/storedrecord_p.h"
 #include "database/lib/dbtimestamp.h"
-#include "gui/window/documentrevisiondialog.h"
 #include "gui/itemicons.h"
+#include "gui/linguist.h"
 #include "gui/recordids.h"
 #include "gui/utils.h"
-#include "gui/waitcursor.h"
+#include "gui/window/directexchange.h"
+#include "gui/window/documentrevisiondialog.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -53,16 +55,6 @@ QString localDbText(const std::string& utc)
         return QString();
     return QString::fromStdString(
         timestamp.toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
-}
-
-bool selectDocuments(
-    const qelt::data::SelectDocumentRequest& request, qelt::data::SelectDocumentReply& documents)
-{
-    std::string payload;
-    std::string reply;
-    return request.SerializeToString(&payload)
-        && directexchange::exchange(common::opcode::SelectDocument, common::tag::Plain, payload, reply)
-        && documents.ParseFromString(reply);
 }
 
 } // namespace
@@ -113,6 +105,16 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
         &RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked);
     connect(m_revisionsListWidget, &QListWidget::itemDoubleClicked, this,
         &RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClicked);
+    // Another revision or folder chosen: a check of the choice before no longer counts.
+    const auto choiceChanged = [this] {
+        ++m_check;
+        if (!m_checking)
+            return;
+        m_checking = false;
+        emit completeChanged();
+    };
+    connect(m_revisionsListWidget, &QListWidget::currentRowChanged, this, choiceChanged);
+    connect(m_originalFolderRadioButton, &QRadioButton::toggled, this, choiceChanged);
 
     registerField(QStringLiteral("fromDateTimeEdit"), m_fromDateTimeEdit);
     registerField(QStringLiteral("toDateTimeEdit"), m_toDateTimeEdit);
@@ -160,45 +162,58 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
     request.mutable_sys_period()->set_from(utcDbText(m_fromDateTimeEdit->dateTime()));
     request.mutable_sys_period()->set_to(utcDbText(m_toDateTimeEdit->dateTime()));
 
-    const utils::WaitCursor wait(true);
-    qelt::data::SelectDocumentReply reply;
-    if (!selectDocuments(request, reply))
-        return;
-    std::vector<qelt::data::Document> sorted(reply.document().begin(), reply.document().end());
-    std::stable_sort(
-        sorted.begin(), sorted.end(), [](const qelt::data::Document& a, const qelt::data::Document& b) {
-            return a.sys_period().to() > b.sys_period().to();
-        });
-    // A document is listed once, by its latest revision; revisions under an id the server may
-    // not send name no document that could be restored.
-    std::set<int> seen;
-    int invalid = 0;
-    int firstInvalid = 0;
-    for (const qelt::data::Document& document : sorted) {
-        if (!recordids::Valid(document.document_id())) {
-            if (invalid++ == 0)
-                firstInvalid = document.document_id();
-            continue;
+    panenotice::clear(m_documentsTableWidget);
+    ++m_revisionListing;
+    ++m_check;
+    m_checking = false;
+    m_originalFolder = OriginalFolder::Unknown;
+    const int search = ++m_search;
+    directexchange::send(common::opcode::SelectDocument, request).then(this, [this, search](const Answer& answer) {
+        if (search != m_search)
+            return;
+        // A search that could not be read says so, rather than look like one that found nothing.
+        const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+        if (!answer.done() || !reply) {
+            panenotice::show(m_documentsTableWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+            return;
         }
-        if (!seen.insert(document.document_id()).second)
-            continue;
-        const int row = m_documentsTableWidget->rowCount();
-        m_documentsTableWidget->insertRow(row);
-        auto* name = new QTableWidgetItem(
-            itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")),
-            utils::ShownText(document.document_name()));
-        name->setToolTip(utils::WholeTextToolTip(document.document_name()));
-        name->setFlags(ListedFlags);
-        name->setData(DeletedDocumentRole, QVariant::fromValue(document));
-        auto* deleted = new QTableWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/clock_back.png")),
-            localDbText(document.sys_period().to()));
-        deleted->setFlags(ListedFlags);
-        m_documentsTableWidget->setItem(row, 0, name);
-        m_documentsTableWidget->setItem(row, 1, deleted);
-    }
-    if (invalid > 0)
-        recordids::LogLeftOut("RestoreDocumentWizard: deleted documents", invalid, firstInvalid, 0, 0);
-    m_documentsTableWidget->sortItems(0, Qt::AscendingOrder);
+        std::vector<qelt::data::Document> sorted(reply->document().begin(), reply->document().end());
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [](const qelt::data::Document& a, const qelt::data::Document& b) {
+                return a.sys_period().to() > b.sys_period().to();
+            });
+        // A document is listed once, by its latest revision; revisions under an id the server may
+        // not send name no document that could be restored.
+        std::set<int> seen;
+        int invalid = 0;
+        int firstInvalid = 0;
+        for (const qelt::data::Document& document : sorted) {
+            if (!recordids::Valid(document.document_id())) {
+                if (invalid++ == 0)
+                    firstInvalid = document.document_id();
+                continue;
+            }
+            if (!seen.insert(document.document_id()).second)
+                continue;
+            const int row = m_documentsTableWidget->rowCount();
+            m_documentsTableWidget->insertRow(row);
+            auto* name = new QTableWidgetItem(
+                itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")),
+                utils::ShownText(document.document_name()));
+            name->setToolTip(utils::WholeTextToolTip(document.document_name()));
+            name->setFlags(ListedFlags);
+            name->setData(DeletedDocumentRole, QVariant::fromValue(document));
+            auto* deleted = new QTableWidgetItem(
+                itemicons::icon(QStringLiteral(":icons/32x32/clock_back.png")), localDbText(document.sys_period().to()));
+            deleted->setFlags(ListedFlags);
+            m_documentsTableWidget->setItem(row, 0, name);
+            m_documentsTableWidget->setItem(row, 1, deleted);
+        }
+        if (invalid > 0)
+            recordids::LogLeftOut("RestoreDocumentWizard: deleted documents", invalid, firstInvalid, 0, 0);
+        m_documentsTableWidget->sortItems(0, Qt::AscendingOrder);
+    });
+    emit completeChanged();
 }
 
 void RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged(const QDateTime& dateTime)
@@ -234,34 +249,74 @@ void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
     m_originalFolderRadioButton->setChecked(true);
     m_revisionsListWidget->clear();
 
+    ++m_revisionListing;
+    ++m_check;
+    m_checking = false;
+    m_originalFolder = OriginalFolder::Unknown;
     const QVariant data = tableWidgetItem->data(DeletedDocumentRole);
-    if (data.canConvert<qelt::data::Document>()) {
-        qelt::data::SelectDocumentRequest request;
-        request.set_document_id(data.value<qelt::data::Document>().document_id());
-        request.set_select_deleted_documents(true);
-        request.mutable_sys_period()->set_from(DbTimestamp(DbTimestamp::m_MinTimestamp).toDbString());
-        request.mutable_sys_period()->set_to(DbTimestamp(DbTimestamp::m_MaxTimestamp).toDbString());
-        const utils::WaitCursor wait(true);
-        qelt::data::SelectDocumentReply reply;
-        if (selectDocuments(request, reply)) {
-            for (const qelt::data::Document& revision : reply.document()) {
-                // A revision is named by the time it was made, as the revision history and the
-                // confirmation name it; its end is only the start of the next one.
-                const QString made = localDbText(revision.sys_period().from());
-                auto* item = new QListWidgetItem(
-                    itemicons::icon(QStringLiteral(":icons/32x32/clock_forward.png")), made);
-                item->setToolTip(made);
-                item->setFlags(ListedFlags);
-                item->setData(DeletedDocumentRole, QVariant::fromValue(revision));
-                m_revisionsListWidget->addItem(item);
-            }
-            if (m_revisionsListWidget->count() > 0) {
-                m_revisionsListWidget->sortItems(Qt::DescendingOrder);
-                m_revisionsListWidget->setCurrentRow(0);
-            }
-        }
-    }
+    if (data.canConvert<qelt::data::Document>())
+        listRevisions(data.value<qelt::data::Document>());
     emit completeChanged();
+}
+
+void RestoreDocumentSelectDocumentWizardPage::listRevisions(const qelt::data::Document& document)
+{
+    const int listing = m_revisionListing;
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(document.document_id());
+    request.set_select_deleted_documents(true);
+    request.mutable_sys_period()->set_from(DbTimestamp(DbTimestamp::m_MinTimestamp).toDbString());
+    request.mutable_sys_period()->set_to(DbTimestamp(DbTimestamp::m_MaxTimestamp).toDbString());
+    directexchange::send(common::opcode::SelectDocument, request).then(this, [this, listing](const Answer& answer) {
+        if (listing != m_revisionListing)
+            return;
+        const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+        if (!answer.done() || !reply) {
+            panenotice::show(m_revisionsListWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+            return;
+        }
+        for (const qelt::data::Document& revision : reply->document()) {
+            // A revision is named by the time it was made, as the revision history and the
+            // confirmation name it; its end is only the start of the next one.
+            const QString made = localDbText(revision.sys_period().from());
+            auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/clock_forward.png")), made);
+            item->setToolTip(made);
+            item->setFlags(ListedFlags);
+            item->setData(DeletedDocumentRole, QVariant::fromValue(revision));
+            m_revisionsListWidget->addItem(item);
+        }
+        if (m_revisionsListWidget->count() > 0) {
+            m_revisionsListWidget->sortItems(Qt::DescendingOrder);
+            m_revisionsListWidget->setCurrentRow(0);
+        }
+        emit completeChanged();
+    });
+
+    // The home folder exists whatever the server answers when asked for it by its id.
+    const int folderId = document.document_folder_id();
+    if (folderId == RestoreDocumentWizard::HomeFolderId()) {
+        m_originalFolder = OriginalFolder::Exists;
+        return;
+    }
+    m_originalFolder = OriginalFolder::Reading;
+    storedrecord::folder(folderId).then(
+        this, [this, listing](const storedrecord::Stored<qelt::data::Folder>& stored) {
+            if (listing != m_revisionListing)
+                return;
+            if (stored.record) {
+                m_originalFolder = OriginalFolder::Exists;
+            } else if (stored.missing.gone) {
+                // The original folder is gone: only a folder chosen by hand can take the
+                // document, and the user goes on to choose one.
+                m_originalFolder = OriginalFolder::Gone;
+                m_originalFolderRadioButton->setEnabled(false);
+                m_selectedFolderRadioButton->setChecked(true);
+            } else {
+                // Not read: Next reads it again, and says why when it still cannot.
+                m_originalFolder = OriginalFolder::Unknown;
+            }
+            emit completeChanged();
+        });
 }
 
 void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClicked(QListWidgetItem* item)
@@ -280,24 +335,15 @@ void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClick
 
 bool RestoreDocumentSelectDocumentWizardPage::isComplete() const
 {
+    if (m_checking)
+        return false;
     const QList<QTableWidgetItem*> documents = m_documentsTableWidget->selectedItems();
     if (documents.isEmpty() || m_revisionsListWidget->selectedItems().isEmpty())
         return false;
-    const QVariant data = documents.first()->data(DeletedDocumentRole);
-    if (!data.canConvert<qelt::data::Document>())
+    if (!documents.first()->data(DeletedDocumentRole).canConvert<qelt::data::Document>())
         return false;
-    if (m_selectedFolderRadioButton->isChecked())
-        return true;
-    const int folderId = data.value<qelt::data::Document>().document_folder_id();
-    if (folderId == RestoreDocumentWizard::HomeFolderId())
-        return true;
-    if (!RestoreDocumentWizard::GetFolder(folderId).folder_name().empty())
-        return true;
-    // The original folder is gone: only a folder chosen by hand can take the document, and the
-    // user goes on to choose one.
-    m_originalFolderRadioButton->setEnabled(false);
-    m_selectedFolderRadioButton->setChecked(true);
-    return true;
+    // Whether the original folder can take the document is known once its read is in.
+    return m_selectedFolderRadioButton->isChecked() || m_originalFolder != OriginalFolder::Reading;
 }
 
 void RestoreDocumentSelectDocumentWizardPage::warn(const QString& text)
@@ -307,6 +353,13 @@ void RestoreDocumentSelectDocumentWizardPage::warn(const QString& text)
 
 bool RestoreDocumentSelectDocumentWizardPage::validatePage()
 {
+    // The check below found the folder free and went on: the page is left.
+    if (m_checked) {
+        m_checked = false;
+        return true;
+    }
+    if (m_checking)
+        return false;
     QWizard* owner = wizard();
     owner->setProperty("document", QVariant());
     owner->setProperty("documentFolderId", QVariant());
@@ -326,26 +379,31 @@ bool RestoreDocumentSelectDocumentWizardPage::validatePage()
     const DbId folderId(revision.document_folder_id());
     if (folderId.null() || revision.document_name().empty())
         return false;
-    // The home folder exists whatever the server answers when asked for it by its id.
-    const bool home = int(folderId) == RestoreDocumentWizard::HomeFolderId();
-    qelt::data::Folder folder;
-    if (home) {
-        folder.set_folder_id(int(folderId));
-    } else {
-        folder = RestoreDocumentWizard::GetFolder(int(folderId));
-        if (folder.folder_name().empty()) {
-            warn(tr("FolderDoesNotExist"));
-            return false;
-        }
-    }
-    if (RestoreDocumentWizard::IsFolderParentOfDocumentName(folder.folder_id(), revision.document_name())) {
-        warn(tr("FolderIsParentOfDocumentWithNameOfDocumentToBeRestored"));
-        return false;
-    }
-    owner->setProperty("documentFolderId", folder.folder_id());
-    owner->setProperty("documentFolderName", utils::ShownText(folder.folder_name()));
-    owner->setProperty("document", QVariant::fromValue(revision));
-    return true;
+    // The folder and the names in it are read; Next waits for them and goes on by itself when
+    // the folder can take the document.
+    const int check = ++m_check;
+    m_checking = true;
+    emit completeChanged();
+    RestoreDocumentWizard::CheckTarget(
+        this, int(folderId), revision.document_name(), [this, check, revision](const RestoreDocumentWizard::Target& found) {
+            // The user chose another document or page meanwhile: this check no longer counts.
+            if (check != m_check || wizard()->currentPage() != this)
+                return;
+            m_checking = false;
+            emit completeChanged();
+            if (const QString why = RestoreDocumentWizard::WhyNot(found); !why.isEmpty()) {
+                warn(why);
+                return;
+            }
+            QWizard* owner = wizard();
+            owner->setProperty("documentFolderId", found.folder.folder_id());
+            owner->setProperty("documentFolderName", utils::ShownText(found.folder.folder_name()));
+            owner->setProperty("document", QVariant::fromValue(revision));
+            m_checked = true;
+            owner->next();
+            m_checked = false;
+        });
+    return false;
 }
 
 int RestoreDocumentSelectDocumentWizardPage::nextId() const

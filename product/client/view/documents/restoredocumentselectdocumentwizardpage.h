@@ -10,6 +10,10 @@ class QRadioButton;
 class QTableWidget;
 class QTableWidgetItem;
 
+namespace qelt::data {
+class Document;
+}
+
 // The document page of the restore-document wizard: the documents deleted between two dates,
 // the revisions of the one clicked, and whether to restore it in its own folder or in one chosen
 // on the next page.
@@ -22,7 +26,8 @@ public:
     explicit RestoreDocumentSelectDocumentWizardPage(QWidget* parent);
     ~RestoreDocumentSelectDocumentWizardPage() override;
 
-    // Searches the deleted documents of the period shown.
+    // Searches the deleted documents of the period shown; a search that failed says why over the
+    // table.
     void initializePage() override;
     bool isComplete() const override;
     bool validatePage() override;
@@ -36,6 +41,12 @@ public slots:
 
 private:
     void warn(const QString& text);
+    // Lists the revisions of the deleted document, and reads whether its own folder still
+    // exists, together.
+    void listRevisions(const qelt::data::Document& document);
+
+    // What the page knows of the folder the chosen document was deleted from.
+    enum class OriginalFolder { Unknown, Reading, Exists, Gone };
 
     QDateTimeEdit* m_fromDateTimeEdit;
     QDateTimeEdit* m_toDateTimeEdit;
@@ -43,4 +54,13 @@ private:
     QListWidget* m_revisionsListWidget;
     QRadioButton* m_originalFolderRadioButton;
     QRadioButton* m_selectedFolderRadioButton;
+    OriginalFolder m_originalFolder = OriginalFolder::Unknown;
+    // The latest search and revision listing asked for: an earlier one's answer lands in nothing.
+    int m_search = 0;
+    int m_revisionListing = 0;
+    // The check of the original folder on its way (Next waits for it), and the one that found it
+    // free: the page is left once it did.
+    int m_check = 0;
+    bool m_checking = false;
+    bool m_checked = false;
 };

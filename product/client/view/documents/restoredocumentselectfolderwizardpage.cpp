@@ -1,7 +1,6 @@
 #include "restoredocumentselectfolderwizardpage.h"
 
 #include "restoredocumentwizard.h"
-#include "gui/window/directexchange.h"
 
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
@@ -9,7 +8,9 @@
 #include "gui/recordids.h"
 #include "gui/utils.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 
 #include "selectfolderreply3.pb.h"
 #include "selectfolderrequest3.pb.h"
@@ -95,25 +96,36 @@ void RestoreDocumentSelectFolderWizardPage::initializePage()
 void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
 {
     m_folderListWidget->clear();
+    panenotice::clear(m_folderListWidget);
+    ++m_check;
+    m_checking = false;
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
-    std::string payload;
-    std::string reply;
-    qelt::data::SelectFolderReply folders;
-    if (request.SerializeToString(&payload)
-        && directexchange::exchange(common::opcode::SelectFolder, common::tag::Plain, payload, reply)
-        && folders.ParseFromString(reply)) {
-        for (const qelt::data::Folder* folder : recordids::Listable(
-                 folders.folder(), [](const qelt::data::Folder& folder) { return folder.folder_id(); },
-                 "RestoreDocumentSelectFolderWizardPage: folders")) {
-            auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
-                QString(), nullptr, FolderItemType);
-            utils::SetShownText(item, folder->folder_name());
-            item->setData(FolderRole, QVariant::fromValue(*folder));
-            m_folderListWidget->addItem(item);
-        }
-        m_backHistory.append(folderId);
-    }
+    const int listing = ++m_listing;
+    directexchange::send(common::opcode::SelectFolder, request)
+        .then(this, [this, listing, folderId](const Answer& answer) {
+            if (listing != m_listing)
+                return;
+            // A folder that could not be read says so, rather than look like one without
+            // subfolders.
+            if (!answer.done()) {
+                panenotice::show(m_folderListWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                emit completeChanged();
+                return;
+            }
+            directexchange::forEachListed<qelt::data::SelectFolderReply>(
+                answer, [](const auto& reply) -> const auto& { return reply.folder(); },
+                [](const qelt::data::Folder& folder) { return folder.folder_id(); },
+                "RestoreDocumentSelectFolderWizardPage: folders", [this](const qelt::data::Folder& folder) {
+                    auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
+                        QString(), nullptr, FolderItemType);
+                    utils::SetShownText(item, folder.folder_name());
+                    item->setData(FolderRole, QVariant::fromValue(folder));
+                    m_folderListWidget->addItem(item);
+                });
+            m_backHistory.append(folderId);
+            emit completeChanged();
+        });
     emit completeChanged();
 }
 
@@ -124,6 +136,9 @@ bool RestoreDocumentSelectFolderWizardPage::isHomeFolderSelected() const
 
 void RestoreDocumentSelectFolderWizardPage::folderItemClicked(QListWidgetItem*)
 {
+    // Another folder chosen: a check of the one before no longer counts.
+    ++m_check;
+    m_checking = false;
     emit completeChanged();
 }
 
@@ -158,11 +173,25 @@ void RestoreDocumentSelectFolderWizardPage::redoSelectFolder()
 
 bool RestoreDocumentSelectFolderWizardPage::isComplete() const
 {
+    if (m_checking)
+        return false;
     return isHomeFolderSelected() || m_folderListWidget->selectedItems().size() == 1;
+}
+
+void RestoreDocumentSelectFolderWizardPage::warn(const QString& text)
+{
+    modal::warning(this, tr("RestoreDocumentSelectFolderWizardPageTitle"), text, QMessageBox::Ok);
 }
 
 bool RestoreDocumentSelectFolderWizardPage::validatePage()
 {
+    // The check below found the folder free and went on: the page is left.
+    if (m_checked) {
+        m_checked = false;
+        return true;
+    }
+    if (m_checking)
+        return false;
     QWizard* owner = wizard();
     const int home = RestoreDocumentWizard::HomeFolderId();
     owner->setProperty("documentFolderId", home);
@@ -176,18 +205,31 @@ bool RestoreDocumentSelectFolderWizardPage::validatePage()
             return false;
         target = data.value<qelt::data::Folder>().folder_id();
     }
+    // The folder and the names in it are read; Next waits for them and goes on by itself when
+    // the folder can take the document.
     const std::string name = owner->property("document").value<qelt::data::Document>().document_name();
-    if (RestoreDocumentWizard::IsFolderParentOfDocumentName(target, name)) {
-        modal::warning(this, tr("RestoreDocumentSelectFolderWizardPageTitle"),
-            tr("FolderIsParentOfDocumentWithNameOfDocumentToBeRestored"), QMessageBox::Ok);
-        return false;
-    }
-    if (target == home)
-        return true;
-    const qelt::data::Folder folder = RestoreDocumentWizard::GetFolder(target);
-    if (folder.folder_name().empty())
-        return false;
-    owner->setProperty("documentFolderId", folder.folder_id());
-    owner->setProperty("documentFolderName", utils::ShownText(folder.folder_name()));
-    return true;
+    const int check = ++m_check;
+    m_checking = true;
+    emit completeChanged();
+    RestoreDocumentWizard::CheckTarget(
+        this, target, name, [this, check, home](const RestoreDocumentWizard::Target& found) {
+            // The user chose another folder or page meanwhile: this check no longer counts.
+            if (check != m_check || wizard()->currentPage() != this)
+                return;
+            m_checking = false;
+            emit completeChanged();
+            if (const QString why = RestoreDocumentWizard::WhyNot(found); !why.isEmpty()) {
+                warn(why);
+                return;
+            }
+            QWizard* owner = wizard();
+            if (found.folder.folder_id() != home) {
+                owner->setProperty("documentFolderId", found.folder.folder_id());
+                owner->setProperty("documentFolderName", utils::ShownText(found.folder.folder_name()));
+            }
+            m_checked = true;
+            owner->next();
+            m_checked = false;
+        });
+    return false;
 }

@@ -23,7 +23,8 @@ public:
     bool isComplete() const override;
     bool validatePage() override;
 
-    // Lists the subfolders of the folder and records it in the back history.
+    // Lists the subfolders of the folder and records it in the back history once they are in;
+    // a listing that failed says why over the list.
     void selectFolder(int folderId);
     bool isHomeFolderSelected() const;
 
@@ -37,6 +38,8 @@ public slots:
 private:
     void initializeWindow();
     void initializeLayout();
+    // Tells the user why the folder cannot take the document.
+    void warn(const QString& text);
 
     QListWidget* m_folderListWidget;
     QToolButton* m_backButton;
@@ -44,4 +47,11 @@ private:
     QToolButton* m_forwardButton;
     QList<qint32> m_backHistory;
     QList<qint32> m_forwardHistory;
+    // The latest folder listing asked for: an earlier one's answer lands in nothing.
+    int m_listing = 0;
+    // The check of the chosen folder on its way (Next waits for it), and the one that found it
+    // free: the page is left once it did.
+    int m_check = 0;
+    bool m_checking = false;
+    bool m_checked = false;
 };

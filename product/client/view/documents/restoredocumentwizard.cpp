@@ -4,10 +4,13 @@
 #include "restoredocumentintroductionwizardpage.h"
 #include "restoredocumentselectdocumentwizardpage.h"
 #include "restoredocumentselectfolderwizardpage.h"
-#include "gui/window/directexchange.h"
 
+#include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "gui/itemicons.h"
+#include "gui/linguist.h"
+#include "gui/replyreason.h"
+#include "gui/window/directexchange.h"
 
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -19,6 +22,9 @@
 
 #include <QIcon>
 #include <QVariant>
+
+#include <memory>
+#include <optional>
 
 RestoreDocumentWizard::RestoreDocumentWizard(QWidget* parent)
     : QWizard(parent)
@@ -86,38 +92,80 @@ int RestoreDocumentWizard::HomeFolderId()
     return Registry::instance()->getUser().user_folder_id();
 }
 
-bool RestoreDocumentWizard::IsFolderParentOfDocumentName(int folderId, const std::string& name)
+void RestoreDocumentWizard::CheckTarget(
+    QObject* context, int folderId, const std::string& name, std::function<void(const Target&)> done)
 {
-    qelt::data::SelectDocumentRequest request;
-    request.set_document_folder_id(folderId);
-    std::string payload;
-    std::string reply;
-    if (!request.SerializeToString(&payload)
-        || !directexchange::exchange(common::opcode::SelectDocument, common::tag::Plain, payload, reply))
-        return false;
-    qelt::data::SelectDocumentReply documents;
-    if (!documents.ParseFromString(reply))
-        return false;
-    for (const qelt::data::Document& document : documents.document()) {
-        if (document.document_name() == name)
-            return true;
+    // The two reads go together; what they found is judged once both are in, the folder first.
+    struct Reads
+    {
+        std::optional<storedrecord::Stored<qelt::data::Folder>> folder;
+        std::optional<Answer> documents;
+    };
+    const auto reads = std::make_shared<Reads>();
+    const auto judge = [reads, name, done = std::move(done)] {
+        if (!reads->folder || !reads->documents)
+            return;
+        Target target;
+        const storedrecord::Stored<qelt::data::Folder>& folder = *reads->folder;
+        if (!folder.record) {
+            target.verdict = folder.missing.gone ? Target::Verdict::FolderGone : Target::Verdict::NotRead;
+            target.why = folder.missing.why;
+            done(target);
+            return;
+        }
+        target.folder = *folder.record;
+        const Answer& answer = *reads->documents;
+        const auto* documents = answer.reply<qelt::data::SelectDocumentReply>();
+        if (!answer.done() || !documents) {
+            target.verdict = Target::Verdict::NotRead;
+            target.why = answer.whyNotDone().isEmpty()
+                ? replyreason::reason(0, 0, nullptr, replyreason::Action::Read)
+                : answer.whyNotDone();
+            done(target);
+            return;
+        }
+        target.verdict = Target::Verdict::Free;
+        for (const qelt::data::Document& document : documents->document()) {
+            if (document.document_name() == name) {
+                target.verdict = Target::Verdict::NameTaken;
+                break;
+            }
+        }
+        done(target);
+    };
+
+    if (folderId == HomeFolderId()) {
+        qelt::data::Folder home;
+        home.set_folder_id(folderId);
+        reads->folder = storedrecord::Stored<qelt::data::Folder> {home, {}};
+    } else {
+        storedrecord::folder(folderId).then(
+            context, [reads, judge](const storedrecord::Stored<qelt::data::Folder>& stored) {
+                reads->folder = stored;
+                judge();
+            });
     }
-    return false;
+    qelt::data::SelectDocumentRequest documents;
+    documents.set_document_folder_id(folderId);
+    directexchange::send(common::opcode::SelectDocument, documents).then(context, [reads, judge](const Answer& answer) {
+        reads->documents = answer;
+        judge();
+    });
 }
 
-qelt::data::Folder RestoreDocumentWizard::GetFolder(int folderId)
+QString RestoreDocumentWizard::WhyNot(const Target& target)
 {
-    qelt::data::SelectFolderRequest request;
-    request.set_folder_id(folderId);
-    std::string payload;
-    std::string reply;
-    if (!request.SerializeToString(&payload)
-        || !directexchange::exchange(common::opcode::SelectFolder, common::tag::Plain, payload, reply))
-        return qelt::data::Folder();
-    qelt::data::SelectFolderReply folders;
-    if (!folders.ParseFromString(reply) || folders.folder_size() != 1)
-        return qelt::data::Folder();
-    return folders.folder(0);
+    switch (target.verdict) {
+    case Target::Verdict::Free:
+        return QString();
+    case Target::Verdict::NameTaken:
+        return RestoreDocumentSelectDocumentWizardPage::tr("FolderIsParentOfDocumentWithNameOfDocumentToBeRestored");
+    case Target::Verdict::FolderGone:
+        return RestoreDocumentSelectDocumentWizardPage::tr("FolderDoesNotExist");
+    case Target::Verdict::NotRead:
+        break;
+    }
+    return Linguist::tr("ListingNotReadPane").arg(target.why);
 }
 
 bool IsRestoreSelectionComplete(const QWizard* wizard)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWizard>
 
+#include <functional>
 #include <string>
 
 class RestoreDocumentIntroductionWizardPage;
@@ -40,11 +41,29 @@ public:
     void setDocumentFolderId(DbId folderId);
     void setDocumentFolderName(const QString& folderName);
 
-    // Whether the folder holds a document of that name (a direct select, 37). False when the
-    // exchange fails or the reply does not parse.
-    static bool IsFolderParentOfDocumentName(int folderId, const std::string& name);
-    // The folder of that id (a direct select, 40); an empty record when there is not exactly one.
-    static qelt::data::Folder GetFolder(int folderId);
+    // What a check of the folder to restore a document in found.
+    struct Target
+    {
+        enum class Verdict {
+            Free, // the folder exists and holds no document of the name
+            NameTaken, // it holds a document of the name
+            FolderGone, // the server no longer holds the folder
+            NotRead, // the folder or its documents could not be read: why says why
+        };
+        Verdict verdict = Verdict::NotRead;
+        // The folder as the server holds it; of the home folder, its id alone.
+        qelt::data::Folder folder;
+        QString why;
+    };
+    // Reads the folder (a direct select, 40; not the home folder, which exists whatever the
+    // server answers when asked for it by its id) and the documents it holds (37) together, and
+    // hands done what they tell of a restore there under that name, once both are in, unless
+    // context has gone by then. A read that failed never passes for a free name.
+    static void CheckTarget(
+        QObject* context, int folderId, const std::string& name, std::function<void(const Target&)> done);
+    // Why the folder checked cannot take the document, in the words the user reads; empty when
+    // it can.
+    static QString WhyNot(const Target& target);
     // The user's home folder id, 0 when unset.
     static int HomeFolderId();
 

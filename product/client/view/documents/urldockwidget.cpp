@@ -103,9 +103,9 @@ UrlDockWidget::~UrlDockWidget() = default;
 
 void UrlDockWidget::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
     m_loadButton->setEnabled(true);
-    for (QToolButton* button : {m_addButton, m_editButton, m_removeButton, m_closeButton})
-        button->setEnabled(!readOnly);
+    m_closeButton->setEnabled(!readOnly);
 }
 
 QToolButton* UrlDockWidget::button(Buttons which) const

@@ -12,7 +12,9 @@ class UrlListWidget;
 // The dock of a document's web-page URLs: the list, the description of the clicked URL and the
 // load, add, edit, remove and close buttons. The dock only asks: the editor window sends the
 // requests, and changes the list (addUrl, describeUrl, deleting an item) once the server accepted
-// them. Read-only, only load stays enabled.
+// them. Read-only, only load stays enabled. Add, edit and remove write to the server: the window
+// puts them under its gate, which offers them while the dock is not read-only (and, for edit and
+// remove, a URL is selected); the dock does not switch them itself.
 class UrlDockWidget : public QDockWidget
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
     ~UrlDockWidget() override;
 
     void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+    QToolButton* button(Buttons which) const;
     void setButtonEnabled(Buttons button, bool enabled);
     void setButtonVisible(Buttons button, bool visible);
     // Gives a listed URL its new description, and shows it.
@@ -59,8 +63,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QToolButton* button(Buttons which) const;
-
     UrlListWidget* m_urlListWidget;
     QLabel* m_descriptionLabel;
     QToolButton* m_loadButton;
@@ -68,4 +70,5 @@ private:
     QToolButton* m_editButton;
     QToolButton* m_removeButton;
     QToolButton* m_closeButton;
+    bool m_readOnly = false;
 };

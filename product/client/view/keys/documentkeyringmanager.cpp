@@ -3,8 +3,6 @@
 #include "documentkeyringview.h"
 #include "keyringmanagertemplate_p.h"
 
-#include "deletedocumentreply3.pb.h"
-#include "deletedocumentrequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 
@@ -17,16 +15,12 @@ struct DocumentKeyringManagerTraits
     using View = DocumentKeyringView;
     using SelectRequest = qelt::data::SelectDocumentKeyRequest;
     using SelectReply = qelt::data::SelectDocumentKeyReply;
-    using DeleteRequest = qelt::data::DeleteDocumentRequest;
-    using DeleteReply = qelt::data::DeleteDocumentReply;
     static constexpr common::Opcode SelectOpcode = common::opcode::SelectDocumentKey;
-    static constexpr common::Opcode DeleteOpcode = common::opcode::DeleteDocument;
     // The tag with which the document browser asks for a document's keys to open its keyring.
     static constexpr common::Opcode KeyringTag = common::tag::DocumentKeyring;
     static constexpr auto keyAdded = &View::addDocumentKey;
 
     static int objectId(const SelectRequest& select) { return select.document_key_document_id(); }
-    static int objectId(const DeleteRequest& remove) { return remove.document_id(); }
     static const std::string& objectName(const SelectRequest& select)
     {
         return select.document_key_document_name();

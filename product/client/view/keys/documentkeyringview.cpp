@@ -11,7 +11,6 @@
 #include "core/proxy/documentkeywriter.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"
-#include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 
@@ -79,17 +78,17 @@ template <> struct KeyringViewTraits<qelt::data::DocumentKey>
     // The document and its keys as the news of their end names them.
     static GoneRecord object(int documentId) { return GoneRecord::document(documentId); }
     static constexpr GoneRecord::Kind KeyKind = GoneRecord::Kind::DocumentKey;
-    // Whether the document is still stored; why not when it is not (or could not be read).
-    static bool objectStored(int documentId, storedrecord::Missing* missing)
+    // The document as the server holds it now, or why it is missing (gone: it was deleted).
+    static Pending<storedrecord::Stored<qelt::data::Document>> objectStored(int documentId)
     {
-        return storedrecord::documentNow(documentId, missing).has_value();
+        return storedrecord::document(documentId);
     }
 
     // The key with the ids of the key given, as the server holds it now.
-    static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
+    static Pending<storedrecord::Stored<Key>> stored(const Key& key)
     {
-        return storedrecord::documentKeyNow(
-            key.document_key_document().document_id(), key.document_key_user().user_id(), missing);
+        return storedrecord::documentKey(
+            key.document_key_document().document_id(), key.document_key_user().user_id());
     }
 
     // The key's ids, as a delete names them.

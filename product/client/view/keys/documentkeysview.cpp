@@ -1,11 +1,9 @@
 #include "documentkeysview.h"
 
+#include "documentkeyopener.h"
 #include "documentkeyspanetreewidget.h"
-#include "heldkeysview_p.h"
 
 #include "core/lib/registry.h"
-#include "core/proxy/documentkeyopener.h"
-#include "gui/recordids.h"
 #include "gui/settings.h"
 
 #include "selectdocumentkeyreply3.pb.h"
@@ -31,23 +29,29 @@ DocumentKeysView::~DocumentKeysView()
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
-QString DocumentKeysView::listKeys()
+void DocumentKeysView::listKeys()
 {
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_user_id(Registry::instance()->getUser().user_id());
-    qelt::data::SelectDocumentKeyReply reply;
-    if (const QString why
-        = heldkeysview::select(common::opcode::SelectDocumentKey, common::tag::DocumentKeys, request, reply);
-        !why.isEmpty())
-        return why;
-    clearList();
     // The user holds one key to a document.
-    for (const qelt::data::DocumentKey* key : recordids::Listable(
-             reply.document_key(),
-             [](const qelt::data::DocumentKey& key) { return key.document_key_document().document_id(); },
-             "DocumentKeysView: keys"))
-        emit addDocumentKey(*key);
-    return QString();
+    listKeysBy<qelt::data::SelectDocumentKeyReply>(common::opcode::SelectDocumentKey,
+        common::tag::DocumentKeys, request,
+        [](const qelt::data::SelectDocumentKeyReply& reply) -> const auto& { return reply.document_key(); },
+        [](const qelt::data::DocumentKey& key) { return key.document_key_document().document_id(); },
+        "DocumentKeysView: keys", [this](const qelt::data::DocumentKey& key) { emit addDocumentKey(key); });
+}
+
+void DocumentKeysView::recordChanged(const RecordNotice& notice)
+{
+    const auto* changed = notice.as<qelt::data::DocumentKey>();
+    if (!changed || changed->document_key_user().user_id() != Registry::instance()->getUser().user_id())
+        return;
+    const int documentId = changed->document_key_document().document_id();
+    mergeIntoKeys<qelt::data::DocumentKey>(
+        [documentId](const qelt::data::DocumentKey& key) {
+            return key.document_key_document().document_id() == documentId;
+        },
+        *changed);
 }
 
 void DocumentKeysView::recordGone(const GoneRecord& record)
@@ -61,21 +65,9 @@ void DocumentKeysView::recordGone(const GoneRecord& record)
     });
 }
 
+// A document that did not open is told by the opener, over this list.
 void DocumentKeysView::openDocument()
 {
     if (const std::optional<qelt::data::DocumentKey> key = currentKey<qelt::data::DocumentKey>())
         DocumentKeyOpener(*key).open(this);
-}
-
-void DocumentKeysView::receiveReply(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string&, common::Ercode, common::Ercode,
-    const std::string&)
-{
-    // An open whose select the gateway held is judged when its reply comes: told then.
-    documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
-}
-
-bool DocumentKeyOpener::open(DocumentKeysView* view) const
-{
-    return open(static_cast<AbstractMainWindow*>(view));
 }

@@ -7,9 +7,10 @@
 class DocumentKeysPaneTreeWidget;
 
 // "My Document Keyring": the document keys that other users lent the logged-on user, read from
-// the server when the window opens and on Refresh (it takes nothing from the bus). Open Document
-// opens the current key's document through the document key opener, which checks the key and
-// asks for its passcode.
+// the server when the window opens and on Refresh; of the client's news it takes the end of a key
+// or its document, and what a write changed in a key (the opener's clearing of its "new" mark).
+// Open Document opens the current key's document through the document key opener, which checks
+// the key and asks for its passcode.
 class DocumentKeysView : public HeldKeysView
 {
     Q_OBJECT
@@ -24,16 +25,15 @@ signals:
 
 public slots:
     void openDocument();
-    // The replies to this list's own requests: a key's document that did not open is told here.
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
 
 protected:
     // The key of a document that is gone, or the key itself, leaves the list.
     void recordGone(const GoneRecord& record) override;
+    // A change of one of the user's keys is put over its row's key.
+    void recordChanged(const RecordNotice& notice) override;
 
 private:
-    QString listKeys() override;
+    void listKeys() override;
 
     DocumentKeysPaneTreeWidget* m_tree;
 };

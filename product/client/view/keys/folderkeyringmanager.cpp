@@ -5,8 +5,6 @@
 
 #include "core/proxy/userreader.h"
 
-#include "deletefolderreply3.pb.h"
-#include "deletefolderrequest3.pb.h"
 #include "selectfolderkeyreply3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 
@@ -21,16 +19,12 @@ struct FolderKeyringManagerTraits
     using View = FolderKeyringView;
     using SelectRequest = qelt::data::SelectFolderKeyRequest;
     using SelectReply = qelt::data::SelectFolderKeyReply;
-    using DeleteRequest = qelt::data::DeleteFolderRequest;
-    using DeleteReply = qelt::data::DeleteFolderReply;
     static constexpr common::Opcode SelectOpcode = common::opcode::SelectFolderKey;
-    static constexpr common::Opcode DeleteOpcode = common::opcode::DeleteFolder;
     // The tag with which the document browser asks for a folder's keys to open its keyring.
     static constexpr common::Opcode KeyringTag = common::tag::FolderKeyring;
     static constexpr auto keyAdded = &View::addFolderKey;
 
     static int objectId(const SelectRequest& select) { return select.folder_key_folder_id(); }
-    static int objectId(const DeleteRequest& remove) { return remove.folder_id(); }
     static const std::string& objectName(const SelectRequest& select)
     {
         return select.folder_key_folder_name();

@@ -67,17 +67,16 @@ template <> struct KeyringViewTraits<qelt::data::FolderKey>
     // The folder and its keys as the news of their end names them.
     static GoneRecord object(int folderId) { return GoneRecord::folder(folderId); }
     static constexpr GoneRecord::Kind KeyKind = GoneRecord::Kind::FolderKey;
-    // Whether the folder is still stored; why not when it is not (or could not be read).
-    static bool objectStored(int folderId, storedrecord::Missing* missing)
+    // The folder as the server holds it now, or why it is missing (gone: it was deleted).
+    static Pending<storedrecord::Stored<qelt::data::Folder>> objectStored(int folderId)
     {
-        return storedrecord::folderNow(folderId, missing).has_value();
+        return storedrecord::folder(folderId);
     }
 
     // The key with the ids of the key given, as the server holds it now.
-    static std::optional<Key> stored(const Key& key, storedrecord::Missing* missing)
+    static Pending<storedrecord::Stored<Key>> stored(const Key& key)
     {
-        return storedrecord::folderKeyNow(
-            key.folder_key_folder().folder_id(), key.folder_key_user().user_id(), missing);
+        return storedrecord::folderKey(key.folder_key_folder().folder_id(), key.folder_key_user().user_id());
     }
 
     // The key's ids, as a delete names them.

@@ -1,11 +1,9 @@
 #include "folderkeysview.h"
 
+#include "folderkeyopener.h"
 #include "folderkeyspanetreewidget.h"
-#include "heldkeysview_p.h"
 
 #include "core/lib/registry.h"
-#include "core/proxy/folderkeyopener.h"
-#include "gui/recordids.h"
 #include "gui/settings.h"
 
 #include "selectfolderkeyreply3.pb.h"
@@ -31,23 +29,16 @@ FolderKeysView::~FolderKeysView()
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
-QString FolderKeysView::listKeys()
+void FolderKeysView::listKeys()
 {
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
-    qelt::data::SelectFolderKeyReply reply;
-    if (const QString why
-        = heldkeysview::select(common::opcode::SelectFolderKey, common::tag::FolderKeys, request, reply);
-        !why.isEmpty())
-        return why;
-    clearList();
     // The user holds one key to a folder.
-    for (const qelt::data::FolderKey* key : recordids::Listable(
-             reply.folder_key(),
-             [](const qelt::data::FolderKey& key) { return key.folder_key_folder().folder_id(); },
-             "FolderKeysView: keys"))
-        emit addFolderKey(*key);
-    return QString();
+    listKeysBy<qelt::data::SelectFolderKeyReply>(common::opcode::SelectFolderKey, common::tag::FolderKeys,
+        request,
+        [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
+        [](const qelt::data::FolderKey& key) { return key.folder_key_folder().folder_id(); },
+        "FolderKeysView: keys", [this](const qelt::data::FolderKey& key) { emit addFolderKey(key); });
 }
 
 void FolderKeysView::recordGone(const GoneRecord& record)
@@ -65,10 +56,5 @@ void FolderKeysView::recordGone(const GoneRecord& record)
 void FolderKeysView::openFolder()
 {
     if (const std::optional<qelt::data::FolderKey> key = currentKey<qelt::data::FolderKey>())
-        FolderKeyOpener(*key).open(this);
-}
-
-bool FolderKeyOpener::open(FolderKeysView* list) const
-{
-    return openInNewBrowser(list);
+        FolderKeyOpener(*key).openInNewBrowser(this);
 }

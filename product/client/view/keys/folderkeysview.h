@@ -7,7 +7,8 @@
 class FolderKeysPaneTreeWidget;
 
 // "My Folder Keyring": the folder keys that other users lent the logged-on user, read from the
-// server when the window opens and on Refresh (it takes nothing from the bus). Open Folder asks
+// server when the window opens and on Refresh; of the client's news it takes the end of a key or
+// its folder (no write of this client changes a key lent to its user). Open Folder asks
 // for a new document browser on the current key's folder through the folder key opener, which
 // checks the key and asks for its passcode.
 class FolderKeysView : public HeldKeysView
@@ -30,7 +31,7 @@ protected:
     void recordGone(const GoneRecord& record) override;
 
 private:
-    QString listKeys() override;
+    void listKeys() override;
 
     FolderKeysPaneTreeWidget* m_tree;
 };

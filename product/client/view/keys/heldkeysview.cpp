@@ -123,8 +123,12 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
 
 void HeldKeysView::refresh()
 {
+    listKeys();
+}
+
+void HeldKeysView::listed(const QString& why)
+{
     const bool listedBefore = m_listed;
-    const QString why = listKeys();
     heldkeysview::setItemFlags(m_tree);
     if (why.isEmpty()) {
         m_listed = true;
@@ -160,6 +164,11 @@ int HeldKeysView::keyCount() const
 QVariant HeldKeysView::keyValue(int row) const
 {
     return m_tree->topLevelItem(row)->data(0, HeldKeyRole);
+}
+
+void HeldKeysView::setKeyValue(int row, const QVariant& value)
+{
+    m_tree->topLevelItem(row)->setData(0, HeldKeyRole, value);
 }
 
 void HeldKeysView::dropKey(int row)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "gui/window/abstractviewwindow.h"
+#include "gui/window/directexchange.h"
 
+#include <QString>
 #include <QVariant>
 
 #include <optional>
@@ -13,10 +15,10 @@ class QLabel;
 // The base of the windows that list the keys the user holds, "My Document Keyring" and "My
 // Folder Keyring": their actions, menus and tool bar, the View actions wired to the tree, and
 // Refresh, which has the concrete window list its keys anew and leaves only the key rows
-// selectable. A list that could not be read keeps the rows it had and says so in its status bar,
-// so that no key looks given back that was only not read. The concrete window names its texts
-// and icon, makes its tree, lists its keys by its own exchange and opens the current key's
-// document or folder through its key opener.
+// selectable. The listing is judged by its whole answer: a list that could not be read keeps the
+// rows it had and says so in its status bar, so that no key looks given back that was only not
+// read. The concrete window names its texts and icon, makes its tree, lists its keys by its own
+// exchange and opens the current key's document or folder through its key opener.
 class HeldKeysView : public AbstractViewWindow
 {
     Q_OBJECT
@@ -57,13 +59,27 @@ protected:
     // can be connected by name. Ends by filling the list.
     void initialize(HeldKeysPaneTreeWidget* tree);
 
-    // Reads the keys the user holds by the window's own exchange; once they are read, empties the
-    // list with clearList() and emits the concrete window's add signal for each key, in the
-    // server's order. Returns why they could not be read, the list then as it was; empty when
-    // they were.
-    virtual QString listKeys() = 0;
-    // Empties the list for the keys just read.
-    void clearList();
+    // Asks for the keys the user holds by the window's own exchange (listKeysBy).
+    virtual void listKeys() = 0;
+    // Sends the listing of the keys the user holds beside the bus and returns at once. Once its
+    // answer came, and the keys were read, the list is emptied and `add` is handed every key of
+    // the reply kept under its object's id, in the server's order; otherwise the list stays as it
+    // was, and says why.
+    template <typename Reply, typename RecordsOf, typename IdOf, typename Add>
+    void listKeysBy(int majorOpcode, int minorOpcode, const google::protobuf::MessageLite& request,
+        RecordsOf recordsOf, IdOf idOf, const char* what, Add add)
+    {
+        directexchange::send(majorOpcode, request, minorOpcode)
+            .then(this, [this, recordsOf, idOf, what, add](const Answer& answer) {
+                if (!answer.done() || !answer.reply<Reply>()) {
+                    listed(answer.whyNotDone());
+                    return;
+                }
+                clearList();
+                directexchange::forEachListed<Reply>(answer, recordsOf, idOf, what, add);
+                listed(QString());
+            });
+    }
     // Takes away the rows of the keys for which gone(key) holds: their document or folder, or
     // the key itself, is gone.
     template <typename Key, typename Gone> void dropKeys(Gone gone)
@@ -73,6 +89,23 @@ protected:
             value = keyValue(row);
             if (value.canConvert<Key>() && gone(value.value<Key>()))
                 dropKey(row);
+        }
+    }
+
+    // Puts what a write carried (a key's "new" mark cleared) over the key of the rows for which
+    // matches(key) holds.
+    template <typename Key, typename Matches> void mergeIntoKeys(Matches matches, const Key& changes)
+    {
+        QVariant value;
+        for (int row = 0; row < keyCount(); ++row) {
+            value = keyValue(row);
+            if (!value.canConvert<Key>())
+                continue;
+            Key key = value.value<Key>();
+            if (!matches(key))
+                continue;
+            key.MergeFrom(changes);
+            setKeyValue(row, QVariant::fromValue(key));
         }
     }
 
@@ -87,9 +120,14 @@ protected:
     }
 
 private:
+    // What the answer of a listing left: empty when the keys were read and listed, else why not.
+    void listed(const QString& why);
+    // Empties the list for the keys just read.
+    void clearList();
     bool currentKeyValue(QVariant* value) const;
     int keyCount() const;
     QVariant keyValue(int row) const;
+    void setKeyValue(int row, const QVariant& value);
     void dropKey(int row);
     QString ownText(const char* key) const;
     QString viewText(const char* key) const;

@@ -18,7 +18,7 @@ enum KeyringAction {
 
 // What the document and the folder keyring managers do alike, written once: a successful
 // select-key reply with the keyring tag opens the object's keyring filled with the reply's keys,
-// or raises the open one; a delete of the object that the server carried out closes its keyring.
+// or raises the open one. The keyring closes itself when the client learns its object is gone.
 // Traits, given by the concrete manager's source, names the keyring window, the requests, codes
 // and fields, and the order in which the keys are added; the members are defined in
 // keyringmanagertemplate_p.h.
@@ -33,5 +33,4 @@ protected:
 
 private:
     void handleSelectKeyReply(const std::string& request, const std::string& reply);
-    void handleDeleteReply(const std::string& request, const std::string& reply);
 };

@@ -7,7 +7,7 @@
 
 #include "database/lib/dbid.h"
 #include "gui/recordids.h"
-#include "gui/replyreason.h"
+#include "gui/replyverdict.h"
 #include "gui/utils.h"
 #include "gui/window/openwindows.h"
 
@@ -30,9 +30,7 @@ template <typename Traits>
 void KeyringManagerTemplate<Traits>::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, const std::string& reply)
 {
-    if (majorOpcode == Traits::DeleteOpcode)
-        handleDeleteReply(request, reply);
-    else if (majorOpcode == Traits::SelectOpcode && minorOpcode == Traits::KeyringTag)
+    if (majorOpcode == Traits::SelectOpcode && minorOpcode == Traits::KeyringTag)
         handleSelectKeyReply(request, reply);
 }
 
@@ -47,10 +45,12 @@ void KeyringManagerTemplate<Traits>::handleSelectKeyReply(
     if (Traits::keyringExists(objectId, keyringmanager::RaiseKeyring))
         return;
     // A refused select says nothing of the keys given out: no keyring opens as if none were, and
-    // the window that asked tells why.
-    typename Traits::SelectReply keys;
-    if (!replyreason::whyNotRead(0, 0, reply, keys).isEmpty())
+    // the window that asked tells why. The reply is judged as every reply is.
+    const replyverdict::Judged judged = replyverdict::judge(Traits::SelectOpcode, 0, 0, reply);
+    const auto* listed = dynamic_cast<const typename Traits::SelectReply*>(judged.reply.get());
+    if (judged.verdict != replyverdict::Verdict::Done || !listed)
         return;
+    typename Traits::SelectReply keys = *listed;
     Traits::order(keys);
     auto* keyring
         = new typename Traits::View(objectId, utils::ShownText(Traits::objectName(select)), nullptr);
@@ -60,19 +60,4 @@ void KeyringManagerTemplate<Traits>::handleSelectKeyReply(
         emit(keyring->*Traits::keyAdded)(*key);
     connectView(keyring);
     keyring->show();
-}
-
-// Only a delete that the server carried out closes the keyring, whatever the tag; the echoed
-// request names the object. A refusal is the business of the window that asked.
-template <typename Traits>
-void KeyringManagerTemplate<Traits>::handleDeleteReply(const std::string& request, const std::string& reply)
-{
-    typename Traits::DeleteRequest remove;
-    typename Traits::DeleteReply removed;
-    if (!remove.ParseFromString(request) || !removed.ParseFromString(reply)
-        || !replyreason::carriedOut(removed))
-        return;
-    const DbId objectId(Traits::objectId(remove));
-    if (!objectId.null())
-        Traits::keyringExists(objectId, keyringmanager::CloseDeletedKeyring);
 }

@@ -22,7 +22,7 @@ void KeyringPaneTreeWidget::resizeColumnsToContents()
         resizeColumnToContents(column);
 }
 
-// The permissions stand in column 0, the Active box and the days and months below it in column 1.
+// The groups of every key (permissions, days, months) stand in column 0, below the key's name.
 void KeyringPaneTreeWidget::viewPermissionsToggled(bool view)
 {
     keytreeitems::toggleGroups(this, view, 0, m_kinds.permissionsKind, KeyringItemKindRole);
@@ -30,12 +30,12 @@ void KeyringPaneTreeWidget::viewPermissionsToggled(bool view)
 
 void KeyringPaneTreeWidget::viewDaysToggled(bool view)
 {
-    keytreeitems::toggleGroups(this, view, 1, m_kinds.daysKind, KeyringItemKindRole);
+    keytreeitems::toggleGroups(this, view, 0, m_kinds.daysKind, KeyringItemKindRole);
 }
 
 void KeyringPaneTreeWidget::viewMonthsToggled(bool view)
 {
-    keytreeitems::toggleGroups(this, view, 1, m_kinds.monthsKind, KeyringItemKindRole);
+    keytreeitems::toggleGroups(this, view, 0, m_kinds.monthsKind, KeyringItemKindRole);
 }
 
 void KeyringPaneTreeWidget::keyPressEvent(QKeyEvent* event)

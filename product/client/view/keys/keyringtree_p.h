@@ -85,7 +85,7 @@ template <typename Traits> void build(const typename Traits::Key& key, QTreeWidg
     // The holder does not change while the item lives: an edit, a save and a revert keep him.
     TreeItemIdIndex::setId(item, Traits::userId(key));
     setColumns<Traits>(key, item);
-    keytreeitems::buildGroups(item, reader, Traits::kinds(), KeyringItemKindRole, 1,
+    keytreeitems::buildGroups(item, reader, Traits::kinds(), KeyringItemKindRole, 0,
         Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
 }
 
@@ -124,7 +124,7 @@ void update(QTreeWidget* tree, const TreeItemIdIndex& index, KeyTreeFit& fit, co
     item->setData(0, StoredKeyRole, value);
     setColumns<Traits>(merged, item);
     keytreeitems::updateGroups(
-        item, typename Traits::Reader(merged), Traits::kinds(), KeyringItemKindRole, 1);
+        item, typename Traits::Reader(merged), Traits::kinds(), KeyringItemKindRole, 0);
     setFont<Traits>(merged, item);
     fit.request();
 }
@@ -170,12 +170,14 @@ template <typename Traits> void changed(KeyTreeFit& fit, QTreeWidgetItem* item, 
         return;
     const keytreeitems::CheckItem* check = nullptr;
     keytreeitems::CheckItem active {1, "Active", false, 0};
-    if (column == 1 && kind == 1 && !item->parent())
+    const bool keyActive = column == 1 && kind == 1 && !item->parent();
+    if (keyActive)
         check = &active;
     else
         check = keytreeitems::findCheckItem(Traits::kinds(), kind);
-    // A permission shows in column 0, the active, day and month boxes in column 1.
-    if (!check || (check->permission ? 0 : 1) != column)
+    // The key's Active box shows in column 1, under its header; the permission, day and month
+    // boxes below the key in column 0, each under its group.
+    if (!check || (keyActive ? 1 : 0) != column)
         return;
 
     QTreeWidgetItem* keyItem = topLevelItem(item);
@@ -185,12 +187,16 @@ template <typename Traits> void changed(KeyTreeFit& fit, QTreeWidgetItem* item, 
     keyItem->setIcon(0, modified<Traits>(keyItem) ? modifiedKeyIcon() : keyIcon());
     setFont<Traits>(edited, keyItem);
     fit.request();
+    // The key being edited is the one Save and its key act on: a box ticked with the mouse, which
+    // leaves the current row where it was (on another key, or on none), makes its row current.
+    if (QTreeWidget* tree = item->treeWidget(); tree && topLevelItem(tree->currentItem()) != keyItem)
+        tree->setCurrentItem(item, column);
 }
 
 // Space (or Select) toggles the box of the current row. Every row shows at most one box, the
-// permissions in column 0 and the Active, day and month boxes in column 1, while the keyboard
-// moves from row to row in whatever column the current cell has; so the row's box is taken in
-// either column. The box changes as a click changes it, through itemChanged.
+// key's Active box in column 1 and the permission, day and month boxes in column 0, while the
+// keyboard moves from row to row in whatever column the current cell has; so the row's box is
+// taken in either column. The box changes as a click changes it, through itemChanged.
 inline bool toggleFromKeyboard(QTreeWidget* tree, QKeyEvent* event)
 {
     if ((event->key() != Qt::Key_Space && event->key() != Qt::Key_Select)

@@ -170,10 +170,11 @@ bool KeyringView::queryClose(CloseReason)
             : QStringLiteral("%1%2").arg(
                 Linguist::tr("DoYouWantToSaveYourChanges"), Linguist::tr("QuestionMark")));
     return modal::askToSaveBeforeClosing(box, !recordDeleted(), mayStayOpen(), [this] {
-        // Every reply arrives before saveAllKeys returns; keys the server did not take stay
-        // modified and keep the window open.
+        // The saves go and the window stays until their answers came: it closes then, unless a
+        // key the server did not take is still modified.
+        m_closeOnceSaved = true;
         saveAllKeys();
-        return !isModified();
+        return false;
     });
 }
 

@@ -43,6 +43,10 @@ protected:
     void initializeToolsMenu();
     void initializeStandardToolBar();
 
+    // Save was chosen as the window closes: once every save has its answer and nothing is left
+    // unsaved, the window closes; a save that was not done keeps it open with the changes.
+    bool m_closeOnceSaved = false;
+
     QAction* m_revertAction;
     QAction* m_revertAllAction;
     QAction* m_saveAction;

@@ -23,6 +23,7 @@
 #include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
+#include "gui/window/answer.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
@@ -45,6 +46,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -157,91 +159,69 @@ template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::receiveRequest(common::Opcode, common::Opcode, const std::string&)
 { }
 
-// Replies count whoever sent the request: the tag is tested here, the object id in the handlers;
-// the window's one way in judged the reply, and what happened is read from the echoed request.
-template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode, common::Ercode, const std::string&)
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::stepStarted()
 {
-    using Traits = KeyringViewTraits<Key>;
-    if (minorOpcode != common::tag::Plain)
+    ++m_steps;
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::stepEnded()
+{
+    if (m_steps > 0 && --m_steps == 0) {
+        const bool refused = !m_refusedHolders.isEmpty() || !m_goneHolders.isEmpty();
+        const QPointer<QWidget> guard(this);
+        tellRefusals();
+        if (guard && std::exchange(m_closeOnceSaved, false) && !refused && !isModified() && !isClosing())
+            close();
+    }
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::answered(common::Opcode majorOpcode, int userId, const Answer& answer)
+{
+    if (answer.done())
         return;
-    const bool done = judged().verdict == RequestLedger::Verdict::Done;
-    bool applied = false;
-    if (majorOpcode == Traits::DeleteOpcode)
-        applied = deleteKeyReplyHandler(request, done);
-    else if (majorOpcode == Traits::UpdateOpcode)
-        applied = updateKeyReplyHandler(request, done);
-    else if (majorOpcode == Traits::InsertOpcode)
-        applied = insertKeyReplyHandler(request, done);
-    else
+    const QString holder = answer.request.context;
+    if (answer.judged.recordGone) {
+        keyFoundGone(majorOpcode, userId, holder);
         return;
-    // Only the window that asked speaks of a refusal; the others stay as they are.
-    // A copy: the read below runs the event loop, and a reply heard meanwhile is asked() then.
-    const RequestLedger::Asked asked = AbstractMainWindow::asked();
-    if (applied || !asked)
+    }
+    const QString why = answer.whyNotDone();
+    if (why.isEmpty())
         return;
-    const RequestLedger::Verdict verdict = judged().verdict;
-    // The read and the telling come before a close the window system asks meanwhile.
-    const ActionScope action(this);
+    if (answer.verdict() != replyverdict::Verdict::Refused) {
+        // Nobody knows whether the server made the change: the keyring shows the key as it was
+        // (a changed key stays marked as changed) until the read-back tells.
+        refuse(majorOpcode, holder, why, answer.verdict());
+        return;
+    }
     // A refusal may come of the document or folder being gone with its keys: the store tells.
     // What the user asked for is then told by the keyring's end, not as a refusal of its own.
-    if (verdict == RequestLedger::Verdict::Refused && objectGone()) {
-        if (!requests().settle(*asked, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason")))
-            tellRefusals();
-        return;
-    }
-    const QString why = noteRefusal(majorOpcode, request, asked->context);
-    // The sender tells the refusal with the others of its run. A request the gateway held was
-    // answered after its sender returned: the refusal is told now.
-    if (!why.isEmpty() && !requests().settle(*asked, why))
-        tellRefusals();
+    stepStarted();
+    checkObjectGone([this, majorOpcode, holder, why](bool gone) {
+        if (!gone)
+            refuse(majorOpcode, holder, why, replyverdict::Verdict::Refused);
+        stepEnded();
+    });
 }
 
 template <typename Key, typename Tree>
-QString KeyringViewTemplate<Key, Tree>::noteRefusal(
-    common::Opcode majorOpcode, const std::string& request, const QString& holder)
+void KeyringViewTemplate<Key, Tree>::keyFoundGone(
+    common::Opcode majorOpcode, int userId, const QString& holder)
 {
     using Traits = KeyringViewTraits<Key>;
-    if (keyGone(majorOpcode, request, holder))
-        return majorOpcode == Traits::DeleteOpcode
-            ? QString()
-            : QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason");
-    // Nobody knows whether the server made a change whose reply did not come: the keyring shows
-    // the key as it was (a changed key stays marked as changed), and the window's one way in
-    // keeps the write for its read-back.
-    QString why = judged().why;
-    // Carried out, but not as asked (another object's key): a reply this window cannot read.
-    if (why.isEmpty())
-        why = replyreason::reason(0, 0, nullptr);
-    refuse(majorOpcode, holder, why, judged().verdict);
-    return why;
-}
-
-template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::keyGone(
-    common::Opcode majorOpcode, const std::string& request, const QString& holder)
-{
-    using Traits = KeyringViewTraits<Key>;
-    if (!judged().recordGone)
-        return false;
-    if (majorOpcode == Traits::DeleteOpcode) {
-        typename Traits::DeleteRequest remove;
-        if (!remove.ParseFromString(request) || Traits::objectId(remove) != m_objectId)
-            return false;
-        // What the user asked for is so: the key is gone.
-        dropKeyLater(Traits::userId(remove));
-        return true;
-    }
-    typename Traits::UpdateRequest update;
-    if (majorOpcode != Traits::UpdateOpcode || !update.ParseFromString(request)
-        || Traits::objectId(Traits::key(update)) != m_objectId)
-        return false;
-    // The change is told as not saved because the key is gone, and its row goes.
-    dropKeyLater(Traits::userId(Traits::deleteRequest(Traits::key(update))));
-    refuse(majorOpcode, holder, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"),
-        RequestLedger::Verdict::Refused, true);
-    return true;
+    stepStarted();
+    checkObjectGone([this, majorOpcode, userId, holder](bool objectGone) {
+        if (!objectGone) {
+            // The key alone is gone: every window that shows it learns it, this keyring's row
+            // goes. A delete then is what was asked; a change is told as not saved.
+            announceGone(GoneRecord {Traits::KeyKind, m_objectId, userId});
+            if (majorOpcode != Traits::DeleteOpcode)
+                refuse(majorOpcode, holder,
+                    QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"),
+                    replyverdict::Verdict::Refused, true);
+        }
+        stepEnded();
+    });
 }
 
 template <typename Key, typename Tree>
@@ -256,24 +236,24 @@ QTreeWidgetItem* KeyringViewTemplate<Key, Tree>::itemOf(int userId) const
     return nullptr;
 }
 
-template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dropKeyLater(int userId)
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::checkObjectGone(std::function<void(bool gone)> gone)
 {
-    // Once the calls on the stack (a save of every key walking the rows) have returned.
-    QMetaObject::invokeMethod(
-        this, [this, userId] { emitSignal(KeyringViewTraits<Key>::keyDeleted, userId); },
-        Qt::QueuedConnection);
-}
-
-template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::objectGone()
-{
-    if (recordDeleted())
-        return true;
-    storedrecord::Missing missing;
-    if (KeyringViewTraits<Key>::objectStored(m_objectId, &missing) || !missing.gone)
-        return false;
-    m_objectGoneLearnt = true;
-    markDeleted();
-    return true;
+    if (recordDeleted()) {
+        gone(true);
+        return;
+    }
+    KeyringViewTraits<Key>::objectStored(m_objectId).then(this, [this, gone](const auto& stored) {
+        if (stored.record || !stored.missing.gone) {
+            gone(false);
+            return;
+        }
+        if (!recordDeleted()) {
+            m_objectGoneLearnt = true;
+            markDeleted();
+        }
+        gone(true);
+    });
 }
 
 template <typename Key, typename Tree>
@@ -295,7 +275,50 @@ void KeyringViewTemplate<Key, Tree>::recordGone(const GoneRecord& record)
 }
 
 template <typename Key, typename Tree>
-AbstractMainWindow::ReadBack KeyringViewTemplate<Key, Tree>::readBack(const RequestLedger::Request& write)
+void KeyringViewTemplate<Key, Tree>::recordChanged(const RecordNotice& notice)
+{
+    using Traits = KeyringViewTraits<Key>;
+    const Key* key = notice.as<Key>();
+    if (!key || Traits::objectId(*key) != m_objectId)
+        return;
+    QTreeWidgetItem* item = itemOf(Traits::userId(Traits::deleteRequest(*key)));
+    if (notice.change == RecordNotice::Change::Created) {
+        // Once: a key the keyring lists already (read back meanwhile) stays one row.
+        if (!item)
+            emitSignal(Traits::keyAdded, *key);
+        return;
+    }
+    if (!item)
+        return;
+    // A change carries the key's ids and what changed: it is put over the stored key.
+    const Key before = keyringtree::keyAt<Key>(item, StoredKeyRole);
+    Key stored = before;
+    stored.MergeFrom(*key);
+    showStored(item, before, stored);
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::showStored(QTreeWidgetItem* item, const Key& before, const Key& stored)
+{
+    using Traits = KeyringViewTraits<Key>;
+    const int userId = Traits::userId(Traits::deleteRequest(stored));
+    const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
+    Key shown = stored;
+    shown.MergeFrom(recordchanges::changedFields(before, edited, stored));
+    emitSignal(Traits::keyUpdated, stored);
+    if (shown.SerializeAsString() == stored.SerializeAsString())
+        return;
+    // The boxes show the user's key; the key it is saved over is the stored one.
+    emitSignal(Traits::keyReverted, shown);
+    if (QTreeWidgetItem* shownItem = itemOf(userId)) {
+        shownItem->setData(0, StoredKeyRole, QVariant::fromValue(stored));
+        shownItem->setIcon(0, keyringtree::modifiedKeyIcon());
+    }
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::readBack(
+    const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
 {
     using Traits = KeyringViewTraits<Key>;
     // The key as the window sent it: of an update, the key as the user had edited it then.
@@ -311,57 +334,55 @@ AbstractMainWindow::ReadBack KeyringViewTemplate<Key, Tree>::readBack(const Requ
         if (insert.ParseFromString(write.payload))
             sent = Traits::key(insert);
     }
-    if (!sent)
-        return ReadBack::Learnt;
-    const int userId = Traits::userId(Traits::deleteRequest(*sent));
-    storedrecord::Missing missing;
-    const std::optional<Key> stored = Traits::stored(*sent, &missing);
-    if (!stored) {
-        // The read failed too: the next answer of the server tells.
-        if (!missing.gone)
-            return ReadBack::Failed;
-        // Deleted, by this window's delete or by another session: the row goes.
-        if (itemOf(userId))
-            dropKeyLater(userId);
-        return ReadBack::Learnt;
+    if (!sent) {
+        learnt(ReadBack::Learnt);
+        return;
     }
-    QTreeWidgetItem* item = itemOf(userId);
-    if (write.majorOpcode == Traits::InsertOpcode) {
-        // The new key was made: it joins the keyring as the store holds it.
-        if (!item)
-            emitSignal(Traits::keyAdded, *stored);
-        return ReadBack::Learnt;
-    }
-    // A key still held after its delete stays as the keyring shows it.
-    if (!item || write.majorOpcode != Traits::UpdateOpcode)
-        return ReadBack::Learnt;
-    // The store is laid under what the user changed since the save left: a box he toggled since
-    // stays as he left it, and unsaved. A save the store does not hold (it was not carried out)
-    // left nothing saved: all the user's changes stay his.
-    typename Traits::UpdateRequest update;
-    Key landed = *stored;
-    if (update.ParseFromString(write.payload))
-        landed.MergeFrom(Traits::key(update));
-    const bool saved = landed.SerializeAsString() == stored->SerializeAsString();
-    const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
-    const Key before = saved ? *sent : keyringtree::keyAt<Key>(item, StoredKeyRole);
-    Key shown = *stored;
-    shown.MergeFrom(recordchanges::changedFields(before, edited, *stored));
-    emitSignal(Traits::keyUpdated, *stored);
-    if (shown.SerializeAsString() == stored->SerializeAsString())
-        return ReadBack::Learnt;
-    // The boxes show the user's key; the key it is saved over is the stored one.
-    emitSignal(Traits::keyReverted, shown);
-    if (QTreeWidgetItem* shownItem = itemOf(userId)) {
-        shownItem->setData(0, StoredKeyRole, QVariant::fromValue(*stored));
-        shownItem->setIcon(0, keyringtree::modifiedKeyIcon());
-    }
-    return ReadBack::Learnt;
+    Traits::stored(*sent).then(
+        this, [this, write, sent = *sent, learnt](const storedrecord::Stored<Key>& found) {
+            const int userId = Traits::userId(Traits::deleteRequest(sent));
+            if (!found.record) {
+                // The read failed too: the next answer of the server tells.
+                if (!found.missing.gone) {
+                    learnt(ReadBack::Failed);
+                    return;
+                }
+                // Deleted, by this window's delete or by another session: every window that shows
+                // the key learns it, and its row goes.
+                announceGone(GoneRecord {Traits::KeyKind, m_objectId, userId});
+                learnt(ReadBack::Learnt);
+                return;
+            }
+            const Key& stored = *found.record;
+            QTreeWidgetItem* item = itemOf(userId);
+            if (write.majorOpcode == Traits::InsertOpcode) {
+                // The new key was made: it joins the keyring as the store holds it.
+                if (!item)
+                    emitSignal(Traits::keyAdded, stored);
+                learnt(ReadBack::Learnt);
+                return;
+            }
+            // A key still held after its delete stays as the keyring shows it.
+            if (!item || write.majorOpcode != Traits::UpdateOpcode) {
+                learnt(ReadBack::Learnt);
+                return;
+            }
+            // The store is laid under what the user changed since the save left: a box he toggled
+            // since stays as he left it, and unsaved. A save the store does not hold (it was not
+            // carried out) left nothing saved: all the user's changes stay his.
+            typename Traits::UpdateRequest update;
+            Key landed = stored;
+            if (update.ParseFromString(write.payload))
+                landed.MergeFrom(Traits::key(update));
+            const bool saved = landed.SerializeAsString() == stored.SerializeAsString();
+            showStored(item, saved ? sent : keyringtree::keyAt<Key>(item, StoredKeyRole), stored);
+            learnt(ReadBack::Learnt);
+        });
 }
 
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QString& holder,
-    const QString& reason, RequestLedger::Verdict verdict, bool gone)
+    const QString& reason, replyverdict::Verdict verdict, bool gone)
 {
     using Traits = KeyringViewTraits<Key>;
     if (gone) {
@@ -372,7 +393,7 @@ void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QS
     if (majorOpcode == Traits::DeleteOpcode)
         m_refusal = "KeyNotDeletedWarning";
     else if (majorOpcode == Traits::UpdateOpcode)
-        m_refusal = "KeyNotSavedWarning";
+        m_refusal = m_changeNotSaved ? "KeyChangeNotSavedWarning" : "KeyNotSavedWarning";
     else
         m_refusal = "KeyNotCreatedWarning";
     if (m_refusedHolders.isEmpty()) {
@@ -389,43 +410,12 @@ void KeyringViewTemplate<Key, Tree>::emitSignal(Signal signal, const Value& valu
     emit(static_cast<typename KeyringViewTraits<Key>::View*>(this)->*signal)(value);
 }
 
-template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::insertKeyReplyHandler(const std::string& request, bool done)
-{
-    using Traits = KeyringViewTraits<Key>;
-    typename Traits::InsertRequest insert;
-    if (!done || !insert.ParseFromString(request) || Traits::objectId(Traits::key(insert)) != m_objectId)
-        return false;
-    emitSignal(Traits::keyAdded, Traits::key(insert));
-    return true;
-}
-
-template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::updateKeyReplyHandler(const std::string& request, bool done)
-{
-    using Traits = KeyringViewTraits<Key>;
-    typename Traits::UpdateRequest update;
-    if (!done || !update.ParseFromString(request) || Traits::objectId(Traits::key(update)) != m_objectId)
-        return false;
-    emitSignal(Traits::keyUpdated, Traits::key(update));
-    return true;
-}
-
-template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::deleteKeyReplyHandler(const std::string& request, bool done)
-{
-    using Traits = KeyringViewTraits<Key>;
-    typename Traits::DeleteRequest remove;
-    if (!done || !remove.ParseFromString(request) || Traits::objectId(remove) != m_objectId)
-        return false;
-    emitSignal(Traits::keyDeleted, Traits::userId(remove));
-    return true;
-}
-
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tellRefusals()
 {
     using View = typename KeyringViewTraits<Key>::View;
+    // The boxes below are modal: the window may close while one runs.
     const QPointer<QWidget> guard(this);
+    m_changeNotSaved = false;
     if (std::exchange(m_objectGoneLearnt, false)) {
         // Nothing the keyring asked for was refused for itself: its document or folder went with
         // its keys. Changes the user made are asked about as the keyring closes; without any, it
@@ -456,7 +446,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
     const QString text = View::tr(m_refusal).arg(m_refusedHolders.join(QStringLiteral("; ")));
     m_refusedHolders.clear();
     serverreply::ShowRefusal(this, text, std::exchange(m_refusalReason, QString()),
-        std::exchange(m_refusalVerdict, RequestLedger::Verdict::Refused));
+        std::exchange(m_refusalVerdict, replyverdict::Verdict::Refused));
 }
 
 template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::holderOf(const Key& key)
@@ -476,94 +466,115 @@ template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::h
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::insertKeys(const QList<Key>& keys)
 {
     using Traits = KeyringViewTraits<Key>;
-    readBackNow();
-    for (const Key& key : keys) {
-        typename Traits::InsertRequest request;
-        *Traits::mutableKey(request) = key;
-        requests().sendAndWait(Traits::InsertOpcode, common::tag::Plain, request, holderOf(key));
-    }
-    tellRefusals();
-}
-
-template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item)
-{
-    return saveKey(item, Carry());
+    // What a write without a reply made is learnt first, so that no key is made twice. The keys
+    // go together; each joins the keyring as the client learns it was made.
+    readBackFirst([this, keys](bool) {
+        stepStarted();
+        for (const Key& key : keys) {
+            typename Traits::InsertRequest request;
+            *Traits::mutableKey(request) = key;
+            const int userId = Traits::userId(Traits::deleteRequest(key));
+            stepStarted();
+            requests()
+                .send(Traits::InsertOpcode, common::tag::Plain, request, holderOf(key))
+                .then(this, [this, userId](const Answer& answer) {
+                    answered(Traits::InsertOpcode, userId, answer);
+                    stepEnded();
+                });
+        }
+        stepEnded();
+    });
 }
 
 template <typename Key, typename Tree>
-bool KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry& carry)
+void KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry& carry, Saved saved)
 {
     using Traits = KeyringViewTraits<Key>;
     // The document keyring sends every key item it is asked to save, the folder keyring only a
     // modified one; what must be carried goes out in either.
-    if (Traits::SavesUnchangedKeys || carry ? !keyringtree::isKeyItem(item)
-                                            : !item || !keyringtree::modified<Traits>(item))
-        return true;
-    // From the read of the key to its write, a close of the window system waits: the key the
-    // read found is written, and its reply heard.
-    const ActionScope action(this);
+    const bool nothingToSave = Traits::SavesUnchangedKeys || carry
+        ? !keyringtree::isKeyItem(item)
+        : !item || !keyringtree::modified<Traits>(item);
+    const Key edited = nothingToSave ? Key() : keyringtree::keyAt<Key>(item, EditedKeyRole);
+    const int userId = Traits::userId(Traits::deleteRequest(edited));
+    // A key whose save is out is saved again once the user asks after its answer: its row shows
+    // what is not saved yet.
+    if (nothingToSave || m_saving.contains(userId)) {
+        if (saved)
+            saved(true);
+        return;
+    }
+    m_saving.insert(userId);
+    stepStarted();
     // The key's ids and what the owner changed in it since it was listed: the rest of the listed
     // key (its document or folder, its holder's and owner's records) is not written back. The
     // key is read just before: its active and permission words go out as the server holds them
     // now with only the boxes the owner toggled changed, so that a bit another session changed
     // since the listing stays as that session left it. A key that cannot be read is not written.
-    const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
-    storedrecord::Missing missing;
-    const std::optional<Key> current = Traits::stored(edited, &missing);
-    if (!current) {
-        // Another session deleted the key, or the document or folder with its keys: the keyring
-        // learns which.
-        if (missing.gone && objectGone())
-            return false;
-        if (missing.gone)
-            dropKeyLater(Traits::userId(Traits::deleteRequest(edited)));
-        refuse(Traits::UpdateOpcode, holderOf(edited), missing.why, RequestLedger::Verdict::Refused,
-            missing.gone);
-        return false;
-    }
-    typename Traits::UpdateRequest request;
-    Key* changes = Traits::mutableKey(request);
-    *changes = recordchanges::changedFields(keyringtree::keyAt<Key>(item, StoredKeyRole), edited, *current);
-    if (carry)
-        carry(edited, *current, *changes);
-    Traits::identify(*changes, edited);
-    // The reply, or its absence, is judged by receiveReply, which notes a refusal of this window's
-    // request under its holder. A save the gateway held is on its way: its reply, judged when it
-    // comes, shows the key as stored or tells the refusal.
-    const RequestLedger::Verdict verdict = requests()
-                                               .sendAndWait(Traits::UpdateOpcode, common::tag::Plain, request,
-                                                   holderOf(edited), QVariant::fromValue(edited))
-                                               .verdict;
-    // A save the gateway held is on its way; one whose reply did not come may be stored: the
-    // change stays in the row, marked as changed, until the read-back tells.
-    if (verdict == RequestLedger::Verdict::Later || verdict == RequestLedger::Verdict::Unknown)
-        return true;
-    if (verdict != RequestLedger::Verdict::Done)
-        return false;
-    // The row shows the key as the server stored it, with what other sessions changed in it.
-    if (const std::optional<Key> saved = Traits::stored(edited, nullptr))
-        emitSignal(Traits::keyUpdated, *saved);
-    return true;
+    Traits::stored(edited).then(
+        this, [this, edited, userId, carry, saved](const storedrecord::Stored<Key>& current) {
+            QTreeWidgetItem* row = itemOf(userId);
+            if (!current.record || !row) {
+                m_saving.remove(userId);
+                const QString holder = holderOf(edited);
+                if (current.missing.gone)
+                    keyFoundGone(Traits::UpdateOpcode, userId, holder);
+                else if (!current.record)
+                    refuse(Traits::UpdateOpcode, holder, current.missing.why, replyverdict::Verdict::Refused);
+                if (saved)
+                    saved(false);
+                stepEnded();
+                return;
+            }
+            typename Traits::UpdateRequest request;
+            Key* changes = Traits::mutableKey(request);
+            *changes = recordchanges::changedFields(
+                keyringtree::keyAt<Key>(row, StoredKeyRole), edited, *current.record);
+            if (carry)
+                carry(edited, *current.record, *changes);
+            Traits::identify(*changes, edited);
+            requests()
+                .send(Traits::UpdateOpcode, common::tag::Plain, request, holderOf(edited),
+                    QVariant::fromValue(edited))
+                .then(this, [this, edited, userId, saved](const Answer& answer) {
+                    m_saving.remove(userId);
+                    answered(Traits::UpdateOpcode, userId, answer);
+                    // The news showed the change; what other sessions changed in the key is read
+                    // after, and laid under what the user changed since.
+                    if (answer.done()) {
+                        Traits::stored(edited).then(
+                            this, [this, userId](const storedrecord::Stored<Key>& now) {
+                                QTreeWidgetItem* shown = itemOf(userId);
+                                if (now.record && shown)
+                                    showStored(
+                                        shown, keyringtree::keyAt<Key>(shown, StoredKeyRole), *now.record);
+                            });
+                    }
+                    // One whose reply did not come may be stored: the change stays in the row,
+                    // marked as changed, until the read-back tells.
+                    if (saved)
+                        saved(answer.done() || answer.verdict() == replyverdict::Verdict::Unknown);
+                    stepEnded();
+                });
+        });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()
 {
-    // The whole save, its refusals told, comes before a close the window system asks meanwhile.
-    const ActionScope action(this);
     // What a write without a reply made is learnt first, so that the rows are what the next
     // write starts from.
-    readBackNow();
-    saveKey(currentKeyItem());
-    tellRefusals();
+    readBackFirst([this](bool) { saveKey(currentKeyItem()); });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveAllKeys()
 {
-    const ActionScope action(this);
-    readBackNow();
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-        saveKey(m_tree->topLevelItem(i));
-    tellRefusals();
+    // The saves go together; their refusals are told once, when the last has its answer.
+    readBackFirst([this](bool) {
+        stepStarted();
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+            saveKey(m_tree->topLevelItem(i));
+        stepEnded();
+    });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::revertKey(QTreeWidgetItem* item)
@@ -593,32 +604,46 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
         return;
     const Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
     const QString holder = utils::ShownText(typename Traits::Reader(key).userDisplayName());
+    const QPointer<QWidget> guard(this);
     if (!modal::confirmDelete(this,
             {QString(), View::tr(Traits::DeleteQuestionTitle), View::tr(Traits::DeleteQuestion).arg(holder),
-                QIcon(), QMessageBox::NoIcon}))
+                QIcon(), QMessageBox::NoIcon})
+        || !guard || isClosing())
         return;
-    requests().sendAndWait(
-        Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key), holderOf(key));
+    // The row goes as the client learns the key is gone, in every window that shows it.
+    const int userId = Traits::userId(Traits::deleteRequest(key));
+    stepStarted();
+    requests()
+        .send(Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key), holderOf(key))
+        .then(this, [this, userId](const Answer& answer) {
+            answered(Traits::DeleteOpcode, userId, answer);
+            stepEnded();
+        });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()
 {
-    readBackNow();
-    deleteKey(currentKeyItem());
-    tellRefusals();
+    readBackFirst([this](bool) { deleteKey(currentKeyItem()); });
 }
 
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key, const Carry& carry)
 {
+    using Traits = KeyringViewTraits<Key>;
     const QVariant before = item->data(0, EditedKeyRole);
     item->setData(0, EditedKeyRole, QVariant::fromValue(key));
     // A change the server did not save is not left in the item, where it would show nowhere and
     // go out again unasked with the next save of the key; the warning says the key is as it was.
-    if (!saveKey(item, carry)) {
-        item->setData(0, EditedKeyRole, before);
-        m_refusal = "KeyChangeNotSavedWarning";
-    }
+    m_changeNotSaved = true;
+    const int userId = Traits::userId(Traits::deleteRequest(key));
+    stepStarted();
+    saveKey(item, carry, [this, before, userId](bool saved) {
+        if (!saved) {
+            if (QTreeWidgetItem* row = itemOf(userId))
+                row->setData(0, EditedKeyRole, before);
+        }
+        stepEnded();
+    });
 }
 
 template <typename Key, typename Tree>
@@ -627,26 +652,26 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(
     MakeWizard makeWizard, Write write, Start start, const Carry& carry)
 {
     // The wizard opens on the key as the store holds it after a write without a reply.
-    readBackNow();
-    QTreeWidgetItem* item = currentKeyItem();
-    if (!item)
-        return;
-    Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
-    const int userId = KeyringViewTraits<Key>::userId(KeyringViewTraits<Key>::deleteRequest(key));
-    auto wizard = makeWizard(key);
-    start(wizard, key);
-    if (modal::exec(wizard) != QDialog::Accepted)
-        return;
-    // The row may have gone while the wizard ran (a delete, here or learnt from the server).
-    item = itemOf(userId);
-    if (!item)
-        return;
-    auto writer = KeyringViewTraits<Key>::writer(key);
-    if (!write(wizard, writer))
-        return;
-    const ActionScope action(this);
-    storeAndSave(item, key, carry);
-    tellRefusals();
+    readBackFirst([this, makeWizard, write, start, carry](bool) {
+        QTreeWidgetItem* item = currentKeyItem();
+        if (!item)
+            return;
+        Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
+        const int userId = KeyringViewTraits<Key>::userId(KeyringViewTraits<Key>::deleteRequest(key));
+        auto wizard = makeWizard(key);
+        start(wizard, key);
+        const QPointer<QWidget> guard(this);
+        if (modal::exec(wizard) != QDialog::Accepted || !guard)
+            return;
+        // The row may have gone while the wizard ran (a delete, here or learnt from the server).
+        item = itemOf(userId);
+        if (!item)
+            return;
+        auto writer = KeyringViewTraits<Key>::writer(key);
+        if (!write(wizard, writer))
+            return;
+        storeAndSave(item, key, carry);
+    });
 }
 
 template <typename Key, typename Tree>
@@ -666,41 +691,49 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setA
     using Traits = KeyringViewTraits<Key>;
     // The page opens on the hours the key has now, as its validator reads them; finished as it
     // opened, the wizard leaves the key's texts as they are, whatever form they are stored in.
-    keypropertyvalues::PageHours opened;
     // The key's region is the clock of its whole calendar, its expiration day included: a key
     // that changes its region keeps the day it expires on, which then begins on the new clock.
-    std::string openedRegion;
-    std::optional<std::string> movedTo;
+    struct Hours
+    {
+        keypropertyvalues::PageHours opened;
+        std::string openedRegion;
+        std::optional<std::string> movedTo;
+    };
+    const auto hours = std::make_shared<Hours>();
     setProperty<SetActiveHoursWizard>(
-        [&opened, &openedRegion, &movedTo](const SetActiveHoursWizard& wizard, auto& writer) {
+        [hours](const SetActiveHoursWizard& wizard, auto& writer) {
+            const keypropertyvalues::PageHours& opened = hours->opened;
             if (wizard.restrictedHours() == opened.restricted
                 && (!opened.restricted
                     || (wizard.activeFrom() == opened.from && wizard.activeTo() == opened.to
                         && wizard.activeRegion() == opened.region)))
                 return true;
-            const keypropertyvalues::ActiveHours hours = keypropertyvalues::activeHours(
+            const keypropertyvalues::ActiveHours chosen = keypropertyvalues::activeHours(
                 wizard.restrictedHours(), wizard.activeFrom(), wizard.activeTo(), wizard.activeRegion());
             // Restricted hours that form no window change nothing.
-            if (wizard.restrictedHours() && !hours.restricted)
+            if (wizard.restrictedHours() && !chosen.restricted)
                 return false;
-            writer.setActiveFrom(hours.from);
-            writer.setActiveTo(hours.to);
-            writer.setActiveRegion(hours.region);
-            if (hours.region != openedRegion)
-                movedTo = hours.region;
+            writer.setActiveFrom(chosen.from);
+            writer.setActiveTo(chosen.to);
+            writer.setActiveRegion(chosen.region);
+            if (chosen.region != hours->openedRegion)
+                hours->movedTo = chosen.region;
             return true;
         },
-        [&opened, &openedRegion](SetActiveHoursWizard& wizard, const Key& key) {
+        [hours](SetActiveHoursWizard& wizard, const Key& key) {
             const typename Traits::Reader reader(key);
-            opened
+            hours->opened
                 = keypropertyvalues::pageHours(reader.activeFrom(), reader.activeTo(), reader.activeRegion());
-            openedRegion = reader.activeRegion();
+            hours->openedRegion = reader.activeRegion();
+            const keypropertyvalues::PageHours& opened = hours->opened;
             wizard.getSelectActiveHoursWizardPage()->setActiveHours(
                 opened.restricted, opened.from, opened.to, opened.region);
-            wizard.setExpirationDay(keypropertyvalues::expirationDay(reader.expirationDate(), openedRegion),
-                QString::fromStdString(openedRegion));
+            wizard.setExpirationDay(
+                keypropertyvalues::expirationDay(reader.expirationDate(), hours->openedRegion),
+                QString::fromStdString(hours->openedRegion));
         },
-        [&movedTo](const Key&, const Key& current, Key& changes) {
+        [hours](const Key&, const Key& current, Key& changes) {
+            const std::optional<std::string>& movedTo = hours->movedTo;
             // The day is the one the store holds now, read on the clock of the region it holds;
             // its first instant on the new clock goes out only when the store holds another.
             if (!movedTo)
@@ -734,17 +767,17 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::setE
     // The wizard opens on the day the key expires now, on the key's clock (its region's, or the
     // machine's without one); the chosen day is sent as the instant it begins on that clock, even
     // when the listing shows that instant already, for the store may hold another by now.
-    std::string region;
+    const auto region = std::make_shared<std::string>();
     editCurrentKey(
-        [this, &region](const Key& key) {
+        [this, region](const Key& key) {
             const typename KeyringViewTraits<Key>::Reader reader(key);
-            region = reader.activeRegion();
+            *region = reader.activeRegion();
             return SetExpirationDateWizard(m_objectName, utils::ShownText(reader.userDisplayName()), this,
-                keypropertyvalues::expirationDay(reader.expirationDate(), region),
-                QString::fromStdString(region));
+                keypropertyvalues::expirationDay(reader.expirationDate(), *region),
+                QString::fromStdString(*region));
         },
-        [&region](const SetExpirationDateWizard& wizard, auto& writer) {
-            const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate(), region);
+        [region](const SetExpirationDateWizard& wizard, auto& writer) {
+            const std::string date = keypropertyvalues::expirationDate(wizard.expirationDate(), *region);
             if (date.empty())
                 return false;
             writer.setExpirationDate(date);

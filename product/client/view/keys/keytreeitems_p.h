@@ -159,8 +159,9 @@ inline bool kindOf(const QTreeWidgetItem* item, int column, int role, int* kind)
     return ok;
 }
 
-// Appends the three groups to a key row: Permissions in column 0, Days and Months in the
-// column of the Active box. Every group starts collapsed.
+// Appends the three groups to a key row: Permissions in column 0, Days and Months in the column
+// given (column 0 as well in the keyrings; the column of the Active box in the lists of held
+// keys). Every group starts collapsed.
 template <typename Reader>
 void buildGroups(QTreeWidgetItem* keyItem, const Reader& reader, const Kinds& kinds, int kindRole,
     int groupColumn, Qt::ItemFlags checkFlags)

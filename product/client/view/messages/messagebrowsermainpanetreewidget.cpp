@@ -132,15 +132,12 @@ QIcon relationIcon(const qelt::data::Message& message)
 
 using RowTexts = std::array<QString, 5>;
 
-// The texts of a row, by column. The To names cost one blocking exchange with the server; without
-// them the To text is empty.
-RowTexts rowTexts(const qelt::data::Message& message, bool withRecipients = true)
+// The texts of a row, by column, but for its To names, which are read apart
+// (MessageListRecipientReader).
+RowTexts rowTexts(const qelt::data::Message& message)
 {
     const MessageReader reader(message);
     RowTexts texts;
-    if (withRecipients)
-        texts[MessageBrowserMainPaneTreeWidget::ToColumn]
-            = FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser));
     texts[MessageBrowserMainPaneTreeWidget::FromColumn]
         = utils::ShownText(reader.senderDisplayNameAlphabetical());
     texts[MessageBrowserMainPaneTreeWidget::SubjectColumn] = utils::ShownText(reader.subject());
@@ -289,16 +286,17 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::findMessageItem(int messageId
     return m_index.find(QTreeWidgetItem::Type, messageId);
 }
 
-void MessageBrowserMainPaneTreeWidget::handleOpenMessage(const qelt::data::Message& message, int properties)
+void MessageBrowserMainPaneTreeWidget::showProperties(int messageId, int properties)
 {
-    QTreeWidgetItem* row = findMessageItem(message.message_id());
-    if (!row || !messageflags::Unread(message))
+    QTreeWidgetItem* row = findMessageItem(messageId);
+    if (!row)
         return;
-    setWeight(row, SubjectColumn, QFont::Normal);
-    setWeight(row, ModifiedColumn, QFont::Normal);
+    const QFont::Weight weight = messageflags::HasUnreadMark(properties) ? QFont::Bold : QFont::Normal;
+    setWeight(row, SubjectColumn, weight);
+    setWeight(row, ModifiedColumn, weight);
     for (int role : {EditedMessageRole, StoredMessageRole}) {
         std::optional<qelt::data::Message> held = messageOf(row, role);
-        if (!held)
+        if (!held || !messageflags::Received(*held))
             continue;
         held->set_message_user_properties(properties);
         row->setData(0, role, QVariant::fromValue(*held));
@@ -340,8 +338,9 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
 
 void MessageBrowserMainPaneTreeWidget::editMessage()
 {
-    QTreeWidgetItem* item = currentItem();
-    if (!item || item->parent())
+    // The message whose row, or one of whose permission rows, is current.
+    QTreeWidgetItem* item = getTopLevelItem(currentItem());
+    if (!item)
         return;
     if (const std::optional<qelt::data::Message> message = messageOf(item, EditedMessageRole))
         emit editMessage(*message);
@@ -349,8 +348,9 @@ void MessageBrowserMainPaneTreeWidget::editMessage()
 
 void MessageBrowserMainPaneTreeWidget::deleteMessage()
 {
-    QTreeWidgetItem* item = currentItem();
-    if (!item || item->parent())
+    // The message whose row, or one of whose permission rows, is current.
+    QTreeWidgetItem* item = getTopLevelItem(currentItem());
+    if (!item)
         return;
     if (const std::optional<qelt::data::Message> message = messageOf(item, EditedMessageRole))
         emit deleteMessage(*message);
@@ -359,16 +359,15 @@ void MessageBrowserMainPaneTreeWidget::deleteMessage()
 void MessageBrowserMainPaneTreeWidget::setMessageColumns(
     QTreeWidgetItem* item, const RowTexts& texts, const qelt::data::Message& message)
 {
-    // One blocking exchange for the To recipients of every row shown or refreshed (rowTexts).
-    for (const int column : {ToColumn, FromColumn, SubjectColumn, ModifiedColumn})
+    // The To names stay as they were read: a change of the message carries none.
+    for (const int column : {FromColumn, SubjectColumn, ModifiedColumn})
         item->setText(column, texts[column]);
     item->setIcon(ToColumn, relationIcon(message));
 }
 
-QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
-    const qelt::data::Message& message, bool readRecipients)
+QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(const qelt::data::Message& message)
 {
-    const RowTexts texts = rowTexts(message, readRecipients);
+    const RowTexts texts = rowTexts(message);
     auto* row = new QTreeWidgetItem;
     TreeItemIdIndex::setId(row, message.message_id());
     addTopLevelItem(row);
@@ -409,21 +408,51 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(
 
 void MessageBrowserMainPaneTreeWidget::addMessageItem(const qelt::data::Message& message)
 {
+    if (addRow(message))
+        readRecipients(message.message_id());
+}
+
+void MessageBrowserMainPaneTreeWidget::addNewMessageItem(const qelt::data::Message& message)
+{
+    addRow(message);
+}
+
+bool MessageBrowserMainPaneTreeWidget::addRow(const qelt::data::Message& message)
+{
     if (findMessageItem(message.message_id())) {
         updateMessageItem(message);
-        return;
+        return false;
     }
     if (m_batches > 0)
         suspendForBatch();
-    // A listing reads the To names once its rows are shown.
-    QTreeWidgetItem* row = createMessageTreeWidgetItem(message, m_batches == 0);
+    QTreeWidgetItem* row = createMessageTreeWidgetItem(message);
     if (m_batches > 0) {
-        m_recipients.add(message.message_id());
         m_batchCurrentId = message.message_id();
-        return;
+        return true;
     }
     setCurrentItem(row);
     scrollToItem(row);
+    return true;
+}
+
+void MessageBrowserMainPaneTreeWidget::readRecipients(int messageId)
+{
+    if (!findMessageItem(messageId))
+        return;
+    m_recipients.add(messageId);
+    // A listing reads the names of its rows once they are all shown.
+    if (m_batches == 0)
+        m_recipients.start();
+}
+
+void MessageBrowserMainPaneTreeWidget::holdRecipients()
+{
+    m_recipients.hold();
+}
+
+void MessageBrowserMainPaneTreeWidget::releaseRecipients()
+{
+    m_recipients.release();
 }
 
 void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Message& change)
@@ -435,7 +464,6 @@ void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Messa
     const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
     qelt::data::Message message = stored ? *stored : qelt::data::Message();
     message.MergeFrom(change);
-    m_recipients.remove(change.message_id());
     setRowMessages(row, message, message);
 }
 
@@ -464,7 +492,7 @@ void MessageBrowserMainPaneTreeWidget::setRowMessages(
     // before it are sorted first.
     const int sortColumn = header()->sortIndicatorSection();
     const bool moves = m_sortSuspended && sortColumn >= 0 && sortColumn < static_cast<int>(texts.size())
-        && sortColumn != CreatedColumn && row->text(sortColumn) != texts[sortColumn];
+        && sortColumn != CreatedColumn && sortColumn != ToColumn && row->text(sortColumn) != texts[sortColumn];
     if (moves)
         setSortingEnabled(true);
     setMessageColumns(row, texts, stored);
@@ -591,9 +619,6 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
 {
     if (--m_batches > 0)
         return;
-    // Sorted by To, the list waits for the names of every row before it sorts.
-    if (m_recipients.pending() && header()->sortIndicatorSection() == ToColumn)
-        m_recipients.readAll();
     // Qt sorts stably, and a row added with sorting on goes after the rows it ties with, so
     // one sort now gives the order that sorting each new row gave.
     if (m_sortSuspended)

@@ -26,9 +26,10 @@ class QTreeWidgetItem;
 // message ("qelt/proto/Message", move only), and the list takes a message dropped from the list
 // of another browser window.
 //
-// The To names of a row cost an exchange of their own: a listing shows its rows first and its
-// MessageListRecipientReader reads their names afterwards, from the event loop; a read that fails
-// is told by recipientsNotRead. Its MessageListColumnFitter fits the columns to the pane's width.
+// The To names of a row cost a read of their own: a listing shows its rows first and its
+// MessageListRecipientReader reads their names afterwards, without holding the user; a read that
+// fails is told by recipientsNotRead. Its MessageListColumnFitter fits the columns to the pane's
+// width.
 class MessageBrowserMainPaneTreeWidget : public AbstractMainPaneTreeWidget
 {
     Q_OBJECT
@@ -95,9 +96,17 @@ public:
     bool isMessageModified() const;
     // Appends the subject of every modified row, in list order; true when it appended any.
     bool isMessageModified(QList<QString>& subjects) const;
-    // The message was opened in the reader: a received, unread message is shown read, with the
-    // properties word its copy now has on the server.
-    void handleOpenMessage(const qelt::data::Message& message, int properties);
+    // The row of a received message shows the properties word its copy now has on the server:
+    // in bold while it is marked unread.
+    void showProperties(int messageId, int properties);
+    // Adds the row of a message the client has just created without recipients: it has no To
+    // names to read. A message listed already is refreshed.
+    void addNewMessageItem(const qelt::data::Message& message);
+    // The recipients of the message's row changed: its To names are read again.
+    void readRecipients(int messageId);
+    // A load of the list begins, and ends: the To names of its rows are read once it has ended.
+    void holdRecipients();
+    void releaseRecipients();
     // The folder whose messages the list shows.
     int getMessageFolderId() const { return m_messageFolderId; }
     // The edited message of the row that holds this message id, if any.
@@ -141,7 +150,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message, bool readRecipients);
+    QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message);
+    // Adds the row of the message, or refreshes the one that lists it; true when it added one.
+    bool addRow(const qelt::data::Message& message);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void setRowMessages(

@@ -6,6 +6,7 @@
 
 #include "client/component/buscodes.h"
 #include "gui/window/openwindows.h"
+#include "gui/window/requestledger.h"
 
 #include "message3.pb.h"
 #include "opcode.h"
@@ -39,12 +40,14 @@ void MessageBrowserManager::handleOpenMessage(const std::string& request)
     qelt::data::Message message;
     if (!messagewindowmanager::OpenedMessage(request, message) || !messageflags::Received(message))
         return;
-    // Each browser sends its own request, whose reply reaches every window; a window may go
-    // meanwhile.
-    const QList<QPointer<MessageBrowserView>> browsers
-        = openwindows::find<MessageBrowserView>([](const MessageBrowserView&) { return true; });
-    for (const QPointer<MessageBrowserView>& browser : browsers) {
-        if (browser)
-            browser->handleOpenMessage(message);
+    // One browser marks the message read, the one that opened it, else the first that is open;
+    // every browser learns of the mark from the news of it, as of any change of the message.
+    auto* marking = qobject_cast<MessageBrowserView*>(RequestLedger::sender());
+    if (!marking) {
+        const QList<QPointer<MessageBrowserView>> browsers
+            = openwindows::find<MessageBrowserView>([](const MessageBrowserView&) { return true; });
+        marking = browsers.isEmpty() ? nullptr : browsers.first().data();
     }
+    if (marking)
+        marking->handleOpenMessage(message);
 }

@@ -7,8 +7,9 @@ class Message;
 }
 
 // The view manager of the message browsers: every local request -29 opens one more browser
-// window, and a received message opened in the reader (-43) is marked read in every open browser.
-// It keeps no list of windows; it finds them among the application's top-level widgets.
+// window, and a received message opened in the reader (-43) is marked read by one browser, the
+// one that opened it; every browser shows the mark once it is made. It keeps no list of windows;
+// it finds them among the application's top-level widgets.
 class MessageBrowserManager : public AbstractViewManager
 {
     Q_OBJECT

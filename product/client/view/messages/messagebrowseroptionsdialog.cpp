@@ -8,6 +8,7 @@
 
 #include <QDialogButtonBox>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@ MessageBrowserOptionsDialog::MessageBrowserOptionsDialog(QWidget* parent)
     , m_tabWidget(new QTabWidget(this))
     , m_buttonBox(new QDialogButtonBox(this))
     , m_generalTab(new MessageBrowserOptionsDialogGeneralTab(this))
+    , m_notUsedLabel(new QLabel(this))
     , m_okButton(new QPushButton(Linguist::tr("Ok")))
     , m_cancelButton(new QPushButton(Linguist::tr("Cancel")))
 {
@@ -35,8 +37,17 @@ MessageBrowserOptionsDialog::MessageBrowserOptionsDialog(QWidget* parent)
     m_cancelButton->setObjectName(QStringLiteral("Cancel"));
     m_buttonBox->addButton(m_okButton, QDialogButtonBox::AcceptRole);
     m_buttonBox->addButton(m_cancelButton, QDialogButtonBox::RejectRole);
+    // The stored value as the settings file holds it: shown as text, never as markup.
+    QList<storedsetting::Refusal> notUsed;
+    GetActivationMode(&notUsed);
+    m_notUsedLabel->setObjectName(QStringLiteral("storedSettingsNotUsedLabel"));
+    m_notUsedLabel->setTextFormat(Qt::PlainText);
+    m_notUsedLabel->setWordWrap(true);
+    m_notUsedLabel->setText(storedsetting::tell(notUsed));
+    m_notUsedLabel->setVisible(!notUsed.isEmpty());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabWidget);
+    layout->addWidget(m_notUsedLabel);
     layout->addWidget(m_buttonBox);
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &MessageBrowserOptionsDialog::saveValues);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -44,9 +55,17 @@ MessageBrowserOptionsDialog::MessageBrowserOptionsDialog(QWidget* parent)
 
 MessageBrowserOptionsDialog::~MessageBrowserOptionsDialog() = default;
 
-int MessageBrowserOptionsDialog::GetActivationMode()
+int MessageBrowserOptionsDialog::GetActivationMode(QList<storedsetting::Refusal>* refused)
 {
-    return Settings().value(QLatin1String(ActivationModeKey), ShowAllMessages).toInt();
+    const QString key = QLatin1String(ActivationModeKey);
+    // The setting is named as the settings file names it: that is where a value it cannot use
+    // comes from.
+    const storedsetting::Reading<int> mode
+        = storedsetting::read<int>(Settings(), {key, key, Linguist::tr("StoredActivationModeReason")},
+            ShowAllMessages, storedsetting::integer(ShowAllMessages, ShowMessagesNotAssignedToFolders));
+    if (mode.refused && refused)
+        refused->append(*mode.refused);
+    return mode.value;
 }
 
 void MessageBrowserOptionsDialog::saveValues()

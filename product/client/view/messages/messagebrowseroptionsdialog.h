@@ -1,15 +1,20 @@
 #pragma once
 
+#include "network/storedsetting.h"
+
 #include <QDialog>
+#include <QList>
 
 class MessageBrowserOptionsDialogGeneralTab;
 class QDialogButtonBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
 // The options of the message browser, kept in the settings under
 // "MessageBrowser/Options/ActivationMode": what the "Messages" root lists. OK stores the choice,
-// Cancel stores nothing; browsers read it the next time they load the root.
+// Cancel stores nothing; browsers read it the next time they load the root. A stored value that is
+// none of the choices is shown as the default, and named below the tabs with why.
 class MessageBrowserOptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -25,8 +30,9 @@ public:
     explicit MessageBrowserOptionsDialog(QWidget* parent = nullptr);
     ~MessageBrowserOptionsDialog() override;
 
-    // The stored value as it is (0 when none is stored), without a range check.
-    static int GetActivationMode();
+    // The stored value, or ShowAllMessages when none is stored or it is none of the values; what
+    // was not used goes to refused, when given.
+    static int GetActivationMode(QList<storedsetting::Refusal>* refused = nullptr);
 
 public slots:
     void saveValues();
@@ -35,6 +41,7 @@ private:
     QTabWidget* m_tabWidget;
     QDialogButtonBox* m_buttonBox;
     MessageBrowserOptionsDialogGeneralTab* m_generalTab;
+    QLabel* m_notUsedLabel;
     QPushButton* m_okButton;
     QPushButton* m_cancelButton;
 };

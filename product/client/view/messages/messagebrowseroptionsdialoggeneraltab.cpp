@@ -31,18 +31,12 @@ MessageBrowserOptionsDialogGeneralTab::MessageBrowserOptionsDialogGeneralTab(QWi
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(groupBox);
 
-    switch (MessageBrowserOptionsDialog::GetActivationMode()) {
-    case MessageBrowserOptionsDialog::ShowAllMessages:
-        m_showAllMessagesRadioButton->setChecked(true);
-        break;
-    case MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders:
+    // A stored value that is none of the choices reads as the default; the dialog names it.
+    if (MessageBrowserOptionsDialog::GetActivationMode()
+        == MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders)
         m_showMessagesNotAssignedToFoldersRadioButton->setChecked(true);
-        break;
-    default:
-        qWarning("Activation mode value incorrect; using default value.");
+    else
         m_showAllMessagesRadioButton->setChecked(true);
-        break;
-    }
 }
 
 MessageBrowserOptionsDialogGeneralTab::~MessageBrowserOptionsDialogGeneralTab() = default;

@@ -16,31 +16,41 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/pickers/messagesearchdialog.h"
+#include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 #include "gui/waitcursor.h"
+#include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
 #include "deletemessagefolderrequest3.pb.h"
+#include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
+#include "deletemessageuserreply3.pb.h"
 #include "deletemessageuserrequest3.pb.h"
+#include "insertmessagefolderreply3.pb.h"
 #include "insertmessagefolderrequest3.pb.h"
 #include "insertmessagerequest3.pb.h"
 #include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "tag.h"
+#include "selectmessagefolderreply3.pb.h"
 #include "selectmessagefolderrequest3.pb.h"
+#include "selectmessagereply3.pb.h"
 #include "selectmessagerequest3.pb.h"
+#include "selectmessageuserreply3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
+#include "sqlstate.h"
 #include "updatemessagefolderrequest3.pb.h"
 #include "updatemessagerequest3.pb.h"
 #include "updatemessageuserrequest3.pb.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,7 +58,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
+#include <QMetaObject>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimerEvent>
@@ -59,6 +69,8 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -144,6 +156,7 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
     modeMessagesSaved = registerMode("modeMessagesSaved", modeMessageModified);
 
     connectSignals();
+    initializeWrites();
     initializeMode();
     initializeWindow();
 
@@ -189,7 +202,7 @@ void MessageBrowserView::connectSignals()
         this, &MessageBrowserView::resetSidePane, m_sidePane, &MessageBrowserSidePaneTreeWidget::resetPane);
     connect(this, &MessageBrowserView::resetMainPane, m_mainPane,
         qOverload<int>(&MessageBrowserMainPaneTreeWidget::resetPane));
-    connect(this, &MessageBrowserView::resetMessageViewerPane, m_textReader, &QTextEdit::clear);
+    connect(this, &MessageBrowserView::resetMessageViewerPane, this, &MessageBrowserView::clearViewerPane);
     connect(this, &MessageBrowserView::showPanes, m_mainPane, &MessageBrowserMainPaneTreeWidget::showPane);
     connect(this, &MessageBrowserView::showPanes, m_sidePane, &MessageBrowserSidePaneTreeWidget::showPane);
     connect(this, &MessageBrowserView::updateMessageFolderItem, m_sidePane,
@@ -233,7 +246,9 @@ void MessageBrowserView::connectSignals()
     connect(m_mainPane, &QTreeWidget::itemChanged, this, &MessageBrowserView::messageItemChanged);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
         &MessageBrowserView::resetMessageViewerPane);
-    connect(m_mainPane, &QTreeWidget::itemSelectionChanged, m_textReader, &QTextEdit::clear);
+    // The viewer pane shows a message only once its row is clicked: a page still being read for
+    // another shows nothing.
+    connect(m_mainPane, &QTreeWidget::itemSelectionChanged, this, &MessageBrowserView::clearViewerPane);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::recipientsNotRead, this,
         &MessageBrowserView::tellListingFailed);
 
@@ -257,6 +272,40 @@ void MessageBrowserView::connectSignals()
     connect(m_optionsAction, &QAction::triggered, this, &MessageBrowserView::toolsOptions);
     connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
     connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
+}
+
+void MessageBrowserView::initializeWrites()
+{
+    // The actions that write are offered by the mode table (WriteGate::OfferedProperty) while the
+    // window may write and, for those that act on one, a message or a folder is there to act on.
+    // The message acted on is the one whose row, or one of whose permission rows, is current.
+    const auto messageCurrent = [this] {
+        const QTreeWidgetItem* row = m_mainPane->getTopLevelItem(m_mainPane->currentItem());
+        return row
+            && row->data(0, MessageBrowserMainPaneTreeWidget::EditedMessageRole)
+                   .canConvert<qelt::data::Message>();
+    };
+    const auto folderSelected = [this] {
+        const QTreeWidgetItem* item = m_sidePane->getSelectedTreeWidgetItem();
+        return item && item->type() == MessageFolderItemType;
+    };
+    writes().addOffered(m_newMessageFolderAction);
+    writes().addOffered(m_newMessageAction);
+    writes().addOffered(m_saveAction, messageCurrent);
+    writes().addOffered(m_saveAllAction);
+    writes().addOffered(m_editMessageFolderAction, folderSelected);
+    writes().addOffered(m_deleteMessageFolderAction, folderSelected);
+    writes().addOffered(m_editMessageAction, messageCurrent);
+    writes().addOffered(m_deleteMessageAction, messageCurrent);
+    // The gate goes first as the window is taken down: it is the context of what updates it.
+    WriteGate* gate = &writes();
+    for (QTreeWidget* pane : {static_cast<QTreeWidget*>(m_mainPane), static_cast<QTreeWidget*>(m_sidePane)}) {
+        connect(pane, &QTreeWidget::currentItemChanged, gate, &WriteGate::update);
+        connect(pane, &QTreeWidget::itemSelectionChanged, gate, &WriteGate::update);
+        connect(pane->model(), &QAbstractItemModel::rowsInserted, gate, &WriteGate::update);
+        connect(pane->model(), &QAbstractItemModel::rowsRemoved, gate, &WriteGate::update);
+        connect(pane->model(), &QAbstractItemModel::modelReset, gate, &WriteGate::update);
+    }
 }
 
 void MessageBrowserView::initializeMode()
@@ -304,8 +353,12 @@ void MessageBrowserView::initializeMode()
         {modeStart, m_viewPermissionsAction, true},
         {modeStart, m_refreshAction, true},
     };
-    for (const Setting& setting : settings)
-        registerProp(setting.mode, Mode::Entering, setting.action, "enabled", setting.enabled);
+    // The table offers what writes; the gate alone enables it.
+    for (const Setting& setting : settings) {
+        const bool writes = setting.action->property(WriteGate::OfferedProperty).isValid();
+        registerProp(setting.mode, Mode::Entering, setting.action,
+            writes ? WriteGate::OfferedProperty : "enabled", setting.enabled);
+    }
     setMode(modeStart);
 }
 
@@ -402,24 +455,113 @@ std::optional<qelt::data::Message> MessageBrowserView::getMessage(const QTreeWid
 
 // Loading.
 
-void MessageBrowserView::selectMessages(int messageFolderId, bool restrictToFolder)
+struct MessageBrowserView::Listing
+{
+    int number = 0; // of the load: only the window's latest is applied
+    int mode = 0; // the mode the load ends in
+    // The answers of the listings, in the order they were asked; each is applied once those
+    // before it were.
+    std::vector<std::optional<Answer>> answers;
+    std::size_t applied = 0;
+    // A listing failed: said once, and the pane keeps saying it over the rows of the others.
+    bool failed = false;
+};
+
+std::shared_ptr<MessageBrowserView::Listing> MessageBrowserView::startListing(int mode)
+{
+    const auto listing = std::make_shared<Listing>();
+    listing->number = ++m_listings;
+    listing->mode = mode;
+    // The names of the rows are read once every listing of the load is shown.
+    m_mainPane->holdRecipients();
+    return listing;
+}
+
+void MessageBrowserView::list(const std::shared_ptr<Listing>& listing, common::Opcode opcode,
+    const google::protobuf::MessageLite& request)
+{
+    const std::size_t index = listing->answers.size();
+    listing->answers.emplace_back();
+    requests()
+        .send(opcode, common::tag::Plain, request)
+        .then(this, [this, listing, index](const Answer& answer) {
+            listing->answers[index] = answer;
+            applyListings(listing);
+        });
+}
+
+void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
+{
+    // A load started since has emptied the panes: this one shows nothing.
+    if (listing->number != m_listings)
+        return;
+    while (listing->applied < listing->answers.size() && listing->answers[listing->applied])
+        applyListing(*listing, *listing->answers[listing->applied++]);
+    if (listing->applied < listing->answers.size())
+        return;
+    // The last listing is in: the names of the rows in view are read now, inside this action.
+    finishListLoad();
+    m_mainPane->releaseRecipients();
+    setMode(listing->mode);
+}
+
+void MessageBrowserView::applyListing(Listing& listing, const Answer& answer)
+{
+    // A listing is judged by the whole answer: one refused or failed is told, never taken as
+    // empty.
+    if (!answer.done()) {
+        if (!listing.failed)
+            tellListingFailed(answer.whyNotDone());
+        listing.failed = true;
+        return;
+    }
+    if (!listing.failed)
+        panenotice::clear(m_mainPane);
+    utils::WaitCursor waitCursor(true);
+    switch (answer.request.majorOpcode) {
+    case common::opcode::SelectMessageFolder:
+        directexchange::forEachListed<qelt::data::SelectMessageFolderReply>(
+            answer,
+            [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& { return reply.message_folder(); },
+            messagewindow::MessageFolderIdOf, "MessageBrowserView: message folders",
+            [this](const qelt::data::MessageFolder& folder) { emit addMessageFolderItem(folder); });
+        break;
+    case common::opcode::SelectMessage: {
+        const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
+        directexchange::forEachListed<qelt::data::SelectMessageReply>(
+            answer, [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+            messagewindow::MessageIdOf, "MessageBrowserView: messages",
+            [this](const qelt::data::Message& message) { emit addMessageItem(message); });
+        viewPermissionsToggled(m_viewPermissionsAction->isChecked());
+        break;
+    }
+    case common::opcode::SelectMessageUser: {
+        const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
+        directexchange::forEachListed<qelt::data::SelectMessageUserReply>(
+            answer, [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
+            messagewindow::MessageIdOf, "MessageBrowserView: received messages",
+            [this](const qelt::data::Message& message) { emit addMessageItem(message); });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MessageBrowserView::selectMessages(
+    const std::shared_ptr<Listing>& listing, int messageFolderId, bool restrictToFolder)
 {
     qelt::data::SelectMessageRequest own;
     own.set_message_user_id(messagewindow::SessionUserId());
     if (restrictToFolder)
         own.set_message_folder_id(messageFolderId);
-    const int failures = m_listingFailures;
-    requests().sendAndWait(common::opcode::SelectMessage, common::tag::Plain, own);
-    // A list that could not be read (the user gave up waiting) ends the loading: the next one
-    // would only wait the same way, and the user has been told.
-    if (m_listingFailures != failures)
-        return;
+    list(listing, common::opcode::SelectMessage, own);
 
     qelt::data::SelectMessageUserRequest received;
     received.set_message_user_user_id(messagewindow::SessionUserId());
     if (restrictToFolder)
         received.set_message_user_message_folder_id(messageFolderId);
-    requests().sendAndWait(common::opcode::SelectMessageUser, common::tag::Plain, received);
+    list(listing, common::opcode::SelectMessageUser, received);
 }
 
 void MessageBrowserView::finishListLoad()
@@ -438,35 +580,29 @@ void MessageBrowserView::finishListLoad()
 void MessageBrowserView::messagesSelected()
 {
     const int activationMode = MessageBrowserOptionsDialog::GetActivationMode();
-    utils::WaitCursor waitCursor(true);
     saveAllMessages();
     const int root = rootFolderId();
     emit resetSidePane();
     emit resetMainPane(root);
     emit resetMessageViewerPane();
+    m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
 
+    // The folders and both lists of messages go together, and are shown in this order.
+    const std::shared_ptr<Listing> listing = startListing(modeMessagesSelected);
     qelt::data::SelectMessageFolderRequest folders;
     folders.set_message_folder_user_id(messagewindow::SessionUserId());
     folders.set_message_folder_parent_id(root);
-    const int failures = m_listingFailures;
-    requests().sendAndWait(common::opcode::SelectMessageFolder, common::tag::Plain, folders);
-    m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
-    if (m_listingFailures == failures)
-        selectMessages(root, !m_listsEveryMessage);
-    finishListLoad();
-    setMode(modeMessagesSelected);
+    list(listing, common::opcode::SelectMessageFolder, folders);
+    selectMessages(listing, root, !m_listsEveryMessage);
 }
 
 void MessageBrowserView::messageFolderItemSelected(const qelt::data::MessageFolder& messageFolder)
 {
-    utils::WaitCursor waitCursor(true);
     saveAllMessages();
     m_listsEveryMessage = false;
     emit resetMainPane(messageFolder.message_folder_id());
     emit resetMessageViewerPane();
-    selectMessages(messageFolder.message_folder_id(), true);
-    finishListLoad();
-    setMode(modeMessageFolderSelected);
+    selectMessages(startListing(modeMessageFolderSelected), messageFolder.message_folder_id(), true);
 }
 
 void MessageBrowserView::viewRefresh()
@@ -498,6 +634,18 @@ void MessageBrowserView::toolsOptions()
     modal::exec(dialog);
 }
 
+// Writes. Each continuation tells what was not done, with the text its request was sent with;
+// what was done reaches every browser as news (recordChanged, recordGone).
+
+void MessageBrowserView::notDone(const Answer& answer, const GoneRecord& record)
+{
+    tellIfNotDone(answer);
+    // A write refused because its record is gone: another session deleted it, and the whole
+    // client learns it as after a delete here (its row goes).
+    if (answer.judged.recordGone)
+        announceGone(record);
+}
+
 // Folders.
 
 void MessageBrowserView::newMessageFolder(int messageFolderParentId)
@@ -519,8 +667,19 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
         DbTimestamp(boost::posix_time::microsec_clock::universal_time()).toDbString());
     folderdescriptor::initializeNew(folder->mutable_message_folder_security_descriptor());
 
-    utils::WaitCursor waitCursor(true);
-    requests().sendAndWait(common::opcode::InsertMessageFolder, common::tag::Plain, request);
+    requests()
+        .send(common::opcode::InsertMessageFolder, common::tag::Plain, request,
+            tr("MessageFolderNotCreatedWarning"))
+        .then(this, [this](const Answer& answer) {
+            // Only an insert that answers with the new id made a folder: a reply that lacks it
+            // could not be used.
+            const auto* inserted = answer.reply<qelt::data::InsertMessageFolderReply>();
+            if (answer.done() && !(inserted && recordids::Valid(inserted->message_folder_id())))
+                serverreply::ShowRefusal(
+                    this, tr("MessageFolderNotCreatedWarning"), replyreason::reason(0, 0, nullptr));
+            else
+                tellIfNotDone(answer);
+        });
 }
 
 void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -530,11 +689,26 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
         QLineEdit::Normal, utils::ShownText(messageFolder.message_folder_name()), &accepted);
     if (!accepted || name.isEmpty())
         return;
+    const int folderId = messageFolder.message_folder_id();
     qelt::data::UpdateMessageFolderRequest request;
-    request.mutable_message_folder()->set_message_folder_id(messageFolder.message_folder_id());
+    request.mutable_message_folder()->set_message_folder_id(folderId);
     request.mutable_message_folder()->set_message_folder_name(name.toStdString());
-    utils::WaitCursor waitCursor(true);
-    requests().sendAndWait(common::opcode::UpdateMessageFolder, common::tag::Plain, request);
+    requests()
+        .send(common::opcode::UpdateMessageFolder, common::tag::Plain, request,
+            tr("MessageFolderNotRenamedWarning"))
+        .then(this, [this, folderId](const Answer& answer) {
+            if (!answer.done()) {
+                notDone(answer, GoneRecord::messageFolder(folderId));
+                return;
+            }
+            // The name shows from the news; what another session changed in the folder is learnt
+            // afterwards, and the folder shown as stored.
+            storedrecord::messageFolder(folderId).then(
+                this, [this](const storedrecord::Stored<qelt::data::MessageFolder>& stored) {
+                    if (stored.record)
+                        emit updateMessageFolderItem(*stored.record);
+                });
+        });
 }
 
 void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& messageFolder)
@@ -543,10 +717,21 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
             {tr("DeleteMessageFolderDialogTitle"), tr("DeleteMessageFolderDialogText"),
                 utils::ShownText(messageFolder.message_folder_name()), icon("folder3_delete")}))
         return;
+    const int folderId = messageFolder.message_folder_id();
     qelt::data::DeleteMessageFolderRequest request;
-    request.set_message_folder_id(messageFolder.message_folder_id());
-    utils::WaitCursor waitCursor(true);
-    requests().sendAndWait(common::opcode::DeleteMessageFolder, common::tag::Plain, request);
+    request.set_message_folder_id(folderId);
+    requests()
+        .send(common::opcode::DeleteMessageFolder, common::tag::Plain, request,
+            tr("MessageFolderNotDeletedWarning"))
+        .then(this, [this, folderId](const Answer& answer) {
+            // What the user asked for is so when the folder is gone already.
+            if (answer.judged.recordGone)
+                announceGone(GoneRecord::messageFolder(folderId));
+            else if (answer.judged.state == common::sqlstate::ForeignKeyViolation)
+                showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
+            else
+                tellIfNotDone(answer);
+        });
 }
 
 // Messages.
@@ -560,55 +745,93 @@ void MessageBrowserView::newMessage(int messageFolderId)
     CreateMessageDialog dialog(message, this);
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
-    utils::WaitCursor waitCursor(true);
-    requests().sendAndWait(common::opcode::InsertMessage, common::tag::Plain, request);
+    requests()
+        .send(common::opcode::InsertMessage, common::tag::Plain, request, tr("MessageNotCreatedWarning"))
+        .then(this, [this](const Answer& answer) {
+            // Only an insert that answers with the new id made a message: one whose reply lacks
+            // it could not be used.
+            const int messageId = messagewindow::InsertedMessageId(answer);
+            if (!messageId) {
+                if (answer.done())
+                    serverreply::ShowRefusal(
+                        this, tr("MessageNotCreatedWarning"), replyreason::reason(0, 0, nullptr));
+                else
+                    tellIfNotDone(answer);
+                return;
+            }
+            // Every browser lists it from the news; the one that made it opens it, known to hold
+            // nothing the editor would read.
+            requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage,
+                messagewindow::OpenCreatedMessage(answer, messageId));
+        });
 }
 
 void MessageBrowserView::editMessage(const qelt::data::Message& message)
 {
-    // The message is read before it opens: one another session deleted does not open as the
-    // copy the list holds; the user is told, and the whole client learns that it is gone.
-    const bool received = messageflags::Received(message);
-    const int self = messagewindow::SessionUserId();
-    storedrecord::Missing missing;
-    const bool stored = received
-        ? storedrecord::receivedMessageNow(message.message_id(), self, &missing).has_value()
-        : storedrecord::messageNow(message.message_id(), &missing).has_value();
-    if (!stored && missing.gone) {
-        const QPointer<MessageBrowserView> guard(this);
-        serverreply::ShowRefusal(
-            this, tr("MessageNotOpenedWarning").arg(utils::ShownText(message.message_subject())), missing.why);
-        if (guard && !isClosing()) {
-            announceGone(received ? GoneRecord::receivedMessage(message.message_id(), self)
-                                  : GoneRecord::message(message.message_id()));
-        }
-        return;
-    }
+    // The message opens as the list holds it: the window that shows it reads what the row does
+    // not hold, and learns then that it is gone, if another session deleted it.
     qelt::data::OpenMessageRequest request;
     *request.mutable_message() = message;
-    utils::WaitCursor waitCursor(true);
-    requests().sendAndWait(messageflags::Received(message) ? common::opcode::OpenMessageReader
-                                                           : common::opcode::OpenMessageEditor,
+    // A message opened with the page the viewer pane shows brings whom it went to as well: the
+    // reader needs them for Reply to All, and need not read them again.
+    std::optional<HandedAddressees> handed;
+    if (m_page && m_page->message().message_id() == message.message_id() && m_page->whyNotRead().isEmpty()
+        && message.has_message_chain_cache())
+        handed.emplace(message.message_id(), m_page->addressees());
+    requests().send(messageflags::Received(message) ? common::opcode::OpenMessageReader
+                                                    : common::opcode::OpenMessageEditor,
         common::tag::Plain, request);
 }
 
 void MessageBrowserView::moveMessage(const qelt::data::Message& message, int messageFolderId)
 {
-    utils::WaitCursor waitCursor(true);
+    const int messageId = message.message_id();
     if (messageflags::Received(message)) {
         qelt::data::UpdateMessageUserRequest request;
         qelt::data::Message* moved = request.mutable_message();
-        moved->set_message_id(message.message_id());
-        moved->set_message_user_message_id(message.message_id());
+        moved->set_message_id(messageId);
+        moved->set_message_user_message_id(messageId);
         moved->set_message_user_user_id(messagewindow::SessionUserId());
         moved->set_message_user_message_folder_id(messageFolderId);
-        requests().sendAndWait(common::opcode::UpdateMessageUser, common::tag::MoveMessage, request);
+        requests()
+            .send(common::opcode::UpdateMessageUser, common::tag::MoveMessage, request,
+                tr("MessageNotMovedWarning"))
+            .then(this, [this, messageId](const Answer& answer) {
+                notDone(answer, GoneRecord::receivedMessage(messageId, messagewindow::SessionUserId()));
+                if (answer.done())
+                    showStored(messageId, true);
+            });
     } else {
         qelt::data::UpdateMessageRequest request;
-        request.mutable_message()->set_message_id(message.message_id());
+        request.mutable_message()->set_message_id(messageId);
         request.mutable_message()->set_message_folder_id(messageFolderId);
-        requests().sendAndWait(common::opcode::UpdateMessage, common::tag::MoveMessage, request);
+        requests()
+            .send(common::opcode::UpdateMessage, common::tag::MoveMessage, request, tr("MessageNotMovedWarning"))
+            .then(this, [this, messageId](const Answer& answer) {
+                notDone(answer, GoneRecord::message(messageId));
+                if (answer.done())
+                    showStored(messageId, false);
+            });
     }
+}
+
+void MessageBrowserView::showStored(int messageId, bool received)
+{
+    // The move shows from the news; what another session changed in the message since it was
+    // listed is learnt afterwards, and its row shown as stored.
+    const auto shown = [this](const storedrecord::Stored<qelt::data::Message>& stored) {
+        QTreeWidgetItem* row = stored.record ? m_mainPane->findMessageItem(stored.record->message_id()) : nullptr;
+        if (!row)
+            return;
+        m_mainPane->showStoredMessage(*stored.record);
+        // The row the user is on shows its page as stored.
+        if (m_mainPane->getTopLevelItem(m_mainPane->currentItem()) == row)
+            showPage(*stored.record);
+    };
+    if (received)
+        storedrecord::receivedMessage(messageId, messagewindow::SessionUserId()).then(this, shown);
+    else
+        storedrecord::message(messageId).then(this, shown);
 }
 
 void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
@@ -618,17 +841,37 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
                 utils::ShownText(message.message_subject()), icon("mail_delete"), QMessageBox::Question,
                 400}))
         return;
-    utils::WaitCursor waitCursor(true);
-    if (messageflags::Received(message)) {
+    const int self = messagewindow::SessionUserId();
+    const GoneRecord record = messageflags::Received(message)
+        ? GoneRecord::receivedMessage(message.message_id(), self)
+        : GoneRecord::message(message.message_id());
+    const auto deleted = [this, record](const Answer& answer) {
+        // What the user asked for is so when the message is gone already; one that others
+        // answered stays.
+        const int state = record.kind == GoneRecord::Kind::ReceivedMessage
+            ? messagewindow::RefusalDiagnostic<qelt::data::DeleteMessageUserReply>(answer).sqlc()
+            : messagewindow::RefusalDiagnostic<qelt::data::DeleteMessageReply>(answer).sqlc();
+        if (answer.judged.recordGone)
+            announceGone(record);
+        else if (state == common::sqlstate::ForeignKeyViolation)
+            showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
+        else
+            tellIfNotDone(answer);
+    };
+    if (record.kind == GoneRecord::Kind::ReceivedMessage) {
         qelt::data::DeleteMessageUserRequest request;
-        request.set_message_user_user_id(messagewindow::SessionUserId());
+        request.set_message_user_user_id(self);
         request.set_message_user_message_id(message.message_id());
-        requests().sendAndWait(common::opcode::DeleteMessageUser, common::tag::Plain, request);
+        requests()
+            .send(common::opcode::DeleteMessageUser, common::tag::Plain, request, tr("MessageNotDeletedWarning"))
+            .then(this, deleted);
     } else {
         qelt::data::DeleteMessageRequest request;
         request.set_message_id(message.message_id());
         request.set_message_subject(message.message_subject());
-        requests().sendAndWait(common::opcode::DeleteMessage, common::tag::Plain, request);
+        requests()
+            .send(common::opcode::DeleteMessage, common::tag::Plain, request, tr("MessageNotDeletedWarning"))
+            .then(this, deleted);
     }
 }
 
@@ -641,41 +884,47 @@ void MessageBrowserView::saveMessage()
     qelt::data::Message stored;
     if (!m_mainPane->isMessageModified(item, edited, stored) || messageflags::Received(edited))
         return;
-    // The read before the write and the write come before a close the window system asks
-    // meanwhile, which is then decided on what the save left.
-    const ActionScope action(this);
-    utils::WaitCursor waitCursor(true);
-    savePermissions(edited, stored);
+    savePermissions(edited, stored, {});
 }
 
-bool MessageBrowserView::savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored)
+void MessageBrowserView::savePermissions(
+    const qelt::data::Message& edited, const qelt::data::Message& stored, std::function<void(bool)> saved)
 {
     // The message's id and its permission word alone: the subject, body and recipients of the
     // row are the listing's, and a save made since in an editor must stay. The word is read as the
     // server holds it now and only the boxes the user toggled change in it, so that a permission
     // another session granted or revoked since the listing stays as it left it. A message that
     // cannot be read is not written.
-    const ActionScope action(this);
-    storedrecord::Missing missing;
-    const std::optional<qelt::data::Message> current
-        = storedrecord::messageNow(edited.message_id(), &missing);
-    if (!current) {
-        const QPointer<MessageBrowserView> guard(this);
-        serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning"), missing.why);
-        // A message gone from the store leaves every window of the client, this row included.
-        if (missing.gone && guard && !isClosing())
-            announceGone(GoneRecord::message(edited.message_id()));
-        return false;
-    }
-    qelt::data::UpdateMessageRequest request;
-    qelt::data::Message* change = request.mutable_message();
-    change->set_message_id(edited.message_id());
-    change->mutable_message_security_descriptor()->set_permissions(
-        recordchanges::overWord(current->message_security_descriptor().permissions(),
-            stored.message_security_descriptor().permissions(),
-            edited.message_security_descriptor().permissions()));
-    return requests().sendAndWait(common::opcode::UpdateMessage, common::tag::Plain, request).verdict
-        != RequestLedger::Verdict::NotSent;
+    const int messageId = edited.message_id();
+    const int listed = stored.message_security_descriptor().permissions();
+    const int toggled = edited.message_security_descriptor().permissions();
+    storedrecord::message(messageId).then(
+        this, [this, messageId, listed, toggled, saved](const storedrecord::Stored<qelt::data::Message>& current) {
+            if (!current.record) {
+                serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning"), current.missing.why);
+                // A message gone from the store leaves every window of the client, this row too.
+                if (current.missing.gone)
+                    announceGone(GoneRecord::message(messageId));
+                if (saved)
+                    saved(false);
+                return;
+            }
+            qelt::data::UpdateMessageRequest request;
+            qelt::data::Message* change = request.mutable_message();
+            change->set_message_id(messageId);
+            change->mutable_message_security_descriptor()->set_permissions(recordchanges::overWord(
+                current.record->message_security_descriptor().permissions(), listed, toggled));
+            requests()
+                .send(common::opcode::UpdateMessage, common::tag::Plain, request,
+                    tr("MessagePermissionsNotSavedWarning"))
+                .then(this, [this, messageId, saved](const Answer& answer) {
+                    notDone(answer, GoneRecord::message(messageId));
+                    if (answer.done())
+                        showStored(messageId, false);
+                    if (saved)
+                        saved(answer.done());
+                });
+        });
 }
 
 void MessageBrowserView::saveAllMessages()
@@ -694,9 +943,8 @@ void MessageBrowserView::saveAllMessages()
     saveModifiedMessages();
 }
 
-void MessageBrowserView::saveModifiedMessages()
+void MessageBrowserView::saveModifiedMessages(std::function<void(bool)> saved)
 {
-    // Collected first: each reply refreshes its row while the next request goes out.
     std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modified;
     for (int row = 0; row < m_mainPane->topLevelItemCount(); ++row) {
         qelt::data::Message edited;
@@ -705,13 +953,22 @@ void MessageBrowserView::saveModifiedMessages()
             && !messageflags::Received(edited))
             modified.emplace_back(edited, stored);
     }
-    const ActionScope action(this);
-    utils::WaitCursor waitCursor(true);
-    const QPointer<MessageBrowserView> guard(this);
+    // The saves go together; `saved` learns once the last has landed.
+    struct Saving
+    {
+        std::size_t waiting = 0;
+        bool all = true;
+    };
+    const auto saving = std::make_shared<Saving>();
+    saving->waiting = modified.size();
+    if (modified.empty() && saved)
+        QMetaObject::invokeMethod(this, [saved] { saved(true); }, Qt::QueuedConnection);
     for (const auto& [edited, stored] : modified) {
-        savePermissions(edited, stored);
-        if (!guard || isClosing())
-            return;
+        savePermissions(edited, stored, [saving, saved](bool done) {
+            saving->all = saving->all && done;
+            if (--saving->waiting == 0 && saved)
+                saved(saving->all);
+        });
     }
 }
 
@@ -737,7 +994,6 @@ void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int
     QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
     if (!row)
         return;
-    utils::WaitCursor waitCursor(true);
     emit updateMessageItem(row, 0);
     const std::optional<qelt::data::Message> edited = getMessage(row);
     if (!edited)
@@ -746,7 +1002,6 @@ void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int
     if (edited->message_id() == m_clickedMessage.message_id() && m_clickTimer.isActive()) {
         // The second click on the shown message opens it; a click on one of its permissions does not.
         if (treeWidgetItem == row) {
-            waitCursor.restore();
             const qelt::data::Message clicked = m_clickedMessage;
             editMessage(clicked);
         }
@@ -756,15 +1011,41 @@ void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int
 
     m_clickTimer.stop();
     m_clickedMessage = *edited;
-    const QPair<QString, QString> chain = getMessageChain(m_clickedMessage, false, false, false, false);
     m_textReader->clear();
-    m_textReader->setHtml(chain.first);
-    if (messageflags::Received(m_clickedMessage))
-        m_clickedMessage.set_message_chain_cache(chain.first.toStdString());
-    else
-        m_clickedMessage.set_message_parent_chain_cache(chain.second.toStdString());
+    showPage(m_clickedMessage);
     m_clickTimer.start(ClickInterval, Qt::CoarseTimer, this);
     setMode(modeMessageSelected);
+}
+
+void MessageBrowserView::clearViewerPane()
+{
+    ++m_pageReads;
+    m_page.reset();
+    m_textReader->clear();
+}
+
+void MessageBrowserView::showPage(const qelt::data::Message& message)
+{
+    const int read = ++m_pageReads;
+    m_page.reset();
+    MessagePage::read(message, MessagePage::Parts::Whole).then(this, [this, read](const MessagePage& page) {
+        // Another message was clicked meanwhile, or the selection moved off this one.
+        if (read != m_pageReads)
+            return;
+        m_page = page;
+        const QPair<QString, QString> chain = page.render(false, false, false, false);
+        m_textReader->clear();
+        m_textReader->setHtml(chain.first);
+        if (!page.whyNotRead().isEmpty())
+            m_statusBar->showMessage(messagewindow::PageNotReadText(page.whyNotRead()));
+        // The page travels with the message that a click opens, so the window need not read it.
+        if (m_clickedMessage.message_id() != page.message().message_id())
+            return;
+        if (messageflags::Received(m_clickedMessage))
+            m_clickedMessage.set_message_chain_cache(chain.first.toStdString());
+        else
+            m_clickedMessage.set_message_parent_chain_cache(chain.second.toStdString());
+    });
 }
 
 void MessageBrowserView::messageItemClickedUpdateActions(QTreeWidgetItem* treeWidgetItem, int)
@@ -785,6 +1066,11 @@ void MessageBrowserView::messageItemChanged(QTreeWidgetItem* treeWidgetItem, int
     QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
     if (!row)
         return;
+    // The message being edited is the one Save and its key act on: a box ticked with the mouse,
+    // which leaves the current row where it was (on another message, or on none), makes its row
+    // current.
+    if (m_mainPane->getTopLevelItem(m_mainPane->currentItem()) != row)
+        m_mainPane->setCurrentItem(treeWidgetItem, column);
     emit updateMessageItem(row, 0);
     enterModifiedMode(row);
 }
@@ -803,64 +1089,43 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
 {
     if (!messageflags::Unread(message))
         return;
-    // The unread mark is one bit of the copy's properties word: the word is read as the server
-    // holds it now and only that bit is cleared, so that what another session set in it stays.
-    const QPointer<MessageBrowserView> guard(this);
-    storedrecord::Missing missing;
-    const std::optional<qelt::data::Message> current
-        = storedrecord::receivedMessageNow(message.message_id(), messagewindow::SessionUserId(), &missing);
-    QString failure = missing.why;
-    if (!guard)
-        return;
-    if (current && messageflags::HasUnreadMark(current->message_user_properties())) {
-        qelt::data::UpdateMessageUserRequest request;
-        qelt::data::Message* read = request.mutable_message();
-        read->set_message_id(message.message_id());
-        read->set_message_user_message_id(message.message_id());
-        read->set_message_user_user_id(messagewindow::SessionUserId());
-        read->set_message_user_properties(messageflags::MarkedRead(current->message_user_properties()));
-        // A box of another window runs an event loop in which this one may go. A mark the gateway
-        // held is judged when its reply comes (noteMarkReadReply); one that could not be sent is
-        // not known to be done.
-        const RequestLedger::Sent sent = requests().sendAndWait(common::opcode::UpdateMessageUser,
-            common::tag::Plain, request, utils::ShownText(message.message_subject()));
-        if (sent.verdict == RequestLedger::Verdict::Gone || sent.verdict == RequestLedger::Verdict::Later
-            || sent.notSent == RequestLedger::NotSentReason::Unserializable)
-            return;
-        failure = sent.verdict == RequestLedger::Verdict::NotSent ? replyreason::noReply() : sent.why;
-    }
-    if (failure.isEmpty()) {
-        m_mainPane->handleOpenMessage(message, messageflags::MarkedRead(current->message_user_properties()));
-        return;
-    }
-    // The message opened; only its mark of an unread message stays. Said where it does not stop
-    // the user.
-    m_statusBar->showMessage(
-        tr("MessageStillUnread").arg(utils::ShownText(message.message_subject()), failure));
+    // The unread mark is one bit of the copy's properties word: only that bit is cleared, in the
+    // word as the server holds it now, which another session may have changed since the listing.
+    // The reader is open by now: the read and the mark come after what the user asked for.
+    storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId())
+        .then(this, [this, message](const storedrecord::Stored<qelt::data::Message>& current) {
+            if (!current.record) {
+                m_statusBar->showMessage(tr("MessageStillUnread")
+                                             .arg(utils::ShownText(message.message_subject()), current.missing.why));
+                return;
+            }
+            markRead(message, current.record->message_user_properties());
+        });
 }
 
-void MessageBrowserView::noteMarkReadReply(const RequestLedger::Asked& asked, const QString& failure)
+void MessageBrowserView::markRead(const qelt::data::Message& message, int properties)
 {
-    if (!asked || requests().settle(*asked, failure))
+    if (!messageflags::HasUnreadMark(properties))
         return;
-    if (!failure.isEmpty()) {
-        m_statusBar->showMessage(tr("MessageStillUnread").arg(asked->context, failure));
-        return;
-    }
     qelt::data::UpdateMessageUserRequest request;
-    if (!request.ParseFromString(asked->payload))
-        return;
-    // The row loses its mark of an unread message, as when the mark was made at once.
-    qelt::data::Message read = request.message();
-    const int properties = read.message_user_properties();
-    read.set_message_user_is_recipient(true);
-    read.set_message_user_properties(properties | 1);
-    m_mainPane->handleOpenMessage(read, properties);
+    qelt::data::Message* read = request.mutable_message();
+    read->set_message_id(message.message_id());
+    read->set_message_user_message_id(message.message_id());
+    read->set_message_user_user_id(messagewindow::SessionUserId());
+    read->set_message_user_properties(messageflags::MarkedRead(properties));
+    const QString subject = utils::ShownText(message.message_subject());
+    // The message opened; only its mark of an unread message stays when the server did not clear
+    // it. Said where it does not stop the user; every browser shows the mark gone from the news.
+    requests()
+        .send(common::opcode::UpdateMessageUser, common::tag::Plain, request, subject)
+        .then(this, [this, subject](const Answer& answer) {
+            if (!answer.done())
+                m_statusBar->showMessage(tr("MessageStillUnread").arg(subject, answer.whyNotDone()));
+        });
 }
 
 void MessageBrowserView::tellListingFailed(const QString& reason)
 {
-    ++m_listingFailures;
     m_statusBar->showMessage(tr("MessagesNotListed") + QLatin1Char(' ') + reason);
     // The pane says that it could not be read, rather than look like an empty folder, until a
     // listing comes.
@@ -884,11 +1149,14 @@ bool MessageBrowserView::queryClose(CloseReason)
         return true;
     QMessageBox box(this);
     askToSavePermissions(box, subjects);
-    // A permission the server did not store stays changed in its row, and the window open with it.
+    // Save closes the window once the server stored every permission; one it did not store stays
+    // changed in its row, and the window open with it.
     return modal::askToSaveBeforeClosing(box, true, mayStayOpen(), [this] {
-        const QPointer<MessageBrowserView> guard(this);
-        saveModifiedMessages();
-        return guard && !m_mainPane->isMessageModified();
+        saveModifiedMessages([this](bool saved) {
+            if (saved && !m_mainPane->isMessageModified())
+                close();
+        });
+        return false;
     });
 }
 
@@ -902,10 +1170,9 @@ QString MessageBrowserView::unsavedChanges() const
 void MessageBrowserView::keepWithoutSession()
 {
     // Listing, opening and changing all reach the server: the panes and every action but those
-    // of the window itself are off; the rows, the user's boxes and the message shown stay.
-    for (QAction* action : {m_newMessageFolderAction, m_newMessageAction, m_saveAction, m_saveAllAction,
-             m_editMessageFolderAction, m_editMessageAction, m_deleteMessageFolderAction,
-             m_deleteMessageAction, m_searchMessagesAction, m_refreshAction, m_optionsAction})
+    // of the window itself are off (the gate has turned off those that write); the rows, the
+    // user's boxes and the message shown stay.
+    for (QAction* action : {m_searchMessagesAction, m_refreshAction, m_optionsAction})
         action->setEnabled(false);
     m_sidePane->setEnabled(false);
     m_mainPane->setEnabled(false);

@@ -13,6 +13,8 @@
 
 #include <QBasicTimer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,16 +23,22 @@ class QAction;
 class QMenu;
 class QTreeWidgetItem;
 
+namespace google::protobuf {
+class MessageLite;
+}
+
 // The window in which the logged-on user sees his messages: the message folders on the left, the
 // messages of the selected folder in the middle and, on the right, the chain of the message last
 // clicked. From it he creates, renames and deletes folders, creates, opens, moves and deletes
 // messages, edits the permissions of his own messages and saves them, and searches a folder.
 //
-// Every server operation goes over the bus. The replies to the list requests are applied by the
-// window that asked, which keeps the requests it sent; the replies that change records are applied by
-// every open browser, whichever window sent them, so all stay current. A second click on the
-// shown message within five seconds opens it: one's own in the message editor (-41), a received
-// one in the reader (-43).
+// Every server operation goes over the bus, and its answer comes to the continuation of the
+// command that sent it: the listings of one load go together and are applied in the order asked
+// (the folders, the user's own messages, those he received, then the To names of the rows), and a
+// write's continuation tells the user when it was not done. What a write changed, whichever window
+// sent it, reaches every browser as the client's news of the record (recordChanged, recordGone),
+// so all stay current. A second click on the shown message within five seconds opens it: one's
+// own in the message editor (-41), a received one in the reader (-43).
 class MessageBrowserView
     : public AbstractBrowserView<MessageBrowserMainPaneTreeWidget, MessageBrowserSidePaneTreeWidget>,
       public MessageViewer
@@ -86,12 +94,6 @@ public slots:
     void viewPermissionsToggled(bool checked);
     void toolsOptions();
 
-protected slots:
-    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        const std::string& reply) override;
-    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
-
 public:
     // The subjects of the user's messages whose permission boxes he changed and did not save.
     QString unsavedChanges() const override;
@@ -103,21 +105,32 @@ protected:
     bool queryClose(CloseReason reason) override;
     // The rows stay as the user left them, to read; nothing reaches the server any more.
     void keepWithoutSession() override;
-    // A message, the user's copy of one, or a message folder that is gone leaves the lists.
+    // A message, the user's copy of one, or a message folder that is gone leaves the lists; a
+    // recipient removed from a message of the user's has its row's names read again.
     void recordGone(const GoneRecord& record) override;
+    // A folder or message created, changed or moved, by this window or another: the panes show
+    // it as the news carries it.
+    void recordChanged(const RecordNotice& notice) override;
     // Learns what became of one of the window's writes that went out without a reply: reads its
     // record back and shows it as the store holds it (a message moved where it now is, a new
     // folder or message listed, the row of one gone taken out).
-    ReadBack readBack(const RequestLedger::Request& write) override;
+    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
 
 private:
-    // The update that saves the permissions the user set in a row of his own message.
-    // Sends the permissions the user toggled in the edited message since the stored one was
-    // listed; false when nothing was sent.
-    bool savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored);
-    // Saves the permissions of every row of the user's own messages that he changed.
-    void saveModifiedMessages();
+    // One load of the lists, whose listings are applied in the order they were asked.
+    struct Listing;
+
+    // Saves the permissions the user toggled in the edited message since the stored one was
+    // listed: the word is read as the server holds it now, and written with only his bits
+    // changed. `saved` learns whether the server stored them.
+    void savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored,
+        std::function<void(bool saved)> saved);
+    // Saves the permissions of every row of the user's own messages that he changed, the saves
+    // sent together; `saved` learns, once the last has landed, whether all were stored.
+    void saveModifiedMessages(std::function<void(bool saved)> saved = {});
     void connectSignals();
+    // Puts the actions that write under the window's gate, offered by the mode table.
+    void initializeWrites();
     void initializeMode();
     void initializeWindow();
     void initializeFileMenu();
@@ -127,71 +140,39 @@ private:
     void initializeStandardToolBar();
     std::optional<qelt::data::Message> getMessage(const QTreeWidgetItem* item) const;
 
-    void selectMessages(int messageFolderId, bool restrictToFolder);
+    // Starts a load of the lists that ends in the mode given: a load started later wins.
+    std::shared_ptr<Listing> startListing(int mode);
+    // Sends one listing of the load; its answer is applied once those asked before it were.
+    void list(const std::shared_ptr<Listing>& listing, common::Opcode opcode,
+        const google::protobuf::MessageLite& request);
+    void selectMessages(const std::shared_ptr<Listing>& listing, int messageFolderId, bool restrictToFolder);
+    void applyListings(const std::shared_ptr<Listing>& listing);
+    void applyListing(Listing& listing, const Answer& answer);
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);
     void showInformation(const char* text);
-    // The server did not carry out a write of this window: it says so, once, and why; other
-    // windows, which did not ask, stay silent.
-    void refused(const RequestLedger::Asked& asked, common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const QString& reason);
-    // Parses the echoed request of a write into write; true when the reply says the server carried
-    // it out, else the window that asked says it did not.
-    template <typename Reply, typename Request>
-    bool carriedOut(const std::string& request, const std::string& reply, Request& write,
-        const RequestLedger::Asked& asked, common::Opcode majorOpcode, common::Opcode minorOpcode);
-    // The whole record of a message that another window moved into the folder shown here.
-    std::optional<qelt::data::Message> completeMovedMessage(
-        const qelt::data::Message& moved, const RequestLedger::Asked& asked) const;
-    // A message moved to another folder: the list follows it, unless it lists every message.
-    void showMovedMessage(const qelt::data::Message& message, const RequestLedger::Asked& asked);
-    // A write answered that its message or folder no longer exists: another session deleted it,
-    // and the whole client learns it as after a delete here (its row goes). True for a delete,
-    // which then is no refusal.
-    bool goneByReply(common::Opcode majorOpcode, const std::string& request, const std::string& reply);
-    // Reads back the record of one write whose outcome is unknown; false when the read failed.
-    bool readBackWrite(const RequestLedger::Request& write);
+    // Shows the page of the message in the viewer pane once it is read, unless another message
+    // was clicked meanwhile; it then travels with the message the next click opens.
+    void showPage(const qelt::data::Message& message);
+    void clearViewerPane();
+    // Marks the user's copy read, its properties word as the row or the server holds it with only
+    // the unread bit cleared.
+    void markRead(const qelt::data::Message& message, int properties);
+    // A message moved to another folder: the list follows it, unless it lists every message; a
+    // list of the folder it went to shows it whole.
+    void showMovedMessage(const qelt::data::Message& moved);
+    // Reads the message after a write of this window and shows its row as stored, with what
+    // another session changed in it since the listing.
+    void showStored(int messageId, bool received);
+    // The row of a message takes what an update changed in it, and the viewer pane shows it so.
+    void showChangedMessage(const qelt::data::Message& change);
+    // The write of this window was not done: it tells why, once; one refused because its record
+    // is gone has the whole client learn it.
+    void notDone(const Answer& answer, const GoneRecord& record);
 
     // A list this window asked for could not be read: said in its status bar, where the
     // listings of one command say it once.
     void tellListingFailed(const QString& reason);
-    // Why the server did not mark the message read, from its reply to this window's request; a
-    // mark the gateway held was answered after its sender returned, and the row or the status bar
-    // says it now.
-    void noteMarkReadReply(const RequestLedger::Asked& asked, const QString& failure);
-
-    // Reads a listing of messages this window asked for; false when it shows nothing, after
-    // telling why when the server's answer is at fault.
-    template <typename Select, typename Reply>
-    bool readMessageListing(const std::string& request, const std::string& payload, Reply& messages);
-    // Adds the listed messages to the list in one batch.
-    void addListedMessages(
-        const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages, const char* listing);
-
-    void handleSelectMessageFolder(const std::string& reply);
-    void handleSelectMessage(const std::string& request, const std::string& reply);
-    void handleSelectMessageUser(const std::string& request, const std::string& reply);
-    void handleInsertMessageFolder(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleUpdateMessageFolder(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleDeleteMessageFolder(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleInsertMessage(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleMoveMessage(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleMoveMessageUser(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleUpdateMessage(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleDeleteMessage(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleDeleteMessageUser(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-
-    // How many lists could not be read since the window opened.
-    int m_listingFailures = 0;
 
     QMenu* m_newMenu;
     QAction* m_newMessageFolderAction;
@@ -214,6 +195,12 @@ private:
     bool m_listsEveryMessage = false;
     QBasicTimer m_clickTimer;
     qelt::data::Message m_clickedMessage;
+    // The page of the message the viewer pane shows, and how many pages were asked for: only the
+    // latest shows.
+    std::optional<MessagePage> m_page;
+    int m_pageReads = 0;
+    // How many loads of the lists were started: only the latest is applied.
+    int m_listings = 0;
 
     int modeMessageDeleted;
     int modeMessageFolderDeleted;

@@ -25,16 +25,9 @@ bool MessageEditorManager::raiseWindowsOf(int messageId) const
         messageId, messageeditormanager::ActivateMessageView);
 }
 
-// An editor whose message was deleted closes as a deleted record's window, whose closing
-// questions offer no way to stay.
-void MessageEditorManager::closeWindowsOfDeleted(int messageId) const
+AbstractMainWindow* MessageEditorManager::newWindow(const qelt::data::Message& message, common::Opcode tag) const
 {
-    messageeditormanager::MessageEditorViewExists(messageId, messageeditormanager::CloseDeletedMessageView);
-}
-
-AbstractMainWindow* MessageEditorManager::newWindow(const qelt::data::Message& message) const
-{
-    return new MessageEditorView(message, nullptr);
+    return new MessageEditorView(message, nullptr, tag == common::tag::NewMessage);
 }
 
 bool messageeditormanager::MessageEditorViewExists(int messageId, MessageAction action)

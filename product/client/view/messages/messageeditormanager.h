@@ -3,9 +3,9 @@
 #include "messagewindowmanager.h"
 
 // The view manager of the message editors: the local request -41 opens one of the user's own
-// messages in an editor, or raises the editor already open on it; a successful delete of a message
-// (15) closes its editors. It keeps no list of windows; it finds them among the application's
-// top-level widgets by the id of their message.
+// messages in an editor (tag NewMessage: one the client has just created), or raises the editor
+// already open on it. It keeps no list of windows; it finds them among the application's top-level
+// widgets by the id of their message.
 class MessageEditorManager : public MessageWindowManager
 {
     Q_OBJECT
@@ -18,8 +18,7 @@ public:
 private:
     bool opens(const qelt::data::Message& message) const override;
     bool raiseWindowsOf(int messageId) const override;
-    void closeWindowsOfDeleted(int messageId) const override;
-    AbstractMainWindow* newWindow(const qelt::data::Message& message) const override;
+    AbstractMainWindow* newWindow(const qelt::data::Message& message, common::Opcode tag) const override;
 };
 
 namespace messageeditormanager {

@@ -2,14 +2,16 @@
 
 #include "messageeditorview_p.h"
 #include "messagewindow_p.h"
-#include "gui/window/directexchange.h"
+
 #include "client/view/serverreply_p.h"
+#include "client/view/storedrecord_p.h"
 
 #include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/pickers/selectusersdialog.h"
+#include "gui/replyreason.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 #include "gui/utils.h"
@@ -17,18 +19,13 @@
 #include "gui/window/accessibility.h"
 #include "network/messagedispatcher.h"
 
+#include "deletemessagereply3.pb.h"
 #include "deletemessagerequest3.pb.h"
-#include "deletemessageuserreply3.pb.h"
 #include "deletemessageuserrequest3.pb.h"
-#include "documentkey3.pb.h"
-#include "insertmessageuserreply3.pb.h"
 #include "insertmessageuserrequest3.pb.h"
 #include "opcode.h"
 #include "tag.h"
-#include "selectmessagereply3.pb.h"
-#include "selectmessagerequest3.pb.h"
-#include "selectmessageuserreply3.pb.h"
-#include "selectmessageuserrequest3.pb.h"
+#include "sqlstate.h"
 #include "updatemessagerequest3.pb.h"
 
 #include <QAction>
@@ -43,8 +40,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
+#include <QMetaObject>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,6 +53,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <tuple>
 
 QIcon messageeditorwindow::icon(const char* name)
@@ -111,10 +110,11 @@ QLineEdit* newLineEdit(const char* name)
 
 } // namespace
 
-MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget* parent)
+MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget* parent, bool created)
     : TextEditorView<MessageEditor>(parent)
     , MessageReaderMixin()
     , m_message(message)
+    , m_created(created)
     , m_attachMenu(new QMenu(tr("Attach"), this))
     , m_attachDocumentAction(new QAction(icon("document_empty_add"), tr("AttachDocument"), this))
     , m_verifyDocumentKeysAction(new QAction(icon("document_empty_keys_ok"), tr("VerifyDocumentKeys"), this))
@@ -191,11 +191,12 @@ void MessageEditorView::initializeWrites()
 {
     // Send offers a message with a recipient; Save (which stamps the message's modification
     // date even when the body is as it was) and the rest whatever the window holds, as long as
-    // the message is there and the session goes on.
-    writes().add(m_saveAction);
+    // the message is there and the session goes on. Save and Send wait for a save on its way.
+    writes().add(m_saveAction, [this] { return !m_saving; });
     writes().add(m_sendButton, [this] {
-        return !(m_toLineEdit->text().isEmpty() && m_ccLineEdit->text().isEmpty()
-            && m_bccLineEdit->text().isEmpty());
+        return !m_saving
+            && !(m_toLineEdit->text().isEmpty() && m_ccLineEdit->text().isEmpty()
+                && m_bccLineEdit->text().isEmpty());
     });
     for (QWidget* control : std::initializer_list<QWidget*> {m_discardButton, m_toButton, m_ccButton,
              m_bccButton, m_subjectButton, m_addDocumentButton, m_removeDocumentButton,
@@ -208,11 +209,6 @@ void MessageEditorView::initializeWrites()
 MessageEditorView::~MessageEditorView()
 {
     saveMessageWindowGeometry(this);
-}
-
-bool MessageEditorView::isActiveView() const
-{
-    return requests().waits(common::opcode::DeleteMessage);
 }
 
 void MessageEditorView::connectSignals()
@@ -270,14 +266,14 @@ void MessageEditorView::initializeWindow()
     addContentFilters(layout);
     setCentralWidget(central);
 
-    const std::array<std::pair<QLineEdit*, qelt::data::Message_ufield>, 3> fields
-        = {{{m_toLineEdit, qelt::data::Message::TO}, {m_ccLineEdit, qelt::data::Message::CC},
-            {m_bccLineEdit, qelt::data::Message::BCC}}};
-    for (const auto& [lineEdit, field] : fields) {
+    for (QLineEdit* lineEdit : {m_toLineEdit, m_ccLineEdit, m_bccLineEdit})
         lineEdit->setReadOnly(true);
-        messagewindow::ShowNamesLine(
-            lineEdit, FormatUserNames(SelectMessageUsers(m_message, field, ExcludeNoUser)));
-    }
+    // A message just created by a New Message, or as a forward, has no recipients yet; the
+    // others' are read.
+    if (m_created && !messagewindow::CreatedWithRecipients(m_message))
+        m_recipients.fill(qelt::data::Users());
+    else
+        readRecipients();
     m_subjectLineEdit->setReadOnly(true);
     utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
     addressLineEditTextChanged(QString());
@@ -386,7 +382,12 @@ void MessageEditorView::initializeMessageEditor()
 
 void MessageEditorView::initializeDocumentsListWidget()
 {
-    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
+    // A message just created has none.
+    if (m_created)
+        return;
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget, [this](const QString& why) {
+        statusBar()->showMessage(messagewindow::AttachmentsNotReadText(why));
+    });
 }
 
 void MessageEditorView::initializeMessageReader()
@@ -402,19 +403,12 @@ void MessageEditorView::initializeMessageReader()
 
 void MessageEditorView::displayMessageParentChain()
 {
-    if (!m_message.has_message_parent_id() || !m_message.has_message_parent_relation()
-        || m_message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_NONE)
+    if (m_message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_NONE)
         return;
-    qelt::data::SelectMessageRequest request;
-    request.set_message_id(m_message.message_parent_id());
-    std::string payload;
-    std::string replyPayload;
-    qelt::data::SelectMessageReply reply;
-    if (!request.SerializeToString(&payload)
-        || !directexchange::exchange(common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
-        || !reply.ParseFromString(replyPayload) || reply.message_size() != 1)
-        return;
-    displayFilteredChain(reply.message(0));
+    readPage(this, m_message, MessagePage::Parts::Earlier, [this](const MessagePage& page) {
+        if (!page.whyNotRead().isEmpty())
+            statusBar()->showMessage(messagewindow::PageNotReadText(page.whyNotRead()));
+    });
 }
 
 // Focus routing.
@@ -562,7 +556,8 @@ void MessageEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
 
 void MessageEditorView::filterStateChanged(int)
 {
-    displayMessageParentChain();
+    if (!showPageRead())
+        displayMessageParentChain();
 }
 
 void MessageEditorView::filterEditCopyStateChanged(int state)
@@ -602,50 +597,106 @@ void MessageEditorView::addressLineEditTextChanged(const QString&)
 
 void MessageEditorView::addUsersTo()
 {
-    QString text;
-    if (addUsers(m_message, text, qelt::data::Message::TO))
-        messagewindow::ShowNamesLine(m_toLineEdit, text);
+    pickRecipients(qelt::data::Message::TO);
 }
 
 void MessageEditorView::addUsersCc()
 {
-    QString text;
-    if (addUsers(m_message, text, qelt::data::Message::CC))
-        messagewindow::ShowNamesLine(m_ccLineEdit, text);
+    pickRecipients(qelt::data::Message::CC);
 }
 
 void MessageEditorView::addUsersBcc()
 {
-    QString text;
-    if (addUsers(m_message, text, qelt::data::Message::BCC))
-        messagewindow::ShowNamesLine(m_bccLineEdit, text);
+    pickRecipients(qelt::data::Message::BCC);
 }
 
-bool MessageEditorView::addUsers(
-    const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field)
+void MessageEditorView::readRecipients(std::function<void(bool)> then)
 {
-    const std::array<qelt::data::Users, 3> current
-        = {SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser),
-            SelectMessageUsers(message, qelt::data::Message::CC, ExcludeNoUser),
-            SelectMessageUsers(message, qelt::data::Message::BCC, ExcludeNoUser)};
+    std::vector<qelt::data::Message_ufield> unknown;
+    for (const qelt::data::Message_ufield field :
+        {qelt::data::Message::TO, qelt::data::Message::CC, qelt::data::Message::BCC}) {
+        if (!m_recipients[std::size_t(field)])
+            unknown.push_back(field);
+    }
+    if (unknown.empty()) {
+        if (then)
+            QMetaObject::invokeMethod(this, [then] { then(true); }, Qt::QueuedConnection);
+        return;
+    }
+    // The fields' reads go together; `then` runs once the last has landed, the failure (told
+    // once) with it.
+    struct Reading
+    {
+        std::size_t waiting = 0;
+        QString why;
+    };
+    const auto reading = std::make_shared<Reading>();
+    reading->waiting = unknown.size();
+    for (const qelt::data::Message_ufield field : unknown) {
+        ReadMessageUsers(m_message.message_id(), field)
+            .then(this, [this, field, reading, then](const MessageUsers& read) {
+                if (read.whyNotRead.isEmpty()) {
+                    m_recipients[std::size_t(field)] = read.users;
+                    showRecipients(field);
+                } else if (reading->why.isEmpty()) {
+                    reading->why = read.whyNotRead;
+                }
+                if (--reading->waiting > 0)
+                    return;
+                if (!reading->why.isEmpty())
+                    statusBar()->showMessage(messagewindow::RecipientsNotReadText(reading->why));
+                if (then)
+                    then(reading->why.isEmpty());
+            });
+    }
+}
 
+void MessageEditorView::showRecipients(qelt::data::Message_ufield field)
+{
+    QLineEdit* const lines[] = {m_toLineEdit, m_ccLineEdit, m_bccLineEdit};
+    const std::optional<qelt::data::Users>& users = m_recipients[std::size_t(field)];
+    messagewindow::ShowNamesLine(lines[field], users ? FormatUserNames(*users) : QString());
+    writes().update();
+}
+
+void MessageEditorView::changeLanded(const std::shared_ptr<Changes>& changes, const Answer& answer)
+{
+    if (!answer.done() && changes->refused++ == 0) {
+        changes->why = answer.whyNotDone();
+        changes->verdict = answer.verdict();
+    }
+    if (--changes->waiting == 0 && changes->refused > 0)
+        serverreply::ShowRefusal(this, changes->text, changes->why, changes->verdict);
+}
+
+void MessageEditorView::pickRecipients(qelt::data::Message_ufield field)
+{
+    // The picker offers the recipients the window holds: those of the field chosen, and none of
+    // the two others. Fields not read yet are read first.
+    if (!m_recipients[0] || !m_recipients[1] || !m_recipients[2]) {
+        readRecipients([this, field](bool known) {
+            if (known)
+                pickRecipients(field);
+        });
+        return;
+    }
     SelectUsersDialog dialog(this);
-    for (const qelt::data::User& user : current[field].user())
+    for (const qelt::data::User& user : m_recipients[std::size_t(field)]->user())
         dialog.addUser(user);
     // A user stands in one field only: those of the two other fields are not offered.
     for (int other = qelt::data::Message::TO; other <= qelt::data::Message::BCC; ++other) {
         if (other == field)
             continue;
-        for (const qelt::data::User& user : current[other].user())
+        for (const qelt::data::User& user : m_recipients[std::size_t(other)]->user())
             dialog.addExcludedUser(user.user_id());
     }
     dialog.init();
-    if (modal::exec(dialog) != QDialog::Accepted)
-        return false;
+    if (modal::exec(dialog) != QDialog::Accepted || !m_recipients[std::size_t(field)])
+        return;
 
     const qelt::data::Users selected = dialog.selectedUsers();
     const std::vector<qelt::data::User> chosen = sortedUsers(selected);
-    const std::vector<qelt::data::User> before = sortedUsers(current[field]);
+    const std::vector<qelt::data::User> before = sortedUsers(*m_recipients[std::size_t(field)]);
     std::vector<qelt::data::User> kept;
     std::set_intersection(
         chosen.begin(), chosen.end(), before.begin(), before.end(), std::back_inserter(kept), userIdLess);
@@ -655,43 +706,55 @@ bool MessageEditorView::addUsers(
     std::vector<qelt::data::User> removed;
     std::set_difference(
         before.begin(), before.end(), kept.begin(), kept.end(), std::back_inserter(removed), userIdLess);
-    m_refusedChanges = 0;
-    m_refusalReason.clear();
-    insertUsers(message, added, field);
-    deleteUsers(message, removed);
-
-    // The line shows the recipients the server holds now, not those picked.
-    text = FormatUserNames(SelectMessageUsers(message, field, ExcludeNoUser));
-    tellRefusedChanges(tr("RecipientsNotSavedWarning"));
-    return true;
+    // Every change goes in this turn; the line shows each once the server has done it, and the
+    // changes not done are told once, when the last has landed.
+    const auto changes = std::make_shared<Changes>();
+    changes->text = tr("RecipientsNotSavedWarning");
+    changes->waiting = int(added.size() + removed.size());
+    insertUsers(added, field, changes);
+    deleteUsers(removed, changes);
 }
 
-void MessageEditorView::insertUsers(const qelt::data::Message& message,
-    const std::vector<qelt::data::User>& users, qelt::data::Message_ufield field)
+void MessageEditorView::insertUsers(const std::vector<qelt::data::User>& users,
+    qelt::data::Message_ufield field, const std::shared_ptr<Changes>& changes)
 {
     for (const qelt::data::User& user : users) {
         qelt::data::InsertMessageUserRequest request;
         qelt::data::Message* recipient = request.mutable_message();
-        recipient->set_message_user_message_id(message.message_id());
+        recipient->set_message_user_message_id(m_message.message_id());
         recipient->set_message_user_user_id(user.user_id());
         recipient->set_message_user_message_folder_id(user.user_message_folder_id());
         recipient->set_message_user_field(field);
         recipient->set_message_user_properties(0);
         recipient->set_message_user_creation_date(nowText());
-        requests().sendAndWait(
-            common::opcode::InsertMessageUser, common::tag::Plain, request, tr("RecipientsNotSavedWarning"));
+        requests()
+            .send(common::opcode::InsertMessageUser, common::tag::Plain, request, changes->text)
+            .then(this, [this, user, field, changes](const Answer& answer) {
+                // The line shows the user picked once the server holds him, after those it held.
+                std::optional<qelt::data::Users>& held = m_recipients[std::size_t(field)];
+                if (answer.done() && held) {
+                    const auto& listed = held->user();
+                    if (std::none_of(listed.begin(), listed.end(),
+                            [&user](const qelt::data::User& one) { return one.user_id() == user.user_id(); }))
+                        *held->add_user() = user;
+                    showRecipients(field);
+                }
+                changeLanded(changes, answer);
+            });
     }
 }
 
 void MessageEditorView::deleteUsers(
-    const qelt::data::Message& message, const std::vector<qelt::data::User>& users)
+    const std::vector<qelt::data::User>& users, const std::shared_ptr<Changes>& changes)
 {
+    // A recipient removed leaves his line with the news of his copy's end (recordGone).
     for (const qelt::data::User& user : users) {
         qelt::data::DeleteMessageUserRequest request;
-        request.set_message_user_message_id(message.message_id());
+        request.set_message_user_message_id(m_message.message_id());
         request.set_message_user_user_id(user.user_id());
-        requests().sendAndWait(
-            common::opcode::DeleteMessageUser, common::tag::Plain, request, tr("RecipientsNotSavedWarning"));
+        requests()
+            .send(common::opcode::DeleteMessageUser, common::tag::Plain, request, changes->text)
+            .then(this, [this, changes](const Answer& answer) { changeLanded(changes, answer); });
     }
 }
 
@@ -710,56 +773,78 @@ bool MessageEditorView::serializeBody(std::string& body)
     return true;
 }
 
+bool MessageEditorView::editedBody(std::optional<std::string>& body)
+{
+    body.reset();
+    if (!m_editor->document()->isModified())
+        return true;
+    body.emplace();
+    return serializeBody(*body);
+}
+
 void MessageEditorView::editSubject()
 {
     bool accepted = false;
     const QString text = modal::getText(this, tr("EditMessageInputDialog"), tr("MessageSubject:"),
         QLineEdit::Normal, m_subjectLineEdit->text(), &accepted);
     const QString subject = text.trimmed();
-    if (!accepted || subject.isEmpty())
-        return;
     std::optional<std::string> body;
-    if (m_editor->document()->isModified()) {
-        body.emplace();
-        if (!serializeBody(*body))
-            return;
-    }
+    if (!accepted || subject.isEmpty() || !editedBody(body))
+        return;
     storeMessage(subject.toStdString(), body);
 }
 
 void MessageEditorView::saveMessage()
 {
-    save();
+    save([this](bool stored) {
+        if (!stored || isClosing())
+            return;
+        // What other sessions wrote in the message since it opened is learnt once the save is
+        // shown as done, without holding the window.
+        storedrecord::message(m_message.message_id())
+            .then(this, [this](const storedrecord::Stored<qelt::data::Message>& read) {
+                if (!read.record || recordDeleted())
+                    return;
+                qelt::data::Message message = *read.record;
+                message.clear_message_body();
+                message.clear_message_parent_chain_cache();
+                message.clear_message_chain_cache();
+                m_message.MergeFrom(message);
+                utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
+                modificationChanged(m_editor->document()->isModified());
+            });
+    });
 }
 
-bool MessageEditorView::save()
+void MessageEditorView::save(std::function<void(bool stored)> saved)
 {
-    if (!mayWriteOrTell())
-        return false;
+    if (!mayWriteOrTell() || m_saving)
+        return;
     // A save whose outcome is unknown is learnt first: saving again would store the text anew
     // over what may be stored already, and tell nothing of the first.
-    const bool learnt = readBackDue();
-    if (learnt && !readBackNow()) {
-        serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::outcomeUnknown(),
-            RequestLedger::Verdict::Unknown);
-        return false;
-    }
-    if (!mayWriteOrTell())
-        return false;
-    // The save that went without a reply stored the text: nothing is left to send.
-    if (learnt && !m_editor->document()->isModified())
-        return true;
-    std::optional<std::string> body;
-    if (m_editor->document()->isModified()) {
-        body.emplace();
-        if (!serializeBody(*body))
-            return false;
-    }
-    return storeMessage(std::nullopt, body);
+    const bool due = readBackDue();
+    readBackFirst([this, due, saved](bool learnt) {
+        if (!learnt) {
+            serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::outcomeUnknown(),
+                RequestLedger::Verdict::Unknown);
+            return;
+        }
+        if (!mayWriteOrTell() || m_saving)
+            return;
+        // The save that went without a reply stored the text: nothing is left to send.
+        if (due && !m_editor->document()->isModified()) {
+            if (saved)
+                saved(true);
+            return;
+        }
+        std::optional<std::string> body;
+        if (editedBody(body))
+            storeMessage(std::nullopt, body, saved);
+    });
 }
 
-bool MessageEditorView::storeMessage(
-    const std::optional<std::string>& subject, const std::optional<std::string>& body)
+void MessageEditorView::storeMessage(const std::optional<std::string>& subject,
+    const std::optional<std::string>& body, std::function<void(bool stored)> saved)
 {
     // The message's id and what the user changed in this window, nothing else of the copy: the
     // folder, permissions and recipients it holds are those of when it opened, and a move or a
@@ -771,24 +856,58 @@ bool MessageEditorView::storeMessage(
         change->set_message_subject(*subject);
     if (body)
         change->set_message_body(*body);
-    // A request made while another exchange runs goes out once that one has ended: its reply,
-    // which comes later, is still this window's, and is judged when it comes. A save that got
-    // no reply at all (the exchange broke after the server read it) failed without one.
-    const RequestLedger::Sent sent
-        = requests().sendAndWait(common::opcode::UpdateMessage, common::tag::Plain, request);
-    return sent.verdict == RequestLedger::Verdict::Done;
+    m_saving = true;
+    writes().update();
+    requests()
+        .send(common::opcode::UpdateMessage, common::tag::Plain, request, tr("MessageNotSavedWarning"))
+        .then(this, [this, body, saved](const Answer& answer) {
+            m_saving = false;
+            writes().update();
+            stored(answer, body);
+            if (saved)
+                saved(answer.done());
+        });
+}
+
+void MessageEditorView::stored(const Answer& answer, const std::optional<std::string>& body)
+{
+    if (answer.judged.recordGone) {
+        // Another session deleted the message: the window treats it as deleted, as after a
+        // delete in this client, and the close question tells the user.
+        closeDeletedLater();
+        return;
+    }
+    if (!answer.done()) {
+        // A save whose reply did not come stays marked as not saved until the read-back tells
+        // whether the store holds it.
+        tellIfNotDone(answer);
+        return;
+    }
+    // What the update carried is the window's copy now (the news brought its subject); the text
+    // it sent is saved, unless the user typed on meanwhile.
+    QTextDocument* document = m_editor->document();
+    if (body) {
+        m_message.set_message_body(*body);
+        if (document->isModified() && *body == document->toHtml().toUtf8().toStdString())
+            document->setModified(false);
+    }
+    utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
+    modificationChanged(document->isModified());
 }
 
 void MessageEditorView::send()
 {
-    // Sent is saved: a message the server did not store stays open.
-    if (save() && !m_editor->document()->isModified())
-        close();
+    // Sent is saved: the window closes on the save's reply, and a message the server did not
+    // store stays open.
+    save([this](bool stored) {
+        if (stored && !m_editor->document()->isModified())
+            close();
+    });
 }
 
 void MessageEditorView::discard()
 {
-    if (!mayWriteOrTell())
+    if (!mayWriteOrTell() || m_discarding)
         return;
     if (!m_editor->document()->isEmpty()) {
         QMessageBox box(this);
@@ -802,9 +921,9 @@ void MessageEditorView::discard()
         if (modal::exec(box) != QMessageBox::Ok)
             return;
     }
-    // The edits go with the message: the close that follows the delete, now or when a delete the
-    // gateway held is answered, asks nothing. They come back only when the delete is refused,
-    // or its outcome is unknown until a read-back finds the message still there.
+    // The edits go with the message: the close that follows its end asks nothing. They come
+    // back only when the delete is refused, or its outcome is unknown until a read-back finds the
+    // message still there.
     QTextDocument* document = m_editor->document();
     m_discardedModified = document->isModified();
     m_discarding = true;
@@ -812,10 +931,36 @@ void MessageEditorView::discard()
     qelt::data::DeleteMessageRequest request;
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
-    const RequestLedger::Sent sent
-        = requests().sendAndWait(common::opcode::DeleteMessage, common::tag::Plain, request);
-    if (sent.verdict == RequestLedger::Verdict::NotSent)
-        discardFailed();
+    requests()
+        .send(common::opcode::DeleteMessage, common::tag::Plain, request, tr("MessageNotDeletedWarning"))
+        .then(this, [this](const Answer& answer) { discarded(answer); });
+}
+
+void MessageEditorView::discarded(const Answer& answer)
+{
+    // Done: the message's end (recordGone) closes the window, without a question.
+    if (answer.done())
+        return;
+    if (answer.judged.recordGone) {
+        // What the user asked for is so: the message is gone.
+        announceGone(GoneRecord::message(m_message.message_id()));
+        return;
+    }
+    if (answer.verdict() == RequestLedger::Verdict::Unknown) {
+        // Nobody knows whether the message went: the user is told so, his text is kept as it
+        // was, and the read-back tells; a message it finds gone closes the window as discarded.
+        if (m_discardedModified)
+            m_editor->document()->setModified(true);
+        tellIfNotDone(answer);
+        return;
+    }
+    discardFailed();
+    // A message others answered stays: the server says so beside its error pair.
+    if (messagewindow::RefusalDiagnostic<qelt::data::DeleteMessageReply>(answer).sqls()
+        == common::sqlstate::MessageInChain)
+        statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
+    else
+        tellIfNotDone(answer);
 }
 
 void MessageEditorView::discardFailed()
@@ -833,11 +978,24 @@ bool MessageEditorView::queryClose(CloseReason)
     // The user discarded the message, and it is gone: there is nothing left to ask about.
     if (deleted && m_discarding)
         return true;
-    // A deleted message has no recipients left to lend its documents to, and takes no save.
-    if (!deleted)
-        verifyDocumentKeys(1);
-    if (!m_editor->document()->isModified())
+    // The key check reads before it asks: the close waits for it, and is asked again once it
+    // was made. A deleted message has no recipients left to lend its documents to, and takes no
+    // save; a close that cannot be refused cannot wait.
+    if (m_checkingKeys)
+        return false;
+    if (!deleted && !m_keysCheckedForClose && mayStayOpen() && !availableAttachments().empty()) {
+        m_checkingKeys = true;
+        checkDocumentKeys(1, [this] {
+            m_checkingKeys = false;
+            m_keysCheckedForClose = true;
+            close();
+        });
+        return false;
+    }
+    if (!m_editor->document()->isModified()) {
+        m_keysCheckedForClose = false;
         return true;
+    }
     QMessageBox box(this);
     box.setWindowTitle(QGuiApplication::applicationDisplayName());
     // The subject is shown as typed, never taken for markup.
@@ -847,13 +1005,64 @@ bool MessageEditorView::queryClose(CloseReason)
     box.setText(deleted ? tr("MessageDeletedChangesNotSaved").arg(subject)
                         : QStringLiteral("%1 %2%3").arg(
                             tr("DoYouWantToSaveChangesYouMadeTo"), subject, Linguist::tr("QuestionMark")));
-    return modal::askToSaveBeforeClosing(
-        box, !deleted, mayStayOpen(), [this] { return save() && !m_editor->document()->isModified(); });
+    // Save closes the window on the save's reply, once the text is stored; one the server did
+    // not store keeps it open, and is told.
+    bool saving = false;
+    const bool closes = modal::askToSaveBeforeClosing(box, !deleted, mayStayOpen(), [this, &saving] {
+        saving = true;
+        save([this](bool stored) {
+            if (stored && !m_editor->document()->isModified())
+                close();
+            else
+                m_keysCheckedForClose = false;
+        });
+        return false;
+    });
+    // Kept open by Cancel: the next close checks the keys again.
+    if (closes || !saving)
+        m_keysCheckedForClose = false;
+    return closes;
 }
 
 std::optional<GoneRecord> MessageEditorView::shownRecord() const
 {
     return GoneRecord::message(m_message.message_id());
+}
+
+void MessageEditorView::recordGone(const GoneRecord& record)
+{
+    if (record.kind != GoneRecord::Kind::ReceivedMessage || record.id != m_message.message_id()) {
+        TextEditorView<MessageEditor>::recordGone(record);
+        return;
+    }
+    // A recipient removed from the message: whichever field holds him.
+    for (const qelt::data::Message_ufield field :
+        {qelt::data::Message::TO, qelt::data::Message::CC, qelt::data::Message::BCC}) {
+        std::optional<qelt::data::Users>& held = m_recipients[std::size_t(field)];
+        if (!held)
+            continue;
+        auto* users = held->mutable_user();
+        const auto gone = std::remove_if(users->begin(), users->end(),
+            [&record](const qelt::data::User& user) { return user.user_id() == record.userId; });
+        if (gone == users->end())
+            continue;
+        users->erase(gone, users->end());
+        showRecipients(field);
+    }
+}
+
+void MessageEditorView::recordChanged(const RecordNotice& notice)
+{
+    const auto* changed = notice.as<qelt::data::Message>();
+    if (notice.change != RecordNotice::Change::Changed || notice.ids.kind != GoneRecord::Kind::Message
+        || !changed || changed->message_id() != m_message.message_id())
+        return;
+    // The body is the user's, saved or not: only this window's own save decides on it.
+    qelt::data::Message carried = *changed;
+    carried.clear_message_body();
+    m_message.MergeFrom(carried);
+    utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
+    modificationChanged(m_editor->document()->isModified());
 }
 
 QString MessageEditorView::unsavedChanges() const

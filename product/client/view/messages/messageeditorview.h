@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,29 +30,20 @@ class QToolBar;
 class QToolButton;
 
 namespace qelt::data {
-class DeleteMessageReply;
-class DocumentKey;
+class Document;
 } // namespace qelt::data
-
-namespace messageeditorview {
-
-// The recipients of the message (To, Cc and Bcc, in the server's order) who hold no document key
-// for the document, read with two blocking exchanges. When recipientsRead is given it tells
-// whether the recipients could be read at all; when keysNotRead is given it gets why the keys of
-// the document could not be read (empty when they were). When either could not be read, nobody
-// is returned: a recipient is never taken to lack a key that was only not read.
-qelt::data::Users GetMessageUsersWithoutDocumentKeyForDocument(
-    int messageId, int documentId, bool* recipientsRead = nullptr, QString* keysNotRead = nullptr);
-
-} // namespace messageeditorview
 
 // The window in which the logged-on user composes one of his own messages: its To, Cc and Bcc
 // recipients, its subject, its rich-text body and its attached documents, over the chain of the
 // message it answers or forwards. The message exists on the server already; every change is sent
 // when it is made — each recipient added or removed, each document attached or detached, the
-// subject, the body on Save. Send saves and closes; Discard deletes the message, after which the
-// editor's manager closes the window. Whenever the window closes it checks that every recipient
-// holds a document key for every attached document and offers to create the missing ones.
+// subject, the body on Save — and its answer comes to the change's continuation. What the window
+// shows that the message does not hold (its recipients, its attachments, the chain) is read as it
+// opens, the reads sent together; a message this client has just created is known to have no
+// attachments, and recipients only when it answers another. Send saves and closes on the save's
+// reply; Discard deletes the message, whose end closes the window. Whenever the window closes it
+// checks that every recipient holds a document key for every attached document and offers to
+// create the missing ones; the check reads first, and the close is asked again once it is made.
 //
 // Copy, export and print serve the pane that last took the focus: the body, or the chain pane,
 // where they follow the content filters. Every export, print and clipboard transfer is reported as
@@ -63,14 +57,12 @@ public:
     // The largest body, in UTF-8 bytes of its HTML, that may be saved.
     static constexpr int MaximumBodySize = 0x100000;
 
-    MessageEditorView(const qelt::data::Message& message, QWidget* parent = nullptr);
+    // `created`: the client has just created the message (its open request's tag NewMessage).
+    MessageEditorView(const qelt::data::Message& message, QWidget* parent = nullptr, bool created = false);
     ~MessageEditorView() override;
 
     const qelt::data::Message& getMessage() const { return m_message; }
 
-    // True while the delete of its message that this window sent is on its way: its reply has
-    // not come, or is being judged.
-    bool isActiveView() const;
 
 signals:
     void exportToTextFile(const QString& pathName);
@@ -118,10 +110,6 @@ public slots:
     void filterExportToTextFileStateChanged(int state);
     void filterExportToPdfFileStateChanged(int state);
     void filterPrintStateChanged(int state);
-    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
-    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        const std::string& reply) override;
     void initializeEditMenu() override;
 
     QString unsavedChanges() const override;
@@ -129,12 +117,22 @@ public slots:
 protected:
     bool queryClose(CloseReason reason) override;
     std::optional<GoneRecord> shownRecord() const override;
-    // Reads the message back after a save whose reply did not come: saved when the store holds
-    // what it sent, deleted when the store holds no such message.
-    ReadBack readBack(const RequestLedger::Request& write) override;
+    // A recipient removed from the message leaves its line; the message's end closes the window.
+    void recordGone(const GoneRecord& record) override;
+    // What another window changed of the message (a move, its permissions): the window's copy
+    // takes it, and the user's unsaved edits stay.
+    void recordChanged(const RecordNotice& notice) override;
+    // Reads the message back after a save or a discard whose reply did not come: saved when the
+    // store holds what it sent, deleted when the store holds no such message.
+    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
     void keepWithoutSession() override;
 
 private:
+    // What one action of the user's that changes several recipients or attachments learns of the
+    // changes' answers: how many are on their way, and the first that was not done.
+    struct Changes;
+    struct KeyCheck;
+
     void connectSignals();
     void initializeWindow();
     void initializeFileMenu();
@@ -145,29 +143,19 @@ private:
     void initializeDocumentsListWidget();
     void initializeMessageReader();
     void displayMessageParentChain();
-    void handleUpdateMessage(const std::string& request, const RequestLedger::Asked& asked);
-    void handleDeleteMessageDocument(const std::string& request, const RequestLedger::Asked& asked);
-    void handleDeleteMessage(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    void handleDeleteMessageError(const std::string& reply, const RequestLedger::Asked& asked);
-    // The server did not store this window's own update: it says why, once, and its sender
-    // learns it.
-    void storeRefused(const RequestLedger::Request& asked, const QString& reason);
-    // The delete of this window's message that it sent was refused: it says why, once.
-    void deleteRefused(const RequestLedger::Asked& asked, const qelt::data::DeleteMessageReply& reply,
-        const QString& reason);
-    // Counts a refused change of the message's recipients or attachments, and keeps why.
-    template <typename Request>
-    void judgeChange(const std::string& request, const RequestLedger::Asked& asked);
-    // Why the reply being handled was not done, as the window's one way in judged it; empty when
-    // it was.
-    QString whyNotDone() const;
-    // Tells, once, that the changes of the recipients or attachments counted were refused, and why.
-    void tellRefusedChanges(const QString& text);
-    bool addUsers(const qelt::data::Message& message, QString& text, qelt::data::Message_ufield field);
-    void insertUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users,
-        qelt::data::Message_ufield field);
-    void deleteUsers(const qelt::data::Message& message, const std::vector<qelt::data::User>& users);
+    // Reads the recipient fields not known yet, together; then runs `then` (from the event loop)
+    // with whether all three are known.
+    void readRecipients(std::function<void(bool known)> then = {});
+    // Shows the recipients of the field as the window holds them.
+    void showRecipients(qelt::data::Message_ufield field);
+    // Opens the picker of the field over the recipients held, and sends what changed.
+    void pickRecipients(qelt::data::Message_ufield field);
+    void insertUsers(const std::vector<qelt::data::User>& users, qelt::data::Message_ufield field,
+        const std::shared_ptr<Changes>& changes);
+    void deleteUsers(const std::vector<qelt::data::User>& users, const std::shared_ptr<Changes>& changes);
+    // Counts a change of the action that was not done; tells the refusals once, when the last
+    // change of the action has landed.
+    void changeLanded(const std::shared_ptr<Changes>& changes, const Answer& answer);
     void connectTextEditor(bool connect);
     void connectMessageReader(bool connect);
     void disconnectPanes();
@@ -175,32 +163,53 @@ private:
     void filterMessageReader();
     // The body as it would be saved; false when it is too long, after telling the user.
     bool serializeBody(std::string& body);
-    // Saves the body (when edited) with the rest of the message; true when the server stored it.
-    bool save();
-    // Sends the subject and the body given as the update of this window; true when the server
-    // stored them, after which the message as the server holds it is the window's copy. A refusal
-    // is told to the user and changes nothing.
-    bool storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body);
+    // The body to send with a write: none when it is as saved; false when it is too long, after
+    // telling the user.
+    bool editedBody(std::optional<std::string>& body);
+    // Saves the body (when edited) with the rest of the message, once a save whose outcome is
+    // unknown has been read back; then runs `saved` with whether the server stored it.
+    void save(std::function<void(bool stored)> saved = {});
+    // Sends the subject and the body given as the update of this window; `saved` learns whether
+    // the server stored them, after which the window shows them saved. A refusal is told to the
+    // user and changes nothing.
+    void storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body,
+        std::function<void(bool stored)> saved = {});
+    // The answer to the window's update of the subject and the body it sent.
+    void stored(const Answer& answer, const std::optional<std::string>& body);
+    // The answer to the user's Discard.
+    void discarded(const Answer& answer);
     // The user's Discard did not delete the message (refused, not sent, or nobody knows yet):
     // his text is as unsaved as it was.
     void discardFailed();
     // Puts the controls that write to the server under the window's gate.
     void initializeWrites();
-    // Tells the key check why the server did not carry out its insert, from the reply to it.
-    void judgeDocumentKeyInsert(const RequestLedger::Asked& asked);
+    // The documents attached, as the list holds them, that are still available.
+    std::vector<qelt::data::Document> availableAttachments() const;
+    // Checks that every recipient holds a key to every attachment still available and offers
+    // to create those missing: the recipients and the keys of every attachment are read
+    // together, the questions asked, the keys accepted created; then `checked` runs. With
+    // confirmation 0 (the user asked) a check that finds nothing missing says so.
+    void checkDocumentKeys(int confirmation, std::function<void()> checked = {});
+    // Once the check has read: asks about the documents whose recipients lack keys, creates the
+    // keys accepted, and tells what is left.
+    void askForMissingKeys(const std::shared_ptr<KeyCheck>& check, int confirmation, std::function<void()> checked);
+    void tellKeyCheck(const KeyCheck& check, int confirmation, const std::function<void()>& checked);
 
     qelt::data::Message m_message;
+    // The client has just created the message: it has no attachments to read.
+    bool m_created = false;
+    // The recipients of each field (To, Cc, Bcc) as the window holds them; none until read.
+    std::array<std::optional<qelt::data::Users>, 3> m_recipients;
+    // A save of this window is on its way: Save and Send wait for it.
+    bool m_saving = false;
+    // The key check of a close runs, or was made and the close goes on: it is not made twice.
+    bool m_checkingKeys = false;
+    bool m_keysCheckedForClose = false;
     // From the user's Discard until its delete is refused: the edits were given up with the
     // message, and the window goes without a question once the message is gone. Whether the
     // text was modified before, for a delete that is refused or whose outcome is unknown.
     bool m_discarding = false;
     bool m_discardedModified = false;
-    // The body a save sent whose reply did not come, until a read-back tells its outcome.
-    // Changes of the recipients or the attachments that the server refused since the user's
-    // last choice, and why the first of them was.
-    int m_refusedChanges = 0;
-    QString m_refusalReason;
-    RequestLedger::Verdict m_refusalVerdict = RequestLedger::Verdict::Refused;
     QMenu* m_attachMenu;
     QAction* m_attachDocumentAction;
     QAction* m_verifyDocumentKeysAction;

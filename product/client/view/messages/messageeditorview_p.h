@@ -6,9 +6,21 @@
 
 #include "messageeditorview.h"
 
+#include "gui/replyverdict.h"
+
 #include <QIcon>
+#include <QString>
 
 #include <string>
+
+struct MessageEditorView::Changes
+{
+    QString text; // what the window says when a change was not done
+    int waiting = 0;
+    int refused = 0;
+    QString why; // of the first change not done
+    replyverdict::Verdict verdict = replyverdict::Verdict::Refused;
+};
 
 namespace messageeditorwindow {
 

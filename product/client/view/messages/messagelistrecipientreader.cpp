@@ -5,24 +5,16 @@
 #include "messageviewer.h"
 
 #include "gui/itemdata.h"
-#include "gui/waitcursor.h"
 #include "gui/window/modalrun.h"
 
 #include "message3.pb.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTreeWidgetItem>
-#include <QVariant>
 
-#include <utility>
 #include <vector>
 
 namespace {
-
-// How long, in milliseconds, one slice of the To names read from the event loop may keep the
-// user waiting.
-constexpr qint64 SliceMs = 40;
 
 int idOf(const QTreeWidgetItem* item)
 {
@@ -36,14 +28,7 @@ MessageListRecipientReader::MessageListRecipientReader(MessageBrowserMainPaneTre
     : m_list(list)
     , m_fitter(fitter)
     , m_notRead(std::move(notRead))
-{
-    // The user's input is taken between two slices.
-    m_slice.setSingleShot(true);
-    m_slice.setInterval(0);
-    QObject::connect(&m_slice, &QTimer::timeout, &m_context, [this] { readSlice(); });
-    QObject::connect(list.header(), &QHeaderView::sortIndicatorChanged, &m_context,
-        [this](int column, Qt::SortOrder order) { sortIndicatorChanged(column, order); });
-}
+{ }
 
 void MessageListRecipientReader::add(int messageId)
 {
@@ -58,137 +43,124 @@ void MessageListRecipientReader::remove(int messageId)
 void MessageListRecipientReader::clear()
 {
     m_pending.clear();
+    ++m_round;
+    m_reads = 0;
     m_cursor = 0;
+    finish();
 }
 
 void MessageListRecipientReader::start()
 {
-    if (!m_pending.empty() && !m_slice.isActive())
-        m_slice.start();
-}
-
-void MessageListRecipientReader::beginReading()
-{
-    m_reading = true;
-    m_fitter.beginReading();
-}
-
-void MessageListRecipientReader::endReading()
-{
-    m_reading = false;
-    start();
-    m_fitter.endReading(m_slice.isActive());
-}
-
-void MessageListRecipientReader::readSlice()
-{
-    // A slice that runs inside the wait for another's exchange leaves the rows to that one.
-    if (m_reading)
+    if (m_held)
         return;
-    // The rows were read or went since this slice was asked for.
+    // A listing since the reading began had the fitter wait for it: the fit still waits for the
+    // last name.
+    if (m_reading)
+        m_fitter.beginReading();
+    send(true);
+}
+
+void MessageListRecipientReader::hold()
+{
+    m_held = true;
+}
+
+void MessageListRecipientReader::release()
+{
+    m_held = false;
+    start();
+}
+
+void MessageListRecipientReader::send(bool everyRowInView)
+{
     if (m_pending.empty()) {
-        m_fitter.endReading(false);
+        finish();
         return;
     }
     if (modal::closing(&m_list)) {
         m_pending.clear();
         return;
     }
-    beginReading();
-    readFor(SliceMs);
-    endReading();
-}
-
-void MessageListRecipientReader::readFor(qint64 milliseconds)
-{
-    QElapsedTimer slice;
-    slice.start();
-    // The rows in view first, in a slice of their own whatever time they take: they are what the
-    // user is looking at.
-    std::vector<int> visible;
+    if (!m_reading) {
+        m_reading = true;
+        m_fitter.beginReading();
+    }
+    // The rows in view first: what the user is looking at.
+    std::vector<int> inView;
     for (QTreeWidgetItem* item = m_list.itemAt(0, 0); item; item = m_list.itemBelow(item)) {
         if (m_list.visualItemRect(item).top() >= m_list.viewport()->height())
             break;
         if (!item->parent() && m_pending.count(idOf(item)))
-            visible.push_back(idOf(item));
+            inView.push_back(idOf(item));
     }
-    for (const int id : visible) {
-        if (!read(id))
+    for (const int id : inView) {
+        if (!everyRowInView && m_reads >= MaximumReads)
             return;
+        read(id);
     }
-    // They are painted before the others are read.
-    if (!visible.empty())
-        return;
-    // Then the others in list order, as long as the slice lasts. A row can go while its names
-    // are read: the cursor goes round the list at most once more than there are rows.
-    for (int left = m_list.topLevelItemCount() + 1; !m_pending.empty() && left > 0; --left) {
-        if (slice.elapsed() >= milliseconds)
-            return;
+    // Then the others in list order. A row can go while its names are read: the cursor goes
+    // round the list at most once.
+    for (int left = m_list.topLevelItemCount(); left > 0 && m_reads < MaximumReads && !m_pending.empty(); --left) {
         if (m_cursor >= m_list.topLevelItemCount())
             m_cursor = 0;
         const QTreeWidgetItem* row = m_list.topLevelItem(m_cursor++);
-        if (row && m_pending.count(idOf(row)) && !read(idOf(row)))
-            return;
+        if (row && m_pending.count(idOf(row)))
+            read(idOf(row));
     }
     // What is left belongs to no row.
-    m_pending.clear();
+    if (m_reads == 0) {
+        m_pending.clear();
+        finish();
+    }
 }
 
-void MessageListRecipientReader::readAll()
-{
-    utils::WaitCursor waitCursor(true);
-    std::vector<int> ids;
-    for (int index = 0; index < m_list.topLevelItemCount(); ++index) {
-        if (const int id = idOf(m_list.topLevelItem(index)); m_pending.count(id))
-            ids.push_back(id);
-    }
-    const bool nested = m_reading;
-    if (!nested)
-        beginReading();
-    for (const int id : ids) {
-        if (m_pending.count(id) && !read(id))
-            break;
-    }
-    // Rows listed while the names were read are read as usual.
-    if (!nested)
-        endReading();
-}
-
-bool MessageListRecipientReader::read(int messageId)
+void MessageListRecipientReader::read(int messageId)
 {
     m_pending.erase(messageId);
-    const QTreeWidgetItem* row = m_list.findMessageItem(messageId);
-    const QVariant stored
-        = row ? row->data(0, MessageBrowserMainPaneTreeWidget::StoredMessageRole) : QVariant();
-    if (!stored.canConvert<qelt::data::Message>())
-        return true;
-    qelt::data::Users users;
-    const QString why
-        = ReadMessageUsers(recordIn<qelt::data::Message>(stored), qelt::data::Message::TO, users);
-    // The window may have been closed during the wait: nothing more is read for it.
+    ++m_reads;
+    const int round = m_round;
+    ReadMessageUsers(messageId, qelt::data::Message::TO)
+        .then(&m_context, [this, round, messageId](const MessageUsers& read) {
+            landed(round, messageId, read.whyNotRead.isEmpty() ? FormatUserNames(read.users) : QString(),
+                read.whyNotRead);
+        });
+}
+
+void MessageListRecipientReader::landed(int round, int messageId, const QString& names, const QString& why)
+{
+    // A read for a list emptied since names a row no longer there.
+    if (round != m_round)
+        return;
+    --m_reads;
+    // The window may be closing: nothing more is read for it.
     if (modal::closing(&m_list)) {
         m_pending.clear();
-        return false;
+        return;
     }
     // Once is enough: the rows after it would fail the same way, each after its own wait.
     if (!why.isEmpty()) {
+        // The reads still on their way belong to a round that is over: none of them is told.
         m_pending.clear();
+        ++m_round;
+        m_reads = 0;
+        finish();
         m_notRead(why);
-        return false;
+        return;
     }
-    // The row may have gone, or been refreshed, during the wait.
+    // The row may have gone meanwhile.
     if (QTreeWidgetItem* listed = m_list.findMessageItem(messageId))
-        listed->setText(MessageBrowserMainPaneTreeWidget::ToColumn, FormatUserNames(users));
-    return true;
+        listed->setText(MessageBrowserMainPaneTreeWidget::ToColumn, names);
+    send(false);
 }
 
-void MessageListRecipientReader::sortIndicatorChanged(int column, Qt::SortOrder order)
+void MessageListRecipientReader::finish()
 {
-    if (column != MessageBrowserMainPaneTreeWidget::ToColumn || m_pending.empty()
-        || !m_list.isSortingEnabled())
+    if (m_reads > 0 || !m_pending.empty() || !m_reading)
         return;
-    readAll();
-    // The view may have sorted by the names it had before this ran: it sorts again with all.
-    if (m_list.isSortingEnabled() && !modal::closing(&m_list))
-        m_list.sortItems(MessageBrowserMainPaneTreeWidget::ToColumn, order);
+    m_reading = false;
+    m_fitter.endReading(false);
+    // A list sorted by To puts every row where its names belong once they are all in.
+    const QHeaderView* header = m_list.header();
+    if (m_list.isSortingEnabled() && header->sortIndicatorSection() == MessageBrowserMainPaneTreeWidget::ToColumn)
+        m_list.sortItems(MessageBrowserMainPaneTreeWidget::ToColumn, header->sortIndicatorOrder());
 }

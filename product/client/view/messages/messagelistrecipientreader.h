@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <unordered_set>
@@ -10,50 +9,60 @@
 class MessageBrowserMainPaneTreeWidget;
 class MessageListColumnFitter;
 
-// Reads the To names of the message list's rows after a listing has shown them: each row's names
-// cost an exchange of their own with the server. The rows in view are read first, then the others
-// a slice at a time from the event loop, so that the user can scroll and click while they come.
-// A read that fails ends the reading and is told once; a new listing reads again. Sorting the list
-// by To waits until every row has its names.
+// Reads the To names of the message list's rows once a listing has shown them, or a row was
+// added: each row's names are a read of their own with the server. Nothing waits for them: the
+// reads of the rows in view go together at once, in the turn that listed the rows (so inside the
+// action that listed them, under its one waiting dialog); then, as each read lands, the next rows
+// follow, those in view first, with at most a few reads on their way, so that rows scrolled into
+// view are named next and a window that goes asks for no more. A read that fails ends the reading
+// and is told once; a new listing reads again. A list sorted by To sorts again as the names come.
 //
-// Owned by its list and destroyed before it, with every connection it makes and the slice it has
-// asked the event loop for.
+// Owned by its list and destroyed before it, with every connection it makes: no answer that lands
+// later reaches it.
 class MessageListRecipientReader
 {
 public:
+    // The reads on their way at most, beyond those of the rows in view when the reading starts.
+    static constexpr int MaximumReads = 6;
+
     // `notRead` tells the user why the names could not be read.
     MessageListRecipientReader(MessageBrowserMainPaneTreeWidget& list, MessageListColumnFitter& fitter,
         std::function<void(const QString& reason)> notRead);
     MessageListRecipientReader(const MessageListRecipientReader&) = delete;
     MessageListRecipientReader& operator=(const MessageListRecipientReader&) = delete;
 
-    // The row of the message was listed without its names: they are read later.
+    // The row of the message waits for its names (a new row, or one whose recipients changed).
     void add(int messageId);
-    // The row of the message has its names, or went: nothing is read for it.
+    // The row of the message went: nothing is read for it.
     void remove(int messageId);
-    // The list was emptied.
+    // The list was emptied: the reads on their way are for rows no longer there.
     void clear();
     // Whether any row waits for its names.
     bool pending() const { return !m_pending.empty(); }
-    // Reads the names waiting from the event loop, a slice at a time.
+    // Sends the reads of the rows waiting now: those in view together, then as many others as
+    // may be on their way; nothing while the reading is held.
     void start();
-    // Reads every name waiting now, while the user waits.
-    void readAll();
+    // A load of the list begins: its rows are named once the whole load is shown (release), so
+    // that the rows in view are those the user sees when it ends.
+    void hold();
+    void release();
 
 private:
-    void sortIndicatorChanged(int column, Qt::SortOrder order);
-    void readSlice();
-    void beginReading();
-    void endReading();
-    void readFor(qint64 milliseconds);
-    bool read(int messageId);
+    // Sends the reads of the rows waiting, the rows in view first: every one in view when
+    // `everyRowInView` says so, and others up to MaximumReads on their way.
+    void send(bool everyRowInView);
+    void read(int messageId);
+    void landed(int round, int messageId, const QString& names, const QString& why);
+    void finish();
 
     MessageBrowserMainPaneTreeWidget& m_list;
     MessageListColumnFitter& m_fitter;
     std::function<void(const QString&)> m_notRead;
     std::unordered_set<int> m_pending; // the rows whose names are still to be read
-    int m_cursor = 0; // the row at which the next slice goes on reading
-    bool m_reading = false; // an exchange for names is under way
-    QTimer m_slice; // zero-delay single shot: the next slice on the event loop's next turn
-    QObject m_context; // the list's connections end with the reader
+    int m_round = 0; // the listing whose rows are read; reads of an earlier one are dropped
+    int m_reads = 0; // reads of this round on their way
+    int m_cursor = 0; // the row at which the next read out of view is looked for
+    bool m_reading = false; // the fitter was told that names are read
+    bool m_held = false; // a load of the list is on its way
+    QObject m_context; // what the answers of the reads go to: none reaches a reader gone
 };

@@ -24,13 +24,7 @@ bool MessageReaderManager::raiseWindowsOf(int messageId) const
         messageId, messagereadermanager::ActivateMessageView);
 }
 
-// A reader whose message was deleted has nothing to save: it simply closes.
-void MessageReaderManager::closeWindowsOfDeleted(int messageId) const
-{
-    messagereadermanager::MessageReaderViewExists(messageId, messagereadermanager::CloseMessageView);
-}
-
-AbstractMainWindow* MessageReaderManager::newWindow(const qelt::data::Message& message) const
+AbstractMainWindow* MessageReaderManager::newWindow(const qelt::data::Message& message, common::Opcode) const
 {
     return new MessageReaderView(message, nullptr);
 }

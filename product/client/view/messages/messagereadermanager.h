@@ -3,9 +3,8 @@
 #include "messagewindowmanager.h"
 
 // The view manager of the message readers: the local request -43 opens a received message in a
-// reader, or raises the reader already open on it; a successful delete of a message (15) closes its
-// readers. It keeps no list of windows; it finds them among the application's top-level widgets by
-// the id of their message.
+// reader, or raises the reader already open on it. It keeps no list of windows; it finds them among
+// the application's top-level widgets by the id of their message.
 class MessageReaderManager : public MessageWindowManager
 {
     Q_OBJECT
@@ -18,8 +17,7 @@ public:
 private:
     bool opens(const qelt::data::Message& message) const override;
     bool raiseWindowsOf(int messageId) const override;
-    void closeWindowsOfDeleted(int messageId) const override;
-    AbstractMainWindow* newWindow(const qelt::data::Message& message) const override;
+    AbstractMainWindow* newWindow(const qelt::data::Message& message, common::Opcode tag) const override;
 };
 
 namespace messagereadermanager {

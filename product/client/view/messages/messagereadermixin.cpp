@@ -130,15 +130,43 @@ void MessageReaderMixin::addContentFilters(QBoxLayout* column)
     column->addLayout(filters);
 }
 
-void MessageReaderMixin::displayFilteredChain(const qelt::data::Message& message)
+void MessageReaderMixin::readPage(QObject* context, const qelt::data::Message& message,
+    MessagePage::Parts parts, std::function<void(const MessagePage&)> shown)
 {
-    displayMessageChain(message, m_filterCopiedToClipboardCheckBox->isChecked(),
-        m_filterExportedToTextFileCheckBox->isChecked(), m_filterExportedToPdfFileCheckBox->isChecked(),
-        m_filterPrintedCheckBox->isChecked());
+    const int read = ++m_pageReads;
+    MessagePage::read(message, parts).then(context, [this, read, shown](const MessagePage& page) {
+        if (read != m_pageReads)
+            return;
+        m_page = page;
+        showPage(page);
+        if (shown)
+            shown(page);
+    });
+}
+
+bool MessageReaderMixin::showPageRead()
+{
+    if (!m_page)
+        return false;
+    showPage(*m_page);
+    return true;
+}
+
+void MessageReaderMixin::showPage(const MessagePage& page)
+{
+    const QString html = page.render(m_filterCopiedToClipboardCheckBox->isChecked(),
+                                 m_filterExportedToTextFileCheckBox->isChecked(),
+                                 m_filterExportedToPdfFileCheckBox->isChecked(), m_filterPrintedCheckBox->isChecked())
+                             .first;
+    m_textReader->clear();
+    m_textReader->setHtml(html);
 }
 
 void MessageReaderMixin::displayCachedChain(const std::string& page)
 {
+    // A read on its way shows nothing over it.
+    ++m_pageReads;
+    m_page.reset();
     m_textReader->clear();
     m_textReader->setHtml(QString::fromStdString(page));
 }

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <Qt>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 class AbstractMainWindow;
@@ -19,7 +21,7 @@ class QPoint;
 class QWidget;
 
 // What the message reader and the message editor share: the read-only chain pane of the message
-// viewer with a label and four content filters under it — "Copied to the Clipboard", "Exported
+// viewer, with the page of the message it shows, and a label and four content filters under it — "Copied to the Clipboard", "Exported
 // to a Text File", "Exported to a PDF File" and "Printed". A page built under the checked filters
 // holds only messages that allow every checked use, and the window enables the copy, export and
 // print actions only while the matching filter is checked.
@@ -65,9 +67,15 @@ protected:
     template <typename Window> void connectUseReports(Window* window, AbstractTextReader* pane);
     // Lays the filters out as a row under the panes of the window's column.
     void addContentFilters(QBoxLayout* column);
-    // Shows the page of the message built under the filters as they are checked now.
-    void displayFilteredChain(const qelt::data::Message& message);
-    // Shows a page the browser built already, in place of building it again.
+    // Reads the parts of the page of the message and shows it under the filters as they are
+    // checked then, unless a later read was started meanwhile; then hands the page to shown.
+    // Nothing runs once context is gone.
+    void readPage(QObject* context, const qelt::data::Message& message, MessagePage::Parts parts,
+        std::function<void(const MessagePage& page)> shown = {});
+    // Shows the page read last under the filters as they are checked now, without reading it
+    // again; false when the window holds none (the page came built, or is still being read).
+    bool showPageRead();
+    // Shows a page the browser built already, in place of reading it.
     void displayCachedChain(const std::string& page);
     // Takes the window's actions and names them, and how the pane's text may be selected while
     // the copy filter is checked.
@@ -110,6 +118,12 @@ protected:
     QCheckBox* m_filterPrintedCheckBox;
 
 private:
+    // Shows the page under the filters as they are checked now.
+    void showPage(const MessagePage& page);
+
+    // The page read last, and how many reads of a page were started: only the latest shows.
+    std::optional<MessagePage> m_page;
+    int m_pageReads = 0;
     ContentActions m_contentActions {};
     Qt::TextInteractionFlags m_selectable = Qt::NoTextInteraction;
     // Watches the pane for the copy key and for drags; removed before the window takes the pane

@@ -1,29 +1,28 @@
 #include "messagereaderview.h"
 
 #include "messagewindow_p.h"
-#include "gui/window/directexchange.h"
+
+#include "client/view/keys/documentkeyopener.h"
 #include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 
 #include "core/lib/registry.h"
-#include "core/proxy/documentkeyopener.h"
 #include "core/proxy/messagereader.h"
 #include "core/proxy/messagewriter.h"
-#include "database/lib/dbid.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/editor/textreader.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
-#include "insertmessagereply3.pb.h"
 #include "insertmessagerequest3.pb.h"
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "tag.h"
 #include "selectdocumentkeyreply3.pb.h"
@@ -39,8 +38,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -150,26 +149,19 @@ void MessageReaderView::initializeWindow()
     setWindowCaption(utils::ShownText(reader.subject()),
         QString::fromStdString(MessageDispatcher::getServerName()), QString());
     setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/mail.png")));
-    m_replyButton->setEnabled(reader.permission(MessageProxy::PermissionReply));
-    m_replyToAllButton->setEnabled(reader.permission(MessageProxy::PermissionReplyAll));
-    m_forwardButton->setEnabled(reader.permission(MessageProxy::PermissionForward));
+    // An answer is a new message on the server: offered by the window's gate, while the window
+    // may write, the message's permissions allow it and no answer is on its way; Reply to All
+    // once whom it reaches is known.
+    const bool reply = reader.permission(MessageProxy::PermissionReply);
+    const bool replyAll = reader.permission(MessageProxy::PermissionReplyAll);
+    const bool forward = reader.permission(MessageProxy::PermissionForward);
+    writes().add(m_replyButton, [this, reply] { return reply && !m_answering; });
+    writes().add(m_replyToAllButton, [this, replyAll] { return replyAll && !m_answering && m_everyone; });
+    writes().add(m_forwardButton, [this, forward] { return forward && !m_answering; });
 
     m_replyLineEdit->setReadOnly(true);
     utils::SetShownText(m_replyLineEdit, QString::fromStdString(reader.senderDisplayNameAlphabetical()));
-
-    // Everyone a reply to all reaches: the sender, then every To and Cc recipient but oneself.
-    qelt::data::Users everyone;
-    *everyone.add_user() = reader.sender();
-    const int self = messagewindow::SessionUserId();
-    for (const qelt::data::Message_ufield field : {qelt::data::Message::TO, qelt::data::Message::CC}) {
-        const qelt::data::Users users = SelectMessageUsers(m_message, field, ExcludeSessionUser);
-        for (const qelt::data::User& user : users.user()) {
-            if (user.user_id() != self)
-                *everyone.add_user() = user;
-        }
-    }
     m_replyToAllLineEdit->setReadOnly(true);
-    messagewindow::ShowNamesLine(m_replyToAllLineEdit, FormatUserNames(everyone));
     m_subjectLineEdit->setReadOnly(true);
     utils::SetShownText(m_subjectLineEdit, QString::fromStdString(reader.subject()));
 }
@@ -199,18 +191,61 @@ void MessageReaderView::initializeAddresseeToolBar()
 
 void MessageReaderView::initializeMessageReader()
 {
+    // What the message does not hold is read once, the reads sent together: whom it went to
+    // serves the page and Reply to All alike.
     if (m_message.has_message_chain_cache()) {
         // The page the browser built when it showed the message; a rebuild reads the server again.
         displayCachedChain(m_message.message_chain_cache());
         m_message.clear_message_chain_cache();
+        // Whom it went to came with the page, read for it by the window that opened it.
+        if (const std::optional<MessageAddressees> handed = HandedAddressees::take(m_message.message_id())) {
+            showAddressees(*handed);
+            return;
+        }
+        MessagePage::read(m_message, MessagePage::Parts::Addressees)
+            .then(this, [this](const MessagePage& page) { showAddressees(page); });
         return;
     }
-    displayFilteredChain(m_message);
+    readPage(this, m_message, MessagePage::Parts::Whole,
+        [this](const MessagePage& page) { showAddressees(page); });
+}
+
+void MessageReaderView::showAddressees(const MessagePage& page)
+{
+    // Recipients that could not be read are not nobody: no answer to all reaches too few.
+    if (!page.whyNotRead().isEmpty()) {
+        tellNotRead(messagewindow::PageNotReadText(page.whyNotRead()));
+        return;
+    }
+    showAddressees(page.addressees());
+}
+
+void MessageReaderView::showAddressees(const MessageAddressees& addressees)
+{
+    const MessageReader reader(m_message);
+    qelt::data::Users everyone;
+    *everyone.add_user() = reader.sender();
+    const int self = messagewindow::SessionUserId();
+    for (const qelt::data::Users* users : {&addressees.to, &addressees.cc}) {
+        for (const qelt::data::User& user : users->user()) {
+            if (user.user_id() != self)
+                *everyone.add_user() = user;
+        }
+    }
+    m_everyone = everyone;
+    messagewindow::ShowNamesLine(m_replyToAllLineEdit, FormatUserNames(everyone));
+    enableAnswers();
+}
+
+void MessageReaderView::tellNotRead(const QString& text)
+{
+    statusBar()->showMessage(text);
 }
 
 void MessageReaderView::initializeDocumentsListWidget()
 {
-    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget);
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget,
+        [this](const QString& why) { tellNotRead(messagewindow::AttachmentsNotReadText(why)); });
 }
 
 void MessageReaderView::connectSignals()
@@ -285,7 +320,13 @@ void MessageReaderView::copyBytesToClipboard(unsigned int bytesOut)
 
 void MessageReaderView::filterStateChanged(int)
 {
-    displayFilteredChain(m_message);
+    // The page read is shown under the filters as they are now; one the browser built is read.
+    if (showPageRead())
+        return;
+    readPage(this, m_message, MessagePage::Parts::Whole, [this](const MessagePage& page) {
+        if (!page.whyNotRead().isEmpty())
+            tellNotRead(messagewindow::PageNotReadText(page.whyNotRead()));
+    });
 }
 
 void MessageReaderView::filterEditCopyStateChanged(int state)
@@ -325,20 +366,36 @@ void MessageReaderView::forwardTo()
     answer(qelt::data::Message::PARENT_RELATION_FORWARD);
 }
 
+void MessageReaderView::enableAnswers()
+{
+    writes().update();
+}
+
 void MessageReaderView::answer(qelt::data::Message_rfield relation)
 {
+    // One answer at a time: the buttons wait for the one on its way. A click that came past the
+    // gate (the button was on as the window learnt it can write no more) says why and sends
+    // nothing.
+    if (m_answering || !mayWriteOrTell())
+        return;
+    m_answering = true;
+    enableAnswers();
     // The copy the reader shows is read first: one that another session deleted is treated as
     // deleted here, as after a delete in this client, and no answer to it is made.
-    storedrecord::Missing missing;
-    if (!storedrecord::receivedMessageNow(m_message.message_id(), messagewindow::SessionUserId(), &missing)
-        && missing.gone) {
-        const QPointer<MessageReaderView> guard(this);
-        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), missing.why);
-        // The whole client learns it with the reader: its browser's row goes.
-        if (guard && !isClosing())
-            closeDeletedLater();
-        return;
-    }
+    storedrecord::receivedMessage(m_message.message_id(), messagewindow::SessionUserId())
+        .then(this, [this, relation](const storedrecord::Stored<qelt::data::Message>& stored) {
+            if (!stored.record && stored.missing.gone) {
+                serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), stored.missing.why);
+                // The whole client learns it with the reader: its browser's row goes.
+                closeDeletedLater();
+                return;
+            }
+            sendAnswer(relation);
+        });
+}
+
+void MessageReaderView::sendAnswer(qelt::data::Message_rfield relation)
+{
     const MessageReader received(m_message);
     const qelt::data::User& self = Registry::instance()->getUser();
     qelt::data::InsertMessageRequest request;
@@ -362,30 +419,34 @@ void MessageReaderView::answer(qelt::data::Message_rfield relation)
     if (relation == qelt::data::Message::PARENT_RELATION_REPLY) {
         addRecipient(
             request, received.userId(), received.senderMessageFolderId(), qelt::data::Message::TO, now);
-    } else if (relation == qelt::data::Message::PARENT_RELATION_REPLY_ALL) {
-        const qelt::data::User sender = received.sender();
-        addRecipient(
-            request, sender.user_id(), sender.user_message_folder_id(), qelt::data::Message::TO, now);
-        for (const qelt::data::Message_ufield field : {qelt::data::Message::TO, qelt::data::Message::CC}) {
-            const qelt::data::Users users = SelectMessageUsers(m_message, field, ExcludeSessionUser);
-            for (const qelt::data::User& user : users.user()) {
-                if (user.user_id() != self.user_id())
-                    addRecipient(
-                        request, user.user_id(), user.user_message_folder_id(), qelt::data::Message::CC, now);
-            }
+    } else if (relation == qelt::data::Message::PARENT_RELATION_REPLY_ALL && m_everyone) {
+        // The sender as To, then every other recipient of the message as Cc, as the line shows.
+        for (int index = 0; index < m_everyone->user_size(); ++index) {
+            const qelt::data::User& user = m_everyone->user(index);
+            addRecipient(request, user.user_id(), user.user_message_folder_id(),
+                index == 0 ? qelt::data::Message::TO : qelt::data::Message::CC, now);
         }
     }
+    requests()
+        .send(common::opcode::InsertMessage, common::tag::Plain, request, tr("MessageNotCreatedWarning"))
+        .then(this, [this](const Answer& answer) { answered(answer); });
+}
 
-    std::string payload;
-    if (request.SerializeToString(&payload)) {
-        m_answerCreated = false;
-        if (requests().sendAndWait(common::opcode::InsertMessage, common::tag::Plain, payload).verdict
-            == RequestLedger::Verdict::Gone)
-            return;
-        // A refused answer leaves the message open, so the user can try again.
-        if (!m_answerCreated)
-            return;
+void MessageReaderView::answered(const Answer& answer)
+{
+    // Only an insert that answers with the new id made a message to open: one whose reply lacks
+    // it is told as a reply that could not be used.
+    const int messageId = messagewindow::InsertedMessageId(answer);
+    if (!messageId) {
+        m_answering = false;
+        enableAnswers();
+        // The user can try again.
+        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"),
+            answer.done() ? replyreason::reason(0, 0, nullptr) : answer.whyNotDone(), answer.verdict());
+        return;
     }
+    requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage,
+        messagewindow::OpenCreatedMessage(answer, messageId));
     close();
 }
 
@@ -400,58 +461,6 @@ void MessageReaderView::recordGone(const GoneRecord& record)
         closeDeletedLater();
     else
         AbstractViewWindow::recordGone(record);
-}
-
-void MessageReaderView::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
-{
-    const RequestLedger::Asked asked = AbstractMainWindow::asked();
-    if (majorOpcode == common::opcode::InsertMessage)
-        handleInsertMessage(request, reply, asked);
-    else
-        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
-}
-
-void MessageReaderView::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string&, common::Ercode, common::Ercode, const std::string&)
-{
-    const RequestLedger::Asked asked = AbstractMainWindow::asked();
-    if (majorOpcode == common::opcode::InsertMessage)
-        answerRefused(asked, judged().why);
-    else
-        documentkeyopener::TellLateReply(this, majorOpcode, minorOpcode);
-}
-
-void MessageReaderView::answerRefused(const RequestLedger::Asked& asked, const QString& reason)
-{
-    if (asked)
-        serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"), reason, asked->judged.verdict);
-}
-
-void MessageReaderView::handleInsertMessage(
-    const std::string& request, const std::string& reply, const RequestLedger::Asked& asked)
-{
-    if (!asked)
-        return;
-    qelt::data::InsertMessageRequest insert;
-    qelt::data::InsertMessageReply inserted;
-    // Only an insert that answers with the new id made a message to open: never message 0.
-    if (!insert.ParseFromString(request)) {
-        answerRefused(asked, replyreason::reason(0, 0, nullptr));
-        return;
-    }
-    if (QString why = replyreason::whyNotDone(0, 0, reply, inserted);
-        !why.isEmpty() || inserted.message_id() == 0) {
-        answerRefused(asked, why.isEmpty() ? replyreason::reason(0, 0, &inserted.sql_diag_rec()) : why);
-        return;
-    }
-    m_answerCreated = true;
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = insert.message();
-    open.mutable_message()->set_message_id(inserted.message_id());
-    std::string payload;
-    if (open.SerializeToString(&payload))
-        emit deliverRequest(common::opcode::OpenMessageEditor, common::tag::Plain, payload);
 }
 
 // Attachments.
@@ -469,29 +478,26 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_user_id(messagewindow::SessionUserId());
-    qelt::data::SelectDocumentKeyReply reply;
     const QString name = utils::ShownText(document.document_name());
-    // A key that could not be read is not a key the user lacks: the reader says why instead.
-    if (const QString why = directexchange::select(common::opcode::SelectDocumentKey, request, reply);
-        !why.isEmpty()) {
-        serverreply::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, why));
-        return;
-    }
-    if (reply.document_key_size() == 1) {
-        const DocumentKeyOpener opener(reply.document_key(0));
-        opener.open(this);
-        return;
-    }
-    // The document's name is shown as typed, never taken for markup.
-    QMessageBox box(this);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(tr("HandleSelectDocumentKeyFailureText").arg(name));
-    box.setInformativeText(utils::AsTypedText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name)));
-    box.setStandardButtons(QMessageBox::Ok);
-    modal::exec(box);
-}
-
-bool DocumentKeyOpener::open(MessageReaderView* reader) const
-{
-    return open(static_cast<AbstractMainWindow*>(reader));
+    directexchange::send(common::opcode::SelectDocumentKey, request).then(this, [this, name](const Answer& answer) {
+        // A key that could not be read is not a key the user lacks: the reader says why instead.
+        if (!answer.done()) {
+            serverreply::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, answer.whyNotDone()));
+            return;
+        }
+        const auto* reply = answer.reply<qelt::data::SelectDocumentKeyReply>();
+        if (reply && reply->document_key_size() == 1) {
+            const DocumentKeyOpener opener(reply->document_key(0));
+            opener.open(this);
+            return;
+        }
+        // The document's name is shown as typed, never taken for markup.
+        QMessageBox box(this);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(tr("HandleSelectDocumentKeyFailureText").arg(name));
+        box.setInformativeText(
+            utils::AsTypedText(tr("HandleSelectDocumentKeyFailureInformativeText").arg(name)));
+        box.setStandardButtons(QMessageBox::Ok);
+        modal::exec(box);
+    });
 }

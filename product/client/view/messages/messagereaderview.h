@@ -6,7 +6,9 @@
 #include "gui/window/requestledger.h"
 
 #include "message3.pb.h"
+#include "users3.pb.h"
 
+#include <optional>
 #include <string>
 
 class QAction;
@@ -23,8 +25,10 @@ class Document;
 
 // The window in which a recipient reads one received message: the message and its chain as one
 // page under the four content filters, the documents attached to it, and Reply, Reply to All and
-// Forward, each allowed by the message's permissions. Answering creates the new message on the
-// server, hands it to the message editor and closes the reader. Every export, print and copy of
+// Forward, each allowed by the message's permissions. What the page shows that the message does
+// not hold (whom it went to, the earlier messages, the attachments) is read once, the reads sent
+// together as the window opens; Reply to All waits for the recipients. Answering creates the new
+// message on the server, hands it to the message editor and closes the reader. Every export, print and copy of
 // the page is reported as a local audit request. Double-clicking an attachment opens it through
 // the user's own document key.
 class MessageReaderView : public AbstractViewWindow, public MessageReaderMixin
@@ -65,10 +69,6 @@ public slots:
     void filterExportToPdfFileStateChanged(int state);
     void filterPrintStateChanged(int state);
     void documentItemDoubleClicked(QListWidgetItem* item);
-    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override;
-    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        const std::string& reply) override;
 
 protected:
     // The user's copy of the message.
@@ -83,15 +83,27 @@ private:
     void initializeDocumentsListWidget();
     void connectSignals();
     void openDocument(const qelt::data::Document& document);
+    // Makes the answer of that kind, once the copy shown is known to be there still.
     void answer(qelt::data::Message_rfield relation);
-    void handleInsertMessage(
-        const std::string& request, const std::string& reply, const RequestLedger::Asked& asked);
-    // The answer this window sent was not created: it says so, once.
-    void answerRefused(const RequestLedger::Asked& asked, const QString& reason);
+    void sendAnswer(qelt::data::Message_rfield relation);
+    // Reply, Reply to All and Forward, each as the message's permissions allow, while no answer
+    // is on its way; Reply to All once whom it reaches is known.
+    void enableAnswers();
+    // The answer's reply: the new message opens in the editor and the reader closes; else the
+    // user is told why, and the reader stays.
+    void answered(const Answer& answer);
+    // Whom a reply to all reaches, once the message's recipients are read: the sender, then every
+    // To and Cc recipient but the reader himself.
+    void showAddressees(const MessagePage& page);
+    void showAddressees(const MessageAddressees& addressees);
+    // Says in the status bar what part of what the window shows could not be read.
+    void tellNotRead(const QString& text);
 
     qelt::data::Message m_message;
-    // Set when the server created the answer this window sent; it then closes.
-    bool m_answerCreated = false;
+    // Everyone a reply to all reaches, once the recipients were read.
+    std::optional<qelt::data::Users> m_everyone;
+    // An answer is on its way: the buttons that make one wait for it.
+    bool m_answering = false;
     QAction* m_closeAction;
     QAction* m_exportToTextFileAction;
     QAction* m_exportToPdfFileAction;

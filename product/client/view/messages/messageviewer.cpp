@@ -6,8 +6,9 @@
 #include "core/proxy/userreader.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/editor/textreader.h"
+#include "gui/recordids.h"
+#include "gui/replyreason.h"
 #include "gui/utils.h"
-#include "gui/waitcursor.h"
 
 #include "opcode.h"
 #include "tag.h"
@@ -20,7 +21,9 @@
 
 #include <boost/format.hpp>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -44,7 +47,200 @@ std::string Escaped(const QString& text)
     return utils::ShownText(text).toHtmlEscaped().toStdString();
 }
 
+// Whether a message may be viewed at all: one that may not never shows, and nobody reads whom
+// it went to.
+bool Viewable(const qelt::data::Message& message)
+{
+    return MessageViewer::canDisplayMessage(message, false, false, false, false);
+}
+
+// The select of the recipients of a message: of one field, or of every field.
+qelt::data::SelectMessageUserRequest RecipientsRequest(int messageId)
+{
+    qelt::data::SelectMessageUserRequest request;
+    request.set_message_user_message_id(messageId);
+    return request;
+}
+
+Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest& request)
+{
+    Promise<MessageUsers> promise;
+    directexchange::send(common::opcode::SelectMessageUser, request)
+        .then(nullptr, [promise](const Answer& answer) {
+            MessageUsers read;
+            const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>();
+            if (!answer.done() || !reply) {
+                read.whyNotRead = answer.done() ? replyreason::reason(0, 0, nullptr, replyreason::Action::Read)
+                                                : answer.whyNotDone();
+            } else {
+                for (const qelt::data::Message& row : reply->message())
+                    *read.users.add_user() = row.message_recipient();
+            }
+            promise.resolve(std::move(read));
+        });
+    return promise.pending();
+}
+
 } // namespace
+
+Pending<MessageUsers> ReadMessageUsers(int messageId, qelt::data::Message_ufield field)
+{
+    qelt::data::SelectMessageUserRequest request = RecipientsRequest(messageId);
+    request.set_message_user_field(field);
+    return ReadRecipients(request);
+}
+
+Pending<MessageUsers> ReadEveryMessageUser(int messageId)
+{
+    return ReadRecipients(RecipientsRequest(messageId));
+}
+
+// The reads of one page on their way: the page is handed over once the last has landed.
+struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
+{
+    Promise<MessagePage> promise;
+    MessagePage page;
+    int waiting = 0;
+
+    Entry& entry(int index) { return index < 0 ? page.m_message : page.m_earlier[std::size_t(index)]; }
+
+    void failed(const QString& why)
+    {
+        if (page.m_whyNotRead.isEmpty())
+            page.m_whyNotRead = why;
+    }
+
+    void landed()
+    {
+        if (--waiting == 0)
+            promise.resolve(std::move(page));
+    }
+
+    // Whom the entry (-1: the message itself) went to: its To and Cc recipients, read together.
+    void readAddressees(int index)
+    {
+        const int messageId = entry(index).message.message_id();
+        for (const qelt::data::Message_ufield field : {qelt::data::Message::TO, qelt::data::Message::CC}) {
+            ++waiting;
+            ReadMessageUsers(messageId, field)
+                .then(nullptr, [reading = shared_from_this(), index, field](const MessageUsers& read) {
+                    if (!read.whyNotRead.isEmpty())
+                        reading->failed(read.whyNotRead);
+                    MessageAddressees& addressees = reading->entry(index).addressees;
+                    (field == qelt::data::Message::TO ? addressees.to : addressees.cc) = read.users;
+                    reading->landed();
+                });
+        }
+    }
+
+    // The earlier messages of the chain the message answers, then whom each of them went to.
+    void readChain(int parentId)
+    {
+        qelt::data::SelectMessageRequest request;
+        request.set_message_chain_id(parentId);
+        ++waiting;
+        directexchange::send(common::opcode::SelectMessage, request)
+            .then(nullptr, [reading = shared_from_this()](const Answer& answer) {
+                if (!answer.done())
+                    reading->failed(answer.whyNotDone());
+                directexchange::forEachListed<qelt::data::SelectMessageReply>(
+                    answer,
+                    [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+                    [](const qelt::data::Message& message) { return message.message_id(); },
+                    "MessagePage: chain", [&reading](const qelt::data::Message& earlier) {
+                        if (Viewable(earlier))
+                            reading->page.m_earlier.push_back(Entry {earlier, {}});
+                    });
+                for (std::size_t index = 0; index < reading->page.m_earlier.size(); ++index)
+                    reading->readAddressees(int(index));
+                reading->landed();
+            });
+    }
+};
+
+Pending<MessagePage> MessagePage::read(const qelt::data::Message& message, Parts parts)
+{
+    const auto reading = std::make_shared<Reading>();
+    reading->page.m_parts = parts;
+    reading->page.m_message.message = message;
+    // Nothing is handed over before every read of this turn has gone.
+    ++reading->waiting;
+    if (parts != Parts::Earlier)
+        reading->readAddressees(-1);
+    // A message that answers none has no earlier messages to read.
+    if (parts != Parts::Addressees && recordids::Valid(message.message_parent_id()))
+        reading->readChain(message.message_parent_id());
+    Pending<MessagePage> pending = reading->promise.pending();
+    reading->landed();
+    return pending;
+}
+
+QPair<QString, QString> MessagePage::render(bool copy, bool text, bool pdf, bool print) const
+{
+    QString page;
+    if (m_parts == Parts::Whole
+        && MessageViewer::canDisplayMessage(m_message.message, copy, text, pdf, print))
+        page = FormatMessageReplyContent(m_message.message, m_message.addressees);
+
+    // What the message answers may show even when the message itself is left out.
+    QString chain;
+    for (const Entry& earlier : m_earlier) {
+        if (!MessageViewer::canDisplayMessage(earlier.message, copy, text, pdf, print))
+            continue;
+        if (!chain.isEmpty())
+            chain += QStringLiteral("<hr>");
+        chain += FormatMessageReplyContent(earlier.message, earlier.addressees);
+    }
+
+    if (page.isEmpty())
+        page = chain;
+    else if (!chain.isEmpty())
+        page += QStringLiteral("<hr>") + chain;
+    // Every part of the page is UTF-8 text already (the wire format allows nothing else), so it is
+    // kept as it is whatever character set a body's markup names.
+    return qMakePair(page, chain);
+}
+
+namespace {
+
+// The addressees offered while an open request is delivered.
+struct Offered
+{
+    int messageId = 0;
+    std::optional<MessageAddressees> addressees;
+};
+
+Offered& offered()
+{
+    static Offered current;
+    return current;
+}
+
+} // namespace
+
+HandedAddressees::HandedAddressees(int messageId, const MessageAddressees& addressees)
+    : m_previous(std::move(offered().addressees))
+    , m_previousId(offered().messageId)
+{
+    offered().messageId = messageId;
+    offered().addressees = addressees;
+}
+
+HandedAddressees::~HandedAddressees()
+{
+    offered().messageId = m_previousId;
+    offered().addressees = std::move(m_previous);
+}
+
+std::optional<MessageAddressees> HandedAddressees::take(int messageId)
+{
+    Offered& current = offered();
+    if (current.messageId != messageId || !current.addressees)
+        return std::nullopt;
+    std::optional<MessageAddressees> taken = std::move(current.addressees);
+    current.addressees.reset();
+    return taken;
+}
 
 MessageViewer::MessageViewer()
     : m_textReader(new TextReader(nullptr))
@@ -69,58 +265,11 @@ bool MessageViewer::canDisplayMessage(
     return true;
 }
 
-QPair<QString, QString> MessageViewer::getMessageChain(
-    const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print) const
-{
-    QString page;
-    if (canDisplayMessage(message, copy, text, pdf, print))
-        page = FormatMessageReplyContent(message);
-
-    // The chain is read even when the message itself is left out: what it answers may still show.
-    QString chain;
-    qelt::data::SelectMessageRequest request;
-    request.set_message_chain_id(message.message_parent_id());
-    std::string payload;
-    std::string replyPayload;
-    qelt::data::SelectMessageReply reply;
-    if (request.SerializeToString(&payload)
-        && directexchange::exchange(common::opcode::SelectMessage, common::tag::Plain, payload, replyPayload)
-        && reply.ParseFromString(replyPayload)) {
-        for (const qelt::data::Message& earlier : reply.message()) {
-            if (!canDisplayMessage(earlier, copy, text, pdf, print))
-                continue;
-            if (!chain.isEmpty())
-                chain += QStringLiteral("<hr>");
-            chain += FormatMessageReplyContent(earlier);
-        }
-    }
-
-    if (page.isEmpty())
-        page = chain;
-    else if (!chain.isEmpty())
-        page += QStringLiteral("<hr>") + chain;
-    // Every part of the page is UTF-8 text already (the wire format allows nothing else), so it is
-    // kept as it is whatever character set a body's markup names.
-    return qMakePair(page, chain);
-}
-
-void MessageViewer::displayMessageChain(
-    const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print)
-{
-    utils::WaitCursor waitCursor(true);
-    const QPair<QString, QString> chain = getMessageChain(message, copy, text, pdf, print);
-    m_textReader->clear();
-    m_textReader->setHtml(chain.first);
-    waitCursor.restore();
-}
-
-QString FormatMessageReplyContent(const qelt::data::Message& message)
+QString FormatMessageReplyContent(const qelt::data::Message& message, const MessageAddressees& addressees)
 {
     const MessageReader reader(message);
     const std::string from = Escaped(reader.senderDisplayNameAlphabetical());
-    const std::string to
-        = Escaped(FormatUserNames(SelectMessageUsers(message, qelt::data::Message::TO, ExcludeNoUser)));
-    const qelt::data::Users cc = SelectMessageUsers(message, qelt::data::Message::CC, ExcludeNoUser);
+    const std::string to = Escaped(FormatUserNames(addressees.to));
     const std::string created
         = LocalDate(message.has_message_creation_date(), message.message_creation_date());
     const std::string modified
@@ -128,10 +277,10 @@ QString FormatMessageReplyContent(const qelt::data::Message& message)
     const std::string subject = Escaped(message.message_subject());
 
     std::string block;
-    if (cc.user_size() > 0) {
+    if (addressees.cc.user_size() > 0) {
         block = (boost::format("<b>From</b>: %1%<br><b>Created</b>: %2%<br><b>Modified</b>: %3%<br>"
                                "<b>Subject</b>: %4%<br><b>To</b>: %5%<br><b>Cc</b>: %6%<br>%7%")
-            % from % created % modified % subject % to % Escaped(FormatUserNames(cc))
+            % from % created % modified % subject % to % Escaped(FormatUserNames(addressees.cc))
             % message.message_body())
                     .str();
     } else {
@@ -154,50 +303,4 @@ QString FormatUserNames(const qelt::data::Users& users)
 QString FormatMessageReplySubject(const qelt::data::Message& message)
 {
     return QStringLiteral("RE: %1").arg(QString::fromStdString(message.message_subject()));
-}
-
-namespace {
-
-// The select of one recipient field: the message and the field, no exclusion.
-qelt::data::SelectMessageUserRequest RecipientsRequest(
-    const qelt::data::Message& message, qelt::data::Message_ufield field)
-{
-    qelt::data::SelectMessageUserRequest request;
-    request.set_message_user_message_id(message.message_id());
-    request.set_message_user_field(field);
-    return request;
-}
-
-qelt::data::Users RecipientsOf(const qelt::data::SelectMessageUserReply& reply)
-{
-    qelt::data::Users users;
-    for (const qelt::data::Message& row : reply.message())
-        *users.add_user() = row.message_recipient();
-    return users;
-}
-
-} // namespace
-
-qelt::data::Users SelectMessageUsers(
-    const qelt::data::Message& message, qelt::data::Message_ufield field, ExcludeUserOption)
-{
-    std::string payload;
-    std::string replyPayload;
-    qelt::data::SelectMessageUserReply reply;
-    if (!RecipientsRequest(message, field).SerializeToString(&payload)
-        || !directexchange::exchange(
-            common::opcode::SelectMessageUser, common::tag::Plain, payload, replyPayload)
-        || !reply.ParseFromString(replyPayload))
-        return qelt::data::Users();
-    return RecipientsOf(reply);
-}
-
-QString ReadMessageUsers(
-    const qelt::data::Message& message, qelt::data::Message_ufield field, qelt::data::Users& users)
-{
-    qelt::data::SelectMessageUserReply reply;
-    const QString why
-        = directexchange::select(common::opcode::SelectMessageUser, RecipientsRequest(message, field), reply);
-    users = why.isEmpty() ? RecipientsOf(reply) : qelt::data::Users();
-    return why;
 }

@@ -1,30 +1,99 @@
 #pragma once
 
+#include "gui/window/pending.h"
+
 #include "message3.pb.h"
 #include "users3.pb.h"
 
 #include <QPair>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 class TextReader;
 
-// Who asks SelectMessageUsers for the recipients: the browser and the editor, or the reader.
-// The request is the same for both; callers that must leave the logged-on user out of the list
-// filter it themselves.
-enum ExcludeUserOption {
-    ExcludeNoUser = 0,
-    ExcludeSessionUser = 1,
+// Whom a message went to: its To and its Cc recipients, in the server's order. Blind copies
+// never show.
+struct MessageAddressees
+{
+    qelt::data::Users to;
+    qelt::data::Users cc;
 };
 
 // The page of a message: its header block (From, Created, Modified, Subject, To, Cc) and body,
-// followed by every earlier message of its chain, the blocks separated by horizontal rules. The
-// page is built with blocking exchanges with the server (the chain, and the To and Cc recipients
-// of every message placed on it) and can be filtered by four uses — copied to the clipboard,
-// exported to a text file, exported to a PDF file, printed — so that it holds only messages whose
-// senders allow every use asked for. A message that may not be viewed never appears.
-//
-// The viewer owns a read-only rich-text pane that it creates without a parent; the window that
-// lays the pane out becomes its owner.
+// followed by every earlier message of its chain, the blocks separated by horizontal rules. What
+// the page shows that the message itself does not hold (the earlier messages, and whom each went
+// to) is read from the server once, its reads sent together; the page is then rendered under any
+// of the four filters (copied to the clipboard, exported to a text file, exported to a PDF file,
+// printed) without reading again, so that it holds only messages whose senders allow every use
+// asked for. A message that may not be viewed never appears.
+class MessagePage
+{
+public:
+    // What a page is read for: the whole page, the earlier messages alone (what an answer
+    // answers), or whom the message went to alone (a page built already).
+    enum class Parts {
+        Whole,
+        Earlier,
+        Addressees,
+    };
+
+    // One message of the page and whom it went to.
+    struct Entry
+    {
+        qelt::data::Message message;
+        MessageAddressees addressees;
+    };
+
+    // Reads what the parts of the page of the message need and hands the page over once every
+    // read has landed, from the event loop; a read that failed leaves its part empty and says
+    // why (whyNotRead).
+    static Pending<MessagePage> read(const qelt::data::Message& message, Parts parts);
+
+    // The page under the filters and, second, the earlier messages alone.
+    QPair<QString, QString> render(bool copy, bool text, bool pdf, bool print) const;
+    // Whom the message itself went to.
+    const MessageAddressees& addressees() const { return m_message.addressees; }
+    // The message of the page, and the same message as it changed since (its permissions, its
+    // subject): the page shows it so without reading again.
+    const qelt::data::Message& message() const { return m_message.message; }
+    void setMessage(const qelt::data::Message& message) { m_message.message = message; }
+    // Why a part of the page could not be read; empty when every read was done.
+    const QString& whyNotRead() const { return m_whyNotRead; }
+
+private:
+    struct Reading;
+
+    Parts m_parts = Parts::Whole;
+    Entry m_message;
+    std::vector<Entry> m_earlier;
+    QString m_whyNotRead;
+};
+
+// Whom a message went to, as the window that opens it has read them already: the window the open
+// request makes takes them in place of reading them again. They are offered while the open
+// request is delivered (the bus delivers a local request before its send returns), for that
+// message only, and taken once.
+class HandedAddressees
+{
+public:
+    HandedAddressees(int messageId, const MessageAddressees& addressees);
+    ~HandedAddressees();
+    HandedAddressees(const HandedAddressees&) = delete;
+    HandedAddressees& operator=(const HandedAddressees&) = delete;
+
+    // The addressees offered for the message now; nothing when none are, or they were taken.
+    static std::optional<MessageAddressees> take(int messageId);
+
+private:
+    std::optional<MessageAddressees> m_previous;
+    int m_previousId = 0;
+};
+
+// What the message browser, reader and editor show of a message's chain: a read-only rich-text
+// pane that the viewer creates without a parent; the window that lays the pane out becomes its
+// owner.
 class MessageViewer
 {
 public:
@@ -34,11 +103,6 @@ public:
     MessageViewer(const MessageViewer&) = delete;
     MessageViewer& operator=(const MessageViewer&) = delete;
 
-    // Builds the page under the four filters (copy, text file, PDF file, print) and shows it.
-    void displayMessageChain(const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print);
-    // The whole page and, second, the earlier messages of the chain alone.
-    QPair<QString, QString> getMessageChain(
-        const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print) const;
     // Whether the message may appear on a page built under these filters.
     static bool canDisplayMessage(
         const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print);
@@ -51,16 +115,18 @@ protected:
 
 // The HTML block of one message: its header lines and its body. The subject and the names are
 // plain text and are escaped; the body is the message's own rich text.
-QString FormatMessageReplyContent(const qelt::data::Message& message);
+QString FormatMessageReplyContent(const qelt::data::Message& message, const MessageAddressees& addressees);
 // The users' alphabetical names ("Last, First Middle") joined by "; ", in list order.
 QString FormatUserNames(const qelt::data::Users& users);
 // "RE: " and the subject of the message answered or forwarded.
 QString FormatMessageReplySubject(const qelt::data::Message& message);
-// The users entered in one recipient field of the message, in the server's order; empty when
-// the exchange fails or its reply does not parse.
-qelt::data::Users SelectMessageUsers(
-    const qelt::data::Message& message, qelt::data::Message_ufield field, ExcludeUserOption option);
-// The same read judged as a listing is: the empty string when users holds what the server keeps,
-// else why the users could not be read, in the words the user reads.
-QString ReadMessageUsers(
-    const qelt::data::Message& message, qelt::data::Message_ufield field, qelt::data::Users& users);
+
+// The users entered in one recipient field of a message, or every recipient of it, read as a
+// listing is: the users in the server's order, or why they could not be read.
+struct MessageUsers
+{
+    qelt::data::Users users;
+    QString whyNotRead;
+};
+Pending<MessageUsers> ReadMessageUsers(int messageId, qelt::data::Message_ufield field);
+Pending<MessageUsers> ReadEveryMessageUser(int messageId);

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the message windows share: the view library's rules for the server's answers and its
-// refusals, the attachment lists of the editor and the reader, and the audit requests of content
-// leaving them. Private to the client's view library.
+// refusals, the attachment lists of the editor and the reader, what they say of a read that
+// failed, and the audit requests of content leaving them. Private to the client's view library.
 
 #include "gui/window/directexchange.h"
 #include "messagereadermixin.h"
@@ -17,12 +17,17 @@
 #include "gui/utils.h"
 
 #include "document3.pb.h"
+#include "insertmessagereply3.pb.h"
+#include "insertmessagerequest3.pb.h"
 #include "message3.pb.h"
 #include "messagedocument3.pb.h"
+#include "messagefolder3.pb.h"
 #include "opcode.h"
+#include "openmessagerequest3.pb.h"
 #include "tag.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
+#include "sqldiagrec3.pb.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -34,6 +39,7 @@
 #include <QTextDocument>
 #include <QVariant>
 
+#include <functional>
 #include <string>
 
 namespace messagewindow {
@@ -42,6 +48,17 @@ namespace messagewindow {
 inline int SessionUserId()
 {
     return Registry::instance()->getUser().user_id();
+}
+
+// The ids by which the windows file the records listed.
+inline int MessageFolderIdOf(const qelt::data::MessageFolder& folder)
+{
+    return folder.message_folder_id();
+}
+
+inline int MessageIdOf(const qelt::data::Message& message)
+{
+    return message.message_id();
 }
 
 // A line of names is read from its start: the line edit shows the start, which setText would
@@ -111,28 +128,92 @@ inline qelt::data::Document AttachedDocument(const QListWidgetItem* item)
                                                     : qelt::data::Document();
 }
 
-// Lists the documents attached to the message as the server holds them, read with a blocking
-// exchange, in place of those listed; a failed read leaves the list as it is.
-inline void LoadAttachments(int messageId, QListWidget* list)
+// Reads the documents attached to the message as the server holds them and lists them in place
+// of those listed, once the read has landed; a read that failed leaves the list as it is and
+// hands notRead why. Nothing runs once the list is gone.
+inline void LoadAttachments(int messageId, QListWidget* list, std::function<void(const QString& why)> notRead)
 {
     qelt::data::SelectMessageDocumentRequest request;
     request.set_message_document_message_id(messageId);
-    std::string payload;
-    std::string replyPayload;
-    qelt::data::SelectMessageDocumentReply reply;
-    if (!request.SerializeToString(&payload)
-        || !directexchange::exchange(
-            common::opcode::SelectMessageDocument, common::tag::Plain, payload, replyPayload)
-        || !reply.ParseFromString(replyPayload))
-        return;
-    list->clear();
-    for (const qelt::data::MessageDocument* attachment : recordids::Listable(
-             reply.message_document(),
-             [](const qelt::data::MessageDocument& attachment) {
-                 return attachment.message_document_document().document_id();
-             },
-             "MessageWindow: attachments"))
-        NewAttachmentItem(attachment->message_document_document(), list);
+    directexchange::send(common::opcode::SelectMessageDocument, request)
+        .then(list, [list, notRead](const Answer& answer) {
+            if (!answer.done()) {
+                notRead(answer.whyNotDone());
+                return;
+            }
+            list->clear();
+            directexchange::forEachListed<qelt::data::SelectMessageDocumentReply>(
+                answer,
+                [](const qelt::data::SelectMessageDocumentReply& reply) -> const auto& {
+                    return reply.message_document();
+                },
+                [](const qelt::data::MessageDocument& attachment) {
+                    return attachment.message_document_document().document_id();
+                },
+                "MessageWindow: attachments",
+                [list](const qelt::data::MessageDocument& attachment) {
+                    NewAttachmentItem(attachment.message_document_document(), list);
+                });
+        });
+}
+
+// What a window says in its status bar when a read it made to show something failed: the page of
+// a message, its attachments or its recipients.
+inline QString PageNotReadText(const QString& why)
+{
+    return QCoreApplication::translate("MessageWindow", "PageNotRead").arg(why);
+}
+
+inline QString AttachmentsNotReadText(const QString& why)
+{
+    return QCoreApplication::translate("MessageWindow", "AttachmentsNotRead").arg(why);
+}
+
+inline QString RecipientsNotReadText(const QString& why)
+{
+    return QCoreApplication::translate("MessageWindow", "RecipientsNotRead").arg(why);
+}
+
+// Whether a message this client has just created has recipients: an answer to its sender or to
+// all was created with them; a new message and a forward were created with none, and get theirs
+// in the editor, one change at a time.
+inline bool CreatedWithRecipients(const qelt::data::Message& message)
+{
+    return message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_REPLY
+        || message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_REPLY_ALL;
+}
+
+// The id of the message an insert's answer created; 0 when it holds none, and no message 0 is
+// ever listed or opened.
+inline int InsertedMessageId(const Answer& answer)
+{
+    const auto* inserted = answer.reply<qelt::data::InsertMessageReply>();
+    return answer.done() && inserted && recordids::Valid(inserted->message_id()) ? inserted->message_id() : 0;
+}
+
+// The request that opens the message an insert created in the editor (with the tag NewMessage): the
+// message as the insert carried it, under the id the server gave it.
+inline qelt::data::OpenMessageRequest OpenCreatedMessage(const Answer& answer, int messageId)
+{
+    qelt::data::InsertMessageRequest insert;
+    insert.ParseFromString(answer.request.payload);
+    qelt::data::OpenMessageRequest open;
+    *open.mutable_message() = insert.message();
+    open.mutable_message()->set_message_id(messageId);
+    return open;
+}
+
+// The diagnostic of a refusal: in the reply the judge read, or beside the error pair with which
+// the server refuses a message's delete and names why (still referenced, in a chain). Empty
+// for a request that was done, or a refusal that names nothing.
+template <typename Reply> qelt::data::SQLDiagRec RefusalDiagnostic(const Answer& answer)
+{
+    if (answer.verdict() != replyverdict::Verdict::Refused)
+        return {};
+    if (const Reply* reply = answer.reply<Reply>())
+        return reply->sql_diag_rec();
+    Reply beside;
+    return beside.ParseFromString(answer.payload) ? beside.sql_diag_rec() : qelt::data::SQLDiagRec();
 }
 
 // One local audit request (tag 1) for content of the message that left the window or entered it.

@@ -42,6 +42,7 @@
 #include "updateusergrouprequest3.pb.h"
 #include "usergroupuser3.pb.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
@@ -161,6 +162,7 @@ UserGroupBrowserView::UserGroupBrowserView(QWidget* parent)
         qOverload<>(&UserGroupMainPaneListWidget::deleteUser));
     connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
 
+    initializeWrites();
     initializeMode();
     initializeWindow();
 
@@ -200,32 +202,51 @@ UserGroupBrowserView::~UserGroupBrowserView()
     Settings().saveWidgetGeometrySettings(this, Settings::ClassName);
 }
 
+void UserGroupBrowserView::initializeWrites()
+{
+    // Every action of the window writes: the gate enables them while the window may write and,
+    // for those but New Group, a group is selected; the mode table offers the four that act on
+    // groups (WriteGate::OfferedProperty), and Remove Member acts on the member selected.
+    const auto groupSelected = [this] { return m_sidePane->getSelectedTreeWidgetItem() != nullptr; };
+    writes().addOffered(m_newUserGroupAction);
+    writes().addOffered(m_editUserGroupAction, groupSelected);
+    writes().addOffered(m_deleteUserGroupAction, groupSelected);
+    writes().addOffered(m_newUserAction, groupSelected);
+    writes().add(m_deleteUserAction, [this] { return m_mainPane->getSelectedListWidgetItem() != nullptr; });
+    // The gate goes first as the window is taken down: it is the context of what updates it.
+    WriteGate* gate = &writes();
+    connect(m_sidePane, &QTreeWidget::itemSelectionChanged, gate, &WriteGate::update);
+    connect(m_mainPane, &QListWidget::itemSelectionChanged, gate, &WriteGate::update);
+    // A list emptied or filled anew drops its selection without a word.
+    for (QAbstractItemModel* model : {m_sidePane->model(), m_mainPane->model()}) {
+        connect(model, &QAbstractItemModel::modelReset, gate, &WriteGate::update);
+        connect(model, &QAbstractItemModel::rowsRemoved, gate, &WriteGate::update);
+    }
+}
+
 void UserGroupBrowserView::initializeMode()
 {
     enum : int { Unset = -1 };
-    // For each mode the enabled state it gives new group, edit group, delete group, new member
-    // and remove member; Unset leaves an action as it is.
+    // For each mode whether it offers new group, edit group, delete group and new member; Unset
+    // leaves an action as it is. Remove Member needs no mode: it acts on the member selected.
     const struct
     {
         int mode;
-        int enabled[5];
+        int offered[4];
     } table[] = {
-        {m_modeStart, {true, false, false, false, false}},
-        {m_modeUserGroupNotInserted, {true, false, false, false, false}},
-        {m_modeUserGroupNotSelected, {true, false, false, false, false}},
-        {m_modeUserGroupSelected, {true, true, true, true, false}},
-        {m_modeUserGroupDeleted, {true, false, false, false, false}},
-        {m_modeUserNotInserted, {Unset, Unset, Unset, Unset, false}},
-        {m_modeUserNotSelected, {Unset, Unset, Unset, Unset, false}},
-        {m_modeUserSelected, {Unset, Unset, Unset, Unset, true}},
-        {m_modeUserDeleted, {Unset, Unset, Unset, Unset, false}},
+        {m_modeStart, {true, false, false, false}},
+        {m_modeUserGroupNotInserted, {true, false, false, false}},
+        {m_modeUserGroupNotSelected, {true, false, false, false}},
+        {m_modeUserGroupSelected, {true, true, true, true}},
+        {m_modeUserGroupDeleted, {true, false, false, false}},
     };
-    QAction* const actions[5] = {m_newUserGroupAction, m_editUserGroupAction, m_deleteUserGroupAction,
-        m_newUserAction, m_deleteUserAction};
+    QAction* const actions[4]
+        = {m_newUserGroupAction, m_editUserGroupAction, m_deleteUserGroupAction, m_newUserAction};
     for (const auto& row : table) {
-        for (int i = 0; i < 5; ++i) {
-            if (row.enabled[i] != Unset)
-                registerProp(row.mode, Mode::Entering, actions[i], "enabled", bool(row.enabled[i]));
+        for (int i = 0; i < 4; ++i) {
+            if (row.offered[i] != Unset)
+                registerProp(
+                    row.mode, Mode::Entering, actions[i], WriteGate::OfferedProperty, bool(row.offered[i]));
         }
     }
     setMode(m_modeStart);

@@ -86,6 +86,8 @@ protected:
     void recordGone(const GoneRecord& record) override;
 
 private:
+    // Puts the five actions, all of which write, under the window's gate.
+    void initializeWrites();
     void initializeMode();
     void initializeWindow();
     void initializeFileMenu();

@@ -209,6 +209,7 @@ protected:
         QListWidgetItem* item = mainItem(m_browser, QString::fromLatin1(text));
         ASSERT_TRUE(item) << text;
         emit m_browser->mainPane()->itemActivated(item);
+        settle();
     }
 
     void run(Step step)
@@ -259,6 +260,7 @@ protected:
         case Step::CopyNotes:
             select("Notes");
             action(m_browser, "CopyItem")->trigger();
+            settle();
             return;
         case Step::ClipDocument: {
             auto* data = new QMimeData;
@@ -282,6 +284,7 @@ protected:
             ModalDriver driver;
             driver.next().press(QDialogButtonBox::Ok);
             m_browser->openFolderKey(key);
+            settle();
             EXPECT_TRUE(driver.verify());
             return;
         }

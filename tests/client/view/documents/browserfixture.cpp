@@ -48,6 +48,7 @@ QList<DocumentBrowserView*> BrowserFixture::requestBrowsers(int tag, const std::
 {
     const QWidgetList before = QApplication::topLevelWidgets();
     emit console()->deliverRequest(-26, tag, payload);
+    settle();
     QList<DocumentBrowserView*> browsers;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* browser = qobject_cast<DocumentBrowserView*>(widget);
@@ -79,6 +80,7 @@ void BrowserFixture::clickSide(DocumentBrowserView* browser, int row)
     QListWidgetItem* item = side->item(row);
     side->setCurrentItem(item);
     emit side->itemClicked(item);
+    settle();
 }
 
 QListWidgetItem* BrowserFixture::mainItem(DocumentBrowserView* browser, const QString& text)
@@ -122,6 +124,7 @@ std::function<void()> BrowserFixture::triggerOn(
     return [browser, item, name] {
         selectMain(browser, QString::fromLatin1(item));
         action(browser, name)->trigger();
+        settle();
     };
 }
 

@@ -5,6 +5,8 @@
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 
+#include "support/settle.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>

@@ -10,6 +10,7 @@
 #include "client/view/documents/sessionduration.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/settings.h"
 #include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
@@ -32,6 +33,8 @@
 #include "sqlstate.h"
 #include "tag.h"
 
+#include <QScreen>
+#include <QGuiApplication>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -67,8 +70,10 @@ TEST_F(BrowserFixture, HomeGroupsListGroupKeysThenUsersThenTheirKeys)
     EXPECT_EQ(enabledActions(browser), (QStringList {"OpenItem"}));
 
     action(browser, "OpenItem")->trigger();
+    settle();
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Lee, Ann"}));
     emit browser->mainPane()->itemActivated(browser->mainPane()->item(0));
+    settle();
     EXPECT_EQ(
         texts(browser->sidePane()), (QStringList {"Home Folder", "Home Groups", "Friends", "Lee, Ann"}));
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Shared", "Memo"}));
@@ -92,18 +97,21 @@ TEST_F(BrowserFixture, OpeningANewDocumentKeyClearsItsBoldInEveryBrowser)
     lendDocument(210, documentKey(212, "Memo", 1));
     DocumentBrowserView* browser = openBrowser();
     browser->openUser(ann);
+    settle();
     ASSERT_TRUE(mainItem(browser, "Memo"));
     EXPECT_TRUE(mainItem(browser, "Memo")->font().bold());
 
     // The key is asked for through the bus; its properties are read directly (tag 1) before its
-    // mark is cleared and after.
+    // mark is cleared. The cleared mark reaches every browser as news of the update: nothing is
+    // read again for it.
     m_server.clearRequests();
     emit browser->mainPane()->itemActivated(mainItem(browser, "Memo"));
+    settle();
     std::vector<int> selectTags;
     for (const auto& select : received(36))
         selectTags.push_back(select.first);
     EXPECT_EQ(
-        selectTags, (std::vector<int> {common::tag::OpenDocument, common::tag::Plain, common::tag::Plain}));
+        selectTags, (std::vector<int> {common::tag::OpenDocument, common::tag::Plain}));
     const auto updates = received(52);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].first, common::tag::UpdateDocumentKey);
@@ -118,8 +126,10 @@ TEST_F(BrowserFixture, RefusedKeyUpdateLeavesTheKeyNewAndIsToldByTheAsker)
     lendDocument(210, documentKey(212, "Memo", 1));
     DocumentBrowserView* other = openBrowser();
     other->openUser(ann);
+    settle();
     DocumentBrowserView* browser = openBrowser();
     browser->openUser(ann);
+    settle();
     for (const bool byErrorPair : {false, true}) {
         SCOPED_TRACE(byErrorPair ? "error pair" : "return code 0");
         if (byErrorPair)
@@ -127,6 +137,7 @@ TEST_F(BrowserFixture, RefusedKeyUpdateLeavesTheKeyNewAndIsToldByTheAsker)
         else
             m_server.refuseNext(52, 0);
         emit browser->mainPane()->itemActivated(mainItem(browser, "Memo"));
+        settle();
         for (DocumentBrowserView* shownIn : {browser, other})
             EXPECT_TRUE(mainItem(shownIn, "Memo")->font().bold());
         EXPECT_EQ(browser->statusBar()->currentMessage().toStdString(),
@@ -206,6 +217,7 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
         talvessa::test::LogCapture log;
         c.fail();
         c.run();
+        settle();
         m_server.clearFault();
         EXPECT_EQ(log.contains(QStringLiteral("Message::receiveHeader(): headerCount != m_HeaderLength")),
             c.timesOut);
@@ -231,6 +243,7 @@ TEST_F(BrowserFixture, FolderKeyOpensWithItsCountdownAndSearchPermission)
     lendDocument(500, documentKey(501, "Lent"));
     DocumentBrowserView* browser = openBrowser();
     browser->openFolderKey(folderKey(500, "Lent folder", 0x41, 5400));
+    settle();
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Lent"}));
     EXPECT_EQ(browser->sessionDuration()->label()->text(), QStringLiteral("Session Duration [01:30]"));
     EXPECT_TRUE(action(browser, "FolderDocumentSearchItem")->isEnabled());
@@ -249,6 +262,7 @@ TEST_F(BrowserFixture, FolderKeyThatMayNotBeOpenedLeavesThePaneEmpty)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     browser->openFolderKey(key);
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), QStringList {"Access denied."});
     EXPECT_TRUE(received(39).empty());
@@ -292,6 +306,7 @@ TEST_F(BrowserFixture, KeyringRequestsCarryTheObjectsIdAndName)
     for (const char* item : {"Reports", "Plan"}) {
         selectMain(browser, QString::fromLatin1(item));
         action(browser, "OpenItemKeyring")->trigger();
+        settle();
     }
     const auto folderKeys = received(39);
     ASSERT_EQ(folderKeys.size(), 1u);
@@ -313,6 +328,7 @@ TEST_F(BrowserFixture, ClockTicksCloseTheBrowserWhenItsSessionRunsOut)
     DocumentBrowserView* browser = openBrowser();
     QPointer<DocumentBrowserView> guard(browser);
     browser->openFolderKey(folderKey(500, "Brief", 0x01, 30));
+    settle();
     EXPECT_EQ(browser->sessionDuration()->label()->text(),
         QStringLiteral("Session Duration [00:00], less than an hour left"));
     browser->receiveEvent(-3, 1, std::string());
@@ -352,6 +368,7 @@ TEST_F(BrowserFixture, FolderSearchOpensEachChosenDocumentInAnEditor)
             })
             .press(QDialogButtonBox::Ok);
         action(browser, "FolderDocumentSearchItem")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
     }
     std::vector<int> opened;
@@ -366,6 +383,7 @@ TEST_F(BrowserFixture, FolderSearchOpensEachChosenDocumentInAnEditor)
     ModalDriver cancel;
     cancel.next().reject();
     action(browser, "FolderDocumentSearchItem")->trigger();
+    settle();
     EXPECT_TRUE(cancel.verify());
     EXPECT_TRUE(received(37).empty());
 }
@@ -383,6 +401,7 @@ TEST_F(BrowserFixture, FolderKeySearchOpensEachChosenDocumentThroughItsKey)
     ModalDriver driver;
     driver.next().run([](QWidget* dialog) { searchAndSelect(dialog, {0, 1}); }).press(QDialogButtonBox::Ok);
     action(browser, "FolderDocumentSearchItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     std::vector<int> opened;
     for (const auto& [tag, payload] : received(36)) {
@@ -400,7 +419,15 @@ TEST_F(BrowserFixture, BrowserKeepsItsGeometryAcrossWindows)
     EXPECT_EQ(first->size(), QSize(800, 600)); // the default 640 x 480 is below the minimum
     first->resize(900, 700);
     delete first;
+    // The size is kept; the next window takes as much of it as its screen holds.
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(Settings()
+                  .value(QStringLiteral("DocumentBrowserView/geometry/%1x%2/size")
+                             .arg(area.width())
+                             .arg(area.height()))
+                  .toSize(),
+        QSize(900, 700));
     DocumentBrowserView* second = openBrowser();
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->size(), QSize(900, 700));
+    EXPECT_EQ(second->size(), QSize(900, 700).boundedTo(area).expandedTo(second->minimumSize()));
 }

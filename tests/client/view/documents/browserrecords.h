@@ -26,6 +26,7 @@ using talvessa::test::ModalDriver;
 using talvessa::test::openDescriptor;
 using talvessa::test::ServerReply;
 using talvessa::test::TimeoutScope;
+using talvessa::test::settle;
 
 // The keys the browser lists: open terms, the folder key searchable, the document key with the
 // document's dates.

@@ -8,6 +8,7 @@
 #include "browserrecords.h"
 
 #include "client/component/executiveconnector.h"
+#include "client/view/documents/answersinorder_p.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/sessionduration.h"
 #include "database/lib/dbtimestamp.h"
@@ -49,6 +50,10 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWizard>
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 #include <functional>
 
@@ -174,6 +179,7 @@ TEST_F(BrowserFixture, OpeningAFolderMakesItsShortcutTheCurrentFolder)
     clickHomeFolder(browser);
 
     emit browser->mainPane()->itemActivated(mainItem(browser, "Reports"));
+    settle();
     EXPECT_EQ(texts(browser->sidePane()), (QStringList {"Home Folder", "Home Groups", "Reports"}));
     EXPECT_EQ(browser->sidePane()->currentRow(), 2);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"Q1"}));
@@ -184,6 +190,7 @@ TEST_F(BrowserFixture, OpeningAFolderMakesItsShortcutTheCurrentFolder)
     // Opening it again from its parent leaves one shortcut.
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, "Reports"));
+    settle();
     EXPECT_EQ(browser->sidePane()->count(), 3);
 }
 
@@ -216,6 +223,7 @@ TEST_F(BrowserFixture, ListingsLandInTheBrowserThatAskedForThem)
             ASSERT_TRUE(asker && other);
             activate(askerActive ? asker : other);
             c.open(asker);
+            settle();
             EXPECT_EQ(texts(asker->mainPane()), c.listed);
             EXPECT_EQ(other->mainPane()->count(), 0);
             delete asker;
@@ -237,6 +245,7 @@ TEST_F(BrowserFixture, NewFolderIsCreatedInTheCurrentFolderAndShownByEveryBrowse
         .fill("descriptionLineEdit", " big  ones ")
         .press("okButton");
     action(browser, "NewFolder")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.titles(), (QStringList {"Create Folder"}));
 
@@ -295,6 +304,7 @@ TEST_F(BrowserFixture, RefusedNamesAreToldAndNothingIsSent)
                 .run([&shownOver](QWidget* dialog) { shownOver << dialog->parentWidget(); })
                 .press(QDialogButtonBox::Ok);
         action(browser, c.action)->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), c.titles);
         QStringList texts = driver.texts();
@@ -343,6 +353,7 @@ TEST_F(BrowserFixture, RenameAndRedescribeSendWhatEachCommandChanges)
         ModalDriver driver;
         driver.next().fill(QString(), QString::fromLatin1(c.typed)).accept();
         action(browser, c.action)->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), QStringList {c.dialogTitle});
         const auto sent = received(c.opcode);
@@ -378,6 +389,7 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
     clickHomeFolder(browser);
     clickHomeFolder(watcher);
     emit watcher->mainPane()->itemActivated(mainItem(watcher, "Target"));
+    settle();
     ASSERT_TRUE(texts(watcher->mainPane()).isEmpty());
 
     qelt::data::UpdateDocumentRequest save;
@@ -397,14 +409,17 @@ TEST_F(BrowserFixture, StaleRedescribeAndMoveKeepWhatAnotherSessionSaved)
     ModalDriver driver;
     driver.next().fill(QString(), QStringLiteral("new plan")).accept();
     action(browser, "RedescribeItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     // After its own redescribe the item shows the document as the server stored it.
     ASSERT_TRUE(mainItem(browser, "Plan v2"));
     EXPECT_EQ(mainItem(browser, "Plan v2")->toolTip(), QStringLiteral("new plan"));
     emit browser->mainPane()->moveDocument(
         mainItem(browser, "Plan v2")->data(DocumentRole).value<qelt::data::Document>(), target);
+    settle();
     emit browser->mainPane()->moveFolder(
         mainItem(browser, "Reports")->data(FolderRole).value<qelt::data::Folder>(), target);
+    settle();
 
     const qelt::data::Document document = m_store->document(plan);
     EXPECT_EQ(document.document_body(), "<p>saved elsewhere</p>");
@@ -448,7 +463,9 @@ TEST_F(BrowserFixture, BlankRenameIsRefusedAndAnUnchangedNameIsSentAnyway)
     driver.next().press(QDialogButtonBox::Ok);
     driver.next().accept();
     action(browser, "RenameItem")->trigger();
+    settle();
     action(browser, "RenameItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts().at(1), QStringLiteral("Please enter a folder name."));
     const auto sent = received(56);
@@ -497,6 +514,7 @@ TEST_F(BrowserFixture, DeleteAsksFirstAndANonEmptyFolderStays)
         if (!c.information.isEmpty())
             driver.next().press(QDialogButtonBox::Ok);
         action(browser, "DeleteItem")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), c.titles);
         if (!c.information.isEmpty()) {
@@ -556,6 +574,7 @@ TEST_F(BrowserFixture, DeletedDocumentLeavesEveryBrowserOnlyForAPlainSuccessfulR
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(second, "DeleteItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(first->mainPane()->count(), 0);
     EXPECT_EQ(second->mainPane()->count(), 0);
@@ -570,6 +589,7 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, "Plan"));
+    settle();
     ASSERT_TRUE(editorOf(plan));
     activate(browser);
 
@@ -641,6 +661,7 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
             .press(QDialogButtonBox::Ok);
         c.refuse();
         c.run();
+        settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(driver.verify());
         ASSERT_FALSE(driver.texts().isEmpty());
@@ -674,6 +695,7 @@ TEST_F(BrowserFixture, FolderDeleteIsAuditedWithTheFoldersName)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(browser, "DeleteItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
 
     EXPECT_FALSE(m_store->hasFolder(old));
@@ -704,6 +726,7 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
     // Copying puts the ids and the name under the client's own type, and nothing else.
     selectMain(browser, QStringLiteral("Plan"));
     action(browser, "CopyItem")->trigger();
+    settle();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), QStringList {"qelt/proto/Document"});
@@ -721,9 +744,11 @@ TEST_F(BrowserFixture, ClipboardCarriesOnlyIdsAndNameAndPasteReadsTheDocumentAga
     forged.mutable_document_security_descriptor()->set_permissions(0);
     putOnClipboard(QByteArray::fromStdString(forged.SerializeAsString()));
     emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    settle();
     m_server.clearRequests();
     AuditTrail audits(m_component.get());
     action(browser, "PasteItem")->trigger();
+    settle();
 
     const auto selects = received(37);
     ASSERT_EQ(selects.size(), 1u);
@@ -767,6 +792,7 @@ TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    settle();
     const auto documentsBefore = m_store->documents().size();
 
     qelt::data::Document named;
@@ -779,6 +805,7 @@ TEST_F(BrowserFixture, PasteRefusesADocumentThatIsNotTheUsersOwn)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(browser, "PasteItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts(),
         QStringList {"The document 'Secret' was not pasted: only a document of your own can be copied."});
@@ -826,6 +853,7 @@ TEST_F(BrowserFixture, PasteRefusesWhatItCannotReadAndSaysSo)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         browser->pasteItem();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.titles(), QStringList {c.title});
         EXPECT_EQ(driver.texts(), QStringList {c.told});
@@ -882,8 +910,11 @@ TEST_F(BrowserFixture, NamesAreShownAsTypedNeverAsMarkup)
         .press(QWizard::CancelButton);
     selectMain(browser, typed);
     action(browser, "DeleteItem")->trigger();
+    settle();
     action(browser, "NewDocument")->trigger();
+    settle();
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
 
     const QString revision
@@ -909,6 +940,7 @@ TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
 
     selectMain(browser, QStringLiteral("Plan"));
     action(browser, "CopyItem")->trigger();
+    settle();
     EXPECT_TRUE(action(other, "PasteItem")->isEnabled());
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
@@ -916,8 +948,10 @@ TEST_F(BrowserFixture, CopyEnablesPasteEverywhereAndPasteInsertsATimedCopy)
     EXPECT_TRUE(received(22).empty());
 
     emit browser->mainPane()->itemActivated(mainItem(browser, "Target"));
+    settle();
     m_server.clearRequests();
     action(browser, "PasteItem")->trigger();
+    settle();
     const auto sent = received(22);
     ASSERT_EQ(sent.size(), 1u);
     const qelt::data::Document copy = parsed<qelt::data::InsertDocumentRequest>(sent[0].second).document();
@@ -958,6 +992,7 @@ TEST_F(BrowserFixture, PasteKeepsNamesUpToSixtyThreeCharacters)
         if (!c.pasted)
             driver.next().press(QDialogButtonBox::Ok);
         action(browser, "PasteItem")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(),
             c.pasted ? QStringList()
@@ -986,18 +1021,76 @@ TEST_F(BrowserFixture, MovesFollowTheServerIntoAndOutOfTheCurrentFolder)
 
     // Dropped on a folder item: into that folder; it leaves the open home folder everywhere.
     emit browser->mainPane()->moveDocument(m_store->document(doc), a);
+    settle();
     emit browser->mainPane()->moveFolder(m_store->folder(b), a);
+    settle();
     EXPECT_EQ(m_store->document(doc).document_folder_id(), a);
     EXPECT_EQ(m_store->folder(b).folder_parent_id(), a);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"A"}));
 
     // Dropped on empty space of the open folder A: moved into it and listed.
     emit browser->mainPane()->itemActivated(mainItem(browser, "A"));
+    settle();
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
     emit browser->sidePane()->moveDocument(m_store->document(doc), HomeFolderId);
+    settle();
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B"}));
     emit browser->mainPane()->moveDocument(m_store->document(doc));
+    settle();
     EXPECT_EQ(m_store->document(doc).document_folder_id(), a);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
     EXPECT_EQ(received(53).back().first, common::tag::MoveDocument);
+}
+
+// The answers of requests sent together are applied in the order they were asked for, whatever
+// order they come in; an answer that comes while an earlier one is applied waits for that apply
+// to return; none is applied once the window that asked has gone.
+TEST(AnswersInOrder, AreAppliedInTheOrderAskedWhateverOrderTheyCome)
+{
+    std::array<int, 3> arrival {0, 1, 2};
+    do {
+        SCOPED_TRACE(::testing::Message() << arrival[0] << arrival[1] << arrival[2]);
+        QObject window;
+        std::vector<int> applied;
+        std::vector<answersinorder::Apply> applies;
+        for (int asked = 0; asked < 3; ++asked)
+            applies.push_back([&applied, asked](const Answer& answer) {
+                EXPECT_EQ(answer.request.serial, asked);
+                applied.push_back(asked);
+            });
+        const std::vector<answersinorder::Apply> continuations = answersinorder::inOrder(&window, applies);
+        for (const int comes : arrival) {
+            Answer answer;
+            answer.request.serial = comes;
+            continuations[std::size_t(comes)](answer);
+        }
+        EXPECT_EQ(applied, (std::vector<int> {0, 1, 2}));
+    } while (std::next_permutation(arrival.begin(), arrival.end()));
+
+    // The second answer comes while the first is applied (a box of its runs the event loop).
+    {
+        QObject window;
+        std::vector<int> applied;
+        std::vector<answersinorder::Apply> continuations;
+        continuations = answersinorder::inOrder(&window,
+            {[&](const Answer&) {
+                 continuations[1](Answer());
+                 applied.push_back(0);
+             },
+                [&](const Answer&) { applied.push_back(1); }});
+        continuations[0](Answer());
+        EXPECT_EQ(applied, (std::vector<int> {0, 1}));
+    }
+
+    // The window went before the answers came.
+    {
+        auto window = std::make_unique<QObject>();
+        int applied = 0;
+        const std::vector<answersinorder::Apply> continuations = answersinorder::inOrder(
+            window.get(), {[&](const Answer&) { ++applied; }, [&](const Answer&) { ++applied; }});
+        window.reset();
+        continuations[1](Answer());
+        continuations[0](Answer());
+        EXPECT_EQ(applied, 0);
+    }
 }

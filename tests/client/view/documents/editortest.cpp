@@ -76,6 +76,7 @@
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalAnswer;
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 
 namespace {
 
@@ -142,6 +143,7 @@ protected:
         qelt::data::SelectDocumentRequest request;
         request.set_document_id(documentId);
         emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(request));
+        settle();
         DocumentEditorView* editor = editorOf(documentId);
         if (editor) {
             editor->activateWindow();
@@ -191,6 +193,7 @@ TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
     qelt::data::SelectDocumentRequest all;
     all.set_document_folder_id(HomeFolderId);
     emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(all));
+    settle();
     EXPECT_EQ(editors().size(), 1);
     EXPECT_FALSE(editorOf(memo));
 
@@ -198,15 +201,18 @@ TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
     qelt::data::SelectDocumentRequest one;
     one.set_document_id(memo);
     emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(one));
+    settle();
     EXPECT_EQ(editors().size(), 2);
     EXPECT_TRUE(editorOf(memo));
     emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(one));
+    settle();
     EXPECT_EQ(editors().size(), 2);
 
     // Other tags open nothing.
     qelt::data::SelectDocumentRequest plain;
     plain.set_document_id(notes);
     emit console()->deliverRequest(37, 1, bytes(plain));
+    settle();
     EXPECT_EQ(editors().size(), 2);
     EXPECT_FALSE(editorOf(notes));
 }
@@ -220,6 +226,7 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(m_planId);
     emit console()->deliverRequest(36, common::tag::OpenDocument, bytes(request));
+    settle();
     DocumentEditorView* editor = editorOf(m_planId);
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
@@ -238,6 +245,7 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
         return talvessa::test::ServerReply::ok(bytes(reply));
     });
     emit console()->deliverRequest(36, common::tag::OpenDocument, bytes(request));
+    settle();
     EXPECT_TRUE(editors().isEmpty());
 }
 
@@ -309,11 +317,13 @@ TEST_F(Editor, SaveSendsTheBodyAndClearsTheModifiedMark)
     DocumentEditorView* editor = open(m_planId);
     ASSERT_TRUE(editor);
     editorAction(editor, "Save")->trigger();
+    settle();
     EXPECT_TRUE(received(53).empty());
 
     type(editor, QStringLiteral("Changed text"));
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan* [")));
     editorAction(editor, "Save")->trigger();
+    settle();
     const auto saves = received(53);
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].first, 0);
@@ -335,6 +345,7 @@ TEST_F(Editor, OversizedBodyIsNotSavedAndTheExcessIsTold)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     editorAction(editor, "Save")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts(),
         QStringList {
@@ -369,6 +380,7 @@ TEST_F(Editor, ClosingWithChangesAsksFirst)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::StandardButton(int(c.answer)));
         editor->close();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(), QStringList {"Do you want to save changes you made to Plan?"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -393,9 +405,11 @@ TEST_F(Editor, AnotherWindowsUpdateKeepsUnsavedEditsAndIsNotUndoneBySaving)
     rename.mutable_document()->set_document_id(m_planId);
     rename.mutable_document()->set_document_name("Roadmap");
     emit console()->deliverRequest(53, common::tag::RenameDocument, bytes(rename));
+    settle();
     EXPECT_TRUE(editor->getEditor()->document()->isModified());
 
     editorAction(editor, "Save")->trigger();
+    settle();
     EXPECT_EQ(m_store->document(m_planId).document_name(), "Roadmap");
     EXPECT_NE(m_store->document(m_planId).document_body().find("Unsaved"), std::string::npos);
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
@@ -419,6 +433,7 @@ TEST_F(Editor, SaveKeepsWhatAnotherSessionChangedSinceTheEditorOpened)
     type(editor, QStringLiteral("Edited here"));
     m_server.clearRequests();
     editorAction(editor, "Save")->trigger();
+    settle();
     const auto saves = received(53);
     ASSERT_EQ(saves.size(), 1u);
     qelt::data::UpdateDocumentRequest sent;
@@ -464,6 +479,7 @@ TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
         if (c.prepare)
             c.prepare();
         emit console()->deliverRequest(7, 1, bytes(remove));
+        settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(editorOf(m_planId) != nullptr, c.open);
         // The closed editor is gone, not only hidden.
@@ -506,6 +522,7 @@ TEST_F(Editor, OptionsLayOutTheToolBarsAndReachEveryOwnersEditor)
         .press(QDialogButtonBox::Save);
     driver.next().press(QDialogButtonBox::Yes);
     editorAction(editor, "Options")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts().at(1),
         QStringLiteral("You have successfully updated the options. Do you want to apply the updated options "
@@ -513,10 +530,12 @@ TEST_F(Editor, OptionsLayOutTheToolBarsAndReachEveryOwnersEditor)
     EXPECT_EQ(editor->toolBarArea(standard), Qt::BottomToolBarArea);
     EXPECT_TRUE(editor->urlDockWidget()->isVisibleTo(editor));
 
-    // An area of 3 leaves the tool bar out of the window.
+    // An area of 3 is no area: the tool bar goes where it goes by default, never out of the
+    // window.
     Settings::instance()->setValue(QStringLiteral("DocumentEditor/Options/StandardToolBarArea"), 3);
     emit editor->deliverRequest(-57, 1, std::string());
-    EXPECT_FALSE(standard->isVisibleTo(editor));
+    EXPECT_EQ(editor->toolBarArea(standard), Qt::TopToolBarArea);
+    EXPECT_TRUE(standard->isVisibleTo(editor));
 }
 
 TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
@@ -542,6 +561,7 @@ TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
     EXPECT_TRUE(editor->sessionDuration()->running());
 
     editor->revisionDockWidget()->show();
+    settle();
     QListWidget* list = editor->revisionListWidget();
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(),
@@ -561,6 +581,7 @@ TEST_F(Editor, RevisionHistoryShowsOldRevisionsReadOnlyAndStopsTheCountdown)
     list->scrollToItem(list->item(1));
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    settle();
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("second"));
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
 
@@ -579,6 +600,7 @@ TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
     dock->show();
+    settle();
     UrlListWidget* list = dock->urlListWidget();
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("https://example.org/a"));
@@ -600,6 +622,7 @@ TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
             .fill("descriptionLineEdit", QStringLiteral("about c"))
             .press("okButton");
         dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
+        settle();
         EXPECT_TRUE(driver.verify());
     }
     const auto inserts = received(23);
@@ -616,9 +639,11 @@ TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
     removal.next().press(QDialogButtonBox::Cancel);
     removal.next().press(QDialogButtonBox::Ok);
     dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
+    settle();
     EXPECT_EQ(list->count(), 2);
     list->item(0)->setSelected(true);
     dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
+    settle();
     EXPECT_TRUE(removal.verify());
     EXPECT_EQ(list->count(), 1);
     const auto deletes = received(8);
@@ -631,6 +656,7 @@ TEST_F(Editor, UrlDockListsOnlySecureUrlsAndSendsTheOwnersChanges)
     // one removed.
     dock->hide();
     dock->show();
+    settle();
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("https://example.org/c"));
 }
@@ -696,6 +722,7 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
         ModalDriver driver;
         expectWarningOver(driver.next(), editor);
         editorAction(editor, "Save")->trigger();
+        settle();
         m_server.clearFault();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(), QStringList {c.storeSaved ? unknown : notSaved});
@@ -716,6 +743,7 @@ TEST_F(Editor, SaveIsDoneOnlyWhenTheServerSaysSo)
             expectWarningOver(driver.next(), editor);
         }
         editor->close();
+        settle();
         m_server.clearFault();
         EXPECT_TRUE(driver.verify());
         const QStringList asked = c.storeSaved
@@ -764,13 +792,16 @@ TEST_F(Editor, RevisionHistoryHidesNoEdits)
         QPointer<DocumentEditorView> guard(editor);
         type(editor, QStringLiteral("Edited while looking back"));
         editor->revisionDockWidget()->show();
+        settle();
         ASSERT_EQ(editor->revisionListWidget()->count(), 1);
         editor->revisionClicked(editor->revisionListWidget()->item(0));
+        settle();
         ASSERT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("Earlier"));
 
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::StandardButton(int(c.answer)));
         editor->close();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(), QStringList {"Do you want to save changes you made to Plan?"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -800,11 +831,13 @@ TEST_F(Editor, UrlDescriptionIsShownAsTyped)
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
     dock->show();
+    settle();
     UrlListWidget* list = dock->urlListWidget();
     ASSERT_EQ(list->count(), 1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor, talvessa::test::scaledMs(5000)));
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    settle();
     const auto* label = dock->findChild<QLabel*>(QStringLiteral("descriptionLabel"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(talvessa::test::shownText(label), description);
@@ -819,6 +852,7 @@ TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
     dock->show();
+    settle();
     UrlListWidget* list = dock->urlListWidget();
     ASSERT_EQ(texts(list), QStringList {"https://example.org/a"});
 
@@ -859,6 +893,7 @@ TEST_F(Editor, UrlListChangesOnlyAfterTheServerAccepted)
         c.answer(driver);
         expectWarningOver(driver.next(), editor);
         dock->findChild<QToolButton*>(QLatin1String(c.button))->click();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts().last(), c.warning);
         EXPECT_EQ(texts(list), QStringList {"https://example.org/a"});
@@ -881,6 +916,7 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
     ASSERT_TRUE(editor);
     UrlDockWidget* dock = editor->urlDockWidget();
     dock->show();
+    settle();
     UrlListWidget* list = dock->urlListWidget();
     ASSERT_EQ(texts(list),
         (QStringList {"https://example.org/a b", QStringLiteral("https://example.org/caf\u00e9")}));
@@ -893,6 +929,7 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
         list->clearSelection();
         list->item(row)->setSelected(true);
         dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
+        settle();
         ASSERT_TRUE(driver.verify());
         ASSERT_EQ(m_store->webpages(m_planId).size(), 2u);
         EXPECT_EQ(m_store->webpages(m_planId)[row].document_webpage_description(), description.toStdString());
@@ -908,6 +945,7 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
         })
         .press("okButton");
     dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(m_store->webpages(m_planId).size(), 3u);
     EXPECT_EQ(m_store->webpages(m_planId)[2].document_webpage_url_hash(),
@@ -918,6 +956,7 @@ TEST_F(Editor, WebPagesAreNamedByTheHashOfTheUrlsTextForm)
         list->clearSelection();
         list->item(0)->setSelected(true);
         dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
+        settle();
     }
     ASSERT_TRUE(driver.verify());
     EXPECT_TRUE(m_store->webpages(m_planId).empty());
@@ -948,6 +987,7 @@ TEST_F(Editor, ViewOnlyEditorCannotChangeTheDocument)
     QTextCursor inCell(text->document());
     inCell.setPosition(before.indexOf(QStringLiteral("one")));
     QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, text->cursorRect(inCell).center());
+    settle();
     ASSERT_TRUE(text->textCursor().currentTable());
     for (const char* name : {"InsertRows", "InsertColumns", "SetColumnWidth", "DeleteRows", "DeleteColumns"})
         EXPECT_FALSE(editorAction(editor, name)->isEnabled()) << name;
@@ -967,6 +1007,7 @@ TEST_F(Editor, ViewOnlyEditorCannotChangeTheDocument)
 
     text->document()->setModified(true);
     editor->saveDocument(0);
+    settle();
     ModalDriver driver;
     driver.next()
         .run([](QWidget* dialog) {
@@ -976,6 +1017,7 @@ TEST_F(Editor, ViewOnlyEditorCannotChangeTheDocument)
         })
         .press(QDialogButtonBox::Discard);
     editor->close();
+    settle();
     EXPECT_TRUE(driver.verify());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
@@ -1032,6 +1074,7 @@ TEST_F(Editor, SessionCountdownTurnsRedInItsLastHourAndItsCloseCannotBeCancelled
         if (c.refused)
             expectWarningOver(driver.next(), editor);
         ticks->handleTimeout();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().size(), c.refused ? 2u : 1u);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1064,6 +1107,7 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
                         action->trigger();
                 }
                 popup->close();
+                settle();
             });
             QWidget* viewport = editor->getEditor()->viewport();
             QContextMenuEvent event(
@@ -1197,8 +1241,10 @@ TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
         QAction* history = editor->revisionDockWidget()->toggleViewAction();
         QListWidget* list = editor->revisionListWidget();
         history->trigger();
+        settle();
         const int before = list->count();
         history->trigger();
+        settle();
         type(editor, QStringLiteral("Hello again"));
 
         // The server stores the save and holds its reply until the user gave up waiting.
@@ -1211,6 +1257,7 @@ TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
         driver.next().press(QStringLiteral("Cancel"));
         driver.next().press(QDialogButtonBox::Ok);
         editorAction(editor, "Save")->trigger();
+        settle();
         EXPECT_TRUE(driver.waitForAnswers());
         gate->open();
         m_server.setFrameHook({});
@@ -1220,6 +1267,7 @@ TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
         if (historyOpen) {
             QApplication::setActiveWindow(editor);
             history->trigger();
+            settle();
             ASSERT_EQ(list->count(), before + 1);
             console()->activateWindow();
             QApplication::setActiveWindow(console());
@@ -1231,16 +1279,19 @@ TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
         if (!historyOpen) {
             QApplication::setActiveWindow(editor);
             history->trigger();
+            settle();
         }
         EXPECT_EQ(list->count(), before + 1);
         EXPECT_TRUE(driver.verify());
         history->setChecked(false);
         editor->getEditor()->document()->setModified(false);
         editor->close();
+        settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
+// The editor closed while its save is on its way closes once the text is saved, and asks nothing.
 TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwise)
 {
     using talvessa::test::ReplyFrame;
@@ -1258,14 +1309,14 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         QStringList asked; // what the editor says, each answered Save
         std::size_t saves; // the saves the server receives
     };
-    const QString question = QStringLiteral("Do you want to save changes you made to soak-doc?");
     const Round rounds[] = {
         {"closed after the save", Close::AfterTheSave, {}, 1},
         {"closed by the window manager while the save waits", Close::ByTheWindowManagerWhileSaving, {}, 1},
         {"closed after the save, again", Close::AfterTheSave, {}, 1},
         {"closed by the window manager while the save waits, again", Close::ByTheWindowManagerWhileSaving, {},
             1},
-        {"closed by the program while the save waits", Close::ByTheProgramWhileSaving, {question}, 2},
+        // Whoever closes it, a close while the save is on its way waits for the save's answer.
+        {"closed by the program while the save waits", Close::ByTheProgramWhileSaving, {}, 1},
     };
     int typed = 0;
     for (const Round& round : rounds) {
@@ -1304,6 +1355,7 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         QWidget* saveButton = toolBar->widgetForAction(editorAction(editor, "Save"));
         ASSERT_TRUE(saveButton);
         QTest::mouseClick(saveButton, Qt::LeftButton);
+        settle();
         if (guard && round.close == Close::AfterTheSave)
             closeFromTheWindowManager(guard);
         gate->open();
@@ -1347,6 +1399,7 @@ TEST_F(Editor, DeletedDocumentsWindowsKeepTheUsersChangesUntilHeDiscardsThem)
     clickHomeFolder(browser);
     selectMain(browser, QStringLiteral("Plan"));
     action(browser, "OpenItemKeyring")->trigger();
+    settle();
     QPointer<QWidget> keyring;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("DocumentKeyringView"))
@@ -1376,6 +1429,7 @@ TEST_F(Editor, DeletedDocumentsWindowsKeepTheUsersChangesUntilHeDiscardsThem)
         deletedQuestion(driver.next(), QDialogButtonBox::Cancel);
         selectMain(browser, QStringLiteral("Plan"));
         action(browser, "DeleteItem")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 3u);
     }
@@ -1395,7 +1449,9 @@ TEST_F(Editor, DeletedDocumentsWindowsKeepTheUsersChangesUntilHeDiscardsThem)
         deletedQuestion(driver.next(), QDialogButtonBox::Discard);
         deletedQuestion(driver.next(), QDialogButtonBox::Discard);
         editor->close();
+        settle();
         keyring->close();
+        settle();
         EXPECT_TRUE(driver.verify());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -57,6 +57,7 @@
 using talvessa::test::BrowserFixture;
 using talvessa::test::LogCapture;
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 using talvessa::test::ReplyFrame;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
@@ -245,6 +246,7 @@ TEST_F(BrowserFixture, OpenReplyOpensOnlyTheRequestedDocument)
         LogCapture log;
         selectMain(browser, QStringLiteral("Plan"));
         action(browser, "OpenItem")->trigger();
+        settle();
         m_server.clearHandlers();
 
         EXPECT_TRUE(driver.verify());
@@ -285,6 +287,7 @@ TEST_F(BrowserFixture, NameLongerThanTheClientSendsIsShownElided)
 
     browser->mainPane()->setCurrentItem(item);
     action(browser, "OpenItem")->trigger();
+    settle();
     const QList<DocumentEditorView*> opened = editors();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front()->getDocument().document_id(), id);

@@ -22,6 +22,7 @@
 using talvessa::test::BrowserFixture;
 using talvessa::test::lookOf;
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 using talvessa::test::ServerReply;
 
 namespace {
@@ -59,6 +60,7 @@ TEST_F(RefusalBox, TheBrowserShowsTheFolderNameAsTyped)
     driver.next().run([&](QWidget* dialog) { confirm = lookOf(dialog); }).press(QDialogButtonBox::Ok);
     driver.next().run([&](QWidget* dialog) { refusal = lookOf(dialog); }).press(QDialogButtonBox::Ok);
     action(browser, "DeleteItem")->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(confirm.informative, name);
     expectRefusal(refusal, QStringLiteral("You cannot delete a non-empty folder."), name);
@@ -78,6 +80,7 @@ TEST_F(RefusalBox, TheEditorShowsTheReasonBesideTheRefusal)
     DocumentBrowserView* browser = openBrowser();
     clickHomeFolder(browser);
     emit browser->mainPane()->itemActivated(mainItem(browser, QStringLiteral("Plan")));
+    settle();
     DocumentEditorView* editor = editorOf(plan);
     ASSERT_NE(editor, nullptr);
     QTextCursor cursor(editor->getEditor()->document());
@@ -89,6 +92,7 @@ TEST_F(RefusalBox, TheEditorShowsTheReasonBesideTheRefusal)
     ModalDriver driver;
     driver.next().run([&](QWidget* dialog) { refusal = lookOf(dialog); }).press(QDialogButtonBox::Ok);
     editor->findChild<QAction*>(QStringLiteral("Save"))->trigger();
+    settle();
     EXPECT_TRUE(driver.verify());
     expectRefusal(refusal, QStringLiteral("The document 'Plan' was not saved."),
         QStringLiteral("The server refused the request (error 15, 0)."));

@@ -9,9 +9,11 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
 #include "gui/utils.h"
+#include "gui/window/panenotice.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/settle.h"
 
 #include "insertdocumentrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -31,7 +33,9 @@
 #include <QTextEdit>
 #include <QWizard>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalAnswer;
@@ -61,6 +65,12 @@ QString local(const std::string& utc)
         DbTimestamp(utc).toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
 }
 
+// A step of the modal driver that lets the wizard's reads land.
+void settled(QWidget*)
+{
+    talvessa::test::settle();
+}
+
 QStringList tableColumn(QWidget* wizard, int column)
 {
     auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
@@ -76,6 +86,7 @@ void clickDocument(QWidget* wizard, int row, int column = 0)
     auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
     table->setCurrentCell(row, column);
     emit table->itemClicked(table->item(row, column));
+    talvessa::test::settle();
 }
 
 QStringList listTexts(QWidget* wizard, const char* name)
@@ -124,9 +135,12 @@ protected:
         return driver.next()
             .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
             .press(QWizard::NextButton)
+            .run(settled)
             .run([](QWidget* wizard) { clickDocument(wizard, 0); })
             .press(QWizard::NextButton)
-            .press(QWizard::NextButton);
+            .run(settled)
+            .press(QWizard::NextButton)
+            .run(settled);
     }
 
     // The insert the console sent, if any.
@@ -152,6 +166,7 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
     driver.next()
         .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
         .press(QWizard::NextButton)
+            .run(settled)
         .run([&](QWidget* wizard) {
             EXPECT_EQ(tableColumn(wizard, 0), (QStringList {"Memo", "Plan", "Plan"}));
             EXPECT_EQ(tableColumn(wizard, 1),
@@ -174,6 +189,7 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
                 revisions->viewport(), revisions->visualItemRect(revisions->item(1)).center());
         })
         .press(QWizard::NextButton)
+            .run(settled)
         .run([&](QWidget* wizard) {
             EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::ConfirmationPage);
             confirmation
@@ -186,6 +202,7 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
         .reject();
     driver.next().press(QDialogButtonBox::Ok);
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    talvessa::test::settle();
     EXPECT_TRUE(driver.verify());
 
     const QString made = local("2024-01-01 10:00:00");
@@ -215,6 +232,7 @@ TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)
     driver.next()
         .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
         .press(QWizard::NextButton)
+            .run(settled)
         .run([&](QWidget* wizard) {
             clickDocument(wizard, 0); // Memo, whose folder 999 is gone
             auto* original = wizard->findChild<QRadioButton*>(QStringLiteral("originalFolderRadioButton"));
@@ -224,6 +242,7 @@ TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)
             EXPECT_TRUE(nextEnabled(wizard));
         })
         .press(QWizard::NextButton)
+            .run(settled)
         .run([&](QWidget* wizard) {
             EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::SelectFolderPage);
             EXPECT_EQ(wizard->property("documentFolderId").toInt(), 0);
@@ -232,6 +251,7 @@ TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)
             wizard->findChild<QListWidget*>(QStringLiteral("folderListWidget"))->setCurrentRow(1);
         })
         .press(QWizard::NextButton)
+            .run(settled)
         .run([&](QWidget* wizard) {
             confirmation
                 = wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
@@ -239,6 +259,7 @@ TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)
         .press(QWizard::FinishButton);
     driver.next().press(QDialogButtonBox::Ok); // restored
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    talvessa::test::settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_TRUE(confirmation.endsWith(QStringLiteral("in the 'Target' folder.")));
     const auto documents = inserted();
@@ -259,6 +280,7 @@ TEST_F(RestoreWizard, HomeFolderIsTheTargetWhenNothingIsChosen)
         .press(QWizard::FinishButton);
     driver.next().press(QDialogButtonBox::Ok); // restored
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    talvessa::test::settle();
     EXPECT_TRUE(driver.verify());
     EXPECT_TRUE(confirmation.endsWith(QStringLiteral("in the 'Home Folder' folder.")));
     const auto documents = inserted();
@@ -313,6 +335,8 @@ TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
         walkMemoToConfirmation(driver).press(QWizard::FinishButton);
         driver.next().press(QDialogButtonBox::Ok);
         console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+        talvessa::test::settle();
+    talvessa::test::settle();
         m_server.setFrameHook(nullptr);
 
         EXPECT_TRUE(driver.verify());
@@ -340,6 +364,7 @@ TEST_F(RestoreWizard, ARefusedRestoreIsAPlainWarningWithOneButton)
         .run([&](QWidget* dialog) { box = talvessa::test::lookOf(dialog); })
         .press(QDialogButtonBox::Ok);
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    talvessa::test::settle();
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 2u);
     talvessa::test::expectPlainWarning(box);
@@ -354,14 +379,17 @@ TEST_F(RestoreWizard, ANameAlreadyInTheOriginalFolderIsRefused)
     driver.next()
         .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
         .press(QWizard::NextButton)
+            .run(settled)
         .run([&](QWidget* wizard) { clickDocument(wizard, 2); })
         .press(QWizard::NextButton)
+            .run(settled)
         .run([&](QWidget* wizard) {
             EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::SelectDocumentPage);
         })
         .press(QWizard::CancelButton);
     driver.next().press(QDialogButtonBox::Ok);
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    talvessa::test::settle();
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.texts().size(), 2);
     EXPECT_EQ(driver.titles().at(1), QStringLiteral("Restore Document"));
@@ -388,27 +416,37 @@ TEST_F(RestoreWizard, FolderPageWalksBackHomeAndForward)
     };
 
     page->initializePage();
+    talvessa::test::settle();
     EXPECT_EQ(texts(), (QStringList {"Reports", "A"}));
     EXPECT_TRUE(page->isComplete());
     page->folderItemDoubleClicked(list->item(1));
+    talvessa::test::settle();
     EXPECT_EQ(texts(), QStringList {"B"});
     EXPECT_FALSE(page->isComplete());
     page->folderItemDoubleClicked(list->item(0));
+    talvessa::test::settle();
     EXPECT_TRUE(texts().isEmpty());
     EXPECT_EQ(list->count(), 0);
     page->undoSelectFolder();
+    talvessa::test::settle();
     page->undoSelectFolder();
+    talvessa::test::settle();
     EXPECT_EQ(texts(), (QStringList {"Reports", "A"}));
     // Back at home with a forward history: a folder must be chosen.
     EXPECT_FALSE(page->isComplete());
     page->undoSelectFolder();
+    talvessa::test::settle();
     EXPECT_EQ(texts(), (QStringList {"Reports", "A"}));
     page->redoSelectFolder();
+    talvessa::test::settle();
     EXPECT_EQ(texts(), QStringList {"B"});
     page->redoSelectFolder();
+    talvessa::test::settle();
     EXPECT_TRUE(texts().isEmpty());
     page->redoSelectFolder();
+    talvessa::test::settle();
     page->selectHomeFolder();
+    talvessa::test::settle();
     EXPECT_TRUE(page->isHomeFolderSelected());
     EXPECT_TRUE(page->isComplete());
     (void)b;
@@ -447,12 +485,14 @@ TEST_F(RestoreWizard, DocumentDeletedFromTheHomeFolderGoesBackThereWhateverTheSe
             = driver.next()
                   .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
                   .press(QWizard::NextButton)
+            .run(settled)
                   .run([&](QWidget* dialog) {
                       // Plan 302, deleted from the home folder, is the second row.
                       clickDocument(dialog, 1);
                       EXPECT_TRUE(nextEnabled(dialog));
                   })
                   .press(QWizard::NextButton)
+            .run(settled)
                   .run([&](QWidget* dialog) {
                       pageAfterNext = static_cast<QWizard*>(dialog)->currentId();
                       confirmation = dialog->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))
@@ -466,6 +506,8 @@ TEST_F(RestoreWizard, DocumentDeletedFromTheHomeFolderGoesBackThereWhateverTheSe
             driver.next().press(QDialogButtonBox::Ok); // restored
         }
         console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+        talvessa::test::settle();
+    talvessa::test::settle();
         EXPECT_TRUE(driver.verify());
         if (c.nameTaken) {
             EXPECT_EQ(pageAfterNext, RestoreDocumentWizard::SelectDocumentPage);
@@ -528,6 +570,7 @@ TEST_F(RestoreWizard, DatesKeepTheSearchPeriodInOrderAndEachChangeSearchesAgain)
         m_server.clearRequests();
 
         (c.movesFrom ? from : to)->setDateTime(c.value);
+        talvessa::test::settle();
         EXPECT_EQ(from->dateTime(), c.wantFrom);
         EXPECT_EQ(to->dateTime(), c.wantTo);
         // The deleted documents were searched again, for the period now shown.
@@ -565,6 +608,7 @@ TEST_F(RestoreWizard, DeletedDocumentsUnderForbiddenIdsAreLeftOutAndLongNamesCut
     driver.next()
         .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
         .press(QWizard::NextButton)
+            .run(settled)
         .run([&](QWidget* wizard) {
             const QStringList names = tableColumn(wizard, 0);
             ASSERT_EQ(names.size(), 4);
@@ -575,6 +619,7 @@ TEST_F(RestoreWizard, DeletedDocumentsUnderForbiddenIdsAreLeftOutAndLongNamesCut
         })
         .press(QWizard::CancelButton);
     console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    talvessa::test::settle();
     EXPECT_TRUE(driver.verify());
     // One line for each listing that found them (each change of the dates lists them again),
     // which names both.
@@ -589,4 +634,131 @@ TEST_F(RestoreWizard, DeletedDocumentsUnderForbiddenIdsAreLeftOutAndLongNamesCut
     EXPECT_GE(lines, 1);
     EXPECT_EQ(both, lines);
     EXPECT_TRUE(inserted().empty());
+}
+
+// Every read of the wizard that the server refuses, or whose reply breaks off, is told where it
+// was asked, and never passes for an empty listing or a free name: a search or listing says why
+// over its pane, a check of the target folder says why in a warning and the page stays.
+TEST_F(RestoreWizard, ReadsThatFailAreToldAndNeverTakenForEmptyOrFree)
+{
+    using talvessa::test::ReplyFrame;
+    enum class Where { SearchPane, RevisionPane, FolderPane, DocumentPageWarning, FolderPageWarning };
+    struct Read
+    {
+        const char* name;
+        int opcode;
+        // Whether the request is the one that fails.
+        std::function<bool(const ServerRequest&)> fails;
+        // Memo (row 0, its folder gone) goes on to the folder page; Plan (row 2) to its own folder.
+        int row;
+        Where told;
+    };
+    const auto select = [](const ServerRequest& request) {
+        qelt::data::SelectDocumentRequest parsed;
+        parsed.ParseFromString(request.payload);
+        return parsed;
+    };
+    const auto selectFolder = [](const ServerRequest& request) {
+        qelt::data::SelectFolderRequest parsed;
+        parsed.ParseFromString(request.payload);
+        return parsed;
+    };
+    const int reports = m_reports;
+    const Read reads[] = {
+        {"deleted documents searched", 37,
+            [select](const ServerRequest& r) {
+                return select(r).select_deleted_documents() && !select(r).has_document_id();
+            },
+            -1, Where::SearchPane},
+        {"revisions listed", 37,
+            [select](const ServerRequest& r) {
+                return select(r).select_deleted_documents() && select(r).has_document_id();
+            },
+            2, Where::RevisionPane},
+        {"name taken in the original folder?", 37,
+            [select](const ServerRequest& r) { return !select(r).select_deleted_documents(); }, 2,
+            Where::DocumentPageWarning},
+        {"original folder read", 40,
+            [selectFolder, reports](const ServerRequest& r) { return selectFolder(r).folder_id() == reports; },
+            2, Where::DocumentPageWarning},
+        {"subfolders listed", 40,
+            [selectFolder](const ServerRequest& r) { return selectFolder(r).has_folder_parent_id(); }, 0,
+            Where::FolderPane},
+        {"name taken in the chosen folder?", 37,
+            [select](const ServerRequest& r) { return !select(r).select_deleted_documents(); }, 0,
+            Where::FolderPageWarning},
+    };
+    const QString notRead = QStringLiteral("This could not be read from the server: ");
+    for (const Read& read : reads) {
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(std::string(read.name) + (lost ? ", reply broken off" : ", refused"));
+            m_server.clearRequests();
+            const auto cut = std::make_shared<std::atomic<bool>>(false);
+            m_server.setHandler(read.opcode, [this, read, lost, cut](const ServerRequest& request) {
+                if (read.fails(request)) {
+                    if (!lost)
+                        return ServerReply::error(5, 2);
+                    cut->store(true);
+                }
+                return *m_store->answer(m_server.sessionUser(request.sessionId), request);
+            });
+            m_server.setFrameHook([cut](ReplyFrame& frame) {
+                if (cut->exchange(false))
+                    frame.cutAfter = 10;
+            });
+
+            QString pane;
+            int page = -1;
+            ModalDriver driver;
+            ModalAnswer& wizard = driver.next()
+                                      .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
+                                      .press(QWizard::NextButton)
+                                      .run(settled);
+            if (read.told == Where::SearchPane) {
+                wizard.run([&](QWidget* dialog) {
+                    pane = panenotice::text(dialog->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget")));
+                    EXPECT_TRUE(tableColumn(dialog, 0).isEmpty());
+                });
+            } else {
+                wizard.run([&](QWidget* dialog) { clickDocument(dialog, read.row); });
+                if (read.told == Where::RevisionPane) {
+                    wizard.run([&](QWidget* dialog) {
+                        pane = panenotice::text(dialog->findChild<QListWidget*>(QStringLiteral("revisionsListWidget")));
+                        EXPECT_FALSE(nextEnabled(dialog));
+                    });
+                } else {
+                    wizard.press(QWizard::NextButton).run(settled);
+                    if (read.told == Where::FolderPane) {
+                        wizard.run([&](QWidget* dialog) {
+                            pane = panenotice::text(dialog->findChild<QListWidget*>(QStringLiteral("folderListWidget")));
+                        });
+                    } else if (read.told == Where::FolderPageWarning) {
+                        wizard.press(QWizard::NextButton).run(settled);
+                    }
+                }
+            }
+            wizard.run([&](QWidget* dialog) { page = static_cast<QWizard*>(dialog)->currentId(); })
+                .press(QWizard::CancelButton);
+            const bool warned = read.told == Where::DocumentPageWarning || read.told == Where::FolderPageWarning;
+            if (warned)
+                driver.next().press(QDialogButtonBox::Ok);
+            console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+            talvessa::test::settle();
+            m_server.setFrameHook(nullptr);
+            m_server.clearHandlers();
+
+            EXPECT_TRUE(driver.verify());
+            const QString told = warned ? (driver.texts().size() == 2 ? driver.texts().at(1) : QString()) : pane;
+            EXPECT_TRUE(told.startsWith(notRead)) << told.toStdString();
+            EXPECT_GT(told.size(), notRead.size());
+            if (!lost)
+                EXPECT_TRUE(told.endsWith(QStringLiteral("The server refused the request (error 5, 2).")))
+                    << told.toStdString();
+            if (read.told == Where::DocumentPageWarning)
+                EXPECT_EQ(page, RestoreDocumentWizard::SelectDocumentPage);
+            if (read.told == Where::FolderPageWarning)
+                EXPECT_EQ(page, RestoreDocumentWizard::SelectFolderPage);
+            EXPECT_TRUE(inserted().empty());
+        }
+    }
 }

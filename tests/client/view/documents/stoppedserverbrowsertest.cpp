@@ -58,6 +58,7 @@ extern char** environ;
 using namespace std::chrono_literals;
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 
 namespace {
 
@@ -138,6 +139,7 @@ protected:
         ModalDriver driver;
         driver.next().fill("nameLineEdit", QStringLiteral("Archive")).press("okButton");
         action(m_browser, "NewFolder")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         ASSERT_TRUE(mainItem(m_browser, QStringLiteral("Archive")));
     }
@@ -185,6 +187,7 @@ TEST_F(StoppedServer, ListingWaitsForOneCancelAndTellsTheListWasNotRead)
         driver.next().press(QDialogButtonBox::Ok);
 
         c.open(m_browser);
+        settle();
 
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u);

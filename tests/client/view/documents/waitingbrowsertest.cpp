@@ -37,6 +37,7 @@ using namespace std::chrono_literals;
 using talvessa::test::BrowserFixture;
 using talvessa::test::Fault;
 using talvessa::test::ModalDriver;
+using talvessa::test::settle;
 using talvessa::test::ReplyFrame;
 using talvessa::test::ReplyGate;
 
@@ -149,6 +150,7 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
         driver.next().press(QDialogButtonBox::Ok);
 
         action(m_browser, "NewFolder")->trigger();
+        settle();
 
         ASSERT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 3u);
@@ -174,17 +176,17 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
     ModalDriver next;
     answerCreateFolder(next, "Plans");
     action(m_browser, "NewFolder")->trigger();
+    settle();
     EXPECT_TRUE(next.verify());
     EXPECT_EQ(next.titles(), (QStringList {"Create Folder"}));
     EXPECT_TRUE(mainItem(m_browser, "Plans"));
     EXPECT_NE(m_store->folderNamed("Plans"), 0);
 }
 
-// The clock's tick and a listing asked for by a timer while an exchange waits are not served
-// inside it: the listing reaches the server once the exchange has ended, and is shown as ever;
-// the tick that ends another browser's session closes that browser once the exchange has
-// returned.
-TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange)
+// Nothing waits for an exchange: the clock's tick and a listing asked for by a timer while one is
+// on its way are served at once. The tick that ends another browser's session closes that browser
+// during the wait; the listing goes once the exchange before it has ended, and is shown as ever.
+TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitAreServedAtOnce)
 {
     DocumentBrowserView* other = openBrowser();
     ASSERT_TRUE(other);
@@ -192,6 +194,7 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
     ASSERT_TRUE(keyBrowser);
     const QPointer<DocumentBrowserView> keyGuard(keyBrowser);
     keyBrowser->openFolderKey(briefFolderKey());
+    settle();
     ASSERT_TRUE(keyBrowser->sessionDuration()->running());
     activate(m_browser);
     m_server.clearRequests();
@@ -203,7 +206,10 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
     ASSERT_TRUE(clockTimer && clockTimer->isActive());
     const auto startTimers = [&] {
         clockTimer->start(20);
-        QTimer::singleShot(30, other, [&] { clickHomeFolder(other); });
+        QTimer::singleShot(30, other, [&] {
+            other->sidePane()->setCurrentRow(0);
+            emit other->sidePane()->itemClicked(other->sidePane()->item(0));
+        });
     };
 
     // The server holds the folder's creation until the dialog shows. The timers start once the
@@ -219,18 +225,19 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
             posted.post(startTimers);
         gate.hold();
     });
-    bool keyBrowserOpenDuringTheWait = false;
+    bool keyBrowserClosedDuringTheWait = false;
     std::vector<int> opcodesDuringTheWait;
     ModalDriver driver;
     answerCreateFolder(driver, "Projects");
     // No button: the dialog goes by itself once the exchanges have ended.
     driver.next().run([&](QWidget*) {
-        keyBrowserOpenDuringTheWait = keyGuard && keyGuard->isVisible();
+        keyBrowserClosedDuringTheWait = !keyGuard || !keyGuard->isVisible();
         opcodesDuringTheWait = receivedOpcodes();
         gate.open();
     });
 
     action(m_browser, "NewFolder")->trigger();
+    settle();
     gate.open();
     clockTimer->start(ClockComponent::m_TickInterval);
     QCoreApplication::processEvents();
@@ -238,7 +245,7 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitComeAfterTheExchange
 
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 2u);
-    EXPECT_TRUE(keyBrowserOpenDuringTheWait);
+    EXPECT_TRUE(keyBrowserClosedDuringTheWait);
     EXPECT_EQ(opcodesDuringTheWait, std::vector<int> {25});
     // The listing went out after the creation had been answered, and lists the new folder once.
     EXPECT_EQ(receivedOpcodes(), (std::vector<int> {25, 40, 37}));
@@ -310,6 +317,7 @@ TEST_F(WaitingBrowser, ServerClosingWhileTheDialogShowsEndsTheActionAsNoReply)
     driver.next().press(QDialogButtonBox::Ok);
 
     action(m_browser, "NewFolder")->trigger();
+    settle();
     gate.open();
 
     EXPECT_TRUE(driver.verify());
@@ -326,27 +334,27 @@ TEST_F(WaitingBrowser, ServerClosingWhileTheDialogShowsEndsTheActionAsNoReply)
 }
 
 // The browser is closed while its action waits (by a timer: the user's own input is held back):
-// nothing crashes, the browser goes once the exchange has returned, a closed window shows no box,
-// and the console goes on.
+// nothing crashes, the browser goes at once, the answer of its request runs nothing and shows no
+// box once the wait is cancelled, and the console goes on.
 TEST_F(WaitingBrowser, ClosingTheWindowWhoseActionWaitsDoesNotCrash)
 {
     const QPointer<DocumentBrowserView> guard(m_browser);
     m_server.setFault(Fault::Silence);
     talvessa::test::LogCapture log;
-    bool stillThereDuringTheWait = false;
+    bool goneDuringTheWait = false;
     ModalDriver driver;
     answerCreateFolder(
         driver, "Projects", [this] { QTimer::singleShot(30, m_browser, [this] { m_browser->close(); }); });
     driver.next()
-        .run([&](QWidget*) { stillThereDuringTheWait = !guard.isNull() && !guard->isVisible(); })
+        .run([&](QWidget*) { goneDuringTheWait = guard.isNull() || !guard->isVisible(); })
         .press(QStringLiteral("Cancel"));
 
-    // Inside the event loop, as the program runs its actions: the window's deletion waits for
-    // the loop that the action came from.
+    // Inside the event loop, as the program runs its actions.
     talvessa::test::runInEventLoop([this] { action(m_browser, "NewFolder")->trigger(); });
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    EXPECT_TRUE(stillThereDuringTheWait);
+    EXPECT_TRUE(goneDuringTheWait);
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 2u);

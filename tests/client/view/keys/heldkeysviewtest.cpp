@@ -16,6 +16,7 @@
 #include "network/messagedispatcher.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "openfolderkeyrequest3.pb.h"
@@ -62,6 +63,7 @@ protected:
     {
         const QList<Window*> before = windows<Window>();
         send(opcode, 1, std::string());
+        talvessa::test::settle();
         for (Window* window : windows<Window>()) {
             if (!before.contains(window))
                 return window;
@@ -105,10 +107,11 @@ TEST_F(HeldKeysFixture, EveryRequestOpensAListOfTheUsersDocumentKeys)
     EXPECT_EQ(select.document_key_user_id(), m_owner.user_id());
     EXPECT_FALSE(select.has_document_key_document_id());
 
-    // Lists take nothing from the bus: a key added elsewhere shows after Refresh.
+    // A key the store gained without a write of this client shows after Refresh.
     m_store->addDocumentKey(documentKey(10, m_owner, "Later"));
     EXPECT_EQ(tree(first)->topLevelItemCount(), 2);
     action(first, "Refresh")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(keystest::topLevelTexts(tree(first), 1), QStringList({"Budget", "Minutes", "Later"}));
     EXPECT_EQ(tree(second)->topLevelItemCount(), 2);
 }
@@ -145,6 +148,7 @@ TEST_F(HeldKeysFixture, OnlyKeyRowsCanBeSelectedAndRefreshClosesTheGroups)
     EXPECT_TRUE(action(list, "ViewDays")->isChecked());
     EXPECT_TRUE(tree(list)->topLevelItem(0)->child(1)->isExpanded());
     action(list, "Refresh")->trigger();
+    talvessa::test::settle();
     EXPECT_FALSE(action(list, "ViewDays")->isChecked());
     EXPECT_FALSE(tree(list)->topLevelItem(0)->isExpanded());
 }
@@ -170,6 +174,7 @@ TEST_F(HeldKeysFixture, ARefreshedListShowsItsLastKeyWithTheColumnsFitted)
     rows->setCurrentItem(rows->topLevelItem(3));
     rows->scrollToTop();
     action(list, "Refresh")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(rows->currentItem(), nullptr);
     EXPECT_TRUE(rows->selectedItems().isEmpty());
     ASSERT_EQ(rows->topLevelItemCount(), 80);
@@ -210,7 +215,9 @@ TEST_F(HeldKeysFixture, AListThatCouldNotBeReadSaysSoAndKeepsWhatItShowed)
 
     // Once read, the lists say nothing more.
     action(documents, "Refresh")->trigger();
+    talvessa::test::settle();
     action(folders, "Refresh")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(keystest::topLevelTexts(tree(documents), 1), QStringList({"Budget", "Minutes"}));
     EXPECT_EQ(keystest::topLevelTexts(tree(folders), 1), QStringList({"Archive"}));
     EXPECT_EQ(state(documents), QString());
@@ -219,11 +226,13 @@ TEST_F(HeldKeysFixture, AListThatCouldNotBeReadSaysSoAndKeepsWhatItShowed)
     // A Refresh with the server gone, or refused, keeps the keys shown and says they may be stale.
     MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
     action(documents, "Refresh")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(keystest::topLevelTexts(tree(documents), 1), QStringList({"Budget", "Minutes"}));
     EXPECT_EQ(state(documents), notRefreshed + ' ' + noReply);
     MessageDispatcher::setServerPort(port);
     m_server.refuseNext(common::opcode::SelectFolderKey, *common::sqlstate::pack("42501"));
     action(folders, "Refresh")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(keystest::topLevelTexts(tree(folders), 1), QStringList({"Archive"}));
     EXPECT_EQ(state(folders), notRefreshed + ' ' + notAllowed);
 
@@ -241,13 +250,17 @@ TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
     ASSERT_NE(list, nullptr);
     m_server.clearRequests();
 
-    // Nothing current: nothing happens.
+    // Nothing current (the list may have made its first key current as it took the focus):
+    // nothing happens.
+    tree(list)->setCurrentItem(nullptr);
     action(list, "OpenDocument")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(m_server.requests().size(), 0u);
 
     // The Months row stands for its key.
     tree(list)->setCurrentItem(tree(list)->topLevelItem(0)->child(2));
     action(list, "OpenDocument")->trigger();
+    talvessa::test::settle();
     const auto requests = m_server.requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].majorOpcode, common::opcode::SelectDocumentKey);
@@ -262,11 +275,13 @@ TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
     minutes.mutable_document_key_security_descriptor()->set_active(((1 << 20) - 1) & ~(1 << 3));
     m_store->addDocumentKey(minutes);
     action(list, "Refresh")->trigger();
+    talvessa::test::settle();
     tree(list)->setCurrentItem(tree(list)->topLevelItem(1));
     m_server.clearRequests();
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     action(list, "OpenDocument")->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Key not active this month."));
     EXPECT_EQ(m_server.requests().size(), 0u);
@@ -281,6 +296,7 @@ TEST_F(HeldKeysFixture, OpenFolderAsksForANewBrowserOnTheKeysFolder)
     // The new browser checks the key again; whatever it asks for is not this list's concern.
     ModalDriver driver(2000);
     action(list, "OpenFolder")->trigger();
+    talvessa::test::settle();
     const auto opens = requestsOnBus(common::opcode::OpenDocumentBrowser);
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].minorOpcode, common::tag::OpenFolderKey);
@@ -358,6 +374,7 @@ TEST_P(HeldKeyOpenTest, TheNeverOpenedMarkGoesOnlyOnceTheDocumentOpened)
     if (c.why)
         driver.next().press(QDialogButtonBox::Ok);
     action(list, "OpenDocument")->trigger();
+    talvessa::test::settle();
     EXPECT_TRUE(driver.verify());
 
     const bool opens = c.answer == ServerAnswer::Opens;

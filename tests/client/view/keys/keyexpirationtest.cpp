@@ -7,6 +7,7 @@
 
 #include "support/keyclockscope.h"
 #include "support/pinnedkeyclock.h"
+#include "support/settle.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -167,6 +168,7 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
                     QStringLiteral("confirmation page"))
                 .press(QWizard::FinishButton);
             action(documentKeyring(), "SetExpirationDate")->trigger();
+            talvessa::test::settle();
             ASSERT_TRUE(driver.verify());
         }
         EXPECT_EQ(storedKey(*m_store, 5, 21).document_key_security_descriptor().expiration_date(), expected);
@@ -222,6 +224,7 @@ TEST_F(KeyringFixture, LocalClockEveryChosenExpirationDayIsTheStartOfThatDayOnTh
                     QStringLiteral("confirmation page"))
                 .press(QWizard::FinishButton);
             action(documentKeyring(), "New")->trigger();
+            talvessa::test::settle();
             ASSERT_TRUE(driver.verify());
         }
         const qelt::data::SecurityDescriptor created
@@ -493,6 +496,7 @@ TEST_F(KeyClockFixture, LocalClockAChosenDayStaysChosenWhenTheRegionChanges)
                                          : QStringLiteral("on the clock of the time zone %1.").arg(to)))
                     .press(QWizard::FinishButton);
                 action(keyring(document), "SetActiveHours")->trigger();
+                talvessa::test::settle();
             } else {
                 for (int page = 0; page < pagesToHours(document); ++page)
                     answer.press(QWizard::NextButton);
@@ -501,6 +505,7 @@ TEST_F(KeyClockFixture, LocalClockAChosenDayStaysChosenWhenTheRegionChanges)
                     QStringLiteral("expiration date will be %1, in ").arg(longDate(day)))
                     .press(QWizard::FinishButton);
                 action(keyring(document), "New")->trigger();
+                talvessa::test::settle();
             }
             ASSERT_TRUE(driver.verify());
             if (setActiveHours) {
@@ -575,6 +580,7 @@ TEST_F(KeyringFixture, LocalClockEveryExpirationWidgetReadsTheKeysClock)
                     .arg(longDate(tomorrow)))
                 .press(QWizard::FinishButton);
             action(documentKeyring(), "SetExpirationDate")->trigger();
+            talvessa::test::settle();
             ASSERT_TRUE(driver.verify());
         }
         EXPECT_EQ(storedKey(*m_store, 5, 21).document_key_security_descriptor().expiration_date(),
@@ -595,6 +601,7 @@ TEST_F(KeyringFixture, LocalClockEveryExpirationWidgetReadsTheKeysClock)
                     .arg(longDate(tomorrow)))
                 .press(QWizard::CancelButton);
             action(documentKeyring(), "New")->trigger();
+            talvessa::test::settle();
             ASSERT_TRUE(driver.verify());
         }
         delete documentKeyring();
@@ -631,6 +638,7 @@ TEST_F(KeyringFixture, AKeptDayIsToldOnTheNewClock)
         expectSaid(onToConfirmation(answer, 31), QString::fromLatin1(c.told).arg(longDate(chosen)))
             .press(QWizard::CancelButton);
         action(documentKeyring(), "New")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
     }
 }
@@ -671,6 +679,7 @@ TEST_F(KeyClockFixture, LocalClockARegionChangeKeepsTheDayTheStoreHoldsNow)
                 .press(QWizard::NextButton)
                 .press(QWizard::FinishButton);
             action(keyring(document), "SetActiveHours")->trigger();
+            talvessa::test::settle();
             ASSERT_TRUE(driver.verify());
             const qelt::data::SecurityDescriptor now = storedDescriptor(document, Holder);
             EXPECT_EQ(now.active_region(), to.toStdString());

@@ -21,6 +21,7 @@
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/waituntil.h"
 
 #include "deletedocumentkeyrequest3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -127,12 +128,21 @@ protected:
         const PasscodeWizard& wizard, const std::function<void(ModalAnswer&)>& onPasscodePage);
 };
 
+// Waits until the user page of a create-key wizard knows who holds a key already, which it asks
+// as the wizard is built; true when in time.
+inline bool holdersKnown(QWidget* dialog)
+{
+    auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
+    return page && talvessa::test::waitUntil([page] { return page->holdersKnown(); });
+}
+
 // Chooses the users on the user page of a create-key wizard, which is the current page.
 inline ModalAnswer& chooseUsers(
     ModalAnswer& answer, const std::vector<qelt::data::User>& users, const QString& description)
 {
     return answer.run(
         [users](QWidget* dialog) {
+            ASSERT_TRUE(holdersKnown(dialog));
             auto* page = dialog->findChild<SelectKeyUserWizardPage*>();
             ASSERT_NE(page, nullptr);
             for (const qelt::data::User& user : users)

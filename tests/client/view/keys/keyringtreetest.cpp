@@ -79,7 +79,7 @@ TEST(KeyringTree, ANewKeyIsOneCollapsedRowWithItsThreeGroups)
         QString text;
         int kind;
         int children;
-    } groups[] = {{0, "Permissions", 2, 8}, {1, "Days", 15, 7}, {1, "Months", 23, 12}};
+    } groups[] = {{0, "Permissions", 2, 8}, {0, "Days", 15, 7}, {0, "Months", 23, 12}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(groups[i].text.toStdString());
         QTreeWidgetItem* group = item->child(i);
@@ -99,11 +99,18 @@ TEST(KeyringTree, ANewKeyIsOneCollapsedRowWithItsThreeGroups)
     EXPECT_EQ(permissions->child(7)->text(0), QStringLiteral("Search"));
     EXPECT_EQ(permissions->child(7)->checkState(0), Qt::Checked);
     EXPECT_TRUE(permissions->child(7)->flags() & Qt::ItemIsUserCheckable);
-    EXPECT_EQ(item->child(1)->child(0)->text(1), QStringLiteral("Monday"));
-    EXPECT_EQ(item->child(1)->child(6)->text(1), QStringLiteral("Sunday"));
-    EXPECT_EQ(item->child(1)->child(6)->data(1, KeyringItemKindRole).toInt(), 22);
-    EXPECT_EQ(item->child(2)->child(11)->text(1), QStringLiteral("December"));
-    EXPECT_EQ(item->child(2)->child(11)->checkState(1), Qt::Checked);
+    // The days and months stand in the first column, below the key's name, as the permissions
+    // do: none of them in the key's Active column.
+    EXPECT_EQ(item->child(1)->child(0)->text(0), QStringLiteral("Monday"));
+    EXPECT_EQ(item->child(1)->child(6)->text(0), QStringLiteral("Sunday"));
+    EXPECT_EQ(item->child(1)->child(6)->data(0, KeyringItemKindRole).toInt(), 22);
+    EXPECT_EQ(item->child(2)->child(11)->text(0), QStringLiteral("December"));
+    EXPECT_EQ(item->child(2)->child(11)->checkState(0), Qt::Checked);
+    for (int group = 0; group < 3; ++group) {
+        EXPECT_TRUE(item->child(group)->text(1).isEmpty());
+        for (int i = 0; i < item->child(group)->childCount(); ++i)
+            EXPECT_FALSE(item->child(group)->child(i)->data(1, Qt::CheckStateRole).isValid());
+    }
 }
 
 TEST(KeyringTree, TheNameIsStruckOutWhileTheKeyCannotBeUsed)
@@ -189,9 +196,9 @@ TEST(KeyringTree, TickingABoxEditsTheKeyAndMarksItModified)
     for (int i = 0; i < 8; ++i)
         boxes.push_back({"permission " + std::to_string(i), 0, i, 0, true, permissionBits[i]});
     for (int i = 0; i < 7; ++i) // Monday to Saturday, then Sunday
-        boxes.push_back({"day " + std::to_string(i), 1, i, 1, false, i < 6 ? 14 + i : 13});
+        boxes.push_back({"day " + std::to_string(i), 1, i, 0, false, i < 6 ? 14 + i : 13});
     for (int i = 0; i < 12; ++i)
-        boxes.push_back({"month " + std::to_string(i + 1), 2, i, 1, false, i + 1});
+        boxes.push_back({"month " + std::to_string(i + 1), 2, i, 0, false, i + 1});
     for (const keystest::Toggle how : {keystest::Toggle::Click, keystest::Toggle::Space}) {
         for (const auto& box : boxes) {
             SCOPED_TRACE(box.name + ", " + keystest::toggleName(how));
@@ -234,7 +241,7 @@ TEST(KeyringTree, UntickingTheLastPermissionOrMonthStrikesTheKeyOut)
 
     QTreeWidgetItem* months = keyItem->child(2);
     for (int month = 0; month < 12; ++month)
-        click(&tree, months->child(month), 1);
+        click(&tree, months->child(month), 0);
     EXPECT_TRUE(struckOut(keyItem));
     EXPECT_EQ(keyItem->checkState(1), Qt::Checked);
 }
@@ -330,8 +337,8 @@ TEST(KeyringTree, TheFolderTreeHasViewAndSearchAndNoRevision)
     EXPECT_EQ(item->text(4), QStringLiteral("1 minute"));
     ASSERT_EQ(item->child(0)->childCount(), 2);
     EXPECT_EQ(item->child(0)->child(1)->text(0), QStringLiteral("Search"));
-    EXPECT_EQ(item->child(1)->data(1, KeyringItemKindRole).toInt(), 5);
-    EXPECT_EQ(item->child(2)->child(0)->data(1, KeyringItemKindRole).toInt(), 14);
+    EXPECT_EQ(item->child(1)->data(0, KeyringItemKindRole).toInt(), 5);
+    EXPECT_EQ(item->child(2)->child(0)->data(0, KeyringItemKindRole).toInt(), 14);
 
     click(&tree, item->child(0)->child(1), 0);
     EXPECT_EQ(GetFolderKey(item).folder_key_security_descriptor().permissions(), 1);

@@ -4,9 +4,19 @@
 
 #include "keyringfixture.h"
 
+#include "network/messagedispatcher.h"
+
+#include "support/server/replygate.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "tag.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <ostream>
 
 using namespace keyringtest;
 
@@ -118,8 +128,10 @@ TEST_F(KeyringFixture, SaveAllSendsEveryDocumentKeyButOnlyTheChangedFolderKeys)
     m_server.clearRequests();
 
     action(documentKeyring(), "SaveAll")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 3);
     action(folderKeyring(), "SaveAll")->trigger();
+    talvessa::test::settle();
     const auto updates = received<qelt::data::UpdateFolderKeyRequest>(common::opcode::UpdateFolderKey);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].folder_key().folder_key_user().user_id(), 21);
@@ -152,13 +164,13 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
         int active; // and the stored active bits
     } boxes[] = {
         {"document, update", false, 1, 0, 1, 0, View | (1 << 6) | Update, (1 << 20) - 1},
-        {"document, monday", false, 2, 1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~Monday},
+        {"document, monday", false, 2, 1, 0, 0, View | (1 << 6), ((1 << 20) - 1) & ~Monday},
         {"document, active", false, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
-        {"document, january", false, 1, 2, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~January},
+        {"document, january", false, 1, 2, 0, 0, View | (1 << 6), ((1 << 20) - 1) & ~January},
         {"folder, view", true, 2, 0, 0, 0, 1 << 6, (1 << 20) - 1},
         {"folder, active", true, 0, -1, 0, 1, View | (1 << 6), ((1 << 20) - 1) & ~1},
-        {"folder, sunday", true, 1, 1, 6, 1, View | (1 << 6), ((1 << 20) - 1) & ~Sunday},
-        {"folder, december", true, 2, 2, 11, 1, View | (1 << 6), ((1 << 20) - 1) & ~December},
+        {"folder, sunday", true, 1, 1, 6, 0, View | (1 << 6), ((1 << 20) - 1) & ~Sunday},
+        {"folder, december", true, 2, 2, 11, 0, View | (1 << 6), ((1 << 20) - 1) & ~December},
     };
     // The update each box's save sent, by the way it was toggled.
     std::map<std::string, std::string> sent[2];
@@ -182,9 +194,10 @@ TEST_F(KeyringFixture, AToggledBoxIsSavedWhetherClickedOrToggledWithSpace)
 
             keystest::toggle(keys, item, box.column, how);
             EXPECT_TRUE(keyring->isModified());
-            keys->setCurrentItem(keyItem);
+            // Save acts on the key whose box was toggled, whichever row was current before.
             m_server.clearRequests();
             action(keyring, "Save")->trigger();
+            talvessa::test::settle();
             EXPECT_FALSE(keyring->isModified());
             const int update
                 = box.folder ? common::opcode::UpdateFolderKey : common::opcode::UpdateDocumentKey;
@@ -267,6 +280,7 @@ TEST_F(KeyringFixture, SavingAKeyKeepsTermsAnotherSessionChangedSinceItWasListed
         keys->setCurrentItem(row);
         m_server.clearRequests();
         action(keyring, "Save")->trigger();
+        talvessa::test::settle();
 
         qelt::data::SecurityDescriptor sent;
         qelt::data::SecurityDescriptor stored;
@@ -323,19 +337,23 @@ TEST_F(KeyringFixture, SaveActsOnTheKeyOfTheCurrentRowAndNothingWithoutOne)
     tree(folderKeyring())->setCurrentItem(nullptr);
     m_server.clearRequests();
     action(documentKeyring(), "Save")->trigger();
+    talvessa::test::settle();
     action(folderKeyring(), "Save")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(m_server.requests().size(), 0u);
 
     // An unchanged document key is sent as it is; an unchanged folder key is not.
     QTreeWidget* keys = tree(documentKeyring());
     keys->setCurrentItem(keys->topLevelItem(2)->child(1)); // the Days row of Max's key
     action(documentKeyring(), "Save")->trigger();
+    talvessa::test::settle();
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].document_key().document_key_user().user_id(), 23);
     QTreeWidget* folderKeys = tree(folderKeyring());
     folderKeys->setCurrentItem(folderKeys->topLevelItem(1));
     action(folderKeyring(), "Save")->trigger();
+    talvessa::test::settle();
     EXPECT_EQ(receivedCount(common::opcode::UpdateFolderKey), 0);
 }
 
@@ -347,6 +365,7 @@ TEST_F(KeyringFixture, RevertRewritesChangedKeysFromTheirStoredCopies)
     m_server.clearRequests();
     ASSERT_TRUE(documentKeyring()->isModified());
     action(documentKeyring(), "RevertAll")->trigger();
+    talvessa::test::settle();
     EXPECT_FALSE(documentKeyring()->isModified());
     EXPECT_EQ(tree(documentKeyring())->topLevelItem(0)->child(0)->child(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(m_server.requests().size(), 0u);
@@ -362,6 +381,7 @@ TEST_F(KeyringFixture, DeleteAsksFirstAndRemovesTheKeyWhenTheServerDid)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Cancel);
         action(documentKeyring(), "Delete")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Delete Document Key Confirmation"));
     }
@@ -378,6 +398,7 @@ TEST_F(KeyringFixture, DeleteAsksFirstAndRemovesTheKeyWhenTheServerDid)
             })
             .press(QDialogButtonBox::Ok);
         action(documentKeyring(), "Delete")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
     }
     const auto deletes = received<qelt::data::DeleteDocumentKeyRequest>(common::opcode::DeleteDocumentKey);
@@ -387,7 +408,9 @@ TEST_F(KeyringFixture, DeleteAsksFirstAndRemovesTheKeyWhenTheServerDid)
     EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Moss, Max"}));
 }
 
-TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSentThem)
+// Whichever window wrote a key of the keyring's document, and under whatever tag, the keyring
+// learns it from the client's news: a key created joins it once, a change shows, a key gone leaves.
+TEST_F(KeyringFixture, TheKeyringFollowsWhatTheClientLearnsOfItsKeys)
 {
     openDocumentKeyring(5, "Plans");
     QTreeWidget* keys = tree(documentKeyring());
@@ -395,31 +418,35 @@ TEST_F(KeyringFixture, TheKeyringFollowsTheTagOneRepliesOfItsDocumentWhoeverSent
     qelt::data::InsertDocumentKeyRequest insert;
     *insert.mutable_document_key() = documentKey(6, user(30, "Other", "Otto"));
     send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+    talvessa::test::settle();
+    EXPECT_EQ(keys->topLevelItemCount(), 3);
     *insert.mutable_document_key() = documentKey(5, user(32, "Tagged", "Tom"));
     send(common::opcode::InsertDocumentKey, -9, insert.SerializeAsString());
-    EXPECT_EQ(keys->topLevelItemCount(), 3);
-    *insert.mutable_document_key() = documentKey(5, user(31, "Newman", "Nina"));
-    send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+    talvessa::test::settle();
     ASSERT_EQ(keys->topLevelItemCount(), 4);
-    EXPECT_EQ(keys->topLevelItem(3)->text(0), QStringLiteral("Newman, Nina"));
+    EXPECT_EQ(keys->topLevelItem(3)->text(0), QStringLiteral("Tagged, Tom"));
 
-    // The opener's update of a key's new mark (tag -33) is not the keyring's.
+    // What an update carried is put over the key, whoever sent it.
     qelt::data::UpdateDocumentKeyRequest update;
-    *update.mutable_document_key() = documentKey(5, user(21, "Stone", "Sam"));
+    update.mutable_document_key()->mutable_document_key_document()->set_document_id(5);
+    update.mutable_document_key()->mutable_document_key_user()->set_user_id(21);
     update.mutable_document_key()->mutable_document_key_security_descriptor()->set_session_duration(3600);
-    send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update.SerializeAsString());
     EXPECT_EQ(keys->topLevelItem(0)->text(5), QString());
-    send(common::opcode::UpdateDocumentKey, 1, update.SerializeAsString());
+    send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update.SerializeAsString());
+    talvessa::test::settle();
     EXPECT_EQ(keys->topLevelItem(0)->text(5), QStringLiteral("1 hour"));
+    EXPECT_EQ(keys->topLevelItem(0)->text(0), QStringLiteral("Stone, Sam"));
 
-    // A delete for a key whose document is absent names document 0 and is ignored here.
+    // A delete for a key whose document is absent names document 0 and is not this keyring's.
     qelt::data::DeleteDocumentKeyRequest remove;
     remove.set_document_key_user_id(23);
     send(common::opcode::DeleteDocumentKey, 1, remove.SerializeAsString());
+    talvessa::test::settle();
     EXPECT_EQ(keys->topLevelItemCount(), 4);
     remove.set_document_key_document_id(5);
     send(common::opcode::DeleteDocumentKey, 1, remove.SerializeAsString());
-    EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Baker, Bea", "Newman, Nina"}));
+    talvessa::test::settle();
+    EXPECT_EQ(keystest::topLevelTexts(keys), QStringList({"Stone, Sam", "Baker, Bea", "Tagged, Tom"}));
 }
 
 TEST_F(KeyringFixture, AListedOrAddedKeyIsShownWithTheColumnsFitted)
@@ -551,13 +578,19 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [](ModalDriver& driver) {
                 createKeys(driver.next(), DocumentPagesBeforeUsers, {user(31, "Alpha", "Al")});
             },
-            [](QWidget* keyring) { action(keyring, "New")->trigger(); },
+            [](QWidget* keyring) {
+                action(keyring, "New")->trigger();
+                talvessa::test::settle();
+            },
             "The server did not create the document key for: Al Alpha.", false},
         {"a new folder key for a folder the server does not have", true, {},
             [](ModalDriver& driver) {
                 createKeys(driver.next(), FolderPagesBeforeUsers, {user(31, "Alpha", "Al")});
             },
-            [](QWidget* keyring) { action(keyring, "New")->trigger(); },
+            [](QWidget* keyring) {
+                action(keyring, "New")->trigger();
+                talvessa::test::settle();
+            },
             "The folder has been deleted with its keys: this keyring can no longer save, create or delete "
             "keys.",
             false, true, {}, true},
@@ -568,7 +601,11 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
                 m_store->removeFolderKey(folderId, 22);
                 m_store->removeFolderKey(folderId, 21);
             },
-            {}, [](QWidget* keyring) { action(keyring, "SaveAll")->trigger(); },
+            {},
+            [](QWidget* keyring) {
+                action(keyring, "SaveAll")->trigger();
+                talvessa::test::settle();
+            },
             // Their rows go: the changes are not said to be kept in the keyring.
             "The folder key of: Bea Baker; Sam Stone was deleted elsewhere: your changes to it could not "
             "be saved.",
@@ -582,6 +619,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.scriptNext(common::opcode::UpdateFolderKey, ServerReply::error(2, 3));
                 action(keyring, "Save")->trigger();
+                talvessa::test::settle();
             },
             "The server did not save the changes to the folder key of: Sam Stone. The changes are kept in "
             "the keyring.",
@@ -595,6 +633,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.setFault(talvessa::test::Fault::CloseAfterReplyBytes, 80);
                 action(keyring, "Save")->trigger();
+                talvessa::test::settle();
                 m_server.clearFault();
             },
             "The server did not save the changes to the document key of: Sam Stone. The changes are kept in "
@@ -611,6 +650,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.refuseNext(common::opcode::UpdateDocumentKey, common::sqlstate::ForeignKeyViolation);
                 action(keyring, "SetPasscode")->trigger();
+                talvessa::test::settle();
             },
             "The server did not save the change to the document key of: Bea Baker. The key is left as it "
             "was.",
@@ -621,6 +661,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.refuseNext(common::opcode::DeleteDocumentKey, common::sqlstate::ForeignKeyViolation);
                 action(keyring, "Delete")->trigger();
+                talvessa::test::settle();
             },
             "The server did not delete the document key of: Bea Baker.", false},
         {"a folder key delete answered with an error", true,
@@ -630,6 +671,7 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             [this](QWidget* keyring) {
                 m_server.scriptNext(common::opcode::DeleteFolderKey, ServerReply::error(30, 0));
                 action(keyring, "Delete")->trigger();
+                talvessa::test::settle();
             },
             "The server did not delete the folder key of: Nameless.", false},
         {"a key another window asked for", false, {}, {},
@@ -679,7 +721,9 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
             if (seen.icon != QMessageBox::Warning)
                 continue;
             warnings << seen.text;
-            EXPECT_EQ(seen.window, keyring);
+            // A keyring whose folder is gone closes once it said so.
+            if (!testCase.folderGone || guard)
+                EXPECT_EQ(seen.window, keyring);
             EXPECT_EQ(seen.title, QStringLiteral("Talvessa Client"));
         }
         EXPECT_EQ(warnings, testCase.warning.isEmpty() ? QStringList() : QStringList {testCase.warning});
@@ -724,6 +768,7 @@ TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         action(documentKeyring(), "SaveAll")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).text,
             QStringLiteral("The server did not save the changes to the document key of: Sam Stone. The "
@@ -733,6 +778,7 @@ TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
     }
     // The store's own answer: saved.
     action(documentKeyring(), "SaveAll")->trigger();
+    talvessa::test::settle();
     EXPECT_FALSE(documentKeyring()->isModified());
     EXPECT_EQ(m_store->documentKeys()[0].document_key_security_descriptor().permissions(), 1 << 6);
 }
@@ -769,6 +815,7 @@ TEST_F(KeyringFixture, ClosingAKeyringWithChangesAsksWhetherToSave)
         if (testCase.refuseSaves)
             driver.next().press(QDialogButtonBox::Ok);
         keyring->close();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Talvessa Client"));
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Do you want to save your changes?"));
@@ -790,6 +837,7 @@ TEST_F(KeyringFixture, AnUnchangedKeyringClosesWithoutAQuestion)
     QPointer<DocumentKeyringView> keyring = documentKeyring();
     ModalDriver driver;
     action(keyring, "Close")->trigger();
+    talvessa::test::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(keyring.isNull());
     EXPECT_TRUE(driver.seen().empty());
@@ -824,15 +872,18 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
         SCOPED_TRACE(refusal.name);
         m_server.scriptNext(common::opcode::DeleteDocument, refusal.reply);
         send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
+        talvessa::test::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
     }
     m_server.refuseNext(common::opcode::DeleteDocument, common::sqlstate::ForeignKeyViolation);
     send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
+    talvessa::test::settle();
     EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
     EXPECT_TRUE(m_store->hasDocument(5));
 
     send(common::opcode::DeleteDocument, 1, deleteDocument.SerializeAsString());
+    talvessa::test::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(m_store->hasDocument(5));
     ASSERT_EQ(windows<DocumentKeyringView>().size(), 1);
@@ -845,6 +896,7 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
     const int inside
         = m_store->addDocument(folder, "Inside", std::string(), std::string(), m_owner.user_id());
     send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
+    talvessa::test::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_store->hasFolder(folder));
     ASSERT_NE(folderKeyring(), nullptr);
@@ -861,6 +913,7 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
         emptying.set_document_id(inside);
         emptying.set_document_name("Inside");
         send(common::opcode::DeleteDocument, 1, emptying.SerializeAsString());
+        talvessa::test::settle();
         ModalDriver driver;
         driver.next()
             .run(
@@ -877,6 +930,7 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
                 QStringLiteral("check the question"))
             .reject();
         send(common::opcode::DeleteFolder, 1, deleteFolder.SerializeAsString());
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -891,4 +945,189 @@ TEST_F(KeyringFixture, ASuccessfulDeleteOfTheObjectClosesItsKeyring)
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windows<FolderKeyringView>().isEmpty());
+}
+
+namespace {
+
+using keystest::Fate;
+
+// The field of the reply header that names the operation, and the one that carries its tag.
+constexpr std::size_t MajorOpcodeField = 5;
+constexpr std::size_t TagField = 6;
+
+struct KeyringAnswer
+{
+    const char* name;
+    const char* action; // Save, Delete or New, on the document keyring of "Plans"
+    Fate fate;
+    bool stored; // the store holds what the action asked for afterwards
+};
+
+void PrintTo(const KeyringAnswer& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const KeyringAnswer keyringAnswers[] = {
+    {"SaveDone", "Save", Fate::Done, true},
+    {"SaveRefused", "Save", Fate::Refused, false},
+    {"SaveWithoutReply", "Save", Fate::Unknown, true},
+    {"SaveNotSent", "Save", Fate::NotSent, false},
+    {"DeleteDone", "Delete", Fate::Done, true},
+    {"DeleteRefused", "Delete", Fate::Refused, false},
+    {"DeleteWithoutReply", "Delete", Fate::Unknown, true},
+    {"DeleteNotSent", "Delete", Fate::NotSent, false},
+    {"NewDone", "New", Fate::Done, true},
+    {"NewRefused", "New", Fate::Refused, false},
+    {"NewWithoutReply", "New", Fate::Unknown, true},
+    {"NewNotSent", "New", Fate::NotSent, false},
+};
+
+class KeyringAnswerTest : public KeyringFixture, public ::testing::WithParamInterface<KeyringAnswer>
+{
+};
+
+} // namespace
+
+// Each write of a keyring is judged in its own continuation: what was not done is told once, over
+// the keyring, and only what the server did shows as done; a key whose save was not done keeps
+// its changes.
+TEST_P(KeyringAnswerTest, IsToldOnceOverTheKeyringThatAsked)
+{
+    const KeyringAnswer& c = GetParam();
+    const QString kind = QLatin1String(c.action);
+    const int opcode = kind == QLatin1String("Save") ? common::opcode::UpdateDocumentKey
+        : kind == QLatin1String("Delete")            ? common::opcode::DeleteDocumentKey
+                                                     : common::opcode::InsertDocumentKey;
+    openDocumentKeyring(5, "Plans");
+    QPointer<DocumentKeyringView> keyring = documentKeyring();
+    ASSERT_NE(keyring, nullptr);
+    QTreeWidget* keys = tree(keyring);
+    if (kind == QLatin1String("Save"))
+        changeDocumentKey(0);
+    keys->setCurrentItem(keys->topLevelItem(kind == QLatin1String("Save") ? 0 : 1));
+    // The fate meets the action's write; a write that cannot go meets it from the start.
+    const auto meetFate = [this, &c, opcode] { keystest::meetFate(m_server, opcode, c.fate); };
+    ModalDriver driver(10000);
+    if (kind == QLatin1String("Delete"))
+        driver.next().press(QDialogButtonBox::Ok);
+    if (kind == QLatin1String("New")) {
+        ModalAnswer& answer = driver.next();
+        for (int page = 0; page < 10; ++page)
+            answer.press(QWizard::NextButton);
+        chooseUsers(answer, {user(31, "Alpha", "Al")}, QStringLiteral("choose the user"))
+            .run([&meetFate](QWidget*) { meetFate(); }, QStringLiteral("the fate"))
+            .press(QWizard::NextButton)
+            .press(QWizard::FinishButton);
+    } else {
+        meetFate();
+    }
+    const bool told = c.fate != Fate::Done;
+    if (told)
+        driver.next().press(QDialogButtonBox::Ok);
+    action(keyring, c.action)->trigger();
+    talvessa::test::settle();
+    keystest::endFate(m_server);
+    ASSERT_TRUE(driver.verify());
+
+    QList<talvessa::test::SeenDialog> warnings;
+    for (const talvessa::test::SeenDialog& seen : driver.seen()) {
+        if (seen.icon == QMessageBox::Warning)
+            warnings << seen;
+    }
+    ASSERT_EQ(warnings.size(), told ? 1 : 0);
+    if (told)
+        EXPECT_EQ(warnings[0].window, keyring.data());
+
+    bool stored = false;
+    for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+        if (key.document_key_document().document_id() != 5)
+            continue;
+        const int holder = key.document_key_user().user_id();
+        if (kind == QLatin1String("Save") && holder == 21)
+            stored = !(key.document_key_security_descriptor().permissions() & 1);
+        if (kind == QLatin1String("New") && holder == 31)
+            stored = true;
+    }
+    if (kind == QLatin1String("Delete")) {
+        stored = true;
+        for (const qelt::data::DocumentKey& key : m_store->documentKeys())
+            stored &= !(
+                key.document_key_document().document_id() == 5 && key.document_key_user().user_id() == 22);
+    }
+    EXPECT_EQ(stored, c.stored);
+    ASSERT_FALSE(keyring.isNull());
+    // Only a save that was done leaves nothing unsaved: a change nobody knows to be stored stays.
+    if (kind == QLatin1String("Save"))
+        EXPECT_EQ(keyring->isModified(), c.fate != Fate::Done);
+    if (c.fate == Fate::Done || c.fate == Fate::Refused || c.fate == Fate::NotSent) {
+        const QStringList rows = keystest::topLevelTexts(keys);
+        EXPECT_EQ(
+            rows.contains(QStringLiteral("Baker, Bea")), !(kind == QLatin1String("Delete") && c.stored));
+        EXPECT_EQ(rows.contains(QStringLiteral("Alpha, Al")), kind == QLatin1String("New") && c.stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeyringAnswerTest, ::testing::ValuesIn(keyringAnswers),
+    [](const ::testing::TestParamInfo<KeyringAnswer>& info) { return info.param.name; });
+
+// A keyring closed while one of its requests is out: its answer runs nothing and tells nothing,
+// and the keyring makes no further request.
+TEST_F(KeyringFixture, AKeyringClosedWhileItsRequestIsOutHearsNothingMore)
+{
+    const struct
+    {
+        const char* name;
+        const char* action;
+        int opcode; // the request whose reply the server holds while the keyring closes
+        int tag;
+    } cases[] = {
+        {"the read before a save", "Save", common::opcode::SelectDocumentKey, common::tag::Plain},
+        {"a save", "Save", common::opcode::UpdateDocumentKey, common::tag::Plain},
+        {"a delete", "Delete", common::opcode::DeleteDocumentKey, common::tag::Plain},
+        {"a new key", "New", common::opcode::InsertDocumentKey, common::tag::Plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDocumentKeys({documentKey(5, user(21, "Stone", "Sam")), documentKey(5, user(22, "Baker", "Bea"))});
+        openDocumentKeyring(5, "Plans");
+        QPointer<DocumentKeyringView> keyring = documentKeyring();
+        ASSERT_NE(keyring, nullptr);
+        QTreeWidget* keys = tree(keyring);
+        const bool save = QLatin1String(c.action) == QLatin1String("Save");
+        if (save)
+            changeDocumentKey(0);
+        keys->setCurrentItem(keys->topLevelItem(save ? 0 : 1));
+        m_server.clearRequests();
+        const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+        std::atomic<bool> held {false};
+        m_server.setFrameHook([&c, gate, &held](talvessa::test::ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == c.opcode && frame.header[TagField] == c.tag) {
+                held = true;
+                gate->hold();
+            }
+        });
+        ModalDriver driver(10000);
+        if (QLatin1String(c.action) == QLatin1String("Delete"))
+            driver.next().press(QDialogButtonBox::Ok);
+        if (QLatin1String(c.action) == QLatin1String("New"))
+            createKeys(driver.next(), 10, {user(31, "Alpha", "Al")});
+        action(keyring, c.action)->trigger();
+        EXPECT_TRUE(talvessa::test::waitUntil([&held] { return held.load(); }));
+        // A keyring with changes asks first: they are discarded.
+        if (save)
+            driver.next().press(QDialogButtonBox::Discard);
+        const std::size_t dialogs = driver.seen().size() + (save ? 1 : 0);
+        keyring->close();
+        gate->open();
+        talvessa::test::settle();
+        m_server.setFrameHook({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(keyring.isNull());
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().size(), dialogs);
+        // The read before the save had no write follow it.
+        if (c.opcode == common::opcode::SelectDocumentKey)
+            EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "keyringfixture.h"
 
+#include "support/settle.h"
+
 #include "client/view/keys/pages/selectpasscodewizardpage.h"
 
 using namespace keyringtest;
@@ -104,6 +106,7 @@ TEST_F(KeyringFixture, SetActiveHoursSavesTheHoursOrNothing)
                 .press(QWizard::CancelButton);
         }
         action(documentKeyring(), "SetActiveHours")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         const auto updates
             = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
@@ -148,6 +151,7 @@ TEST_F(KeyringFixture, SetSessionDurationStoresSeconds)
             wizard->findChild<QComboBox*>(QStringLiteral("durationComboBox"))->setCurrentIndex(testCase.unit);
         });
         action(folderKeyring(), "SetSessionDuration")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         const auto updates = received<qelt::data::UpdateFolderKeyRequest>(common::opcode::UpdateFolderKey);
         if (testCase.seconds == 0) {
@@ -187,6 +191,7 @@ TEST_F(KeyringFixture, SetPasscodeStoresAVerifierOfTheEnteredPasscode)
         })
         .press(QWizard::FinishButton);
     action(documentKeyring(), "SetPasscode")->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
@@ -281,6 +286,7 @@ std::string storedVerifier(const talvessa::test::Store& store, int holder)
     ModalDriver driver(10000);
     answerPasscodeWizard(driver.next(), wizard, onPasscodePage);
     action(documentKeyring(), wizard.action)->trigger();
+    talvessa::test::settle();
     return driver.verify();
 }
 
@@ -562,6 +568,7 @@ TEST_F(KeyringFixture, ANewKeyGetsTheHoursTypedOrNoneAtAll)
             else
                 answer.press(QWizard::CancelButton);
             action(keyring, "New")->trigger();
+            talvessa::test::settle();
             ASSERT_TRUE(driver.verify());
 
             const int insert
@@ -666,6 +673,7 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
                     QStringLiteral("hours confirmation"))
                 .press(QWizard::FinishButton);
             action(documentKeyring(), "SetActiveHours")->trigger();
+            talvessa::test::settle();
             ASSERT_TRUE(driver.verify());
         }
 
@@ -695,6 +703,7 @@ TEST_F(KeyringFixture, SetHoursAndSessionDurationStartFromTheKey)
                 QStringLiteral("duration confirmation"))
             .press(QWizard::FinishButton);
         action(documentKeyring(), "SetSessionDuration")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(durationDriver.verify());
 
         // The key is as it was.
@@ -795,6 +804,7 @@ TEST_F(KeyringFixture, SetActiveHoursShowsEveryStoredWindowAsItIs)
                       QStringLiteral("confirmation page"));
         answer.press(finishes ? QWizard::FinishButton : QWizard::CancelButton);
         action(documentKeyring(), "SetActiveHours")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
 
         ASSERT_EQ(m_store->documentKeys().size(), 1u);
@@ -856,6 +866,7 @@ TEST_F(KeyringFixture, NamesInTheKeyWizardsAreShownAsTyped)
         }
         answer.run(capture, QStringLiteral("last page")).press(QWizard::CancelButton);
         action(documentKeyring(), testCase.action)->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         for (const QString& expected : testCase.expected) {
             EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
@@ -867,6 +878,7 @@ TEST_F(KeyringFixture, NamesInTheKeyWizardsAreShownAsTyped)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Cancel);
     action(documentKeyring(), "Delete")->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_TRUE(driver.seen().at(0).shownTexts.contains(
         QStringLiteral("Delete document key for ") + holderName + QStringLiteral("?")))
@@ -918,6 +930,7 @@ TEST_F(KeyringFixture, TheUserPageOffersOnlyUsersWithoutAKeyAndNeedsOne)
         answer
             .run(
                 [](QWidget* dialog) {
+                    ASSERT_TRUE(holdersKnown(dialog));
                     auto* wizard = qobject_cast<QWizard*>(dialog);
                     EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
                     QTest::mouseClick(wizard->currentPage()->findChild<QPushButton*>(
@@ -939,6 +952,7 @@ TEST_F(KeyringFixture, TheUserPageOffersOnlyUsersWithoutAKeyAndNeedsOne)
             .press(QWizard::NextButton)
             .press(QWizard::FinishButton);
         action(keyring, "New")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(keystest::topLevelTexts(tree(keyring)), holders + QStringList {"Alpha, Al"});
         int created = 0;
@@ -961,9 +975,12 @@ TEST_F(KeyringFixture, ANewKeyToAPreviousRevisionCannotGrantUpdate)
     auto choose = [](const char* revision) {
         return [revision](QWidget* wizard) {
             clickRadioButton(wizard->findChild<QRadioButton*>(QLatin1String(revision)));
-            if (QLatin1String(revision) == QLatin1String("previousRevisionRadioButton"))
-                wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"))
-                    ->setCurrentRow(0);
+            if (QLatin1String(revision) == QLatin1String("previousRevisionRadioButton")) {
+                // The revisions are listed once they came.
+                auto* list = wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"));
+                ASSERT_TRUE(talvessa::test::waitUntil([list] { return list->count() > 0; }));
+                list->setCurrentRow(0);
+            }
         };
     };
     auto update = [](QWidget* wizard) {
@@ -998,6 +1015,7 @@ TEST_F(KeyringFixture, ANewKeyToAPreviousRevisionCannotGrantUpdate)
               .run(expectUpdate(false), QStringLiteral("Update withheld again"));
     createKeys(answer, 8, {user(31, "Alpha", "Al")});
     action(documentKeyring(), "New")->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     std::vector<qelt::data::DocumentKey> created;
     for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
@@ -1019,6 +1037,7 @@ TEST_F(KeyringFixture, WizardsFinishedAtOnceWriteTheirDefaults)
         ModalDriver driver;
         finishWizard(driver);
         action(documentKeyring(), operation)->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify()) << operation;
     }
     // Each wizard saves; a save carries what changed, so the key the server holds has the
@@ -1043,6 +1062,7 @@ TEST_F(KeyringFixture, WizardsFinishedAtOnceWriteTheirDefaults)
     ModalDriver driver;
     driver.next().press(QWizard::CancelButton);
     action(documentKeyring(), "SetExpirationDate")->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(m_server.requests().size(), 0u);
 }
@@ -1057,10 +1077,12 @@ TEST_F(KeyringFixture, SetRevisionToAPreviousRevisionStoresItsStart)
     finishWizard(driver, [](QWidget* wizard) {
         wizard->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"))->setChecked(true);
         auto* list = wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"));
+        ASSERT_TRUE(talvessa::test::waitUntil([list] { return list->count() > 0; }));
         ASSERT_EQ(list->count(), 2);
         list->setCurrentRow(1);
     });
     action(documentKeyring(), "SetRevision")->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
@@ -1079,6 +1101,7 @@ TEST_F(KeyringFixture, LocalClockSetExpirationDateStoresTheInstantOfLocalMidnigh
     const QDate chosen = keystest::keyToday().addYears(1);
     finishWizard(driver);
     action(documentKeyring(), "SetExpirationDate")->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);
@@ -1104,6 +1127,7 @@ TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
             wizard->findChild<QCalendarWidget*>()->setSelectedDate(chosen);
         });
         action(documentKeyring(), "SetExpirationDate")->trigger();
+        talvessa::test::settle();
         ASSERT_TRUE(driver.verify());
     }
     ASSERT_EQ(received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey).size(), 1u);
@@ -1126,6 +1150,7 @@ TEST_F(KeyringFixture, LocalClockKeyringShowsTheExpirationDayAsChosen)
         EXPECT_EQ(wizard->findChild<QCalendarWidget*>()->selectedDate(), chosen);
     });
     action(documentKeyring(), "SetExpirationDate")->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     const auto updates = received<qelt::data::UpdateDocumentKeyRequest>(common::opcode::UpdateDocumentKey);
     ASSERT_EQ(updates.size(), 1u);

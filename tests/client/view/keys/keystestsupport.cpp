@@ -6,6 +6,7 @@
 #include "support/records/keys.h"
 #include "support/records/securitydescriptors.h"
 #include "support/server/clientsession.h"
+#include "support/settle.h"
 #include "support/systemzone.h"
 #include "support/waituntil.h"
 #include "support/timeoutfactor.h"
@@ -14,6 +15,7 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 #include "tag.h"
 
 #include <QAction>
@@ -115,6 +117,7 @@ void KeysFixture::openDocumentKeyring(int documentId, const std::string& name)
     request.set_document_key_document_id(documentId);
     request.set_document_key_document_name(name);
     send(common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, serialized(request));
+    talvessa::test::settle();
 }
 
 void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
@@ -123,6 +126,7 @@ void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
     request.set_folder_key_folder_id(folderId);
     request.set_folder_key_folder_name(name);
     send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, serialized(request));
+    talvessa::test::settle();
 }
 
 QStringList visibleTexts(const QList<QAction*>& actions)
@@ -259,6 +263,34 @@ void clickCell(QTreeWidget* tree, QTreeWidgetItem* item, int column)
     const QRect cell = cellOf(tree, item, column);
     QTest::mouseClick(
         tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 2, cell.center().y()));
+}
+
+void meetFate(talvessa::test::TestServer& server, int opcode, Fate fate)
+{
+    // The field of the reply header that names the operation.
+    constexpr std::size_t MajorOpcodeField = 5;
+    switch (fate) {
+    case Fate::Done:
+        break;
+    case Fate::Refused:
+        server.refuseNext(opcode, *common::sqlstate::pack("42501"));
+        break;
+    case Fate::Unknown:
+        server.setFrameHook([opcode](talvessa::test::ReplyFrame& frame) {
+            if (frame.header[MajorOpcodeField] == opcode)
+                frame.cutAfter = 0;
+        });
+        break;
+    case Fate::NotSent:
+        MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+        break;
+    }
+}
+
+void endFate(talvessa::test::TestServer& server)
+{
+    server.setFrameHook({});
+    MessageDispatcher::setServerPort(server.port());
 }
 
 } // namespace keystest

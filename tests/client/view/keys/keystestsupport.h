@@ -58,6 +58,16 @@ protected:
     qelt::data::User m_owner;
 };
 
+// What becomes of a request the client sends: done, refused by the server, left without a reply
+// (the server carried it out and closed the connection without a word), or never sent (nothing
+// listens where the client connects).
+enum class Fate { Done, Refused, Unknown, NotSent };
+
+// Makes the requests of the opcode meet the fate, on the server of the fixture; endFate() puts
+// the server back.
+void meetFate(talvessa::test::TestServer& server, int opcode, Fate fate);
+void endFate(talvessa::test::TestServer& server);
+
 // Today on the key's clock, as the key windows count their days: in the key's region, or on the
 // machine's local clock for a key without one. The region's date comes from the system's zone files,
 // apart from the client's own zone database.

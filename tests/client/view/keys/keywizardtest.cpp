@@ -21,11 +21,13 @@
 
 #include "core/lib/timezonedatabase.h"
 #include "gui/pickers/selectuserswidget.h"
+#include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
+#include "support/settle.h"
 #include "support/timeoutfactor.h"
 #include "support/waituntil.h"
 
@@ -33,8 +35,10 @@
 #include "selectdocumentkeyrequest3.pb.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -57,6 +61,8 @@
 #include <QTimeEdit>
 #include <QTimeZone>
 #include <QTreeWidget>
+#include <QWizard>
+#include <QWizardPage>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -187,6 +193,8 @@ TEST_F(WizardFixture, TheDocumentKeyTemplateFollowsTheFields)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+        // Who holds a key already is known once its answer came.
+        talvessa::test::settle();
         testCase.set(wizard);
         testCase.check(wizard.documentKey());
     }
@@ -200,6 +208,8 @@ TEST_F(WizardFixture, LocalClockTheExpirationDateIsTheInstantOfLocalMidnight)
     const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string("2027-01-15 12:00:00"));
     const talvessa::test::KeyClockScope pinned(clock);
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    // Who holds a key already is known once its answer came.
+    talvessa::test::settle();
     const QDate chosen(2027, 3, 10);
     ASSERT_LT(keystest::keyToday(), chosen);
     wizard.setField("expirationDateCalendar", chosen);
@@ -215,9 +225,76 @@ TEST_F(WizardFixture, LocalClockTheExpirationDateIsTheInstantOfLocalMidnight)
         QDateTime(chosen, QTime(0, 0), Qt::LocalTime));
 }
 
+// A listing a key wizard's page asks for is judged by its whole answer: one refused or lost is
+// said in the page and never taken as an empty list. The user page then offers nobody and stays
+// incomplete (a user it offered might hold a key already); the revision page stays on the
+// current revision.
+TEST_F(WizardFixture, AListingAPageCouldNotReadIsSaidInThePage)
+{
+    const QString noReply = QStringLiteral("No reply was received from the server.");
+    const QString notAllowed = QStringLiteral("You are not allowed to do this.");
+    const unsigned short port = m_server.port();
+    const struct
+    {
+        const char* name;
+        bool lost; // no server, else refused
+        int opcode;
+        QString why;
+    } cases[] = {
+        {"holders refused", false, common::opcode::SelectDocumentKey, notAllowed},
+        {"holders lost", true, common::opcode::SelectDocumentKey, noReply},
+        {"revisions refused", false, common::opcode::SelectDocument, notAllowed},
+        {"revisions lost", true, common::opcode::SelectDocument, noReply},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRevisions(5, {"2026-02-20 17:45:00"});
+        const auto fail = [&] {
+            if (c.lost)
+                MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+            else
+                m_server.refuseNext(c.opcode, *common::sqlstate::pack("42501"));
+        };
+        if (c.opcode == common::opcode::SelectDocumentKey) {
+            fail();
+            CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+            talvessa::test::settle();
+            MessageDispatcher::setServerPort(port);
+            SelectKeyUserWizardPage* page = wizard.getSelectDocumentKeyUserWizardPage();
+            EXPECT_FALSE(page->holdersKnown());
+            EXPECT_EQ(page->subTitle(),
+                QStringLiteral("The users who already hold a key could not be read, so no user can be "
+                               "chosen: ")
+                    + c.why);
+            choose(wizard, {user(31, "Alpha", "Al")});
+            EXPECT_FALSE(page->isComplete());
+            continue;
+        }
+        SetRevisionWizard wizard(QStringLiteral("Plans"), QStringLiteral("Sam Stone"), nullptr, 5);
+        auto* previous
+            = wizard.page(1)->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"));
+        fail();
+        previous->setChecked(true);
+        talvessa::test::settle();
+        MessageDispatcher::setServerPort(port);
+        EXPECT_FALSE(previous->isChecked());
+        EXPECT_TRUE(wizard.currentRevision());
+        EXPECT_EQ(wizard.page(1)->subTitle(),
+            QStringLiteral("The earlier revisions of the document could not be read: ") + c.why
+                + QStringLiteral(" The key stays bound to the current revision."));
+        // Read again once the server answers.
+        previous->setChecked(true);
+        talvessa::test::settle();
+        EXPECT_TRUE(previous->isChecked());
+        EXPECT_EQ(wizard.page(1)->findChild<QListWidget*>()->count(), 1);
+    }
+}
+
 TEST_F(WizardFixture, OneKeyPerChosenUserSharingOneTemplate)
 {
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    // Who holds a key already is known once its answer came.
+    talvessa::test::settle();
     EXPECT_TRUE(wizard.documentKeys().isEmpty());
     EXPECT_FALSE(wizard.getSelectDocumentKeyUserWizardPage()->isComplete());
     qelt::data::User noId;
@@ -252,6 +329,8 @@ TEST_F(WizardFixture, TheUserPageAsksWhoHoldsAKeyAlready)
 {
     m_server.clearRequests();
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    // Who holds a key already is known once its answer came.
+    talvessa::test::settle();
     bool asked = false;
     for (const auto& request : m_server.requests()) {
         qelt::data::SelectDocumentKeyRequest select;
@@ -265,6 +344,8 @@ TEST_F(WizardFixture, TheUserPageAsksWhoHoldsAKeyAlready)
 TEST_F(WizardFixture, TheFolderKeyCarriesTheFolderAndItsTwoPermissions)
 {
     CreateFolderKeyWizard wizard(8, QStringLiteral("Projects"), nullptr);
+    // Who holds a key already is known once its answer came.
+    talvessa::test::settle();
     wizard.getSelectFolderKeyUserWizardPage()->getSelectUsersWidget()->addUser(user(31, "Alpha", "Al"));
     wizard.setField("permissionViewFolderContents", false);
     const QList<qelt::data::FolderKey> keys = wizard.folderKeys();
@@ -296,12 +377,16 @@ TEST_F(WizardFixture, TheSummarysScrollBarMatchesTheTextShown)
         {"document key",
             [] {
                 auto wizard = std::make_unique<CreateDocumentKeyWizard>(5, QStringLiteral("Plans"), nullptr);
+                // Who holds a key already is known once its answer came.
+                talvessa::test::settle();
                 choose(*wizard, {user(32, "Beta", "Bo")});
                 return std::unique_ptr<QWizard>(std::move(wizard));
             }},
         {"folder key",
             [] {
                 auto wizard = std::make_unique<CreateFolderKeyWizard>(6, QStringLiteral("Shared"), nullptr);
+                // Who holds a key already is known once its answer came.
+                talvessa::test::settle();
                 wizard->getSelectFolderKeyUserWizardPage()->getSelectUsersWidget()->addUser(
                     user(32, "Beta", "Bo"));
                 return std::unique_ptr<QWizard>(std::move(wizard));
@@ -341,6 +426,8 @@ TEST_F(WizardFixture, TheSummaryDescribesTheKeyThatWillBeCreated)
     const talvessa::test::PinnedKeyClock clock(boost::posix_time::time_from_string("2027-06-14 12:00:00"));
     const talvessa::test::KeyClockScope pinned(clock);
     CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    // Who holds a key already is known once its answer came.
+    talvessa::test::settle();
     QWizardPage* page = wizard.getCreateDocumentKeyConfirmationWizardPage();
     QString text = summary(page);
     for (const char* expected : {"The document key will access the current revision of the document.",
@@ -411,6 +498,8 @@ TEST_F(WizardFixture, NewKeysFromTheKeyringAreInsertedAndAppear)
     answer.run([](QWidget* dialog) {
         auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
         ASSERT_NE(wizard, nullptr);
+        SelectKeyUserWizardPage* page = wizard->getSelectDocumentKeyUserWizardPage();
+        ASSERT_TRUE(talvessa::test::waitUntil([page] { return page->holdersKnown(); }));
         EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
         wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(
             user(31, "Alpha", "Al"));
@@ -419,6 +508,7 @@ TEST_F(WizardFixture, NewKeysFromTheKeyringAreInsertedAndAppear)
     });
     answer.press(QWizard::NextButton).press(QWizard::FinishButton);
     keyrings.first()->findChild<QAction*>(QStringLiteral("New"))->trigger();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     const auto inserts = received<qelt::data::InsertDocumentKeyRequest>(common::opcode::InsertDocumentKey);
     ASSERT_EQ(inserts.size(), 2u);
@@ -878,6 +968,7 @@ TEST_F(WizardFixture, SetPropertyWizardsDescribeTheChoiceAndGateFinish)
         wizard.page(1)
             ->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"))
             ->setChecked(true);
+        talvessa::test::settle();
         auto* list = wizard.page(1)->findChild<QListWidget*>();
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(wizard.revisionSysStart(), "2026-02-20 17:45:00");
@@ -892,7 +983,135 @@ TEST_F(WizardFixture, SetPropertyWizardsDescribeTheChoiceAndGateFinish)
         auto* previous
             = wizard.page(1)->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"));
         previous->setChecked(true);
+        talvessa::test::settle();
         EXPECT_FALSE(previous->isChecked());
         EXPECT_TRUE(wizard.currentRevision());
+    }
+}
+
+namespace {
+
+// The first field of a wizard page in the order Tab walks it: what the user types into or acts
+// on first. None for a page that only tells.
+QWidget* firstField(QWizardPage* page)
+{
+    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
+         widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled()
+            && (widget->focusPolicy() & Qt::TabFocus)) {
+            // A field made of several widgets (a calendar) takes the focus in the one it names.
+            while (widget->focusProxy())
+                widget = widget->focusProxy();
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Presses a button of the wizard with the mouse, as the user does: the button takes the focus as
+// it is pressed.
+void clickWizardButton(QWidget* dialog, QWizard::WizardButton which)
+{
+    auto* wizard = qobject_cast<QWizard*>(dialog);
+    ASSERT_NE(wizard, nullptr);
+    QAbstractButton* button = wizard->button(which);
+    ASSERT_TRUE(button && button->isVisible() && button->isEnabled()) << int(which);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// Where the keyboard is on the wizard's page just shown: on the page's first field, or, on a page
+// without one, on Next or Finish; never on Back, Cancel or a field of another page.
+QString focusOnEntry(QWidget* dialog)
+{
+    auto* wizard = qobject_cast<QWizard*>(dialog);
+    if (!wizard)
+        return QStringLiteral("no wizard");
+    // Under a window manager a dialog that has just opened gets the keyboard once it is made
+    // active.
+    if (!QTest::qWaitForWindowActive(wizard, talvessa::test::scaledMs(5000)))
+        return QStringLiteral("the wizard was not made active");
+    QCoreApplication::processEvents();
+    QWizardPage* page = wizard->currentPage();
+    QWidget* focus = QApplication::focusWidget();
+    const QString where = QStringLiteral("page %1 (%2): focus on %3")
+                              .arg(wizard->currentId())
+                              .arg(page ? QString::fromLatin1(page->metaObject()->className()) : QString())
+                              .arg(focus ? focus->objectName() + QLatin1Char(' ')
+                                          + QString::fromLatin1(focus->metaObject()->className())
+                                         : QStringLiteral("nothing"));
+    QWidget* first = page ? firstField(page) : nullptr;
+    const bool right = first
+        ? focus == first
+        : focus == wizard->button(QWizard::NextButton) || focus == wizard->button(QWizard::FinishButton)
+            || focus == wizard->button(QWizard::CommitButton);
+    return right ? QString() : where;
+}
+
+} // namespace
+
+// After every step of every key wizard, forward and back, the keyboard is on the first field of
+// the page that came: the user types there without reaching for the mouse. The create wizards hold
+// the user picker, whose page is reached with the holders chosen.
+TEST_F(WizardFixture, EveryStepOfAKeyWizardLeavesTheFocusOnTheFirstFieldOfItsPage)
+{
+    openDocumentKeyring(5, "Plans");
+    const QList<DocumentKeyringView*> keyrings = windows<DocumentKeyringView>();
+    ASSERT_EQ(keyrings.size(), 1);
+    DocumentKeyringView* keyring = keyrings.first();
+    keyring->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(keyring));
+    auto* tree = keyring->findChild<QTreeWidget*>();
+    ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    const struct
+    {
+        const char* action;
+        int pages;
+    } wizards[] = {
+        {"New", 12},
+        {"SetActiveHours", 3},
+        {"SetSessionDuration", 3},
+        {"SetExpirationDate", 3},
+        {"SetPasscode", 3},
+        {"SetRevision", 3},
+    };
+    for (const auto& w : wizards) {
+        SCOPED_TRACE(w.action);
+        QStringList wrong;
+        const auto note = [&wrong](QWidget* dialog) {
+            const QString where = focusOnEntry(dialog);
+            if (!where.isEmpty())
+                wrong << where;
+        };
+        ModalDriver driver(10000);
+        talvessa::test::ModalAnswer& answer = driver.next();
+        answer.run(note);
+        for (int page = 1; page < w.pages; ++page) {
+            // The holders are chosen where the user picker asks for them.
+            answer.run([](QWidget* dialog) {
+                if (auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
+                    wizard && !wizard->button(QWizard::NextButton)->isEnabled()) {
+                    wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(
+                        user(31, "Alpha", "Al"));
+                    emit wizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
+                }
+            });
+            const auto next = [](QWidget* dialog) { clickWizardButton(dialog, QWizard::NextButton); };
+            const auto back = [](QWidget* dialog) { clickWizardButton(dialog, QWizard::BackButton); };
+            answer.run(next).run(note).run(back).run(note).run(next).run(note);
+            // The keypad of the passcode page comes with the choice of a passcode.
+            answer.run([](QWidget* dialog) {
+                if (auto* choice = dialog->findChild<QRadioButton*>(QStringLiteral("passcodeRadioButton"));
+                    choice && choice->isVisible() && !choice->isChecked()) {
+                    QTest::mouseClick(choice, Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                }
+            });
+        }
+        answer.press(QWizard::CancelButton);
+        keyring->findChild<QAction*>(QLatin1String(w.action))->trigger();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(wrong, QStringList());
     }
 }

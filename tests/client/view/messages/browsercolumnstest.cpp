@@ -90,8 +90,8 @@ protected:
         return count;
     }
 
-    // A list of the same messages, the same size, each row added and named on its own: the widths
-    // a fit of the rows as they stand gives.
+    // A list of the same messages, the same size, each row added on its own with the names the
+    // pane shows: the widths a fit of the rows as they stand gives.
     static Widths fittedAfresh(const QTreeWidget* pane)
     {
         QWidget window;
@@ -99,9 +99,14 @@ protected:
         Pane fresh(&window);
         fresh.resize(pane->size());
         window.show();
-        for (int index = 0; index < pane->topLevelItemCount(); ++index)
-            fresh.addMessageItem(
-                pane->topLevelItem(index)->data(0, Pane::StoredMessageRole).value<qelt::data::Message>());
+        // Its names are the pane's, not read again.
+        fresh.holdRecipients();
+        for (int index = 0; index < pane->topLevelItemCount(); ++index) {
+            const QTreeWidgetItem* row = pane->topLevelItem(index);
+            const auto message = row->data(0, Pane::StoredMessageRole).value<qelt::data::Message>();
+            fresh.addMessageItem(message);
+            fresh.findMessageItem(message.message_id())->setText(Pane::ToColumn, row->text(Pane::ToColumn));
+        }
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return widths(&fresh);
@@ -191,7 +196,7 @@ TEST_F(BrowserColumnsTest, EveryChangeEndsWithTheColumnsFittedToThePane)
     }
 }
 
-// While the To names are read a slice at a time, the columns stay as the fit after the listing
+// While the To names are read, a few at a time, the columns stay as the fit after the listing
 // left them; once the last name is read they are fitted again.
 TEST_F(BrowserColumnsTest, TheColumnsStayAsListedWhileTheNamesAreRead)
 {
@@ -199,14 +204,16 @@ TEST_F(BrowserColumnsTest, TheColumnsStayAsListedWhileTheNamesAreRead)
     MessageBrowserView* browser = openBrowser();
     ASSERT_NE(browser, nullptr);
     m_server.clearRequests();
-    click(sidePane(browser), sidePane(browser)->getRootItem());
+    clickOnly(sidePane(browser), sidePane(browser)->getRootItem());
     QTreeWidget* pane = mainPane(browser);
-    ASSERT_GT(pane->topLevelItemCount(), Listed);
+    // The names are read once every listing of the load is shown and fitted: the first name
+    // marks the end of the listing.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return pane->header()->sectionSize(Pane::ModifiedColumn) == contents(pane, Pane::ModifiedColumn);
+            return pane->topLevelItemCount() > Listed && unnamed(pane) < pane->topLevelItemCount()
+                && pane->header()->sectionSize(Pane::ModifiedColumn) == contents(pane, Pane::ModifiedColumn);
         },
-        talvessa::test::scaledMs(5000)));
+        talvessa::test::scaledMs(10000)));
     ASSERT_GT(unnamed(pane), 0);
     const Widths listed = widths(pane);
     const QDeadlineTimer deadline(talvessa::test::scaled(10s));
@@ -267,6 +274,7 @@ TEST_F(BrowserColumnsTest, AColumnTheUserSizedKeepsTheWidthsAsHeLeftThem)
 
     browser->resize(browser->width() + 100, browser->height());
     action(browser, "Refresh")->trigger();
+    settle();
     EXPECT_TRUE(talvessa::test::waitUntil([pane] { return unnamed(pane) == 0; }, 5s));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -290,8 +298,10 @@ TEST_F(BrowserColumnsTest, AWindowDeletedWithAFitDueAndNamesToReadGoesQuietly)
     slowReplies(2ms);
     MessageBrowserView* browser = openBrowser();
     ASSERT_NE(browser, nullptr);
-    click(sidePane(browser), sidePane(browser)->getRootItem());
+    clickOnly(sidePane(browser), sidePane(browser)->getRootItem());
     QTreeWidget* pane = mainPane(browser);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [pane] { return pane->topLevelItemCount() > Listed; }, talvessa::test::scaledMs(10000)));
     ASSERT_GT(unnamed(pane), 0);
     pane->expandItem(pane->topLevelItem(0));
     browser->resize(browser->width() + 50, browser->height());

@@ -23,6 +23,7 @@
 #include "updatemessagerequest3.pb.h"
 #include "updatemessageuserrequest3.pb.h"
 
+#include <QLabel>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -63,6 +64,8 @@ protected:
         QCoreApplication::sendEvent(tree->viewport(), &move);
         QDropEvent event(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(tree->viewport(), &event);
+        // The move it asked for lands before the test looks.
+        settle();
         return event.isAccepted();
     }
 
@@ -100,6 +103,7 @@ TEST_F(BrowserCommandsTest, FoldersCreatedRenamedAndDeletedInOneBrowserChangeInE
         ModalDriver driver;
         driver.next().fill(QString(), QStringLiteral("Trips")).press(QDialogButtonBox::Ok);
         action(first, "NewMessageFolder")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
     }
     const auto inserts
@@ -118,6 +122,7 @@ TEST_F(BrowserCommandsTest, FoldersCreatedRenamedAndDeletedInOneBrowserChangeInE
         ModalDriver driver;
         driver.next().fill(QString(), QStringLiteral("Travel")).press(QDialogButtonBox::Ok);
         action(first, "EditMessageFolder")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
     }
     for (MessageBrowserView* browser : {first, second})
@@ -128,6 +133,7 @@ TEST_F(BrowserCommandsTest, FoldersCreatedRenamedAndDeletedInOneBrowserChangeInE
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         action(first, "DeleteMessageFolder")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Are you sure you want to delete this folder?"));
     }
@@ -165,6 +171,7 @@ TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOne
     const auto newMessage = [](MessageBrowserView* browser) {
         sidePane(browser)->setCurrentItem(sidePane(browser)->getRootItem());
         action(browser, "NewMessage")->trigger();
+        settle();
     };
     const auto noQuestion = [](ModalDriver&) {};
 
@@ -210,10 +217,13 @@ TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOne
         {"permissions refused", common::opcode::UpdateMessage, std::nullopt, noQuestion,
             [](MessageBrowserView* browser) {
                 action(browser, "ViewPermissions")->trigger();
+                settle();
                 QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
                 plans->child(0)->child(4)->setCheckState(0, Qt::Checked);
+                settle();
                 mainPane(browser)->setCurrentItem(plans);
                 action(browser, "Save")->trigger();
+                settle();
             },
             "The permissions of the message were not saved."},
         {"delete refused", common::opcode::DeleteMessage, std::nullopt,
@@ -221,6 +231,7 @@ TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOne
             [](MessageBrowserView* browser) {
                 click(mainPane(browser), row(browser, QStringLiteral("Plans")));
                 action(browser, "DeleteMessage")->trigger();
+                settle();
             },
             "The message was not deleted."},
     };
@@ -243,6 +254,7 @@ TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOne
             testCase.answers(driver);
             driver.next().press(QDialogButtonBox::Ok);
             testCase.act(asking);
+            settle();
             EXPECT_TRUE(driver.verify());
             std::vector<talvessa::test::SeenDialog> warnings;
             for (const talvessa::test::SeenDialog& seen : driver.seen()) {
@@ -291,12 +303,13 @@ TEST_F(BrowserCommandsTest, DeletingANonEmptyFolderIsRefusedInEveryBrowser)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     driver.next().press(QDialogButtonBox::Ok);
-    driver.next().press(QDialogButtonBox::Ok);
     action(first, "DeleteMessageFolder")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
-    ASSERT_EQ(driver.texts().size(), 3);
+    // Told once, in the browser that asked; the folder stays in every browser.
+    ASSERT_EQ(driver.texts().size(), 2);
     EXPECT_EQ(driver.texts().at(1), QStringLiteral("You cannot delete a non-empty message folder."));
-    EXPECT_EQ(driver.texts().at(2), QStringLiteral("You cannot delete a non-empty message folder."));
+    EXPECT_EQ(driver.seen().at(1).window, first);
     for (MessageBrowserView* browser : {first, second})
         EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private"}));
 }
@@ -317,6 +330,7 @@ TEST_F(BrowserCommandsTest, EditAndDeleteFolderDoNothingOnTheRootAndNewMessageTa
         })
         .press(QStringLiteral("Ok"));
     action(browser, "NewMessage")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     const auto inserts = received<qelt::data::InsertMessageRequest>(common::opcode::InsertMessage);
     ASSERT_EQ(inserts.size(), 1u);
@@ -338,8 +352,10 @@ TEST_F(BrowserCommandsTest, ANewMessageIsListedEverywhereAndOpenedByItsBrowserOn
         })
         .press(QStringLiteral("Ok"));
     action(first, "NewMessage")->trigger();
+    settle();
     EXPECT_EQ(receivedCount(common::opcode::InsertMessage), 0);
     action(first, "NewMessage")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
 
     const auto inserts = received<qelt::data::InsertMessageRequest>(common::opcode::InsertMessage);
@@ -373,6 +389,7 @@ TEST_F(BrowserCommandsTest, DeletingMessagesRemovesTheirRowsInEveryBrowserUnless
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         action(first, "DeleteMessage")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Delete Message"));
     }
@@ -386,6 +403,7 @@ TEST_F(BrowserCommandsTest, DeletingMessagesRemovesTheirRowsInEveryBrowserUnless
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         action(first, "DeleteMessage")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
     }
     const auto removals = received<qelt::data::DeleteMessageUserRequest>(common::opcode::DeleteMessageUser);
@@ -405,12 +423,12 @@ TEST_F(BrowserCommandsTest, DeletingMessagesRemovesTheirRowsInEveryBrowserUnless
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         driver.next().press(QDialogButtonBox::Ok);
-        driver.next().press(QDialogButtonBox::Ok);
         action(first, "DeleteMessage")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
-        EXPECT_EQ(driver.texts().mid(1),
-            QStringList(
-                {"You cannot delete a referenced message.", "You cannot delete a referenced message."}));
+        // Told once, in the browser that asked.
+        EXPECT_EQ(driver.texts().mid(1), QStringList({"You cannot delete a referenced message."}));
+        EXPECT_EQ(driver.seen().back().window, first);
     }
     for (MessageBrowserView* browser : {first, second})
         EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Budget")));
@@ -423,6 +441,7 @@ TEST_F(BrowserCommandsTest, RemovingAnotherRecipientOfAnOwnMessageKeepsItsRow)
     removal.set_message_user_message_id(Plans);
     removal.set_message_user_user_id(Ann);
     send(common::opcode::DeleteMessageUser, 1, removal.SerializeAsString());
+    settle();
     EXPECT_FALSE(m_store->recipient(Plans, Ann).has_value());
     EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Plans")));
 }
@@ -554,6 +573,7 @@ TEST_F(BrowserCommandsTest, ThePanesContextMenusOfferTheMenuBarsActionsAndTakeTh
         QContextMenuEvent event(
             QContextMenuEvent::Mouse, at.center(), pane->viewport()->mapToGlobal(at.center()));
         QCoreApplication::sendEvent(pane->viewport(), &event);
+        settle();
         ASSERT_TRUE(driver.verify());
 
         EXPECT_EQ(offered, c.offered);
@@ -599,23 +619,28 @@ TEST_F(BrowserCommandsTest, TheOptionsDialogStoresTheChoiceOnlyWhenAccepted)
     Settings settings;
     const QString key = QStringLiteral("MessageBrowser/Options/ActivationMode");
     settings.setValue(key, 7);
-    talvessa::test::LogCapture log;
+    // A stored mode that is none of the choices shows the default, and the dialog says which
+    // stored value it did not use.
+    QString notUsed;
     {
         ModalDriver driver;
         driver.next()
-            .run([](QWidget* dialog) {
+            .run([&notUsed](QWidget* dialog) {
                 EXPECT_TRUE(
                     dialog->findChild<QRadioButton*>(QStringLiteral("MessagesActivationModeShowAllMessages"))
                         ->isChecked());
+                const auto* label = dialog->findChild<QLabel*>(QStringLiteral("storedSettingsNotUsedLabel"));
+                notUsed = label && label->isVisible() ? label->text() : QString();
             })
             .press(QStringLiteral("Cancel"));
         action(browser, "Options")->trigger();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Message Browser Options"));
     }
-    EXPECT_EQ(log.qtTexts(QtWarningMsg)
-                  .count(QStringLiteral("Activation mode value incorrect; using default value.")),
-        1);
+    EXPECT_EQ(notUsed,
+        QStringLiteral(
+            "The stored MessageBrowser/Options/ActivationMode \u201c7\u201d was not used. It must be 0 "
+            "(every message) or 1 (the messages in no folder)."));
     EXPECT_EQ(settings.value(key).toInt(), 7);
     {
         ModalDriver driver;

@@ -84,6 +84,8 @@ protected:
         EXPECT_EQ(counter.drops, 1);
         // The drag hands the release on to the list afterwards; it must not end the next drag.
         QCoreApplication::processEvents();
+        // The move it asked for lands.
+        settle();
     }
 
     MessageBrowserView* m_source = nullptr;

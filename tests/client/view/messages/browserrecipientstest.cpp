@@ -1,7 +1,10 @@
 #include "messagesfixture.h"
 
+#include "client/view/messages/messagelistrecipientreader.h"
+
 #include "network/messagedispatcher.h"
 
+#include "support/server/store.h"
 #include "support/server/testserver.h"
 #include "support/waituntil.h"
 #include "support/timeoutfactor.h"
@@ -83,15 +86,29 @@ protected:
         m_server.setFrameHook([delay](ReplyFrame&) { std::this_thread::sleep_for(delay); });
     }
 
-    // Opens a browser and clicks "Messages"; the event loop has not run since.
+    // Opens a browser and clicks "Messages"; the event loop has not run since, and the listings
+    // are on their way.
     MessageBrowserView* listRoot()
     {
         MessageBrowserView* browser = openBrowser();
         if (browser) {
             m_server.clearRequests();
-            click(sidePane(browser), sidePane(browser)->getRootItem());
+            clickOnly(sidePane(browser), sidePane(browser)->getRootItem());
         }
         return browser;
+    }
+
+    // Every name read fails with the reply given; the listings are answered by the store.
+    void failNameReads(const ServerReply& failure)
+    {
+        talvessa::test::Store* store = m_store;
+        m_server.setHandler(common::opcode::SelectMessageUser,
+            [failure, store](const talvessa::test::ServerRequest& request) {
+                qelt::data::SelectMessageUserRequest read;
+                if (read.ParseFromString(request.payload) && read.has_message_user_message_id())
+                    return failure;
+                return store->answer(Self, request).value_or(ServerReply::error(5, 2));
+            });
     }
 
     // The messages whose To names the server was asked for, in order (the listing of the received
@@ -156,10 +173,8 @@ protected:
     std::map<int, QString> m_names; // the To names the server holds, by message
 };
 
-// The rows in view are named first, the others a slice at a time afterwards, while the user's
-// keys are taken. When the naming starts is not fixed: on the first turn of the event loop after
-// the click, or already inside the click when a later exchange of the listing lasts longer than
-// a moment and its wait runs the event loop (as every exchange may on a slow build).
+// The rows in view are named first, the others afterwards, a few reads on their way at a time,
+// while the window takes the user's input.
 TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
 {
     const struct
@@ -176,8 +191,6 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
         MessageBrowserView* browser = listRoot();
         ASSERT_NE(browser, nullptr);
         QTreeWidget* pane = mainPane(browser);
-        const int rows = pane->topLevelItemCount();
-        ASSERT_GT(rows, Listed);
 
         std::vector<QTreeWidgetItem*> inView;
         const auto inViewNamed = [&] {
@@ -187,7 +200,9 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
                     [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
         };
         ASSERT_TRUE(QTest::qWaitFor(inViewNamed, talvessa::test::scaledMs(10000)))
-            << unnamed(pane) << " of " << rows << " rows unnamed";
+            << unnamed(pane) << " of " << pane->topLevelItemCount() << " rows unnamed";
+        const int rows = pane->topLevelItemCount();
+        ASSERT_GT(rows, Listed);
         ASSERT_LT(inView.size(), 100u);
         const std::vector<int> reads = toReads();
         ASSERT_GE(reads.size(), inView.size());
@@ -196,16 +211,12 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
             EXPECT_EQ(reads[index], idOf(inView[index]));
             EXPECT_EQ(inView[index]->text(Pane::ToColumn), m_names[idOf(inView[index])]);
         }
-        // Every read takes a few milliseconds: most rows are still to come.
-        EXPECT_GT(unnamed(pane), 0);
-
-        // A key pressed between two slices is taken at once.
-        QTest::keyClick(pane, Qt::Key_End);
-        EXPECT_EQ(pane->currentItem(), pane->topLevelItem(rows - 1));
+        // Only a few reads are on their way at once: most rows are still to come.
         EXPECT_GT(unnamed(pane), 0);
 
         untilNamed(pane);
         expectEveryRowNamedOnce(pane);
+        settle();
     }
 }
 
@@ -216,29 +227,36 @@ TEST_F(BrowserRecipientsTest, RowsScrolledIntoViewAreNamedNext)
     MessageBrowserView* browser = listRoot();
     ASSERT_NE(browser, nullptr);
     QTreeWidget* pane = mainPane(browser);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([pane] { return pane->topLevelItemCount() > Listed; }, talvessa::test::scaledMs(10000)));
     ASSERT_GT(unnamed(pane), 0);
 
     pane->scrollToBottom();
     QCoreApplication::processEvents();
     const std::vector<QTreeWidgetItem*> inView = rowsInView(pane);
     ASSERT_GT(inView.size(), 5u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&inView] {
+            return std::all_of(inView.begin(), inView.end(),
+                [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
+        },
+        talvessa::test::scaledMs(10000)));
     for (const QTreeWidgetItem* row : inView)
-        EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)])
-            << row->text(Pane::SubjectColumn).toStdString();
+        EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)]) << row->text(Pane::SubjectColumn).toStdString();
+    // The rows in the middle wait for them.
     EXPECT_GT(unnamed(pane), 0);
     untilNamed(pane);
     expectEveryRowNamedOnce(pane);
+    settle();
 }
 
-// A click on the To header sorts only once every row holds its names.
+// A list sorted by To is in the order of its names once they are all in, and so is a new listing.
 TEST_F(BrowserRecipientsTest, SortingByToWaitsForEveryName)
 {
     slowReplies(1ms);
     MessageBrowserView* browser = listRoot();
     ASSERT_NE(browser, nullptr);
     QTreeWidget* pane = mainPane(browser);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([pane] { return pane->topLevelItemCount() > Listed; }, talvessa::test::scaledMs(10000)));
     ASSERT_GT(unnamed(pane), 0);
 
     QHeaderView* header = pane->header();
@@ -246,32 +264,39 @@ TEST_F(BrowserRecipientsTest, SortingByToWaitsForEveryName)
         header->sectionViewportPosition(Pane::ToColumn) + header->sectionSize(Pane::ToColumn) / 2,
         header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, section);
-
     EXPECT_EQ(header->sortIndicatorSection(), Pane::ToColumn);
-    EXPECT_EQ(unnamed(pane), 0);
-    QStringList names;
-    for (int index = 0; index < pane->topLevelItemCount(); ++index)
-        names << pane->topLevelItem(index)->text(Pane::ToColumn);
-    if (header->sortIndicatorOrder() == Qt::DescendingOrder)
-        std::reverse(names.begin(), names.end());
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    EXPECT_EQ(names.first(), nameOf(Ann));
-    EXPECT_EQ(names.last(), nameOf(Self));
-    expectEveryRowNamedOnce(pane);
 
-    // Sorted by To, a new listing names its rows before it sorts them.
+    const auto expectSortedByName = [&] {
+        EXPECT_EQ(unnamed(pane), 0);
+        QStringList names;
+        for (int index = 0; index < pane->topLevelItemCount(); ++index)
+            names << pane->topLevelItem(index)->text(Pane::ToColumn);
+        if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+            std::reverse(names.begin(), names.end());
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        EXPECT_EQ(names.first(), nameOf(Ann));
+        EXPECT_EQ(names.last(), nameOf(Self));
+        expectEveryRowNamedOnce(pane);
+    };
+    settle();
+    expectSortedByName();
+
+    // Sorted by To, a new listing sorts its rows once their names are in.
     m_server.clearRequests();
     action(browser, "Refresh")->trigger();
-    EXPECT_EQ(unnamed(pane), 0);
-    expectEveryRowNamedOnce(pane);
+    settle();
+    expectSortedByName();
 }
 
 // A To read that fails is told once, in the status bar as a listing that fails; no other row is
-// asked for after it. A new listing reads them again.
+// asked for after it: only the reads on their way when it landed were made. A new listing reads
+// them again.
 TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
 {
     for (const bool byErrorPair : {false, true}) {
         SCOPED_TRACE(byErrorPair ? "error pair" : "unreadable");
+        failNameReads(
+            byErrorPair ? ServerReply::error(5, 2) : ServerReply::ok(std::string("\xff\xff\xff", 3)));
         MessageBrowserView* browser = listRoot();
         ASSERT_NE(browser, nullptr);
         QTreeWidget* pane = mainPane(browser);
@@ -281,15 +306,10 @@ TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
                 if (!text.isEmpty())
                     told << text;
             });
-        const ServerReply failure
-            = byErrorPair ? ServerReply::error(5, 2) : ServerReply::ok(std::string("\xff\xff\xff", 3));
-        m_server.setHandler(common::opcode::SelectMessageUser,
-            [failure](const talvessa::test::ServerRequest&) { return failure; });
-        // The failure told, what the reading had posted by then has run: a read asked for after
-        // the failure would have been sent.
-        talvessa::test::waitUntil([&told] { return !told.isEmpty(); });
-        talvessa::test::waitForPostedEvents();
-        EXPECT_EQ(toReads().size(), 1u);
+        settle();
+        const std::size_t firstReads = std::max<std::size_t>(
+            rowsInView(pane).size(), std::size_t(MessageListRecipientReader::MaximumReads));
+        EXPECT_LE(toReads().size(), firstReads);
         EXPECT_EQ(told,
             QStringList {QStringLiteral("The messages could not be read from the server. ")
                 + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
@@ -299,6 +319,7 @@ TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
         m_server.clearHandlers();
         m_server.clearRequests();
         action(browser, "Refresh")->trigger();
+        settle();
         untilNamed(pane);
         expectEveryRowNamedOnce(pane);
         EXPECT_EQ(told.size(), 1);
@@ -306,33 +327,25 @@ TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
     }
 }
 
-// A window closed while the names are read, even while it waits for one of them, reads no more.
+// A window closed while the names are read, with reads of its own on their way, starts no more.
 TEST_F(BrowserRecipientsTest, AWindowClosedWhileNamesAreReadAsksForNoMore)
 {
-    // Longer than the client blocks before it waits with its event loop running.
     slowReplies(30ms);
+    FlightsSeen flights;
+    const auto recipientReads = [&flights] {
+        return std::count_if(flights.started.begin(), flights.started.end(),
+            [](const std::pair<int, int>& flight) { return flight.first == common::opcode::SelectMessageUser; });
+    };
     QPointer<MessageBrowserView> browser = listRoot();
     ASSERT_FALSE(browser.isNull());
-    std::size_t readsAtClose = 0;
-    bool closedInWait = false;
-    // Closed once a name has been asked for, while its reply is still due: the timer looks at
-    // every turn of the loop the window waits in.
-    auto* closer = new QTimer(browser);
-    closer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(closer, &QTimer::timeout, browser, [&, closer] {
-        if (toReads().empty())
-            return;
-        closer->stop();
-        readsAtClose = toReads().size();
-        closedInWait = !toReads().empty();
-        browser->close();
-    });
-    closer->start(1);
+    // The received messages' listing, then a name read started: the window closes with it on its way.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recipientReads() >= 2; }, talvessa::test::scaledMs(10000)));
+    const auto readsAtClose = recipientReads();
+    browser->close();
+    settle();
     talvessa::test::waitUntil([&browser] { return browser.isNull(); });
-    EXPECT_TRUE(closedInWait);
     EXPECT_TRUE(browser.isNull());
-    EXPECT_GT(readsAtClose, 0u);
-    EXPECT_EQ(toReads().size(), readsAtClose);
+    EXPECT_EQ(recipientReads(), readsAtClose);
 }
 
 } // namespace

@@ -288,6 +288,7 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
             }
             return true;
         };
+        settle();
         EXPECT_TRUE(talvessa::test::waitUntil([&] { return datesWhole(oneByOne) && datesWhole(batched); }));
         for (int column = 0; column < batched.columnCount(); ++column) {
             SCOPED_TRACE(column);
@@ -520,16 +521,19 @@ TEST_F(BrowserTest, EditedPermissionsAreSavedAndTheRowIsNoLongerModified)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
     action(browser, "ViewPermissions")->trigger();
+    settle();
     QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
     QTreeWidgetItem* print = permissionEntry(plans, 4);
     print->setCheckState(0, Qt::Checked);
+    settle();
     click(mainPane(browser), print);
     EXPECT_TRUE(mainPane(browser)->isMessageModified(plans));
     EXPECT_EQ(modeName(browser), "modeMessageModified");
     EXPECT_TRUE(enabledActions(browser).contains(QStringLiteral("Save")));
 
-    mainPane(browser)->setCurrentItem(plans);
+    // Save takes the row of the entry clicked, which the viewer pane shows.
     action(browser, "Save")->trigger();
+    settle();
     const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].message().message_id(), Plans);
@@ -558,12 +562,15 @@ TEST_F(BrowserTest, SavedPermissionsKeepWhatAnotherSessionSavedSinceTheListing)
     ASSERT_TRUE(m_store->answer(m_self.user_id(), sent));
 
     action(browser, "ViewPermissions")->trigger();
+    settle();
     QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
     QTreeWidgetItem* print = permissionEntry(plans, 4);
     print->setCheckState(0, Qt::Checked);
+    settle();
     click(mainPane(browser), print);
     mainPane(browser)->setCurrentItem(plans);
     action(browser, "Save")->trigger();
+    settle();
 
     const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 1u);
@@ -594,6 +601,7 @@ TEST_F(BrowserTest, AToggledCheckMarkIsAppliedAndSavedAsAClickedOne)
                 click(tree, entry); // on its text: makes it current, toggles nothing
                 ASSERT_EQ(tree->currentItem(), entry);
                 QTest::keyClick(tree->viewport(), Qt::Key_Space);
+                settle();
             }},
         {"a click on its check box",
             [](QTreeWidget* tree, QTreeWidgetItem* entry) {
@@ -611,6 +619,7 @@ TEST_F(BrowserTest, AToggledCheckMarkIsAppliedAndSavedAsAClickedOne)
         SCOPED_TRACE(testCase.name);
         MessageBrowserView* browser = openBrowserOnRoot();
         action(browser, "ViewPermissions")->trigger();
+        settle();
         QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
         QTreeWidgetItem* print = permissionEntry(plans, 4);
         const Qt::CheckState before = print->checkState(0);
@@ -624,6 +633,7 @@ TEST_F(BrowserTest, AToggledCheckMarkIsAppliedAndSavedAsAClickedOne)
         EXPECT_TRUE(enabledActions(browser).contains(QStringLiteral("Save")));
         mainPane(browser)->setCurrentItem(plans);
         action(browser, "Save")->trigger();
+        settle();
         EXPECT_EQ(m_store->message(Plans)->message_security_descriptor().permissions(), permissions);
         EXPECT_FALSE(mainPane(browser)->isMessageModified());
         delete browser;
@@ -634,13 +644,16 @@ TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
     action(browser, "ViewPermissions")->trigger();
+    settle();
     QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
     permissionEntry(plans, 1)->setCheckState(0, Qt::Checked);
+    settle();
     click(mainPane(browser), permissionEntry(plans, 1));
     {
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::No);
         action(browser, "SaveAll")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Save Permissions"));
         EXPECT_TRUE(driver.seen().at(0).text.contains(QStringLiteral("Save permissions?")));
@@ -655,6 +668,7 @@ TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Save);
     browser->close();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Save Permissions"));
     const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
@@ -670,9 +684,11 @@ TEST_F(BrowserTest, ABrowserTakesOnlyTheRepliesToItsOwnRequests)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
     action(browser, "ViewPermissions")->trigger();
+    settle();
     QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
     QTreeWidgetItem* print = permissionEntry(plans, 4);
     print->setCheckState(0, Qt::Checked);
+    settle();
     click(mainPane(browser), print);
     mainPane(browser)->setCurrentItem(plans);
 
@@ -684,6 +700,7 @@ TEST_F(BrowserTest, ABrowserTakesOnlyTheRepliesToItsOwnRequests)
             frame.cutAfter = 80;
     });
     action(browser, "Save")->trigger();
+    settle();
     m_server.setFrameHook({});
     ASSERT_EQ(driver.seen().size(), 1u);
 
@@ -692,8 +709,10 @@ TEST_F(BrowserTest, ABrowserTakesOnlyTheRepliesToItsOwnRequests)
     ASSERT_NE(editor, nullptr);
     editor->activateWindow();
     QTest::keyClicks(editor->getEditor(), QStringLiteral("More "));
+    settle();
     m_server.refuseNext(common::opcode::UpdateMessage, 0);
     action(editor, "Save")->trigger();
+    settle();
 
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 2u);

@@ -3,6 +3,7 @@
 #include "client/view/keys/wizards/createdocumentkeywizard.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/component/exchangeprogress.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 
 #include "gui/pickers/selectdocumentswidget.h"
@@ -45,7 +46,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -107,6 +110,7 @@ protected:
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         action(editor, "VerifyDocumentKeys")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
         expectWarning(driver.seen()[0], editor, warning);
@@ -190,6 +194,7 @@ TEST_F(EditorTest, SavingSendsWhatTheEditorChangedAndClearsTheModifiedMark)
 {
     MessageEditorView* editor = openEditor(Plans);
     action(editor, "Save")->trigger();
+    settle();
     auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].message().message_id(), Plans);
@@ -200,8 +205,10 @@ TEST_F(EditorTest, SavingSendsWhatTheEditorChangedAndClearsTheModifiedMark)
     EXPECT_NE(updates[0].message().message_modification_date(), "2026-01-06 09:00:00");
 
     QTest::keyClicks(body(editor), QStringLiteral("More "));
+    settle();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Plans* [127.0.0.1]"));
     action(editor, "Save")->trigger();
+    settle();
     updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 2u);
     EXPECT_TRUE(QString::fromStdString(updates[1].message().message_body()).contains(QStringLiteral("More")));
@@ -214,6 +221,11 @@ TEST_F(EditorTest, SavingSendsWhatTheEditorChangedAndClearsTheModifiedMark)
 
 TEST_F(EditorTest, ABodyIsSavedUpToTheLimitOfItsHtml)
 {
+    // The waiting dialog is not what this test looks at: a save of a megabyte may outlast its
+    // half second on a loaded machine.
+    const std::chrono::milliseconds delay = ExchangeProgress::dialogDelay();
+    ExchangeProgress::setDialogDelay(std::chrono::minutes(1));
+    const std::shared_ptr<void> restore(nullptr, [delay](void*) { ExchangeProgress::setDialogDelay(delay); });
     for (const int excess : {0, 1}) {
         SCOPED_TRACE(excess);
         m_server.clearRequests();
@@ -230,6 +242,7 @@ TEST_F(EditorTest, ABodyIsSavedUpToTheLimitOfItsHtml)
         if (excess)
             driver.next().press(QDialogButtonBox::Ok);
         action(editor, "Save")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), excess ? 0 : 1);
         EXPECT_EQ(document->isModified(), excess == 1);
@@ -259,6 +272,7 @@ TEST_F(EditorTest, PickingRecipientsAddsThenRemovesTheDifference)
         })
         .press(QDialogButtonBox::Ok);
     button(editor, "To")->click();
+    settle();
     ASSERT_TRUE(driver.verify());
 
     const auto selects = received<qelt::data::SelectUserRequest>(common::opcode::SelectUser);
@@ -299,9 +313,11 @@ TEST_F(EditorTest, PickingTheSameUsersSendsNothingAndRemovingAllEmptiesTheField)
         .run([](QWidget* dialog) { qDeleteAll(dialog->findChild<SelectUsersWidget*>()->selectedItems()); })
         .press(QDialogButtonBox::Ok);
     button(editor, "Cc")->click();
+    settle();
     EXPECT_TRUE(requestsOnBus(common::opcode::InsertMessageUser).empty());
     EXPECT_TRUE(requestsOnBus(common::opcode::DeleteMessageUser).empty());
     button(editor, "Cc")->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(requestsOnBus(common::opcode::DeleteMessageUser).size(), 1u);
     EXPECT_EQ(lineText(editor, "CcLineEdit"), QString());
@@ -315,8 +331,10 @@ TEST_F(EditorTest, ANewSubjectShowsOnceTheServerHasIt)
     driver.next().fill(QString(), QStringLiteral("   ")).press(QDialogButtonBox::Ok);
     driver.next().fill(QString(), QStringLiteral("Other")).press(QDialogButtonBox::Cancel);
     driver.next().fill(QString(), QStringLiteral("  New plans ")).press(QDialogButtonBox::Ok);
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < 3; ++run) {
         button(editor, "Subject")->click();
+        settle();
+    }
     ASSERT_TRUE(driver.verify());
     const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 1u);
@@ -333,6 +351,7 @@ TEST_F(EditorTest, DiscardDeletesTheMessageAndTheManagerClosesItsEditor)
     const QPointer<MessageEditorView> guard(empty);
     ModalDriver driver;
     button(empty, "Discard")->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_TRUE(driver.seen().empty());
     EXPECT_FALSE(m_store->message(40).has_value());
@@ -342,6 +361,7 @@ TEST_F(EditorTest, DiscardDeletesTheMessageAndTheManagerClosesItsEditor)
     MessageEditorView* plans = openEditor(Plans);
     driver.next().press(QDialogButtonBox::Cancel);
     button(plans, "Discard")->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().back().title, QStringLiteral("Delete Message"));
     EXPECT_TRUE(m_store->message(Plans).has_value());
@@ -358,6 +378,7 @@ TEST_F(EditorTest, AMessageInAChainIsNotDeletedAndTheSenderIsTold)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     button(editor, "Discard")->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->statusBar()->currentMessage(),
@@ -374,15 +395,18 @@ TEST_F(EditorTest, ARefusedDeleteKeepsTheEditorAndItsEdits)
         MessageBrowserView* browser = openBrowserOnRoot();
         MessageEditorView* editor = openEditor(Plans);
         QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+        settle();
         m_server.refuseNext(common::opcode::DeleteMessage, *common::sqlstate::pack("42501"));
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok); // the question
         driver.next().press(QDialogButtonBox::Ok); // the warning
         if (fromEditor) {
             button(editor, "Discard")->click();
+            settle();
         } else {
             click(mainPane(browser), row(browser, QStringLiteral("Plans")));
             action(browser, "DeleteMessage")->trigger();
+            settle();
         }
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u);
@@ -418,9 +442,11 @@ TEST_F(EditorTest, ClosingWithUnsavedChangesAsks)
         m_server.clearRequests();
         MessageEditorView* editor = openEditor(Plans);
         QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+        settle();
         ModalDriver driver;
         driver.next().press(testCase.answer);
         editor->close();
+        settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(), QStringList({"Do you want to save changes you made to Plans?"}));
         EXPECT_EQ(editor->isVisible(), !testCase.closed);
@@ -512,6 +538,7 @@ TEST_F(EditorTest, TheEditorsSaveKeepsAMoveAndPermissionsMadeElsewhere)
     MessageBrowserView* browser = openBrowserOnRoot();
     MessageEditorView* editor = openEditor(Plans);
     QTest::keyClicks(body(editor), QStringLiteral("More "));
+    settle();
 
     qelt::data::UpdateMessageRequest move;
     move.mutable_message()->set_message_id(Plans);
@@ -519,15 +546,19 @@ TEST_F(EditorTest, TheEditorsSaveKeepsAMoveAndPermissionsMadeElsewhere)
     send(common::opcode::UpdateMessage, common::tag::MoveMessage, move.SerializeAsString());
     clickFolder(browser, QStringLiteral("Work"));
     action(browser, "ViewPermissions")->trigger();
+    settle();
     QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
     ASSERT_NE(plans, nullptr);
     plans->child(0)->child(4)->setCheckState(0, Qt::Checked);
+    settle();
     mainPane(browser)->setCurrentItem(plans);
     action(browser, "Save")->trigger();
+    settle();
     const int permissions = 0x381 | (1 << 6);
     ASSERT_EQ(m_store->message(Plans)->message_security_descriptor().permissions(), permissions);
 
     action(editor, "Save")->trigger();
+    settle();
     const qelt::data::Message stored = *m_store->message(Plans);
     EXPECT_EQ(stored.message_folder_id(), Work);
     EXPECT_EQ(stored.message_security_descriptor().permissions(), permissions);
@@ -551,17 +582,20 @@ TEST_F(EditorTest, ARefusedSaveKeepsTheEditsUnsavedAndSaysSo)
             [](ModalDriver& driver, MessageEditorView* editor) {
                 driver.next().press(QDialogButtonBox::Ok);
                 action(editor, "Save")->trigger();
+                settle();
             }},
         {"send",
             [](ModalDriver& driver, MessageEditorView* editor) {
                 driver.next().press(QDialogButtonBox::Ok);
                 button(editor, "Send")->click();
+                settle();
             }},
         {"new subject",
             [](ModalDriver& driver, MessageEditorView* editor) {
                 driver.next().fill(QString(), QStringLiteral("New plans")).press(QDialogButtonBox::Ok);
                 driver.next().press(QDialogButtonBox::Ok);
                 button(editor, "Subject")->click();
+                settle();
             }},
     };
     for (const Case& testCase : cases) {
@@ -569,6 +603,7 @@ TEST_F(EditorTest, ARefusedSaveKeepsTheEditsUnsavedAndSaysSo)
         const qelt::data::Message before = *m_store->message(Plans);
         MessageEditorView* editor = openEditor(Plans);
         QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+        settle();
         m_server.refuseNext(common::opcode::UpdateMessage, *common::sqlstate::pack("42501"));
         ModalDriver driver;
         testCase.act(driver, editor);
@@ -659,6 +694,7 @@ TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
         })
         .press(QDialogButtonBox::Ok);
     action(editor, "AttachDocument")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     const auto offered = received<qelt::data::SelectDocumentRequest>(common::opcode::SelectDocument);
     ASSERT_FALSE(offered.empty());
@@ -671,10 +707,12 @@ TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
     auto* list = editor->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"));
     list->setCurrentRow(0);
     editor->findChild<QToolButton*>(QStringLiteral("RemoveDocument"))->click();
+    settle();
     EXPECT_EQ(attachments(editor), QStringList({"Minutes"}));
     EXPECT_EQ(m_store->attachmentIds(Plans), std::vector<int>({71}));
 
     emit list->itemDoubleClicked(list->item(0));
+    settle();
     const auto opens = requestsOnBus(common::opcode::SelectDocument);
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].minorOpcode, common::tag::OpenDocument);
@@ -698,6 +736,7 @@ TEST_F(EditorTest, RefusedRecipientsAndAttachmentsDoNotAppear)
             .press(QDialogButtonBox::Ok);
         driver.next().press(QDialogButtonBox::Ok);
         button(editor, "To")->click();
+        settle();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u);
         expectWarning(driver.seen()[1], editor,
@@ -720,6 +759,7 @@ TEST_F(EditorTest, RefusedRecipientsAndAttachmentsDoNotAppear)
             .press(QDialogButtonBox::Ok);
         driver.next().press(QDialogButtonBox::Ok);
         action(editor, "AttachDocument")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u);
         EXPECT_EQ(driver.seen()[1].window, editor);
@@ -736,6 +776,7 @@ TEST_F(EditorTest, RefusedRecipientsAndAttachmentsDoNotAppear)
         driver.next().press(QDialogButtonBox::Ok);
         editor->findChild<QListWidget*>(QStringLiteral("DocumentsListWidget"))->setCurrentRow(0);
         editor->findChild<QToolButton*>(QStringLiteral("RemoveDocument"))->click();
+        settle();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
         EXPECT_EQ(driver.seen()[0].window, editor);
@@ -784,12 +825,14 @@ TEST_F(EditorTest, VerificationOffersKeysForRecipientsWhoLackThem)
         for (QDialogButtonBox::StandardButton answer : testCase.answers)
             driver.next().press(answer);
         action(editor, "VerifyDocumentKeys")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(), testCase.texts);
         // Closing checks again, quietly: only a missing key asks.
         if (!testCase.answers.empty() && testCase.answers.front() == QDialogButtonBox::No)
             driver.next().press(QDialogButtonBox::No);
         editor->close();
+        settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(receivedCount(common::opcode::InsertDocumentKey), testCase.keysInserted);
     }
@@ -841,6 +884,7 @@ TEST_F(EditorTest, AnEditorClosedForItsDeletedMessageChecksNoKeys)
             button(editor, "Discard")->click();
         else
             action(browser, "DeleteMessage")->trigger();
+        settle();
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().size(), 1u);
         EXPECT_FALSE(m_store->message(messageId).has_value());
@@ -882,12 +926,14 @@ TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
         })
         .accept();
     action(editor, "VerifyDocumentKeys")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     const auto keys = received<qelt::data::InsertDocumentKeyRequest>(common::opcode::InsertDocumentKey);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].document_key().document_key_user().user_id(), Ann);
     EXPECT_EQ(keys[0].document_key().document_key_document().document_id(), 80);
     editor->close();
+    settle();
     EXPECT_TRUE(driver.verify());
 }
 
@@ -927,6 +973,7 @@ TEST_F(EditorTest, KeysRefusedForADocumentDeletedBeforeSendAreToldByHolder)
     driver.next().accept();
     driver.next().press(QDialogButtonBox::Ok);
     button(editor, "Send")->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 3u);
     EXPECT_TRUE(driver.seen()[0].shownTexts.contains(name))

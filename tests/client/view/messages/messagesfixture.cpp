@@ -5,6 +5,7 @@
 
 #include "support/records/messages.h"
 #include "support/server/clientsession.h"
+#include "support/settle.h"
 
 #include "client/component/buscodes.h"
 
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimerEvent>
 #include <QTreeWidget>
+
+#include <chrono>
 
 namespace messagestest {
 
@@ -83,6 +86,8 @@ MessagesFixture::MessagesFixture()
 void MessagesFixture::sendOpen(int majorOpcode, const qelt::data::Message& message)
 {
     send(majorOpcode, 1, talvessa::test::openRequest(message));
+    // The window reads what it shows without waiting: the test looks once it has.
+    settle();
 }
 
 void MessagesFixture::attach(int messageId, int documentId, const std::string& name)
@@ -117,7 +122,9 @@ MessageBrowserView* MessagesFixture::openBrowserOnRoot()
     MessageBrowserView* browser = openBrowser();
     if (browser) {
         click(sidePane(browser), sidePane(browser)->getRootItem());
-        // What a user's event loop does before his next click: the list sizes its columns.
+        // What a user's event loop does before his next click: the lists land, the list sizes
+        // its columns.
+        settle();
         QCoreApplication::processEvents();
     }
     return browser;
@@ -211,7 +218,20 @@ QPoint itemPoint(QTreeWidget* tree, QTreeWidgetItem* item)
 
 } // namespace
 
+void MessagesFixture::settle()
+{
+    // A bound, not a time: a list of hundreds of rows reads a name for each.
+    EXPECT_TRUE(talvessa::test::settle(std::chrono::minutes(1)));
+}
+
 void MessagesFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    clickOnly(tree, item);
+    // What the click asked the server lands before the test looks.
+    settle();
+}
+
+void MessagesFixture::clickOnly(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, itemPoint(tree, item));
@@ -221,6 +241,7 @@ void MessagesFixture::doubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     ASSERT_NE(item, nullptr);
     talvessa::test::doubleClick(tree->viewport(), itemPoint(tree, item));
+    settle();
 }
 
 void MessagesFixture::clickFolder(MessageBrowserView* browser, const QString& name)

@@ -4,6 +4,8 @@
 
 #include "client/view/messages/messagebrowserview.h"
 
+#include "network/exchangeflight.h"
+
 #include "support/modaldriver.h"
 
 #include "message3.pb.h"
@@ -18,6 +20,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -31,6 +34,42 @@ using talvessa::test::BusRequest;
 // A message record as the server keeps it for its author.
 qelt::data::Message message(int id, int authorId, int folderId, const std::string& subject,
     const std::string& body, const std::string& modified, int permissions);
+
+// Every exchange of the GUI thread that starts while it lives, with the action it belongs to; the
+// waiting dialog (the observer it replaces) hears them all the same.
+class FlightsSeen : public ExchangeFlight::Observer
+{
+public:
+    FlightsSeen()
+        : m_previous(ExchangeFlight::setObserver(this))
+    { }
+    ~FlightsSeen() { ExchangeFlight::setObserver(m_previous); }
+    FlightsSeen(const FlightsSeen&) = delete;
+    FlightsSeen& operator=(const FlightsSeen&) = delete;
+
+    void flightStarted(const ExchangeFlight& flight) override
+    {
+        started.emplace_back(flight.majorOpcode(), flight.action());
+        if (m_previous)
+            m_previous->flightStarted(flight);
+    }
+    void flightLanding(const ExchangeFlight& flight) override
+    {
+        if (m_previous)
+            m_previous->flightLanding(flight);
+    }
+    void flightLanded(const ExchangeFlight& flight) override
+    {
+        if (m_previous)
+            m_previous->flightLanded(flight);
+    }
+
+    // (opcode, action) of each exchange, in the order they started.
+    std::vector<std::pair<int, int>> started;
+
+private:
+    ExchangeFlight::Observer* m_previous;
+};
 
 // The client's real bus over a loopback test server that answers the message operations from its
 // record store, with "jdoe" (First Middle Last, id 10, root message folder 500) logged on.
@@ -82,8 +121,13 @@ protected:
     static QTreeWidgetItem* row(MessageBrowserView* browser, const QString& subject);
     static QString viewerText(MessageBrowserView* browser);
 
-    // A left click on an item, as the user makes it.
+    // Runs the event loop until what the client asked the server has landed and been applied.
+    static void settle();
+
+    // A left click on an item, as the user makes it; what it asks the server lands before it returns.
     static void click(QTreeWidget* tree, QTreeWidgetItem* item);
+    // The same click, returning at once: what it asked the server is still on its way.
+    static void clickOnly(QTreeWidget* tree, QTreeWidgetItem* item);
     // A double-click on an item, as the mouse makes it.
     static void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item);
     static void clickFolder(MessageBrowserView* browser, const QString& name);

@@ -142,6 +142,7 @@ TEST_F(ReaderTest, AnAnswerCreatesTheMessageOpensItInTheEditorAndClosesTheReader
         MessageReaderView* reader = openReader(Lunch);
         const QPointer<MessageReaderView> guard(reader);
         button(reader, testCase.button)->click();
+        settle();
 
         const auto inserts = received<qelt::data::InsertMessageRequest>(common::opcode::InsertMessage);
         ASSERT_EQ(inserts.size(), 1u);
@@ -236,8 +237,14 @@ TEST_F(ReaderTest, APageBuiltByTheBrowserIsShownWithoutAskingTheServer)
     EXPECT_EQ(reader->getTextReader()->toPlainText(), QStringLiteral("Cached page"));
     EXPECT_EQ(receivedCount(common::opcode::SelectMessage), 0);
     EXPECT_FALSE(reader->getMessage().has_message_chain_cache());
+    // A filter rebuilds the page from the server: whom it went to again (Lunch answers no earlier
+    // message, so no chain is read).
+    const int recipientReads = receivedCount(common::opcode::SelectMessageUser);
     filter(reader, "FilterContentsExportedToTextFile")->click();
-    EXPECT_EQ(receivedCount(common::opcode::SelectMessage), 1);
+    settle();
+    EXPECT_NE(reader->getTextReader()->toPlainText(), QStringLiteral("Cached page"));
+    EXPECT_EQ(receivedCount(common::opcode::SelectMessageUser), recipientReads + 2);
+    EXPECT_EQ(receivedCount(common::opcode::SelectMessage), 0);
 }
 
 TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
@@ -265,6 +272,7 @@ TEST_F(ReaderTest, AnAttachmentOpensOnlyThroughExactlyOneKeyOfTheUser)
         if (testCase.keys != 1)
             driver.next().press(QDialogButtonBox::Ok);
         emit list->itemDoubleClicked(list->item(0));
+        settle();
         ASSERT_TRUE(driver.verify());
         const auto selects = requestsOnBus(common::opcode::SelectDocumentKey);
         if (testCase.keys == 1) {
@@ -364,6 +372,7 @@ TEST_F(ReaderTest, TheAccessDeniedBoxShowsTheDocumentsNameAsTyped)
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
     emit list->itemDoubleClicked(list->item(0));
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
     const QStringList shown = driver.seen()[0].shownTexts;
@@ -403,6 +412,7 @@ TEST_F(ReaderTest, AFailedKeyReadIsToldAsSuch)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         emit list->itemDoubleClicked(list->item(0));
+        settle();
         ASSERT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
         expectWarning(driver.seen()[0], reader,
@@ -437,6 +447,7 @@ TEST_F(ReaderTest, ADeletedMessageClosesItsReaders)
         if (testCase.reply)
             m_server.scriptNext(common::opcode::DeleteMessage, *testCase.reply);
         send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
+        settle();
         EXPECT_EQ(lunch->isVisible(), !testCase.closes);
         EXPECT_TRUE(memo->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -473,6 +484,7 @@ TEST_F(ReaderTest, ARefusedAnswerKeepsTheReaderOpenAndOpensNoEditor)
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         button(reader, "ReplyTo")->click();
+        settle();
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
         expectWarning(driver.seen()[0], reader, QStringLiteral("The answer was not created."));

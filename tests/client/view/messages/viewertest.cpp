@@ -7,6 +7,8 @@
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 
+#include "support/settle.h"
+
 #include "opcode.h"
 #include "selectmessagerequest3.pb.h"
 
@@ -16,7 +18,10 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <QObject>
+
 #include <functional>
+#include <optional>
 
 namespace messagestest {
 namespace {
@@ -31,21 +36,30 @@ QString plainText(const QString& html)
 class ViewerTest : public MessagesFixture
 {
 protected:
-    MessageViewer m_viewer;
-
-    ~ViewerTest() override { delete m_viewer.getTextReader(); }
-
-    QString page(int messageId, bool copy = false, bool text = false, bool pdf = false, bool print = false)
+    // The page of the message, once its reads have landed.
+    static MessagePage read(const qelt::data::Message& message)
     {
-        return plainText(
-            m_viewer.getMessageChain(*m_store->message(messageId), copy, text, pdf, print).first);
+        std::optional<MessagePage> page;
+        QObject context;
+        MessagePage::read(message, MessagePage::Parts::Whole).then(&context, [&page](const MessagePage& read) {
+            page = read;
+        });
+        EXPECT_TRUE(talvessa::test::settle());
+        EXPECT_TRUE(page.has_value());
+        return page.value_or(MessagePage());
+    }
+
+    static QPair<QString, QString> chainOf(
+        const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print)
+    {
+        return read(message).render(copy, text, pdf, print);
     }
 };
 
 TEST_F(ViewerTest, APageHoldsTheMessageAndThenTheMessagesItAnswers)
 {
     const QPair<QString, QString> chain
-        = m_viewer.getMessageChain(*m_store->message(Budget), false, false, false, false);
+        = chainOf(*m_store->message(Budget), false, false, false, false);
     const QString whole = plainText(chain.first);
     EXPECT_TRUE(whole.startsWith(QStringLiteral("From: Last, First Middle\n")));
     EXPECT_TRUE(whole.contains(QStringLiteral("Subject: Budget\nTo: Archer, Ann Beth\n")));
@@ -85,7 +99,7 @@ TEST_F(ViewerTest, FiltersLeaveOutMessagesThatDoNotAllowTheirUse)
         qelt::data::Message budget = *m_store->message(Budget);
         testCase.change(budget);
         const QString html
-            = m_viewer.getMessageChain(budget, testCase.copy, false, false, testCase.print).first;
+            = chainOf(budget, testCase.copy, false, false, testCase.print).first;
         const QString text = plainText(html);
         EXPECT_EQ(text.contains(QStringLiteral("Budget body")), testCase.budgetShown);
         EXPECT_EQ(text.contains(QStringLiteral("Lunch body")), testCase.lunchShown);
@@ -96,16 +110,17 @@ TEST_F(ViewerTest, FiltersLeaveOutMessagesThatDoNotAllowTheirUse)
     }
 }
 
-TEST_F(ViewerTest, AMessageWithoutParentStillAsksForTheChainOfZero)
+TEST_F(ViewerTest, AMessageThatAnswersNoneAsksForNoChain)
 {
     qelt::data::Message alone = *m_store->message(Plans);
     alone.clear_message_parent_id();
     m_server.clearRequests();
-    m_viewer.getMessageChain(alone, false, false, false, false);
-    const auto selects = received<qelt::data::SelectMessageRequest>(common::opcode::SelectMessage);
-    ASSERT_EQ(selects.size(), 1u);
-    EXPECT_TRUE(selects[0].has_message_chain_id());
-    EXPECT_EQ(selects[0].message_chain_id(), 0);
+    const MessagePage page = read(alone);
+    EXPECT_EQ(receivedCount(common::opcode::SelectMessage), 0);
+    // Whom it went to is read all the same.
+    EXPECT_EQ(FormatUserNames(page.addressees().to), QStringLiteral("Archer, Ann Beth"));
+    EXPECT_EQ(FormatUserNames(page.addressees().cc), QStringLiteral("Baker, Bob"));
+    EXPECT_TRUE(page.whyNotRead().isEmpty());
 }
 
 TEST_F(ViewerTest, BlindCopiesNeverShowAndPlainTextFieldsShowAsTyped)
@@ -113,16 +128,22 @@ TEST_F(ViewerTest, BlindCopiesNeverShowAndPlainTextFieldsShowAsTyped)
     m_store->addRecipient(Plans, Cid, qelt::data::Message::BCC);
     qelt::data::Message plans = *m_store->message(Plans);
     plans.set_message_subject("<Draft> & co");
-    const QString text = plainText(m_viewer.getMessageChain(plans, false, false, false, false).first);
+    const QString text = plainText(chainOf(plans, false, false, false, false).first);
     EXPECT_TRUE(text.contains(QStringLiteral("Subject: <Draft> & co\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("Cc: Baker, Bob\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("Cole")));
 }
 
-TEST_F(ViewerTest, DisplayingAChainShowsTheWholePage)
+TEST_F(ViewerTest, AReadThatFailsLeavesItsPartOutAndSaysWhy)
 {
-    m_viewer.displayMessageChain(*m_store->message(Budget), false, false, false, false);
-    EXPECT_EQ(m_viewer.getTextReader()->toPlainText(), page(Budget));
+    // The chain Budget answers cannot be read: the page holds Budget alone.
+    m_server.scriptNext(common::opcode::SelectMessage, talvessa::test::ServerReply::error(9, 9));
+    const MessagePage page = read(*m_store->message(Budget));
+    EXPECT_FALSE(page.whyNotRead().isEmpty());
+    const QString text = plainText(page.render(false, false, false, false).first);
+    EXPECT_TRUE(text.contains(QStringLiteral("Budget body")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Lunch body")));
+    EXPECT_EQ(FormatUserNames(page.addressees().to), QStringLiteral("Archer, Ann Beth"));
 }
 
 TEST(MessageViewerFormatting, NamesAndReplySubjects)

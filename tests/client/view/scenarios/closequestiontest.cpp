@@ -470,6 +470,8 @@ TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
         QTimer::singleShot(50, [gate] { gate->open(); });
     });
     action(window, "Save")->trigger();
+    // The save is on its way: the close comes meanwhile, and then its reply.
+    settle();
     gate->open();
     if (!c.staysOpen)
         EXPECT_TRUE(waitUntil([&window] { return !window || !window->isVisible(); }));

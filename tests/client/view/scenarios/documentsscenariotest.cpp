@@ -54,6 +54,7 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     ModalDriver driver;
     driver.next().fill("nameLineEdit", "Projects").press("okButton");
     action(browser, "NewFolder")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     const int projects = store().folderNamed("Projects");
     ASSERT_NE(projects, 0);
@@ -62,9 +63,11 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     ASSERT_TRUE(item(browser->mainPane(), "Projects"));
 
     emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Projects"));
+    settle();
     EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
     driver.next().fill("nameLineEdit", "Plan").press("okButton");
     action(browser, "NewDocument")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     const int plan = store().documentNamed("Plan");
     ASSERT_NE(plan, 0);
@@ -73,15 +76,18 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
 
     // Edited and saved twice: the store keeps each save as a revision.
     emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Plan"));
+    settle();
     QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
     ASSERT_EQ(editors.size(), 1);
     DocumentEditorView* editor = editors.first();
     activate(editor);
     type(editor, QStringLiteral("First draft"));
     action(editor, "Save")->trigger();
+    settle();
     EXPECT_TRUE(holds(store().document(plan).document_body(), "First draft"));
     type(editor, QStringLiteral(" and more"));
     action(editor, "Save")->trigger();
+    settle();
     EXPECT_TRUE(holds(store().document(plan).document_body(), "First draft and more"));
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
     const std::vector<qelt::data::Document> revisions = store().revisions(plan);
@@ -92,9 +98,11 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
 
     // The revision list shows the two earlier ones; the second reads as it was saved.
     editor->revisionDockWidget()->show();
+    settle();
     QListWidget* list = editor->revisionListWidget();
     ASSERT_EQ(list->count(), 2);
     editor->revisionClicked(list->item(1));
+    settle();
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("First draft"));
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
     editor->revisionDockWidget()->hide();
@@ -104,6 +112,7 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     // list.
     UrlDockWidget* dock = editor->urlDockWidget();
     dock->show();
+    settle();
     QListWidget* urls = dock->urlListWidget();
     driver.next()
         .run([](QWidget* dialog) {
@@ -114,6 +123,7 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
         .fill("descriptionLineEdit", QStringLiteral("the notes"))
         .press("okButton");
     dock->findChild<QToolButton*>(QStringLiteral("addButton"))->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(store().webpages(plan).size(), 1u);
     EXPECT_EQ(store().webpages(plan)[0].document_webpage_description(), "the notes");
@@ -121,11 +131,13 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     urls->item(0)->setSelected(true);
     driver.next().fill(QString(), QStringLiteral("the meeting notes")).accept();
     dock->findChild<QToolButton*>(QStringLiteral("editButton"))->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(store().webpages(plan)[0].document_webpage_description(), "the meeting notes");
     urls->item(0)->setSelected(true);
     driver.next().press(QDialogButtonBox::Ok);
     dock->findChild<QToolButton*>(QStringLiteral("removeButton"))->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_TRUE(store().webpages(plan).empty());
     EXPECT_EQ(urls->count(), 0);
@@ -137,19 +149,23 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Plan"));
     driver.next().fill(QString(), "Roadmap").accept();
     action(browser, "RenameItem")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(store().document(plan).document_name(), "Roadmap");
     EXPECT_EQ(texts(browser->mainPane()), QStringList {"Roadmap"});
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Roadmap* [")));
     activate(editor);
     action(editor, "Save")->trigger();
+    settle();
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
     EXPECT_EQ(store().document(plan).document_name(), "Roadmap");
     EXPECT_TRUE(holds(store().document(plan).document_body(), "First draft and more and a last line"));
     editor->close();
+    settle();
 
     // Moved to the home folder: it leaves the open folder.
     emit browser->mainPane()->moveDocument(store().document(plan), home);
+    settle();
     EXPECT_EQ(store().document(plan).document_folder_id(), home);
     EXPECT_TRUE(texts(browser->mainPane()).isEmpty());
     EXPECT_TRUE(holds(store().document(plan).document_body(), "and a last line"));
@@ -161,6 +177,7 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Roadmap"));
     driver.next().press(QDialogButtonBox::Ok);
     action(browser, "DeleteItem")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_FALSE(store().hasDocument(plan));
     EXPECT_EQ(texts(browser->mainPane()), QStringList {"Projects"});
@@ -171,22 +188,28 @@ TEST_F(ScenarioFixture, DocumentIsCreatedEditedRevisedRenamedMovedDeletedAndRest
     driver.next()
         .press(QWizard::NextButton)
         .run([](QWidget* wizard) {
+            // The wizard's reads land before the user looks.
+            settle();
             auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
             ASSERT_EQ(table->rowCount(), 1);
             EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Roadmap"));
             table->setCurrentCell(0, 0);
             emit table->itemClicked(table->item(0, 0));
+            settle();
             auto* revisionsList = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
             ASSERT_EQ(revisionsList->count(), 6);
             revisionsList->setCurrentRow(0);
         })
         .press(QWizard::NextButton)
         .run([](QWidget* wizard) {
+            // Next goes on once the folder's names have been read.
+            settle();
             EXPECT_EQ(static_cast<QWizard*>(wizard)->currentId(), RestoreDocumentWizard::ConfirmationPage);
         })
         .press(QWizard::FinishButton);
     driver.next().press(QDialogButtonBox::Ok);
     action(console(), "RestoreDocument")->trigger();
+    settle();
     activate(browser);
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.texts().last(), QStringLiteral("The document 'Roadmap' was restored."));

@@ -124,6 +124,7 @@ TEST_F(ScenarioFixture, AWindowsOwnExchangeUnderAnEndedSessionEndsItWithTheConso
     clickFirstPlace(side);
     ASSERT_TRUE(item(browser->mainPane(), "Plan"));
     emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Plan"));
+    settle();
     const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
     ASSERT_EQ(editors.size(), 1);
     QPointer<DocumentEditorView> editor = editors.first();
@@ -133,6 +134,7 @@ TEST_F(ScenarioFixture, AWindowsOwnExchangeUnderAnEndedSessionEndsItWithTheConso
     driver.next().press(QDialogButtonBox::Ok);
     driver.next().reject();
     editor->revisionDockWidget()->show();
+    settle();
     answerAll(driver);
 
     expectOneSessionEndedBoxThenTheLogon(driver, console());
@@ -203,7 +205,9 @@ public:
         if (!plan)
             return nullptr;
         emit browser->mainPane()->itemActivated(plan);
+        settle();
         browser->close();
+        settle();
         const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
         return editors.size() == 1 ? editors.first() : nullptr;
     }
@@ -266,6 +270,7 @@ const EndedSessionPath endedSessionPaths[] = {
             QListWidget* side = static_cast<DocumentBrowserView*>(window)->sidePane();
             QTest::mouseClick(
                 side->viewport(), Qt::LeftButton, {}, side->visualItemRect(side->item(0)).center());
+            settle();
         },
         nullptr, 0, QString()},
     // A window's own exchange: the revisions of a document.
@@ -314,12 +319,14 @@ const EndedSessionPath endedSessionPaths[] = {
         [](EndedSessionTest& t) -> AbstractMainWindow* { return t.openKeyring(true, true); },
         [](EndedSessionTest&, AbstractMainWindow* window) {
             EndedSessionTest::action(window, "Save")->trigger();
+            settle();
         },
         nullptr, 0, QStringLiteral("Budget Document Keyring")},
     {"ModifiedFolderKeyringSave",
         [](EndedSessionTest& t) -> AbstractMainWindow* { return t.openKeyring(false, true); },
         [](EndedSessionTest&, AbstractMainWindow* window) {
             EndedSessionTest::action(window, "Save")->trigger();
+            settle();
         },
         nullptr, 0, QStringLiteral("Shared Folder Keyring")},
     // The message browser with a permission box of the user's message switched over, saved on
@@ -328,6 +335,7 @@ const EndedSessionPath endedSessionPaths[] = {
         [](EndedSessionTest& t) -> AbstractMainWindow* { return t.openPlansWithAPermissionChanged(); },
         [](EndedSessionTest&, AbstractMainWindow* window) {
             EndedSessionTest::action(window, "SaveAll")->trigger();
+            settle();
         },
         [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Yes); }, 1, QStringLiteral("Plans")},
 };
@@ -472,6 +480,7 @@ TEST_F(EndedSessionTest, AWindowCutOffTakesNoReplyOfAnotherWindow)
                 gone.set_document_id(store().documentNamed("Plan"));
                 gone.set_document_name("Plan");
                 emit console()->deliverRequest(op::DeleteDocument, 1, gone.SerializeAsString());
+                settle();
             },
             [](AbstractMainWindow* window) {
                 return !item(static_cast<DocumentBrowserView*>(window)->mainPane(), QStringLiteral("Plan"));
@@ -482,6 +491,7 @@ TEST_F(EndedSessionTest, AWindowCutOffTakesNoReplyOfAnotherWindow)
                 update.mutable_document()->set_document_id(store().documentNamed("Plan"));
                 update.mutable_document()->set_document_body("<p>Other steps</p>");
                 emit console()->deliverRequest(op::UpdateDocument, 1, update.SerializeAsString());
+                settle();
             },
             [](AbstractMainWindow* window) {
                 return !static_cast<DocumentEditorView*>(window)->getEditor()->document()->isModified();
@@ -535,7 +545,9 @@ TEST_F(KeptEditorTest, SendsNothingInTheNextSessionAndAsksBeforeItsTextGoes)
     EXPECT_FALSE(editor->revisionDockWidget()->toggleViewAction()->isEnabled());
     EXPECT_FALSE(editor->urlDockWidget()->isEnabled());
     action(editor, "SelectAll")->trigger();
+    settle();
     action(editor, "Copy")->trigger();
+    settle();
     EXPECT_TRUE(QApplication::clipboard()->text().contains(Typed));
 
     // Cancel keeps the window and its text; Discard lets it go.
@@ -543,8 +555,10 @@ TEST_F(KeptEditorTest, SendsNothingInTheNextSessionAndAsksBeforeItsTextGoes)
     closing.next().press(QDialogButtonBox::Cancel);
     closing.next().press(QDialogButtonBox::Discard);
     editor->close();
+    settle();
     EXPECT_TRUE(editor && editor->isVisible());
     editor->close();
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.verify());
     ASSERT_EQ(closing.seen().size(), 2u);

@@ -28,6 +28,7 @@
 #include "support/modaldriver.h"
 #include "support/server/replygate.h"
 #include "support/records/messages.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "document3.pb.h"
@@ -118,6 +119,9 @@ struct FailingAction
     // The box's text when nothing leaves, for an action that reads before it writes: the read
     // is what fails then.
     QString toldNotSent = QString();
+    // The server goes away only once the action's dialog has read what it needs (the holders of
+    // the create-key wizard's user page): its write is what cannot leave.
+    bool goesAwayInDialog = false;
 };
 
 // A loopback port that nothing listens on: one the system gave a socket, which is closed again.
@@ -229,6 +233,8 @@ public:
 
     // The other user, whom the create-key wizard's holder page picks.
     static qelt::data::User s_holder;
+    // Where the client connects once the holder was picked; 0: where it did.
+    static int s_portOnceHeld;
 
     // The editor of the user's document "Plan", with a change typed into it.
     QWidget* openModifiedPlan()
@@ -275,6 +281,7 @@ public:
 };
 
 qelt::data::User FailingActionTest::s_holder;
+int FailingActionTest::s_portOnceHeld = 0;
 
 std::function<void(FailingActionTest&, QWidget*)> trigger(const char* name)
 {
@@ -481,8 +488,11 @@ std::function<void(ModalDriver&)> createKeyFor(bool document)
             .run(
                 [](QWidget* wizard) {
                     auto* page = wizard->findChild<SelectKeyUserWizardPage*>();
+                    ASSERT_TRUE(talvessa::test::waitUntil([page] { return page->holdersKnown(); }));
                     page->getSelectUsersWidget()->addUser(FailingActionTest::s_holder);
                     emit page->completeChanged();
+                    if (FailingActionTest::s_portOnceHeld != 0)
+                        MessageDispatcher::setServerPort(FailingActionTest::s_portOnceHeld);
                 },
                 QStringLiteral("the holder"))
             .press(QWizard::NextButton)
@@ -637,11 +647,11 @@ const FailingAction failingActions[] = {
     {"DocumentKeyringNewKey", op::InsertDocumentKey,
         [](FailingActionTest& t) { return t.openEmptyKeyring(true); }, createKeyFor(true), 1, trigger("New"),
         "The server did not create the document key for: Robert Smith.", Refusal::Diagnostic, false, false,
-        afterReadBack(showsTheStoredKey)},
+        afterReadBack(showsTheStoredKey), false, nullptr, QString(), true},
     {"FolderKeyringNewKey", op::InsertFolderKey,
         [](FailingActionTest& t) { return t.openEmptyKeyring(false); }, createKeyFor(false), 1,
         trigger("New"), "The server did not create the folder key for: Robert Smith.", Refusal::Diagnostic,
-        false, false, afterReadBack(showsTheStoredKey)},
+        false, false, afterReadBack(showsTheStoredKey), false, nullptr, QString(), true},
 };
 
 // The set-property wizards of the document keyring and of the folder keyring (which has no
@@ -731,6 +741,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
 
     QWidget* window = a.open(*this);
     ASSERT_NE(window, nullptr);
+    talvessa::test::settle();
     activate(window);
 
     const auto gate = std::make_shared<ReplyGate>();
@@ -777,10 +788,17 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         driver.next().press(QStringLiteral("Cancel"));
     if (!done)
         driver.next().press(QDialogButtonBox::Ok);
-    if (notSent)
+    if (notSent && a.goesAwayInDialog)
+        s_portOnceHeld = closedPort;
+    else if (notSent)
         MessageDispatcher::setServerPort(closedPort);
+    const QPointer<QWidget> alive(window);
     a.act(*this, window);
     waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    // What the action started has its answers too (a held reply was given up already).
+    if (!held)
+        talvessa::test::settle();
+    s_portOnceHeld = 0;
     if (notSent)
         MessageDispatcher::setServerPort(m_server.port());
     // The reply goes out once nobody listens for it.
@@ -796,7 +814,8 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     if (held) {
         EXPECT_EQ(driver.seen()[a.dialogsFirst].className, QStringLiteral("ExchangeProgressDialog"));
     }
-    if (a.dialogsFirst > 0) {
+    // A window that closed once it was done (a discarded draft) took its dialogs' parent along.
+    if (a.dialogsFirst > 0 && alive) {
         EXPECT_EQ(driver.seen()[0].window, window);
     }
     if (!done) {
@@ -878,6 +897,7 @@ TEST_F(BrowserReadBackTest, ListsOnceForEveryUnknownWriteItHolds)
             c.answerCreate(driver, name);
             driver.next().press(QDialogButtonBox::Ok);
             action(window, c.create)->trigger();
+            talvessa::test::settle();
             EXPECT_TRUE(driver.verify());
             EXPECT_EQ(driver.texts().value(1), OutcomeUnknownText);
         }
@@ -888,6 +908,7 @@ TEST_F(BrowserReadBackTest, ListsOnceForEveryUnknownWriteItHolds)
         m_server.clearRequests();
         exchangeElsewhere();
         waitUntil([&] { return !browser->readBackDue(); });
+        talvessa::test::settle();
         EXPECT_FALSE(browser->readBackDue());
         for (const auto& [listing, expected] : c.listings) {
             int received = 0;

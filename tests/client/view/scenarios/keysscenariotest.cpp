@@ -29,6 +29,8 @@
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
+#include "support/settle.h"
+#include "support/waituntil.h"
 
 #include "opcode.h"
 #include "updatedocumentrequest3.pb.h"
@@ -94,6 +96,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     clickFirstPlace(side);
     browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Budget"));
     action(browser, "OpenItemKeyring")->trigger();
+    settle();
     const QList<DocumentKeyringView*> keyrings = windows<DocumentKeyringView>();
     ASSERT_EQ(keyrings.size(), 1);
     DocumentKeyringView* keyring = keyrings.first();
@@ -119,11 +122,14 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     lend.run([this](QWidget* dialog) {
         auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
         ASSERT_NE(wizard, nullptr);
+        SelectKeyUserWizardPage* page = wizard->getSelectDocumentKeyUserWizardPage();
+        ASSERT_TRUE(talvessa::test::waitUntil([page] { return page->holdersKnown(); }));
         wizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(m_other);
         emit wizard->getSelectDocumentKeyUserWizardPage()->completeChanged();
     });
     lend.press(QWizard::NextButton).press(QWizard::FinishButton);
     action(keyring, "New")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(store().documentKeys().size(), 1u);
     const qelt::data::DocumentKey lent = store().documentKeys()[0];
@@ -142,6 +148,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     ASSERT_TRUE(switchTo(OtherName, OtherPassword));
     const QList<DocumentKeysView*> lists = request<DocumentKeysView>(-27, 1, std::string());
     ASSERT_EQ(lists.size(), 1);
+    settle();
     DocumentKeysView* held = lists.first();
     QTreeWidget* keys = held->findChild<QTreeWidget*>();
     ASSERT_EQ(keys->topLevelItemCount(), 1);
@@ -158,7 +165,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     const Attempt attempts[] = {
         {"after the hours in Tokyo", 12, {}, false, "Key not active now."},
         {"inside the hours, wrong passcode", 3, {QStringLiteral("4  GHI"), QStringLiteral("2  ABC")}, false,
-            "Incorrect password!"},
+            "Incorrect passcode; please try again."},
         {"inside the hours, right passcode", 3,
             {QStringLiteral("4  GHI"), QStringLiteral("2  ABC"), QStringLiteral("0")}, true, nullptr},
     };
@@ -172,6 +179,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
         if (!attempt.opens)
             driver.next().press(QDialogButtonBox::Ok);
         action(held, "OpenDocument")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         if (attempt.refusal) {
             EXPECT_EQ(driver.seen().back().text, QLatin1String(attempt.refusal));
@@ -191,6 +199,7 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
     cursor.insertText(QStringLiteral(" and forecasts"));
     m_server.clearRequests();
     action(editor, "Save")->trigger();
+    settle();
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
     // What the holder's editor sent: the document's id and its text, nothing of the record the
     // server sent when it opened (neither the owner nor the owner's descriptor).
@@ -236,6 +245,8 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
         })
         .press(QDialogButtonBox::Save);
     ticks->handleTimeout();
+    // The window closes once the save it chose has been answered.
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().back().text, QStringLiteral("Do you want to save changes you made to Budget?"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -275,6 +286,7 @@ TEST_F(ScenarioFixture, AKeyTheOwnerDeletesLeavesTheHoldersKeyring)
             clickFirstPlace(side);
             browser->mainPane()->setCurrentItem(item(browser->mainPane(), QLatin1String(testCase.item)));
             action(browser, "OpenItemKeyring")->trigger();
+            settle();
             AbstractMainWindow* keyring = nullptr;
             if (windows<DocumentKeyringView>().size() == 1)
                 keyring = windows<DocumentKeyringView>().first();
@@ -294,6 +306,8 @@ TEST_F(ScenarioFixture, AKeyTheOwnerDeletesLeavesTheHoldersKeyring)
                 for (FolderKeysView* list : request<FolderKeysView>(-28, 1, std::string()))
                     lists << list;
             }
+            // The list shows the keys once their listing came.
+            settle();
             return lists.size() == 1 ? lists.first()->findChild<QTreeWidget*>() : nullptr;
         };
 
@@ -318,6 +332,7 @@ TEST_F(ScenarioFixture, AKeyTheOwnerDeletesLeavesTheHoldersKeyring)
             .press(QWizard::NextButton)
             .press(QWizard::FinishButton);
         action(keyring, "New")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         ASSERT_EQ(testCase.storedKeys(), 1u);
         EXPECT_EQ(keyring->findChild<QTreeWidget*>()->topLevelItemCount(), 1);
@@ -338,6 +353,7 @@ TEST_F(ScenarioFixture, AKeyTheOwnerDeletesLeavesTheHoldersKeyring)
         lent->setCurrentItem(lent->topLevelItem(0));
         driver.next().press(QDialogButtonBox::Ok);
         action(keyring, "Delete")->trigger();
+        settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(testCase.storedKeys(), 0u);
         EXPECT_EQ(lent->topLevelItemCount(), 0);

@@ -172,13 +172,7 @@ public:
 
     QStringList messageReader()
     {
-        const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
-        store().addRecipient(lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1,
-            m_user.user_message_folder_id());
-        const QList<MessageReaderView*> readers
-            = request<MessageReaderView>(common::opcode::OpenMessageReader, 1,
-                openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
-        return findings(readers.isEmpty() ? nullptr : readers.first());
+        return findings(openLunch());
     }
 
     QStringList restoreDocument() { return everyPage(own(new RestoreDocumentWizard(console()))); }

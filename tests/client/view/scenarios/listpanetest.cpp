@@ -20,6 +20,7 @@
 #include "support/records/messages.h"
 #include "support/records/securitydescriptors.h"
 #include "support/server/replygate.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "document3.pb.h"
@@ -127,6 +128,7 @@ const ListPane listPanes[] = {
     {"RevisionHistory", op::SelectDocument, [](ListPanes& t) { return t.planEditor(); },
         [](ListPanes&, QWidget* window) {
             static_cast<DocumentEditorView*>(window)->revisionDockWidget()->toggleViewAction()->trigger();
+            settle();
         },
         [](QWidget* window) -> QAbstractScrollArea* {
             return static_cast<DocumentEditorView*>(window)->revisionListWidget();
@@ -134,6 +136,7 @@ const ListPane listPanes[] = {
     {"WebPages", op::SelectDocumentWebpage, [](ListPanes& t) { return t.planEditor(); },
         [](ListPanes&, QWidget* window) {
             static_cast<DocumentEditorView*>(window)->urlDockWidget()->toggleViewAction()->trigger();
+            settle();
         },
         [](QWidget* window) -> QAbstractScrollArea* {
             return static_cast<DocumentEditorView*>(window)->urlDockWidget()->urlListWidget();
@@ -295,6 +298,8 @@ TEST_P(ListPanes, AListingNotReadSaysSoInItsPane)
         pane.inDialog(driver.next(), check);
     pane.list(*this, window);
     EXPECT_TRUE(driver.waitForAnswers());
+    // A listing sent beside the bus is told once its answer came.
+    talvessa::test::settle();
     gate->open();
     m_server.setFrameHook({});
     EXPECT_TRUE(driver.verify()) << driver.texts().join(" | ").toStdString();

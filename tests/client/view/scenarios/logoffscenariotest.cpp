@@ -60,6 +60,8 @@ TEST_F(ScenarioFixture, LogoffInsideAWaitSendsTheTerminateRequestFirstAndNothing
         // system and confirms the logoff.
         QTimer::singleShot(50, console(), [this] { console()->close(); });
         QTest::mouseClick(side->viewport(), Qt::LeftButton, {}, side->visualItemRect(side->item(0)).center());
+        // The listing waits for its reply from the event loop.
+        settle();
     });
     m_server.setFrameHook({});
 

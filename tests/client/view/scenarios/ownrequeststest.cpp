@@ -75,10 +75,12 @@ protected:
         }
     }
 
+    // Clicks the browser's home folder; its listings are on their way when it returns.
     static void clickHomeFolder(DocumentBrowserView* browser)
     {
         QListWidget* side = browser->sidePane();
-        clickFirstPlace(side);
+        side->setCurrentItem(side->item(0));
+        emit side->itemClicked(side->item(0));
     }
 
     // Clicks the first browser's home folder; the reply to its folder listing waits at the server
@@ -100,7 +102,9 @@ protected:
             gate.open();
         });
         clickHomeFolder(m_first);
+        settle();
         gate.open();
+        settle();
         m_server.setFrameHook(nullptr);
     }
 

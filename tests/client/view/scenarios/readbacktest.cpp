@@ -264,6 +264,8 @@ TEST_P(ReadBackTest, LaysTheStoreUnderWhatTheUserChangedSinceTheUnknownWrite)
     // The window hears from the server again: it reads back what the store holds.
     exchangeElsewhere();
     waitUntil([&] { return !window->readBackDue(); });
+    // The read-back reads without waiting: what it learnt is shown once its answer is in.
+    settle();
     EXPECT_FALSE(window->readBackDue());
     waitUntil([&] { return w.shows(*this, window, changedAgain); });
     EXPECT_TRUE(w.shows(*this, window, changedAgain));
@@ -292,7 +294,11 @@ TEST_P(DirectExchangeReadBackTest, ADirectExchangeCountsAsHearingFromTheServer)
     qelt::data::SelectUserGroupReply groups;
     EXPECT_EQ(directexchange::select(op::SelectUserGroup, select, groups), QString());
     waitUntil([&] { return !window->readBackDue(); });
+    // The read-back reads without waiting: what it learnt is shown once its answer is in.
+    settle();
     EXPECT_FALSE(window->readBackDue());
+    // The read-back's own read has its answer later.
+    waitUntil([&] { return w.shows(*this, window, false); });
     EXPECT_TRUE(w.shows(*this, window, false));
     EXPECT_FALSE(w.unsaved(window));
 }

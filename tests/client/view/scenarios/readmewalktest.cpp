@@ -29,6 +29,8 @@
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
 #include "support/records/messages.h"
+#include "support/settle.h"
+#include "support/waituntil.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 
@@ -146,6 +148,7 @@ void take(QWidget* window, const char* path)
                         << missed.toStdString() << ")";
     ASSERT_TRUE(action->isEnabled()) << window->metaObject()->className() << ": " << path << " is greyed";
     action->trigger();
+    settle();
 }
 
 // The button of the window with this text, as the user reads it.
@@ -269,12 +272,14 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     ASSERT_TRUE(driver.verify());
     ASSERT_TRUE(item(browser->mainPane(), "Projects"));
     emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Projects"));
+    settle();
     driver.next().fill("nameLineEdit", "Plan").press("okButton");
     take(browser, "File > New > Document...");
     ASSERT_TRUE(driver.verify());
     ASSERT_TRUE(item(browser->mainPane(), "Plan"));
     const int plan = store().documentNamed("Plan");
     emit browser->mainPane()->itemActivated(item(browser->mainPane(), "Plan"));
+    settle();
     ASSERT_EQ(windows<DocumentEditorView>().size(), 1);
     DocumentEditorView* editor = windows<DocumentEditorView>().first();
     activate(editor);
@@ -284,17 +289,26 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     take(editor, "File > Save");
     EXPECT_NE(store().document(plan).document_body().find("First draft and more"), std::string::npos);
 
-    // The editor's View > Revision History lists each save and shows an earlier one read-only.
+    // The editor's View > Revision History lists the versions before the one shown (the new,
+    // empty document and the first save) and shows each read-only.
+    EXPECT_TRUE(walkText().contains(QStringLiteral(
+        "lists the versions before the one shown (the new, empty document and the first save) and shows each "
+        "read-only")));
     take(editor, "View > Revision History for Plan");
     EXPECT_TRUE(editor->revisionDockWidget()->isVisible());
     QListWidget* revisions = editor->revisionListWidget();
     ASSERT_EQ(revisions->count(), 2);
+    editor->revisionClicked(revisions->item(0));
+    EXPECT_EQ(editor->getEditor()->toPlainText(), QString());
+    EXPECT_TRUE(editor->getEditor()->isReadOnly());
     editor->revisionClicked(revisions->item(1));
+    settle();
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("First draft"));
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
     take(editor, "View > Revision History for Plan");
     EXPECT_EQ(editor->getEditor()->toPlainText(), QStringLiteral("First draft and more"));
     editor->close();
+    settle();
 
     // In the browser Edit > Rename..., a drag onto another folder, Edit > Delete.
     activate(browser);
@@ -305,6 +319,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     EXPECT_EQ(store().document(plan).document_name(), "Roadmap");
     // What the main pane says when a document is dropped onto the home folder.
     emit browser->mainPane()->moveDocument(store().document(plan), m_user.user_folder_id());
+    settle();
     EXPECT_EQ(store().document(plan).document_folder_id(), m_user.user_folder_id());
     clickFirstPlace(browser->sidePane());
     browser->mainPane()->setCurrentItem(item(browser->mainPane(), "Roadmap"));
@@ -361,16 +376,20 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     lend.run([](QWidget* dialog) {
         auto* wizard = qobject_cast<CreateDocumentKeyWizard*>(dialog);
         ASSERT_TRUE(wizard);
+        SelectKeyUserWizardPage* page = wizard->getSelectDocumentKeyUserWizardPage();
+        ASSERT_TRUE(talvessa::test::waitUntil([page] { return page->holdersKnown(); }));
         pick(wizard->getSelectDocumentKeyUserWizardPage(), "homeGroupsRadioButton",
             QStringLiteral("Everyone"), bob());
     });
     lend.press(QWizard::NextButton).press(QWizard::FinishButton);
     take(keyring, "File > New...");
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(store().documentKeys().size(), 1u);
     EXPECT_EQ(store().documentKeys()[0].document_key_user().user_id(), m_other.user_id());
     EXPECT_EQ(store().documentKeys()[0].document_key_security_descriptor().active_region(), "Asia/Tokyo");
     keyring->close();
+    settle();
 
     // Groups: File > New > My User Groups..., File > New > User Group..., File > New > User...
     // from Everyone.
@@ -484,6 +503,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     // its passcode.
     const QList<DocumentKeysView*> keysBefore = windows<DocumentKeysView>();
     take(console(), "File > New > My Document Keyring...");
+    settle();
     DocumentKeysView* held = newest(keysBefore, windows<DocumentKeysView>());
     ASSERT_TRUE(held);
     activate(held);
@@ -495,6 +515,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     for (const char* key : {"4  GHI", "2  ABC", "0", "Enter"})
         passcode.press(QLatin1String(key));
     action(held, "OpenDocument")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(windows<DocumentEditorView>().size(), 1);
     EXPECT_EQ(windows<DocumentEditorView>().first()->getEditor()->toPlainText(),

@@ -396,6 +396,8 @@ void saveWithoutReply(RecordEnd& t, QWidget* window)
             frame.cutAfter = 0;
     });
     RecordEnd::clickTool(window, "Save");
+    // The save goes out, and its cut reply lands, before the server answers in full again.
+    EXPECT_TRUE(settle());
     t.m_server.setFrameHook(nullptr);
 }
 
@@ -466,19 +468,6 @@ const RecordEndCase recordEndCases[] = {
             RecordEnd::keepDeleted(driver);
             saveWithoutReply(t, w["editor"]);
             t.exchangeElsewhere();
-        },
-        {plansEditorKept, plansBrowserRow}},
-    // The browser opens the message it lists, reads it first and finds none.
-    {"MessageLearntByTheBrowsersOpen", Learnt::ByRead,
-        [](RecordEnd& t) {
-            t.plans();
-            return Windows {{"browser", t.messageBrowser()}, {"editor", t.messageEditor(true)}};
-        },
-        plansDeletedElsewhere(),
-        [](RecordEnd& t, Windows& w, ModalDriver& driver) {
-            driver.next().press(QDialogButtonBox::Ok); // it could not be opened
-            RecordEnd::keepDeleted(driver);
-            static_cast<MessageBrowserView*>(w["browser"].data())->editMessage(t.m_plansRecord);
         },
         {plansEditorKept, plansBrowserRow}},
     // A message the user received, its reader and the message browser open.

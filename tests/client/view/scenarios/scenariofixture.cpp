@@ -7,6 +7,7 @@
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
 #include "gui/window/abstractmainwindow.h"
 
 #include "support/records/messages.h"
@@ -77,6 +78,7 @@ void ScenarioFixture::clickTool(QWidget* window, const char* name)
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
         if (QWidget* button = bar->widgetForAction(tool); button && button->isVisible()) {
             QTest::mouseClick(button, Qt::LeftButton);
+            settle();
             return;
         }
     }
@@ -241,6 +243,18 @@ AbstractMainWindow* ScenarioFixture::openPlansWithAPermissionChanged(int* messag
     return list->isMessageModified(plans) ? browser : nullptr;
 }
 
+MessageReaderView* ScenarioFixture::openLunch(int* messageId)
+{
+    const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
+    store().addRecipient(
+        lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1, m_user.user_message_folder_id());
+    if (messageId)
+        *messageId = lunch.message_id();
+    const QList<MessageReaderView*> readers = request<MessageReaderView>(common::opcode::OpenMessageReader, 1,
+        openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+    return readers.size() == 1 ? readers.first() : nullptr;
+}
+
 QTreeWidgetItem* ScenarioFixture::messageRow(const QWidget* browser, const QString& subject)
 {
     const auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
@@ -268,6 +282,8 @@ void ScenarioFixture::click(QTreeWidget* tree, QTreeWidgetItem* item)
     const QRect rect = tree->visualItemRect(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+    // What the click asked the server lands before the test looks.
+    settle();
 }
 
 } // namespace talvessa::test

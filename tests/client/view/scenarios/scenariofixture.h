@@ -2,6 +2,8 @@
 
 #include "../viewtestsupport.h"
 
+#include "support/settle.h"
+
 #include <QApplication>
 #include <QList>
 #include <QPointer>
@@ -17,6 +19,7 @@ class QTreeWidgetItem;
 class AbstractMainWindow;
 class DocumentEditorView;
 class MessageEditorView;
+class MessageReaderView;
 
 namespace talvessa::test {
 
@@ -64,11 +67,14 @@ protected:
     // asked); their ids go to messageId and folderId.
     AbstractMainWindow* openPlansAndTrips(
         bool tripsSelected, int* messageId = nullptr, int* folderId = nullptr);
-    // The message browser's row of the message with the subject, and its side pane's folder of the
-    // name; none when it lists none.
     // The same browser with the message "Plans" current, one of its permission boxes switched
     // over and not saved.
     AbstractMainWindow* openPlansWithAPermissionChanged(int* messageId = nullptr);
+    // The reader of the message "Lunch" that the other user sent to the user, in his root message
+    // folder (its id goes to messageId); none when the request opened no single reader.
+    MessageReaderView* openLunch(int* messageId = nullptr);
+    // The message browser's row of the message with the subject, and its side pane's folder of the
+    // name; none when it lists none.
     static QTreeWidgetItem* messageRow(const QWidget* browser, const QString& subject);
     static QTreeWidgetItem* messageFolderItem(const QWidget* browser, const QString& name);
     // A left click on an item of a tree, past its check box, as the user makes it.
@@ -86,6 +92,8 @@ QList<Window*> ScenarioFixture::request(int opcode, int tag, const std::string& 
 {
     const QList<Window*> before = windows<Window>();
     emit console()->deliverRequest(opcode, tag, payload);
+    // A window that opens from a reply opens once the reply has come.
+    settle();
     QList<Window*> opened;
     for (Window* window : windows<Window>()) {
         if (!before.contains(window))

@@ -4,6 +4,8 @@
 
 #include "windowclose.h"
 
+#include "../keys/keystestsupport.h"
+
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
@@ -18,7 +20,11 @@
 #include "gui/editor/abstracttexteditor.h"
 #include "support/records/messages.h"
 
+#include "message3.pb.h"
 #include "opcode.h"
+#include "documentkey3.pb.h"
+#include "folderkey3.pb.h"
+#include "securitydescriptor3.pb.h"
 #include "updatedocumentrequest3.pb.h"
 
 #include <QAction>
@@ -26,6 +32,8 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -115,6 +123,9 @@ std::vector<KeyRow> rows()
     const OpenWindow documentKeyring = [](WindowCloseFixture& f) { return keyring(f, true); };
     const OpenWindow folderKeyring = [](WindowCloseFixture& f) { return keyring(f, false); };
     const OpenWindow messages = [](WindowCloseFixture& f) { return f.openPlansAndTrips(false); };
+    // Save is offered for a change to save: a permission of the message is changed.
+    const OpenWindow changedMessages
+        = [](WindowCloseFixture& f) { return f.openPlansWithAPermissionChanged(); };
     const OpenWindow draft = messageEditor;
     const OpenWindow reader = messageReader;
     return {
@@ -134,7 +145,7 @@ std::vector<KeyRow> rows()
         {"DocumentKeysRefresh", local<DocumentKeysView>(-27), "Refresh", QKeySequence::Refresh},
         {"FolderKeysRefresh", local<FolderKeysView>(-28), "Refresh", QKeySequence::Refresh},
         {"MessageBrowserNew", messages, "NewMessage", QKeySequence::New},
-        {"MessageBrowserSave", messages, "Save", QKeySequence::Save},
+        {"MessageBrowserSave", changedMessages, "Save", QKeySequence::Save},
         {"MessageBrowserClose", messages, "Close", QKeySequence::Close},
         {"MessageBrowserFind", messages, "SearchMessages", QKeySequence::Find},
         {"MessageBrowserRefresh", messages, "Refresh", QKeySequence::Refresh},
@@ -242,6 +253,113 @@ TEST_F(WindowCloseFixture, SaveKeySavesTheDocumentAndDoesNothingWhereSaveIsOff)
         }
         deleteOpenedWindows();
     }
+}
+
+// Ctrl+S right after a box of a key was ticked saves that key, in both keyrings, whether the box
+// was ticked with the mouse (a click on a box leaves the current row where it was: on no row
+// here) or from the keyboard (Space on the row the arrow keys reached): Save acts on the key
+// being edited.
+TEST_F(WindowCloseFixture, SaveKeyRightAfterATickSavesTheTickedKey)
+{
+    const struct
+    {
+        const char* name;
+        bool mouse;
+        int group; // 0 the permissions, 1 the days, 2 the months
+        int entry;
+        // The bit the box shows, in the permission word or the active word.
+        bool permission;
+        int bit;
+    } ticks[] = {
+        {"PermissionViewByMouse", true, 0, 0, true, 0},
+        {"JanuaryByKeyboard", false, 2, 0, false, 1},
+        {"MondayByMouse", true, 1, 0, false, 14},
+    };
+    for (const bool document : {true, false}) {
+        SCOPED_TRACE(document ? "document keyring" : "folder keyring");
+        int objectId = 0;
+        const QPointer<AbstractMainWindow> window = openKeyring(document, false, &objectId);
+        ASSERT_TRUE(window);
+        window->show();
+        activate(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        auto* tree = window->findChild<QTreeWidget*>();
+        ASSERT_TRUE(tree);
+        const auto storedDescriptor = [&] {
+            qelt::data::SecurityDescriptor stored;
+            for (const qelt::data::DocumentKey& key : store().documentKeys()) {
+                if (document && key.document_key_document().document_id() == objectId)
+                    stored = key.document_key_security_descriptor();
+            }
+            for (const qelt::data::FolderKey& key : store().folderKeys()) {
+                if (!document && key.folder_key_folder().folder_id() == objectId)
+                    stored = key.folder_key_security_descriptor();
+            }
+            return stored;
+        };
+        for (const auto& t : ticks) {
+            SCOPED_TRACE(t.name);
+            QTreeWidgetItem* box = tree->topLevelItem(0)->child(t.group)->child(t.entry);
+            ASSERT_TRUE(box);
+            // The box's column: where its check state is.
+            const int column = box->data(0, Qt::CheckStateRole).isValid() ? 0 : 1;
+            const Qt::CheckState before = box->checkState(column);
+            tree->setFocus();
+            tree->topLevelItem(0)->setExpanded(true);
+            box->parent()->setExpanded(true);
+            // A click leaves the current row where it was: on no row here.
+            if (t.mouse)
+                tree->setCurrentItem(nullptr);
+            keystest::toggle(tree, box, column, t.mouse ? keystest::Toggle::Click : keystest::Toggle::Space);
+            ASSERT_NE(box->checkState(column), before) << "the box was not ticked";
+            ASSERT_EQ(tree->currentItem(), box);
+            const int updates = receivedCount(document ? op::UpdateDocumentKey : op::UpdateFolderKey);
+
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus && focus->window() == window);
+            QTest::keySequence(focus, QKeySequence(QKeySequence::Save));
+            QCoreApplication::processEvents();
+
+            EXPECT_EQ(receivedCount(document ? op::UpdateDocumentKey : op::UpdateFolderKey), updates + 1);
+            const qelt::data::SecurityDescriptor stored = storedDescriptor();
+            const int word = t.permission ? stored.permissions() : stored.active();
+            EXPECT_EQ(bool(word & (1 << t.bit)), before != Qt::Checked);
+        }
+        deleteOpenedWindows();
+    }
+}
+
+// The same in the message browser: Ctrl+S right after a permission box of a message was ticked
+// with the mouse saves that message's permissions, whichever row was current before.
+TEST_F(WindowCloseFixture, SaveKeyRightAfterATickSavesTheTickedMessage)
+{
+    int messageId = 0;
+    const QPointer<AbstractMainWindow> browser = openPlansAndTrips(false, &messageId);
+    ASSERT_TRUE(browser);
+    browser->show();
+    activate(browser);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser, 5000));
+    action(browser, "ViewPermissions")->trigger();
+    QTreeWidgetItem* plans = messageRow(browser, QStringLiteral("Plans"));
+    ASSERT_TRUE(plans && plans->childCount() > 0 && plans->child(0)->childCount() > 4);
+    auto* list = plans->treeWidget();
+    // The Print box, bit 6 of the permission word.
+    QTreeWidgetItem* print = plans->child(0)->child(4);
+    const Qt::CheckState before = print->checkState(0);
+    list->setFocus();
+    list->setCurrentItem(nullptr);
+    keystest::toggle(list, print, 0, keystest::Toggle::Click);
+    ASSERT_NE(print->checkState(0), before) << "the box was not ticked";
+    const int updates = receivedCount(op::UpdateMessage);
+
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && focus->window() == browser);
+    QTest::keySequence(focus, QKeySequence(QKeySequence::Save));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(receivedCount(op::UpdateMessage), updates + 1);
+    EXPECT_EQ(bool(store().message(messageId)->message_security_descriptor().permissions() & (1 << 6)),
+        before != Qt::Checked);
 }
 
 } // namespace

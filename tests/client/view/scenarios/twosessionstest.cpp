@@ -7,6 +7,8 @@
 #include "othersession.h"
 #include "scenariofixture.h"
 
+#include "../keys/keystestsupport.h"
+
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/urldockwidget.h"
@@ -31,6 +33,7 @@
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/server/clientsession.h"
+#include "support/settle.h"
 
 #include "updatedocumentkeyreply3.pb.h"
 #include "updatedocumentkeyrequest3.pb.h"
@@ -290,6 +293,7 @@ public:
         ASSERT_TRUE(browser);
         selectMain(browser, QString::fromLatin1(name));
         action(browser, "OpenItemKeyring")->trigger();
+        settle();
         const QList<Keyring*> keyrings = windows<Keyring>();
         ASSERT_EQ(keyrings.size(), 1);
         activate(keyrings.first());
@@ -307,40 +311,13 @@ public:
     }
 
     // Ticks or unticks a box of the keyring's only key with a mouse click: group 0 holds the
-    // permissions (column 0), group 2 the months (column 1).
+    // permissions, group 2 the months, all in column 0.
     void tickKeyBox(int group, int entry)
     {
         QTreeWidget* tree = keyTree();
         ASSERT_TRUE(tree && tree->topLevelItemCount() == 1);
         QTreeWidgetItem* box = tree->topLevelItem(0)->child(group)->child(entry);
-        clickBox(tree, box, group == 0 ? 0 : 1);
-        tree->setCurrentItem(tree->topLevelItem(0));
-    }
-
-    static QModelIndex indexOf(QTreeWidget* tree, QTreeWidgetItem* item, int column)
-    {
-        if (!item->parent())
-            return tree->model()->index(tree->indexOfTopLevelItem(item), column);
-        return tree->model()->index(
-            item->parent()->indexOfChild(item), column, indexOf(tree, item->parent(), 0));
-    }
-
-    // A click on the check box of the item in the column, where the item delegate draws it.
-    static void clickBox(QTreeWidget* tree, QTreeWidgetItem* item, int column)
-    {
-        for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
-            parent->setExpanded(true);
-        const QModelIndex index = indexOf(tree, item, column);
-        tree->scrollTo(index);
-        QStyleOptionViewItem option;
-        option.initFrom(tree->viewport());
-        option.rect = tree->visualRect(index);
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.text = item->text(column);
-        option.font = item->font(column);
-        option.fontMetrics = QFontMetrics(option.font);
-        const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        keystest::toggle(tree, box, 0, keystest::Toggle::Click);
     }
 
     DocumentEditorView* openPlanInEditor()
@@ -350,6 +327,7 @@ public:
             return nullptr;
         selectMain(browser, QStringLiteral("Plan"));
         action(browser, "OpenItem")->trigger();
+        settle();
         const QList<DocumentEditorView*> editors = windows<DocumentEditorView>();
         if (editors.size() != 1) {
             ADD_FAILURE() << "no editor";
@@ -456,6 +434,8 @@ public:
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
             QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+        // What the click asked the server lands before the test looks.
+        settle();
     }
 
     MessageEditorView* openPlansInEditor()
@@ -500,13 +480,17 @@ TEST_P(TwoSessions, TheStoreHoldsBothChangesAndTheWindowShowsWhatWasStored)
 {
     const WritePath& path = GetParam();
     path.open(*this);
+    settle();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_window);
     if (path.elsewhere) {
         ASSERT_TRUE(path.elsewhere(*this)) << "the other session's change was not carried out";
     }
     path.write(*this);
+    settle();
     ASSERT_FALSE(HasFatalFailure());
+    // What the write started has its answers, and what they started theirs.
+    talvessa::test::settle();
     {
         SCOPED_TRACE("what the store holds");
         path.stored(*this);
@@ -610,6 +594,8 @@ std::vector<WritePath> otherKeyPaths()
                     .press(QWizard::NextButton)
                     .press(QWizard::FinishButton);
                 row.action(row.m_window, "SetSessionDuration")->trigger();
+                // The wizard opens once what the keyring must learn first was learnt.
+                EXPECT_TRUE(driver.waitForAnswers());
                 EXPECT_TRUE(driver.verify());
             },
             [](TwoSessions& row) {
@@ -638,6 +624,7 @@ std::vector<WritePath> otherKeyPaths()
                 DocumentBrowserView* browser = row.openDocumentBrowser();
                 ASSERT_TRUE(browser);
                 browser->openUser(row.m_other);
+                settle();
                 ASSERT_TRUE(TwoSessions::mainItem(browser, QStringLiteral("Lent")));
             },
             [](TwoSessions& row) {
@@ -879,6 +866,7 @@ std::vector<WritePath> browserPaths(const BrowserRecord& record)
                 QListWidgetItem* target = TwoSessions::mainItem(in, QStringLiteral("Target"));
                 ASSERT_TRUE(target);
                 emit in->mainPane()->itemActivated(target);
+                settle();
                 expectItem(in, listed, "described elsewhere");
             }},
     };
@@ -955,6 +943,7 @@ std::vector<WritePath> editorPaths()
                 DocumentEditorView* editor = row.openPlanInEditor();
                 ASSERT_TRUE(editor);
                 editor->urlDockWidget()->show();
+                settle();
                 ASSERT_EQ(editor->urlDockWidget()->urlListWidget()->count(), 1);
             },
             [](TwoSessions& row) {

@@ -6,6 +6,7 @@
 #include "client/view/keys/documentkeysview.h"
 #include "gui/window/abstractmainwindow.h"
 
+#include "support/settle.h"
 #include "support/timeoutfactor.h"
 
 #include "documentkey3.pb.h"
@@ -148,6 +149,8 @@ DocumentEditorView* WindowCloseFixture::openEditorThroughKey(int documentId)
     if (lists.size() != 1)
         return nullptr;
     DocumentKeysView* held = lists.first();
+    // The list shows its keys, and the key its document, once their answers came.
+    talvessa::test::settle();
     auto* keys = held->findChild<QTreeWidget*>();
     const QString wanted = name(store().document(documentId).document_name());
     for (int row = 0; keys && row < keys->topLevelItemCount(); ++row) {
@@ -156,6 +159,7 @@ DocumentEditorView* WindowCloseFixture::openEditorThroughKey(int documentId)
     }
     const QList<DocumentEditorView*> before = windows<DocumentEditorView>();
     action(held, "OpenDocument")->trigger();
+    talvessa::test::settle();
     held->close();
     for (DocumentEditorView* editor : windows<DocumentEditorView>()) {
         if (!before.contains(editor)) {

@@ -113,6 +113,7 @@ public:
     using ScenarioFixture::m_other;
     using ScenarioFixture::openKeyring;
     using ScenarioFixture::openPlansAndTrips;
+    using ScenarioFixture::openPlansWithAPermissionChanged;
     using ScenarioFixture::request;
     using ScenarioFixture::store;
     using ScenarioFixture::texts;

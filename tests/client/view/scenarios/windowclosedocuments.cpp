@@ -96,8 +96,10 @@ std::function<void(WindowCloseFixture&, AbstractMainWindow*)> clickUrlButton(con
     return [button](WindowCloseFixture&, AbstractMainWindow* window) {
         // Shown from the View menu, the dock lists the document's web pages.
         auto* dock = window->findChild<QDockWidget*>(QStringLiteral("UrlAttachmentsDockWidget"));
-        if (dock && !dock->isVisible())
+        if (dock && !dock->isVisible()) {
             dock->toggleViewAction()->trigger();
+            settle();
+        }
         auto* list = window->findChild<QListWidget*>(QStringLiteral("urlListWidget"));
         if (list && list->count() > 0)
             list->setCurrentItem(list->item(0));

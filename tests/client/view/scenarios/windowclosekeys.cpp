@@ -12,6 +12,8 @@
 #include "client/view/keys/folderkeyringview.h"
 #include "client/view/keys/folderkeysview.h"
 
+#include "support/settle.h"
+
 #include "deletedocumentrequest3.pb.h"
 #include "deletefolderrequest3.pb.h"
 #include "documentkey3.pb.h"
@@ -92,6 +94,8 @@ OpenWindow keyring(Kind kind, bool withKey)
         }
         if (opened.size() != 1)
             return nullptr;
+        // The list shows the keys once their listing came.
+        talvessa::test::settle();
         auto* keys = opened.first()->findChild<QTreeWidget*>();
         if (keys && keys->topLevelItemCount() > 0)
             keys->setCurrentItem(keys->topLevelItem(0));
@@ -247,6 +251,8 @@ OpenWindow heldKeys(Kind kind, bool passcode)
         }
         if (opened.size() != 1)
             return nullptr;
+        // The list shows the keys once their listing came.
+        talvessa::test::settle();
         auto* keys = opened.first()->findChild<QTreeWidget*>();
         if (keys && keys->topLevelItemCount() > 0)
             keys->setCurrentItem(keys->topLevelItem(0));

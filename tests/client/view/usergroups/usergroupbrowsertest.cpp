@@ -8,6 +8,7 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
+#include "gui/settings.h"
 #include "gui/window/accessibility.h"
 #include "gui/window/panenotice.h"
 
@@ -20,6 +21,8 @@
 #include "selectusergroupuserrequest3.pb.h"
 #include "updateusergrouprequest3.pb.h"
 
+#include <QScreen>
+#include <QGuiApplication>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -78,6 +81,10 @@ TEST_F(UserGroupsFixture, OpensOnTheConsoleRequestWithTheGroupsAndTheFirstGroups
     EXPECT_EQ(selectedGroups(window), (QStringList {"Friends"}));
     EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
     EXPECT_EQ(modeName(window), "modeUserSelected");
+    // Remove User waits for a member to be selected.
+    EXPECT_EQ(enabledActions(window),
+        (QStringList {"NewUserGroup", "EditUserGroup", "DeleteUserGroup", "NewUser"}));
+    selectMember(window, 0);
     EXPECT_EQ(enabledActions(window), AllActions);
 
     const QTreeWidgetItem* group = sidePane(window)->topLevelItem(0);
@@ -336,9 +343,17 @@ TEST_F(UserGroupsFixture, WindowKeepsItsSizeForTheNextOne)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
 
+    // The size is kept; the next window takes as much of it as its screen holds.
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(Settings()
+                  .value(QStringLiteral("UserGroupBrowserView/geometry/%1x%2/size")
+                             .arg(area.width())
+                             .arg(area.height()))
+                  .toSize(),
+        QSize(900, 700));
     UserGroupBrowserView* next = openWindow();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->size(), QSize(900, 700));
+    EXPECT_EQ(next->size(), QSize(900, 700).boundedTo(area).expandedTo(next->minimumSize()));
 }
 
 TEST_F(UserGroupsFixture, NewGroupIsCreatedAndAppearsUnselectedInEveryWindow)

@@ -16,6 +16,9 @@
 #include "sqlstate.h"
 #include "selectusergrouprequest3.pb.h"
 
+#include <QTest>
+#include <QApplication>
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -62,6 +65,54 @@ void pickEveryoneOf(talvessa::test::ModalAnswer& answer, const QString& group)
 
 } // namespace
 
+// Each step of the user picker taken with the mouse leaves the keyboard in the picker, on the
+// list the step filled, even when the step turned its own button off (nothing is left to move):
+// not on the dialog's Reset, which follows the picker's buttons in the order Tab walks.
+TEST_F(UserGroupsFixture, EveryStepOfTheUserPickerLeavesTheFocusInThePicker)
+{
+    UserGroupBrowserView* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QStringList focusAfter;
+    const auto clickButton = [](QWidget* dialog, const char* name) {
+        auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_TRUE(button && button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    const auto noteFocus = [&focusAfter](QWidget*) {
+        const QWidget* focus = QApplication::focusWidget();
+        focusAfter << (focus ? focus->objectName() : QStringLiteral("nothing"));
+    };
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget* dialog) { clickButton(dialog, "userGroupsRadioButton"); })
+        .run([](QWidget* dialog) {
+            auto* groups = dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget"));
+            ASSERT_TRUE(groups && groups->count() > 0);
+            groups->setCurrentRow(0);
+        })
+        .run([&](QWidget* dialog) { clickButton(dialog, "includePushButton"); })
+        .run(noteFocus)
+        .run([](QWidget* dialog) {
+            auto* offered = dialog->findChild<QListWidget*>(QStringLiteral("unselectedUsersListWidget"));
+            ASSERT_TRUE(offered && offered->count() > 0);
+            offered->setCurrentRow(0);
+        })
+        .run([&](QWidget* dialog) { clickButton(dialog, "addAllPushButton"); })
+        .run(noteFocus)
+        .run([](QWidget* dialog) {
+            dialog->findChild<QListWidget*>(QStringLiteral("selectedUsersListWidget"))->setCurrentRow(0);
+        })
+        .run([&](QWidget* dialog) { clickButton(dialog, "removeAllPushButton"); })
+        .run(noteFocus)
+        .press(QDialogButtonBox::Cancel);
+    action(window, "NewUser")->trigger();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(focusAfter,
+        (QStringList {"unselectedUsersListWidget", "selectedUsersListWidget", "unselectedUsersListWidget"}));
+}
+
 TEST_F(UserGroupsFixture, RemovingAMemberAsksWithHisNameAndCancelKeepsHim)
 {
     UserGroupBrowserView* window = openWindow();
@@ -92,12 +143,13 @@ TEST_F(UserGroupsFixture, RemovingAMemberAsksWithHisNameAndCancelKeepsHim)
     EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth", "Baker, Bob"}));
 }
 
-// Remove User is enabled once the members are listed, but acts only on a selected member.
-TEST_F(UserGroupsFixture, RemoveUserWithoutASelectedMemberDoesNothing)
+// Remove User is offered only for a selected member; without one it is off, and reached all the
+// same it does nothing.
+TEST_F(UserGroupsFixture, RemoveUserWithoutASelectedMemberIsOffAndDoesNothing)
 {
     UserGroupBrowserView* window = openWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(action(window, "DeleteUser")->isEnabled());
+    EXPECT_FALSE(action(window, "DeleteUser")->isEnabled());
     m_server.clearRequests();
     ModalDriver driver;
     action(window, "DeleteUser")->trigger();
@@ -136,17 +188,19 @@ TEST_F(UserGroupsFixture, RemovedMemberLeavesTheWindowsListingHisGroup)
     for (UserGroupBrowserView* window : {sender, same}) {
         EXPECT_EQ(memberTexts(window), (QStringList {"Archer, Ann Beth"}));
         EXPECT_EQ(modeName(window), "modeUserNotSelected");
-        EXPECT_FALSE(action(window, "DeleteUser")->isEnabled());
+        // Offered for the member selected there (the list moves the selection on from the one
+        // removed), and only then.
+        EXPECT_EQ(action(window, "DeleteUser")->isEnabled(), !mainPane(window)->selectedItems().isEmpty());
     }
     EXPECT_EQ(memberTexts(other), (QStringList {"Baker, Bob", "Cole, Cid"}));
     EXPECT_EQ(modeName(other), "modeUserSelected");
 
-    // Remove User comes back with the next listing of the members, not with a click on one.
+    // Remove User comes back with a click on a member, and goes with the next listing.
     selectMember(sender, 0);
-    EXPECT_FALSE(action(sender, "DeleteUser")->isEnabled());
+    EXPECT_TRUE(action(sender, "DeleteUser")->isEnabled());
     selectGroup(sender, 1);
     selectGroup(sender, 0);
-    EXPECT_TRUE(action(sender, "DeleteUser")->isEnabled());
+    EXPECT_FALSE(action(sender, "DeleteUser")->isEnabled());
 }
 
 // A member already listed is not listed twice and changes no mode; a new one is appended and

@@ -1,6 +1,5 @@
 #include "selectdocumentkeyuserwizardpage.h"
 
-#include "client/view/keys/keyholders_p.h"
 #include "client/view/keys/wizards/createdocumentkeywizard.h"
 
 #include "selectdocumentkeyreply3.pb.h"
@@ -8,29 +7,19 @@
 
 #include "opcode.h"
 
-namespace {
-
-// Who holds a key to the document, asked when the wizard builds its pages.
-QList<int> holders(const CreateDocumentKeyWizard* wizard)
-{
-    qelt::data::SelectDocumentKeyRequest request;
-    request.set_document_key_document_id(wizard ? wizard->getDocumentId() : 0);
-    qelt::data::SelectDocumentKeyReply reply;
-    QList<int> users;
-    if (keyholders::select(common::opcode::SelectDocumentKey, request, reply)) {
-        for (const qelt::data::DocumentKey& key : reply.document_key())
-            users << (key.has_document_key_user() ? key.document_key_user().user_id() : 0);
-    }
-    return users;
-}
-
-} // namespace
-
 SelectDocumentKeyUserWizardPage::SelectDocumentKeyUserWizardPage(CreateDocumentKeyWizard* parent)
     : SelectKeyUserWizardPage(
         parent, tr("SelectDocumentKeyUserWizardPageTitle"), tr("SelectDocumentKeyUserWizardPageSubTitle"))
 {
-    initializeWidgets(holders(parent));
+    // Who holds a key to the document already, asked as the wizard builds its pages.
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_document_id(parent ? parent->getDocumentId() : 0);
+    askHolders<qelt::data::SelectDocumentKeyReply>(
+        common::opcode::SelectDocumentKey, request,
+        [](const qelt::data::SelectDocumentKeyReply& reply) -> const auto& { return reply.document_key(); },
+        [](const qelt::data::DocumentKey& key) {
+            return key.has_document_key_user() ? key.document_key_user().user_id() : 0;
+        });
 }
 
 SelectDocumentKeyUserWizardPage::~SelectDocumentKeyUserWizardPage() = default;

@@ -1,6 +1,5 @@
 #include "selectfolderkeyuserwizardpage.h"
 
-#include "client/view/keys/keyholders_p.h"
 #include "client/view/keys/wizards/createfolderkeywizard.h"
 
 #include "selectfolderkeyreply3.pb.h"
@@ -8,29 +7,19 @@
 
 #include "opcode.h"
 
-namespace {
-
-// Who holds a key to the folder, asked when the wizard builds its pages.
-QList<int> holders(const CreateFolderKeyWizard* wizard)
-{
-    qelt::data::SelectFolderKeyRequest request;
-    request.set_folder_key_folder_id(wizard ? wizard->getFolderId() : 0);
-    qelt::data::SelectFolderKeyReply reply;
-    QList<int> users;
-    if (keyholders::select(common::opcode::SelectFolderKey, request, reply)) {
-        for (const qelt::data::FolderKey& key : reply.folder_key())
-            users << (key.has_folder_key_user() ? key.folder_key_user().user_id() : 0);
-    }
-    return users;
-}
-
-} // namespace
-
 SelectFolderKeyUserWizardPage::SelectFolderKeyUserWizardPage(CreateFolderKeyWizard* parent)
     : SelectKeyUserWizardPage(
         parent, tr("SelectFolderKeyUserWizardPageTitle"), tr("SelectFolderKeyUserWizardPageSubTitle"))
 {
-    initializeWidgets(holders(parent));
+    // Who holds a key to the folder already, asked as the wizard builds its pages.
+    qelt::data::SelectFolderKeyRequest request;
+    request.set_folder_key_folder_id(parent ? parent->getFolderId() : 0);
+    askHolders<qelt::data::SelectFolderKeyReply>(
+        common::opcode::SelectFolderKey, request,
+        [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
+        [](const qelt::data::FolderKey& key) {
+            return key.has_folder_key_user() ? key.folder_key_user().user_id() : 0;
+        });
 }
 
 SelectFolderKeyUserWizardPage::~SelectFolderKeyUserWizardPage() = default;

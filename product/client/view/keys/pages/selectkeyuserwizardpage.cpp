@@ -2,6 +2,7 @@
 
 #include "gui/itemicons.h"
 #include "gui/pickers/selectuserswidget.h"
+#include "gui/window/answer.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -36,12 +37,18 @@ void SelectKeyUserWizardPage::initializeWindow(const QString& title, const QStri
     setLayout(m_selectUsersWidget->getLayout());
 }
 
-void SelectKeyUserWizardPage::initializeWidgets(const QList<int>& holders)
+void SelectKeyUserWizardPage::holdersRead(const Answer& answer, const QList<int>& holders)
 {
+    if (!answer.done()) {
+        setSubTitle(tr("KeyHoldersNotRead").arg(answer.whyNotDone()));
+        return;
+    }
     for (int holder : holders)
         m_selectUsersWidget->addExcludedUser(holder);
     m_selectUsersWidget->init();
     connect(m_selectUsersWidget, &SelectUsersWidget::setMode, this, &SelectKeyUserWizardPage::setMode);
+    m_holdersKnown = true;
+    emit completeChanged();
 }
 
 QList<QListWidgetItem*> SelectKeyUserWizardPage::selectedItems() const
@@ -51,7 +58,7 @@ QList<QListWidgetItem*> SelectKeyUserWizardPage::selectedItems() const
 
 bool SelectKeyUserWizardPage::isComplete() const
 {
-    return !selectedItems().isEmpty();
+    return m_holdersKnown && !selectedItems().isEmpty();
 }
 
 void SelectKeyUserWizardPage::cleanupPage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/window/directexchange.h"
+
 #include <QList>
 #include <QWizardPage>
 
@@ -9,7 +11,9 @@ class SelectUsersWidget;
 // The base of the create-key wizards' pages on which the owner chooses the users who will each
 // receive a copy of the new key, in the embedded user picker: users who already hold a key to
 // the document or folder are left out, and the page is complete while at least one user is
-// chosen. The concrete page asks the server who holds a key to its document or folder.
+// chosen. The concrete page asks the server who holds a key to its document or folder; until the
+// answer came the page offers nobody, and when it could not be read the page says why and stays
+// incomplete, for a user it offered might hold a key already.
 class SelectKeyUserWizardPage : public QWizardPage
 {
     Q_OBJECT
@@ -22,6 +26,9 @@ public:
     QList<QListWidgetItem*> selectedItems() const;
     SelectUsersWidget* getSelectUsersWidget() const { return m_selectUsersWidget; }
 
+    // Whether the users who hold a key already are known: only then does the page offer users.
+    bool holdersKnown() const { return m_holdersKnown; }
+
     bool isComplete() const override;
     void cleanupPage() override;
 
@@ -32,11 +39,28 @@ protected:
     // Title and subtitle are the concrete page's own texts.
     SelectKeyUserWizardPage(QWidget* parent, const QString& title, const QString& subTitle);
 
-    // Leaves out the users who hold a key already, then lists the owner's home groups.
-    void initializeWidgets(const QList<int>& holders);
+    // Asks who holds a key to the page's document or folder with the concrete page's select
+    // (keysOf lists a reply's keys, holderOf names a key's holder) and returns at once; once the
+    // answer came the page leaves the holders out and lists the owner's home groups, or says why
+    // they are not known.
+    template <typename Reply, typename KeysOf, typename HolderOf>
+    void askHolders(
+        int majorOpcode, const google::protobuf::MessageLite& request, KeysOf keysOf, HolderOf holderOf)
+    {
+        directexchange::send(majorOpcode, request).then(this, [this, keysOf, holderOf](const Answer& answer) {
+            QList<int> holders;
+            if (const Reply* reply = answer.reply<Reply>()) {
+                for (const auto& key : keysOf(*reply))
+                    holders << holderOf(key);
+            }
+            holdersRead(answer, holders);
+        });
+    }
 
 private:
+    void holdersRead(const Answer& answer, const QList<int>& holders);
     void initializeWindow(const QString& title, const QString& subTitle);
 
     SelectUsersWidget* m_selectUsersWidget;
+    bool m_holdersKnown = false;
 };

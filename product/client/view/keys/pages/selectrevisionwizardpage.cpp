@@ -4,6 +4,7 @@
 
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"
+#include "gui/window/answer.h"
 #include "gui/window/directexchange.h"
 #include "network/messagedispatcher.h"
 
@@ -84,16 +85,31 @@ QListWidgetItem* SelectRevisionWizardPage::revisionHistoryListWidgetItem() const
 void SelectRevisionWizardPage::cleanupPage()
 { }
 
-bool SelectRevisionWizardPage::fetchRevisions()
+void SelectRevisionWizardPage::askForRevisions()
 {
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(m_documentId);
     request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
     request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
-    qelt::data::SelectDocumentReply reply;
-    if (!directexchange::select(common::opcode::SelectDocument, request, reply, common::tag::RevisionList).isEmpty())
-        return false;
-    for (const qelt::data::Document& document : reply.document()) {
+    const int asked = ++m_asked;
+    directexchange::send(common::opcode::SelectDocument, request, common::tag::RevisionList)
+        .then(this, [this, asked](const Answer& answer) {
+            // The owner chose again meanwhile: a later ask, or the current revision, holds.
+            if (asked == m_asked && m_previousRevisionRadioButton->isChecked())
+                listRevisions(answer);
+        });
+}
+
+void SelectRevisionWizardPage::listRevisions(const Answer& answer)
+{
+    const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+    if (!answer.done() || !reply) {
+        setSubTitle(tr("RevisionsNotRead").arg(answer.whyNotDone()));
+        m_currentRevisionRadioButton->setChecked(true);
+        return;
+    }
+    setSubTitle(tr("SelectRevisionWizardPageSubTitle"));
+    for (const qelt::data::Document& document : reply->document()) {
         const std::string from = document.has_sys_period() ? document.sys_period().from() : std::string();
         const DbTimestamp start(from);
         if (!start.isValid())
@@ -106,18 +122,6 @@ bool SelectRevisionWizardPage::fetchRevisions()
         item->setToolTip(QString::fromStdString(
             start.toLocalStringOrEmpty(DbTimestamp::DisplayForm, DbTimestamp::TimeZonePtr())));
     }
-    return true;
-}
-
-void SelectRevisionWizardPage::toggleCurrentRevision(bool checked)
-{
-    if (checked) {
-        m_revisionHistoryListWidget->setVisible(false);
-        m_revisionHistoryListWidget->clear();
-        return;
-    }
-    m_revisionHistoryListWidget->clear();
-    fetchRevisions();
     if (m_revisionHistoryListWidget->count() > 0) {
         m_revisionHistoryListWidget->scrollToTop();
         m_revisionHistoryListWidget->setCurrentRow(0);
@@ -126,7 +130,17 @@ void SelectRevisionWizardPage::toggleCurrentRevision(bool checked)
         m_revisionHistoryListWidget->setFocus();
         return;
     }
-    m_revisionHistoryListWidget->setVisible(false);
+    // Without an earlier revision the key stays bound to the current one.
     m_currentRevisionRadioButton->setChecked(true);
-    m_currentRevisionRadioButton->setFocus();
+}
+
+void SelectRevisionWizardPage::toggleCurrentRevision(bool checked)
+{
+    m_revisionHistoryListWidget->setVisible(false);
+    m_revisionHistoryListWidget->clear();
+    if (checked) {
+        m_currentRevisionRadioButton->setFocus();
+        return;
+    }
+    askForRevisions();
 }

@@ -6,10 +6,13 @@ class QLabel;
 class QListWidgetItem;
 class QRadioButton;
 class RevisionHistoryListWidget;
+struct Answer;
 
 // The key wizards' page that binds a document key to the document's current revision (field
 // "currentRevision") or to one earlier revision, listed from the server when the owner asks
-// for it (fields "revisionDateTime" and "revisionSysStart" of the selected revision).
+// for it (fields "revisionDateTime" and "revisionSysStart" of the selected revision). The list
+// shows once its answer came; a list that could not be read is said in the page, which goes
+// back to the current revision.
 class SelectRevisionWizardPage : public QWizardPage
 {
     Q_OBJECT
@@ -26,17 +29,21 @@ public:
 
 public slots:
     // Current revision: the list is hidden and emptied. Previous revision: the document's
-    // revisions are fetched and listed; without any, the current revision is chosen again.
+    // revisions are asked for and listed once they came; without any, or when they could not
+    // be read, the current revision is chosen again.
     void toggleCurrentRevision(bool checked);
 
 private:
     void initializeWindow();
     void initializeWidgets();
-    bool fetchRevisions();
+    void askForRevisions();
+    void listRevisions(const Answer& answer);
 
     int m_documentId;
     QRadioButton* m_currentRevisionRadioButton;
     QRadioButton* m_previousRevisionRadioButton;
     QLabel* m_line;
     RevisionHistoryListWidget* m_revisionHistoryListWidget;
+    // Counts the asks: only the answer to the last one is listed.
+    int m_asked = 0;
 };

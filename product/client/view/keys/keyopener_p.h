@@ -1,16 +1,13 @@
 #pragma once
 
 // What the document and folder key openers share: the check of the key's conditions now and its
-// passcode, and the sending of a request through the window. Private to the openers.
-
-#include "core/proxy/passcodedialog.h"
+// passcode. Private to the openers.
 
 #include "core/lib/timezonedatabase.h"
+#include "core/proxy/passcodedialog.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/modalrun.h"
 #include "security/cryptographer.h"
-
-#include <google/protobuf/message_lite.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -29,6 +26,12 @@ constexpr std::string::size_type VerifierLength = 64;
 inline QString linguist(const char* key)
 {
     return QCoreApplication::translate("Linguist", key);
+}
+
+// The title of the passcode pad, which a warning about the passcode typed on it keeps.
+inline QString passcodeTitle()
+{
+    return QCoreApplication::translate("PasscodeDialog", "PasscodeDialog");
 }
 
 inline void warn(QWidget* parent, const QString& title, const QString& text)
@@ -99,7 +102,7 @@ template <typename Validator, typename Reader> bool CheckKey(const Reader& reade
         return false;
     const QString passcode = dialog.getPasscode();
     if (result != QDialog::Accepted) {
-        warn(window, linguist("PasscodeDialog"), linguist("IncorrectPassword"));
+        warn(window, passcodeTitle(), linguist("IncorrectPasscode"));
         return false;
     }
 
@@ -114,7 +117,7 @@ template <typename Validator, typename Reader> bool CheckKey(const Reader& reade
         return false;
     }
     if (!matches) {
-        warn(window, linguist("PasscodeDialog"), linguist("IncorrectPassword"));
+        warn(window, passcodeTitle(), linguist("IncorrectPasscode"));
         return false;
     }
     return true;
@@ -126,24 +129,6 @@ template <typename Validator, typename Reader>
 bool CheckKeyFor(const Reader& reader, AbstractMainWindow* window)
 {
     return window && CheckKey<Validator>(reader, window) && !window->isClosing();
-}
-
-// Whether a folder key's request reached the server, or goes once the exchange that runs has
-// ended: the browser that takes its reply opens the folder and tells what failed. False when it
-// was not sent or the window went while it was on its way.
-inline bool Reached(const RequestLedger::Sent& sent)
-{
-    switch (sent.verdict) {
-    case RequestLedger::Verdict::Done:
-    case RequestLedger::Verdict::Refused:
-    case RequestLedger::Verdict::Unknown:
-    case RequestLedger::Verdict::Later:
-        return true;
-    case RequestLedger::Verdict::NotSent:
-    case RequestLedger::Verdict::Gone:
-        break;
-    }
-    return false;
 }
 
 } // namespace keyopener

@@ -1,0 +1,157 @@
+#pragma once
+
+// The records the list benchmarks have the loopback server answer with, and what the server is
+// set to answer for a folder of documents and a folder of messages.
+
+#include "loggedonbus.h"
+
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+
+#include "support/server/testserver.h"
+
+#include "opcode.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectmessagefolderreply3.pb.h"
+#include "selectmessagereply3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+
+#include <QTreeWidget>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace benchrecords {
+
+inline std::string numbered(const char* prefix, int number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %05d", prefix, number);
+    return text;
+}
+
+inline std::string serialized(const google::protobuf::MessageLite& record)
+{
+    std::string bytes;
+    record.SerializeToString(&bytes);
+    return bytes;
+}
+
+// The documents of one folder, as the server lists them (ids from 1000, names not in id order),
+// each with a body of bodyBytes.
+inline qelt::data::SelectDocumentReply documentsReply(int count, std::size_t bodyBytes = 0)
+{
+    qelt::data::SelectDocumentReply reply;
+    for (int index = 0; index < count; ++index) {
+        qelt::data::Document* document = reply.add_document();
+        document->set_document_id(1000 + index);
+        document->set_document_folder_id(benchsession::HomeFolderId);
+        document->set_document_name(numbered("Document", (index * 7919) % count));
+        document->set_document_description(numbered("Notes on document", index));
+        if (bodyBytes > 0)
+            document->set_document_body(std::string(bodyBytes, 'b'));
+        document->set_document_creation_date("2024-01-01 10:00:00");
+        document->set_document_modification_date("2024-01-02 10:00:00");
+    }
+    return reply;
+}
+
+// The messages of the root folder, owned by the user; minutes apart, in an order unlike the ids,
+// so that sorting has work to do.
+inline qelt::data::SelectMessageReply messagesReply(int userId, int count)
+{
+    qelt::data::SelectMessageReply reply;
+    for (int index = 0; index < count; ++index) {
+        qelt::data::Message* message = reply.add_message();
+        message->set_message_id(1 + index);
+        message->set_message_user_id(userId);
+        message->set_message_folder_id(benchsession::RootMessageFolderId);
+        message->set_message_subject(numbered("Subject", index));
+        message->set_message_creation_date("2026-01-05 10:00:00");
+        const int minute = (index * 7919) % count;
+        char modified[32];
+        std::snprintf(modified, sizeof modified, "2026-01-%02d %02d:%02d:00", 6 + minute / 1440,
+            (minute / 60) % 24, minute % 60);
+        message->set_message_modification_date(modified);
+        message->mutable_message_security_descriptor()->set_permissions(0x381);
+    }
+    return reply;
+}
+
+// The server answers the folder listings with no folders and `documents` documents; kept while
+// the server answers.
+struct ServedFolder
+{
+    ServedFolder(talvessa::test::TestServer& server, const qelt::data::SelectDocumentReply& listed)
+        : documents(serialized(listed))
+        , folders(serialized(qelt::data::SelectFolderReply()))
+    {
+        using talvessa::test::ServerReply;
+        using talvessa::test::ServerRequest;
+        server.setHandler(common::opcode::SelectDocument,
+            [this](const ServerRequest&) { return ServerReply::ok(documents); });
+        server.setHandler(
+            common::opcode::SelectFolder, [this](const ServerRequest&) { return ServerReply::ok(folders); });
+    }
+
+    const std::string documents;
+    const std::string folders;
+};
+
+// The server answers the message folders with none, the root folder's listing with `count` messages
+// of the user, and the To list of each with one name; kept while the server answers.
+struct ServedMessages
+{
+    ServedMessages(talvessa::test::TestServer& server, int userId, int count)
+        : messages(serialized(messagesReply(userId, count)))
+        , none(serialized(qelt::data::SelectMessageUserReply()))
+        , folders(serialized(qelt::data::SelectMessageFolderReply()))
+    {
+        using talvessa::test::ServerReply;
+        using talvessa::test::ServerRequest;
+        qelt::data::SelectMessageUserReply recipients;
+        qelt::data::Message* recipient = recipients.add_message();
+        recipient->mutable_message_recipient()->set_user_first_name("Ann");
+        recipient->mutable_message_recipient()->set_user_last_name("Archer");
+        toNames = serialized(recipients);
+        server.setHandler(common::opcode::SelectMessage,
+            [this](const ServerRequest&) { return ServerReply::ok(messages); });
+        server.setHandler(common::opcode::SelectMessageFolder,
+            [this](const ServerRequest&) { return ServerReply::ok(folders); });
+        // One list of received messages (none) and one To list per row.
+        server.setHandler(common::opcode::SelectMessageUser, [this](const ServerRequest& request) {
+            qelt::data::SelectMessageUserRequest select;
+            select.ParseFromString(request.payload);
+            return ServerReply::ok(select.has_message_user_message_id() ? toNames : none);
+        });
+    }
+
+    const std::string messages;
+    const std::string none;
+    const std::string folders;
+    std::string toNames;
+};
+
+// Whether every message row in view shows its To names.
+inline bool namedInView(QTreeWidget& list)
+{
+    for (QTreeWidgetItem* item = list.itemAt(0, 0); item; item = list.itemBelow(item)) {
+        if (list.visualItemRect(item).top() >= list.viewport()->height())
+            break;
+        if (!item->parent() && item->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+inline int unnamedRows(const QTreeWidget& list)
+{
+    int count = 0;
+    for (int index = 0; index < list.topLevelItemCount(); ++index)
+        count += list.topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty() ? 1 : 0;
+    return count;
+}
+
+} // namespace benchrecords

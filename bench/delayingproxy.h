@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// A TCP proxy on 127.0.0.1 that stands for a distant network between the client and a server on
+// this machine: every byte reaches the other side a fixed one-way delay after it was sent, and a
+// connection carries nothing before a round trip has passed since it was opened, as a TCP
+// handshake over that network takes one. So an exchange of one request and one reply on a
+// connection of its own takes two round trips, as it does over the distant network.
+//
+// The constructor returns once the proxy listens; the destructor ends every connection and joins
+// its threads. Each connection has two threads, one for each direction.
+class DelayingProxy
+{
+public:
+    DelayingProxy(unsigned short upstreamPort, std::chrono::milliseconds oneWay);
+    ~DelayingProxy();
+    DelayingProxy(const DelayingProxy&) = delete;
+    DelayingProxy& operator=(const DelayingProxy&) = delete;
+
+    unsigned short port() const { return m_port; }
+    // Connections the proxy accepted.
+    std::size_t connections() const;
+
+private:
+    struct Link;
+
+    void accept();
+    // Joins the threads of the links that have ended.
+    void reap(bool all);
+
+    const unsigned short m_upstreamPort;
+    const std::chrono::milliseconds m_oneWay;
+    int m_listenFd = -1;
+    unsigned short m_port = 0;
+    bool m_stopping = false;
+    mutable std::mutex m_mutex;
+    std::list<std::unique_ptr<Link>> m_links;
+    std::size_t m_connections = 0;
+    std::thread m_acceptor;
+};
