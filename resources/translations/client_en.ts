@@ -9,11 +9,11 @@
     </message>
     <message>
         <source>Add</source>
-        <translation>Add</translation>
+        <translation>&amp;Add</translation>
     </message>
     <message>
         <source>AddAll</source>
-        <translation>Add All</translation>
+        <translation>A&amp;dd All</translation>
     </message>
     <message>
         <source>April</source>
@@ -25,19 +25,19 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Cancel</translation>
+        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>Change</translation>
+        <translation>C&amp;hange</translation>
     </message>
     <message>
         <source>ChangeAll</source>
-        <translation>Change All</translation>
+        <translation>Change &amp;All</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation>Close</translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>Contains</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Copy</source>
-        <translation>Copy</translation>
+        <translation>C&amp;opy</translation>
     </message>
     <message>
         <source>Created</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Cut</source>
-        <translation>Cut</translation>
+        <translation>&amp;Cut</translation>
     </message>
     <message>
         <source>Days</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>Delete</source>
-        <translation>Delete</translation>
+        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>Document</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Edit</source>
-        <translation>Edit</translation>
+        <translation>&amp;Edit</translation>
     </message>
     <message>
         <source>Equal</source>
@@ -97,15 +97,15 @@
     </message>
     <message>
         <source>File</source>
-        <translation>File</translation>
+        <translation>&amp;File</translation>
     </message>
     <message>
         <source>Find</source>
-        <translation>Find</translation>
+        <translation>&amp;Find</translation>
     </message>
     <message>
         <source>FindAll</source>
-        <translation>Find All</translation>
+        <translation>F&amp;ind All</translation>
     </message>
     <message>
         <source>Folder</source>
@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>Help</source>
-        <translation>Help</translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>HomeFolder</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>HomeGroups</source>
-        <translation>Home Groups</translation>
+        <translation>&amp;Home Groups</translation>
     </message>
     <message>
         <source>Hours</source>
@@ -141,19 +141,19 @@
     </message>
     <message>
         <source>Ignore</source>
-        <translation>Ignore</translation>
+        <translation>&amp;Ignore</translation>
     </message>
     <message>
         <source>IgnoreAll</source>
-        <translation>Ignore All</translation>
+        <translation>I&amp;gnore All</translation>
     </message>
     <message>
         <source>Include</source>
-        <translation>Include</translation>
+        <translation>&amp;Include</translation>
     </message>
     <message>
         <source>IncludeAll</source>
-        <translation>Include All</translation>
+        <translation>Inc&amp;lude All</translation>
     </message>
     <message>
         <source>January</source>
@@ -197,7 +197,7 @@
     </message>
     <message>
         <source>New</source>
-        <translation>New</translation>
+        <translation>&amp;New</translation>
     </message>
     <message>
         <source>November</source>
@@ -209,11 +209,11 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>Open</translation>
+        <translation>&amp;Open</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation>Options</translation>
+        <translation>O&amp;ptions</translation>
     </message>
     <message>
         <source>Owner</source>
@@ -225,7 +225,7 @@
     </message>
     <message>
         <source>Paste</source>
-        <translation>Paste</translation>
+        <translation>&amp;Paste</translation>
     </message>
     <message>
         <source>Permissions</source>
@@ -237,7 +237,7 @@
     </message>
     <message>
         <source>Print</source>
-        <translation>Print</translation>
+        <translation>&amp;Print</translation>
     </message>
     <message>
         <source>Redescribe</source>
@@ -245,11 +245,11 @@
     </message>
     <message>
         <source>Redo</source>
-        <translation>Redo</translation>
+        <translation>&amp;Redo</translation>
     </message>
     <message>
         <source>Refresh</source>
-        <translation>Refresh</translation>
+        <translation>&amp;Refresh</translation>
     </message>
     <message>
         <source>Region</source>
@@ -257,11 +257,11 @@
     </message>
     <message>
         <source>Remove</source>
-        <translation>Remove</translation>
+        <translation>R&amp;emove</translation>
     </message>
     <message>
         <source>RemoveAll</source>
-        <translation>Remove All</translation>
+        <translation>Re&amp;move All</translation>
     </message>
     <message>
         <source>Rename</source>
@@ -277,11 +277,11 @@
     </message>
     <message>
         <source>Revert</source>
-        <translation>Revert</translation>
+        <translation>&amp;Revert</translation>
     </message>
     <message>
         <source>RevertAll</source>
-        <translation>Revert All</translation>
+        <translation>R&amp;evert All</translation>
     </message>
     <message>
         <source>Revision</source>
@@ -293,15 +293,15 @@
     </message>
     <message>
         <source>Save</source>
-        <translation>Save</translation>
+        <translation>&amp;Save</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation>Search</translation>
+        <translation>&amp;Search</translation>
     </message>
     <message>
         <source>SelectAll</source>
-        <translation>Select All</translation>
+        <translation>&amp;Select All</translation>
     </message>
     <message>
         <source>September</source>
@@ -325,7 +325,7 @@
     </message>
     <message>
         <source>Tools</source>
-        <translation>Tools</translation>
+        <translation>T&amp;ools</translation>
     </message>
     <message>
         <source>Tuesday</source>
@@ -333,7 +333,7 @@
     </message>
     <message>
         <source>Undo</source>
-        <translation>Undo</translation>
+        <translation>&amp;Undo</translation>
     </message>
     <message>
         <source>Update</source>
@@ -345,19 +345,19 @@
     </message>
     <message>
         <source>View</source>
-        <translation>View</translation>
+        <translation>&amp;View</translation>
     </message>
     <message>
         <source>ViewDays</source>
-        <translation>View Days</translation>
+        <translation>View &amp;Days</translation>
     </message>
     <message>
         <source>ViewMonths</source>
-        <translation>View Months</translation>
+        <translation>View &amp;Months</translation>
     </message>
     <message>
         <source>ViewPermissions</source>
-        <translation>View Permissions</translation>
+        <translation>View &amp;Permissions</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -445,15 +445,15 @@
     </message>
     <message>
         <source>FilterContentsCopiedToClipboard</source>
-        <translation>Copied to the Clipboard</translation>
+        <translation>Co&amp;pied to the Clipboard</translation>
     </message>
     <message>
         <source>FilterContentsExportedToPdfFile</source>
-        <translation>Exported to a PDF File</translation>
+        <translation>E&amp;xported to a PDF File</translation>
     </message>
     <message>
         <source>FilterContentsExportedToTextFile</source>
-        <translation>Exported to a Text File</translation>
+        <translation>Exported to a Text Fi&amp;le</translation>
     </message>
     <message>
         <source>FilterContentsLabel</source>
@@ -461,7 +461,7 @@
     </message>
     <message>
         <source>FilterContentsPrinted</source>
-        <translation>Printed</translation>
+        <translation>Pri&amp;nted</translation>
     </message>
     <message>
         <source>GeneralTab</source>
@@ -497,7 +497,7 @@
     </message>
     <message>
         <source>Ok</source>
-        <translation>OK</translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>P01BL</source>
@@ -549,39 +549,39 @@
     </message>
     <message>
         <source>PermissionCopyDocumentContentsFromClipboard</source>
-        <translation>Allow the contents of the document to be copied from the clipboard</translation>
+        <translation>Allow the contents of the document to be copied &amp;from the clipboard</translation>
     </message>
     <message>
         <source>PermissionCopyDocumentContentsToClipboard</source>
-        <translation>Allow the contents of the document to be copied to the clipboard</translation>
+        <translation>&amp;Allow the contents of the document to be copied to the clipboard</translation>
     </message>
     <message>
         <source>PermissionExportDocumentContentsToPdfFile</source>
-        <translation>Allow the contents of the document to be exported to a PDF file</translation>
+        <translation>A&amp;llow the contents of the document to be exported to a PDF file</translation>
     </message>
     <message>
         <source>PermissionExportDocumentContentsToTextFile</source>
-        <translation>Allow the contents of the document to be exported to a text file</translation>
+        <translation>Allow the contents of the document to be &amp;exported to a text file</translation>
     </message>
     <message>
         <source>PermissionPrintDocumentContents</source>
-        <translation>Allow the contents of the document to be printed</translation>
+        <translation>Allow the contents of the document to be &amp;printed</translation>
     </message>
     <message>
         <source>PermissionSearchDocumentContents</source>
-        <translation>Allow the contents of the document to be searched</translation>
+        <translation>Allow the contents of the document to be &amp;searched</translation>
     </message>
     <message>
         <source>PermissionUpdateDocument</source>
-        <translation>Allow the contents of the document to be updated</translation>
+        <translation>Allow the contents of the document to be &amp;updated</translation>
     </message>
     <message>
         <source>PermissionViewDocumentContents</source>
-        <translation>Allow the contents of the document to be viewed</translation>
+        <translation>Allow the contents of the document to be &amp;viewed</translation>
     </message>
     <message>
         <source>PrintPreview</source>
-        <translation>Print Preview...</translation>
+        <translation>P&amp;rint Preview...</translation>
     </message>
     <message>
         <source>QDateFormat</source>
@@ -617,11 +617,11 @@
     </message>
     <message>
         <source>SearchFor</source>
-        <translation>Search for</translation>
+        <translation>Search &amp;for</translation>
     </message>
     <message>
         <source>SetActiveHours</source>
-        <translation>Set Active Hours...</translation>
+        <translation>Set &amp;Active Hours...</translation>
     </message>
     <message>
         <source>SetActiveHoursStatusTip</source>
@@ -633,7 +633,7 @@
     </message>
     <message>
         <source>SetExpirationDate</source>
-        <translation>Set Expiration Date...</translation>
+        <translation>Set &amp;Expiration Date...</translation>
     </message>
     <message>
         <source>SetExpirationDateStatusTip</source>
@@ -645,7 +645,7 @@
     </message>
     <message>
         <source>SetPasscode</source>
-        <translation>Set Passcode...</translation>
+        <translation>Set &amp;Passcode...</translation>
     </message>
     <message>
         <source>SetPasscodeStatusTip</source>
@@ -657,7 +657,7 @@
     </message>
     <message>
         <source>SetSessionDuration</source>
-        <translation>Set Session Duration...</translation>
+        <translation>&amp;Set Session Duration...</translation>
     </message>
     <message>
         <source>SetSessionDurationStatusTip</source>
@@ -669,15 +669,15 @@
     </message>
     <message>
         <source>ShowPassword</source>
-        <translation>Show password</translation>
+        <translation>S&amp;how password</translation>
     </message>
     <message>
         <source>StandardToolbar</source>
-        <translation>Standard</translation>
+        <translation>&amp;Standard</translation>
     </message>
     <message>
         <source>UserGroups</source>
-        <translation>My Groups</translation>
+        <translation>My &amp;Groups</translation>
     </message>
     <message>
         <source>ViewDaysStatusTip</source>
@@ -705,7 +705,7 @@
     </message>
     <message>
         <source>AboutQELT</source>
-        <translation>About Talvessa...</translation>
+        <translation>&amp;About Talvessa...</translation>
     </message>
     <message>
         <source>AboutQELTTitle</source>
@@ -737,7 +737,7 @@
     </message>
     <message>
         <source>SaveAll</source>
-        <translation>Save All</translation>
+        <translation>Save &amp;All</translation>
     </message>
     <message>
         <source>RevertStatusTip</source>
@@ -866,6 +866,50 @@
     <message>
         <source>DatabaseErrorReason</source>
         <translation>The server's database refused it (SQLSTATE %1).</translation>
+    </message>
+    <message>
+        <source>KeysName</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>SummaryName</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>IntroductionName</source>
+        <translation>Introduction</translation>
+    </message>
+    <message>
+        <source>FoldersName</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>PreviousFolder</source>
+        <translation>Previous folder</translation>
+    </message>
+    <message>
+        <source>NextFolder</source>
+        <translation>Next folder</translation>
+    </message>
+    <message>
+        <source>SearchResultsName</source>
+        <translation>Found</translation>
+    </message>
+    <message>
+        <source>SearchCriteriaName</source>
+        <translation>Search criteria</translation>
+    </message>
+    <message>
+        <source>PreviousMonth</source>
+        <translation>Previous month</translation>
+    </message>
+    <message>
+        <source>NextMonth</source>
+        <translation>Next month</translation>
+    </message>
+    <message>
+        <source>ToolBarExtension</source>
+        <translation>More tools</translation>
     </message>
 </context>
 <context>
@@ -1399,6 +1443,10 @@
         <source>P12BL</source>
         <translation>Delete</translation>
     </message>
+    <message>
+        <source>PasscodeName</source>
+        <translation>Passcode</translation>
+    </message>
 </context>
 <context>
     <name>AbstractConsoleView</name>
@@ -1412,19 +1460,19 @@
     </message>
     <message>
         <source>LogOn</source>
-        <translation>Log on...</translation>
+        <translation>Log &amp;on...</translation>
     </message>
     <message>
         <source>LogOff</source>
-        <translation>Log off...</translation>
+        <translation>&amp;Log off...</translation>
     </message>
     <message>
         <source>NetworkSettings</source>
-        <translation>Network settings...</translation>
+        <translation>&amp;Network settings...</translation>
     </message>
     <message>
         <source>ViewLog</source>
-        <translation>View Log</translation>
+        <translation>&amp;View Log</translation>
     </message>
     <message>
         <source>LogOnStatusTip</source>
@@ -1526,40 +1574,44 @@
         <source>AuthenticateUserDefaultEr</source>
         <translation>Authentication failed (with major error code %1 and minor error code %2); please contact your Talvessa Administrator.</translation>
     </message>
+    <message>
+        <source>LogName</source>
+        <translation>Event log</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleView</name>
     <message>
         <source>UserGroupBrowser</source>
-        <translation>My User Groups...</translation>
+        <translation>My &amp;User Groups...</translation>
     </message>
     <message>
         <source>MessageBrowser</source>
-        <translation>Message Browser...</translation>
+        <translation>&amp;Message Browser...</translation>
     </message>
     <message>
         <source>DocumentBrowser</source>
-        <translation>Document Browser...</translation>
+        <translation>&amp;Document Browser...</translation>
     </message>
     <message>
         <source>DocumentKeys</source>
-        <translation>My Document Keyring...</translation>
+        <translation>My Document &amp;Keyring...</translation>
     </message>
     <message>
         <source>FolderKeys</source>
-        <translation>My Folder Keyring...</translation>
+        <translation>My &amp;Folder Keyring...</translation>
     </message>
     <message>
         <source>PictureDirectories</source>
-        <translation>Picture Directories...</translation>
+        <translation>&amp;Picture Directories...</translation>
     </message>
     <message>
         <source>RestoreDocument</source>
-        <translation>Restore Document...</translation>
+        <translation>Restore &amp;Document...</translation>
     </message>
     <message>
         <source>ResetPassword</source>
-        <translation>Reset Password...</translation>
+        <translation>&amp;Reset Password...</translation>
     </message>
     <message>
         <source>NewUserGroupBrowserStatusTip</source>
@@ -1670,15 +1722,15 @@
     <name>NetworkDialog</name>
     <message>
         <source>ServerName</source>
-        <translation>Server name:</translation>
+        <translation>Server &amp;name:</translation>
     </message>
     <message>
         <source>ServerPort</source>
-        <translation>Server port:</translation>
+        <translation>&amp;Server port:</translation>
     </message>
     <message>
         <source>DefaultTimeZone</source>
-        <translation>Default time zone:</translation>
+        <translation>&amp;Default time zone:</translation>
     </message>
     <message>
         <source>InvalidServerNameWarning</source>
@@ -1697,11 +1749,11 @@
     </message>
     <message>
         <source>UserName</source>
-        <translation>User name:</translation>
+        <translation>&amp;User name:</translation>
     </message>
     <message>
         <source>UserPassword</source>
-        <translation>User password:</translation>
+        <translation>Us&amp;er password:</translation>
     </message>
 </context>
 <context>
@@ -1719,15 +1771,15 @@
     </message>
     <message>
         <source>Add</source>
-        <translation>Add...</translation>
+        <translation>&amp;Add...</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation>Edit...</translation>
+        <translation>E&amp;dit...</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation>Remove</translation>
+        <translation>R&amp;emove</translation>
     </message>
     <message>
         <source>SelectPictureDirectory</source>
@@ -1748,6 +1800,10 @@
     <message>
         <source>DirectoryDoesNotExist</source>
         <translation>You have entered the name of a directory that does not currently exist.</translation>
+    </message>
+    <message>
+        <source>DirectoriesName</source>
+        <translation>Picture directories</translation>
     </message>
 </context>
 <context>
@@ -1780,11 +1836,11 @@
     </message>
     <message>
         <source>UserName</source>
-        <translation>User name:</translation>
+        <translation>&amp;User name:</translation>
     </message>
     <message>
         <source>CurrentPassword</source>
-        <translation>Current password:</translation>
+        <translation>Current &amp;password:</translation>
     </message>
     <message>
         <source>UserNameEmptyWarning</source>
@@ -1819,7 +1875,7 @@
     </message>
     <message>
         <source>PasswordRequirements</source>
-        <translation>Password requirements</translation>
+        <translation>Password &amp;requirements</translation>
     </message>
     <message>
         <source>PasswordLengthRequirement</source>
@@ -1859,11 +1915,11 @@
     </message>
     <message>
         <source>EnterNewPassword</source>
-        <translation>Enter the new password:</translation>
+        <translation>&amp;Enter the new password:</translation>
     </message>
     <message>
         <source>ConfirmNewPassword</source>
-        <translation>Confirm the new password:</translation>
+        <translation>Confirm the &amp;new password:</translation>
     </message>
     <message>
         <source>EnterNewPasswordEmptyWarning</source>
@@ -1982,35 +2038,35 @@
     <name>AbstractTextEditorView</name>
     <message>
         <source>Replace</source>
-        <translation>Replace...</translation>
+        <translation>R&amp;eplace...</translation>
     </message>
     <message>
         <source>Bold</source>
-        <translation>Bold</translation>
+        <translation>&amp;Bold</translation>
     </message>
     <message>
         <source>Italic</source>
-        <translation>Italic</translation>
+        <translation>&amp;Italic</translation>
     </message>
     <message>
         <source>Underline</source>
-        <translation>Underline</translation>
+        <translation>&amp;Underline</translation>
     </message>
     <message>
         <source>AlignLeft</source>
-        <translation>Align Left</translation>
+        <translation>Align &amp;Left</translation>
     </message>
     <message>
         <source>AlignCenter</source>
-        <translation>Align Center</translation>
+        <translation>&amp;Align Center</translation>
     </message>
     <message>
         <source>AlignRight</source>
-        <translation>Align Right</translation>
+        <translation>Align &amp;Right</translation>
     </message>
     <message>
         <source>AlignJustify</source>
-        <translation>Align Justify</translation>
+        <translation>Align &amp;Justify</translation>
     </message>
     <message>
         <source>IncreaseIndent</source>
@@ -2022,107 +2078,107 @@
     </message>
     <message>
         <source>TextListCircle</source>
-        <translation>Bullet List Circles</translation>
+        <translation>Bullet List &amp;Circles</translation>
     </message>
     <message>
         <source>TextListDisc</source>
-        <translation>Bullet List Filled Circles</translation>
+        <translation>Bullet List &amp;Filled Circles</translation>
     </message>
     <message>
         <source>TextListSquare</source>
-        <translation>Bullet List Filled Squares</translation>
+        <translation>Bullet List Filled &amp;Squares</translation>
     </message>
     <message>
         <source>TextListDecimal</source>
-        <translation>Ordered List Decimal Values</translation>
+        <translation>Ordered List &amp;Decimal Values</translation>
     </message>
     <message>
         <source>TextListUpperAlpha</source>
-        <translation>Ordered List Uppercase Latin Characters</translation>
+        <translation>&amp;Ordered List Uppercase Latin Characters</translation>
     </message>
     <message>
         <source>TextListLowerAlpha</source>
-        <translation>Ordered List Lowercase Latin Characters</translation>
+        <translation>Ordered List Lo&amp;wercase Latin Characters</translation>
     </message>
     <message>
         <source>TextListUpperRoman</source>
-        <translation>Numbered List Uppercase Roman Numerals</translation>
+        <translation>Nu&amp;mbered List Uppercase Roman Numerals</translation>
     </message>
     <message>
         <source>TextListLowerRoman</source>
-        <translation>Numbered List Lowercase Roman Numerals</translation>
+        <translation>Numb&amp;ered List Lowercase Roman Numerals</translation>
     </message>
     <message>
         <source>InsertHorizontalRuler</source>
-        <translation>Line</translation>
+        <translation>&amp;Line</translation>
     </message>
     <message>
         <source>InsertTable</source>
-        <translation>Table...</translation>
+        <translation>&amp;Table...</translation>
     </message>
     <message>
         <source>InsertPicture</source>
-        <translation>Picture...</translation>
+        <translation>&amp;Picture...</translation>
     </message>
     <message>
         <source>NoTextList</source>
-        <translation>No Text List</translation>
+        <translation>&amp;No Text List</translation>
     </message>
     <message>
         <source>InsertRows</source>
-        <translation>Insert Row</translation>
+        <translation>&amp;Insert Row</translation>
     </message>
     <message>
         <source>InsertColumns</source>
-        <translation>Insert Column</translation>
+        <translation>I&amp;nsert Column</translation>
     </message>
     <message>
         <source>SetColumnWidth</source>
-        <translation>Set Column Width...</translation>
+        <translation>&amp;Set Column Width...</translation>
     </message>
     <message>
         <source>DeleteRows</source>
-        <translation>Delete Row</translation>
+        <translation>&amp;Delete Row</translation>
     </message>
     <message>
         <source>DeleteColumns</source>
-        <translation>Delete Column</translation>
+        <translation>Delete &amp;Column</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation>Save</translation>
+        <translation>&amp;Save</translation>
     </message>
     <message>
         <source>ExportToTextFile</source>
-        <translation>Export to Text File...</translation>
+        <translation>&amp;Export to Text File...</translation>
     </message>
     <message>
         <source>ExportToPdfFile</source>
-        <translation>Export to PDF File...</translation>
+        <translation>Export to PDF &amp;File...</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation>Print...</translation>
+        <translation>&amp;Print...</translation>
     </message>
     <message>
         <source>PrintPreview</source>
-        <translation>Print Preview...</translation>
+        <translation>P&amp;rint Preview...</translation>
     </message>
     <message>
         <source>CheckSpelling</source>
-        <translation>Check Spelling...</translation>
+        <translation>&amp;Check Spelling...</translation>
     </message>
     <message>
         <source>Insert</source>
-        <translation>Insert</translation>
+        <translation>&amp;Insert</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation>Format</translation>
+        <translation>Fo&amp;rmat</translation>
     </message>
     <message>
         <source>Table</source>
-        <translation>Table</translation>
+        <translation>T&amp;able</translation>
     </message>
     <message>
         <source>SaveStatusTip</source>
@@ -2282,7 +2338,7 @@
     </message>
     <message>
         <source>FormattingToolbar</source>
-        <translation>Formatting</translation>
+        <translation>&amp;Formatting</translation>
     </message>
     <message>
         <source>IconGroup</source>
@@ -2298,7 +2354,7 @@
     </message>
     <message>
         <source>IconToolbar</source>
-        <translation>Icon Toolbar</translation>
+        <translation>&amp;Icon Toolbar</translation>
     </message>
     <message>
         <source>18px</source>
@@ -2380,32 +2436,36 @@
         <source>Toggle</source>
         <translation>Toggle</translation>
     </message>
+    <message>
+        <source>IconMemory</source>
+        <translation>Icon memory %1, empty</translation>
+    </message>
 </context>
 <context>
     <name>SearchDialog</name>
     <message>
         <source>FindWhat</source>
-        <translation>Find what:</translation>
+        <translation>Find &amp;what:</translation>
     </message>
     <message>
         <source>SearchForward</source>
-        <translation>Search forward</translation>
+        <translation>Sea&amp;rch forward</translation>
     </message>
     <message>
         <source>SearchBackward</source>
-        <translation>Search backward</translation>
+        <translation>Search &amp;backward</translation>
     </message>
     <message>
         <source>CaseSensitive</source>
-        <translation>Case sensitive</translation>
+        <translation>Case se&amp;nsitive</translation>
     </message>
     <message>
         <source>CaseInsensitive</source>
-        <translation>Case insensitive</translation>
+        <translation>Ca&amp;se insensitive</translation>
     </message>
     <message>
         <source>MatchOnlyCompleteWords</source>
-        <translation>Match only complete words</translation>
+        <translation>&amp;Match only complete words</translation>
     </message>
 </context>
 <context>
@@ -2423,15 +2483,15 @@
     </message>
     <message>
         <source>ReplaceWith</source>
-        <translation>Replace with:</translation>
+        <translation>Re&amp;place with:</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation>Replace...</translation>
+        <translation>R&amp;eplace...</translation>
     </message>
     <message>
         <source>ReplaceAll</source>
-        <translation>Replace All</translation>
+        <translation>Replace &amp;All</translation>
     </message>
 </context>
 <context>
@@ -2442,11 +2502,15 @@
     </message>
     <message>
         <source>AddToDictionary</source>
-        <translation>Add to Dictionary</translation>
+        <translation>Add to &amp;Dictionary</translation>
     </message>
     <message>
         <source>SpellCheckComplete</source>
         <translation>The spell check is complete.</translation>
+    </message>
+    <message>
+        <source>SuggestionsName</source>
+        <translation>Suggestions</translation>
     </message>
 </context>
 <context>
@@ -2457,27 +2521,27 @@
     </message>
     <message>
         <source>Alignment</source>
-        <translation>Alignment:</translation>
+        <translation>&amp;Alignment:</translation>
     </message>
     <message>
         <source>CellPadding</source>
-        <translation>Cell padding:</translation>
+        <translation>Cell &amp;padding:</translation>
     </message>
     <message>
         <source>CellSpacing</source>
-        <translation>Cell spacing:</translation>
+        <translation>Cell &amp;spacing:</translation>
     </message>
     <message>
         <source>Rows</source>
-        <translation>Rows:</translation>
+        <translation>&amp;Rows:</translation>
     </message>
     <message>
         <source>Columns</source>
-        <translation>Columns:</translation>
+        <translation>Co&amp;lumns:</translation>
     </message>
     <message>
         <source>ColumnWidths</source>
-        <translation>Column widths</translation>
+        <translation>Column &amp;widths</translation>
     </message>
 </context>
 <context>
@@ -2488,43 +2552,43 @@
     </message>
     <message>
         <source>NewFolder</source>
-        <translation>Folder...</translation>
+        <translation>&amp;Folder...</translation>
     </message>
     <message>
         <source>NewDocument</source>
-        <translation>Document...</translation>
+        <translation>&amp;Document...</translation>
     </message>
     <message>
         <source>OpenItem</source>
-        <translation>Open</translation>
+        <translation>&amp;Open</translation>
     </message>
     <message>
         <source>CopyItem</source>
-        <translation>Copy</translation>
+        <translation>C&amp;opy</translation>
     </message>
     <message>
         <source>PasteItem</source>
-        <translation>Paste</translation>
+        <translation>&amp;Paste</translation>
     </message>
     <message>
         <source>DeleteItem</source>
-        <translation>Delete</translation>
+        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>RenameItem</source>
-        <translation>Rename...</translation>
+        <translation>&amp;Rename...</translation>
     </message>
     <message>
         <source>RedescribeItem</source>
-        <translation>Redescribe...</translation>
+        <translation>R&amp;edescribe...</translation>
     </message>
     <message>
         <source>OpenItemKeyring</source>
-        <translation>Open Keyring...</translation>
+        <translation>Open &amp;Keyring...</translation>
     </message>
     <message>
         <source>FolderDocumentSearchItem</source>
-        <translation>Search...</translation>
+        <translation>&amp;Search...</translation>
     </message>
     <message>
         <source>NewFolderStatusTip</source>
@@ -2652,7 +2716,7 @@
     </message>
     <message>
         <source>NewDocumentName:</source>
-        <translation>New document name:</translation>
+        <translation>&amp;New document name:</translation>
     </message>
     <message>
         <source>RenameDocument</source>
@@ -2664,7 +2728,7 @@
     </message>
     <message>
         <source>NewDocumentDescription:</source>
-        <translation>New document description:</translation>
+        <translation>&amp;New document description:</translation>
     </message>
     <message>
         <source>RedescribeDocument</source>
@@ -2763,7 +2827,7 @@
     <name>MainPaneListWidget</name>
     <message>
         <source>OpenItemKeyring</source>
-        <translation>Open Keyring...</translation>
+        <translation>Open &amp;Keyring...</translation>
     </message>
     <message>
         <source>KeyViewPermissionDenied</source>
@@ -2772,6 +2836,10 @@
     <message>
         <source>KeyInactive</source>
         <translation>Key Inactive</translation>
+    </message>
+    <message>
+        <source>PaneName</source>
+        <translation>Folder contents</translation>
     </message>
 </context>
 <context>
@@ -2782,11 +2850,11 @@
     </message>
     <message>
         <source>DocumentName:</source>
-        <translation>Document name:</translation>
+        <translation>Document &amp;name:</translation>
     </message>
     <message>
         <source>DocumentDescription:</source>
-        <translation>Document description:</translation>
+        <translation>&amp;Document description:</translation>
     </message>
 </context>
 <context>
@@ -2797,11 +2865,11 @@
     </message>
     <message>
         <source>FolderName:</source>
-        <translation>Folder name:</translation>
+        <translation>Folder &amp;name:</translation>
     </message>
     <message>
         <source>FolderDescription:</source>
-        <translation>Folder description:</translation>
+        <translation>Folder &amp;description:</translation>
     </message>
 </context>
 <context>
@@ -2836,23 +2904,23 @@
     </message>
     <message>
         <source>StandardToolBarGroupBoxTitle</source>
-        <translation>Standard Tool Bar Options</translation>
+        <translation>Standard &amp;Tool Bar Options</translation>
     </message>
     <message>
         <source>FormattingToolBarGroupBoxTitle</source>
-        <translation>Formatting Tool Bar Options</translation>
+        <translation>&amp;Formatting Tool Bar Options</translation>
     </message>
     <message>
         <source>IconToolBarGroupBoxTitle</source>
-        <translation>Icon Tool Bar Options</translation>
+        <translation>&amp;Icon Tool Bar Options</translation>
     </message>
     <message>
         <source>UrlAttachmentsDockWidgetGroupBoxTitle</source>
-        <translation>URL Attachments Dock Widget Options</translation>
+        <translation>&amp;URL Attachments Dock Widget Options</translation>
     </message>
     <message>
         <source>RevisionHistoryDockWidgetGroupBoxTitle</source>
-        <translation>Revision History Dock Widget Options</translation>
+        <translation>Revision &amp;History Dock Widget Options</translation>
     </message>
 </context>
 <context>
@@ -2901,7 +2969,7 @@
     </message>
     <message>
         <source>SearchGroupBox</source>
-        <translation>Document search criteria</translation>
+        <translation>Document &amp;search criteria</translation>
     </message>
     <message>
         <source>SearchGroupLabel</source>
@@ -2913,11 +2981,11 @@
     </message>
     <message>
         <source>DocumentGroupBox</source>
-        <translation>Document and revision to restore</translation>
+        <translation>Document and &amp;revision to restore</translation>
     </message>
     <message>
         <source>DocumentFolderGroupBox</source>
-        <translation>Folder to restore the selected document in</translation>
+        <translation>&amp;Folder to restore the selected document in</translation>
     </message>
     <message>
         <source>FolderDoesNotExist</source>
@@ -2930,6 +2998,14 @@
     <message>
         <source>RestoreDocumentSelectFolderWizardPageTitle</source>
         <translation>Restore Document</translation>
+    </message>
+    <message>
+        <source>DeletedDocumentsName</source>
+        <translation>Deleted documents</translation>
+    </message>
+    <message>
+        <source>RevisionsName</source>
+        <translation>Revisions</translation>
     </message>
 </context>
 <context>
@@ -3071,11 +3147,11 @@
     <name>SelectDocumentsWidget</name>
     <message>
         <source>SelectedDocuments</source>
-        <translation>Selected documents:</translation>
+        <translation>&amp;Selected documents:</translation>
     </message>
     <message>
         <source>UnselectedDocuments</source>
-        <translation>Unselected documents:</translation>
+        <translation>&amp;Unselected documents:</translation>
     </message>
 </context>
 <context>
@@ -3089,11 +3165,15 @@
     <name>SelectUsersWidget</name>
     <message>
         <source>SelectedUsers</source>
-        <translation>Selected users:</translation>
+        <translation>&amp;Selected users:</translation>
     </message>
     <message>
         <source>UnselectedUsers</source>
-        <translation>Unselected users:</translation>
+        <translation>&amp;Unselected users:</translation>
+    </message>
+    <message>
+        <source>GroupsName</source>
+        <translation>Groups</translation>
     </message>
 </context>
 <context>
@@ -3115,7 +3195,7 @@
     </message>
     <message>
         <source>New</source>
-        <translation>New...</translation>
+        <translation>&amp;New...</translation>
     </message>
     <message>
         <source>NewStatusTip</source>
@@ -3127,7 +3207,7 @@
     </message>
     <message>
         <source>SetRevision</source>
-        <translation>Set Revision...</translation>
+        <translation>Set &amp;Revision...</translation>
     </message>
     <message>
         <source>SetRevisionStatusTip</source>
@@ -3178,7 +3258,7 @@
     </message>
     <message>
         <source>New</source>
-        <translation>New...</translation>
+        <translation>&amp;New...</translation>
     </message>
     <message>
         <source>NewStatusTip</source>
@@ -3225,7 +3305,7 @@
     </message>
     <message>
         <source>OpenDocument</source>
-        <translation>Open Document...</translation>
+        <translation>&amp;Open Document...</translation>
     </message>
     <message>
         <source>OpenDocumentStatusTip</source>
@@ -3276,7 +3356,7 @@
     </message>
     <message>
         <source>OpenFolder</source>
-        <translation>Open Folder...</translation>
+        <translation>&amp;Open Folder...</translation>
     </message>
     <message>
         <source>OpenFolderStatusTip</source>
@@ -3296,15 +3376,15 @@
     </message>
     <message>
         <source>ViewMonths</source>
-        <translation>View Months</translation>
+        <translation>View &amp;Months</translation>
     </message>
     <message>
         <source>ViewDays</source>
-        <translation>View Days</translation>
+        <translation>View &amp;Days</translation>
     </message>
     <message>
         <source>ViewPermissions</source>
-        <translation>View Permissions</translation>
+        <translation>View &amp;Permissions</translation>
     </message>
     <message>
         <source>ViewMonthsStatusTip</source>
@@ -3601,7 +3681,7 @@
     <name>SelectActiveStatusWizardPage</name>
     <message>
         <source>ActiveStatus</source>
-        <translation>Enable active status</translation>
+        <translation>&amp;Enable active status</translation>
     </message>
     <message>
         <source>SelectActiveStatusWizardPageTitle</source>
@@ -3616,7 +3696,7 @@
     <name>SelectActiveMonthsWizardPage</name>
     <message>
         <source>ActiveMonths</source>
-        <translation>Active months</translation>
+        <translation>&amp;Active months</translation>
     </message>
     <message>
         <source>SelectActiveMonthsWizardPageTitle</source>
@@ -3631,7 +3711,7 @@
     <name>SelectActiveDaysWizardPage</name>
     <message>
         <source>ActiveDays</source>
-        <translation>Active days</translation>
+        <translation>&amp;Active days</translation>
     </message>
     <message>
         <source>SelectActiveDaysWizardPageTitle</source>
@@ -3657,11 +3737,11 @@
     <name>SelectFolderKeyPermissionsWizardPage</name>
     <message>
         <source>PermissionViewFolderContents</source>
-        <translation>Allow the contents of the folder to be viewed</translation>
+        <translation>Allow the contents of the folder to be &amp;viewed</translation>
     </message>
     <message>
         <source>PermissionSearchFolderContents</source>
-        <translation>Allow the contents of the folder to be searched</translation>
+        <translation>&amp;Allow the contents of the folder to be searched</translation>
     </message>
     <message>
         <source>SelectFolderKeyPermissionsWizardPageTitle</source>
@@ -3676,11 +3756,11 @@
     <name>SelectActiveHoursWizardPage</name>
     <message>
         <source>UnrestrictedHours</source>
-        <translation>Unrestricted hours</translation>
+        <translation>&amp;Unrestricted hours</translation>
     </message>
     <message>
         <source>RestrictedHours</source>
-        <translation>Restricted hours</translation>
+        <translation>&amp;Restricted hours</translation>
     </message>
     <message>
         <source>From</source>
@@ -3739,11 +3819,11 @@
     <name>SelectPasscodeWizardPage</name>
     <message>
         <source>NoPasscode</source>
-        <translation>I do not want to associate a passcode with this key</translation>
+        <translation>I &amp;do not want to associate a passcode with this key</translation>
     </message>
     <message>
         <source>Passcode</source>
-        <translation>I want to associate a passcode with this key</translation>
+        <translation>&amp;I want to associate a passcode with this key</translation>
     </message>
     <message>
         <source>EnterPasscode</source>
@@ -3786,11 +3866,11 @@
     <name>SelectRevisionWizardPage</name>
     <message>
         <source>CurrentRevision</source>
-        <translation>Current Revision</translation>
+        <translation>Current &amp;Revision</translation>
     </message>
     <message>
         <source>PreviousRevision</source>
-        <translation>Previous Revision</translation>
+        <translation>&amp;Previous Revision</translation>
     </message>
     <message>
         <source>SelectRevisionWizardPageTitle</source>
@@ -3816,11 +3896,11 @@
     <name>SelectSessionDurationWizardPage</name>
     <message>
         <source>UnrestrictedDuration</source>
-        <translation>Unrestricted duration</translation>
+        <translation>&amp;Unrestricted duration</translation>
     </message>
     <message>
         <source>RestrictedDuration</source>
-        <translation>Restricted duration</translation>
+        <translation>&amp;Restricted duration</translation>
     </message>
     <message>
         <source>Duration</source>
@@ -3851,55 +3931,55 @@
     <name>SelectExpirationDateWizardPage</name>
     <message>
         <source>OneWeekExpirationDate</source>
-        <translation>1 Week</translation>
+        <translation>1 &amp;Week</translation>
     </message>
     <message>
         <source>TwoWeeksExpirationDate</source>
-        <translation>2 Weeks</translation>
+        <translation>&amp;2 Weeks</translation>
     </message>
     <message>
         <source>OneMonthExpirationDate</source>
-        <translation>1 Month</translation>
+        <translation>1 &amp;Month</translation>
     </message>
     <message>
         <source>ThreeMonthsExpirationDate</source>
-        <translation>3 Months</translation>
+        <translation>3 M&amp;onths</translation>
     </message>
     <message>
         <source>SixMonthsExpirationDate</source>
-        <translation>6 Months</translation>
+        <translation>&amp;6 Months</translation>
     </message>
     <message>
         <source>NineMonthsExpirationDate</source>
-        <translation>9 Months</translation>
+        <translation>&amp;9 Months</translation>
     </message>
     <message>
         <source>OneYearExpirationDate</source>
-        <translation>1 Year</translation>
+        <translation>1 &amp;Year</translation>
     </message>
     <message>
         <source>TwoYearsExpirationDate</source>
-        <translation>2 Years</translation>
+        <translation>2 Y&amp;ears</translation>
     </message>
     <message>
         <source>ThreeYearsExpirationDate</source>
-        <translation>3 Years</translation>
+        <translation>&amp;3 Years</translation>
     </message>
     <message>
         <source>FourYearsExpirationDate</source>
-        <translation>4 Years</translation>
+        <translation>&amp;4 Years</translation>
     </message>
     <message>
         <source>FiveYearsExpirationDate</source>
-        <translation>5 Years</translation>
+        <translation>&amp;5 Years</translation>
     </message>
     <message>
         <source>TenYearsExpirationDate</source>
-        <translation>10 Years</translation>
+        <translation>&amp;10 Years</translation>
     </message>
     <message>
         <source>SelectExpirationDate</source>
-        <translation>Select</translation>
+        <translation>&amp;Select</translation>
     </message>
     <message>
         <source>SelectExpirationDateWizardPageTitle</source>
@@ -3908,6 +3988,10 @@
     <message>
         <source>SelectExpirationDateWizardPageSubTitle</source>
         <translation>Please select the expiration date of this key.</translation>
+    </message>
+    <message>
+        <source>CalendarName</source>
+        <translation>Expiration date</translation>
     </message>
 </context>
 <context>
@@ -4197,11 +4281,11 @@
     </message>
     <message>
         <source>UrlAttachments</source>
-        <translation>URL Attachments</translation>
+        <translation>&amp;URL Attachments</translation>
     </message>
     <message>
         <source>RevisionHistory</source>
-        <translation>Revision History</translation>
+        <translation>&amp;Revision History</translation>
     </message>
     <message>
         <source>for</source>
@@ -4247,6 +4331,14 @@
         <source>UrlNotRemoved</source>
         <translation>The URL %1 was not removed from the document '%2'.</translation>
     </message>
+    <message>
+        <source>RevisionsName</source>
+        <translation>Revisions</translation>
+    </message>
+    <message>
+        <source>DocumentTextName</source>
+        <translation>Document text</translation>
+    </message>
 </context>
 <context>
     <name>UrlDockWidget</name>
@@ -4256,7 +4348,31 @@
     </message>
     <message>
         <source>UrlDescription</source>
-        <translation>URL Description:</translation>
+        <translation>&amp;URL Description:</translation>
+    </message>
+    <message>
+        <source>UrlListName</source>
+        <translation>Web pages</translation>
+    </message>
+    <message>
+        <source>LoadUrlButton</source>
+        <translation>Open the web page</translation>
+    </message>
+    <message>
+        <source>AddUrlButton</source>
+        <translation>Add a web page</translation>
+    </message>
+    <message>
+        <source>EditUrlButton</source>
+        <translation>Edit the description of the web page</translation>
+    </message>
+    <message>
+        <source>RemoveUrlButton</source>
+        <translation>Remove the web page</translation>
+    </message>
+    <message>
+        <source>CloseUrlsButton</source>
+        <translation>Close the web pages</translation>
     </message>
 </context>
 <context>
@@ -4267,11 +4383,11 @@
     </message>
     <message>
         <source>Url:</source>
-        <translation>URL:</translation>
+        <translation>&amp;URL:</translation>
     </message>
     <message>
         <source>UrlDescription:</source>
-        <translation>URL description:</translation>
+        <translation>URL &amp;description:</translation>
     </message>
 </context>
 <context>
@@ -4282,23 +4398,23 @@
     </message>
     <message>
         <source>NewUserGroup</source>
-        <translation>User Group...</translation>
+        <translation>User &amp;Group...</translation>
     </message>
     <message>
         <source>NewUser</source>
-        <translation>User...</translation>
+        <translation>&amp;User...</translation>
     </message>
     <message>
         <source>EditUserGroup</source>
-        <translation>User Group...</translation>
+        <translation>User &amp;Group...</translation>
     </message>
     <message>
         <source>DeleteUserGroup</source>
-        <translation>Delete User Group...</translation>
+        <translation>&amp;Delete User Group...</translation>
     </message>
     <message>
         <source>DeleteUser</source>
-        <translation>Remove User...</translation>
+        <translation>&amp;Remove User...</translation>
     </message>
     <message>
         <source>NewUserGroupStatusTip</source>
@@ -4387,6 +4503,10 @@
         <source>CreateUserGroupRequest</source>
         <translation>Please create a user group.</translation>
     </message>
+    <message>
+        <source>PaneName</source>
+        <translation>Groups</translation>
+    </message>
 </context>
 <context>
     <name>UserGroupMainPaneListWidget</name>
@@ -4398,6 +4518,10 @@
         <source>DeleteGroupUserConfirmation</source>
         <translation>Delete group user %1?</translation>
     </message>
+    <message>
+        <source>PaneName</source>
+        <translation>Members</translation>
+    </message>
 </context>
 <context>
     <name>CreateGroupDialog</name>
@@ -4407,11 +4531,11 @@
     </message>
     <message>
         <source>GroupName</source>
-        <translation>Group name:</translation>
+        <translation>Group &amp;name:</translation>
     </message>
     <message>
         <source>GroupDescription</source>
-        <translation>Group description:</translation>
+        <translation>Group &amp;description:</translation>
     </message>
 </context>
 <context>
@@ -4437,39 +4561,39 @@
     </message>
     <message>
         <source>New</source>
-        <translation>New</translation>
+        <translation>&amp;New</translation>
     </message>
     <message>
         <source>NewMessageFolder</source>
-        <translation>Message Folder...</translation>
+        <translation>Message &amp;Folder...</translation>
     </message>
     <message>
         <source>NewMessage</source>
-        <translation>Message...</translation>
+        <translation>&amp;Message...</translation>
     </message>
     <message>
         <source>EditMessageFolder</source>
-        <translation>Edit Message Folder...</translation>
+        <translation>Edit &amp;Message Folder...</translation>
     </message>
     <message>
         <source>EditMessage</source>
-        <translation>Edit Message...</translation>
+        <translation>&amp;Edit Message...</translation>
     </message>
     <message>
         <source>DeleteMessageFolder</source>
-        <translation>Delete Message Folder...</translation>
+        <translation>Delete Message &amp;Folder...</translation>
     </message>
     <message>
         <source>DeleteMessage</source>
-        <translation>Delete Message...</translation>
+        <translation>&amp;Delete Message...</translation>
     </message>
     <message>
         <source>SearchMessages</source>
-        <translation>Search Messages...</translation>
+        <translation>&amp;Search Messages...</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation>Options</translation>
+        <translation>O&amp;ptions</translation>
     </message>
     <message>
         <source>SaveStatusTip</source>
@@ -4521,7 +4645,7 @@
     </message>
     <message>
         <source>MessageFolderName</source>
-        <translation>Message folder name:</translation>
+        <translation>&amp;Message folder name:</translation>
     </message>
     <message>
         <source>DeleteMessageFolderDialogTitle</source>
@@ -4587,6 +4711,10 @@
         <source>MessageNotOpenedWarning</source>
         <translation>The message '%1' could not be opened.</translation>
     </message>
+    <message>
+        <source>MessageChainName</source>
+        <translation>Message chain</translation>
+    </message>
 </context>
 <context>
     <name>MessageBrowserSidePaneTreeWidget</name>
@@ -4597,6 +4725,10 @@
     <message>
         <source>RootMessageFolder</source>
         <translation>Root Message Folder</translation>
+    </message>
+    <message>
+        <source>PaneName</source>
+        <translation>Message folders</translation>
     </message>
 </context>
 <context>
@@ -4610,7 +4742,7 @@
     <name>MessageBrowserOptionsDialogGeneralTab</name>
     <message>
         <source>MessagesActivationMode</source>
-        <translation>Messages selection mode</translation>
+        <translation>&amp;Messages selection mode</translation>
     </message>
     <message>
         <source>ActivationModeLabel</source>
@@ -4644,53 +4776,53 @@
     <name>CreateMessageDialogGeneralTab</name>
     <message>
         <source>MessageSubject</source>
-        <translation>Message subject:</translation>
+        <translation>Message &amp;subject:</translation>
     </message>
     <message>
         <source>MessageReadOnly</source>
-        <translation>Message read-only</translation>
+        <translation>Message &amp;read-only</translation>
     </message>
 </context>
 <context>
     <name>CreateMessageDialogMessageContentPermissionsTab</name>
     <message>
         <source>PermissionViewMessageContents</source>
-        <translation>Allow the contents of the message to be viewed</translation>
+        <translation>Allow the contents of the message to be &amp;viewed</translation>
     </message>
     <message>
         <source>PermissionCopyMessageContentsToClipboard</source>
-        <translation>Allow the contents of the message to be copied to the clipboard</translation>
+        <translation>&amp;Allow the contents of the message to be copied to the clipboard</translation>
     </message>
     <message>
         <source>PermissionExportMessageContentsToTextFile</source>
-        <translation>Allow the contents of the document to be exported to a text file</translation>
+        <translation>Allow the contents of the document to be &amp;exported to a text file</translation>
     </message>
     <message>
         <source>PermissionExportMessageContentsToPdfFile</source>
-        <translation>Allow the contents of the message to be exported to a PDF file</translation>
+        <translation>Allow the contents of the message to be exported to a PDF &amp;file</translation>
     </message>
     <message>
         <source>PermissionPrintMessageContents</source>
-        <translation>Allow the contents of the message to be printed</translation>
+        <translation>Allow the contents of the message to be &amp;printed</translation>
     </message>
     <message>
         <source>PermissionSearchMessageContents</source>
-        <translation>Allow the contents of the message to be searched</translation>
+        <translation>Allow the contents of the message to be &amp;searched</translation>
     </message>
 </context>
 <context>
     <name>CreateMessageDialogMessageUserPermissionsTab</name>
     <message>
         <source>PermissionReply</source>
-        <translation>Allow reply</translation>
+        <translation>Allow &amp;reply</translation>
     </message>
     <message>
         <source>PermissionReplyAll</source>
-        <translation>Allow reply to all</translation>
+        <translation>&amp;Allow reply to all</translation>
     </message>
     <message>
         <source>PermissionForward</source>
-        <translation>Allow forward to others</translation>
+        <translation>Allow &amp;forward to others</translation>
     </message>
 </context>
 <context>
@@ -4705,15 +4837,15 @@
     </message>
     <message>
         <source>Attach</source>
-        <translation>Attach</translation>
+        <translation>&amp;Attach</translation>
     </message>
     <message>
         <source>AttachDocument</source>
-        <translation>Document...</translation>
+        <translation>&amp;Document...</translation>
     </message>
     <message>
         <source>VerifyDocumentKeys</source>
-        <translation>Verify Document Keys...</translation>
+        <translation>&amp;Verify Document Keys...</translation>
     </message>
     <message>
         <source>AddresseeToolbar</source>
@@ -4721,27 +4853,27 @@
     </message>
     <message>
         <source>Send</source>
-        <translation>Send</translation>
+        <translation>&amp;Send</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation>Discard</translation>
+        <translation>&amp;Discard</translation>
     </message>
     <message>
         <source>To</source>
-        <translation>To...</translation>
+        <translation>&amp;To...</translation>
     </message>
     <message>
         <source>Cc</source>
-        <translation>Cc...</translation>
+        <translation>&amp;Cc...</translation>
     </message>
     <message>
         <source>Bcc</source>
-        <translation>Bcc...</translation>
+        <translation>&amp;Bcc...</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation>Subject...</translation>
+        <translation>S&amp;ubject...</translation>
     </message>
     <message>
         <source>AddDocument</source>
@@ -4761,7 +4893,7 @@
     </message>
     <message>
         <source>MessageSubject:</source>
-        <translation>Message Subject:</translation>
+        <translation>&amp;Message Subject:</translation>
     </message>
     <message>
         <source>MessageContainsExcessCharacters</source>
@@ -4833,32 +4965,44 @@
         <translation>These document keys were not created:
 %1</translation>
     </message>
+    <message>
+        <source>MessageTextName</source>
+        <translation>Message text</translation>
+    </message>
+    <message>
+        <source>MessageChainName</source>
+        <translation>Message chain</translation>
+    </message>
+    <message>
+        <source>AttachedDocumentsName</source>
+        <translation>Attached documents</translation>
+    </message>
 </context>
 <context>
     <name>MessageReaderView</name>
     <message>
         <source>ExportToTextFile</source>
-        <translation>Export to Text File...</translation>
+        <translation>&amp;Export to Text File...</translation>
     </message>
     <message>
         <source>ExportToPdfFile</source>
-        <translation>Export to PDF File...</translation>
+        <translation>Export to PDF &amp;File...</translation>
     </message>
     <message>
         <source>ReplyTo</source>
-        <translation>Reply...</translation>
+        <translation>&amp;Reply...</translation>
     </message>
     <message>
         <source>ReplyToAll</source>
-        <translation>Reply to All...</translation>
+        <translation>Reply to &amp;All...</translation>
     </message>
     <message>
         <source>ForwardTo</source>
-        <translation>Forward...</translation>
+        <translation>F&amp;orward...</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation>Subject:</translation>
+        <translation>&amp;Subject:</translation>
     </message>
     <message>
         <source>AddresseeToolbar</source>
@@ -4879,6 +5023,14 @@
     <message>
         <source>MessageNotCreatedWarning</source>
         <translation>The answer was not created.</translation>
+    </message>
+    <message>
+        <source>MessageName</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>AttachedDocumentsName</source>
+        <translation>Attached documents</translation>
     </message>
 </context>
 <context>
@@ -4910,6 +5062,62 @@
     <message>
         <source>RecipientsNotRead</source>
         <translation>The recipients of the message could not be read from the server. %1</translation>
+    </message>
+</context>
+<context>
+    <name>SidePaneListWidget</name>
+    <message>
+        <source>PaneName</source>
+        <translation>Places</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBrowserMainPaneTreeWidget</name>
+    <message>
+        <source>PaneName</source>
+        <translation>Messages</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>&amp;Discard</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>&amp;Reset</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>&amp;Apply</translation>
+    </message>
+</context>
+<context>
+    <name>QWizard</name>
+    <message>
+        <source>Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation>C&amp;ommit</translation>
     </message>
 </context>
 <context>

@@ -36,7 +36,7 @@ TEST_F(LinguistTest, SharedTextsTheCoreLibraryReadsItself)
         {"QDateFormat", "yyyy-MM-dd"},
         {"Pictures", "Pictures"},
         {"CreationDate", "Creation Date"},
-        {"Ok", "OK"},
+        {"Ok", "&OK"},
         {"P10BL", "Enter "},
     };
     for (const auto& c : cases) {

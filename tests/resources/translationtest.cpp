@@ -25,7 +25,8 @@ protected:
     QTranslator m_translator;
 };
 
-// Keys whose English text is the key's words, split at the capitals.
+// Keys whose English text is the key's words, split at the capitals (and a menu's or a button's
+// mnemonic mark, which the words do not show).
 const char* const WordKeys[] = {"Active", "Add", "AddAll", "April", "August", "Cancel", "Change", "ChangeAll",
     "Close", "Contains", "Copy", "Created", "CreationDate", "Cut", "Days", "December", "Delete", "Document",
     "Duration", "Edit", "Equal", "Expiration", "February", "File", "Find", "FindAll", "Folder", "Forward",
@@ -46,15 +47,15 @@ struct Text
 // Texts that callers compare, parse or lay out exactly: blanks, punctuation and markup count.
 const Text ExactTexts[] = {
     {"AccessDenied", "Access denied."},
-    {"Ok", "OK"},
+    {"Ok", "&OK"},
     {"QDateFormat", "yyyy-MM-dd"},
     {"QDateTimeFormat", "yyyy-MM-dd HH:mm:ss"},
     {"QuestionMark", "?"},
-    {"StandardToolbar", "Standard"},
-    {"UserGroups", "My Groups"},
+    {"StandardToolbar", "&Standard"},
+    {"UserGroups", "My &Groups"},
     {"GeneralTab", "General"},
-    {"AboutQELT", "About Talvessa..."},
-    {"PrintPreview", "Print Preview..."},
+    {"AboutQELT", "&About Talvessa..."},
+    {"PrintPreview", "P&rint Preview..."},
     {"P01BL", "1"},
     {"P02BL", "2  ABC"},
     {"P07BL", "7 PQRS"},
@@ -77,7 +78,7 @@ const Text ExactTexts[] = {
     {"ViewDaysToolTip",
         "View Days<p><small>View the days of the week during which the keys are active.</small></p>"},
     {"PermissionCopyDocumentContentsFromClipboard",
-        "Allow the contents of the document to be copied from the clipboard"},
+        "Allow the contents of the document to be copied &from the clipboard"},
 };
 
 } // namespace
@@ -101,7 +102,7 @@ TEST_F(TranslationTest, WordKeysReadAsTheirWords)
     for (const char* key : WordKeys) {
         SCOPED_TRACE(key);
         const QString words = QString::fromLatin1(key).split(wordStart).join(QLatin1Char(' '));
-        EXPECT_EQ(linguist(key), words);
+        EXPECT_EQ(linguist(key).remove(QLatin1Char('&')), words);
     }
 }
 

@@ -91,6 +91,7 @@ void PasscodeDialog::initializeLayout()
     // Digits come from the keypad or the keyboard, and only digits: the display takes typed
     // digits and Backspace, and it never shows them in clear.
     m_display->setAlignment(Qt::AlignHCenter);
+    m_display->setAccessibleName(tr("PasscodeName"));
     m_display->setEchoMode(QLineEdit::Password);
     m_display->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_display));

@@ -3,6 +3,7 @@
 #include "contenticons.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/window/accessibility.h"
 #include "textdocument.h"
 
 #include <QAction>
@@ -178,6 +179,8 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
     for (int index = 0; index < IconMemorySize; ++index) {
         m_iconMemoryToolButtons[index] = new QToolButton(m_iconToolBar);
         m_iconMemoryToolButtons[index]->setObjectName(QStringLiteral("IconMemoryToolButton%1").arg(index));
+        // Empty until an icon is inserted; then named after the icon it keeps.
+        accessibility::nameIconButton(m_iconMemoryToolButtons[index], tr("IconMemory").arg(index + 1));
     }
 
     // The keys a user of any editor presses first. Undo and Redo act as the text edit gives them
@@ -310,7 +313,8 @@ void AbstractTextEditorView::initializeStandardToolBar()
     m_cutAction->setToolTip(tr("CutToolTip"));
     m_copyAction->setToolTip(tr("CopyToolTip"));
     m_pasteAction->setToolTip(tr("PasteToolTip"));
-    m_standardToolBar->setWindowTitle(Linguist::tr("StandardToolbar"));
+    accessibility::setToggledTitle(
+        m_standardToolBar, m_standardToolBar->toggleViewAction(), Linguist::tr("StandardToolbar"));
     m_standardToolBar->addAction(m_saveAction);
     m_standardToolBar->addSeparator();
     m_standardToolBar->addAction(m_printAction);
@@ -377,7 +381,8 @@ void AbstractTextEditorView::initializeFormattingToolBar()
         m_fontColorComboBox->addItem(QIcon(swatch), colorName);
     }
 
-    m_formattingToolBar->setWindowTitle(tr("FormattingToolbar"));
+    accessibility::setToggledTitle(
+        m_formattingToolBar, m_formattingToolBar->toggleViewAction(), tr("FormattingToolbar"));
     m_formattingToolBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     m_formattingToolBar->addWidget(m_fontNameComboBox);
     m_formattingToolBar->addWidget(m_fontSizeComboBox);
@@ -410,7 +415,7 @@ void AbstractTextEditorView::initializeIconToolBar()
         m_iconToolBar->addWidget(button);
     m_iconToolBar->addSeparator();
 
-    m_iconToolBar->setWindowTitle(tr("IconToolbar"));
+    accessibility::setToggledTitle(m_iconToolBar, m_iconToolBar->toggleViewAction(), tr("IconToolbar"));
     m_iconToolBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, m_iconToolBar);
@@ -614,7 +619,8 @@ void AbstractTextEditorView::iconSelectionClicked(bool)
     auto* action = new QAction(selected->icon(), selected->text(), this);
     action->setData(path);
     slot->setDefaultAction(action);
-    slot->setToolTip(QFileInfo(path).baseName().replace(QLatin1Char('_'), QLatin1Char(' ')));
+    accessibility::nameIconButton(
+        slot, QFileInfo(path).baseName().replace(QLatin1Char('_'), QLatin1Char(' ')));
     ++m_iconMemoryCounter;
 }
 

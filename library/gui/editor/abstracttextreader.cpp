@@ -22,7 +22,8 @@ AbstractTextReader::AbstractTextReader(QWidget* parent)
     : QTextEdit(parent)
     , m_copyAvailable(false)
 {
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches a text as a click does: a keyboard user reads it, scrolls it and edits it too.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QTextEdit::copyAvailable, this, &AbstractTextReader::updateCopyAvailable);
 }
 

@@ -41,4 +41,5 @@ void FindDialog::initializeLayout()
     layout->addWidget(searchFrame);
     layout->addLayout(createOptionsLayout());
     layout->addLayout(createCloseLayout());
+    orderTabs({m_findWhatLineEdit, m_findPushButton, m_findAllPushButton});
 }

@@ -2,6 +2,7 @@
 
 #include "columnwidthdelegate.h"
 #include "gui/linguist.h"
+#include "gui/window/accessibility.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,6 +31,7 @@ InsertTableDialog::InsertTableDialog(QWidget* parent)
     m_rowsSpinBox->setObjectName(QStringLiteral("rowsSpinBox"));
     m_columnsSpinBox->setObjectName(QStringLiteral("columnsSpinBox"));
     m_columnsListWidget->setObjectName(QStringLiteral("columnsListWidget"));
+    m_columnsListWidget->setAccessibleName(accessibility::labelName(tr("ColumnWidths")));
     m_okPushButton->setObjectName(QStringLiteral("okPushButton"));
     m_cancelPushButton->setObjectName(QStringLiteral("cancelPushButton"));
 

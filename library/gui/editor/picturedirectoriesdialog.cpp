@@ -23,6 +23,7 @@ PictureDirectoriesDialog::PictureDirectoriesDialog(QWidget* parent)
 {
     setWindowTitle(tr("PictureDirectoriesDialogTitle"));
     m_directoryListWidget->setObjectName(QStringLiteral("directoryListWidget"));
+    m_directoryListWidget->setAccessibleName(tr("DirectoriesName"));
     m_directoryListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     m_addPushButton->setObjectName(QStringLiteral("addPushButton"));
     m_editPushButton->setObjectName(QStringLiteral("editPushButton"));

@@ -20,6 +20,7 @@ ReplaceDialog::ReplaceDialog(QTextEdit& textEdit, QWidget* parent)
     , m_replaceWithLineEdit(new QLineEdit(this))
 {
     m_replaceWithLineEdit->setObjectName(QStringLiteral("replaceWithLineEdit"));
+    m_replaceWithLabel->setBuddy(m_replaceWithLineEdit);
     m_replacePushButton->setObjectName(QStringLiteral("replacePushButton"));
     m_replaceAllPushButton->setObjectName(QStringLiteral("replaceAllPushButton"));
     initializeLayout();
@@ -70,6 +71,8 @@ void ReplaceDialog::initializeLayout()
     layout->addWidget(searchFrame);
     layout->addLayout(createOptionsLayout());
     layout->addLayout(createCloseLayout());
+    orderTabs({m_findWhatLineEdit, m_findPushButton, m_findAllPushButton, m_replaceWithLineEdit,
+        m_replacePushButton, m_replaceAllPushButton});
 }
 
 void ReplaceDialog::replace()

@@ -46,6 +46,7 @@ SearchDialog::SearchDialog(QTextEdit& textEdit, QWidget* parent)
     , m_closePushButton(new QPushButton(Linguist::tr("Close"), this))
 {
     m_findWhatLineEdit->setObjectName(QStringLiteral("findWhatLineEdit"));
+    m_findWhatLabel->setBuddy(m_findWhatLineEdit);
     m_searchForwardRadioButton->setObjectName(QStringLiteral("searchForwardRadioButton"));
     m_searchBackwardRadioButton->setObjectName(QStringLiteral("searchBackwardRadioButton"));
     m_caseSensitiveRadioButton->setObjectName(QStringLiteral("caseSensitiveRadioButton"));
@@ -165,6 +166,22 @@ QLayout* SearchDialog::createOptionsLayout()
     layout->addWidget(caseGroupBox);
     layout->addWidget(m_matchOnlyCompleteWordsCheckBox);
     return layout;
+}
+
+void SearchDialog::orderTabs(std::initializer_list<QWidget*> searchRows)
+{
+    QWidget* previous = nullptr;
+    const auto next = [&previous](QWidget* widget) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    };
+    for (QWidget* widget : searchRows)
+        next(widget);
+    for (QWidget* widget : std::initializer_list<QWidget*> {m_searchForwardRadioButton,
+             m_searchBackwardRadioButton, m_caseInsensitiveRadioButton, m_caseSensitiveRadioButton,
+             m_matchOnlyCompleteWordsCheckBox, m_closePushButton})
+        next(widget);
 }
 
 QLayout* SearchDialog::createCloseLayout()

@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,8 @@ protected:
     // The group boxes of the options and the dialog's frame, laid out by the derived dialogs.
     QLayout* createOptionsLayout();
     QLayout* createCloseLayout();
+    // Tab goes through the search rows given, as they lie, then the options and Close.
+    void orderTabs(std::initializer_list<QWidget*> searchRows);
 
     QLabel* m_findWhatLabel;
     QTextEdit& m_textEdit;

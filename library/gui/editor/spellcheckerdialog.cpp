@@ -101,6 +101,7 @@ SpellCheckerDialog::SpellCheckerDialog(QTextEdit& textEdit, QWidget* parent)
     setWindowTitle(tr("SpellCheckerDialogWindowTitle"));
     setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/spellcheck.png")));
     m_suggestionListWidget->setObjectName(QStringLiteral("suggestionListWidget"));
+    m_suggestionListWidget->setAccessibleName(tr("SuggestionsName"));
     m_wordLabel->setObjectName(QStringLiteral("wordLabel"));
     // The rejected word stands out in bold, at the size of the user's font.
     QFont bold;

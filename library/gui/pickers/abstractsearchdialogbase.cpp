@@ -1,6 +1,7 @@
 #include "abstractsearchdialogbase.h"
 
 #include "gui/linguist.h"
+#include "gui/window/accessibility.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
@@ -30,6 +31,7 @@ AbstractSearchDialogBase::AbstractSearchDialogBase(QWidget* parent)
     m_allRadioButton->setObjectName(QStringLiteral("allRadioButton"));
     m_anyRadioButton->setObjectName(QStringLiteral("anyRadioButton"));
     m_resultTableWidget->setObjectName(QStringLiteral("resultTableWidget"));
+    m_resultTableWidget->setAccessibleName(Linguist::tr("SearchResultsName"));
     m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
     m_allRadioButton->setChecked(true);
 
@@ -67,7 +69,16 @@ void AbstractSearchDialogBase::setCriteriaTableView(SearchTableView* criteriaTab
 {
     m_criteriaTableView = criteriaTableView;
     m_criteriaTableView->setObjectName(QStringLiteral("criteriaTableView"));
+    m_criteriaTableView->setAccessibleName(Linguist::tr("SearchCriteriaName"));
     m_layout->insertWidget(1, m_criteriaTableView);
+    // Tab goes from what to search for to the criteria, then to what was found.
+    accessibility::setTabOrder({m_anyRadioButton, m_criteriaTableView, m_resultTableWidget});
+}
+
+void AbstractSearchDialogBase::addToCriteriaMode(QWidget* control)
+{
+    m_criteriaModeLayout->addWidget(control);
+    QWidget::setTabOrder(m_anyRadioButton, control);
 }
 
 bool AbstractSearchDialogBase::allCriteria() const

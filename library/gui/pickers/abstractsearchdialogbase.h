@@ -33,6 +33,8 @@ public slots:
 protected:
     // Puts the criteria table between the all/any choice and the result table.
     void setCriteriaTableView(SearchTableView* criteriaTableView);
+    // Puts a control beside the choice of all or any criteria, and after it for Tab.
+    void addToCriteriaMode(QWidget* control);
     // True while "All of the following" is chosen.
     bool allCriteria() const;
     // Appends a row with the texts in its columns (no texts: an empty row) and gives its number;

@@ -5,6 +5,7 @@
 #include "abstractselectiondialog.h"
 #include "listselection_p.h"
 #include "gui/linguist.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/mode.h"
 
 #include <QApplication>
@@ -32,14 +33,32 @@ std::array<int, 6> nextModes(Mode* mode)
 
 // The three columns side by side: what stands above each list, the list, and the row of its two
 // buttons (Include and Include All, Add and Add All, Remove and Remove All).
+// Tab goes through the columns as they stand: in each the controls above its list, the list, and
+// the two buttons under it.
 void addColumns(QHBoxLayout* layout, const std::array<AbstractSelectionWidget::ColumnTop, 3>& above,
     const std::array<QListWidget*, 3>& lists, const std::array<QPushButton*, 6>& buttons)
 {
+    QWidget* previous = nullptr;
+    const auto next = [&previous](QWidget* widget) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    };
     for (std::size_t i = 0; i < lists.size(); ++i) {
         QPushButton* first = buttons[2 * i];
         QPushButton* second = buttons[2 * i + 1];
         layout->addLayout(above[i].layout ? listselection::column(above[i].layout, lists[i], first, second)
                                           : listselection::column(above[i].widget, lists[i], first, second));
+        if (above[i].layout) {
+            for (int index = 0; index < above[i].layout->count(); ++index) {
+                if (QWidget* control = above[i].layout->itemAt(index)->widget();
+                    control && control->focusPolicy() != Qt::NoFocus)
+                    next(control);
+            }
+        }
+        next(lists[i]);
+        next(first);
+        next(second);
     }
 }
 
@@ -88,7 +107,11 @@ void AbstractSelectionWidget::createButtonsAndLabels(
             QString::fromLatin1(objectNames[i]), this);
     }
     m_unselectedLabel = new QLabel(unselectedText, this);
+    m_unselectedLabel->setBuddy(m_unselectedList);
+    accessibility::nameAfterLabel(m_unselectedLabel);
     m_selectedLabel = new QLabel(selectedText, this);
+    m_selectedLabel->setBuddy(m_selectedList);
+    accessibility::nameAfterLabel(m_selectedLabel);
 }
 
 void AbstractSelectionWidget::startModes(

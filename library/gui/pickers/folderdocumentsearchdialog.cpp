@@ -31,7 +31,7 @@ FolderDocumentSearchDialog::FolderDocumentSearchDialog(const qelt::data::Folder&
     setWindowTitle(
         tr("WindowTitle")
             .arg(homeFolder ? Linguist::tr("HomeFolder") : utils::ShownText(m_folder.folder_name())));
-    m_criteriaModeLayout->addWidget(m_searchSubfoldersCheckBox);
+    addToCriteriaMode(m_searchSubfoldersCheckBox);
     connect(m_buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
         &FolderDocumentSearchDialog::search);
 }

@@ -30,7 +30,7 @@ FolderKeyDocumentSearchDialog::FolderKeyDocumentSearchDialog(
 {
     m_searchSubfoldersCheckBox->setObjectName(QStringLiteral("searchSubfoldersCheckBox"));
     setWindowTitle(tr("WindowTitle").arg(utils::ShownText(m_folderKey.folder_key_folder().folder_name())));
-    m_criteriaModeLayout->addWidget(m_searchSubfoldersCheckBox);
+    addToCriteriaMode(m_searchSubfoldersCheckBox);
     connect(m_buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
         &FolderKeyDocumentSearchDialog::search);
 }

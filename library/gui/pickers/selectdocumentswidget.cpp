@@ -4,6 +4,8 @@
 #include "listselection_p.h"
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
+#include "gui/linguist.h"
+#include "gui/window/accessibility.h"
 
 #include "core/lib/registry.h"
 
@@ -35,16 +37,22 @@ QToolButton* newToolButton(const QString& objectName, QWidget* parent)
     return button;
 }
 
-// A disabled, see-through tool button that gives a heading row the height of the navigation row.
-QToolButton* newSpacerButton(QWidget* parent)
+// An empty widget as high as the one it follows, to give a heading row the height of the
+// navigation row beside it. It is no control, so the keyboard and a screen reader pass it by.
+class HeightOf : public QWidget
 {
-    auto* spacer = new QToolButton(parent);
-    spacer->setEnabled(false);
-    // Flat as well: some styles paint a raised button's bevel over the transparent background.
-    spacer->setAutoRaise(true);
-    spacer->setStyleSheet(QStringLiteral("background-color: transparent;"));
-    return spacer;
-}
+public:
+    HeightOf(const QWidget* model, QWidget* parent)
+        : QWidget(parent)
+        , m_model(model)
+    { }
+
+    QSize sizeHint() const override { return QSize(0, m_model->sizeHint().height()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    const QWidget* m_model;
+};
 
 void addStretches(QHBoxLayout* row, int count)
 {
@@ -52,12 +60,12 @@ void addStretches(QHBoxLayout* row, int count)
         row->addStretch();
 }
 
-// A label with a spacer button beside it, as high as the navigation row.
-QHBoxLayout* headingRow(QLabel* label, QWidget* parent)
+// A label, its row as high as the navigation button given.
+QHBoxLayout* headingRow(QLabel* label, const QWidget* navigation, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(label);
-    row->addWidget(newSpacerButton(parent));
+    row->addWidget(new HeightOf(navigation, parent));
     return row;
 }
 
@@ -99,6 +107,11 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     m_backToolButton->setArrowType(Qt::LeftArrow);
     m_forwardToolButton->setArrowType(Qt::RightArrow);
     m_homeToolButton->setIcon(itemicons::icon(QStringLiteral(":icons/32x32/home.png")));
+    accessibility::nameIconButton(m_backToolButton, Linguist::tr("PreviousFolder"));
+    accessibility::nameIconButton(
+        m_homeToolButton, accessibility::withoutMnemonic(Linguist::tr("HomeFolder")));
+    accessibility::nameIconButton(m_forwardToolButton, Linguist::tr("NextFolder"));
+    m_sourceList->setAccessibleName(Linguist::tr("FoldersName"));
 
     connect(m_backToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::undoSelectFolder);
     connect(m_homeToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::selectHomeFolder);
@@ -120,8 +133,8 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     navigationRow->addStretch();
     navigationRow->addWidget(m_forwardToolButton);
     addStretches(navigationRow, 3);
-    QHBoxLayout* unselectedHeading = headingRow(m_unselectedLabel, this);
-    QHBoxLayout* selectedHeading = headingRow(m_selectedLabel, this);
+    QHBoxLayout* unselectedHeading = headingRow(m_unselectedLabel, m_homeToolButton, this);
+    QHBoxLayout* selectedHeading = headingRow(m_selectedLabel, m_homeToolButton, this);
     layOutColumns(navigationRow, unselectedHeading, selectedHeading);
 }
 

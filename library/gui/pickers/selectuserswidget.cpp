@@ -83,6 +83,7 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     createButtonsAndLabels(tr("UnselectedUsers"), tr("SelectedUsers"));
     m_lists = listselection::newTransferLists(this, m_unselectedList, m_selectedList, UserRecordRole,
         &SelectUsersWidget::addUser, &SelectUsersWidget::includeUser);
+    m_sourceList->setAccessibleName(tr("GroupsName"));
     m_homeGroupsRadioButton->setObjectName(QStringLiteral("homeGroupsRadioButton"));
     m_userGroupsRadioButton->setObjectName(QStringLiteral("userGroupsRadioButton"));
 

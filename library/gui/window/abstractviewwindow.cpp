@@ -1,12 +1,14 @@
 #include "abstractviewwindow.h"
 
-#include "textdialog.h"
+#include "accessibility.h"
 #include "modalrun.h"
+#include "textdialog.h"
 
 #include "database/lib/qeltassert.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
 #include <QKeySequence>
@@ -46,7 +48,7 @@ AbstractViewWindow::AbstractViewWindow(QWidget* parent)
     , m_toolsMenu(new QMenu(linguist("Tools"), this))
     , m_helpMenu(new QMenu(linguist("Help"), this))
     // Without a parent until initializeStandardToolBar adds it, so it never shows before.
-    , m_standardToolBar(new QToolBar(linguist("StandardToolbar")))
+    , m_standardToolBar(new QToolBar)
     , m_statusBar(statusBar())
     , m_fileMenuAction(menuBar()->addMenu(m_fileMenu))
     , m_editMenuAction(menuBar()->addMenu(m_editMenu))
@@ -55,6 +57,8 @@ AbstractViewWindow::AbstractViewWindow(QWidget* parent)
     , m_helpMenuAction(menuBar()->addMenu(m_helpMenu))
     , m_mode(new Mode(this))
 {
+    accessibility::setToggledTitle(
+        m_standardToolBar, m_standardToolBar->toggleViewAction(), linguist("StandardToolbar"));
     setMinimumSize(800, 600);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(m_mode, &Mode::enterMode, this, &AbstractViewWindow::enterMode);
@@ -197,6 +201,14 @@ void AbstractViewWindow::initializeStandardToolBar()
 {
     m_standardToolBar->setObjectName(QStringLiteral("StandardToolBar"));
     addToolBar(Qt::TopToolBarArea, m_standardToolBar);
+}
+
+bool AbstractViewWindow::event(QEvent* event)
+{
+    // A window is polished once its tool bars are filled, before it first shows.
+    if (event->type() == QEvent::Polish)
+        accessibility::describeToolBars(this);
+    return AbstractMainWindow::event(event);
 }
 
 void AbstractViewWindow::enterMode(int)

@@ -78,6 +78,8 @@ public slots:
     void helpAbout();
 
 protected:
+    bool event(QEvent* event) override;
+
     QMenu* m_fileMenu;
     QMenu* m_editMenu;
     QMenu* m_viewMenu;

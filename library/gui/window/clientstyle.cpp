@@ -3,13 +3,66 @@
 #include "gui/itemicons.h"
 #include "gui/palettecolours.h"
 
+#include <QAbstractScrollArea>
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextCharFormat>
 #include <QWidget>
+
+namespace {
+
+// A view whose frame shows its focus: one that takes the focus and shows a frame around a text
+// or a list of items.
+bool showsFocusByFrame(const QWidget* widget)
+{
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(widget);
+    return view && view->focusPolicy() != Qt::NoFocus && view->frameShape() != QFrame::NoFrame;
+}
+
+// Over the frame Fusion drew, as wide as that frame, in the colour the focus has elsewhere.
+void drawFocusFrame(const QStyleOption* option, QPainter* painter, int width)
+{
+    painter->save();
+    QPen pen(option->palette.color(QPalette::Active, QPalette::Highlight), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const qreal inset = width / 2.0;
+    painter->drawRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset));
+    painter->restore();
+}
+
+void drawBoxEdge(QStyle::PrimitiveElement element, const QStyleOption* option, QPainter* painter)
+{
+    // A box with the keyboard's focus keeps the edge that shows it.
+    if ((option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange))
+        return;
+    const QPalette& palette = option->palette;
+    // A circle's thin edge is smoothed over the pixels it crosses, which lowers what it shows: it
+    // is drawn at the contrast of text, a square's at that of a boundary.
+    const double ratio
+        = element == QStyle::PE_IndicatorRadioButton ? palettecolours::TextContrast : palettecolours::IconContrast;
+    const QColor edge = palettecolours::readableOn(palette.color(QPalette::Mid),
+        {palette.color(QPalette::Base), palette.color(QPalette::Window)}, palette.color(QPalette::Text),
+        ratio);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(edge, 1));
+    // Over the edge Fusion draws, half a pixel in so that the line covers whole pixels.
+    const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (element == QStyle::PE_IndicatorRadioButton)
+        painter->drawEllipse(box);
+    else
+        painter->drawRect(box);
+    painter->restore();
+}
+
+} // namespace
 
 ClientStyle::ClientStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -57,35 +110,18 @@ void ClientStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)
-        return;
-    // A box with the keyboard's focus keeps the edge that shows it.
-    if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
-        return;
-    const QPalette& palette = option->palette;
-    // A circle's thin edge is smoothed over the pixels it crosses, which lowers what it shows: it
-    // is drawn at the contrast of text, a square's at that of a boundary.
-    const double ratio
-        = element == PE_IndicatorRadioButton ? palettecolours::TextContrast : palettecolours::IconContrast;
-    const QColor edge = palettecolours::readableOn(palette.color(QPalette::Mid),
-        {palette.color(QPalette::Base), palette.color(QPalette::Window)}, palette.color(QPalette::Text),
-        ratio);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(edge, 1));
-    // Over the edge Fusion draws, half a pixel in so that the line covers whole pixels.
-    const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (element == PE_IndicatorRadioButton)
-        painter->drawEllipse(box);
-    else
-        painter->drawRect(box);
-    painter->restore();
+    if (element == PE_Frame && (option->state & State_HasFocus) && showsFocusByFrame(widget))
+        drawFocusFrame(option, painter, qMax(1, proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget)));
+    else if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)
+        drawBoxEdge(element, option, painter);
 }
 
 void ClientStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
+    // A view repaints only what lies inside its frame when the focus comes and goes.
+    if (qobject_cast<QAbstractScrollArea*>(widget))
+        widget->installEventFilter(this);
     auto* calendar = qobject_cast<QCalendarWidget*>(widget);
     if (!calendar)
         return;
@@ -94,4 +130,20 @@ void ClientStyle::polish(QWidget* widget)
         format.setForeground(palettecolours::negativeText(calendar->palette(), QPalette::Base));
         calendar->setWeekdayTextFormat(day, format);
     }
+}
+
+void ClientStyle::unpolish(QWidget* widget)
+{
+    if (qobject_cast<QAbstractScrollArea*>(widget))
+        widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool ClientStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); showsFocusByFrame(widget))
+            widget->update();
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }

@@ -15,6 +15,8 @@
 // 3:1 from their inside and from what is around them in any palette: Fusion draws it a shade off
 // the window's colour, which vanishes in a dark scheme. A calendar's weekend days take the
 // palette's warning colour rather than Qt's pure red, which a dark base leaves hard to read.
+// A list, tree, table or text view that has the keyboard focus shows it by its frame, drawn in
+// the palette's highlight, even before it has a current item to mark.
 // GUI thread only.
 class ClientStyle : public QProxyStyle
 {
@@ -31,6 +33,11 @@ public:
         const QWidget* widget = nullptr) const override;
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
+    void unpolish(QWidget* widget) override;
+    using QProxyStyle::unpolish;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // By standard icon and layout direction, the only things Fusion's icons depend on.

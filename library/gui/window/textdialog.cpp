@@ -17,6 +17,8 @@ TextDialog::TextDialog(QWidget* parent, const QString& title, const QString& hea
     // The heading is wrapped, so that a long one does not make the dialog wider than the screen.
     m_heading->setWordWrap(true);
 
+    // The text is named after the dialog that shows it.
+    m_text->setAccessibleName(title);
     m_text->setReadOnly(true);
     QTextOption option = m_text->document()->defaultTextOption();
     option.setAlignment(Qt::AlignLeft);

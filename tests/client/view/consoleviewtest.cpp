@@ -7,6 +7,7 @@
 #include "network/networksettings.h"
 #include "gui/palettecolours.h"
 #include "gui/settings.h"
+#include "gui/window/accessibility.h"
 
 #include "support/modaldriver.h"
 
@@ -42,7 +43,8 @@ QStringList actionTexts(const QList<QAction*>& actions)
 {
     QStringList texts;
     for (const QAction* action : actions)
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("|")
+                                        : accessibility::withoutMnemonic(action->text()));
     return texts;
 }
 
@@ -137,7 +139,7 @@ TEST_F(ConsoleFixture, EveryActionHasItsTextsIconAndStateInBothModes)
             SCOPED_TRACE(std::string(expected.name) + (on ? " logged on" : " logged off"));
             QAction* const found = action(expected.name);
             ASSERT_NE(found, nullptr);
-            EXPECT_EQ(found->text(), expected.text);
+            EXPECT_EQ(accessibility::withoutMnemonic(found->text()), expected.text);
             EXPECT_EQ(found->statusTip(), expected.statusTip);
             EXPECT_EQ(found->toolTip(), expected.toolTip);
             EXPECT_EQ(found->isEnabled(), on ? expected.loggedOn : expected.loggedOff);

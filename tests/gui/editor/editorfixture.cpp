@@ -1,6 +1,7 @@
 #include "editorfixture.h"
 
 #include "gui/editor/textdocument.h"
+#include "gui/window/accessibility.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -34,7 +35,8 @@ QStringList menuTexts(const QList<QAction*>& actions)
 {
     QStringList texts;
     for (const QAction* action : actions)
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("|")
+                                        : accessibility::withoutMnemonic(action->text()));
     return texts;
 }
 

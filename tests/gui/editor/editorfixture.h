@@ -81,7 +81,7 @@ public:
     using AbstractTextEditorView::m_undoAction;
 };
 
-// The texts of a menu's entries, "|" for a separator.
+// The texts of a menu's entries as the menu shows them (no mnemonic mark), "|" for a separator.
 QStringList menuTexts(const QList<QAction*>& actions);
 
 // Puts the cursor of the text edit on the given position, with an optional selection up to

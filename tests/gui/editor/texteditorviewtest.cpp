@@ -5,6 +5,7 @@
 
 #include "editorfixture.h"
 #include "gui/shippedtranslation.h"
+#include "gui/window/accessibility.h"
 #include "support/modaldriver.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ QStringList toolBarEntries(const QToolBar* toolBar)
                  button && button->defaultAction() != action && !button->objectName().isEmpty())
             entries << button->objectName();
         else
-            entries << action->text();
+            entries << accessibility::withoutMnemonic(action->text());
     }
     return entries;
 }

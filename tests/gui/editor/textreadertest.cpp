@@ -55,10 +55,10 @@ TEST(TextDocument, DefaultFontIsVerdanaTenPoints)
     EXPECT_FALSE(document.defaultFont().italic());
 }
 
-TEST_F(TextReaderTest, ReaderLeavesItsContextMenuToTheWindowAndTakesFocusOnClick)
+TEST_F(TextReaderTest, ReaderLeavesItsContextMenuToTheWindowAndTakesFocusOnClickAndTab)
 {
     EXPECT_EQ(m_reader.contextMenuPolicy(), Qt::CustomContextMenu);
-    EXPECT_EQ(m_reader.focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(m_reader.focusPolicy(), Qt::StrongFocus);
     EXPECT_FALSE(m_reader.getCopyAvailable());
 }
 

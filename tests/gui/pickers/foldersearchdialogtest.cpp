@@ -6,6 +6,7 @@
 
 #include "gui/itemdata.h"
 #include "gui/pickers/searchtableview.h"
+#include "gui/window/accessibility.h"
 
 #include "pickerstestsupport.h"
 #include "support/modaldriver.h"
@@ -94,9 +95,9 @@ TEST_F(FolderDocumentSearchDialogTest, TheFrameStartsWithAllCriteriaOpenDisabled
 {
     EXPECT_TRUE(child<QRadioButton>(m_dialog.get(), "allRadioButton")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(m_dialog.get(), "searchSubfoldersCheckBox")->isChecked());
-    EXPECT_EQ(button(QDialogButtonBox::Ok)->text(), "Open");
+    EXPECT_EQ(accessibility::withoutMnemonic(button(QDialogButtonBox::Ok)->text()), "Open");
     EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled());
-    EXPECT_EQ(button(QDialogButtonBox::Apply)->text(), "Search");
+    EXPECT_EQ(accessibility::withoutMnemonic(button(QDialogButtonBox::Apply)->text()), "Search");
     EXPECT_EQ(results()->columnCount(), 3);
     EXPECT_EQ(results()->horizontalHeaderItem(0)->text(), "Document Name");
     EXPECT_EQ(results()->horizontalHeaderItem(1)->text(), "Creation Date");

@@ -139,13 +139,15 @@ TEST_F(SelectDocumentsTest, ANewPickerHasEveryMoveDisabledAndOkToo)
     EXPECT_EQ(folders()->count(), 0);
 }
 
-TEST_F(SelectDocumentsTest, TabRunsThroughTheListsTheNavigationThenTheMoves)
+// Tab goes column by column as they stand: the navigation above the folders, each list, then the
+// two buttons under it.
+TEST_F(SelectDocumentsTest, TabRunsThroughEachColumnAsItStands)
 {
     EXPECT_EQ(namedFocusChain(),
-        QStringList({"foldersListWidget", "unselectedDocumentsListWidget", "selectedDocumentsListWidget",
-            "backToolButton", "homeToolButton", "forwardToolButton", "includePushButton",
-            "includeAllPushButton", "addPushButton", "addAllPushButton", "removePushButton",
-            "removeAllPushButton", "buttonBox"}));
+        QStringList({"backToolButton", "homeToolButton", "forwardToolButton", "foldersListWidget",
+            "includePushButton", "includeAllPushButton", "unselectedDocumentsListWidget", "addPushButton",
+            "addAllPushButton", "selectedDocumentsListWidget", "removePushButton", "removeAllPushButton",
+            "buttonBox"}));
 }
 
 TEST_F(SelectDocumentsTest, InitListsTheHomeFoldersSubfoldersAndOffersItsDocuments)

@@ -7,6 +7,7 @@
 #include "gui/pickers/selectuserswidget.h"
 
 #include "gui/itemdata.h"
+#include "gui/window/accessibility.h"
 
 #include "pickerfixture.h"
 #include "support/modaldriver.h"
@@ -146,8 +147,8 @@ TEST_F(SelectUsersTest, ANewPickerHasNoSourceAndEveryMoveDisabled)
     EXPECT_EQ(m_dialog->windowTitle(), "Select Users");
     EXPECT_FALSE(radio("homeGroupsRadioButton")->isChecked());
     EXPECT_FALSE(radio("userGroupsRadioButton")->isChecked());
-    EXPECT_EQ(radio("homeGroupsRadioButton")->text(), "Home Groups");
-    EXPECT_EQ(radio("userGroupsRadioButton")->text(), "My Groups");
+    EXPECT_EQ(accessibility::withoutMnemonic(radio("homeGroupsRadioButton")->text()), "Home Groups");
+    EXPECT_EQ(accessibility::withoutMnemonic(radio("userGroupsRadioButton")->text()), "My Groups");
     // As high as the user's font makes its text, never a fixed number of pixels.
     EXPECT_EQ(radio("homeGroupsRadioButton")->maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_EQ(radio("homeGroupsRadioButton")->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
@@ -158,13 +159,14 @@ TEST_F(SelectUsersTest, ANewPickerHasNoSourceAndEveryMoveDisabled)
     EXPECT_EQ(m_widget->modeSelectedListed, 12);
 }
 
-TEST_F(SelectUsersTest, TabRunsThroughTheSourcesTheListsThenTheMoves)
+// Tab goes column by column as they stand: the sources above the groups, each list, then the two
+// buttons under it.
+TEST_F(SelectUsersTest, TabRunsThroughEachColumnAsItStands)
 {
     EXPECT_EQ(namedFocusChain(),
-        QStringList({"homeGroupsRadioButton", "userGroupsRadioButton", "groupsListWidget",
-            "unselectedUsersListWidget", "selectedUsersListWidget", "includePushButton",
-            "includeAllPushButton", "addPushButton", "addAllPushButton", "removePushButton",
-            "removeAllPushButton", "buttonBox"}));
+        QStringList({"homeGroupsRadioButton", "userGroupsRadioButton", "groupsListWidget", "includePushButton",
+            "includeAllPushButton", "unselectedUsersListWidget", "addPushButton", "addAllPushButton",
+            "selectedUsersListWidget", "removePushButton", "removeAllPushButton", "buttonBox"}));
 }
 
 TEST_F(SelectUsersTest, InitListsTheHomeGroupsOfTheLoggedOnUser)

@@ -73,6 +73,7 @@ AbstractConsoleView::AbstractConsoleView(QWidget* parent)
     m_viewLogAction->setObjectName(QStringLiteral("ViewLog"));
     m_aboutAction->setObjectName(QStringLiteral("AboutQELT"));
     m_logTextEdit->setObjectName(QStringLiteral("logTextEdit"));
+    m_logTextEdit->setAccessibleName(tr("LogName"));
 
     connect(m_logOnAction, &QAction::triggered, this, &AbstractConsoleView::logOn);
     connect(m_logOffAction, &QAction::triggered, this, &AbstractConsoleView::logOff);

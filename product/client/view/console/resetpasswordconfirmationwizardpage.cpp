@@ -1,6 +1,8 @@
 #include "resetpasswordconfirmationwizardpage.h"
 
 #include "gui/itemicons.h"
+#include "gui/linguist.h"
+#include "gui/window/accessibility.h"
 
 #include <QPixmap>
 #include <QTextEdit>
@@ -18,9 +20,7 @@ ResetPasswordConfirmationWizardPage::ResetPasswordConfirmationWizardPage(QWidget
     setFinalPage(true);
 
     m_textEdit->setObjectName(QStringLiteral("summaryTextEdit"));
-    m_textEdit->setReadOnly(true);
-    m_textEdit->setFocusPolicy(Qt::NoFocus);
-    m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+    accessibility::reachReadOnlyText(m_textEdit, Linguist::tr("SummaryName"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_textEdit);

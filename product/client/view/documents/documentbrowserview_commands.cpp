@@ -27,6 +27,7 @@
 #include "gui/pickers/folderkeydocumentsearchdialog.h"
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
@@ -264,7 +265,8 @@ void DocumentBrowserView::newFolder()
         return;
     const QString name = dialog.getFolderName();
     if (name.isEmpty()) {
-        modal::warning(this, tr("NewFolder"), tr("FolderNameIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, accessibility::withoutMnemonic(tr("NewFolder")), tr("FolderNameIsEmptyWarning"),
+            QMessageBox::Ok);
         return;
     }
     qelt::data::InsertFolderRequest request;
@@ -298,7 +300,8 @@ void DocumentBrowserView::newDocument()
         return;
     const QString name = dialog.getDocumentName();
     if (name.isEmpty()) {
-        modal::warning(this, tr("NewDocument"), tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
+        modal::warning(this, accessibility::withoutMnemonic(tr("NewDocument")),
+            tr("DocumentNameIsEmptyWarning"), QMessageBox::Ok);
         return;
     }
     qelt::data::InsertDocumentRequest request;
@@ -552,8 +555,8 @@ void DocumentBrowserView::pasteItem()
     // Another program may have put anything under our format.
     const std::optional<qelt::data::Document> pasted = itemmimedata::document(data);
     if (!pasted) {
-        QMessageBox box(
-            QMessageBox::Warning, tr("PasteItem"), tr("ClipboardHoldsNoDocument"), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, accessibility::withoutMnemonic(tr("PasteItem")),
+            tr("ClipboardHoldsNoDocument"), QMessageBox::Ok, this);
         modal::exec(box);
         return;
     }

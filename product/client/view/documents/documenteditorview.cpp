@@ -25,6 +25,8 @@
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/editor/textdocument.h"
+#include "gui/waitcursor.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
@@ -106,6 +108,8 @@ DocumentEditorView::DocumentEditorView(
     m_urlDockWidget->setObjectName(QStringLiteral("UrlAttachmentsDockWidget"));
     m_revisionDockWidget->setObjectName(QStringLiteral("RevisionHistoryDockWidget"));
     m_revisionListWidget->setObjectName(QStringLiteral("revisionListWidget"));
+    m_revisionListWidget->setAccessibleName(tr("RevisionsName"));
+    m_editor->setAccessibleName(tr("DocumentTextName"));
     m_optionsAction->setObjectName(QStringLiteral("Options"));
     const struct
     {
@@ -317,9 +321,10 @@ void DocumentEditorView::initializeDocumentEditor()
 
 void DocumentEditorView::initializeUrlAttachmentsDockWidget()
 {
-    m_urlDockWidget->setWindowTitle(
+    accessibility::setToggledTitle(m_urlDockWidget, m_urlDockWidget->toggleViewAction(),
         QStringLiteral("%1 %2 %3")
-            .arg(tr("UrlAttachments"), tr("for"), utils::ShownText(m_document.document_name())));
+            .arg(tr("UrlAttachments"), tr("for"),
+                accessibility::escapeMnemonic(utils::ShownText(m_document.document_name()))));
     m_urlDockWidget->setAllowedAreas(Qt::BottomDockWidgetArea);
     m_urlDockWidget->setFeatures(QDockWidget::DockWidgetClosable);
     addDockWidget(Qt::BottomDockWidgetArea, m_urlDockWidget);
@@ -338,9 +343,10 @@ void DocumentEditorView::initializeUrlAttachmentsDockWidget()
 
 void DocumentEditorView::initializeRevisionHistoryDockWidget()
 {
-    m_revisionDockWidget->setWindowTitle(
+    accessibility::setToggledTitle(m_revisionDockWidget, m_revisionDockWidget->toggleViewAction(),
         QStringLiteral("%1 %2 %3")
-            .arg(tr("RevisionHistory"), tr("for"), utils::ShownText(m_document.document_name())));
+            .arg(tr("RevisionHistory"), tr("for"),
+                accessibility::escapeMnemonic(utils::ShownText(m_document.document_name()))));
     m_revisionDockWidget->setWidget(m_revisionListWidget);
     m_revisionDockWidget->setFeatures(QDockWidget::DockWidgetClosable);
     connect(m_revisionDockWidget->toggleViewAction(), &QAction::toggled, this,

@@ -116,6 +116,7 @@ MainPaneListWidget::MainPaneListWidget(QWidget* parent)
         {m_copyAction, m_deleteAction, m_renameAction, m_redescribeAction, m_openKeyringAction})
         action->setIconVisibleInMenu(true);
 
+    setAccessibleName(tr("PaneName"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setAcceptDrops(true);

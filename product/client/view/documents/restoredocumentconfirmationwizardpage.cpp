@@ -6,6 +6,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
+#include "gui/window/accessibility.h"
 
 #include "sysperiod3.pb.h"
 
@@ -23,9 +24,7 @@ RestoreDocumentConfirmationWizardPage::RestoreDocumentConfirmationWizardPage(QWi
         QWizard::LogoPixmap, itemicons::pixmap(QStringLiteral(":icons/32x32/signal_flag_checkered.png")));
     setFinalPage(true);
     m_textEdit->setObjectName(QStringLiteral("confirmationTextEdit"));
-    m_textEdit->setReadOnly(true);
-    m_textEdit->setFocusPolicy(Qt::NoFocus);
-    m_textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+    accessibility::reachReadOnlyText(m_textEdit, Linguist::tr("SummaryName"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_textEdit);
 }

@@ -76,6 +76,8 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
     m_toDateTimeEdit->setObjectName(QStringLiteral("toDateTimeEdit"));
     m_documentsTableWidget->setObjectName(QStringLiteral("documentsTableWidget"));
     m_revisionsListWidget->setObjectName(QStringLiteral("revisionsListWidget"));
+    m_documentsTableWidget->setAccessibleName(tr("DeletedDocumentsName"));
+    m_revisionsListWidget->setAccessibleName(tr("RevisionsName"));
     m_originalFolderRadioButton->setObjectName(QStringLiteral("originalFolderRadioButton"));
     m_selectedFolderRadioButton->setObjectName(QStringLiteral("selectedFolderRadioButton"));
 

@@ -5,7 +5,9 @@
 #include "gui/itemdata.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/recordids.h"
 #include "gui/utils.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
@@ -52,6 +54,10 @@ void RestoreDocumentSelectFolderWizardPage::initializeWindow()
     m_homeButton->setIcon(itemicons::icon(QStringLiteral(":icons/32x32/home.png")));
     m_forwardButton->setObjectName(QStringLiteral("forwardButton"));
     m_forwardButton->setArrowType(Qt::RightArrow);
+    m_folderListWidget->setAccessibleName(Linguist::tr("FoldersName"));
+    accessibility::nameIconButton(m_backButton, Linguist::tr("PreviousFolder"));
+    accessibility::nameIconButton(m_homeButton, accessibility::withoutMnemonic(Linguist::tr("HomeFolder")));
+    accessibility::nameIconButton(m_forwardButton, Linguist::tr("NextFolder"));
 
     connect(
         m_backButton, &QToolButton::clicked, this, &RestoreDocumentSelectFolderWizardPage::undoSelectFolder);

@@ -11,6 +11,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
+#include "gui/window/accessibility.h"
 
 #include "group3.pb.h"
 
@@ -55,15 +56,16 @@ SidePaneListWidget::SidePaneListWidget(QWidget* parent)
     homeFolder->setData(FolderRole, QVariant::fromValue(home));
     addItem(homeFolder);
     addItem(new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/houses.png")),
-        Linguist::tr("HomeGroups"), nullptr, HomeGroupsItemType));
+        accessibility::withoutMnemonic(Linguist::tr("HomeGroups")), nullptr, HomeGroupsItemType));
 
+    setAccessibleName(tr("PaneName"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(false);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DropOnly);
 
-    connect(this, &QListWidget::itemClicked, this, &SidePaneListWidget::open);
+    connect(this, &AbstractSidePaneListWidget::itemOpened, this, &SidePaneListWidget::open);
 }
 
 SidePaneListWidget::~SidePaneListWidget() = default;
@@ -227,11 +229,6 @@ void SidePaneListWidget::removeFolderShortcutItem(int folderId)
 void SidePaneListWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
-}
-
-QModelIndex SidePaneListWidget::moveCursor(CursorAction, Qt::KeyboardModifiers)
-{
-    return QModelIndex();
 }
 
 bool SidePaneListWidget::acceptsSource(const QDropEvent* event) const

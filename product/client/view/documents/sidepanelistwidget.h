@@ -13,10 +13,11 @@
 class QListWidgetItem;
 
 // The left-hand pane of the document browser: the fixed Home Folder and Home Groups entries and
-// one shortcut per folder, folder key, group key and user opened in the window. A click opens an
-// entry; the selected entry is the browser's current folder when it is Home Folder or a folder
-// shortcut. Documents and folders dragged from a main pane onto Home Folder or a folder shortcut
-// are moved into that folder. It must be built while a user is logged on.
+// one shortcut per folder, folder key, group key and user opened in the window. A click, or Enter
+// or Space on the current entry, opens an entry; the selected entry is the browser's current
+// folder when it is Home Folder or a folder shortcut. Documents and folders dragged from a main
+// pane onto Home Folder or a folder shortcut are moved into that folder. It must be built while a
+// user is logged on.
 class SidePaneListWidget : public AbstractSidePaneListWidget
 {
     Q_OBJECT
@@ -59,7 +60,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool acceptsSource(const QDropEvent* event) const;

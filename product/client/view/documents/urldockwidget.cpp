@@ -5,6 +5,7 @@
 
 #include "gui/itemicons.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/accessibility.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -18,6 +19,8 @@
 #include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -56,6 +59,13 @@ UrlDockWidget::UrlDockWidget(QWidget* parent)
     , m_closeButton(makeButton(this, "closeButton", "close.png"))
 {
     m_urlListWidget->setObjectName(QStringLiteral("urlListWidget"));
+    m_urlListWidget->setAccessibleName(tr("UrlListName"));
+    // The buttons show only their icons.
+    const std::pair<QToolButton*, const char*> names[] = {{m_loadButton, QT_TR_NOOP("LoadUrlButton")},
+        {m_addButton, QT_TR_NOOP("AddUrlButton")}, {m_editButton, QT_TR_NOOP("EditUrlButton")},
+        {m_removeButton, QT_TR_NOOP("RemoveUrlButton")}, {m_closeButton, QT_TR_NOOP("CloseUrlsButton")}};
+    for (const auto& [button, name] : names)
+        accessibility::nameIconButton(button, tr(name));
     m_descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
     m_descriptionLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // A description is the owner's text, shown to every key holder as typed, never as markup.

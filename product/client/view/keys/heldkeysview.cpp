@@ -64,6 +64,7 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
 {
     m_tree = tree;
     m_tree->setObjectName(QLatin1String(m_names.tree));
+    m_tree->setAccessibleName(Linguist::tr("KeysName"));
     connect(m_openAction, SIGNAL(triggered(bool)), this, m_names.openSlot);
     connect(m_refreshAction, SIGNAL(triggered(bool)), this, SLOT(refresh()));
     connect(m_viewMonthsAction, SIGNAL(triggered(bool)), this, SIGNAL(viewMonthsToggled(bool)));

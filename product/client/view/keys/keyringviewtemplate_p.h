@@ -19,6 +19,8 @@
 #include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 #include "gui/itemicons.h"
+#include "gui/linguist.h"
+#include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/window/answer.h"
@@ -59,6 +61,7 @@ KeyringViewTemplate<Key, Tree>::KeyringViewTemplate(int objectId, const QString&
           KeyringViewTraits<Key>::View::tr("New"), QKeySequence::New, QString()))
 {
     m_tree->setObjectName(QLatin1String(KeyringViewTraits<Key>::TreeName));
+    m_tree->setAccessibleName(Linguist::tr("KeysName"));
     m_newAction->setObjectName(QStringLiteral("New"));
 }
 

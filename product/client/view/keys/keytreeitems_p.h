@@ -4,6 +4,8 @@
 // the keyring trees and the held-key lists, and expands or collapses them. Private to those
 // trees: they differ only in their kinds, the role of the kinds and the column of the groups.
 
+#include "gui/window/accessibility.h"
+
 #include <QCoreApplication>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -129,9 +131,10 @@ inline const CheckItem* findCheckItem(const Kinds& kinds, int kind)
     return nullptr;
 }
 
+// A shared text as a tree row shows it: the same texts name menu items, with their mnemonics.
 inline QString linguist(const char* key)
 {
-    return QCoreApplication::translate("Linguist", key);
+    return accessibility::withoutMnemonic(QCoreApplication::translate("Linguist", key));
 }
 
 inline Qt::CheckState checkState(bool on)

@@ -11,6 +11,7 @@
 #include "gui/utils.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
 
 #include <QApplication>
@@ -190,6 +191,7 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     , m_recipients(*this, m_fitter, [this](const QString& reason) { emit recipientsNotRead(reason); })
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
+    setAccessibleName(tr("PaneName"));
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
         Linguist::tr("Created"), Linguist::tr("Modified")});
     setAlternatingRowColors(true);
@@ -393,7 +395,7 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(c
     for (int index = 0; index < PermissionEntryCount; ++index) {
         const PermissionEntry& entry = PermissionEntries[index];
         auto* item = new FixedOrderItem(index);
-        item->setText(0, Linguist::tr(entry.text));
+        item->setText(0, accessibility::withoutMnemonic(Linguist::tr(entry.text)));
         item->setData(0, MessageItemKindRole, static_cast<int>(entry.kind));
         item->setCheckState(0, reader.permission(entry.bit) ? Qt::Checked : Qt::Unchecked);
         if (!own)

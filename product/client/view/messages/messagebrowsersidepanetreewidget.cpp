@@ -45,6 +45,7 @@ MessageBrowserSidePaneTreeWidget::MessageBrowserSidePaneTreeWidget(QWidget* pare
     , m_index(this)
 {
     setObjectName(QStringLiteral("MessageBrowserSidePaneTreeWidget"));
+    setAccessibleName(tr("PaneName"));
     const qelt::data::User& user = Registry::instance()->getUser();
     qelt::data::MessageFolder root;
     root.set_message_folder_user_id(user.user_id());
@@ -58,7 +59,7 @@ MessageBrowserSidePaneTreeWidget::MessageBrowserSidePaneTreeWidget(QWidget* pare
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     header()->hide();
-    connect(this, &QTreeWidget::itemClicked, this,
+    connect(this, &AbstractSidePaneTreeWidget::itemOpened, this,
         qOverload<QTreeWidgetItem*>(&MessageBrowserSidePaneTreeWidget::itemClicked));
 }
 
@@ -202,9 +203,4 @@ void MessageBrowserSidePaneTreeWidget::dropEvent(QDropEvent* event)
     }
     emit moveMessage(message, folder->message_folder_id());
     event->acceptProposedAction();
-}
-
-QModelIndex MessageBrowserSidePaneTreeWidget::moveCursor(CursorAction, Qt::KeyboardModifiers)
-{
-    return QModelIndex();
 }

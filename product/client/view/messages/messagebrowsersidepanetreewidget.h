@@ -10,9 +10,9 @@ class QTreeWidgetItem;
 
 // The folder tree of the message browser: the root "Messages", which stands for the user's root
 // message folder, and one child per message folder of the user directly under that root. A click
-// on the root or a folder asks the window to list its messages; the window's folder actions act
-// on the selected item; a message dropped on the root or a folder is moved there. The keyboard
-// never moves the current item.
+// on the root or a folder, or Enter or Space on the current one, asks the window to list its
+// messages; the window's folder actions act on the selected item; a message dropped on the root or
+// a folder is moved there.
 class MessageBrowserSidePaneTreeWidget : public AbstractSidePaneTreeWidget
 {
     Q_OBJECT
@@ -51,7 +51,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     QTreeWidgetItem* m_rootItem;

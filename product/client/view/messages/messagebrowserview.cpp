@@ -365,6 +365,7 @@ void MessageBrowserView::initializeMode()
 void MessageBrowserView::initializeWindow()
 {
     m_textReader->setObjectName(QStringLiteral("MessageViewerPane"));
+    m_textReader->setAccessibleName(tr("MessageChainName"));
     m_splitter->addWidget(m_textReader);
     // Three panes side by side need more than the smallest window: the message list gets more
     // than half the width, enough for its sender, subject and dates besides a few names, the

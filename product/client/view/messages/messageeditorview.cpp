@@ -16,6 +16,7 @@
 #include "gui/editor/textreader.h"
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/accessibility.h"
 #include "network/messagedispatcher.h"
 
 #include "deletemessagereply3.pb.h"
@@ -144,6 +145,17 @@ MessageEditorView::MessageEditorView(const qelt::data::Message& message, QWidget
     m_documentsListWidget->setObjectName(QStringLiteral("DocumentsListWidget"));
     m_editor->setObjectName(QStringLiteral("MessageEditor"));
     m_textReader->setObjectName(QStringLiteral("MessageReaderPane"));
+    // The buttons label the fields beside them; the text, the chain and the attachments have no
+    // label of their own.
+    accessibility::nameAfterButton(m_toLineEdit, m_toButton);
+    accessibility::nameAfterButton(m_ccLineEdit, m_ccButton);
+    accessibility::nameAfterButton(m_bccLineEdit, m_bccButton);
+    accessibility::nameAfterButton(m_subjectLineEdit, m_subjectButton);
+    m_editor->setAccessibleName(tr("MessageTextName"));
+    m_textReader->setAccessibleName(tr("MessageChainName"));
+    m_documentsListWidget->setAccessibleName(tr("AttachedDocumentsName"));
+    for (QToolButton* button : {m_addDocumentButton, m_removeDocumentButton, m_verifyDocumentsButton})
+        accessibility::nameByRichToolTip(button);
     const std::pair<QAction*, const char*> names[]
         = {{m_saveAction, "Save"}, {m_closeAction, "Close"}, {m_undoAction, "Undo"}, {m_redoAction, "Redo"},
             {m_cutAction, "Cut"}, {m_pasteAction, "Paste"}, {m_replaceAction, "Replace"}};
@@ -345,6 +357,11 @@ void MessageEditorView::initializeAddresseeToolBar()
     m_addresseeToolBar->addWidget(widget);
     insertToolBar(m_standardToolBar, m_addresseeToolBar);
     insertToolBarBreak(m_standardToolBar);
+
+    // The body and the chain pane joined the window's focus order apart from where they lie: Tab
+    // takes the address rows (above), the other tool bars, then the body and the chain (below).
+    if (QWidget* toolBarsEnd = accessibility::lastTabStop(m_iconToolBar))
+        accessibility::setTabOrder({toolBarsEnd, m_editor, m_textReader});
 }
 
 void MessageEditorView::initializeMessageEditor()

@@ -16,6 +16,7 @@
 #include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/editor/textreader.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "network/messagedispatcher.h"
@@ -102,9 +103,14 @@ MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget
     m_subjectLabel = new QLabel(tr("Subject"));
     m_subjectLineEdit = new QLineEdit;
     m_subjectLineEdit->setObjectName(QStringLiteral("SubjectLineEdit"));
+    m_subjectLabel->setBuddy(m_subjectLineEdit);
     m_documentsListWidget = new QListWidget(m_addresseeToolBar);
     m_documentsListWidget->setObjectName(QStringLiteral("DocumentsListWidget"));
     m_textReader->setObjectName(QStringLiteral("MessageReaderPane"));
+    accessibility::nameAfterButton(m_replyLineEdit, m_replyButton);
+    accessibility::nameAfterButton(m_replyToAllLineEdit, m_replyToAllButton);
+    m_textReader->setAccessibleName(tr("MessageName"));
+    m_documentsListWidget->setAccessibleName(tr("AttachedDocumentsName"));
 
     initializeWindow();
     m_fileMenu->insertSeparator(m_exportToTextFileAction);

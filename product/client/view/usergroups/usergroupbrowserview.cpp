@@ -481,8 +481,8 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
 void UserGroupBrowserView::deleteUserGroup(int userGroupId)
 {
     QString name;
-    if (QTreeWidgetItem* const current = m_sidePane->currentItem()) {
-        const QVariant data = current->data(0, UserGroupRole);
+    if (QTreeWidgetItem* const shown = m_sidePane->getSelectedTreeWidgetItem()) {
+        const QVariant data = shown->data(0, UserGroupRole);
         if (data.metaType() == QMetaType::fromType<qelt::data::UserGroup>())
             name = utils::ShownText(data.value<qelt::data::UserGroup>().user_group_name());
     }
@@ -553,10 +553,12 @@ void UserGroupBrowserView::pickUsers(const qelt::data::UserGroup& userGroup, con
 
 void UserGroupBrowserView::deleteUser(int userId)
 {
-    QTreeWidgetItem* const current = m_sidePane->currentItem();
-    if (!current)
+    // The members listed are those of the selected group; the keyboard may have moved the current
+    // entry elsewhere without choosing it.
+    QTreeWidgetItem* const shown = m_sidePane->getSelectedTreeWidgetItem();
+    if (!shown)
         return;
-    const QVariant data = current->data(0, UserGroupRole);
+    const QVariant data = shown->data(0, UserGroupRole);
     if (data.metaType() != QMetaType::fromType<qelt::data::UserGroup>())
         return;
     const qelt::data::UserGroup userGroup = data.value<qelt::data::UserGroup>();

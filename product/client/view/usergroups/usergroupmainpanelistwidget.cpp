@@ -31,6 +31,7 @@ UserGroupMainPaneListWidget::UserGroupMainPaneListWidget(QWidget* parent)
     : AbstractMainPaneListWidget(parent)
     , m_index(this)
 {
+    setAccessibleName(tr("PaneName"));
     connect(this, &QListWidget::itemChanged, this, &UserGroupMainPaneListWidget::userItemChanged);
 }
 

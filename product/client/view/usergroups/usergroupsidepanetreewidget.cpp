@@ -47,6 +47,7 @@ UserGroupSidePaneTreeWidget::UserGroupSidePaneTreeWidget(QWidget* parent)
     : AbstractSidePaneTreeWidget(parent)
     , m_index(this)
 {
+    setAccessibleName(tr("PaneName"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHeaderHidden(true);
     setColumnCount(1);

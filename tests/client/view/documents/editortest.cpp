@@ -15,6 +15,7 @@
 #include "core/proxy/keyclock.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/settings.h"
+#include "gui/window/accessibility.h"
 #include "security/crypto.h"
 
 #include "support/keyclockscope.h"
@@ -1102,7 +1103,7 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
                 QWidget* popup = QApplication::activePopupWidget();
                 ASSERT_TRUE(popup);
                 for (QAction* action : popup->actions()) {
-                    if (action->text() == QLatin1String(entry))
+                    if (accessibility::withoutMnemonic(action->text()) == QLatin1String(entry))
                         action->trigger();
                 }
                 popup->close();

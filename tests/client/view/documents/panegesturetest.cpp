@@ -6,6 +6,7 @@
 
 #include "client/view/documents/itemmimedata_p.h"
 #include "gui/itemdata.h"
+#include "gui/window/accessibility.h"
 
 #include "support/modaldriver.h"
 
@@ -59,8 +60,9 @@ QStringList rightClick(QListWidget* list, const QPoint& at, const QString& choos
             return;
         QAction* chosen = nullptr;
         for (QAction* entry : menu->actions()) {
-            entries << (entry->isSeparator() ? QStringLiteral("|") : entry->text());
-            if (!choose.isEmpty() && entry->text() == choose)
+            const QString shown = accessibility::withoutMnemonic(entry->text());
+            entries << (entry->isSeparator() ? QStringLiteral("|") : shown);
+            if (!choose.isEmpty() && shown == choose)
                 chosen = entry;
         }
         if (chosen) {

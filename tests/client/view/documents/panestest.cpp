@@ -362,11 +362,15 @@ TEST_F(Panes, SidePaneKeepsOneShortcutPerObjectAndDisablesInactiveFolderKeys)
                   .permissions(),
         1);
 
-    // The arrow keys never move the current entry.
+    // The arrow keys move the current entry without opening it: the entry shown stays selected.
     m_side.setCurrentRow(0);
+    int opened = 0;
+    QObject::connect(&m_side, &SidePaneListWidget::itemOpened, [&opened] { ++opened; });
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(&m_side, &down);
-    EXPECT_EQ(m_side.currentRow(), 0);
+    EXPECT_EQ(m_side.currentRow(), 1);
+    EXPECT_EQ(m_side.selectedItems(), QList<QListWidgetItem*> {m_side.item(0)});
+    EXPECT_EQ(opened, 0);
 }
 
 TEST_F(Panes, ClickingHomeGroupsNamesAnEmptyGroupKeyFirst)

@@ -1,6 +1,7 @@
 #include "keystestsupport.h"
 
 #include "network/messagedispatcher.h"
+#include "gui/window/accessibility.h"
 
 #include "support/records/keys.h"
 #include "support/records/securitydescriptors.h"
@@ -138,7 +139,7 @@ QStringList visibleTexts(const QList<QAction*>& actions)
             if (!texts.isEmpty() && texts.last() != QLatin1String("|"))
                 texts << QStringLiteral("|");
         } else {
-            texts << action->text();
+            texts << accessibility::withoutMnemonic(action->text());
         }
     }
     if (!texts.isEmpty() && texts.last() == QLatin1String("|"))

@@ -596,14 +596,21 @@ TEST_F(BrowserCommandsTest, ADropOnTheFolderTheMessageIsInIsIgnored)
     EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), 1);
 }
 
-TEST_F(BrowserCommandsTest, ArrowKeysDoNotMoveTheCurrentFolder)
+// The arrow keys move the current folder without listing it: the folder shown stays selected, and
+// the server is asked nothing.
+TEST_F(BrowserCommandsTest, ArrowKeysMoveTheCurrentFolderWithoutListingIt)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
     QTreeWidget* tree = sidePane(browser);
-    tree->setCurrentItem(tree->topLevelItem(0));
+    QTreeWidgetItem* root = sidePane(browser)->getRootItem();
+    ASSERT_GT(root->childCount(), 0);
+    tree->setCurrentItem(root);
     tree->setFocus();
+    const std::size_t asked = m_server.requests().size();
     QTest::keyClick(tree, Qt::Key_Down);
-    EXPECT_EQ(tree->currentItem(), sidePane(browser)->getRootItem());
+    EXPECT_EQ(tree->currentItem(), root->child(0));
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*> {root});
+    EXPECT_EQ(m_server.requests().size(), asked);
 }
 
 TEST_F(BrowserCommandsTest, TheOptionsDialogStoresTheChoiceOnlyWhenAccepted)

@@ -174,8 +174,8 @@ QAction* WindowCloseFixture::findAction(QWidget* window, const char* key)
 {
     if (QAction* named = action(window, key))
         return named;
-    const QStringList texts = {QCoreApplication::translate("Linguist", key),
-        QCoreApplication::translate(window->metaObject()->className(), key)};
+    const QStringList texts = {QCoreApplication::translate("Linguist", key).remove(QLatin1Char('&')),
+        QCoreApplication::translate(window->metaObject()->className(), key).remove(QLatin1Char('&'))};
     for (QAction* candidate : window->findChildren<QAction*>()) {
         if (texts.contains(candidate->text().remove(QLatin1Char('&'))))
             return candidate;

@@ -3,6 +3,7 @@
 
 #include "client/view/usergroups/creategroupdialog.h"
 #include "client/view/usergroups/editgroupdialog.h"
+#include "gui/window/accessibility.h"
 
 #include "support/modaldriver.h"
 #include "support/settle.h"
@@ -89,10 +90,14 @@ TEST(CreateGroupDialog, ShowsTwoLabelledEditsBetweenOkAndCancel)
     EXPECT_EQ(name->validator(), nullptr);
     ASSERT_NE(buddyLabel(&dialog, name), nullptr);
     ASSERT_NE(buddyLabel(&dialog, description), nullptr);
-    EXPECT_EQ(buddyLabel(&dialog, name)->text(), QStringLiteral("Group name:"));
-    EXPECT_EQ(buddyLabel(&dialog, description)->text(), QStringLiteral("Group description:"));
-    EXPECT_EQ(child<QPushButton>(&dialog, "okPushButton")->text(), QStringLiteral("OK"));
-    EXPECT_EQ(child<QPushButton>(&dialog, "cancelPushButton")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(
+        accessibility::withoutMnemonic(buddyLabel(&dialog, name)->text()), QStringLiteral("Group name:"));
+    EXPECT_EQ(accessibility::withoutMnemonic(buddyLabel(&dialog, description)->text()),
+        QStringLiteral("Group description:"));
+    EXPECT_EQ(accessibility::withoutMnemonic(child<QPushButton>(&dialog, "okPushButton")->text()),
+        QStringLiteral("OK"));
+    EXPECT_EQ(accessibility::withoutMnemonic(child<QPushButton>(&dialog, "cancelPushButton")->text()),
+        QStringLiteral("Cancel"));
 
     const QList<QFrame*> lines = dialog.findChildren<QFrame*>();
     const bool hasSeparator = std::any_of(lines.begin(), lines.end(), [](const QFrame* frame) {

@@ -9,6 +9,7 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
 #include "gui/settings.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/panenotice.h"
 
 #include "support/modaldriver.h"
@@ -52,7 +53,8 @@ QStringList actionTexts(const QList<QAction*>& actions)
 {
     QStringList texts;
     for (const QAction* action : actions)
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("|")
+                                        : accessibility::withoutMnemonic(action->text()));
     return texts;
 }
 
@@ -123,13 +125,13 @@ TEST_F(UserGroupsFixture, MenusAndToolBarHoldTheFiveActions)
     QStringList visibleMenus;
     for (const QAction* menu : menuBar) {
         if (menu->isVisible())
-            visibleMenus << menu->text();
+            visibleMenus << accessibility::withoutMnemonic(menu->text());
     }
     EXPECT_EQ(visibleMenus, (QStringList {"File", "Edit", "Help"}));
 
     auto* newMenu = window->findChild<QMenu*>(QStringLiteral("NewMenu"));
     ASSERT_NE(newMenu, nullptr);
-    EXPECT_EQ(newMenu->title(), QStringLiteral("New"));
+    EXPECT_EQ(accessibility::withoutMnemonic(newMenu->title()), QStringLiteral("New"));
     EXPECT_EQ(actionTexts(menuBar.at(0)->menu()->actions()), (QStringList {"New"}));
     EXPECT_EQ(actionTexts(newMenu->actions()), (QStringList {"User Group...", "User..."}));
     EXPECT_EQ(actionTexts(menuBar.at(1)->menu()->actions()),

@@ -3,6 +3,7 @@
 #include "client/view/keys/keypropertyvalues.h"
 
 #include "gui/itemicons.h"
+#include "gui/window/accessibility.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -57,6 +58,7 @@ SelectExpirationDateWizardPage::SelectExpirationDateWizardPage(QWidget* parent)
     };
 
     m_calendar->setObjectName(QStringLiteral("expirationDateCalendar"));
+    accessibility::nameCalendar(m_calendar, tr("CalendarName"));
     m_calendar->setGridVisible(true);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setMinimumDate(m_today.addDays(1));

@@ -7,6 +7,7 @@
 
 #include "core/proxy/documentkeyreader.h"
 #include "gui/linguist.h"
+#include "gui/window/accessibility.h"
 
 #include <QDateTime>
 #include <QListWidgetItem>
@@ -60,7 +61,7 @@ void CreateDocumentKeyConfirmationWizardPage::initializePage()
         html += tr("TranslationB");
         for (const Permission& permission : permissions) {
             if (reader.permission(permission.bit))
-                html += keysummary::listItem(Linguist::tr(permission.text));
+                html += keysummary::listItem(accessibility::withoutMnemonic(Linguist::tr(permission.text)));
         }
         html += QStringLiteral("</ul>");
     }

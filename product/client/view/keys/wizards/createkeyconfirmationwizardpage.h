@@ -4,6 +4,7 @@
 #include "readonlytext_p.h"
 
 #include "gui/itemicons.h"
+#include "gui/linguist.h"
 
 #include <QPixmap>
 #include <QTextEdit>
@@ -44,7 +45,7 @@ protected:
     // Title and subtitle are the concrete page's own texts.
     CreateKeyConfirmationWizardPage(QWizard* wizard, const QString& title, const QString& subTitle)
         : QWizardPage(wizard)
-        , m_textEdit(keywizards::addReadOnlyText(this))
+        , m_textEdit(keywizards::addReadOnlyText(this, Linguist::tr("SummaryName")))
     {
         setTitle(title);
         setSubTitle(subTitle);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/window/accessibility.h"
+
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QString>
@@ -28,15 +30,13 @@ protected:
     }
 };
 
-// Fills a key wizard's page with one text view that shows what the page says: it is read-only,
-// takes no focus and can be neither selected nor copied.
-inline QTextEdit* addReadOnlyText(QWizardPage* page)
+// Fills a key wizard's page with one text view that shows what the page says, under the name
+// given: it is read-only and can be neither selected nor copied; Tab reaches it.
+inline QTextEdit* addReadOnlyText(QWizardPage* page, const QString& name)
 {
     auto* textEdit = new ReadOnlyText(page);
     textEdit->setObjectName(QStringLiteral("textEdit"));
-    textEdit->setReadOnly(true);
-    textEdit->setFocusPolicy(Qt::NoFocus);
-    textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+    accessibility::reachReadOnlyText(textEdit, name);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(textEdit);
     return textEdit;

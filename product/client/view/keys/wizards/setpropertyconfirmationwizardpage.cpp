@@ -3,6 +3,7 @@
 #include "readonlytext_p.h"
 
 #include "gui/itemicons.h"
+#include "gui/linguist.h"
 
 #include <QCoreApplication>
 #include <QPixmap>
@@ -14,7 +15,7 @@ SetPropertyConfirmationWizardPage::SetPropertyConfirmationWizardPage(const SetPr
     , m_objectName(objectName)
     , m_userName(userName)
     , m_wizard(wizard)
-    , m_textEdit(keywizards::addReadOnlyText(this))
+    , m_textEdit(keywizards::addReadOnlyText(this, Linguist::tr("SummaryName")))
 {
     setTitle(QCoreApplication::translate(traits.confirmationContext, traits.confirmationTitle));
     setSubTitle(QCoreApplication::translate(traits.confirmationContext, traits.confirmationSubTitle));

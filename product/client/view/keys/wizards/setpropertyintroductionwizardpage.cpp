@@ -3,6 +3,7 @@
 #include "readonlytext_p.h"
 
 #include "gui/itemicons.h"
+#include "gui/linguist.h"
 
 #include <QCoreApplication>
 #include <QPixmap>
@@ -12,7 +13,7 @@ SetPropertyIntroductionWizardPage::SetPropertyIntroductionWizardPage(const SetPr
     : QWizardPage(parent)
     , m_objectName(objectName)
     , m_userName(userName)
-    , m_textEdit(keywizards::addReadOnlyText(this))
+    , m_textEdit(keywizards::addReadOnlyText(this, Linguist::tr("IntroductionName")))
 {
     setTitle(QCoreApplication::translate(traits.introductionContext, traits.introductionTitle));
     setSubTitle(QCoreApplication::translate(traits.introductionContext, traits.introductionSubTitle));

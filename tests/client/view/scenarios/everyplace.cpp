@@ -1,0 +1,451 @@
+#include "everyplace.h"
+
+#include "client/view/console/consoleview.h"
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/keys/documentkeysview.h"
+#include "client/view/keys/folderkeysview.h"
+#include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
+#include "client/view/keys/pages/selectfolderkeyuserwizardpage.h"
+#include "client/view/keys/wizards/createdocumentkeywizard.h"
+#include "client/view/keys/wizards/createfolderkeywizard.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
+#include "gui/pickers/selectuserswidget.h"
+
+#include "support/records/messages.h"
+#include "support/waituntil.h"
+
+#include "document3.pb.h"
+#include "opcode.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWizard>
+
+namespace talvessa::test {
+
+namespace {
+
+namespace op = common::opcode;
+
+using OpenWindow = std::function<QWidget*(PlaceFixture&)>;
+using OpenDialog = std::function<void(PlaceFixture&, QWidget*)>;
+
+// A key's passcode verifier: the prompt asks for it before it checks anything.
+const std::string SomeVerifier(64, 'a');
+
+QWidget* shown(PlaceFixture& f, QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    window->show();
+    f.activate(window);
+    return window;
+}
+
+// The console as the program opens it, nobody logged on.
+QWidget* loggedOffConsole(PlaceFixture& f)
+{
+    return shown(f, f.console());
+}
+
+// Logs on as the fixture's user, then opens the window.
+OpenWindow loggedOn(const OpenWindow& open)
+{
+    return [open](PlaceFixture& f) -> QWidget* {
+        EXPECT_TRUE(f.logOn());
+        return shown(f, open(f));
+    };
+}
+
+QWidget* console(PlaceFixture& f)
+{
+    return f.console();
+}
+
+// A document "Notes" the user deleted, for the restore wizard to find.
+QWidget* consoleWithDeletedNotes(PlaceFixture& f)
+{
+    qelt::data::Document notes;
+    notes.set_document_id(900);
+    notes.set_document_user_id(f.m_user.user_id());
+    notes.set_document_folder_id(f.m_user.user_folder_id());
+    notes.set_document_name("Notes");
+    notes.set_document_body("<p>old notes</p>");
+    notes.mutable_sys_period()->set_from("2025-01-01 10:00:00");
+    notes.mutable_sys_period()->set_to("2025-02-01 10:00:00");
+    f.store().addDeletedRevision(notes, f.m_user.user_id());
+    return f.console();
+}
+
+// The owner's browser, his home folder listed: a folder "Reports" and a document "Plan".
+QWidget* ownBrowser(PlaceFixture& f)
+{
+    f.store().addFolder(f.m_user.user_folder_id(), "Reports");
+    f.ownDocument("Plan");
+    return f.openBrowser();
+}
+
+// A folder lent to the user, opened through its key.
+QWidget* lentFolderBrowser(PlaceFixture& f)
+{
+    return f.openBrowserThrough(f.lentFolder("Shared", WindowCloseFixture::openTerms()));
+}
+
+QWidget* ownEditor(PlaceFixture& f)
+{
+    return f.openEditor(f.ownDocument("Plan"));
+}
+
+QWidget* documentKeyring(PlaceFixture& f)
+{
+    return f.openKeyring(true, false);
+}
+
+QWidget* folderKeyring(PlaceFixture& f)
+{
+    return f.openKeyring(false, false);
+}
+
+// The list of held document keys with a key whose document asks for a passcode, current.
+QWidget* heldDocumentKeys(PlaceFixture& f)
+{
+    qelt::data::SecurityDescriptor terms = WindowCloseFixture::openTerms();
+    terms.set_password(SomeVerifier);
+    f.lentDocument("Memo", terms);
+    const QList<DocumentKeysView*> opened = f.request<DocumentKeysView>(-27, 1, std::string());
+    if (opened.size() != 1)
+        return nullptr;
+    auto* keys = opened.first()->findChild<QTreeWidget*>();
+    if (keys && keys->topLevelItemCount() > 0)
+        keys->setCurrentItem(keys->topLevelItem(0));
+    return opened.first();
+}
+
+QWidget* heldFolderKeys(PlaceFixture& f)
+{
+    f.lentFolder("Lent", WindowCloseFixture::openTerms());
+    const QList<FolderKeysView*> opened = f.request<FolderKeysView>(-28, 1, std::string());
+    return opened.size() == 1 ? opened.first() : nullptr;
+}
+
+// The message browser with the root listed and the message "Plans" selected; its folder "Trips"
+// selected instead when asked.
+OpenWindow messageBrowser(bool trips)
+{
+    return [trips](PlaceFixture& f) -> QWidget* { return f.openPlansAndTrips(trips); };
+}
+
+// The editor of the user's message "Plans" to the other user, with a document attached.
+QWidget* messageEditor(PlaceFixture& f)
+{
+    const qelt::data::Message plans = f.store().addMessage(messageOf(f.m_user, "Plans"));
+    f.store().addRecipient(plans.message_id(), f.m_other.user_id(), qelt::data::Message::TO);
+    const int agenda = f.store().addDocument(f.m_user.user_folder_id(), "Agenda");
+    f.store().addAttachment(plans.message_id(), agenda, "Agenda");
+    const QList<MessageEditorView*> opened = f.request<MessageEditorView>(
+        op::OpenMessageEditor, 1, openRequest(*f.store().message(plans.message_id())));
+    return opened.size() == 1 ? opened.first() : nullptr;
+}
+
+// The reader of the message "Lunch" the other user sent to the user.
+QWidget* messageReader(PlaceFixture& f)
+{
+    const qelt::data::Message lunch = f.store().addMessage(messageOf(f.m_other, "Lunch"));
+    f.store().addRecipient(lunch.message_id(), f.m_user.user_id(), qelt::data::Message::TO, 1,
+        f.m_user.user_message_folder_id());
+    const QList<MessageReaderView*> opened = f.request<MessageReaderView>(op::OpenMessageReader, 1,
+        openRequest(f.store().receivedCopy(lunch.message_id(), f.m_user.user_id())));
+    return opened.size() == 1 ? opened.first() : nullptr;
+}
+
+// "My Groups" with the group "Club", the other user its member, selected.
+QWidget* myGroups(PlaceFixture& f)
+{
+    const qelt::data::UserGroup club = f.store().addUserGroup(f.m_user.user_id(), "Club");
+    f.store().addMember(club.user_group_group_id(), f.m_other.user_id());
+    const QList<UserGroupBrowserView*> opened = f.request<UserGroupBrowserView>(-31, 1, std::string());
+    return opened.size() == 1 ? opened.first() : nullptr;
+}
+
+OpenDialog trigger(const char* name)
+{
+    return [name](PlaceFixture&, QWidget* window) { WindowCloseFixture::triggerAction(window, name); };
+}
+
+OpenDialog logOnDialog()
+{
+    return [](PlaceFixture& f, QWidget*) { f.console()->logOn(); };
+}
+
+// Makes the main pane's item current, as a click does, then triggers the action.
+OpenDialog onItem(const char* text, const char* name)
+{
+    return [text, name](PlaceFixture& f, QWidget* window) {
+        if (auto* browser = qobject_cast<DocumentBrowserView*>(window))
+            browser->mainPane()->setCurrentItem(
+                WindowCloseFixture::item(browser->mainPane(), QLatin1String(text)));
+        trigger(name)(f, window);
+    };
+}
+
+OpenDialog onLentFolder(const char* name)
+{
+    return [name](PlaceFixture& f, QWidget* window) {
+        if (auto* browser = qobject_cast<DocumentBrowserView*>(window))
+            browser->sidePane()->setCurrentItem(
+                WindowCloseFixture::item(browser->sidePane(), QStringLiteral("Shared")));
+        trigger(name)(f, window);
+    };
+}
+
+void clickNamed(QWidget* window, const char* name)
+{
+    auto* button = window->findChild<QAbstractButton*>(QLatin1String(name));
+    EXPECT_TRUE(button) << "no button " << name;
+    if (button)
+        button->click();
+}
+
+OpenDialog clickButton(const char* name)
+{
+    return [name](PlaceFixture&, QWidget* window) { clickNamed(window, name); };
+}
+
+// The dock of the document's web pages shown, its first page current, and one of its buttons.
+OpenDialog urlButton(const char* name)
+{
+    return [name](PlaceFixture&, QWidget* window) {
+        auto* dock = window->findChild<QDockWidget*>(QStringLiteral("UrlAttachmentsDockWidget"));
+        if (dock && !dock->isVisible())
+            dock->toggleViewAction()->trigger();
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("urlListWidget"));
+        if (list && list->count() > 0)
+            list->setCurrentItem(list->item(0));
+        clickNamed(window, name);
+    };
+}
+
+// The window's own page of the wizard is left as the user finds it, but for what Next needs.
+void fillResetPassword(QWizard* wizard)
+{
+    switch (wizard->currentId()) {
+    case 1:
+        wizard->setField(QStringLiteral("userName"), QString::fromLatin1("jdoe"));
+        wizard->setField(QStringLiteral("currentPassword"), QString::fromLatin1("Secret#1"));
+        break;
+    case 2:
+        wizard->setField(QStringLiteral("enterNewPassword"), QStringLiteral("Fresh#12x"));
+        wizard->setField(QStringLiteral("confirmNewPassword"), QStringLiteral("Fresh#12x"));
+        break;
+    default:
+        break;
+    }
+}
+
+void fillRestoreDocument(QWizard* wizard)
+{
+    if (auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+        table && table->isVisible() && table->rowCount() > 0) {
+        table->setCurrentCell(0, 0);
+        emit table->itemClicked(table->item(0, 0));
+    }
+    if (auto* revisions = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
+        revisions && revisions->isVisible() && revisions->count() > 0)
+        revisions->setCurrentRow(0);
+}
+
+// On the holder page of a new-key wizard, every user offered is chosen.
+void fillNewKey(QWizard* wizard)
+{
+    QWidget* page = wizard->currentPage();
+    auto* picker = page ? page->findChild<SelectUsersWidget*>() : nullptr;
+    if (!picker)
+        return;
+    for (const char* name : {"includeAllPushButton", "addAllPushButton"}) {
+        auto* button = picker->findChild<QPushButton*>(QLatin1String(name));
+        if (button && button->isEnabled())
+            button->click();
+    }
+}
+
+// A name for what is seen: the tab or page, when the dialog has several.
+QString pageName(QWizard* wizard)
+{
+    QWizardPage* page = wizard->currentPage();
+    return QStringLiteral("page %1 (%2)")
+        .arg(wizard->currentId())
+        .arg(page ? QString::fromLatin1(page->metaObject()->className()) : QString());
+}
+
+void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
+{
+    if (auto* wizard = qobject_cast<QWizard*>(dialog)) {
+        // Each page as it opens, then on with what the page needs, until the last.
+        for (int pages = 0; pages < 20; ++pages) {
+            waitForPostedEvents();
+            look(wizard, pageName(wizard));
+            if (place.fill)
+                place.fill(wizard);
+            const int before = wizard->currentId();
+            QAbstractButton* next = wizard->button(QWizard::NextButton);
+            QAbstractButton* commit = wizard->button(QWizard::CommitButton);
+            QAbstractButton* forward = commit && commit->isVisible() ? commit : next;
+            if (!forward || !forward->isVisible() || !forward->isEnabled())
+                return;
+            forward->click();
+            waitForPostedEvents();
+            if (wizard->currentId() == before) {
+                ADD_FAILURE() << "the wizard does not go on from " << pageName(wizard).toStdString();
+                return;
+            }
+        }
+        return;
+    }
+    const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
+    if (tabs.isEmpty()) {
+        look(dialog, QString());
+        return;
+    }
+    QTabWidget* tabWidget = tabs.first();
+    for (int tab = 0; tab < tabWidget->count(); ++tab) {
+        tabWidget->setCurrentIndex(tab);
+        waitForPostedEvents();
+        look(dialog, QStringLiteral("tab %1").arg(tab + 1));
+    }
+}
+
+Place place(std::string name, OpenWindow window, OpenDialog dialog = nullptr,
+    std::function<void(QWizard*)> fill = nullptr)
+{
+    return Place {std::move(name), std::move(window), std::move(dialog), std::move(fill)};
+}
+
+// The passcode prompt cancelled: the opener says that the passcode was not given.
+void answerPasscodeRefusal(ModalDriver& driver)
+{
+    driver.next().press(QDialogButtonBox::Ok);
+}
+
+} // namespace
+
+std::vector<Place> everyPlace()
+{
+    const OpenWindow browser = loggedOn(ownBrowser);
+    const OpenWindow editor = loggedOn(ownEditor);
+    const OpenWindow messages = loggedOn(messageBrowser(false));
+    const OpenWindow draft = loggedOn(messageEditor);
+    const OpenWindow groups = loggedOn(myGroups);
+    return {
+        // The console, and what it opens before and after the logon.
+        place("ConsoleLoggedOff", loggedOffConsole),
+        place("LogonDialog", loggedOffConsole, logOnDialog()),
+        place("NetworkSettingsDialog", loggedOffConsole, trigger("NetworkSettings")),
+        place("ConsoleLoggedOn", loggedOn(console)),
+        place("AboutBox", loggedOn(console), trigger("AboutQELT")),
+        place("PictureDirectoriesDialog", loggedOn(console), trigger("PictureDirectories")),
+        place("ResetPasswordWizard", loggedOn(console), trigger("ResetPassword"), fillResetPassword),
+        place("RestoreDocumentWizard", loggedOn(consoleWithDeletedNotes), trigger("RestoreDocument"),
+            fillRestoreDocument),
+        place("LogOffQuestion", loggedOn(console), trigger("LogOff")),
+
+        // The document windows.
+        place("DocumentBrowser", browser),
+        place("NewFolderDialog", browser, trigger("NewFolder")),
+        place("NewDocumentDialog", browser, trigger("NewDocument")),
+        place("RenameDialog", browser, onItem("Plan", "RenameItem")),
+        place("RedescribeDialog", browser, onItem("Plan", "RedescribeItem")),
+        place("DeleteQuestion", browser, onItem("Plan", "DeleteItem")),
+        place("FolderSearchDialog", browser, trigger("FolderDocumentSearchItem")),
+        place("LentFolderBrowser", loggedOn(lentFolderBrowser)),
+        place("FolderKeySearchDialog", loggedOn(lentFolderBrowser), onLentFolder("FolderDocumentSearchItem")),
+        place("DocumentEditor", editor),
+        place("EditorOptionsDialog", editor, trigger("Options")),
+        place("FindDialog", editor, trigger("Find")),
+        place("ReplaceDialog", editor, trigger("Replace")),
+        place("InsertTableDialog", editor, trigger("InsertTable")),
+        place("SpellCheckDialog", editor, trigger("CheckSpelling")),
+        place("AddUrlDialog", editor, urlButton("addButton")),
+        place("EditUrlDescriptionDialog", editor, urlButton("editButton")),
+        place("RemoveUrlQuestion", editor, urlButton("removeButton")),
+
+        // The keys.
+        place("DocumentKeyring", loggedOn(documentKeyring)),
+        place("NewDocumentKeyWizard", loggedOn(documentKeyring), trigger("New"), fillNewKey),
+        place("SetRevisionWizard", loggedOn(documentKeyring), trigger("SetRevision")),
+        place("SetActiveHoursWizard", loggedOn(documentKeyring), trigger("SetActiveHours")),
+        place("SetSessionDurationWizard", loggedOn(documentKeyring), trigger("SetSessionDuration")),
+        place("SetExpirationDateWizard", loggedOn(documentKeyring), trigger("SetExpirationDate")),
+        place("SetPasscodeWizard", loggedOn(documentKeyring), trigger("SetPasscode")),
+        place("FolderKeyring", loggedOn(folderKeyring)),
+        place("NewFolderKeyWizard", loggedOn(folderKeyring), trigger("New"), fillNewKey),
+        place("HeldDocumentKeys", loggedOn(heldDocumentKeys)),
+        Place {"PasscodePrompt", loggedOn(heldDocumentKeys), trigger("OpenDocument"), nullptr,
+            answerPasscodeRefusal},
+        place("HeldFolderKeys", loggedOn(heldFolderKeys)),
+
+        // The messages.
+        place("MessageBrowser", messages),
+        place("MessageBrowserFolderSelected", loggedOn(messageBrowser(true))),
+        place("NewMessageFolderDialog", messages, trigger("NewMessageFolder")),
+        place("NewMessageDialog", messages, trigger("NewMessage")),
+        place("MessageSearchDialog", messages, trigger("SearchMessages")),
+        place("MessageBrowserOptionsDialog", messages, trigger("Options")),
+        place("MessageEditor", draft),
+        place("RecipientPicker", draft, clickButton("To")),
+        place("SubjectDialog", draft, clickButton("Subject")),
+        place("AttachDocumentDialog", draft, trigger("AttachDocument")),
+        place("MessageReader", loggedOn(messageReader)),
+
+        // The user groups.
+        place("UserGroupBrowser", groups),
+        place("NewUserGroupDialog", groups, trigger("NewUserGroup")),
+        place("EditUserGroupDialog", groups, trigger("EditUserGroup")),
+        place("NewGroupMemberPicker", groups, trigger("NewUser")),
+        place("DeleteUserGroupQuestion", groups, trigger("DeleteUserGroup")),
+    };
+}
+
+void visit(PlaceFixture& fixture, const Place& place, const Look& look)
+{
+    QWidget* window = place.window(fixture);
+    ASSERT_TRUE(window) << "the window did not open";
+    fixture.activate(window);
+    waitForPostedEvents();
+    if (!place.dialog) {
+        look(window, QString());
+        return;
+    }
+    ModalDriver driver(20000);
+    bool seen = false;
+    driver.next()
+        .run(
+            [&](QWidget* dialog) {
+                seen = true;
+                lookAtDialog(dialog, place, look);
+            },
+            QStringLiteral("look at every page"))
+        .reject();
+    if (place.answerAfter)
+        place.answerAfter(driver);
+    place.dialog(fixture, window);
+    EXPECT_TRUE(driver.waitForAnswers());
+    EXPECT_TRUE(seen) << "no dialog opened";
+    EXPECT_TRUE(driver.verify());
+}
+
+} // namespace talvessa::test

@@ -1,0 +1,62 @@
+#pragma once
+
+// Every place of the client a user meets, in one table: each main window, and each dialog, box and
+// wizard a window opens, reached the way the user reaches it, against the loopback server. A
+// visit hands each place to a look as the user sees it: a window as it stands, a dialog with each
+// of its tabs in turn, a wizard on each of its pages. The keyboard and screen-reader checks of
+// every window run over this one table.
+
+#include "windowclose.h"
+
+#include <QString>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QWizard;
+
+namespace talvessa::test {
+
+// The fixture the places open in: it starts logged off, as the program does; a place logs on
+// when its window needs it.
+class PlaceFixture : public WindowCloseFixture
+{
+public:
+    using ConsoleFixture::logOn;
+
+protected:
+    void SetUp() override { }
+};
+
+struct Place
+{
+    // The row's name: letters and digits only.
+    std::string name;
+    // Seeds what the place needs and opens its window, logged on (or not) as the row says.
+    std::function<QWidget*(PlaceFixture&)> window;
+    // Opens the dialog over the window as the user does; none when the place is the window.
+    std::function<void(PlaceFixture&, QWidget*)> dialog = nullptr;
+    // On a wizard, what the user does on the current page before Next; none when Next goes on.
+    std::function<void(QWizard*)> fill = nullptr;
+    // Answers the box the window shows once the dialog was cancelled.
+    std::function<void(ModalDriver&)> answerAfter = nullptr;
+};
+
+inline void PrintTo(const Place& place, std::ostream* os)
+{
+    *os << place.name;
+}
+
+std::vector<Place> everyPlace();
+
+// What a look is told of what it sees: the shown window or dialog, and where in it ("tab 2",
+// "page 3") when it is one of several.
+using Look = std::function<void(QWidget* shown, const QString& where)>;
+
+// Opens the place and hands every state of it to the look; the dialogs close again.
+void visit(PlaceFixture& fixture, const Place& place, const Look& look);
+
+} // namespace talvessa::test

@@ -1,0 +1,545 @@
+// The keyboard and the screen reader in every place of the client (everyplace.h): each menu
+// title, menu item, button and field label has a mnemonic of its own; each control has a plain
+// name a screen reader can read, through Qt's own accessibility interfaces; the focus shows in
+// every list and tree; Tab goes through a place in the order its layout shows it, and reaches
+// every control that holds text.
+
+#include "everyplace.h"
+
+#include "support/waituntil.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QSplitter>
+#include <QScrollArea>
+#include <QDockWidget>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWizard>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace talvessa::test {
+
+namespace {
+
+// The letter a text's '&' marks, lower-cased ("&&" is an ampersand shown); null without one.
+QChar mnemonicOf(const QString& text)
+{
+    for (int at = 0; at + 1 < text.size(); ++at) {
+        if (text.at(at) != QLatin1Char('&'))
+            continue;
+        if (text.at(at + 1) == QLatin1Char('&')) {
+            ++at;
+            continue;
+        }
+        return text.at(at + 1).toLower();
+    }
+    return QChar();
+}
+
+QString described(const QWidget* widget)
+{
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+}
+
+// Inside a control made of several widgets (a combo box, a spin box, a calendar, a tab bar) the
+// parts are the control's own business.
+bool insideCompositeControl(const QWidget* widget, const QWidget* top)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up)
+            || qobject_cast<const QCalendarWidget*>(up) || qobject_cast<const QTabBar*>(up))
+            return true;
+    }
+    return false;
+}
+
+// The nearest titled group box the widget lies in, below the shown window; none when it is in none.
+const QGroupBox* titledGroupOf(const QWidget* widget, const QWidget* top)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget()) {
+        if (auto* box = qobject_cast<const QGroupBox*>(up); box && !box->title().isEmpty())
+            return box;
+    }
+    return nullptr;
+}
+
+// A button a tool bar makes for an action: the action is in a menu, where its mnemonic is.
+bool actionButtonOfToolBar(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QToolButton*>(widget);
+    return button && qobject_cast<const QToolBar*>(button->parentWidget()) && button->defaultAction();
+}
+
+// Collects the mnemonics of one set of siblings that Alt reaches together, and what is wrong.
+class MnemonicSet
+{
+public:
+    explicit MnemonicSet(QString where)
+        : m_where(std::move(where))
+    { }
+
+    void add(const QString& what, const QString& text)
+    {
+        const QChar letter = mnemonicOf(text);
+        if (letter.isNull()) {
+            m_faults << QStringLiteral("%1: %2 has no mnemonic").arg(m_where, what);
+            return;
+        }
+        if (m_taken.contains(letter))
+            m_faults << QStringLiteral("%1: %2 takes '%3', as %4 does")
+                            .arg(m_where, what, QString(letter), m_taken.value(letter));
+        else
+            m_taken.insert(letter, what);
+    }
+
+    QStringList faults() const { return m_faults; }
+
+private:
+    QString m_where;
+    QMap<QChar, QString> m_taken;
+    QStringList m_faults;
+};
+
+void addMenu(QMenu* menu, const QString& path, QStringList& faults)
+{
+    MnemonicSet items(path);
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QString shown = QString(action->text()).remove(QLatin1Char('&'));
+        items.add(QStringLiteral("\"%1\"").arg(shown), action->text());
+        if (QMenu* submenu = action->menu())
+            addMenu(submenu, path + QStringLiteral(" > ") + shown, faults);
+    }
+    faults << items.faults();
+}
+
+// The controls the user reaches with Alt and a letter: buttons, check and radio boxes, the titles
+// of group boxes and the labels of fields, as shown. A titled group box is reached by its title's
+// mnemonic, and the arrow keys and Tab move among the controls inside it, which may repeat those of
+// a group beside it (a dialog of five alike groups of six controls has more controls than letters).
+void addControls(QWidget* top, MnemonicSet& set, QStringList& faults)
+{
+    for (QWidget* widget : top->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(top) || insideCompositeControl(widget, top) || titledGroupOf(widget, top))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            // Buttons that take no focus are reached otherwise: a tool bar's from its action's
+            // menu, a keypad's by typing its keys.
+            if (actionButtonOfToolBar(button) || button->focusPolicy() == Qt::NoFocus)
+                continue;
+            auto* tool = qobject_cast<QToolButton*>(button);
+            if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                continue;
+            if (button->text().isEmpty())
+                continue;
+            set.add(
+                QStringLiteral("button %1 \"%2\"").arg(described(button), button->text()), button->text());
+        } else if (auto* box = qobject_cast<QGroupBox*>(widget); box && !box->title().isEmpty()) {
+            set.add(QStringLiteral("group box \"%1\"").arg(box->title()), box->title());
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            const QString text = label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())
+                ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                : label->text();
+            if (label->buddy()) {
+                set.add(QStringLiteral("label \"%1\"").arg(label->text()), label->text());
+            } else if (text.trimmed().endsWith(QLatin1Char(':'))) {
+                faults << QStringLiteral("label \"%1\" names a field but has no buddy").arg(label->text());
+            }
+        }
+    }
+    // A form's label and its field: the label leads to the field.
+    for (QFormLayout* form : top->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* fieldItem = form->itemAt(row, QFormLayout::FieldRole);
+            auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr;
+            QWidget* field = fieldItem ? fieldItem->widget() : nullptr;
+            if (!label || !field || !label->isVisibleTo(top) || field->focusPolicy() == Qt::NoFocus)
+                continue;
+            if (label->buddy() != field && !(label->buddy() && field->isAncestorOf(label->buddy())))
+                faults << QStringLiteral("label \"%1\" does not lead to its field %2")
+                              .arg(label->text(), described(field));
+        }
+    }
+}
+
+QStringList mnemonicFaults(QWidget* shown)
+{
+    QStringList faults;
+    MnemonicSet window(QStringLiteral("the window"));
+    if (auto* main = qobject_cast<QMainWindow*>(shown); main && main->menuWidget()) {
+        MnemonicSet titles(QStringLiteral("the menu bar"));
+        for (QAction* title : main->menuBar()->actions()) {
+            if (!title->isVisible() || title->isSeparator())
+                continue;
+            const QString shownTitle = QString(title->text()).remove(QLatin1Char('&'));
+            window.add(QStringLiteral("menu \"%1\"").arg(shownTitle), title->text());
+            if (title->menu())
+                addMenu(title->menu(), shownTitle, faults);
+        }
+    }
+    addControls(shown, window, faults);
+    faults << window.faults();
+    return faults;
+}
+
+// Roles of the controls a user acts on, which a screen reader must be able to name.
+bool interactive(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::Table:
+    case QAccessible::PageTabList:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Markup a screen reader would read out: a tag or an entity.
+bool markup(const QString& text)
+{
+    static const QRegularExpression tagOrEntity(
+        QStringLiteral("<\\s*/?\\s*[A-Za-z][^>]*>|&[A-Za-z]+;|&#[0-9]+;"));
+    return tagOrEntity.match(text).hasMatch();
+}
+
+void walkAccessible(
+    QAccessibleInterface* node, QWidget* top, std::set<QObject*>& seen, QStringList& faults, int depth)
+{
+    if (!node || depth > 40)
+        return;
+    for (int index = 0; index < node->childCount(); ++index) {
+        QAccessibleInterface* child = node->child(index);
+        if (!child || !child->isValid())
+            continue;
+        auto* widget = qobject_cast<QWidget*>(child->object());
+        // Items of lists, trees and tables are the views' own children; the view is checked.
+        if (!widget || seen.count(widget) || QAccessible::queryAccessibleInterface(widget) != child)
+            continue;
+        seen.insert(widget);
+        if (child->state().invisible || !widget->isVisibleTo(top))
+            continue;
+        const QString name = child->text(QAccessible::Name);
+        const QString description = child->text(QAccessible::Description);
+        if (interactive(child->role()) && !insideCompositeControl(widget, top)) {
+            if (name.trimmed().isEmpty())
+                faults
+                    << QStringLiteral("%1 (role %2) has no name").arg(described(widget)).arg(child->role());
+        }
+        if (markup(name))
+            faults << QStringLiteral("%1 has markup in its name: %2").arg(described(widget), name);
+        if (markup(description))
+            faults
+                << QStringLiteral("%1 has markup in its description: %2").arg(described(widget), description);
+        walkAccessible(child, top, seen, faults, depth + 1);
+    }
+}
+
+QStringList accessibleFaults(QWidget* shown)
+{
+    QStringList faults;
+    std::set<QObject*> seen;
+    walkAccessible(QAccessible::queryAccessibleInterface(shown), shown, seen, faults, 0);
+    return faults;
+}
+
+// Focus reasons that leave a list without a current item, as a click on its empty space does.
+QStringList focusFaults(QWidget* shown)
+{
+    QStringList faults;
+    for (QAbstractItemView* view : shown->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(shown) || !view->isEnabled() || view->focusPolicy() == Qt::NoFocus
+            || insideCompositeControl(view, shown) || view->width() < 8 || view->height() < 8)
+            continue;
+        if (QWidget* focus = QApplication::focusWidget(); focus == view)
+            focus->clearFocus();
+        const QModelIndex current = view->currentIndex();
+        view->setCurrentIndex(QModelIndex());
+        waitForPostedEvents();
+        const QImage without = view->grab().toImage();
+        view->setFocus(Qt::MouseFocusReason);
+        waitForPostedEvents();
+        const bool focused = view->hasFocus();
+        const QImage with = view->grab().toImage();
+        view->clearFocus();
+        view->setCurrentIndex(current);
+        if (!focused)
+            faults << QStringLiteral("%1 takes no focus").arg(described(view));
+        else if (with == without)
+            faults << QStringLiteral("%1 shows no focus before an item is current").arg(described(view));
+    }
+    return faults;
+}
+
+// Whether the widget is an editor a list, tree or table opened over one of its items: a part of
+// the view.
+bool insideItemView(const QWidget* widget, const QWidget* top)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(up))
+            return true;
+    }
+    return false;
+}
+
+// Whether Tab stops at the widget: shown, enabled, taking the focus by Tab, and not a part of a
+// control made of several widgets (the control is the stop).
+bool tabStop(const QWidget* widget, const QWidget* top)
+{
+    return widget->isVisibleTo(top) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+        && !widget->focusProxy() && !insideCompositeControl(widget, top) && !insideItemView(widget, top);
+}
+
+void layoutOrder(const QLayout* layout, const QWidget* top, QList<const QWidget*>& order);
+
+// The stops inside a widget, in the order its layout shows them.
+void widgetOrder(const QWidget* widget, const QWidget* top, QList<const QWidget*>& order)
+{
+    if (!widget->isVisibleTo(top))
+        return;
+    if (tabStop(widget, top)) {
+        order << widget;
+        if (qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QAbstractButton*>(widget)
+            || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+            || qobject_cast<const QCalendarWidget*>(widget) || qobject_cast<const QLineEdit*>(widget))
+            return;
+    }
+    if (auto* main = qobject_cast<const QMainWindow*>(widget)) {
+        // A main window's parts as they lie: tool bars, the central widget and the docks, from the
+        // top down and from left to right.
+        QList<const QWidget*> parts;
+        for (const QWidget* part : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if ((qobject_cast<const QToolBar*>(part) || qobject_cast<const QDockWidget*>(part)
+                    || part == main->centralWidget())
+                && part->isVisibleTo(top))
+                parts << part;
+        }
+        std::stable_sort(parts.begin(), parts.end(), [](const QWidget* a, const QWidget* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        for (const QWidget* part : parts)
+            widgetOrder(part, top, order);
+        return;
+    }
+    if (auto* splitter = qobject_cast<const QSplitter*>(widget)) {
+        for (int index = 0; index < splitter->count(); ++index)
+            widgetOrder(splitter->widget(index), top, order);
+        return;
+    }
+    if (auto* dock = qobject_cast<const QDockWidget*>(widget)) {
+        if (dock->widget())
+            widgetOrder(dock->widget(), top, order);
+        return;
+    }
+    if (auto* tabs = qobject_cast<const QTabWidget*>(widget)) {
+        widgetOrder(tabs->tabBar(), top, order);
+        if (tabs->currentWidget())
+            widgetOrder(tabs->currentWidget(), top, order);
+        return;
+    }
+    if (auto* area = qobject_cast<const QScrollArea*>(widget); area && area->widget()) {
+        widgetOrder(area->widget(), top, order);
+        return;
+    }
+    if (widget->layout()) {
+        layoutOrder(widget->layout(), top, order);
+        return;
+    }
+    // Without a layout: the children as they lie.
+    QList<const QWidget*> children;
+    for (const QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            children << child;
+    }
+    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (const QWidget* child : children)
+        widgetOrder(child, top, order);
+}
+
+void itemOrder(QLayoutItem* item, const QWidget* top, QList<const QWidget*>& order)
+{
+    if (!item)
+        return;
+    if (QWidget* widget = item->widget())
+        widgetOrder(widget, top, order);
+    else if (QLayout* layout = item->layout())
+        layoutOrder(layout, top, order);
+}
+
+// A grid's and a form's cells row by row, left to right; a box's items in their order.
+void layoutOrder(const QLayout* layout, const QWidget* top, QList<const QWidget*>& order)
+{
+    if (auto* grid = qobject_cast<const QGridLayout*>(layout)) {
+        QMap<QPair<int, int>, QLayoutItem*> cells;
+        for (int index = 0; index < grid->count(); ++index) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+            cells.insert(qMakePair(row, column), grid->itemAt(index));
+        }
+        for (QLayoutItem* item : cells)
+            itemOrder(item, top, order);
+        return;
+    }
+    if (auto* form = qobject_cast<const QFormLayout*>(layout)) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            for (const auto role :
+                {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+                itemOrder(form->itemAt(row, role), top, order);
+        }
+        return;
+    }
+    for (int index = 0; index < layout->count(); ++index)
+        itemOrder(layout->itemAt(index), top, order);
+}
+
+QString named(const QWidget* widget)
+{
+    return widget ? described(widget) : QStringLiteral("nothing");
+}
+
+// Tab goes through the shown window as its layout shows it: each stop the layout lists in turn,
+// and none that it does not list; every text and list view is one.
+QStringList tabFaults(QWidget* shown)
+{
+    QList<const QWidget*> expected;
+    widgetOrder(shown, shown, expected);
+    QList<const QWidget*> chain;
+    for (QWidget* next = shown->nextInFocusChain(); next && next != shown; next = next->nextInFocusChain()) {
+        if (next->window() == shown && tabStop(next, shown) && !chain.contains(next))
+            chain << next;
+    }
+    QStringList faults;
+    // A text or a list the keyboard cannot reach cannot be read by it (nor by a screen reader,
+    // which reads where the focus is).
+    for (const QAbstractScrollArea* view : shown->findChildren<QAbstractScrollArea*>()) {
+        if (view->isVisibleTo(shown) && !(view->focusPolicy() & Qt::TabFocus)
+            && !insideCompositeControl(view, shown) && !insideItemView(view, shown))
+            faults << QStringLiteral("Tab never reaches %1: it takes no focus by Tab").arg(named(view));
+    }
+    for (const QWidget* stop : chain) {
+        if (!expected.contains(stop))
+            faults << QStringLiteral("Tab stops at %1, which the layout does not show").arg(named(stop));
+    }
+    QList<const QWidget*> inChain;
+    for (const QWidget* stop : expected) {
+        if (chain.contains(stop))
+            inChain << stop;
+        else
+            faults << QStringLiteral("Tab never reaches %1").arg(named(stop));
+    }
+    if (inChain.isEmpty())
+        return faults;
+    // The chain is a ring: it is read from where the layout starts.
+    const int start = chain.indexOf(inChain.first());
+    QList<const QWidget*> ring = chain.mid(start) + chain.mid(0, start);
+    ring.erase(
+        std::remove_if(ring.begin(), ring.end(), [&](const QWidget* w) { return !inChain.contains(w); }),
+        ring.end());
+    for (int index = 0; index < inChain.size(); ++index) {
+        if (ring.at(index) != inChain.at(index)) {
+            faults << QStringLiteral("after %1 Tab goes to %2, where the layout shows %3")
+                          .arg(named(index > 0 ? inChain.at(index - 1) : nullptr), named(ring.at(index)),
+                              named(inChain.at(index)));
+            break;
+        }
+    }
+    return faults;
+}
+
+QStringList where(const QString& at, const QStringList& faults)
+{
+    QStringList placed;
+    for (const QString& fault : faults)
+        placed << (at.isEmpty() ? fault : at + QStringLiteral(": ") + fault);
+    return placed;
+}
+
+class EveryPlace : public PlaceFixture, public ::testing::WithParamInterface<Place>
+{
+protected:
+    // Visits the row's place and gathers what the check finds wrong in each state of it.
+    QStringList faults(const std::function<QStringList(QWidget*)>& check)
+    {
+        QStringList found;
+        visit(
+            *this, GetParam(), [&](QWidget* shown, const QString& at) { found << where(at, check(shown)); });
+        return found;
+    }
+};
+
+TEST_P(EveryPlace, EveryMenuButtonAndFieldLabelHasAMnemonicOfItsOwn)
+{
+    const QStringList found = faults(mnemonicFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(EveryPlace, EveryControlHasAPlainNameForAScreenReader)
+{
+    const QStringList found = faults(accessibleFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(EveryPlace, EveryListAndTreeShowsTheFocusBeforeAnItemIsCurrent)
+{
+    const QStringList found = faults(focusFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(EveryPlace, TabFollowsTheLayoutAndReachesEveryControl)
+{
+    const QStringList found = faults(tabFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowDialogAndPage, EveryPlace, ::testing::ValuesIn(everyPlace()),
+    [](const ::testing::TestParamInfo<Place>& info) { return info.param.name; });
+
+} // namespace
+
+} // namespace talvessa::test
