@@ -99,6 +99,14 @@ void AbstractSearchDialogBase::reset()
         model->insertRow(0);
     }
     m_resultTableWidget->setRowCount(0);
+    // What a search still on its way finds no longer belongs in the table.
+    ++m_searches;
+}
+
+std::function<bool()> AbstractSearchDialogBase::startSearch()
+{
+    const int search = ++m_searches;
+    return [this, search] { return m_searches == search; };
 }
 
 void AbstractSearchDialogBase::beginResults()

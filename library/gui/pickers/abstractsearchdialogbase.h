@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QDialogButtonBox;
 class QHBoxLayout;
 class QRadioButton;
@@ -26,7 +28,8 @@ public:
 public slots:
     // Open is enabled exactly while at least one result cell is selected.
     virtual void itemSelectionChanged();
-    // One fresh criterion and no results; the all/any choice stays as it is.
+    // One fresh criterion and no results; the all/any choice stays as it is. What a search still
+    // on its way finds is dropped when it comes.
     virtual void reset();
     virtual void search() = 0;
 
@@ -49,6 +52,10 @@ protected:
     void endResults();
     // Tells the user, over this dialog, that the search could not be made, and why.
     void tellSearchFailed(const QString& reason);
+    // A search starts, whose answers come later: whether they are still wanted when they come
+    // (no later search started and no reset came meanwhile). Called only from the answers'
+    // continuations, which run with this dialog as their context.
+    std::function<bool()> startSearch();
 
     QRadioButton* m_allRadioButton;
     QRadioButton* m_anyRadioButton;
@@ -59,4 +66,5 @@ protected:
 
 private:
     QVBoxLayout* m_layout;
+    int m_searches = 0;
 };

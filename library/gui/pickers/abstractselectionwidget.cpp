@@ -201,11 +201,18 @@ void AbstractSelectionWidget::include()
     const QList<QListWidgetItem*> highlighted = m_sourceList->selectedItems();
     if (highlighted.isEmpty())
         return;
-    const int offeredBefore = m_unselectedList->count();
+    // The records of each item are offered once their listing came, and announced then
+    // (offersListed).
+    m_including = true;
     for (const QListWidgetItem* item : highlighted)
         includeItem(*item);
+    m_including = false;
     qDeleteAll(m_sourceList->selectedItems());
     emit setMode(m_sourceList->count() > 0 ? sourceMode(SourceIncluded) : sourceMode(SourceAllIncluded));
+}
+
+void AbstractSelectionWidget::offersListed(int offeredBefore)
+{
     switch (m_traits.afterInclude) {
     case AfterInclude::AnnounceWhatIsOffered:
         emit setMode(m_unselectedList->count() > 0 ? modeUnselectedListed : modeNoUnselected);

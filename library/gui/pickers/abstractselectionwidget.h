@@ -33,8 +33,8 @@ class AbstractSelectionWidget : public QWidget
     Q_DISABLE_COPY_MOVE(AbstractSelectionWidget)
 
 public:
-    // What the unselected list announces after Include: the document picker always says whether
-    // it holds documents, the user picker only that it grew.
+    // What the unselected list announces once the records of an included item came: the document
+    // picker always says whether it holds documents, the user picker only that it grew.
     enum class AfterInclude { AnnounceWhatIsOffered, AnnounceWhenGrown };
 
     // The picker's own names and icons.
@@ -119,8 +119,15 @@ protected:
     void sourceHighlightChanged();
     // Every item of the selected list, highlighted or not, in list order.
     QList<QListWidgetItem*> selectedItems() const;
-    // Includes what a highlighted item of the source stands for.
+    // Includes what a highlighted item of the source stands for: asks for its records, which are
+    // offered once they came, and then calls offersListed.
     virtual void includeItem(const QListWidgetItem& item) = 0;
+    // The records of an included item were offered (the unselected list held offeredBefore items
+    // before): announces what the unselected list holds now, as the picker's traits say.
+    void offersListed(int offeredBefore);
+    // Whether the records asked for now are asked by Include, whose answers are announced
+    // (offersListed); an include the picker makes itself (its initial listing) is not.
+    bool including() const { return m_including; }
 
     Mode* const m_mode;
 
@@ -166,4 +173,5 @@ private:
     // Include, Include All, Add, Add All, Remove, Remove All.
     std::array<QPushButton*, 6> m_buttons {};
     QHBoxLayout* const m_layout;
+    bool m_including = false;
 };

@@ -54,29 +54,31 @@ void FolderDocumentSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
     m_resultTableWidget->setRowCount(0);
-
-    beginResults();
-    qelt::data::SelectDocumentReply reply;
-    const QString failure
-        = directexchange::select(common::opcode::SelectDocument, getSelectDocumentRequest(), reply);
-    if (failure.isEmpty()) {
-        m_resultTableWidget->setRowCount(0);
-        const auto found = recordids::Listable(
-            reply.document(), [](const qelt::data::Document& document) { return document.document_id(); },
-            "FolderDocumentSearchDialog: documents");
-        m_resultTableWidget->setRowCount(static_cast<int>(found.size()));
-        int row = 0;
-        for (const qelt::data::Document* document : found) {
-            fillResultRow(row++,
-                {QString::fromStdString(document->document_name()),
-                    searchcriteria::localDateText(document->document_creation_date()),
-                    searchcriteria::localDateText(document->document_modification_date())},
-                DocumentRole, QVariant::fromValue(*document));
-        }
-    }
-    endResults();
-    if (!failure.isEmpty())
-        tellSearchFailed(failure);
+    directexchange::send(common::opcode::SelectDocument, getSelectDocumentRequest())
+        .then(this, [this, stillAsked = startSearch()](const Answer& answer) {
+            if (!stillAsked())
+                return;
+            beginResults();
+            m_resultTableWidget->setRowCount(0);
+            if (const auto* reply = answer.reply<qelt::data::SelectDocumentReply>(); answer.done() && reply) {
+                const auto found = recordids::Listable(
+                    reply->document(),
+                    [](const qelt::data::Document& document) { return document.document_id(); },
+                    "FolderDocumentSearchDialog: documents");
+                m_resultTableWidget->setRowCount(static_cast<int>(found.size()));
+                int row = 0;
+                for (const qelt::data::Document* document : found) {
+                    fillResultRow(row++,
+                        {QString::fromStdString(document->document_name()),
+                            searchcriteria::localDateText(document->document_creation_date()),
+                            searchcriteria::localDateText(document->document_modification_date())},
+                        DocumentRole, QVariant::fromValue(*document));
+                }
+            }
+            endResults();
+            if (!answer.done())
+                tellSearchFailed(answer.whyNotDone());
+        });
 }
 
 qelt::data::Documents FolderDocumentSearchDialog::selectedDocuments() const

@@ -9,7 +9,7 @@
 class QCheckBox;
 
 // Searches the documents of one folder, optionally with its subfolders, by a table of criteria
-// in one blocking exchange with the server (select document, tag 1). Each result row carries its
+// in one exchange with the server (select document, tag 1), whose results show once they came. Each result row carries its
 // Document under DocumentRole; the caller reads selectedDocuments() after an accepted modal::exec().
 class FolderDocumentSearchDialog : public DocumentSearchDialog
 {
@@ -26,8 +26,8 @@ public:
     qelt::data::Documents selectedDocuments() const;
 
 public slots:
-    // Replaces the results by the documents the server finds; a failed exchange or an unparsable
-    // reply leaves the result table empty.
+    // Replaces the results by the documents the server finds, once they came; a search that
+    // failed leaves the result table empty and says why.
     void search() override;
 
 private:

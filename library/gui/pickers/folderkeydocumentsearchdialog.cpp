@@ -53,15 +53,21 @@ qelt::data::SelectDocumentKeyRequest FolderKeyDocumentSearchDialog::getSelectDoc
 void FolderKeyDocumentSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
+    directexchange::send(common::opcode::SelectDocumentKey, getSelectDocumentKeyRequest())
+        .then(this, [this, stillAsked = startSearch()](const Answer& answer) {
+            if (!stillAsked())
+                return;
+            const auto* reply = answer.reply<qelt::data::SelectDocumentKeyReply>();
+            if (!answer.done() || !reply) {
+                tellSearchFailed(answer.whyNotDone());
+                return;
+            }
+            listKeys(*reply);
+        });
+}
 
-    qelt::data::SelectDocumentKeyReply reply;
-    const QString failure
-        = directexchange::select(common::opcode::SelectDocumentKey, getSelectDocumentKeyRequest(), reply);
-    if (!failure.isEmpty()) {
-        tellSearchFailed(failure);
-        return;
-    }
-
+void FolderKeyDocumentSearchDialog::listKeys(const qelt::data::SelectDocumentKeyReply& reply)
+{
     beginResults();
     m_resultTableWidget->setRowCount(0);
     for (const qelt::data::DocumentKey* listed : recordids::Listable(

@@ -4,6 +4,7 @@
 #include "gui/itemidindex.h"
 #include "gui/linguist.h"
 #include "gui/recordids.h"
+#include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
 
@@ -34,24 +35,56 @@ class QWidget;
 // a picker, work the same in both and are written here once.
 namespace listselection {
 
-// Lists into the pane (a picker's source list): hands `each` the records of the reply's listing
-// kept under a valid id, in reply order. A listing that was not read (refused, without a reply,
-// given up by the user) says so in the pane instead, rather than look like an empty one; false.
+// Lists into the pane (a picker's source list): the listing goes out at once, and once its answer
+// came, `each` is handed the records of the reply's listing kept under a valid id, in reply order,
+// and `listed` learns whether it was read. A listing that was not read says so in the pane
+// instead, rather than look like an empty one. Nothing runs once the pane is gone, nor when
+// `stillAsked` says that the pane was listed anew since. The answer is applied in its place of
+// the order the picker asked in.
 template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
-bool listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite& request,
-    RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
+void listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite& request,
+    const AppliedInOrder& order, std::function<bool()> stillAsked, RecordsOf recordsOf, IdOf idOf,
+    const char* what, Each each, std::function<void(bool listed)> listed)
 {
     panenotice::clear(pane);
-    Reply reply;
-    const QString why = directexchange::select(opcode, request, reply);
-    if (!why.isEmpty()) {
-        panenotice::show(pane, Linguist::tr("ListingNotReadPane").arg(why));
-        return false;
-    }
-    for (const auto* record : recordids::Listable(recordsOf(reply), idOf, what))
-        each(*record);
-    return true;
+    directexchange::send(opcode, request)
+        .then(pane, order.next<Answer>([=](const Answer& answer) {
+            if (!stillAsked())
+                return;
+            if (!answer.done()) {
+                panenotice::show(pane, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                listed(false);
+                return;
+            }
+            directexchange::forEachListed<Reply>(answer, recordsOf, idOf, what, each);
+            listed(true);
+        }));
 }
+
+// The listings of a picker's source: each listing of the source starts a new one, and what was
+// asked for the listing before (its own answer, the records of an included item) is dropped
+// when it comes. The answers of one listing are applied in the order they were asked for.
+class SourceListings
+{
+public:
+    // A new listing of the source starts: what was asked before is no longer wanted.
+    void restart()
+    {
+        ++*m_listing;
+        m_order = AppliedInOrder();
+    }
+    // Whether what is asked now is still wanted when its answer comes.
+    std::function<bool()> stillAsked() const
+    {
+        return [listing = *m_listing, current = m_listing] { return *current == listing; };
+    }
+    const AppliedInOrder& order() const { return m_order; }
+
+private:
+    // Shared with the answers on their way, which may come after the picker went.
+    std::shared_ptr<int> m_listing = std::make_shared<int>(0);
+    AppliedInOrder m_order;
+};
 
 // Whether the list has a selected item, as !selectedItems().isEmpty() tells, without listing
 // them all. Removing n selected items changes the selection n times; a slot that listed the

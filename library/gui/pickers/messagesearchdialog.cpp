@@ -1,5 +1,6 @@
 #include "messagesearchdialog.h"
 
+#include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
@@ -19,6 +20,9 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVariant>
+
+#include <functional>
+#include <memory>
 
 MessageSearchDialog::MessageSearchDialog(int messageFolderId, int userId, QWidget* parent)
     : AbstractSearchDialog<MessageSearchTableView>(parent)
@@ -76,29 +80,37 @@ void MessageSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
     m_resultTableWidget->setRowCount(0);
-
-    beginResults();
-    // Each half lists what it found; a half that failed is told once, after the other ran.
-    qelt::data::SelectMessageReply ownReply;
-    QString failure
-        = directexchange::select(common::opcode::SelectMessage, getSelectMessageRequest(), ownReply);
-    if (failure.isEmpty())
-        appendMessages(ownReply.message());
-    qelt::data::SelectMessageUserReply receivedReply;
-    const QString receivedFailure = directexchange::select(
-        common::opcode::SelectMessageUser, getSelectMessageUserRequest(), receivedReply);
-    if (receivedFailure.isEmpty())
-        appendMessages(receivedReply.message());
-    endResults();
-    if (failure.isEmpty())
-        failure = receivedFailure;
-    if (!failure.isEmpty())
-        tellSearchFailed(failure);
+    // Both halves go at once; each lists what it found, the owned messages first, and a half that
+    // failed is told once, after the other was listed.
+    const std::function<bool()> stillAsked = startSearch();
+    const AppliedInOrder inOrder;
+    const auto failure = std::make_shared<QString>();
+    directexchange::send(common::opcode::SelectMessage, getSelectMessageRequest())
+        .then(this, inOrder.next<Answer>([this, stillAsked, failure](const Answer& answer) {
+            if (!stillAsked())
+                return;
+            if (const auto* reply = answer.reply<qelt::data::SelectMessageReply>(); answer.done() && reply)
+                appendMessages(reply->message());
+            else
+                *failure = answer.whyNotDone();
+        }));
+    directexchange::send(common::opcode::SelectMessageUser, getSelectMessageUserRequest())
+        .then(this, inOrder.next<Answer>([this, stillAsked, failure](const Answer& answer) {
+            if (!stillAsked())
+                return;
+            if (const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>(); answer.done() && reply)
+                appendMessages(reply->message());
+            else if (failure->isEmpty())
+                *failure = answer.whyNotDone();
+            if (!failure->isEmpty())
+                tellSearchFailed(*failure);
+        }));
 }
 
 void MessageSearchDialog::appendMessages(
     const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages)
 {
+    beginResults();
     for (const qelt::data::Message* listed : recordids::Listable(
              messages, [](const qelt::data::Message& message) { return message.message_id(); },
              "MessageSearchDialog: messages")) {
@@ -110,6 +122,7 @@ void MessageSearchDialog::appendMessages(
                             searchcriteria::localDateText(message.message_modification_date())},
             MessageRole, QVariant::fromValue(message));
     }
+    endResults();
 }
 
 qelt::data::Messages MessageSearchDialog::selectedMessages() const

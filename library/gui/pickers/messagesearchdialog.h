@@ -9,7 +9,8 @@
 
 // Searches the messages of one message folder of a user by a table of criteria: the messages
 // the user owns there (select message) and those he received and filed there (select message
-// user), two blocking exchanges with tag 1 whose results are listed one after the other. Each
+// user), two exchanges with tag 1 that go together and whose results are listed one after the
+// other, in that order, whichever comes first. Each
 // result row carries its Message under MessageRole; the caller reads selectedMessages() after
 // an accepted modal::exec().
 class MessageSearchDialog : public AbstractSearchDialog<MessageSearchTableView>
@@ -30,7 +31,7 @@ public slots:
     void itemSelectionChanged() override;
     void reset() override;
     // Replaces the results by the owned and then the received messages found; each half that
-    // fails adds no rows and the other still runs.
+    // fails adds no rows and the other still lists its own; a failure is told once, after both.
     void search() override;
 
 private:

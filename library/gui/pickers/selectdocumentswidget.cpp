@@ -6,6 +6,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/panenotice.h"
 
 #include "core/lib/registry.h"
 
@@ -80,6 +81,7 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , modeFoldersIncluded(sourceMode(SourceIncluded))
     , modeAllFoldersIncluded(sourceMode(SourceAllIncluded))
     , m_userId(DbId::m_NullId)
+    , m_listings(std::make_unique<listselection::SourceListings>())
 {
     // The focus chain runs through the lists, the navigation buttons, then the push buttons.
     createLists();
@@ -193,22 +195,26 @@ qelt::data::Documents SelectDocumentsWidget::selectedDocuments() const
 
 void SelectDocumentsWidget::selectFolder(int folderId)
 {
+    m_listings->restart();
     m_unselectedList->clear();
+    panenotice::clear(m_unselectedList);
     m_sourceList->clear();
 
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
-    const bool listed = listselection::listInto<qelt::data::SelectFolderReply>(
-        m_sourceList, common::opcode::SelectFolder, request,
+    listselection::listInto<qelt::data::SelectFolderReply>(
+        m_sourceList, common::opcode::SelectFolder, request, m_listings->order(), m_listings->stillAsked(),
         [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
         [](const qelt::data::Folder& folder) { return folder.folder_id(); }, "SelectDocumentsWidget: folders",
         [this](const qelt::data::Folder& folder) {
             m_sourceList->addItem(listselection::newItem(QStringLiteral(":icons/32x32/folder.png"),
                 FolderItemType, folder.folder_name(), FolderRole, QVariant::fromValue(folder)));
+        },
+        [this, folderId](bool listed) {
+            if (listed)
+                m_backHistory.append(folderId);
+            emit setMode(m_sourceList->count() > 0 ? modeFoldersListed : modeNoFolders);
         });
-    if (listed)
-        m_backHistory.append(folderId);
-    emit setMode(m_sourceList->count() > 0 ? modeFoldersListed : modeNoFolders);
 }
 
 void SelectDocumentsWidget::includeFolder(const qelt::data::Folder& folder)
@@ -217,16 +223,34 @@ void SelectDocumentsWidget::includeFolder(const qelt::data::Folder& folder)
     request.set_document_folder_id(folder.folder_id());
     for (const int documentId : m_excludedDocuments)
         request.add_exclude_document_id(documentId);
-    directexchange::forEachListed<qelt::data::SelectDocumentReply>(
-        common::opcode::SelectDocument, request,
-        [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
-        [](const qelt::data::Document& document) { return document.document_id(); },
-        "SelectDocumentsWidget: documents",
-        [this](const qelt::data::Document& document) {
-            // A document offered already (one removed from the selected list) is not offered twice.
-            if (!isDocumentAdded(document) && !isDocumentIncluded(document))
-                includeDocument(document);
-        });
+    // The documents are offered once they came, after what was asked before them, unless
+    // another folder was listed meanwhile.
+    directexchange::send(common::opcode::SelectDocument, request)
+        .then(this,
+            m_listings->order().next<Answer>(
+                [this, stillAsked = m_listings->stillAsked(), announce = including()](const Answer& answer) {
+                if (!stillAsked())
+                    return;
+                const int offeredBefore = m_unselectedList->count();
+                if (!answer.done()) {
+                    // A folder whose documents could not be read is not taken for an empty one.
+                    panenotice::show(m_unselectedList,
+                        Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                }
+                directexchange::forEachListed<qelt::data::SelectDocumentReply>(
+                    answer,
+                    [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
+                    [](const qelt::data::Document& document) { return document.document_id(); },
+                    "SelectDocumentsWidget: documents",
+                    [this](const qelt::data::Document& document) {
+                        // A document offered already (one removed from the selected list) is not
+                        // offered twice.
+                        if (!isDocumentAdded(document) && !isDocumentIncluded(document))
+                            includeDocument(document);
+                    });
+                if (announce)
+                    offersListed(offeredBefore);
+            }));
 }
 
 void SelectDocumentsWidget::init()

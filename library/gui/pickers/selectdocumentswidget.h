@@ -11,12 +11,20 @@
 #include <QList>
 #include <QSet>
 
+#include <memory>
+
 class QToolButton;
+
+namespace listselection {
+class SourceListings;
+}
 
 // Picks documents of the logged-on user: walks his folders from the home folder (back, home,
 // forward), offers the documents of included folders in the unselected list and moves documents
-// between that list and the selected list. Every read is a blocking exchange of its own with the
-// server (select folder, select document, tag 1). The widget does not lay itself out: the host
+// between that list and the selected list. Every read is an exchange of its own with the server
+// (select folder, select document, tag 1), which returns at once: what it lists shows once its
+// answer came, in the order the reads were asked, and a read that failed says so over the list it
+// was for. The widget does not lay itself out: the host
 // installs getLayout() and calls init(). The buttons follow the widget's modes, which it
 // announces with setMode(int); the mode numbers are public for hosts that react to them.
 class SelectDocumentsWidget : public AbstractSelectionWidget
@@ -36,11 +44,12 @@ public:
     void addExcludedDocument(int documentId);
     // The documents of the selected list, in list order (ascending by name).
     qelt::data::Documents selectedDocuments() const;
-    // Offers the folder's documents that are neither selected nor offered already.
+    // Offers the folder's documents that are neither selected nor offered already, once they came.
     void includeFolder(const qelt::data::Folder& folder);
     // Offers the document in the unselected list.
     void includeDocument(const qelt::data::Document& document);
-    // Lists the subfolders of the folder; on success the folder goes on the back history.
+    // Lists the subfolders of the folder; once they were listed, the folder goes on the back
+    // history.
     void selectFolder(int folderId);
 
     // The modes of the folders list, numbered after modeInitial and before the list modes.
@@ -78,4 +87,5 @@ private:
     QSet<int> m_excludedDocuments;
     QList<int> m_backHistory;
     QList<int> m_forwardHistory;
+    std::unique_ptr<listselection::SourceListings> m_listings;
 };

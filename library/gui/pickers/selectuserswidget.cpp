@@ -6,6 +6,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
+#include "gui/window/panenotice.h"
 
 #include "core/lib/registry.h"
 
@@ -52,15 +53,13 @@ template <typename Request> void excludeUsers(Request& request, const QSet<int>&
         request.add_exclude_user_id(userId);
 }
 
-// The users a listing of members gives, each as `userOf` takes it from its record; none when the
-// exchange fails.
+// The users a listing of members gives, each as `userOf` takes it from its record.
 template <typename Reply, typename RecordsOf, typename UserOf>
-QList<qelt::data::User> listedUsers(int opcode, const google::protobuf::MessageLite& request,
-    RecordsOf recordsOf, UserOf userOf, const char* what)
+QList<qelt::data::User> listedUsers(const Answer& answer, RecordsOf recordsOf, UserOf userOf, const char* what)
 {
     QList<qelt::data::User> users;
     directexchange::forEachListed<Reply>(
-        opcode, request, recordsOf, [userOf](const auto& record) { return userOf(record).user_id(); }, what,
+        answer, recordsOf, [userOf](const auto& record) { return userOf(record).user_id(); }, what,
         [&users, userOf](const auto& record) { users.append(userOf(record)); });
     return users;
 }
@@ -77,6 +76,7 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     , modeAllGroupsIncluded(sourceMode(SourceAllIncluded))
     , m_homeGroupsRadioButton(new QRadioButton(Linguist::tr("HomeGroups"), this))
     , m_userGroupsRadioButton(new QRadioButton(Linguist::tr("UserGroups"), this))
+    , m_listings(std::make_unique<listselection::SourceListings>())
 {
     // The focus chain runs through the radio buttons, the lists, then the push buttons.
     createLists();
@@ -194,16 +194,42 @@ void SelectUsersWidget::includeUsers(const QList<qelt::data::User>& users)
     }
 }
 
+template <typename Reply, typename RecordsOf, typename UserOf>
+void SelectUsersWidget::includeMembers(int opcode, const google::protobuf::MessageLite& request,
+    RecordsOf recordsOf, UserOf userOf, const char* what)
+{
+    // The members are offered once they came, after what was asked before them, unless the
+    // source was listed anew meanwhile.
+    directexchange::send(opcode, request)
+        .then(this,
+            m_listings->order().next<Answer>(
+                [this, stillAsked = m_listings->stillAsked(), announce = including(), recordsOf, userOf,
+                    what](const Answer& answer) {
+                    if (!stillAsked())
+                        return;
+                    const int offeredBefore = m_unselectedList->count();
+                    if (answer.done()) {
+                        includeUsers(listedUsers<Reply>(answer, recordsOf, userOf, what));
+                    } else {
+                        // A group whose members could not be read is not taken for an empty one.
+                        panenotice::show(m_unselectedList,
+                            Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                    }
+                    if (announce)
+                        offersListed(offeredBefore);
+                }));
+}
+
 void SelectUsersWidget::includeGroup(const qelt::data::Group& group)
 {
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(group.group_id());
     excludeUsers(request, m_excludedUsers);
-    includeUsers(listedUsers<qelt::data::SelectUserReply>(
+    includeMembers<qelt::data::SelectUserReply>(
         common::opcode::SelectUser, request,
         [](const qelt::data::SelectUserReply& reply) -> const auto& { return reply.user(); },
         [](const qelt::data::User& user) -> const qelt::data::User& { return user; },
-        "SelectUsersWidget: users"));
+        "SelectUsersWidget: users");
 }
 
 void SelectUsersWidget::includeUserGroup(const qelt::data::UserGroup& userGroup)
@@ -211,13 +237,13 @@ void SelectUsersWidget::includeUserGroup(const qelt::data::UserGroup& userGroup)
     qelt::data::SelectUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     excludeUsers(request, m_excludedUsers);
-    includeUsers(listedUsers<qelt::data::SelectUserGroupUserReply>(
+    includeMembers<qelt::data::SelectUserGroupUserReply>(
         common::opcode::SelectUserGroupUser, request,
         [](const qelt::data::SelectUserGroupUserReply& reply) -> const auto& {
             return reply.user_group_user();
         },
         [](const qelt::data::UserGroupUser& member) -> const qelt::data::User& { return member.user(); },
-        "SelectUsersWidget: members"));
+        "SelectUsersWidget: members");
 }
 
 void SelectUsersWidget::init()
@@ -227,8 +253,10 @@ void SelectUsersWidget::init()
 
 void SelectUsersWidget::clearSource()
 {
+    m_listings->restart();
     m_sourceList->clear();
     m_unselectedList->clear();
+    panenotice::clear(m_unselectedList);
 }
 
 void SelectUsersWidget::selectHomeGroups(bool checked)
@@ -238,8 +266,8 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
     clearSource();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(loggedOnUserId());
-    const bool listed = listselection::listInto<qelt::data::SelectGroupKeyReply>(
-        m_sourceList, common::opcode::SelectGroupKey, request,
+    listselection::listInto<qelt::data::SelectGroupKeyReply>(
+        m_sourceList, common::opcode::SelectGroupKey, request, m_listings->order(), m_listings->stillAsked(),
         [](const qelt::data::SelectGroupKeyReply& reply) -> const auto& { return reply.group_key(); },
         [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
         "SelectUsersWidget: groups",
@@ -247,10 +275,12 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
             const qelt::data::Group& group = key.group_key_group();
             m_sourceList->addItem(listselection::newItem(QStringLiteral(":icons/32x32/users.png"),
                 GroupItemType, group.group_name(), GroupRole, QVariant::fromValue(group)));
+        },
+        [this](bool listed) {
+            // A failed listing of home groups leaves the controls as they were.
+            if (listed)
+                emit setMode(modeHomeGroupsListed);
         });
-    // A failed listing of home groups leaves the controls as they were.
-    if (listed)
-        emit setMode(modeHomeGroupsListed);
 }
 
 void SelectUsersWidget::selectUserGroups(bool checked)
@@ -263,7 +293,7 @@ void SelectUsersWidget::selectUserGroups(bool checked)
     for (const int userGroupId : m_excludedUserGroups)
         request.add_exclude_group_id(userGroupId);
     listselection::listInto<qelt::data::SelectUserGroupReply>(
-        m_sourceList, common::opcode::SelectUserGroup, request,
+        m_sourceList, common::opcode::SelectUserGroup, request, m_listings->order(), m_listings->stillAsked(),
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
         "SelectUsersWidget: user groups",
@@ -271,9 +301,9 @@ void SelectUsersWidget::selectUserGroups(bool checked)
             m_sourceList->addItem(
                 listselection::newItem(QStringLiteral(":icons/32x32/users_star.png"), UserGroupItemType,
                     userGroup.user_group_name(), UserGroupRole, QVariant::fromValue(userGroup)));
-        });
-    // A failed listing of the user's own groups enters the mode all the same.
-    emit setMode(modeUserGroupsListed);
+        },
+        // A failed listing of the user's own groups enters the mode all the same.
+        [this](bool) { emit setMode(modeUserGroupsListed); });
 }
 
 void SelectUsersWidget::userGroupsListWidgetItemSelectionChanged()

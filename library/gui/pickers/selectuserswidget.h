@@ -10,12 +10,23 @@
 #include <QList>
 #include <QSet>
 
+#include <memory>
+
 class QRadioButton;
+
+namespace google::protobuf {
+class MessageLite;
+}
+namespace listselection {
+class SourceListings;
+}
 
 // Picks other users: lists the logged-on user's home groups (the groups of his group keys) or
 // his own user groups, offers the members of included groups in the unselected list and moves
-// users between that list and the selected list. Every read is a blocking exchange of its own
-// with the server (select group key, user group, user, user-group user; tag 1). The logged-on
+// users between that list and the selected list. Every read is an exchange of its own with the
+// server (select group key, user group, user, user-group user; tag 1), which returns at once:
+// what it lists shows once its answer came, in the order the reads were asked, and a read that
+// failed says so over the list it was for. The logged-on
 // user and the excluded users are never offered, excluded user groups never listed. The widget
 // does not lay itself out: the host installs getLayout() and calls init(). The buttons follow
 // the widget's modes, which it announces with setMode(int); the mode numbers are public for
@@ -45,7 +56,7 @@ public:
     void includeUser(const qelt::data::User& user);
     bool isUserIncluded(const qelt::data::User& user) const;
     // Offers the members of a home group, or of a user group, that are neither offered nor
-    // selected already.
+    // selected already, once they came.
     void includeGroup(const qelt::data::Group& group);
     void includeUserGroup(const qelt::data::UserGroup& userGroup);
 
@@ -58,7 +69,7 @@ public:
     const int modeAllGroupsIncluded;
 
 public slots:
-    // Lists the home groups; the selected list and the exclusions stay.
+    // Lists the home groups (once they came); the selected list and the exclusions stay.
     void init() override;
     void selectHomeGroups(bool checked);
     void selectUserGroups(bool checked);
@@ -71,6 +82,10 @@ protected:
 
 private:
     void includeUsers(const QList<qelt::data::User>& users);
+    // Reads the members of an included group and offers them.
+    template <typename Reply, typename RecordsOf, typename UserOf>
+    void includeMembers(int opcode, const google::protobuf::MessageLite& request, RecordsOf recordsOf,
+        UserOf userOf, const char* what);
     // Empties the groups list and the unselected list before a source is listed.
     void clearSource();
 
@@ -78,4 +93,5 @@ private:
     QRadioButton* m_userGroupsRadioButton;
     QSet<int> m_excludedUsers;
     QSet<int> m_excludedUserGroups;
+    std::unique_ptr<listselection::SourceListings> m_listings;
 };

@@ -8,6 +8,7 @@
 #include "gui/pickers/searchtableview.h"
 
 #include "pickerstestsupport.h"
+#include "support/settle.h"
 #include "support/modaldriver.h"
 #include "support/records/keys.h"
 
@@ -98,6 +99,7 @@ TEST_F(FolderKeyDocumentSearchDialogTest, TheRequestNamesTheKeysFolderAndTheLogg
     child<QCheckBox>(m_dialog.get(), "searchSubfoldersCheckBox")->click();
 
     m_dialog->search();
+    settle();
 
     const auto sent = received<SelectDocumentKeyRequest>(common::opcode::SelectDocumentKey);
     ASSERT_EQ(sent.size(), 1u);
@@ -130,6 +132,7 @@ TEST_F(FolderKeyDocumentSearchDialogTest, AKeyNeverOpenedShowsItsDocumentInBold)
     answerKeys({documentKey(1, "Fresh", 1), documentKey(2, "Opened", 0), documentKey(3, "Flagged", 3)});
 
     m_dialog->search();
+    settle();
 
     ASSERT_EQ(results()->rowCount(), 3);
     const struct
@@ -153,6 +156,7 @@ TEST_F(FolderKeyDocumentSearchDialogTest, AKeyNeverOpenedShowsItsDocumentInBold)
 
     answerKeys({documentKey(1, "Fresh", 0)});
     m_dialog->search();
+    settle();
     ASSERT_EQ(results()->rowCount(), 1);
     EXPECT_NE(results()->item(0, 0)->font().weight(), QFont::Bold);
 }
@@ -164,6 +168,7 @@ TEST_F(FolderKeyDocumentSearchDialogTest, AKeyWhoseDocumentLacksItsDatesTakesAnE
     m_dialog->show();
 
     m_dialog->search();
+    settle();
 
     ASSERT_EQ(results()->rowCount(), 3);
     EXPECT_GE(rowOf("Dated"), 0);
@@ -192,6 +197,7 @@ TEST_F(FolderKeyDocumentSearchDialogTest, AFailingSearchKeepsTheEarlierResultsAn
     answerKeys({documentKey(1, "Kept", 0), documentKey(2, "Also kept", 1)});
     m_dialog->show();
     m_dialog->search();
+    settle();
     clickResultRow(results(), rowOf("Kept"));
     ASSERT_TRUE(open()->isEnabled());
 
@@ -217,6 +223,7 @@ TEST_F(FolderKeyDocumentSearchDialogTest, AFailingSearchKeepsTheEarlierResultsAn
         driver.next().press(QDialogButtonBox::Ok);
 
         m_dialog->search();
+        settle();
 
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);

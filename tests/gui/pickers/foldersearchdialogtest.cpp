@@ -9,6 +9,7 @@
 #include "gui/window/accessibility.h"
 
 #include "pickerstestsupport.h"
+#include "support/settle.h"
 #include "support/modaldriver.h"
 #include "support/records/documents.h"
 #include "support/records/folders.h"
@@ -110,6 +111,7 @@ TEST_F(FolderDocumentSearchDialogTest, TheFrameStartsWithAllCriteriaOpenDisabled
 TEST_F(FolderDocumentSearchDialogTest, ASearchWithTheUntouchedRowSendsNoCriteria)
 {
     button(QDialogButtonBox::Apply)->click();
+    settle();
 
     const SelectDocumentRequest sent = sentRequest();
     EXPECT_EQ(sent.id_enum_case(), SelectDocumentRequest::kDocumentFolderId);
@@ -137,6 +139,7 @@ TEST_F(FolderDocumentSearchDialogTest, CriteriaRowsLandInTheFieldsOfTheirSubject
     child<QCheckBox>(m_dialog.get(), "searchSubfoldersCheckBox")->click();
 
     m_dialog->search();
+    settle();
 
     const SelectDocumentRequest sent = sentRequest();
     EXPECT_EQ(texts(sent.document_name_like()), (std::vector<std::string> {"Bud%", "Ch_rter"}));
@@ -199,6 +202,7 @@ TEST_F(FolderDocumentSearchDialogTest, TextsAreCutToTheirByteLimitsAtWholeCharac
 TEST_F(FolderDocumentSearchDialogTest, ResultRowsShowTheDocumentsAndCarryTheirRecords)
 {
     m_dialog->search();
+    settle();
 
     QTableWidget* table = results();
     ASSERT_EQ(table->rowCount(), 3);
@@ -249,6 +253,7 @@ TEST_F(FolderDocumentSearchDialogTest, OpenFollowsTheSelection)
 {
     m_dialog->show();
     m_dialog->search();
+    settle();
     QPushButton* open = button(QDialogButtonBox::Ok);
 
     clickResultRow(results(), 0);
@@ -264,12 +269,14 @@ TEST_F(FolderDocumentSearchDialogTest, OpenFollowsTheSelection)
 TEST_F(FolderDocumentSearchDialogTest, ResetLeavesOneFreshRowAndNoResultsButKeepsTheChoices)
 {
     m_dialog->search();
+    settle();
     enterCriterion(criteria(), 0, 0, 1, QStringLiteral("old"));
     enterCriterion(criteria(), 1, 1, 0, QStringLiteral("older"));
     child<QRadioButton>(m_dialog.get(), "anyRadioButton")->click();
     child<QCheckBox>(m_dialog.get(), "searchSubfoldersCheckBox")->click();
 
     button(QDialogButtonBox::Reset)->click();
+    settle();
 
     QStandardItemModel* model = criteria()->getStandardItemModel();
     ASSERT_EQ(model->rowCount(), 1);
@@ -310,12 +317,14 @@ TEST_F(FolderDocumentSearchDialogTest, AFailedExchangeOrAnUnparsableReplyLeavesN
         answerDocuments();
         m_server.useForDispatcher();
         m_dialog->search();
+        settle();
         ASSERT_EQ(results()->rowCount(), 3);
         c.breakIt();
 
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         m_dialog->search();
+        settle();
 
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);

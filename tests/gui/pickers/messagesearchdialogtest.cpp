@@ -8,6 +8,7 @@
 #include "gui/pickers/searchtableview.h"
 
 #include "pickerstestsupport.h"
+#include "support/settle.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 
@@ -122,6 +123,7 @@ TEST_F(MessageSearchDialogTest, TheDialogHasItsCaptionAndFourColumns)
 TEST_F(MessageSearchDialogTest, AnUntouchedSearchSendsTheFolderTheUserAndTheOperatorOnly)
 {
     button(QDialogButtonBox::Apply)->click();
+    settle();
 
     EXPECT_EQ(receivedOpcodes(),
         (std::vector<int> {common::opcode::SelectMessage, common::opcode::SelectMessageUser}));
@@ -245,6 +247,7 @@ TEST_F(MessageSearchDialogTest, RowsThatCannotBeCriteriaAreSkipped)
 TEST_F(MessageSearchDialogTest, OwnAndReceivedMessagesAreListedTogetherWithTheirRecords)
 {
     m_dialog->search();
+    settle();
 
     ASSERT_EQ(results()->rowCount(), 5);
     EXPECT_EQ(resultIds(), (std::set<int> {1, 2, 3, 4, 5}));
@@ -301,6 +304,7 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
         m_server.setFrameHook(nullptr);
         m_server.useForDispatcher();
         m_dialog->search();
+        settle();
         ASSERT_EQ(results()->rowCount(), 5);
         c.breakIt();
         m_server.clearRequests();
@@ -309,6 +313,7 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
         driver.next().press(QDialogButtonBox::Ok);
 
         m_dialog->search();
+        settle();
 
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 1u);
@@ -353,15 +358,18 @@ TEST_F(MessageSearchDialogTest, ASearchClearsTheSelectionAndResetClearsEverythin
 {
     m_dialog->show();
     m_dialog->search();
+    settle();
     clickResultRow(results(), 1);
     ASSERT_TRUE(button(QDialogButtonBox::Ok)->isEnabled());
     m_dialog->search();
+    settle();
     EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled());
 
     enterCriterion(criteria(), 0, 1, 0, QStringLiteral("x"));
     enterCriterion(criteria(), 1, 1, 0, QStringLiteral("y"));
     child<QRadioButton>(m_dialog.get(), "anyRadioButton")->click();
     button(QDialogButtonBox::Reset)->click();
+    settle();
 
     ASSERT_EQ(criteria()->getStandardItemModel()->rowCount(), 1);
     EXPECT_FALSE(criteria()->getStandardItemModel()->index(0, 0).data(SearchTableView::TextRole).isValid());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pickerstestsupport.h"
+#include "support/settle.h"
 
 #include <QListWidget>
 #include <QObject>
@@ -37,6 +38,7 @@ protected:
         ASSERT_NE(m_widget, nullptr);
         QObject::connect(m_widget, &Widget::setMode, [this](int mode) { m_modes.push_back(mode); });
         m_dialog->show();
+        talvessa::test::settle();
     }
 
     QListWidget* list(const char* name) const { return child<QListWidget>(m_dialog.get(), name); }

@@ -9,6 +9,7 @@
 #include "gui/itemdata.h"
 
 #include "pickerfixture.h"
+#include "support/settle.h"
 #include "support/modaldriver.h"
 #include "support/records/documents.h"
 
@@ -82,6 +83,7 @@ void doubleClick(QListWidget* list, const QString& text)
     const QPoint at = list->visualItemRect(found.first()).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    settle();
 }
 
 class SelectDocumentsTest : public PickerFixture<SelectDocumentsDialog, SelectDocumentsWidget>
@@ -153,6 +155,7 @@ TEST_F(SelectDocumentsTest, TabRunsThroughEachColumnAsItStands)
 TEST_F(SelectDocumentsTest, InitListsTheHomeFoldersSubfoldersAndOffersItsDocuments)
 {
     m_dialog->init();
+    settle();
 
     EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
     EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget"}));
@@ -183,7 +186,9 @@ TEST_F(SelectDocumentsTest, AnExcludedDocumentIsNeverOffered)
     m_dialog->addExcludedDocument(4);
     m_dialog->addExcludedDocument(2);
     m_dialog->init();
+    settle();
     m_widget->includeAll();
+    settle();
 
     EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Charter"}));
     for (const auto& request : received<qelt::data::SelectDocumentRequest>(common::opcode::SelectDocument)) {
@@ -197,10 +202,12 @@ TEST_F(SelectDocumentsTest, AnExcludedDocumentIsNeverOffered)
 TEST_F(SelectDocumentsTest, IncludeOffersTheDocumentsOfTheHighlightedFoldersAndDropsThem)
 {
     m_dialog->init();
+    settle();
     highlight(folders(), "Alpha");
     EXPECT_TRUE(push("includePushButton")->isEnabled());
 
     push("includePushButton")->click();
+    settle();
 
     EXPECT_EQ(listTexts(folders()), QStringList({"Beta"}));
     EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget", "Charter", "Draft"}));
@@ -208,6 +215,7 @@ TEST_F(SelectDocumentsTest, IncludeOffersTheDocumentsOfTheHighlightedFoldersAndD
     EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, false, true, false, false}));
 
     push("includeAllPushButton")->click();
+    settle();
 
     EXPECT_EQ(folders()->count(), 0);
     EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, false, true, false, false}));
@@ -217,8 +225,10 @@ TEST_F(SelectDocumentsTest, IncludeOffersTheDocumentsOfTheHighlightedFoldersAndD
 TEST_F(SelectDocumentsTest, AddAndRemoveMoveDocumentsBetweenTheLists)
 {
     m_dialog->init();
+    settle();
     highlight(folders(), "Alpha");
     push("includePushButton")->click();
+    settle();
     highlight(unselected(), "Draft");
     highlight(unselected(), "Agenda");
 
@@ -257,8 +267,10 @@ TEST_F(SelectDocumentsTest, ASelectedDocumentIsNotOfferedAgainNorTwice)
 {
     m_widget->addDocument(document(3, "Charter"));
     m_dialog->init();
+    settle();
     highlight(folders(), "Alpha");
     push("includePushButton")->click();
+    settle();
     EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget", "Draft"}));
 
     // Removed from another folder's listing, it is offered once, whatever is included next.
@@ -277,6 +289,7 @@ TEST_F(SelectDocumentsTest, ARemovedDocumentStaysOfferedUntilTheNextNavigation)
 {
     m_widget->addDocument(document(5, "Estimate"));
     m_dialog->init();
+    settle();
     highlight(selected(), "Estimate");
     push("removePushButton")->click();
     EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget", "Estimate"}));
@@ -292,10 +305,13 @@ TEST_F(SelectDocumentsTest, ARemovedDocumentStaysOfferedUntilTheNextNavigation)
 TEST_F(SelectDocumentsTest, BackAndForwardWalkTheFoldersShown)
 {
     m_dialog->init();
+    settle();
     m_server.clearRequests();
 
     tool("backToolButton")->click();
+    settle();
     tool("forwardToolButton")->click();
+    settle();
     EXPECT_TRUE(receivedOpcodes().empty()) << "only the home folder in the history: nothing to go to";
 
     doubleClick(folders(), "Alpha");
@@ -304,20 +320,26 @@ TEST_F(SelectDocumentsTest, BackAndForwardWalkTheFoldersShown)
     EXPECT_EQ(folders()->count(), 0);
 
     tool("backToolButton")->click();
+    settle();
     EXPECT_EQ(listTexts(folders()), QStringList({"Gamma"}));
     tool("backToolButton")->click();
+    settle();
     EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
     tool("backToolButton")->click();
+    settle();
     EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
 
     // Opening a folder after stepping back keeps the forward history.
     doubleClick(folders(), "Beta");
     EXPECT_EQ(folders()->count(), 0);
     tool("forwardToolButton")->click();
+    settle();
     EXPECT_EQ(listTexts(folders()), QStringList({"Gamma"}));
     tool("forwardToolButton")->click();
+    settle();
     EXPECT_EQ(folders()->count(), 0);
     tool("forwardToolButton")->click();
+    settle();
     EXPECT_EQ(folders()->count(), 0);
 
     std::vector<int> parents;
@@ -326,6 +348,7 @@ TEST_F(SelectDocumentsTest, BackAndForwardWalkTheFoldersShown)
     EXPECT_EQ(parents, (std::vector<int> {101, 103, 101, HomeFolderId, 102, 101, 103}));
 
     tool("homeToolButton")->click();
+    settle();
     EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
     EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget"}));
 }
@@ -350,6 +373,7 @@ TEST_F(SelectDocumentsTest, AServerThatCannotBeReachedLeavesTheListsEmpty)
     MessageDispatcher::setServerPort(TestServer::unusedPort());
 
     m_dialog->init();
+    settle();
 
     EXPECT_EQ(folders()->count(), 0);
     EXPECT_EQ(unselected()->count(), 0);
@@ -362,10 +386,16 @@ TEST_F(SelectDocumentsTest, OkHandsBackTheChosenDocumentsInNameOrder)
     m_dialog->hide();
     m_dialog->setUserId(LoggedOnUserId);
     m_dialog->init();
+    settle();
     ModalDriver driver;
     driver.next()
         .run([this](QWidget*) { EXPECT_FALSE(ok()->isEnabled()); }, "Ok disabled")
-        .run([this](QWidget*) { push("includeAllPushButton")->click(); }, "include all")
+        .run(
+            [this](QWidget*) {
+                push("includeAllPushButton")->click();
+                settle();
+            },
+            "include all")
         .run([this](QWidget*) { push("addAllPushButton")->click(); }, "add all")
         .press(QDialogButtonBox::Ok);
 
@@ -382,17 +412,20 @@ TEST_F(SelectDocumentsTest, OkHandsBackTheChosenDocumentsInNameOrder)
 TEST_F(SelectDocumentsTest, ResetStartsOverAtHomeAndKeepsTheChosenDocuments)
 {
     m_dialog->init();
+    settle();
     highlight(unselected(), "Agenda");
     push("addPushButton")->click();
     doubleClick(folders(), "Alpha");
     EXPECT_EQ(listTexts(folders()), QStringList({"Gamma"}));
 
     child<QDialogButtonBox>(m_dialog.get(), "buttonBox")->button(QDialogButtonBox::Reset)->click();
+    settle();
 
     EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"}));
     EXPECT_EQ(listTexts(unselected()), QStringList({"Budget"}));
     EXPECT_EQ(listTexts(selected()), QStringList({"Agenda"}));
     tool("backToolButton")->click();
+    settle();
     EXPECT_EQ(listTexts(folders()), QStringList({"Alpha", "Beta"})) << "the history starts over";
 }
 

@@ -10,6 +10,7 @@
 #include "gui/window/accessibility.h"
 
 #include "pickerfixture.h"
+#include "support/settle.h"
 #include "support/modaldriver.h"
 #include "support/records/users.h"
 
@@ -172,6 +173,7 @@ TEST_F(SelectUsersTest, TabRunsThroughEachColumnAsItStands)
 TEST_F(SelectUsersTest, InitListsTheHomeGroupsOfTheLoggedOnUser)
 {
     m_dialog->init();
+    settle();
 
     EXPECT_TRUE(radio("homeGroupsRadioButton")->isChecked());
     EXPECT_FALSE(radio("userGroupsRadioButton")->isChecked());
@@ -206,8 +208,10 @@ TEST_F(SelectUsersTest, TheLoggedOnUserAndTheExcludedUsersAreNeverOffered)
         auto* widget = dialog.findChild<SelectUsersWidget*>();
         m_server.clearRequests();
         dialog.init();
+        settle();
 
         widget->includeAll();
+        settle();
 
         EXPECT_EQ(listTexts(child<QListWidget>(&dialog, "unselectedUsersListWidget")), c.offered);
         const auto requests = received<qelt::data::SelectUserRequest>(common::opcode::SelectUser);
@@ -227,8 +231,10 @@ TEST_F(SelectUsersTest, MyGroupsListsTheUsersOwnGroupsButTheExcludedOnes)
     m_dialog->addExcludedUserGroup(TeamUserGroupId);
     m_dialog->addExcludedUser(24);
     m_dialog->init();
+    settle();
 
     radio("userGroupsRadioButton")->click();
+    settle();
 
     EXPECT_TRUE(radio("userGroupsRadioButton")->isChecked());
     EXPECT_FALSE(radio("homeGroupsRadioButton")->isChecked());
@@ -242,6 +248,7 @@ TEST_F(SelectUsersTest, MyGroupsListsTheUsersOwnGroupsButTheExcludedOnes)
 
     highlight(groups(), "Friends");
     push("includePushButton")->click();
+    settle();
 
     EXPECT_EQ(listTexts(unselected()), QStringList({"Smith, Ann Marie"}));
     const auto memberRequests
@@ -256,11 +263,14 @@ TEST_F(SelectUsersTest, AUserOfferedOrChosenIsNotOfferedAgain)
 {
     m_dialog->addUser(user(23, "Adams", "Carl", "Young"));
     m_dialog->init();
+    settle();
     highlight(groups(), "Engineering");
     push("includePushButton")->click();
+    settle();
     EXPECT_EQ(listTexts(unselected()), QStringList({"Jones, Bob", "Smith, Ann Marie"}));
 
     push("includeAllPushButton")->click();
+    settle();
 
     EXPECT_EQ(listTexts(unselected()), QStringList({"Jones, Bob", "Smith, Ann Marie"}));
     EXPECT_EQ(listTexts(selected()), QStringList({"Adams, Carl Young"}));
@@ -272,10 +282,12 @@ TEST_F(SelectUsersTest, AUserOfferedOrChosenIsNotOfferedAgain)
 TEST_F(SelectUsersTest, IncludeOffersTheMembersAndDropsTheGroupsIncluded)
 {
     m_dialog->init();
+    settle();
     highlight(groups(), "Sales");
     EXPECT_TRUE(push("includePushButton")->isEnabled());
 
     push("includePushButton")->click();
+    settle();
 
     EXPECT_EQ(listTexts(groups()), QStringList({"Engineering"}));
     EXPECT_EQ(listTexts(unselected()), QStringList({"Adams, Carl Young", "Jones, Bob"}));
@@ -285,6 +297,7 @@ TEST_F(SelectUsersTest, IncludeOffersTheMembersAndDropsTheGroupsIncluded)
 
     // The group comes back only with its source.
     radio("homeGroupsRadioButton")->click();
+    settle();
     EXPECT_EQ(listTexts(groups()), QStringList({"Engineering", "Sales"}));
     EXPECT_EQ(unselected()->count(), 0);
 }
@@ -292,7 +305,9 @@ TEST_F(SelectUsersTest, IncludeOffersTheMembersAndDropsTheGroupsIncluded)
 TEST_F(SelectUsersTest, AddAndRemoveMoveUsersAndEnableTheirButtons)
 {
     m_dialog->init();
+    settle();
     push("includeAllPushButton")->click();
+    settle();
 
     highlight(unselected(), "Jones, Bob");
     EXPECT_EQ(enabledButtons(), std::vector<bool>({false, false, true, true, false, false}));
@@ -327,12 +342,14 @@ TEST_F(SelectUsersTest, ARemovedUserStaysOfferedUntilTheSourceIsChosenAgain)
 {
     m_dialog->addUser(user(24, "Brown", "Dora"));
     m_dialog->init();
+    settle();
     highlight(selected(), "Brown, Dora");
     push("removePushButton")->click();
     EXPECT_EQ(listTexts(unselected()), QStringList({"Brown, Dora"}));
     EXPECT_EQ(m_modes.back(), m_widget->modeUnselectedListed);
 
     radio("homeGroupsRadioButton")->click();
+    settle();
 
     EXPECT_EQ(unselected()->count(), 0);
     EXPECT_EQ(listTexts(groups()), QStringList({"Engineering", "Sales"}));
@@ -357,11 +374,13 @@ TEST_F(SelectUsersTest, ASourceThatFailsToListKeepsTheControlsOrMovesOn)
     MessageDispatcher::setServerPort(TestServer::unusedPort());
 
     m_dialog->init();
+    settle();
     EXPECT_TRUE(m_modes.empty() || m_modes.back() == m_widget->modeInitial);
     EXPECT_EQ(enabledButtons(), std::vector<bool>(6, false));
     EXPECT_EQ(groups()->count(), 0);
 
     radio("userGroupsRadioButton")->click();
+    settle();
     EXPECT_EQ(m_modes.back(), m_widget->modeUserGroupsListed);
     EXPECT_EQ(groups()->count(), 0);
     EXPECT_TRUE(push("includeAllPushButton")->isEnabled());
@@ -371,6 +390,7 @@ TEST_F(SelectUsersTest, OkIsAcceptedWithNobodyChosen)
 {
     m_dialog->hide();
     m_dialog->init();
+    settle();
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Ok);
 
@@ -385,10 +405,17 @@ TEST_F(SelectUsersTest, ResetListsTheHomeGroupsAgainAndKeepsTheChosenUsers)
     m_dialog->hide();
     m_dialog->addUser(user(24, "Brown", "Dora"));
     m_dialog->init();
+    settle();
     ModalDriver driver;
     driver.next()
-        .run([this](QWidget*) { radio("userGroupsRadioButton")->click(); }, "My Groups")
+        .run(
+            [this](QWidget*) {
+                radio("userGroupsRadioButton")->click();
+                settle();
+            },
+            "My Groups")
         .press(QDialogButtonBox::Reset)
+        .run([](QWidget*) { settle(); }, "listed again")
         .run(
             [this](QWidget*) {
                 EXPECT_TRUE(radio("homeGroupsRadioButton")->isChecked());
@@ -429,9 +456,11 @@ TEST_F(SelectUsersTest, AnEmbeddingPageFollowsTheSelectedItems)
     page.show();
     page.m_picker->addExcludedUser(22);
     page.m_picker->init();
+    settle();
     EXPECT_EQ(page.completeness, std::vector<bool> {false});
 
     page.m_picker->includeAll();
+    settle();
     page.m_picker->addAll();
 
     const QList<QListWidgetItem*> items = page.m_picker->selectedItems();
