@@ -763,8 +763,17 @@ TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        // The changed key is the first one Save All sends.
-        m_server.scriptNext(common::opcode::UpdateDocumentKey, refusal.reply);
+        // The changed key's update gets the reply, the others the store's: Save All's updates go
+        // together, each on a connection of its own, and reach the server in any order.
+        constexpr int Sam = 21;
+        m_server.setHandler(common::opcode::UpdateDocumentKey,
+            [this, reply = refusal.reply](const talvessa::test::ServerRequest& request) {
+                qelt::data::UpdateDocumentKeyRequest update;
+                if (update.ParseFromString(request.payload)
+                    && update.document_key().document_key_user().user_id() == Sam)
+                    return reply;
+                return *m_store->answer(m_owner.user_id(), request);
+            });
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         action(documentKeyring(), "SaveAll")->trigger();
@@ -777,6 +786,7 @@ TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
         EXPECT_EQ(m_store->documentKeys()[0].document_key_security_descriptor().permissions(), 1 | (1 << 6));
     }
     // The store's own answer: saved.
+    m_server.clearHandlers();
     action(documentKeyring(), "SaveAll")->trigger();
     talvessa::test::settle();
     EXPECT_FALSE(documentKeyring()->isModified());
