@@ -318,7 +318,8 @@ TEST_F(WindowCloseFixture, SaveKeyRightAfterATickSavesTheTickedKey)
             QWidget* focus = QApplication::focusWidget();
             ASSERT_TRUE(focus && focus->window() == window);
             QTest::keySequence(focus, QKeySequence(QKeySequence::Save));
-            QCoreApplication::processEvents();
+            // The save reads the key first and sends its update from the answer.
+            talvessa::test::settle();
 
             EXPECT_EQ(receivedCount(document ? op::UpdateDocumentKey : op::UpdateFolderKey), updates + 1);
             const qelt::data::SecurityDescriptor stored = storedDescriptor();
