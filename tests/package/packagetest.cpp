@@ -375,15 +375,22 @@ TEST_F(Package, CopyrightNamesEveryEmbeddedPartAndItsLicence)
     EXPECT_EQ(licenceOfFiles.size(), static_cast<int>(std::size(parts)));
 }
 
-// Lintian judges the package as Debian's archive would; its warnings are printed for the record.
+// Lintian judges the package and its debug package as Debian's archive would (the debug package's
+// sums name the files it installs, and its documentation is the program package's); its warnings
+// are printed for the record.
 TEST_F(Package, LintianReportsNoError)
 {
-    const ToolRun lintian = s_scratch->run("lintian", {"--fail-on", "error", text(s_deb)}, 600s);
-    ASSERT_TRUE(lintian.ended) << lintian;
-    std::cout << "lintian:\n" << lintian.output << std::flush;
-    EXPECT_EQ(lintian.exitCode, 0) << lintian;
-    const QStringList lines = QString::fromStdString(lintian.output).split(QLatin1Char('\n'));
-    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^E: "))).isEmpty()) << lintian.output;
+    ASSERT_FALSE(s_debugPackage.isEmpty()) << "CPack made no debug package beside " << text(s_deb);
+    for (const QString& package : {s_deb, s_debugPackage}) {
+        SCOPED_TRACE(text(QFileInfo(package).fileName()));
+        const ToolRun lintian = s_scratch->run("lintian", {"--fail-on", "error", text(package)}, 600s);
+        ASSERT_TRUE(lintian.ended) << lintian;
+        std::cout << "lintian " << text(QFileInfo(package).fileName()) << ":\n"
+                  << lintian.output << std::flush;
+        EXPECT_EQ(lintian.exitCode, 0) << lintian;
+        const QStringList lines = QString::fromStdString(lintian.output).split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^E: "))).isEmpty()) << lintian.output;
+    }
 }
 
 // The validators the desktops use pass on the desktop entry and the metainfo, without a warning
