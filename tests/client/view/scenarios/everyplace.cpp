@@ -226,7 +226,8 @@ OpenDialog clickButton(const char* name)
     return [name](PlaceFixture&, QWidget* window) { clickNamed(window, name); };
 }
 
-// The dock of the document's web pages shown, its first page current, and one of its buttons.
+// The dock of the document's web pages shown, its first page current once the server listed the
+// pages, and one of its buttons.
 OpenDialog urlButton(const char* name)
 {
     return [name](PlaceFixture&, QWidget* window) {
@@ -234,6 +235,7 @@ OpenDialog urlButton(const char* name)
         if (dock && !dock->isVisible())
             dock->toggleViewAction()->trigger();
         auto* list = window->findChild<QListWidget*>(QStringLiteral("urlListWidget"));
+        EXPECT_TRUE(list && waitUntil([list] { return list->count() > 0; })) << "the web pages were not listed";
         if (list && list->count() > 0)
             list->setCurrentItem(list->item(0));
         clickNamed(window, name);
@@ -308,6 +310,8 @@ void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
             if (!forward || !forward->isVisible() || !forward->isEnabled())
                 return;
             forward->click();
+            // A page that asks the server first (a commit page) goes on once its answer came.
+            waitUntil([wizard, before] { return wizard->currentId() != before; });
             waitForPostedEvents();
             if (wizard->currentId() == before) {
                 ADD_FAILURE() << "the wizard does not go on from " << pageName(wizard).toStdString();
