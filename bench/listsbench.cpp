@@ -54,6 +54,7 @@
 #include "gui/pickers/folderdocumentsearchdialog.h"
 #include "gui/pickers/selectdocumentswidget.h"
 #include "gui/utils.h"
+#include "network/exchangeflight.h"
 
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
@@ -142,6 +143,10 @@ void timeListing(benchmark::State& state, int count, const std::function<void()>
 {
     for (auto _ : state) {
         list();
+        // The listing's answer comes from the event loop.
+        const QDeadlineTimer deadline(std::chrono::minutes(1));
+        while (ExchangeFlight::inFlight() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         if (listed() != count) {
             state.SkipWithError(failure);
