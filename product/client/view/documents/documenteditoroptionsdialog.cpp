@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int Left = 1;
@@ -144,12 +146,18 @@ QLayout* DocumentEditorOptionsDialog::getLayout()
         }
         return groupBox;
     };
+    // Two boxes a row, in reading order: three side by side do not fit a 1280-pixel screen at
+    // 150 % with a large font.
     auto* grid = new QGridLayout;
-    grid->addWidget(box(tr("StandardToolBarGroupBoxTitle"), m_standard), 0, 0);
-    grid->addWidget(box(tr("FormattingToolBarGroupBoxTitle"), m_formatting), 0, 1);
-    grid->addWidget(box(tr("IconToolBarGroupBoxTitle"), m_icon), 0, 2);
-    grid->addWidget(box(tr("UrlAttachmentsDockWidgetGroupBoxTitle"), m_urlAttachments), 1, 0);
-    grid->addWidget(box(tr("RevisionHistoryDockWidgetGroupBoxTitle"), m_revisionHistory), 1, 1);
+    const std::pair<QString, const Group*> boxes[] = {{tr("StandardToolBarGroupBoxTitle"), &m_standard},
+        {tr("FormattingToolBarGroupBoxTitle"), &m_formatting}, {tr("IconToolBarGroupBoxTitle"), &m_icon},
+        {tr("UrlAttachmentsDockWidgetGroupBoxTitle"), &m_urlAttachments},
+        {tr("RevisionHistoryDockWidgetGroupBoxTitle"), &m_revisionHistory}};
+    int index = 0;
+    for (const auto& [title, group] : boxes) {
+        grid->addWidget(box(title, *group), index / 2, index % 2);
+        ++index;
+    }
     auto* layout = new QVBoxLayout;
     layout->addLayout(grid);
     layout->addWidget(m_notUsedLabel);
