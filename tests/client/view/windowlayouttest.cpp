@@ -16,6 +16,7 @@
 
 #include "support/childprocess.h"
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/records/messages.h"
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
@@ -237,6 +238,8 @@ protected:
         auto* folders = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
         folders->setCurrentItem(folders->getRootItem());
         click(folders, folders->getRootItem());
+        // The root's listing lands before the test looks.
+        settle();
         return browser;
     }
 
@@ -294,7 +297,8 @@ TEST_F(MessageWindows, MessageListColumnsHoldTheirTextsAndThePageItsDateLines)
     auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
     ASSERT_EQ(list->topLevelItemCount(), 2);
     click(list, list->topLevelItem(0));
-    QCoreApplication::processEvents();
+    // The page of the message is read before it shows.
+    settle();
 
     const QHeaderView* header = list->header();
     for (int column = 1; column < list->columnCount(); ++column) {
