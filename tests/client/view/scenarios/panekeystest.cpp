@@ -181,6 +181,9 @@ TEST_P(PaneKeys, ArrowsMoveWithoutOpeningAndEnterOrSpaceOpenTheCurrentEntry)
         press(pane, key);
         EXPECT_EQ(selectedTexts(pane), QStringList {entry});
         EXPECT_TRUE(waitUntil([&] { return listings() > before; })) << "nothing was listed";
+        // The listing's answer comes from the event loop; the actions follow the place once it
+        // is shown.
+        settle();
         EXPECT_EQ(follows->isEnabled(), enabled);
         // A window may take the focus on to what it listed; the user comes back to the pane.
         pane->setFocus(Qt::BacktabFocusReason);
