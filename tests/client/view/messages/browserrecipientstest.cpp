@@ -187,7 +187,15 @@ protected:
             EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)]);
             EXPECT_EQ(reads[idOf(row)], 1);
         }
-        EXPECT_EQ(reads.size(), static_cast<std::size_t>(pane->topLevelItemCount()));
+        // No read names a message without a row.
+        std::vector<int> rowless;
+        for (const auto& [id, count] : reads) {
+            if (count > 0 && !std::any_of(m_names.begin(), m_names.end(),
+                    [id = id](const auto& named) { return named.first == id; }))
+                rowless.push_back(id);
+        }
+        EXPECT_EQ(reads.size(), static_cast<std::size_t>(pane->topLevelItemCount()))
+            << ::testing::PrintToString(rowless);
     }
 
     std::map<int, QString> m_names; // the To names the server holds, by message
