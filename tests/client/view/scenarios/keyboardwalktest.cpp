@@ -207,6 +207,8 @@ TEST_F(KeyboardWalk, FromTheLogonToASentMessageByKeysAlone)
     ASSERT_TRUE(press(Qt::Key_Home));
     ASSERT_TRUE(press(Qt::Key_Return));
     ASSERT_TRUE(waitUntil([&] { return folders->getSelectedTreeWidgetItem() == folders->getRootItem(); }));
+    // The listing's answer, which offers New Message, comes from the event loop.
+    settle();
 
     // File > New > Message...: its subject, and Enter.
     const QList<MessageEditorView*> editorsBefore = windows<MessageEditorView>();
