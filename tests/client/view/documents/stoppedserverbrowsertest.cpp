@@ -221,6 +221,7 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
     // be taken for a double click.
     side->setCurrentItem(side->getRootItem());
     emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
+    settle();
 
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);

@@ -356,7 +356,9 @@ TEST_F(WindowCloseFixture, SaveKeyRightAfterATickSavesTheTickedMessage)
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus && focus->window() == browser);
     QTest::keySequence(focus, QKeySequence(QKeySequence::Save));
-    QCoreApplication::processEvents();
+    // The save reads the stored permissions first, then writes: both answers come from the
+    // event loop.
+    settle();
 
     EXPECT_EQ(receivedCount(op::UpdateMessage), updates + 1);
     EXPECT_EQ(bool(store().message(messageId)->message_security_descriptor().permissions() & (1 << 6)),
