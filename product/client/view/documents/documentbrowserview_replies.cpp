@@ -4,7 +4,6 @@
 
 #include "documentbrowserview.h"
 
-#include "answersinorder_p.h"
 #include "documentbrowserview_p.h"
 
 #include "client/view/serverreply_p.h"
@@ -16,6 +15,7 @@
 #include "gui/linguist.h"
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
+#include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
 
@@ -106,17 +106,14 @@ void DocumentBrowserView::sendListing(common::Opcode majorOpcode, int tag,
 
 void DocumentBrowserView::sendListings(const std::vector<Listing>& listings)
 {
-    std::vector<answersinorder::Apply> applies;
+    const AppliedInOrder inOrder;
     for (const Listing& listing : listings) {
-        applies.push_back([this, place = m_place, apply = listing.apply](const Answer& answer) {
-            if (listed(answer, place))
-                apply(answer);
-        });
-    }
-    const std::vector<answersinorder::Apply> continuations = answersinorder::inOrder(this, std::move(applies));
-    for (std::size_t index = 0; index < listings.size(); ++index) {
-        const Listing& listing = listings[index];
-        requests().send(listing.majorOpcode, listing.tag, listing.request).then(this, continuations[index]);
+        requests()
+            .send(listing.majorOpcode, listing.tag, listing.request)
+            .then(this, inOrder.next<Answer>([this, place = m_place, apply = listing.apply](const Answer& answer) {
+                if (listed(answer, place))
+                    apply(answer);
+            }));
     }
 }
 
