@@ -108,20 +108,31 @@ void DocumentBrowserView::sendListings(const std::vector<Listing>& listings)
 {
     const AppliedInOrder inOrder;
     for (const Listing& listing : listings) {
+        ++m_listingsOnTheirWay;
         requests()
             .send(listing.majorOpcode, listing.tag, listing.request)
             .then(this, inOrder.next<Answer>([this, place = m_place, apply = listing.apply](const Answer& answer) {
                 if (listed(answer, place))
                     apply(answer);
+                if (--m_listingsOnTheirWay == 0)
+                    m_goneWhileListing.clear();
             }));
     }
+}
+
+bool DocumentBrowserView::wentWhileListed(GoneRecord::Kind kind, int id) const
+{
+    return m_goneWhileListing.count({kind, id}) > 0;
 }
 
 void DocumentBrowserView::showFolders(const Answer& answer)
 {
     directexchange::forEachListed<qelt::data::SelectFolderReply>(
         answer, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,
-        "DocumentBrowserView: folders", [this](const qelt::data::Folder& folder) { emit addFolderItem(folder); });
+        "DocumentBrowserView: folders", [this](const qelt::data::Folder& folder) {
+            if (!wentWhileListed(GoneRecord::Kind::Folder, folder.folder_id()))
+                emit addFolderItem(folder);
+        });
 }
 
 void DocumentBrowserView::showDocuments(const Answer& answer)
@@ -129,7 +140,10 @@ void DocumentBrowserView::showDocuments(const Answer& answer)
     directexchange::forEachListed<qelt::data::SelectDocumentReply>(
         answer, [](const auto& reply) -> const auto& { return reply.document(); }, documentIdOf,
         "DocumentBrowserView: documents",
-        [this](const qelt::data::Document& document) { emit addDocumentItem(document); });
+        [this](const qelt::data::Document& document) {
+            if (!wentWhileListed(GoneRecord::Kind::Document, document.document_id()))
+                emit addDocumentItem(document);
+        });
 }
 
 void DocumentBrowserView::showFolderKeys(const Answer& answer)
@@ -284,6 +298,8 @@ void DocumentBrowserView::recordChanged(const RecordNotice& notice)
 
 void DocumentBrowserView::recordGone(const GoneRecord& record)
 {
+    if (m_listingsOnTheirWay > 0)
+        m_goneWhileListing.insert({record.kind, record.id});
     if (record.kind == GoneRecord::Kind::Document) {
         emit removeDocumentItem(record.id);
     } else if (record.kind == GoneRecord::Kind::Folder) {
