@@ -18,6 +18,7 @@
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/server/replygate.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 #include "support/windowplace.h"
 #include "support/records/users.h"
@@ -612,7 +613,10 @@ TEST_F(WindowPlacement, AWindowOpenedDuringTheWaitCascadesFromTheWindowThatWaite
     });
     const QWidgetList before = QApplication::topLevelWidgets();
     browser->openDocument(m_server.store().document(plan));
+    // The opening returns at once: its dialog, and the editor, come from the event loop.
+    EXPECT_TRUE(driver.waitForAnswers(talvessa::test::scaledMs(10000)));
     gate.open();
+    talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     m_server.setFrameHook({});
     ASSERT_EQ(driver.titles(), QStringList {"Please Wait"});

@@ -894,13 +894,17 @@ TEST_F(BrowserFixture, NamesAreShownAsTypedNeverAsMarkup)
     driver.next()
         .setField(QStringLiteral("fromDateTimeEdit"), QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
         .press(QWizard::NextButton)
+        .run([](QWidget*) { settle(); })
         .run([](QWidget* wizard) {
             auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
             ASSERT_EQ(table->rowCount(), 1);
             table->setCurrentCell(0, 0);
             emit table->itemClicked(table->item(0, 0));
+            // The revisions and the original folder are read before Next goes on.
+            settle();
         })
         .press(QWizard::NextButton)
+        .run([](QWidget*) { settle(); })
         .run([&seen](QWidget* wizard) {
             seen << wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
         })
