@@ -18,6 +18,7 @@
 #include "gui/pickers/selectuserswidget.h"
 
 #include "support/records/messages.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "document3.pb.h"
@@ -233,6 +234,8 @@ OpenDialog urlButton(const char* name)
         auto* dock = window->findChild<QDockWidget*>(QStringLiteral("UrlAttachmentsDockWidget"));
         if (dock && !dock->isVisible())
             dock->toggleViewAction()->trigger();
+        // The web pages are listed once the listing's answer has come.
+        settle();
         auto* list = window->findChild<QListWidget*>(QStringLiteral("urlListWidget"));
         if (list && list->count() > 0)
             list->setCurrentItem(list->item(0));
