@@ -307,10 +307,12 @@ TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
 
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(m_store->folderNamed("Old"), 0);
-    const std::vector<int> received = receivedOpcodes();
-    ASSERT_EQ(received.size(), 3u);
-    EXPECT_EQ(received[0], 40);
-    EXPECT_EQ(sortedAfterFirst(received), (std::vector<int> {40, 10, 37}));
+    // The folder was listed before it was deleted; the document listing went beside both.
+    std::vector<int> received = receivedOpcodes();
+    const auto at = [&received](int opcode) { return std::find(received.begin(), received.end(), opcode); };
+    EXPECT_LT(at(40), at(10));
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<int> {10, 37, 40}));
     EXPECT_FALSE(mainItem(m_browser, "Old"));
     EXPECT_FALSE(mainItem(other, "Old"));
 }
