@@ -111,12 +111,13 @@ void DocumentBrowserView::sendListings(const std::vector<Listing>& listings)
         ++m_listingsOnTheirWay;
         requests()
             .send(listing.majorOpcode, listing.tag, listing.request)
-            .then(this, inOrder.next<Answer>([this, place = m_place, apply = listing.apply](const Answer& answer) {
-                if (listed(answer, place))
-                    apply(answer);
-                if (--m_listingsOnTheirWay == 0)
-                    m_goneWhileListing.clear();
-            }));
+            .then(this,
+                inOrder.next<Answer>([this, place = m_place, apply = listing.apply](const Answer& answer) {
+                    if (listed(answer, place))
+                        apply(answer);
+                    if (--m_listingsOnTheirWay == 0)
+                        m_goneWhileListing.clear();
+                }));
     }
 }
 
@@ -129,7 +130,8 @@ void DocumentBrowserView::showFolders(const Answer& answer)
 {
     directexchange::forEachListed<qelt::data::SelectFolderReply>(
         answer, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,
-        "DocumentBrowserView: folders", [this](const qelt::data::Folder& folder) {
+        "DocumentBrowserView: folders",
+        [this](const qelt::data::Folder& folder) {
             if (!wentWhileListed(GoneRecord::Kind::Folder, folder.folder_id()))
                 emit addFolderItem(folder);
         });
