@@ -136,8 +136,9 @@ void nameMegabytes(benchrun::Family* family)
     benchrun::sizes(family, {0, 10});
 }
 
-// Times `list`, a listing with the events it posts, each run until `listed()` counts every row;
-// a run that lists fewer stops the benchmark with `failure`.
+// Times `list`, a listing with the events it posts and the answers it waits for, each run until
+// `listed()` counts every row; a run that lists fewer within half a minute stops the benchmark
+// with `failure`.
 void timeListing(benchmark::State& state, int count, const std::function<void()>& list,
     const std::function<int()>& listed, const char* failure)
 {
@@ -148,6 +149,9 @@ void timeListing(benchmark::State& state, int count, const std::function<void()>
         while (ExchangeFlight::inFlight() > 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
+        const QDeadlineTimer deadline(30000);
+        while (listed() != count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         if (listed() != count) {
             state.SkipWithError(failure);
             break;
@@ -218,16 +222,24 @@ void DocumentBrowserLongName(benchmark::State& state)
     QListWidget* main = browser->mainPane();
     resetPeak();
     const long before = statusKb("VmRSS");
+    bool painted = false;
     timeListing(
         state, 1,
         [&] {
             main->clear();
+            painted = false;
             side->setCurrentItem(home);
             emit side->itemClicked(home);
-            // The first paint of the listed name, as the user sees it.
-            main->viewport()->grab();
         },
-        [&] { return main->count(); }, "the folder was not listed");
+        [&] {
+            // The first paint of the listed name, as the user sees it, once it is listed.
+            if (main->count() == 1 && !painted) {
+                main->viewport()->grab();
+                painted = true;
+            }
+            return main->count();
+        },
+        "the folder was not listed");
     state.counters["PeakGrowthKB"] = static_cast<double>(statusKb("VmHWM") - before);
 }
 // A listed document whose name is 0 (a short one) or 10 MB long: listed, laid out and painted.

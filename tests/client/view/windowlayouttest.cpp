@@ -621,7 +621,7 @@ TEST_F(WindowPlacement, AWindowOpenedDuringTheWaitCascadesFromTheWindowThatWaite
     browser->openDocument(m_server.store().document(plan));
     // The document is read in the background: the waiting dialog comes over the browser and lets
     // the reply through; the editor opens once it arrived.
-    const bool answered = driver.waitForAnswers();
+    const bool answered = driver.waitForAnswers(talvessa::test::scaledMs(10000));
     gate.open();
     settle();
     ASSERT_TRUE(answered);

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -216,9 +217,13 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
     emit completeChanged();
 }
 
+// A change of one date moves the other as far as the period needs to stay in order; the deleted
+// documents are then searched once, for the period shown.
 void RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged(const QDateTime& dateTime)
 {
     if (dateTime >= m_toDateTimeEdit->dateTime()) {
+        const QSignalBlocker fromBlocker(m_fromDateTimeEdit);
+        const QSignalBlocker toBlocker(m_toDateTimeEdit);
         const QDateTime maximum = m_toDateTimeEdit->maximumDateTime();
         if (dateTime.addDays(1) < maximum) {
             m_toDateTimeEdit->setDateTime(dateTime.addDays(1));
@@ -228,15 +233,15 @@ void RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged(const QDateTim
         }
     }
     initializePage();
-    emit completeChanged();
 }
 
 void RestoreDocumentSelectDocumentWizardPage::toDateTimeChanged(const QDateTime& dateTime)
 {
-    if (dateTime <= m_fromDateTimeEdit->dateTime())
+    if (dateTime <= m_fromDateTimeEdit->dateTime()) {
+        const QSignalBlocker fromBlocker(m_fromDateTimeEdit);
         m_fromDateTimeEdit->setDateTime(dateTime.addDays(-1));
+    }
     initializePage();
-    emit completeChanged();
 }
 
 void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(

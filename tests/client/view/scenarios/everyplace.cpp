@@ -257,6 +257,8 @@ OpenDialog urlButton(const char* name)
         auto* dock = window->findChild<QDockWidget*>(QStringLiteral("UrlAttachmentsDockWidget"));
         if (dock && !dock->isVisible())
             dock->toggleViewAction()->trigger();
+        // The web pages are listed once the listing's answer has come.
+        settle();
         auto* list = window->findChild<QListWidget*>(QStringLiteral("urlListWidget"));
         EXPECT_TRUE(list && waitUntil([list] { return list->count() > 0; })) << "the web pages were not listed";
         if (list && list->count() > 0)
