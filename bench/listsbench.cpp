@@ -144,11 +144,6 @@ void timeListing(benchmark::State& state, int count, const std::function<void()>
 {
     for (auto _ : state) {
         list();
-        // The listing's answer comes from the event loop.
-        const QDeadlineTimer deadline(std::chrono::minutes(1));
-        while (ExchangeFlight::inFlight() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        QCoreApplication::processEvents();
         const QDeadlineTimer deadline(30000);
         while (listed() != count && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
