@@ -183,12 +183,13 @@ struct Action
     Stopwatch* watch = nullptr;
 };
 
-// With TALVESSA_DISTANT_TRACE set, each request of a run through the proxy is written to the error
-// stream as the server reads it: the milliseconds since the run began, its opcode and minor
-// opcode. Requests one after another arrive a level (200 ms) apart; those that went together, at
-// once.
+// With TALVESSA_DISTANT_TRACE set, each run through the proxy writes "run" to the error stream,
+// and a line for each of its requests as the server reads it: the milliseconds since the run
+// began, its opcode and minor opcode. Requests one after another arrive a level (200 ms) apart;
+// those that went together, at once.
 struct RequestTrace
 {
+    bool written = false;
     std::atomic<bool> on {false};
     std::atomic<std::int64_t> sinceNs {0};
 };
@@ -204,6 +205,7 @@ void traceRequests(TestServer& server, RequestTrace& trace)
 {
     if (qEnvironmentVariableIsEmpty("TALVESSA_DISTANT_TRACE"))
         return;
+    trace.written = true;
     server.setRequestHook([&trace](const ServerRequest& request) {
         if (trace.on)
             std::fprintf(stderr, "+%lld ms opcode %d/%d\n",
@@ -225,6 +227,8 @@ void timeAction(benchmark::State& state, LoggedOnBus& bus, const Action& action)
         MessageDispatcher::setServerPort(port);
         trace.sinceNs = steadyNs();
         trace.on = port == proxy.port();
+        if (trace.written && trace.on)
+            std::fprintf(stderr, "run\n");
         const double ms = until(action.shown, action.act, action.watch);
         // What the action started after its result showed is not left to the next run.
         untilSettled();
