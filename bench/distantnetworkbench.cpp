@@ -633,6 +633,8 @@ struct MessageDesk
     }
 
     QPointer<MessageBrowserView> browser;
+    // The editor an action works in.
+    QPointer<MessageEditorView> editor;
 };
 
 // The user picker's answer: the group "Everyone" included, its first user added, OK (the time of
@@ -709,93 +711,80 @@ void DistantNetwork_PreviewMessage(benchmark::State& state)
 }
 BENCHMARK(DistantNetwork_PreviewMessage)->Apply(distant);
 
-void DistantNetwork_NewMessageOk(benchmark::State& state)
+// An action in Alice's message browser: `action` is built over the desk, the modal driver that
+// answers its dialogs and the stopwatch they mark; the driver's answers are checked at the end.
+void timeMessageAction(benchmark::State& state,
+    const std::function<Action(MessageDesk& desk, ModalDriver& driver, Stopwatch& watch)>& action)
 {
     Office office;
-    const MessageDesk desk(office);
+    MessageDesk desk(office);
     if (!desk.browser) {
         state.SkipWithError("no browser");
         return;
     }
     ModalDriver driver;
     Stopwatch watch;
-    timeAction(state, office.bus,
-        {[] { closeWindows("MessageEditorView"); }, [&] { desk.newMessage(driver, &watch); },
-            [] { return shownWindow<MessageEditorView>() && ExchangeFlight::inFlight() == 0; }, LevelMs,
-            &watch});
+    timeAction(state, office.bus, action(desk, driver, watch));
     answeredAsExpected(state, driver);
+}
+
+void DistantNetwork_NewMessageOk(benchmark::State& state)
+{
+    timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
+        return {[] { closeWindows("MessageEditorView"); }, [&] { desk.newMessage(driver, &watch); },
+            [] { return shownWindow<MessageEditorView>() && ExchangeFlight::inFlight() == 0; }, LevelMs,
+            &watch};
+    });
 }
 BENCHMARK(DistantNetwork_NewMessageOk)->Apply(distant);
 
 void DistantNetwork_PickerShown(benchmark::State& state)
 {
-    Office office;
-    const MessageDesk desk(office);
-    if (!desk.browser) {
-        state.SkipWithError("no browser");
-        return;
-    }
-    ModalDriver driver;
-    Stopwatch watch;
-    QPointer<MessageEditorView> editor;
-    timeAction(state, office.bus,
-        {[&] { editor = desk.freshEditor(driver); },
+    timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
+        return {[&] { desk.editor = desk.freshEditor(driver); },
             [&] {
                 // Up with its groups listed: the time ends; the picker is then cancelled.
                 driver.next()
                     .run([&](QWidget*) { watch.stop(); }, QStringLiteral("the picker shown"))
                     .reject();
-                clickButton(editor, "To");
+                clickButton(desk.editor, "To");
             },
-            [&] { return watch.stoppedMs >= 0 && driver.pendingAnswers() == 0 && !QApplication::activeModalWidget(); },
-            LevelMs, &watch});
-    answeredAsExpected(state, driver);
+            [&] {
+                return watch.stoppedMs >= 0 && driver.pendingAnswers() == 0
+                    && !QApplication::activeModalWidget();
+            },
+            LevelMs, &watch};
+    });
 }
 BENCHMARK(DistantNetwork_PickerShown)->Apply(distant);
 
 void DistantNetwork_PickerOk(benchmark::State& state)
 {
-    Office office;
-    const MessageDesk desk(office);
-    if (!desk.browser) {
-        state.SkipWithError("no browser");
-        return;
-    }
-    ModalDriver driver;
-    Stopwatch watch;
-    QPointer<MessageEditorView> editor;
-    timeAction(state, office.bus,
-        {[&] { editor = desk.freshEditor(driver); },
+    timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
+        return {[&] { desk.editor = desk.freshEditor(driver); },
             [&] {
                 pickFirstOfEveryone(driver.next(), &watch);
-                clickButton(editor, "To");
+                clickButton(desk.editor, "To");
             },
-            [&] { return driver.pendingAnswers() == 0 && !toLine(editor).isEmpty(); }, LevelMs, &watch});
-    answeredAsExpected(state, driver);
+            [&] { return driver.pendingAnswers() == 0 && !toLine(desk.editor).isEmpty(); }, LevelMs, &watch};
+    });
 }
 BENCHMARK(DistantNetwork_PickerOk)->Apply(distant);
 
 void DistantNetwork_SendMessage(benchmark::State& state)
 {
-    Office office;
-    const MessageDesk desk(office);
-    if (!desk.browser) {
-        state.SkipWithError("no browser");
-        return;
-    }
-    ModalDriver driver;
-    QPointer<MessageEditorView> editor;
-    timeAction(state, office.bus,
-        {[&] {
-             editor = desk.freshEditor(driver);
-             pickFirstOfEveryone(driver.next(), nullptr);
-             clickButton(editor, "To");
-             until([&] { return !toLine(editor).isEmpty(); }, [] {});
-             untilSettled();
-             QTest::keyClicks(editor->getEditor(), QStringLiteral("See you at nine"));
-         },
-            [&] { clickButton(editor, "Send"); }, [&] { return !editor || !editor->isVisible(); }, LevelMs});
-    answeredAsExpected(state, driver);
+    timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch&) -> Action {
+        return {[&] {
+                    desk.editor = desk.freshEditor(driver);
+                    pickFirstOfEveryone(driver.next(), nullptr);
+                    clickButton(desk.editor, "To");
+                    until([&] { return !toLine(desk.editor).isEmpty(); }, [] {});
+                    untilSettled();
+                    QTest::keyClicks(desk.editor->getEditor(), QStringLiteral("See you at nine"));
+                },
+            [&] { clickButton(desk.editor, "Send"); }, [&] { return !desk.editor || !desk.editor->isVisible(); },
+            LevelMs};
+    });
 }
 BENCHMARK(DistantNetwork_SendMessage)->Apply(distant);
 
