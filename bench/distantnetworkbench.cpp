@@ -512,8 +512,8 @@ bool answeredAsExpected(benchmark::State& state, ModalDriver& driver)
         return true;
     // The driver reports nothing more at its end.
     (void)driver.verify();
-    const std::string why = failures.isEmpty() ? std::string("an answer was left unused")
-                                               : failures.first().toStdString();
+    const std::string why
+        = failures.isEmpty() ? std::string("an answer was left unused") : failures.first().toStdString();
     state.SkipWithError(why.c_str());
     return false;
 }
@@ -615,7 +615,8 @@ struct MessageDesk
         ModalAnswer& answer = driver.next()
                                   .fill(QStringLiteral("MessageSubject"), QStringLiteral("Plans"))
                                   .run([](QWidget* dialog) {
-                                      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+                                      auto* edit
+                                          = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
                                       emit edit->textEdited(edit->text());
                                   });
         pressedHere(answer, watch).press(QStringLiteral("Ok"));
@@ -782,8 +783,8 @@ void DistantNetwork_SendMessage(benchmark::State& state)
                     untilSettled();
                     QTest::keyClicks(desk.editor->getEditor(), QStringLiteral("See you at nine"));
                 },
-            [&] { clickButton(desk.editor, "Send"); }, [&] { return !desk.editor || !desk.editor->isVisible(); },
-            LevelMs};
+            [&] { clickButton(desk.editor, "Send"); },
+            [&] { return !desk.editor || !desk.editor->isVisible(); }, LevelMs};
     });
 }
 BENCHMARK(DistantNetwork_SendMessage)->Apply(distant);
