@@ -7,7 +7,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QCoreApplication>
 #include <QIcon>
@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace {
 
@@ -146,20 +144,19 @@ QLayout* DocumentEditorOptionsDialog::getLayout()
         }
         return groupBox;
     };
-    // Two boxes a row, in reading order: three side by side do not fit a 1280-pixel screen at
-    // 150 % with a large font.
-    auto* grid = new QGridLayout;
-    const std::pair<QString, const Group*> boxes[] = {{tr("StandardToolBarGroupBoxTitle"), &m_standard},
-        {tr("FormattingToolBarGroupBoxTitle"), &m_formatting}, {tr("IconToolBarGroupBoxTitle"), &m_icon},
-        {tr("UrlAttachmentsDockWidgetGroupBoxTitle"), &m_urlAttachments},
-        {tr("RevisionHistoryDockWidgetGroupBoxTitle"), &m_revisionHistory}};
-    int index = 0;
-    for (const auto& [title, group] : boxes) {
-        grid->addWidget(box(title, *group), index / 2, index % 2);
-        ++index;
-    }
+    // The tool bars' three boxes in one row, the two docks' in the next, each row as wide as its
+    // own boxes: a grid's columns would line the docks' long titles up with the tool bars' and
+    // make the dialog wider than a 1280-pixel screen at 150 % with a large font.
+    auto* toolBars = new QHBoxLayout;
+    toolBars->addWidget(box(tr("StandardToolBarGroupBoxTitle"), m_standard));
+    toolBars->addWidget(box(tr("FormattingToolBarGroupBoxTitle"), m_formatting));
+    toolBars->addWidget(box(tr("IconToolBarGroupBoxTitle"), m_icon));
+    auto* docks = new QHBoxLayout;
+    docks->addWidget(box(tr("UrlAttachmentsDockWidgetGroupBoxTitle"), m_urlAttachments));
+    docks->addWidget(box(tr("RevisionHistoryDockWidgetGroupBoxTitle"), m_revisionHistory));
     auto* layout = new QVBoxLayout;
-    layout->addLayout(grid);
+    layout->addLayout(toolBars);
+    layout->addLayout(docks);
     layout->addWidget(m_notUsedLabel);
     layout->addWidget(m_buttonBox);
     return layout;
