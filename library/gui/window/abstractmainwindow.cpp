@@ -228,6 +228,14 @@ void AbstractMainWindow::markDeleted()
         announceGone(*shown);
 }
 
+AbstractMainWindow::ReadBack AbstractMainWindow::learntMissing(bool gone)
+{
+    if (!gone)
+        return ReadBack::Failed;
+    closeDeletedLater();
+    return ReadBack::Learnt;
+}
+
 void AbstractMainWindow::closeDeletedLater()
 {
     if (recordDeleted())

@@ -668,7 +668,7 @@ TEST_F(Logoff, ClosingTheConsoleLogsOffAfterTheQuestion)
 {
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Yes);
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { console()->close(); }), 0);
+    EXPECT_EQ(talvessa::test::runUntilExit([&] { console()->close(); }), 0);
     EXPECT_TRUE(driver.verify());
     // It stays open until the server answered the terminate request, then closes.
     EXPECT_TRUE(!console() || !console()->isVisible());
@@ -685,7 +685,7 @@ TEST_F(Logoff, CloseDuringTheQuestionIsRefusedAndTheLogoffGoesOn)
         .run([&](QWidget*) { closedDuringQuestion = console()->close(); })
         .press(QDialogButtonBox::Yes);
     bool result = false;
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
+    EXPECT_EQ(talvessa::test::runUntilExit([&] { result = console()->logOff(); }), 0);
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 1u);
     EXPECT_FALSE(closedDuringQuestion);

@@ -62,6 +62,22 @@ int runInEventLoop(const std::function<void()>& code)
     return QCoreApplication::exec();
 }
 
+int runUntilExit(const std::function<void()>& code)
+{
+    QTimer start;
+    start.setSingleShot(true);
+    // A guard against a hang, not a time the test relies on.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(LoopNotEnded); });
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        code();
+        limit.start(scaled(std::chrono::seconds(30)));
+    });
+    start.start(0);
+    return QCoreApplication::exec();
+}
+
 QStringList clientLogLines(const LogCapture& log)
 {
     QStringList lines;

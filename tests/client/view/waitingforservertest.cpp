@@ -52,7 +52,7 @@ protected:
         driver.next().press(QStringLiteral("Cancel"));
 
         bool result = false;
-        EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
+        EXPECT_EQ(talvessa::test::runUntilExit([&] { result = console()->logOff(); }), 0);
 
         EXPECT_TRUE(driver.verify());
         EXPECT_TRUE(result);

@@ -659,12 +659,7 @@ void DocumentEditorView::readBack(const RequestLedger::Request& write, std::func
     storedrecord::document(m_document.document_id())
         .then(this, [this, sent, learnt](const storedrecord::Stored<qelt::data::Document>& stored) {
             if (!stored.record) {
-                if (!stored.missing.gone) {
-                    learnt(ReadBack::Failed);
-                    return;
-                }
-                closeDeletedLater();
-                learnt(ReadBack::Learnt);
+                learnt(learntMissing(stored.missing.gone));
                 return;
             }
             m_document = *stored.record;

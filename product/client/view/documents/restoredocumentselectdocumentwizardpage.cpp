@@ -386,27 +386,13 @@ bool RestoreDocumentSelectDocumentWizardPage::validatePage()
         return false;
     // The folder and the names in it are read; Next waits for them and goes on by itself when
     // the folder can take the document.
-    const int check = ++m_check;
-    m_checking = true;
-    emit completeChanged();
-    RestoreDocumentWizard::CheckTarget(
-        this, int(folderId), revision.document_name(), [this, check, revision](const RestoreDocumentWizard::Target& found) {
-            // The user chose another document or page meanwhile: this check no longer counts.
-            if (check != m_check || wizard()->currentPage() != this)
-                return;
-            m_checking = false;
-            emit completeChanged();
-            if (const QString why = RestoreDocumentWizard::WhyNot(found); !why.isEmpty()) {
-                warn(why);
-                return;
-            }
+    RestoreDocumentWizard::CheckTargetForPage(wizard(), this, m_check, m_checking, m_checked, int(folderId),
+        revision.document_name(), [this](const QString& why) { warn(why); },
+        [this, revision](const qelt::data::Folder& folder) {
             QWizard* owner = wizard();
-            owner->setProperty("documentFolderId", found.folder.folder_id());
-            owner->setProperty("documentFolderName", utils::ShownText(found.folder.folder_name()));
+            owner->setProperty("documentFolderId", folder.folder_id());
+            owner->setProperty("documentFolderName", utils::ShownText(folder.folder_name()));
             owner->setProperty("document", QVariant::fromValue(revision));
-            m_checked = true;
-            owner->next();
-            m_checked = false;
         });
     return false;
 }

@@ -208,28 +208,13 @@ bool RestoreDocumentSelectFolderWizardPage::validatePage()
     // The folder and the names in it are read; Next waits for them and goes on by itself when
     // the folder can take the document.
     const std::string name = owner->property("document").value<qelt::data::Document>().document_name();
-    const int check = ++m_check;
-    m_checking = true;
-    emit completeChanged();
-    RestoreDocumentWizard::CheckTarget(
-        this, target, name, [this, check, home](const RestoreDocumentWizard::Target& found) {
-            // The user chose another folder or page meanwhile: this check no longer counts.
-            if (check != m_check || wizard()->currentPage() != this)
-                return;
-            m_checking = false;
-            emit completeChanged();
-            if (const QString why = RestoreDocumentWizard::WhyNot(found); !why.isEmpty()) {
-                warn(why);
-                return;
+    RestoreDocumentWizard::CheckTargetForPage(wizard(), this, m_check, m_checking, m_checked, target, name,
+        [this](const QString& why) { warn(why); },
+        [this, home](const qelt::data::Folder& folder) {
+            if (folder.folder_id() != home) {
+                wizard()->setProperty("documentFolderId", folder.folder_id());
+                wizard()->setProperty("documentFolderName", utils::ShownText(folder.folder_name()));
             }
-            QWizard* owner = wizard();
-            if (found.folder.folder_id() != home) {
-                owner->setProperty("documentFolderId", found.folder.folder_id());
-                owner->setProperty("documentFolderName", utils::ShownText(found.folder.folder_name()));
-            }
-            m_checked = true;
-            owner->next();
-            m_checked = false;
         });
     return false;
 }

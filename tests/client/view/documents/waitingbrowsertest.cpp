@@ -401,7 +401,7 @@ TEST_F(WaitingBrowser, LogoffWhileTheServerHangsEndsTheSessionOnCancel)
 
     bool loggedOff = false;
     // The logoff ends the program's event loop, as it always does.
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { loggedOff = console()->logOff(); }), 0);
+    EXPECT_EQ(talvessa::test::runUntilExit([&] { loggedOff = console()->logOff(); }), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(driver.verify());

@@ -56,7 +56,7 @@ TEST_F(ScenarioFixture, LogoffInsideAWaitSendsTheTerminateRequestFirstAndNothing
 
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Yes);
-    const int status = runInEventLoop([&] {
+    const int status = runUntilExit([&] {
         // Fires inside the wait for the listing: the user closes the console from the window
         // system and confirms the logoff.
         QTimer::singleShot(50, console(), [this] { console()->close(); });

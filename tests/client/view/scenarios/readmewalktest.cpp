@@ -489,7 +489,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
 
     // File > Log off... ends the session and quits.
     driver.next().press(QDialogButtonBox::Yes);
-    const int status = runInEventLoop([&] { take(console(), "File > Log off..."); });
+    const int status = runUntilExit([&] { take(console(), "File > Log off..."); });
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(loggedOn());

@@ -242,7 +242,8 @@ TEST_F(WindowCloseFixture, SaveKeySavesTheDocumentAndDoesNothingWhereSaveIsOff)
         const int updatesBefore = receivedCount(op::UpdateDocument);
 
         QTest::keySequence(text, QKeySequence(QKeySequence::Save));
-        QCoreApplication::processEvents();
+        // The save's answer comes from the event loop.
+        settle();
 
         if (c.mayUpdate) {
             ASSERT_EQ(receivedCount(op::UpdateDocument), updatesBefore + 1);
