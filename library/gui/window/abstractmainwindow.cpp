@@ -60,7 +60,13 @@ AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     utils::FitDialogsWhenShown();
 }
 
-AbstractMainWindow::~AbstractMainWindow() = default;
+AbstractMainWindow::~AbstractMainWindow()
+{
+    // The window system's close of the handle comes in QWidget's destructor, after this one: the
+    // filter, which reads this window's close state, must not hear it.
+    delete m_closeWhileAsking;
+    m_closeWhileAsking = nullptr;
+}
 
 bool AbstractMainWindow::isClosing() const
 {
