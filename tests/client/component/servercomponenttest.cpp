@@ -576,7 +576,12 @@ public:
     {
         m_window.onReply = [this] { replyTickets.push_back(RequestReceipt::delivering()); };
     }
-    ~ReceiptSender() { RequestReceipt::forget(this); }
+    ~ReceiptSender()
+    {
+        // A reply that lands after the sender went must not reach it through the window.
+        m_window.onReply = nullptr;
+        RequestReceipt::forget(this);
+    }
     ReceiptSender(const ReceiptSender&) = delete;
     ReceiptSender& operator=(const ReceiptSender&) = delete;
 
