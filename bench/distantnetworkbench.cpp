@@ -432,7 +432,8 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
     constexpr int Count = 20;
     LoggedOnBus bus;
     const std::string keys = serialized(keysReply(Count));
-    bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
+    // The server thread may answer after this function returned: the handler holds its own copy.
+    bus.server.setHandler(op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
         return;

@@ -588,7 +588,8 @@ void DocumentKeyring(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
     const std::string keys = serialized(documentKeysReply(count, KeysOf::OneDocument));
-    bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
+    // The server thread may answer after this function returned: the handler holds its own copy.
+    bus.server.setHandler(op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
         return;
@@ -629,7 +630,8 @@ void DocumentKeys(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
     const std::string keys = serialized(documentKeysReply(count, KeysOf::OneHolder));
-    bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
+    // The server thread may answer after this function returned: the handler holds its own copy.
+    bus.server.setHandler(op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
     auto* list = bus.loggedOn ? bus.open<DocumentKeysView>(-27) : nullptr;
     auto* refresh = list ? list->findChild<QAction*>(QStringLiteral("Refresh")) : nullptr;
     auto* tree = list ? list->findChild<QTreeWidget*>() : nullptr;
