@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -179,7 +180,8 @@ TEST_F(OneDialogPerAction, ThreeExchangesOfARefreshShowOneDialogOverTheBrowserTh
 
     const std::vector<int> opcodes = receivedOpcodes();
     ASSERT_EQ(opcodes.size(), 3u) << "the refresh lists folders, own messages and received ones";
-    EXPECT_EQ(opcodes[0], common::opcode::SelectMessageFolder);
+    // The three go together, so they reach the server in any order.
+    EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), common::opcode::SelectMessageFolder), 1);
     ASSERT_EQ(seen.shown.size(), 1u) << "one dialog for the one action";
     const DialogsSeen::Seen& dialog = seen.shown.front();
     EXPECT_EQ(dialog.parent, m_browser.data());
