@@ -108,10 +108,10 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
         &RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClicked);
     // Another revision or folder chosen: a check of the choice before no longer counts.
     const auto choiceChanged = [this] {
-        ++m_check;
-        if (!m_checking)
+        ++m_check.count;
+        if (!m_check.checking)
             return;
-        m_checking = false;
+        m_check.checking = false;
         emit completeChanged();
     };
     connect(m_revisionsListWidget, &QListWidget::currentRowChanged, this, choiceChanged);
@@ -165,8 +165,8 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
 
     panenotice::clear(m_documentsTableWidget);
     ++m_revisionListing;
-    ++m_check;
-    m_checking = false;
+    ++m_check.count;
+    m_check.checking = false;
     m_originalFolder = OriginalFolder::Unknown;
     const int search = ++m_search;
     directexchange::send(common::opcode::SelectDocument, request).then(this, [this, search](const Answer& answer) {
@@ -255,8 +255,8 @@ void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
     m_revisionsListWidget->clear();
 
     ++m_revisionListing;
-    ++m_check;
-    m_checking = false;
+    ++m_check.count;
+    m_check.checking = false;
     m_originalFolder = OriginalFolder::Unknown;
     const QVariant data = tableWidgetItem->data(DeletedDocumentRole);
     if (data.canConvert<qelt::data::Document>())
@@ -340,7 +340,7 @@ void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClick
 
 bool RestoreDocumentSelectDocumentWizardPage::isComplete() const
 {
-    if (m_checking)
+    if (m_check.checking)
         return false;
     const QList<QTableWidgetItem*> documents = m_documentsTableWidget->selectedItems();
     if (documents.isEmpty() || m_revisionsListWidget->selectedItems().isEmpty())
@@ -359,11 +359,11 @@ void RestoreDocumentSelectDocumentWizardPage::warn(const QString& text)
 bool RestoreDocumentSelectDocumentWizardPage::validatePage()
 {
     // The check below found the folder free and went on: the page is left.
-    if (m_checked) {
-        m_checked = false;
+    if (m_check.checked) {
+        m_check.checked = false;
         return true;
     }
-    if (m_checking)
+    if (m_check.checking)
         return false;
     QWizard* owner = wizard();
     owner->setProperty("document", QVariant());
@@ -386,7 +386,7 @@ bool RestoreDocumentSelectDocumentWizardPage::validatePage()
         return false;
     // The folder and the names in it are read; Next waits for them and goes on by itself when
     // the folder can take the document.
-    RestoreDocumentWizard::CheckTargetForPage(wizard(), this, m_check, m_checking, m_checked, int(folderId),
+    RestoreDocumentWizard::CheckTargetForPage(wizard(), this, m_check, int(folderId),
         revision.document_name(), [this](const QString& why) { warn(why); },
         [this, revision](const qelt::data::Folder& folder) {
             QWizard* owner = wizard();

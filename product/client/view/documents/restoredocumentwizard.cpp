@@ -92,30 +92,29 @@ int RestoreDocumentWizard::HomeFolderId()
     return Registry::instance()->getUser().user_folder_id();
 }
 
-void RestoreDocumentWizard::CheckTargetForPage(QWizard* owner, QWizardPage* page, int& check, bool& checking, bool& checked,
+void RestoreDocumentWizard::CheckTargetForPage(QWizard* owner, QWizardPage* page, TargetCheck& check,
     int folderId, const std::string& name, std::function<void(const QString&)> warn,
     std::function<void(const qelt::data::Folder&)> take)
 {
-    const int asked = ++check;
-    checking = true;
+    const int asked = ++check.count;
+    check.checking = true;
     emit page->completeChanged();
-    // The references are the page's members: the answer comes only while the page lives.
-    CheckTarget(
-        page, folderId, name, [owner, page, &check, &checking, &checked, asked, warn, take](const Target& found) {
-            // The user chose another document, folder or page meanwhile: this check no longer counts.
-            if (asked != check || owner->currentPage() != page)
-                return;
-            checking = false;
-            emit page->completeChanged();
-            if (const QString why = WhyNot(found); !why.isEmpty()) {
-                warn(why);
-                return;
-            }
-            take(found.folder);
-            checked = true;
-            owner->next();
-            checked = false;
-        });
+    // The answer comes only while the page, and so its check, lives.
+    CheckTarget(page, folderId, name, [owner, page, &check, asked, warn, take](const Target& found) {
+        // The user chose another document, folder or page meanwhile: this check no longer counts.
+        if (asked != check.count || owner->currentPage() != page)
+            return;
+        check.checking = false;
+        emit page->completeChanged();
+        if (const QString why = WhyNot(found); !why.isEmpty()) {
+            warn(why);
+            return;
+        }
+        take(found.folder);
+        check.checked = true;
+        owner->next();
+        check.checked = false;
+    });
 }
 
 void RestoreDocumentWizard::CheckTarget(
