@@ -21,6 +21,26 @@
 //                                        listed, the rows in view showing their To names
 //   DistantNetwork_MessageListNames/<n>  the same for n messages (20, 200), until every row is
 //                                        named
+//   DistantNetwork_CreateDocument        OK in the New Document dialog, until the browser lists
+//                                        the document
+//   DistantNetwork_SaveDocument          Save in an editor holding an edit, until its title has
+//                                        no '*'
+//   DistantNetwork_PreviewMessage        a received message's row clicked, until the viewer pane
+//                                        shows it and its exchanges have ended
+//   DistantNetwork_NewMessageOk          OK in the New Message dialog, until the editor shows the
+//                                        message and its exchanges have ended
+//   DistantNetwork_PickerShown           To... clicked in a new message's editor, until the user
+//                                        picker is up, its groups listed
+//   DistantNetwork_PickerOk              OK in the picker, a user added, until the To line names him
+//   DistantNetwork_SendMessage           Send in the editor of a message with one recipient, until
+//                                        the editor has closed
+//   DistantNetwork_LogOff                Yes to the console's logoff question, until the server
+//                                        answered the terminate request and the session is gone
+//                                        (the program's exit is asked for then; a benchmark cannot
+//                                        end its own process, so it is not waited for)
+//
+// The dialogs are answered by the tests' modal driver; where the user's input is a press in a
+// dialog, the time starts at that press.
 //
 // ListingPaint/10000 applies a folder of 10,000 documents on loopback and reports the longest
 // time the event loop was kept from painting meanwhile (longest_turn_ms), beside the listing.
@@ -33,18 +53,24 @@
 #include "client/component/applicationcomponent.h"
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/mainpanelistwidget.h"
 #include "client/view/documents/sidepanelistwidget.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
+
+#include "gui/editor/textreader.h"
 
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
+
+#include "support/modaldriver.h"
 
 #include "samplerecords.h"
 
@@ -55,20 +81,35 @@
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
+using talvessa::test::ModalAnswer;
+using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
 using talvessa::test::TestServer;
@@ -85,15 +126,35 @@ constexpr std::chrono::milliseconds OneWay(50);
 // Two round trips: the connection's handshake and the request with its reply.
 constexpr double LevelMs = 200;
 
+// The time of one action. A dialog's answer moves its ends where the user's input and the result
+// are inside the dialog: restart() at the press of its OK, stop() once a picker is up.
+struct Stopwatch
+{
+    void restart()
+    {
+        clock.start();
+        stoppedMs = -1;
+    }
+    void stop()
+    {
+        if (stoppedMs < 0)
+            stoppedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+
+    QElapsedTimer clock;
+    double stoppedMs = -1;
+};
+
 // Runs the event loop until shown() holds, for a minute at most; the milliseconds it took, or a
-// negative number when it never held.
-double until(const std::function<bool()>& shown, const std::function<void()>& act)
+// negative number when it never held. Timed on `watch` when one is given.
+double until(const std::function<bool()>& shown, const std::function<void()>& act, Stopwatch* watch = nullptr)
 {
     // A tick, so that the loop looks again while nothing arrives.
     QTimer tick;
     tick.start(2);
-    QElapsedTimer clock;
-    clock.start();
+    Stopwatch own;
+    Stopwatch& timing = watch ? *watch : own;
+    timing.restart();
     act();
     const QDeadlineTimer deadline(std::chrono::minutes(1));
     while (!shown()) {
@@ -101,29 +162,77 @@ double until(const std::function<bool()>& shown, const std::function<void()>& ac
             return -1;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    timing.stop();
+    return timing.stoppedMs;
+}
+
+void untilSettled()
+{
+    until([] { return ExchangeFlight::inFlight() == 0; }, [] {});
 }
 
 // One action, timed through the proxy and straight to the server: prepare() sets the window back
-// (untimed), act() is the user's input, shown() whether the window shows the result.
+// (untimed, straight to the server), act() is the user's input, shown() whether the window shows
+// the result. `watch` is the action's own when a dialog's answer marks where it starts or ends.
 struct Action
 {
     std::function<void()> prepare;
     std::function<void()> act;
     std::function<bool()> shown;
     double boundMs;
+    Stopwatch* watch = nullptr;
 };
+
+// With TALVESSA_DISTANT_TRACE set, each run through the proxy writes "run" to the error stream,
+// and a line for each of its requests as the server reads it: the milliseconds since the run
+// began, its opcode and minor opcode. Requests one after another arrive a level (200 ms) apart;
+// those that went together, at once.
+struct RequestTrace
+{
+    bool written = false;
+    std::atomic<bool> on {false};
+    std::atomic<std::int64_t> sinceNs {0};
+};
+
+std::int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void traceRequests(TestServer& server, RequestTrace& trace)
+{
+    if (qEnvironmentVariableIsEmpty("TALVESSA_DISTANT_TRACE"))
+        return;
+    trace.written = true;
+    server.setRequestHook([&trace](const ServerRequest& request) {
+        if (trace.on)
+            std::fprintf(stderr, "+%lld ms opcode %d/%d\n",
+                static_cast<long long>((steadyNs() - trace.sinceNs) / 1000000), request.majorOpcode,
+                request.minorOpcode);
+    });
+}
 
 void timeAction(benchmark::State& state, LoggedOnBus& bus, const Action& action)
 {
     DelayingProxy proxy(bus.server.port(), OneWay);
+    RequestTrace trace;
+    traceRequests(bus.server, trace);
     const auto once = [&](int port) {
-        MessageDispatcher::setServerPort(port);
+        MessageDispatcher::setServerPort(bus.server.port());
         action.prepare();
         benchsession::settle();
-        const double ms = until(action.shown, action.act);
+        untilSettled();
+        MessageDispatcher::setServerPort(port);
+        trace.sinceNs = steadyNs();
+        trace.on = port == proxy.port();
+        if (trace.written && trace.on)
+            std::fprintf(stderr, "run\n");
+        const double ms = until(action.shown, action.act, action.watch);
         // What the action started after its result showed is not left to the next run.
-        until([] { return ExchangeFlight::inFlight() == 0; }, [] {});
+        untilSettled();
+        trace.on = false;
         return ms;
     };
     double loopbackMs = 0;
@@ -138,6 +247,7 @@ void timeAction(benchmark::State& state, LoggedOnBus& bus, const Action& action)
         loopbackMs += loopback;
     }
     MessageDispatcher::setServerPort(bus.server.port());
+    bus.server.setRequestHook({});
     const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["loopback_ms"] = loopbackMs / runs;
     state.counters["bound_ms"] = action.boundMs;
@@ -175,17 +285,13 @@ void DistantNetwork_LogOn(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
-    int port = bus.server.port();
     bool loggedOn = false;
     timeAction(state, bus,
-        {[&] {
-             port = MessageDispatcher::getServerPort();
-             loggedOn = false;
-         },
+        {[&] { loggedOn = false; },
             [&] {
                 loggedOn = bus.console->logOnWithNamePassword(QString::fromLatin1(benchsession::UserName),
                     QString::fromLatin1(benchsession::Password), QString::fromLatin1(TestServer::host()),
-                    port, QStringLiteral("America/New_York"));
+                    MessageDispatcher::getServerPort(), QStringLiteral("America/New_York"));
             },
             [&] { return loggedOn && ExchangeFlight::inFlight() == 0; }, LevelMs});
 }
@@ -217,34 +323,56 @@ QList<QWidget*> shownWindows(const char* className)
     return shown;
 }
 
+// Closes the shown windows of a class.
+void closeWindows(const char* className)
+{
+    for (QWidget* window : shownWindows(className))
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <typename Window> Window* shownWindow()
+{
+    const QList<QWidget*> shown = shownWindows(Window::staticMetaObject.className());
+    return shown.isEmpty() ? nullptr : qobject_cast<Window*>(shown.first());
+}
+
+// The client logged on as Alice over the sample office, which the loopback server's store holds
+// and changes as the client asks.
+struct Office
+{
+    Office()
+        : bus(
+            [this](TestServer& server) {
+                records = talvessa::pictures::seedSampleRecords(server);
+                // Nothing audited, as in the other benchmarks' sessions: the audit trail is no part
+                // of what the network adds.
+                qelt::data::User alice = records.alice;
+                alice.mutable_user_security_descriptor()->set_audits(0);
+                server.store().addUser(alice, server.store().accountByNameHash(alice.user_name())->verifier);
+            },
+            "alice", "alice")
+    { }
+
+    talvessa::pictures::SampleRecords records;
+    LoggedOnBus bus;
+};
+
 // A window opened on the bus as the client's own windows open it (the browser a document or the
 // message browser a received message), over the sample office; shown once it is visible and its
 // exchanges have ended. Closed again before the next run.
 void timeOpening(benchmark::State& state, const char* className, common::Opcode opcode, common::Opcode tag,
     const std::function<std::string(const TestServer&, const talvessa::pictures::SampleRecords&)>& payload)
 {
-    talvessa::pictures::SampleRecords records;
-    LoggedOnBus bus(
-        [&](TestServer& server) {
-            records = talvessa::pictures::seedSampleRecords(server);
-            // Nothing audited, as in the other benchmarks' sessions: the audit trail is no part of
-            // what the network adds.
-            qelt::data::User alice = records.alice;
-            alice.mutable_user_security_descriptor()->set_audits(0);
-            server.store().addUser(alice, server.store().accountByNameHash(alice.user_name())->verifier);
-        },
-        "alice", "alice");
-    if (!bus.loggedOn) {
+    Office office;
+    if (!office.bus.loggedOn) {
         state.SkipWithError("no session");
         return;
     }
-    const std::string request = payload(bus.server, records);
+    LoggedOnBus& bus = office.bus;
+    const std::string request = payload(bus.server, office.records);
     timeAction(state, bus,
-        {[className] {
-             for (QWidget* window : shownWindows(className))
-                 window->close();
-             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-         },
+        {[className] { closeWindows(className); },
             [&] { emit bus.console->deliverRequest(opcode, tag, request); },
             [className] { return !shownWindows(className).isEmpty() && ExchangeFlight::inFlight() == 0; },
             LevelMs});
@@ -304,7 +432,8 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
     constexpr int Count = 20;
     LoggedOnBus bus;
     const std::string keys = serialized(keysReply(Count));
-    bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
+    // The server thread may answer after this function returned: the handler holds its own copy.
+    bus.server.setHandler(op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
         return;
@@ -375,6 +504,292 @@ BENCHMARK(DistantNetwork_MessageListNames)->Apply([](benchmark::internal::Benchm
     benchrun::sizes(family, {20, 200});
 });
 
+// The modal driver's answers, checked when the benchmark ends: a dialog the action did not expect
+// (a refusal, a question) fails the benchmark.
+bool answeredAsExpected(benchmark::State& state, ModalDriver& driver)
+{
+    const QStringList failures = driver.failures();
+    if (failures.isEmpty() && driver.pendingAnswers() == 0)
+        return true;
+    // The driver reports nothing more at its end.
+    (void)driver.verify();
+    const std::string why
+        = failures.isEmpty() ? std::string("an answer was left unused") : failures.first().toStdString();
+    state.SkipWithError(why.c_str());
+    return false;
+}
+
+// The step of an answer that marks the user's press: the time starts here.
+ModalAnswer& pressedHere(ModalAnswer& answer, Stopwatch* watch)
+{
+    return answer.run(
+        [watch](QWidget*) {
+            if (watch)
+                watch->restart();
+        },
+        QStringLiteral("the user's press"));
+}
+
+void DistantNetwork_CreateDocument(benchmark::State& state)
+{
+    Office office;
+    LoggedOnBus& bus = office.bus;
+    auto* view = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
+    if (!view) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    QListWidget* side = view->sidePane();
+    side->setCurrentItem(side->item(0));
+    emit side->itemClicked(side->item(0));
+    benchsession::settle();
+    untilSettled();
+    ModalDriver driver;
+    Stopwatch watch;
+    int created = 0;
+    QString name;
+    timeAction(state, bus,
+        {[&] { name = QString::fromStdString(numbered("Minutes", ++created)); },
+            [&] {
+                pressedHere(driver.next().fill(QStringLiteral("nameLineEdit"), name), &watch)
+                    .press(QStringLiteral("okButton"));
+                view->findChild<QAction*>(QStringLiteral("NewDocument"))->trigger();
+            },
+            [&] { return !view->mainPane()->findItems(name, Qt::MatchExactly).isEmpty(); }, LevelMs, &watch});
+    answeredAsExpected(state, driver);
+}
+BENCHMARK(DistantNetwork_CreateDocument)->Apply(distant);
+
+void DistantNetwork_SaveDocument(benchmark::State& state)
+{
+    Office office;
+    LoggedOnBus& bus = office.bus;
+    if (!bus.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    qelt::data::SelectDocumentRequest select;
+    select.set_document_id(office.records.budgetDocumentId);
+    const std::string request = serialized(select);
+    QPointer<DocumentEditorView> editor;
+    const auto title = [&] { return editor ? editor->windowTitle() : QString(); };
+    timeAction(state, bus,
+        {[&] {
+             if (!editor) {
+                 emit bus.console->deliverRequest(op::SelectDocument, common::tag::OpenDocument, request);
+                 until([&] { return shownWindow<DocumentEditorView>() != nullptr; }, [] {});
+                 editor = shownWindow<DocumentEditorView>();
+                 untilSettled();
+             }
+             // An edit at the end, as typed: the title shows the '*'.
+             QTextCursor cursor(editor->getEditor()->document());
+             cursor.movePosition(QTextCursor::End);
+             cursor.insertText(QStringLiteral(" and one more line"));
+         },
+            [&] { editor->findChild<QAction*>(QStringLiteral("Save"))->trigger(); },
+            [&] {
+                return editor && !editor->getEditor()->document()->isModified()
+                    && !title().contains(QLatin1Char('*'));
+            },
+            LevelMs});
+}
+BENCHMARK(DistantNetwork_SaveDocument)->Apply(distant);
+
+// Alice's message browser over her root folder.
+struct MessageDesk
+{
+    explicit MessageDesk(Office& office)
+        : browser(office.bus.loggedOn ? office.bus.open<MessageBrowserView>(-29) : nullptr)
+    {
+        if (!browser)
+            return;
+        auto* side = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
+        emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
+        side->setCurrentItem(side->getRootItem());
+        benchsession::settle();
+        untilSettled();
+    }
+
+    // New Message, its subject written, OK.
+    void newMessage(ModalDriver& driver, Stopwatch* watch) const
+    {
+        ModalAnswer& answer = driver.next()
+                                  .fill(QStringLiteral("MessageSubject"), QStringLiteral("Plans"))
+                                  .run([](QWidget* dialog) {
+                                      auto* edit
+                                          = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+                                      emit edit->textEdited(edit->text());
+                                  });
+        pressedHere(answer, watch).press(QStringLiteral("Ok"));
+        browser->findChild<QAction*>(QStringLiteral("NewMessage"))->trigger();
+    }
+
+    // A new message's editor, shown, its exchanges ended; the one of the run before closed.
+    MessageEditorView* freshEditor(ModalDriver& driver) const
+    {
+        closeWindows("MessageEditorView");
+        newMessage(driver, nullptr);
+        until([] { return shownWindow<MessageEditorView>() != nullptr; }, [] {});
+        untilSettled();
+        return shownWindow<MessageEditorView>();
+    }
+
+    QPointer<MessageBrowserView> browser;
+    // The editor an action works in.
+    QPointer<MessageEditorView> editor;
+};
+
+// The user picker's answer: the group "Everyone" included, its first user added, OK (the time of
+// the press on `pressed`).
+void pickFirstOfEveryone(ModalAnswer& answer, Stopwatch* pressed)
+{
+    answer
+        .run(
+            [](QWidget* dialog) {
+                auto* groups = dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget"));
+                const auto found = groups->findItems(QStringLiteral("Everyone"), Qt::MatchExactly);
+                if (!found.isEmpty())
+                    found.first()->setSelected(true);
+            },
+            QStringLiteral("highlight Everyone"))
+        .press(QStringLiteral("includePushButton"))
+        .run(
+            [](QWidget* dialog) {
+                auto* users = dialog->findChild<QListWidget*>(QStringLiteral("unselectedUsersListWidget"));
+                users->clearSelection();
+                if (users->count() > 0)
+                    users->item(0)->setSelected(true);
+            },
+            QStringLiteral("highlight the first user"))
+        .press(QStringLiteral("addPushButton"));
+    pressedHere(answer, pressed).press(QDialogButtonBox::Ok);
+}
+
+QString toLine(QWidget* editor)
+{
+    auto* line = editor ? editor->findChild<QLineEdit*>(QStringLiteral("ToLineEdit")) : nullptr;
+    return line ? line->text() : QString();
+}
+
+void clickButton(QWidget* window, const char* name)
+{
+    QTest::mouseClick(window->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+}
+
+void DistantNetwork_PreviewMessage(benchmark::State& state)
+{
+    Office office;
+    const MessageDesk desk(office);
+    auto* list = desk.browser ? desk.browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
+    QTreeWidgetItem* row = nullptr;
+    const QString subject = QStringLiteral("Lunch on Friday?");
+    for (int index = 0; list && index < list->topLevelItemCount(); ++index) {
+        if (list->topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == subject)
+            row = list->topLevelItem(index);
+    }
+    if (!row) {
+        state.SkipWithError("no received message listed");
+        return;
+    }
+    QTextEdit* viewer = desk.browser->getTextReader();
+    timeAction(state, office.bus,
+        {[&] {
+             // The click of the run before is over (no double click), and the pane empty.
+             for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(desk.browser)) {
+                 QTimerEvent event(timer.timerId);
+                 QCoreApplication::sendEvent(desk.browser, &event);
+             }
+             list->clearSelection();
+             viewer->clear();
+         },
+            [&] {
+                list->scrollToItem(row);
+                const QRect rect = list->visualItemRect(row);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+            },
+            [&] { return viewer->toPlainText().contains(subject) && ExchangeFlight::inFlight() == 0; },
+            LevelMs});
+}
+BENCHMARK(DistantNetwork_PreviewMessage)->Apply(distant);
+
+// An action in Alice's message browser: `action` is built over the desk, the modal driver that
+// answers its dialogs and the stopwatch they mark; the driver's answers are checked at the end.
+void timeMessageAction(benchmark::State& state,
+    const std::function<Action(MessageDesk& desk, ModalDriver& driver, Stopwatch& watch)>& action)
+{
+    Office office;
+    MessageDesk desk(office);
+    if (!desk.browser) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    ModalDriver driver;
+    Stopwatch watch;
+    timeAction(state, office.bus, action(desk, driver, watch));
+    answeredAsExpected(state, driver);
+}
+
+void DistantNetwork_NewMessageOk(benchmark::State& state)
+{
+    timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
+        return {[] { closeWindows("MessageEditorView"); }, [&] { desk.newMessage(driver, &watch); },
+            [] { return shownWindow<MessageEditorView>() && ExchangeFlight::inFlight() == 0; }, LevelMs,
+            &watch};
+    });
+}
+BENCHMARK(DistantNetwork_NewMessageOk)->Apply(distant);
+
+void DistantNetwork_PickerShown(benchmark::State& state)
+{
+    timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
+        return {[&] { desk.editor = desk.freshEditor(driver); },
+            [&] {
+                // Up with its groups listed: the time ends; the picker is then cancelled.
+                driver.next()
+                    .run([&](QWidget*) { watch.stop(); }, QStringLiteral("the picker shown"))
+                    .reject();
+                clickButton(desk.editor, "To");
+            },
+            [&] {
+                return watch.stoppedMs >= 0 && driver.pendingAnswers() == 0
+                    && !QApplication::activeModalWidget();
+            },
+            LevelMs, &watch};
+    });
+}
+BENCHMARK(DistantNetwork_PickerShown)->Apply(distant);
+
+void DistantNetwork_PickerOk(benchmark::State& state)
+{
+    timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
+        return {[&] { desk.editor = desk.freshEditor(driver); },
+            [&] {
+                pickFirstOfEveryone(driver.next(), &watch);
+                clickButton(desk.editor, "To");
+            },
+            [&] { return driver.pendingAnswers() == 0 && !toLine(desk.editor).isEmpty(); }, LevelMs, &watch};
+    });
+}
+BENCHMARK(DistantNetwork_PickerOk)->Apply(distant);
+
+void DistantNetwork_SendMessage(benchmark::State& state)
+{
+    timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch&) -> Action {
+        return {[&] {
+                    desk.editor = desk.freshEditor(driver);
+                    pickFirstOfEveryone(driver.next(), nullptr);
+                    clickButton(desk.editor, "To");
+                    until([&] { return !toLine(desk.editor).isEmpty(); }, [] {});
+                    untilSettled();
+                    QTest::keyClicks(desk.editor->getEditor(), QStringLiteral("See you at nine"));
+                },
+            [&] { clickButton(desk.editor, "Send"); },
+            [&] { return !desk.editor || !desk.editor->isVisible(); }, LevelMs};
+    });
+}
+BENCHMARK(DistantNetwork_SendMessage)->Apply(distant);
+
 void ListingPaint(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -414,6 +829,50 @@ void ListingPaint(benchmark::State& state)
 BENCHMARK(ListingPaint)->Apply([](benchmark::internal::Benchmark* family) {
     benchrun::iterations(family, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(10000);
 });
+
+// A logoff asks the program to quit (QCoreApplication::exit), and then no event loop (a dialog's)
+// runs until the quit was taken: by a loop of the program's own that ends at once. (quit() would
+// close every window first.)
+void takeQuit()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+void DistantNetwork_LogOff(benchmark::State& state)
+{
+    LoggedOnBus bus;
+    if (!bus.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    ModalDriver driver;
+    Stopwatch watch;
+    int session = 0;
+    timeAction(state, bus,
+        {[&] {
+             takeQuit();
+             if (bus.console->getMode() != bus.console->getLoggedOnMode()) {
+                 bus.console->logOnWithNamePassword(QString::fromLatin1(benchsession::UserName),
+                     QString::fromLatin1(benchsession::Password), QString::fromLatin1(TestServer::host()),
+                     MessageDispatcher::getServerPort(), QStringLiteral("America/New_York"));
+                 until([&] { return bus.console->getMode() == bus.console->getLoggedOnMode(); }, [] {});
+             }
+             session = MessageDispatcher::getSessionId();
+         },
+            [&] {
+                pressedHere(driver.next(), &watch).press(QDialogButtonBox::Yes);
+                bus.console->findChild<QAction*>(QStringLiteral("LogOff"))->trigger();
+            },
+            [&] {
+                return bus.console->getMode() != bus.console->getLoggedOnMode()
+                    && MessageDispatcher::getSessionId() != session && ExchangeFlight::inFlight() == 0;
+            },
+            LevelMs, &watch});
+    takeQuit();
+    answeredAsExpected(state, driver);
+}
+BENCHMARK(DistantNetwork_LogOff)->Apply(distant);
 
 } // namespace
 

@@ -54,6 +54,7 @@
 #include "gui/pickers/folderdocumentsearchdialog.h"
 #include "gui/pickers/selectdocumentswidget.h"
 #include "gui/utils.h"
+#include "network/exchangeflight.h"
 
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
@@ -135,14 +136,17 @@ void nameMegabytes(benchrun::Family* family)
     benchrun::sizes(family, {0, 10});
 }
 
-// Times `list`, a listing with the events it posts, each run until `listed()` counts every row;
-// a run that lists fewer stops the benchmark with `failure`.
+// Times `list`, a listing with the events it posts and the answers it waits for, each run until
+// `listed()` counts every row; a run that lists fewer within half a minute stops the benchmark
+// with `failure`.
 void timeListing(benchmark::State& state, int count, const std::function<void()>& list,
     const std::function<int()>& listed, const char* failure)
 {
     for (auto _ : state) {
         list();
-        QCoreApplication::processEvents();
+        const QDeadlineTimer deadline(30000);
+        while (listed() != count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         if (listed() != count) {
             state.SkipWithError(failure);
             break;
@@ -213,16 +217,24 @@ void DocumentBrowserLongName(benchmark::State& state)
     QListWidget* main = browser->mainPane();
     resetPeak();
     const long before = statusKb("VmRSS");
+    bool painted = false;
     timeListing(
         state, 1,
         [&] {
             main->clear();
+            painted = false;
             side->setCurrentItem(home);
             emit side->itemClicked(home);
-            // The first paint of the listed name, as the user sees it.
-            main->viewport()->grab();
         },
-        [&] { return main->count(); }, "the folder was not listed");
+        [&] {
+            // The first paint of the listed name, as the user sees it, once it is listed.
+            if (main->count() == 1 && !painted) {
+                main->viewport()->grab();
+                painted = true;
+            }
+            return main->count();
+        },
+        "the folder was not listed");
     state.counters["PeakGrowthKB"] = static_cast<double>(statusKb("VmHWM") - before);
 }
 // A listed document whose name is 0 (a short one) or 10 MB long: listed, laid out and painted.
@@ -576,7 +588,8 @@ void DocumentKeyring(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
     const std::string keys = serialized(documentKeysReply(count, KeysOf::OneDocument));
-    bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
+    // The server thread may answer after this function returned: the handler holds its own copy.
+    bus.server.setHandler(op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
         return;
@@ -617,7 +630,8 @@ void DocumentKeys(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
     const std::string keys = serialized(documentKeysReply(count, KeysOf::OneHolder));
-    bus.server.setHandler(op::SelectDocumentKey, [&](const ServerRequest&) { return ServerReply::ok(keys); });
+    // The server thread may answer after this function returned: the handler holds its own copy.
+    bus.server.setHandler(op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
     auto* list = bus.loggedOn ? bus.open<DocumentKeysView>(-27) : nullptr;
     auto* refresh = list ? list->findChild<QAction*>(QStringLiteral("Refresh")) : nullptr;
     auto* tree = list ? list->findChild<QTreeWidget*>() : nullptr;

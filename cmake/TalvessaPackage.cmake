@@ -50,6 +50,11 @@ execute_process(
     OUTPUT_VARIABLE release_date_rfc2822
     OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+    COMMAND date -u -d ${TALVESSA_RELEASE_DATE} +%s
+    OUTPUT_VARIABLE release_epoch
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${package_root}/changelog @ONLY)
 execute_process(
     COMMAND gzip -9nc ${package_root}/changelog
@@ -86,6 +91,9 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};client;/")
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The debug package as CPack writes it needs mending (see the script).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/debugpackage.cmake)
+set(CPACK_TALVESSA_RELEASE_EPOCH ${release_epoch})
 # The section Debian gives programs that write documents, as the menu entry's category is Office.
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -118,6 +118,19 @@ private:
     QTemporaryDir m_folder;
 };
 
+// The names of the screenshots, as the source's table lists them (desktop/screenshots.txt).
+QStringList screenshotNames()
+{
+    QStringList names;
+    QFile table(QStringLiteral(TALVESSA_SOURCE_DIR "/desktop/screenshots.txt"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return names;
+    for (const QString& line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n')))
+        if (!line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty())
+            names << line.section(QLatin1Char(' '), 0, 0);
+    return names;
+}
+
 // A desktop entry's "[Desktop Entry]" group, key by key.
 QMap<QString, QString> desktopEntry(const QString& path)
 {
@@ -190,6 +203,7 @@ protected:
     {
         return installed("usr/share/metainfo/" + ApplicationId + ".metainfo.xml");
     }
+    static QString screenshotsFolder() { return installed("usr/share/" + ApplicationId + "/screenshots"); }
     static QString iconPath(const QString& folder, const QString& suffix)
     {
         return installed("usr/share/icons/hicolor/" + folder + "/apps/" + ApplicationId + suffix);
@@ -210,8 +224,9 @@ std::string Package::s_failure;
 
 } // namespace
 
-// The program and its manual page, what a desktop reads (entry, icon, metainfo) and Debian's
-// documents: nothing of the tests, benchmarks, test server or libraries the build uses.
+// The program and its manual page, what a desktop reads (entry, icon, metainfo and its
+// screenshots) and Debian's documents: nothing of the tests, benchmarks, test server or libraries
+// the build uses.
 TEST_F(Package, HoldsExactlyTheDecidedFiles)
 {
     const QString doc = "usr/share/doc/" + PackageName + "/";
@@ -221,6 +236,10 @@ TEST_F(Package, HoldsExactlyTheDecidedFiles)
         "usr/share/icons/hicolor/scalable/apps/" + ApplicationId + ".svg"};
     for (const int size : IconSizes)
         expected << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId);
+    const QStringList screenshots = screenshotNames();
+    ASSERT_FALSE(screenshots.isEmpty());
+    for (const QString& name : screenshots)
+        expected << "usr/share/" + ApplicationId + "/screenshots/" + name + ".png";
     expected.sort();
     EXPECT_EQ(filesBelow(s_root), expected);
     EXPECT_TRUE(QFileInfo(installed("usr/bin/" + ProgramName)).isExecutable());
@@ -356,15 +375,22 @@ TEST_F(Package, CopyrightNamesEveryEmbeddedPartAndItsLicence)
     EXPECT_EQ(licenceOfFiles.size(), static_cast<int>(std::size(parts)));
 }
 
-// Lintian judges the package as Debian's archive would; its warnings are printed for the record.
+// Lintian judges the package and its debug package as Debian's archive would (the debug package's
+// sums name the files it installs, and its documentation is the program package's); its warnings
+// are printed for the record.
 TEST_F(Package, LintianReportsNoError)
 {
-    const ToolRun lintian = s_scratch->run("lintian", {"--fail-on", "error", text(s_deb)}, 600s);
-    ASSERT_TRUE(lintian.ended) << lintian;
-    std::cout << "lintian:\n" << lintian.output << std::flush;
-    EXPECT_EQ(lintian.exitCode, 0) << lintian;
-    const QStringList lines = QString::fromStdString(lintian.output).split(QLatin1Char('\n'));
-    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^E: "))).isEmpty()) << lintian.output;
+    ASSERT_FALSE(s_debugPackage.isEmpty()) << "CPack made no debug package beside " << text(s_deb);
+    for (const QString& package : {s_deb, s_debugPackage}) {
+        SCOPED_TRACE(text(QFileInfo(package).fileName()));
+        const ToolRun lintian = s_scratch->run("lintian", {"--fail-on", "error", text(package)}, 600s);
+        ASSERT_TRUE(lintian.ended) << lintian;
+        std::cout << "lintian " << text(QFileInfo(package).fileName()) << ":\n"
+                  << lintian.output << std::flush;
+        EXPECT_EQ(lintian.exitCode, 0) << lintian;
+        const QStringList lines = QString::fromStdString(lintian.output).split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^E: "))).isEmpty()) << lintian.output;
+    }
 }
 
 // The validators the desktops use pass on the desktop entry and the metainfo, without a warning
@@ -448,6 +474,55 @@ TEST_F(Package, MetainfoNamesTheEntryAndReleasesTheProjectVersion)
             .match(releases.front())
             .hasMatch())
         << text(releases.front());
+}
+
+// The screenshots a software centre shows: the first is the default, each has a caption, and each
+// is a picture the package ships under the name its web address ends in (AppStream takes
+// screenshots from the web only: the maker publishes the shipped pictures there), large enough for
+// a software centre to show.
+TEST_F(Package, MetainfoShowsTheShippedScreenshots)
+{
+    struct Screenshot
+    {
+        QString type;
+        QString caption;
+        QString image;
+    };
+    QFile file(metainfoPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    std::vector<Screenshot> screenshots;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("screenshot"))
+            screenshots.push_back({xml.attributes().value(QLatin1String("type")).toString(), {}, {}});
+        else if (name == QLatin1String("caption") && !screenshots.empty())
+            screenshots.back().caption = xml.readElementText();
+        else if (name == QLatin1String("image") && !screenshots.empty())
+            screenshots.back().image = xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << text(xml.errorString());
+    ASSERT_FALSE(screenshots.empty());
+    EXPECT_EQ(screenshots.front().type, QStringLiteral("default"));
+    QStringList named;
+    for (const Screenshot& screenshot : screenshots) {
+        SCOPED_TRACE(text(screenshot.image));
+        if (&screenshot != &screenshots.front()) {
+            EXPECT_TRUE(screenshot.type.isEmpty()) << text(screenshot.type);
+        }
+        EXPECT_FALSE(screenshot.caption.trimmed().isEmpty());
+        EXPECT_TRUE(screenshot.image.startsWith(QLatin1String("https://")));
+        const QString fileName = screenshot.image.section(QLatin1Char('/'), -1);
+        named << fileName;
+        const QImage picture(screenshotsFolder() + QLatin1Char('/') + fileName);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GE(picture.width(), 624);
+        EXPECT_GE(picture.height(), 351);
+    }
+    named.sort();
+    EXPECT_EQ(named, filesBelow(screenshotsFolder()));
 }
 
 // The application icon is the console's, in every size of the theme and as a drawing that shows

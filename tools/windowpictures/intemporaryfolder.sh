@@ -1,9 +1,15 @@
 #!/bin/sh
 # Runs the picture book as the test run does: into a folder of its own under the temporary folder,
 # removed afterwards whatever the outcome, on the tool's own offscreen screen. Fails when the tool
-# does (a step that could not be taken, or a picture that failed its checks) or wrote no picture.
-#   intemporaryfolder.sh TOOL [OPTION...]
+# does (a step that could not be taken, or a picture that failed its checks) or wrote no picture,
+# and with --screenshots when a picture that the metainfo shows was not drawn (screenshots.sh).
+#   intemporaryfolder.sh [--screenshots] TOOL [OPTION...]
 set -eu
+screenshots=false
+if [ "$1" = --screenshots ]; then
+    screenshots=true
+    shift
+fi
 tool=$1
 shift
 folder=$(mktemp -d)
@@ -12,3 +18,6 @@ trap 'rm -rf "$folder"' EXIT
 unset QT_QPA_PLATFORM
 "$tool" "$@" "$folder/pictures"
 ls "$folder/pictures"/*-desktop.png >/dev/null
+if $screenshots; then
+    "$(dirname "$0")/screenshots.sh" "$folder/pictures"
+fi

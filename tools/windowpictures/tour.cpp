@@ -39,6 +39,7 @@
 #include "network/networksettings.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/server/testserver.h"
 
 #include "opcode.h"
@@ -230,6 +231,9 @@ void Tour::answer(const std::function<void(ModalDriver&)>& queue, const std::fun
     queue(driver);
     trigger();
     driver.waitForAnswers(2000);
+    // What the answered dialogs sent is answered from the event loop: the next step starts once
+    // the client has settled (a logon is then logged on, a listing listed).
+    talvessa::test::settle();
     const ::testing::AssertionResult result = driver.verify();
     if (!result) {
         // Name the dialogs that came, so that the step can be found.

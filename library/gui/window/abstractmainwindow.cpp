@@ -60,7 +60,13 @@ AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     utils::FitDialogsWhenShown();
 }
 
-AbstractMainWindow::~AbstractMainWindow() = default;
+AbstractMainWindow::~AbstractMainWindow()
+{
+    // The window system's close of the handle comes in QWidget's destructor, after this one: the
+    // filter, which reads this window's close state, must not hear it.
+    delete m_closeWhileAsking;
+    m_closeWhileAsking = nullptr;
+}
 
 bool AbstractMainWindow::isClosing() const
 {
@@ -226,6 +232,14 @@ void AbstractMainWindow::markDeleted()
     // What this window learnt, the client learns: the other windows that show the record.
     if (const std::optional<GoneRecord> shown = shownRecord())
         announceGone(*shown);
+}
+
+AbstractMainWindow::ReadBack AbstractMainWindow::learntMissing(bool gone)
+{
+    if (!gone)
+        return ReadBack::Failed;
+    closeDeletedLater();
+    return ReadBack::Learnt;
 }
 
 void AbstractMainWindow::closeDeletedLater()

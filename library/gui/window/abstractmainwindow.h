@@ -271,6 +271,10 @@ protected:
         LearntAll,
         Failed, // the store could not be read: the write is read back when the server next answers
     };
+    // What a read-back that found no record learnt: a record the store no longer holds is treated
+    // as deleted (closeDeletedLater) and the write is learnt; one that could not be read leaves
+    // the write to be read back when the server next answers.
+    ReadBack learntMissing(bool gone);
     // Reads the record of one write whose outcome was unknown back and lays what the store holds
     // under what the user changed since that write: a field he changed since stays as he left it
     // and stays unsaved, the rest shows the store (a record the store no longer holds is treated

@@ -14,8 +14,10 @@
 //   directexchange::send(op::SelectFolder, folders).then(this, inOrder.next<Answer>(listFolders));
 //   directexchange::send(op::SelectDocument, documents).then(this, inOrder.next<Answer>(listDocuments));
 //
-// A copy shares the order of the one it was copied from. A result that never comes (its context
-// went) holds back the results after it, which then have nobody to apply them to either.
+// A copy shares the order of the one it was copied from. A result that comes while an earlier one
+// is being applied (its box runs an event loop) waits until that application has returned. A
+// result that never comes (its context went) holds back the results after it, which then have
+// nobody to apply them to either.
 class AppliedInOrder
 {
 public:
@@ -39,11 +41,15 @@ private:
     {
         int asked = 0;
         int applied = 0;
+        bool applying = false;
         std::map<int, std::function<void()>> waiting;
 
         void arrived(int place, std::function<void()> apply)
         {
             waiting.emplace(place, std::move(apply));
+            if (applying)
+                return;
+            applying = true;
             // Each application may send the action's next request, or run a box: the one taken
             // out is gone from the waiting ones before it runs.
             for (auto first = waiting.begin(); first != waiting.end() && first->first == applied;
@@ -53,6 +59,7 @@ private:
                 ++applied;
                 now();
             }
+            applying = false;
         }
     };
 

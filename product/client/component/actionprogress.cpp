@@ -39,7 +39,11 @@ ActionProgress::~ActionProgress()
     for (const std::unique_ptr<Action>& action : m_actions)
         delete action->dialog.data();
     m_actions.clear();
-    updateCursor();
+    // The cursor this set goes with it, even when exchanges are still in flight (the application
+    // ends during one): none is left to restore it.
+    if (m_cursor != Cursor::None && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+    m_cursor = Cursor::None;
 }
 
 void ActionProgress::setFallbackWindow(std::function<QWidget*()> fallback)

@@ -127,3 +127,18 @@ TEST_F(ActionProgressTest, TheDialogStaysAcrossAContinuationThatStartsTheNextExc
     EXPECT_EQ(driver.seen().size(), 1u);
     EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
 }
+
+// The application can go while an exchange is still in flight (it ends during a wait): the busy
+// cursor goes with it rather than staying over whatever comes next.
+TEST_F(ActionProgressTest, TheBusyCursorGoesWithTheApplicationWhileAnExchangeIsInFlight)
+{
+    m_server.setFault(Fault::Silence);
+    start(1);
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::overrideCursor() != nullptr; }));
+    m_second.reset();
+    m_first.reset();
+    m_component.reset();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ExchangeFlight::giveUpAll();
+    EXPECT_TRUE(waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+}

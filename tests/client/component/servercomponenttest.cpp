@@ -15,6 +15,7 @@
 #include "support/logcapture.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "authenticateuserreply3.pb.h"
@@ -112,6 +113,9 @@ TEST_F(BusFixture, ForwardsExactlyTheServerOperationsOfItsMask)
         const std::string payload = "payload " + std::to_string(code);
 
         emit m_first->deliverRequest(code, -9, payload);
+        // The windows a local request opens read their records from the event loop: their reads
+        // belong to this code, not to the next one forwarded.
+        EXPECT_TRUE(talvessa::test::settle());
 
         const std::vector<ServerRequest> received = m_server.requests();
         if (forwardedCodes.count(code)) {
@@ -572,7 +576,12 @@ public:
     {
         m_window.onReply = [this] { replyTickets.push_back(RequestReceipt::delivering()); };
     }
-    ~ReceiptSender() { RequestReceipt::forget(this); }
+    ~ReceiptSender()
+    {
+        // A reply that lands after the sender went must not reach it through the window.
+        m_window.onReply = nullptr;
+        RequestReceipt::forget(this);
+    }
     ReceiptSender(const ReceiptSender&) = delete;
     ReceiptSender& operator=(const ReceiptSender&) = delete;
 

@@ -8,8 +8,10 @@
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
 #include "gui/window/clientstyle.h"
+#include "network/exchangeflight.h"
 
 #include "support/server/clientsession.h"
+#include "support/settle.h"
 #include "support/timeoutfactor.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QTemporaryFile>
 #include <QTranslator>
 
+#include <chrono>
 #include <memory>
 
 namespace talvessa::test {
@@ -87,6 +90,10 @@ ClientFixture::~ClientFixture()
     // Windows closed during the test are deleted later; that goes first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     deleteWindowsOpenedSince(m_beforeFixture);
+    // Exchanges the test's windows left on their way (reads waiting for their turn) are given up
+    // and land now: none boards later against the next test's server.
+    ExchangeFlight::giveUpAll();
+    settle(std::chrono::seconds(5));
     m_component.reset();
     resetClientSession();
     SpellChecker* const spellChecker = SpellChecker::instance();

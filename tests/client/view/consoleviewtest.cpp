@@ -406,7 +406,7 @@ TEST_F(ConsoleFixture, ClosingWhileLoggedOffQuitsWithoutAQuestion)
 {
     ModalDriver driver;
     bool closed = false;
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { closed = console()->close(); }), 0);
+    EXPECT_EQ(talvessa::test::runUntilExit([&] { closed = console()->close(); }), 0);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(driver.seen().empty());
     EXPECT_TRUE(driver.verify());

@@ -668,10 +668,10 @@ TEST_F(Logoff, ClosingTheConsoleLogsOffAfterTheQuestion)
 {
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Yes);
-    bool closed = false;
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { closed = console()->close(); }), 0);
+    EXPECT_EQ(talvessa::test::runUntilExit([&] { console()->close(); }), 0);
     EXPECT_TRUE(driver.verify());
-    EXPECT_TRUE(closed);
+    // It stays open until the server answered the terminate request, then closes.
+    EXPECT_TRUE(!console() || !console()->isVisible());
     EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
     EXPECT_TRUE(Registry::instance()->getUserName().empty());
 }
@@ -685,7 +685,7 @@ TEST_F(Logoff, CloseDuringTheQuestionIsRefusedAndTheLogoffGoesOn)
         .run([&](QWidget*) { closedDuringQuestion = console()->close(); })
         .press(QDialogButtonBox::Yes);
     bool result = false;
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
+    EXPECT_EQ(talvessa::test::runUntilExit([&] { result = console()->logOff(); }), 0);
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 1u);
     EXPECT_FALSE(closedDuringQuestion);

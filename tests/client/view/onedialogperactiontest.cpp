@@ -10,6 +10,7 @@
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
 
+#include "support/settle.h"
 #include "support/timeoutfactor.h"
 #include "support/waituntil.h"
 #include "support/windowplace.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -113,6 +115,8 @@ protected:
         ASSERT_TRUE(side);
         side->setCurrentItem(side->getRootItem());
         emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
+        // The listing of the messages is answered before the test's own action.
+        settle();
 
         // In opposite corners, so that a dialog centred over the one is not over the other.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -162,19 +166,22 @@ TEST_F(OneDialogPerAction, ThreeExchangesOfARefreshShowOneDialogOverTheBrowserTh
 
     QTest::mouseClick(refresh, Qt::LeftButton);
     const qint64 returnedAt = seen.clock.elapsed();
+    // The click returns at once; the action's three exchanges are answered from the event loop,
+    // and its dialog goes once they all have been.
     EXPECT_TRUE(QTest::qWaitFor(
-        [] {
+        [this, &seen] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (qobject_cast<ExchangeProgressDialog*>(widget))
                     return false;
             }
-            return true;
+            return !seen.shown.empty() && seen.shown.back().goneAt >= 0 && receivedOpcodes().size() >= 3;
         },
-        scaledMs(5000)));
+        scaledMs(10000)));
 
     const std::vector<int> opcodes = receivedOpcodes();
     ASSERT_EQ(opcodes.size(), 3u) << "the refresh lists folders, own messages and received ones";
-    EXPECT_EQ(opcodes[0], common::opcode::SelectMessageFolder);
+    // The three go together, so they reach the server in any order.
+    EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), common::opcode::SelectMessageFolder), 1);
     ASSERT_EQ(seen.shown.size(), 1u) << "one dialog for the one action";
     const DialogsSeen::Seen& dialog = seen.shown.front();
     EXPECT_EQ(dialog.parent, m_browser.data());

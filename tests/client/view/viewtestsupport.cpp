@@ -2,6 +2,9 @@
 
 #include "support/records/users.h"
 #include "support/settle.h"
+#include "support/timeoutfactor.h"
+
+#include "network/exchangeflight.h"
 
 #include "opcode.h"
 #include "securitydescriptor3.pb.h"
@@ -25,14 +28,51 @@ int runInEventLoop(const std::function<void()>& code)
 {
     QTimer start;
     start.setSingleShot(true);
-    // Ends the loop when the code did not; it dies with this function, so it never reaches a
-    // later loop.
-    QTimer end;
-    end.setSingleShot(true);
-    QObject::connect(&end, &QTimer::timeout, [] { QCoreApplication::exit(LoopNotEnded); });
+    // Ends the loop when neither the code nor what it started did: once the code returned and the
+    // client settled (no exchange in flight, and what their landings posted has run). The code's
+    // requests are answered from this loop, so their continuations may end it first. Like the
+    // marker it posts, it dies with this function, so it never reaches a later loop.
+    QTimer idle;
+    idle.setTimerType(Qt::PreciseTimer);
+    idle.setInterval(5);
+    bool marked = false;
+    QObject::connect(&idle, &QTimer::timeout, [&] {
+        if (marked || ExchangeFlight::inFlight() != 0)
+            return;
+        marked = true;
+        QMetaObject::invokeMethod(
+            &idle,
+            [&] {
+                marked = false;
+                if (ExchangeFlight::inFlight() == 0)
+                    QCoreApplication::exit(LoopNotEnded);
+            },
+            Qt::QueuedConnection);
+    });
+    // A guard against a hang, not a time the test relies on.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(LoopNotEnded); });
     QObject::connect(&start, &QTimer::timeout, [&] {
         code();
-        end.start(0);
+        idle.start();
+        limit.start(scaled(std::chrono::seconds(30)));
+    });
+    start.start(0);
+    return QCoreApplication::exec();
+}
+
+int runUntilExit(const std::function<void()>& code)
+{
+    QTimer start;
+    start.setSingleShot(true);
+    // A guard against a hang, not a time the test relies on.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(LoopNotEnded); });
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        code();
+        limit.start(scaled(std::chrono::seconds(30)));
     });
     start.start(0);
     return QCoreApplication::exec();

@@ -35,6 +35,10 @@ constexpr int LoopNotEnded = -1000;
 // Runs the code inside the application's event loop, as the program runs its slots, and gives the
 // status the loop ended with: the code's own QCoreApplication::exit status, or LoopNotEnded.
 int runInEventLoop(const std::function<void()>& code);
+// The same for code that ends the program (a logoff): the loop ends only with the code's own
+// exit, or with LoopNotEnded after a guard against a hang. A logoff that waits for windows still
+// closing goes on from timers, between which nothing is in flight.
+int runUntilExit(const std::function<void()>& code);
 
 // The lines the client logged, without the offscreen platform's own notes.
 QStringList clientLogLines(const LogCapture& log);

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ protected:
         driver.next().press(QStringLiteral("Cancel"));
 
         bool result = false;
-        EXPECT_EQ(talvessa::test::runInEventLoop([&] { result = console()->logOff(); }), 0);
+        EXPECT_EQ(talvessa::test::runUntilExit([&] { result = console()->logOff(); }), 0);
 
         EXPECT_TRUE(driver.verify());
         EXPECT_TRUE(result);
@@ -97,8 +98,8 @@ TEST_F(SilentServer, LogoffWaitsBehindTheDialogAndCancelLetsItEnd)
 }
 
 // Against a hung server the logoff takes one Cancel, however many words the session added: the
-// first upload that gets no reply ends the uploads, nothing more is sent, and the session ends
-// in the client.
+// words go together, one Cancel ends their uploads, no terminate request follows them, and the
+// session ends in the client.
 TEST_F(SilentServer, LogoffWithThreeNewWordsTakesOneCancel)
 {
     ASSERT_TRUE(logOn());
@@ -108,7 +109,7 @@ TEST_F(SilentServer, LogoffWithThreeNewWordsTakesOneCancel)
             spellChecker->getSpellChecker()->add(word);
         spellChecker->addDictionaryEntry(DictionaryEntry(word, "", "", DictionaryEntry::UserAccess));
     }
-    logOffWithOneCancel({20});
+    logOffWithOneCancel({20, 20, 20});
     EXPECT_EQ(MessageDispatcher::getSessionId(), DbId::m_NullId);
     EXPECT_TRUE(spellChecker->getDictionaryEntries().isEmpty());
 }
@@ -150,7 +151,11 @@ TEST_F(SilentServer, SessionTheServerNoLongerKnowsEndsAndTheLogonDialogOpens)
     EXPECT_FALSE(loggedOn());
     EXPECT_TRUE(browser.isNull());
     EXPECT_TRUE(Cryptographer::instance()->isClear());
-    EXPECT_EQ(receivedOpcodes(), std::vector<int> {40});
+    // The place's folders and documents, which left together before the refusal came; nothing
+    // after them.
+    std::vector<int> received = receivedOpcodes();
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<int> {37, 40}));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/server/replygate.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 #include "support/windowplace.h"
 #include "support/records/users.h"
@@ -135,6 +136,9 @@ TEST_F(WindowLayout, DialogsAreAtLeastAsWideAsTheirTitles)
     folders->setCurrentItem(folders->getRootItem());
     const QRect root = folders->visualItemRect(folders->getRootItem());
     QTest::mouseClick(folders->viewport(), Qt::LeftButton, Qt::NoModifier, root.center());
+    // New Message Folder is offered once the root's listing came.
+    settle();
+    ASSERT_TRUE(messages->findChild<QAction*>(QStringLiteral("NewMessageFolder"))->isEnabled());
 
     const struct
     {
@@ -237,6 +241,8 @@ protected:
         auto* folders = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
         folders->setCurrentItem(folders->getRootItem());
         click(folders, folders->getRootItem());
+        // The root's listing comes from the event loop.
+        settle();
         return browser;
     }
 
@@ -294,6 +300,7 @@ TEST_F(MessageWindows, MessageListColumnsHoldTheirTextsAndThePageItsDateLines)
     auto* list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
     ASSERT_EQ(list->topLevelItemCount(), 2);
     click(list, list->topLevelItem(0));
+    settle();
     QCoreApplication::processEvents();
 
     const QHeaderView* header = list->header();
@@ -612,7 +619,12 @@ TEST_F(WindowPlacement, AWindowOpenedDuringTheWaitCascadesFromTheWindowThatWaite
     });
     const QWidgetList before = QApplication::topLevelWidgets();
     browser->openDocument(m_server.store().document(plan));
+    // The document is read in the background: the waiting dialog comes over the browser and lets
+    // the reply through; the editor opens once it arrived.
+    const bool answered = driver.waitForAnswers(talvessa::test::scaledMs(10000));
     gate.open();
+    settle();
+    ASSERT_TRUE(answered);
     ASSERT_TRUE(driver.verify());
     m_server.setFrameHook({});
     ASSERT_EQ(driver.titles(), QStringList {"Please Wait"});

@@ -74,3 +74,19 @@ TEST(AppliedInOrder, ARequestAskedWhileApplyingTakesItsPlaceAfterTheOthers)
     second(2);
     EXPECT_EQ(applied, (std::vector<int> {1, 2, 3}));
 }
+
+// A result that comes while an earlier one is applied (a box of the first application runs the
+// event loop, and the second answer is delivered in it) waits until that application returned.
+TEST(AppliedInOrder, AResultThatComesDuringAnApplicationWaitsForItToReturn)
+{
+    const AppliedInOrder inOrder;
+    std::vector<int> applied;
+    std::function<void(const int&)> second;
+    const auto first = inOrder.next<int>([&](const int& result) {
+        second(2);
+        applied.push_back(result);
+    });
+    second = inOrder.next<int>([&applied](const int& result) { applied.push_back(result); });
+    first(1);
+    EXPECT_EQ(applied, (std::vector<int> {1, 2}));
+}

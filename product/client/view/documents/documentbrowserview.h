@@ -4,6 +4,7 @@
 #include "sidepanelistwidget.h"
 
 #include "gui/window/abstractbrowserview.h"
+#include "gui/window/recordgone.h"
 #include "gui/window/requestledger.h"
 
 #include "document3.pb.h"
@@ -21,7 +22,9 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -193,6 +196,8 @@ private:
         std::function<void(const Answer&)> apply;
     };
     void sendListings(const std::vector<Listing>& listings);
+    // Whether the record went while a listing was on its way: that listing does not show it.
+    bool wentWhileListed(GoneRecord::Kind kind, int id) const;
     // The listings of a place.
     void showFolders(const Answer& answer);
     void showDocuments(const Answer& answer);
@@ -238,6 +243,10 @@ private:
     int m_place = 0;
     // Whether a failed listing of the current open command was told already.
     bool m_listingFailureTold = false;
+    // The listings on their way, and the folders and documents that went meanwhile: a listing
+    // the server made before a record was deleted does not bring its row back.
+    int m_listingsOnTheirWay = 0;
+    std::set<std::pair<GoneRecord::Kind, int>> m_goneWhileListing;
     Selection m_selection = Selection::Nothing;
     // Whether the place shown takes new folders and documents.
     bool m_placeTakesNewItems = false;

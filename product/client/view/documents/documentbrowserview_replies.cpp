@@ -4,7 +4,6 @@
 
 #include "documentbrowserview.h"
 
-#include "answersinorder_p.h"
 #include "documentbrowserview_p.h"
 
 #include "client/view/serverreply_p.h"
@@ -16,6 +15,7 @@
 #include "gui/linguist.h"
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
+#include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
 
@@ -106,25 +106,35 @@ void DocumentBrowserView::sendListing(common::Opcode majorOpcode, int tag,
 
 void DocumentBrowserView::sendListings(const std::vector<Listing>& listings)
 {
-    std::vector<answersinorder::Apply> applies;
+    const AppliedInOrder inOrder;
     for (const Listing& listing : listings) {
-        applies.push_back([this, place = m_place, apply = listing.apply](const Answer& answer) {
-            if (listed(answer, place))
-                apply(answer);
-        });
+        ++m_listingsOnTheirWay;
+        requests()
+            .send(listing.majorOpcode, listing.tag, listing.request)
+            .then(this,
+                inOrder.next<Answer>([this, place = m_place, apply = listing.apply](const Answer& answer) {
+                    if (listed(answer, place))
+                        apply(answer);
+                    if (--m_listingsOnTheirWay == 0)
+                        m_goneWhileListing.clear();
+                }));
     }
-    const std::vector<answersinorder::Apply> continuations = answersinorder::inOrder(this, std::move(applies));
-    for (std::size_t index = 0; index < listings.size(); ++index) {
-        const Listing& listing = listings[index];
-        requests().send(listing.majorOpcode, listing.tag, listing.request).then(this, continuations[index]);
-    }
+}
+
+bool DocumentBrowserView::wentWhileListed(GoneRecord::Kind kind, int id) const
+{
+    return m_goneWhileListing.count({kind, id}) > 0;
 }
 
 void DocumentBrowserView::showFolders(const Answer& answer)
 {
     directexchange::forEachListed<qelt::data::SelectFolderReply>(
         answer, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,
-        "DocumentBrowserView: folders", [this](const qelt::data::Folder& folder) { emit addFolderItem(folder); });
+        "DocumentBrowserView: folders",
+        [this](const qelt::data::Folder& folder) {
+            if (!wentWhileListed(GoneRecord::Kind::Folder, folder.folder_id()))
+                emit addFolderItem(folder);
+        });
 }
 
 void DocumentBrowserView::showDocuments(const Answer& answer)
@@ -132,7 +142,10 @@ void DocumentBrowserView::showDocuments(const Answer& answer)
     directexchange::forEachListed<qelt::data::SelectDocumentReply>(
         answer, [](const auto& reply) -> const auto& { return reply.document(); }, documentIdOf,
         "DocumentBrowserView: documents",
-        [this](const qelt::data::Document& document) { emit addDocumentItem(document); });
+        [this](const qelt::data::Document& document) {
+            if (!wentWhileListed(GoneRecord::Kind::Document, document.document_id()))
+                emit addDocumentItem(document);
+        });
 }
 
 void DocumentBrowserView::showFolderKeys(const Answer& answer)
@@ -287,6 +300,8 @@ void DocumentBrowserView::recordChanged(const RecordNotice& notice)
 
 void DocumentBrowserView::recordGone(const GoneRecord& record)
 {
+    if (m_listingsOnTheirWay > 0)
+        m_goneWhileListing.insert({record.kind, record.id});
     if (record.kind == GoneRecord::Kind::Document) {
         emit removeDocumentItem(record.id);
     } else if (record.kind == GoneRecord::Kind::Folder) {

@@ -7,7 +7,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QCoreApplication>
 #include <QIcon>
@@ -144,14 +144,19 @@ QLayout* DocumentEditorOptionsDialog::getLayout()
         }
         return groupBox;
     };
-    auto* grid = new QGridLayout;
-    grid->addWidget(box(tr("StandardToolBarGroupBoxTitle"), m_standard), 0, 0);
-    grid->addWidget(box(tr("FormattingToolBarGroupBoxTitle"), m_formatting), 0, 1);
-    grid->addWidget(box(tr("IconToolBarGroupBoxTitle"), m_icon), 0, 2);
-    grid->addWidget(box(tr("UrlAttachmentsDockWidgetGroupBoxTitle"), m_urlAttachments), 1, 0);
-    grid->addWidget(box(tr("RevisionHistoryDockWidgetGroupBoxTitle"), m_revisionHistory), 1, 1);
+    // The tool bars' three boxes in one row, the two docks' in the next, each row as wide as its
+    // own boxes: a grid's columns would line the docks' long titles up with the tool bars' and
+    // make the dialog wider than a 1280-pixel screen at 150 % with a large font.
+    auto* toolBars = new QHBoxLayout;
+    toolBars->addWidget(box(tr("StandardToolBarGroupBoxTitle"), m_standard));
+    toolBars->addWidget(box(tr("FormattingToolBarGroupBoxTitle"), m_formatting));
+    toolBars->addWidget(box(tr("IconToolBarGroupBoxTitle"), m_icon));
+    auto* docks = new QHBoxLayout;
+    docks->addWidget(box(tr("UrlAttachmentsDockWidgetGroupBoxTitle"), m_urlAttachments));
+    docks->addWidget(box(tr("RevisionHistoryDockWidgetGroupBoxTitle"), m_revisionHistory));
     auto* layout = new QVBoxLayout;
-    layout->addLayout(grid);
+    layout->addLayout(toolBars);
+    layout->addLayout(docks);
     layout->addWidget(m_notUsedLabel);
     layout->addWidget(m_buttonBox);
     return layout;

@@ -623,6 +623,7 @@ void DocumentEditorView::saved(const Answer& answer, const std::string& body)
 bool DocumentEditorView::saveEnded(bool saved)
 {
     m_saving = false;
+    m_savingBody.clear();
     writes().update();
     if (!m_closeWhenSaved)
         return false;
@@ -658,12 +659,7 @@ void DocumentEditorView::readBack(const RequestLedger::Request& write, std::func
     storedrecord::document(m_document.document_id())
         .then(this, [this, sent, learnt](const storedrecord::Stored<qelt::data::Document>& stored) {
             if (!stored.record) {
-                if (!stored.missing.gone) {
-                    learnt(ReadBack::Failed);
-                    return;
-                }
-                closeDeletedLater();
-                learnt(ReadBack::Learnt);
+                learnt(learntMissing(stored.missing.gone));
                 return;
             }
             m_document = *stored.record;
@@ -747,6 +743,7 @@ void DocumentEditorView::sendSave(int tag)
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(html.toStdString());
+    m_savingBody = html.toStdString();
     requests()
         .send(op::UpdateDocument, tag, request,
             tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())))
@@ -764,10 +761,16 @@ bool DocumentEditorView::queryClose(CloseReason)
     if (!m_textDocument->isModified())
         return true;
     // A save is on its way (Save, or the Save the user chose here before): its answer closes the
-    // window, or says why not and keeps the edits. A close that cannot be refused does not wait,
-    // and a document that is gone meanwhile can take no save: the question is asked.
+    // window, or says why not and keeps the edits. A document that is gone meanwhile can take no
+    // save: the question is asked.
     if (m_saving && !recordDeleted() && mayStayOpen())
         m_closeWhenSaved = true;
+    // A close that cannot wait (the session duration ran out) does not wait for the save: when
+    // the save on its way carries the very text shown, the window goes without a question;
+    // otherwise the question is asked.
+    if (m_saving && !recordDeleted() && !mayStayOpen() && !m_savingBody.empty()
+        && m_savingBody == m_textDocument->toHtml().toUtf8().toStdString())
+        return true;
     if (m_closeWhenSaved && !recordDeleted())
         return false;
     m_closeWhenSaved = false;

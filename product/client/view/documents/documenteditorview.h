@@ -168,6 +168,8 @@ private:
     qelt::data::SecurityDescriptor m_descriptor;
     // A save of this window is on its way.
     bool m_saving = false;
+    // The text the save on its way carries, once it has left.
+    std::string m_savingBody;
     // The user answered the close question with Save: the window closes once the text is saved.
     bool m_closeWhenSaved = false;
     // The latest listings asked for, of the revisions, of a revision's text and of the URLs: an

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -107,10 +108,10 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
         &RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClicked);
     // Another revision or folder chosen: a check of the choice before no longer counts.
     const auto choiceChanged = [this] {
-        ++m_check;
-        if (!m_checking)
+        ++m_check.count;
+        if (!m_check.checking)
             return;
-        m_checking = false;
+        m_check.checking = false;
         emit completeChanged();
     };
     connect(m_revisionsListWidget, &QListWidget::currentRowChanged, this, choiceChanged);
@@ -164,8 +165,8 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
 
     panenotice::clear(m_documentsTableWidget);
     ++m_revisionListing;
-    ++m_check;
-    m_checking = false;
+    ++m_check.count;
+    m_check.checking = false;
     m_originalFolder = OriginalFolder::Unknown;
     const int search = ++m_search;
     directexchange::send(common::opcode::SelectDocument, request).then(this, [this, search](const Answer& answer) {
@@ -216,9 +217,13 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
     emit completeChanged();
 }
 
+// A change of one date moves the other as far as the period needs to stay in order; the deleted
+// documents are then searched once, for the period shown.
 void RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged(const QDateTime& dateTime)
 {
     if (dateTime >= m_toDateTimeEdit->dateTime()) {
+        const QSignalBlocker fromBlocker(m_fromDateTimeEdit);
+        const QSignalBlocker toBlocker(m_toDateTimeEdit);
         const QDateTime maximum = m_toDateTimeEdit->maximumDateTime();
         if (dateTime.addDays(1) < maximum) {
             m_toDateTimeEdit->setDateTime(dateTime.addDays(1));
@@ -228,15 +233,15 @@ void RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged(const QDateTim
         }
     }
     initializePage();
-    emit completeChanged();
 }
 
 void RestoreDocumentSelectDocumentWizardPage::toDateTimeChanged(const QDateTime& dateTime)
 {
-    if (dateTime <= m_fromDateTimeEdit->dateTime())
+    if (dateTime <= m_fromDateTimeEdit->dateTime()) {
+        const QSignalBlocker fromBlocker(m_fromDateTimeEdit);
         m_fromDateTimeEdit->setDateTime(dateTime.addDays(-1));
+    }
     initializePage();
-    emit completeChanged();
 }
 
 void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
@@ -250,8 +255,8 @@ void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
     m_revisionsListWidget->clear();
 
     ++m_revisionListing;
-    ++m_check;
-    m_checking = false;
+    ++m_check.count;
+    m_check.checking = false;
     m_originalFolder = OriginalFolder::Unknown;
     const QVariant data = tableWidgetItem->data(DeletedDocumentRole);
     if (data.canConvert<qelt::data::Document>())
@@ -335,7 +340,7 @@ void RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClick
 
 bool RestoreDocumentSelectDocumentWizardPage::isComplete() const
 {
-    if (m_checking)
+    if (m_check.checking)
         return false;
     const QList<QTableWidgetItem*> documents = m_documentsTableWidget->selectedItems();
     if (documents.isEmpty() || m_revisionsListWidget->selectedItems().isEmpty())
@@ -354,11 +359,11 @@ void RestoreDocumentSelectDocumentWizardPage::warn(const QString& text)
 bool RestoreDocumentSelectDocumentWizardPage::validatePage()
 {
     // The check below found the folder free and went on: the page is left.
-    if (m_checked) {
-        m_checked = false;
+    if (m_check.checked) {
+        m_check.checked = false;
         return true;
     }
-    if (m_checking)
+    if (m_check.checking)
         return false;
     QWizard* owner = wizard();
     owner->setProperty("document", QVariant());
@@ -381,27 +386,13 @@ bool RestoreDocumentSelectDocumentWizardPage::validatePage()
         return false;
     // The folder and the names in it are read; Next waits for them and goes on by itself when
     // the folder can take the document.
-    const int check = ++m_check;
-    m_checking = true;
-    emit completeChanged();
-    RestoreDocumentWizard::CheckTarget(
-        this, int(folderId), revision.document_name(), [this, check, revision](const RestoreDocumentWizard::Target& found) {
-            // The user chose another document or page meanwhile: this check no longer counts.
-            if (check != m_check || wizard()->currentPage() != this)
-                return;
-            m_checking = false;
-            emit completeChanged();
-            if (const QString why = RestoreDocumentWizard::WhyNot(found); !why.isEmpty()) {
-                warn(why);
-                return;
-            }
+    RestoreDocumentWizard::CheckTargetForPage(wizard(), this, m_check, int(folderId),
+        revision.document_name(), [this](const QString& why) { warn(why); },
+        [this, revision](const qelt::data::Folder& folder) {
             QWizard* owner = wizard();
-            owner->setProperty("documentFolderId", found.folder.folder_id());
-            owner->setProperty("documentFolderName", utils::ShownText(found.folder.folder_name()));
+            owner->setProperty("documentFolderId", folder.folder_id());
+            owner->setProperty("documentFolderName", utils::ShownText(folder.folder_name()));
             owner->setProperty("document", QVariant::fromValue(revision));
-            m_checked = true;
-            owner->next();
-            m_checked = false;
         });
     return false;
 }

@@ -97,8 +97,8 @@ void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
 {
     m_folderListWidget->clear();
     panenotice::clear(m_folderListWidget);
-    ++m_check;
-    m_checking = false;
+    ++m_check.count;
+    m_check.checking = false;
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
     const int listing = ++m_listing;
@@ -137,8 +137,8 @@ bool RestoreDocumentSelectFolderWizardPage::isHomeFolderSelected() const
 void RestoreDocumentSelectFolderWizardPage::folderItemClicked(QListWidgetItem*)
 {
     // Another folder chosen: a check of the one before no longer counts.
-    ++m_check;
-    m_checking = false;
+    ++m_check.count;
+    m_check.checking = false;
     emit completeChanged();
 }
 
@@ -173,7 +173,7 @@ void RestoreDocumentSelectFolderWizardPage::redoSelectFolder()
 
 bool RestoreDocumentSelectFolderWizardPage::isComplete() const
 {
-    if (m_checking)
+    if (m_check.checking)
         return false;
     return isHomeFolderSelected() || m_folderListWidget->selectedItems().size() == 1;
 }
@@ -186,11 +186,11 @@ void RestoreDocumentSelectFolderWizardPage::warn(const QString& text)
 bool RestoreDocumentSelectFolderWizardPage::validatePage()
 {
     // The check below found the folder free and went on: the page is left.
-    if (m_checked) {
-        m_checked = false;
+    if (m_check.checked) {
+        m_check.checked = false;
         return true;
     }
-    if (m_checking)
+    if (m_check.checking)
         return false;
     QWizard* owner = wizard();
     const int home = RestoreDocumentWizard::HomeFolderId();
@@ -208,28 +208,13 @@ bool RestoreDocumentSelectFolderWizardPage::validatePage()
     // The folder and the names in it are read; Next waits for them and goes on by itself when
     // the folder can take the document.
     const std::string name = owner->property("document").value<qelt::data::Document>().document_name();
-    const int check = ++m_check;
-    m_checking = true;
-    emit completeChanged();
-    RestoreDocumentWizard::CheckTarget(
-        this, target, name, [this, check, home](const RestoreDocumentWizard::Target& found) {
-            // The user chose another folder or page meanwhile: this check no longer counts.
-            if (check != m_check || wizard()->currentPage() != this)
-                return;
-            m_checking = false;
-            emit completeChanged();
-            if (const QString why = RestoreDocumentWizard::WhyNot(found); !why.isEmpty()) {
-                warn(why);
-                return;
+    RestoreDocumentWizard::CheckTargetForPage(wizard(), this, m_check, target, name,
+        [this](const QString& why) { warn(why); },
+        [this, home](const qelt::data::Folder& folder) {
+            if (folder.folder_id() != home) {
+                wizard()->setProperty("documentFolderId", folder.folder_id());
+                wizard()->setProperty("documentFolderName", utils::ShownText(folder.folder_name()));
             }
-            QWizard* owner = wizard();
-            if (found.folder.folder_id() != home) {
-                owner->setProperty("documentFolderId", found.folder.folder_id());
-                owner->setProperty("documentFolderName", utils::ShownText(found.folder.folder_name()));
-            }
-            m_checked = true;
-            owner->next();
-            m_checked = false;
         });
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "restoredocumentwizard.h"
+
 #include <QList>
 #include <QWizardPage>
 
@@ -51,7 +53,5 @@ private:
     int m_listing = 0;
     // The check of the chosen folder on its way (Next waits for it), and the one that found it
     // free: the page is left once it did.
-    int m_check = 0;
-    bool m_checking = false;
-    bool m_checked = false;
+    RestoreDocumentWizard::TargetCheck m_check;
 };

@@ -92,6 +92,31 @@ int RestoreDocumentWizard::HomeFolderId()
     return Registry::instance()->getUser().user_folder_id();
 }
 
+void RestoreDocumentWizard::CheckTargetForPage(QWizard* owner, QWizardPage* page, TargetCheck& check,
+    int folderId, const std::string& name, std::function<void(const QString&)> warn,
+    std::function<void(const qelt::data::Folder&)> take)
+{
+    const int asked = ++check.count;
+    check.checking = true;
+    emit page->completeChanged();
+    // The answer comes only while the page, and so its check, lives.
+    CheckTarget(page, folderId, name, [owner, page, &check, asked, warn, take](const Target& found) {
+        // The user chose another document, folder or page meanwhile: this check no longer counts.
+        if (asked != check.count || owner->currentPage() != page)
+            return;
+        check.checking = false;
+        emit page->completeChanged();
+        if (const QString why = WhyNot(found); !why.isEmpty()) {
+            warn(why);
+            return;
+        }
+        take(found.folder);
+        check.checked = true;
+        owner->next();
+        check.checked = false;
+    });
+}
+
 void RestoreDocumentWizard::CheckTarget(
     QObject* context, int folderId, const std::string& name, std::function<void(const Target&)> done)
 {
@@ -147,10 +172,11 @@ void RestoreDocumentWizard::CheckTarget(
     }
     qelt::data::SelectDocumentRequest documents;
     documents.set_document_folder_id(folderId);
-    directexchange::send(common::opcode::SelectDocument, documents).then(context, [reads, judge](const Answer& answer) {
-        reads->documents = answer;
-        judge();
-    });
+    directexchange::send(common::opcode::SelectDocument, documents)
+        .then(context, [reads, judge](const Answer& answer) {
+            reads->documents = answer;
+            judge();
+        });
 }
 
 QString RestoreDocumentWizard::WhyNot(const Target& target)
@@ -159,7 +185,8 @@ QString RestoreDocumentWizard::WhyNot(const Target& target)
     case Target::Verdict::Free:
         return QString();
     case Target::Verdict::NameTaken:
-        return RestoreDocumentSelectDocumentWizardPage::tr("FolderIsParentOfDocumentWithNameOfDocumentToBeRestored");
+        return RestoreDocumentSelectDocumentWizardPage::tr(
+            "FolderIsParentOfDocumentWithNameOfDocumentToBeRestored");
     case Target::Verdict::FolderGone:
         return RestoreDocumentSelectDocumentWizardPage::tr("FolderDoesNotExist");
     case Target::Verdict::NotRead:

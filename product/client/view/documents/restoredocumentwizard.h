@@ -61,6 +61,22 @@ public:
     // context has gone by then. A read that failed never passes for a free name.
     static void CheckTarget(
         QObject* context, int folderId, const std::string& name, std::function<void(const Target&)> done);
+    // A page's check of its target: how many it started, whether one is on its way, and whether
+    // the wizard goes on from one that found the folder free.
+    struct TargetCheck
+    {
+        int count = 0;
+        bool checking = false;
+        bool checked = false;
+    };
+    // The check a page's Next waits for: `checking` holds until its answer came, and the page
+    // tells again whether it is complete each way. The answer counts only when the page started
+    // no other check since (`count`) and is still shown: then the user reads why the folder
+    // cannot take the document (`warn`), or `take` keeps the folder found and the wizard goes on,
+    // with `checked` set while it does. `check` is the page's own, which lives as long as the page.
+    static void CheckTargetForPage(QWizard* owner, QWizardPage* page, TargetCheck& check, int folderId,
+        const std::string& name, std::function<void(const QString&)> warn,
+        std::function<void(const qelt::data::Folder&)> take);
     // Why the folder checked cannot take the document, in the words the user reads; empty when
     // it can.
     static QString WhyNot(const Target& target);

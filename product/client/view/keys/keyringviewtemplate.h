@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,7 +79,9 @@ protected:
     // server refused since the last time.
     void tellRefusals();
     // A step of an action is out (a read or a write); once the last step of every running action
-    // ended, the refusals they noted are told together.
+    // ended, the refusals they noted are told together. While steps are out, a close the window
+    // system asks waits for them and for the telling (ActionScope): the save the user asked for
+    // still goes out, is heard and told, and the close is decided after it.
     void stepStarted();
     void stepEnded();
     // A wizard that opens on its pages' own defaults.
@@ -110,6 +113,9 @@ protected:
     // A key of the keyring's object that a write created joins the keyring; one that a write
     // changed shows the change under what the user changed in it and did not save yet.
     void recordChanged(const RecordNotice& notice) override;
+    // No answer comes to a window left without its session: its running actions end there, and
+    // a close no longer waits for them.
+    void keepWithoutSession() override;
 
     const int m_objectId;
     const QString m_objectName;
@@ -168,6 +174,8 @@ private:
     bool m_changeNotSaved = false;
     // The steps of the running actions still out.
     int m_steps = 0;
+    // Held while steps are out.
+    std::unique_ptr<ActionScope> m_action;
     // The holders whose key has a save out: a second save of the key waits for the user to ask
     // again once the first was answered.
     QSet<int> m_saving;

@@ -161,7 +161,8 @@ void KeyringViewTemplate<Key, Tree>::receiveRequest(common::Opcode, common::Opco
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::stepStarted()
 {
-    ++m_steps;
+    if (m_steps++ == 0)
+        m_action = std::make_unique<ActionScope>(this);
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::stepEnded()
@@ -170,9 +171,20 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::step
         const bool refused = !m_refusedHolders.isEmpty() || !m_goneHolders.isEmpty();
         const QPointer<QWidget> guard(this);
         tellRefusals();
-        if (guard && std::exchange(m_closeOnceSaved, false) && !refused && !isModified() && !isClosing())
+        if (!guard)
+            return;
+        // A close that came meanwhile is decided now, once, after the outcome was told.
+        m_action.reset();
+        if (std::exchange(m_closeOnceSaved, false) && !refused && !isModified() && !isClosing())
             close();
     }
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::keepWithoutSession()
+{
+    m_steps = 0;
+    m_action.reset();
+    KeyringView::keepWithoutSession();
 }
 
 template <typename Key, typename Tree>

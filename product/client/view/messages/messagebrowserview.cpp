@@ -898,6 +898,7 @@ void MessageBrowserView::savePermissions(
     const int messageId = edited.message_id();
     const int listed = stored.message_security_descriptor().permissions();
     const int toggled = edited.message_security_descriptor().permissions();
+    m_savingMessages.insert(messageId);
     storedrecord::message(messageId).then(
         this, [this, messageId, listed, toggled, saved](const storedrecord::Stored<qelt::data::Message>& current) {
             if (!current.record) {
@@ -907,6 +908,7 @@ void MessageBrowserView::savePermissions(
                     announceGone(GoneRecord::message(messageId));
                 if (saved)
                     saved(false);
+                permissionsSaveEnded(messageId);
                 return;
             }
             qelt::data::UpdateMessageRequest request;
@@ -923,8 +925,34 @@ void MessageBrowserView::savePermissions(
                         showStored(messageId, false);
                     if (saved)
                         saved(answer.done());
+                    permissionsSaveEnded(messageId);
                 });
         });
+}
+
+void MessageBrowserView::permissionsSaveEnded(int messageId)
+{
+    if (const auto found = m_savingMessages.find(messageId); found != m_savingMessages.end())
+        m_savingMessages.erase(found);
+    if (!m_closeWhenSaved || !m_savingMessages.empty())
+        return;
+    m_closeWhenSaved = false;
+    // The close the saves held goes on: with every change stored the window closes; a save not
+    // done was told, and the close asks about the change it left.
+    close();
+}
+
+std::vector<std::pair<qelt::data::Message, qelt::data::Message>> MessageBrowserView::modifiedMessages() const
+{
+    std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modified;
+    for (int row = 0; row < m_mainPane->topLevelItemCount(); ++row) {
+        qelt::data::Message edited;
+        qelt::data::Message stored;
+        if (m_mainPane->isMessageModified(m_mainPane->topLevelItem(row), edited, stored)
+            && !messageflags::Received(edited))
+            modified.emplace_back(edited, stored);
+    }
+    return modified;
 }
 
 void MessageBrowserView::saveAllMessages()
@@ -945,14 +973,7 @@ void MessageBrowserView::saveAllMessages()
 
 void MessageBrowserView::saveModifiedMessages(std::function<void(bool)> saved)
 {
-    std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modified;
-    for (int row = 0; row < m_mainPane->topLevelItemCount(); ++row) {
-        qelt::data::Message edited;
-        qelt::data::Message stored;
-        if (m_mainPane->isMessageModified(m_mainPane->topLevelItem(row), edited, stored)
-            && !messageflags::Received(edited))
-            modified.emplace_back(edited, stored);
-    }
+    const std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modified = modifiedMessages();
     // The saves go together; `saved` learns once the last has landed.
     struct Saving
     {
@@ -1147,6 +1168,18 @@ bool MessageBrowserView::queryClose(CloseReason)
     QList<QString> subjects;
     if (!m_mainPane->isMessageModified(subjects))
         return true;
+    // Every change is in a save on its way (Save, or the Save chosen here before): its answer
+    // closes the window, or says why not and keeps the change. A close that cannot be refused
+    // does not wait.
+    const auto modified = modifiedMessages();
+    const bool allSaving = !modified.empty()
+        && std::all_of(modified.begin(), modified.end(),
+            [this](const auto& row) { return m_savingMessages.count(row.first.message_id()) > 0; });
+    if (allSaving && mayStayOpen()) {
+        m_closeWhenSaved = true;
+        return false;
+    }
+    m_closeWhenSaved = false;
     QMessageBox box(this);
     askToSavePermissions(box, subjects);
     // Save closes the window once the server stored every permission; one it did not store stays

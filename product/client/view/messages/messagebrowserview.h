@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,11 @@ private:
     // Saves the permissions of every row of the user's own messages that he changed, the saves
     // sent together; `saved` learns, once the last has landed, whether all were stored.
     void saveModifiedMessages(std::function<void(bool saved)> saved = {});
+    // The rows of the user's own messages whose permissions he changed: (edited, stored) each.
+    std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modifiedMessages() const;
+    // A permission save of the message has landed: a close that waited for the saves goes on
+    // once the last has, and asks about what they did not store.
+    void permissionsSaveEnded(int messageId);
     void connectSignals();
     // Puts the actions that write under the window's gate, offered by the mode table.
     void initializeWrites();
@@ -201,6 +207,10 @@ private:
     int m_pageReads = 0;
     // How many loads of the lists were started: only the latest is applied.
     int m_listings = 0;
+    // The messages whose permission saves are on their way, and whether a close waits for their
+    // answers.
+    std::multiset<int> m_savingMessages;
+    bool m_closeWhenSaved = false;
 
     int modeMessageDeleted;
     int modeMessageFolderDeleted;

@@ -37,12 +37,7 @@ void MessageEditorView::readBack(const RequestLedger::Request& write, std::funct
                     learnt(ReadBack::Learnt);
                     return;
                 }
-                if (!stored.missing.gone) {
-                    learnt(ReadBack::Failed);
-                    return;
-                }
-                closeDeletedLater();
-                learnt(ReadBack::Learnt);
+                learnt(learntMissing(stored.missing.gone));
             });
         return;
     }
@@ -56,12 +51,7 @@ void MessageEditorView::readBack(const RequestLedger::Request& write, std::funct
     storedrecord::message(m_message.message_id())
         .then(this, [this, sent, learnt](const storedrecord::Stored<qelt::data::Message>& read) {
             if (!read.record) {
-                if (!read.missing.gone) {
-                    learnt(ReadBack::Failed);
-                    return;
-                }
-                closeDeletedLater();
-                learnt(ReadBack::Learnt);
+                learnt(learntMissing(read.missing.gone));
                 return;
             }
             // The message is still there: a discard whose outcome was unknown did not delete it

@@ -52,6 +52,7 @@
 #include <QToolBar>
 #include <QWizard>
 
+#include <algorithm>
 #include <functional>
 
 using namespace browsertest;
@@ -371,11 +372,14 @@ TEST_F(BrowserFixture, FolderSearchOpensEachChosenDocumentInAnEditor)
         settle();
         EXPECT_TRUE(driver.verify());
     }
+    // Each chosen document is opened once; the openings go together and reach the server in
+    // either order.
     std::vector<int> opened;
     for (const auto& [tag, payload] : received(37)) {
         if (tag == common::tag::OpenDocument)
             opened.push_back(parsed<qelt::data::SelectDocumentRequest>(payload).document_id());
     }
+    std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (std::vector<int> {first, third}));
 
     // A cancelled search opens nothing.
@@ -403,12 +407,14 @@ TEST_F(BrowserFixture, FolderKeySearchOpensEachChosenDocumentThroughItsKey)
     action(browser, "FolderDocumentSearchItem")->trigger();
     settle();
     EXPECT_TRUE(driver.verify());
+    // Each through its key, once; the openings go together and reach the server in either order.
     std::vector<int> opened;
     for (const auto& [tag, payload] : received(36)) {
         if (tag == common::tag::OpenDocument)
             opened.push_back(
                 parsed<qelt::data::SelectDocumentKeyRequest>(payload).document_key_document_id());
     }
+    std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (std::vector<int> {501, 502}));
 }
 

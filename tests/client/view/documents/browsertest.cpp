@@ -8,7 +8,6 @@
 #include "browserrecords.h"
 
 #include "client/component/executiveconnector.h"
-#include "client/view/documents/answersinorder_p.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/sessionduration.h"
 #include "database/lib/dbtimestamp.h"
@@ -51,8 +50,6 @@
 #include <QToolBar>
 #include <QWizard>
 
-#include <algorithm>
-#include <array>
 #include <memory>
 
 #include <functional>
@@ -897,13 +894,17 @@ TEST_F(BrowserFixture, NamesAreShownAsTypedNeverAsMarkup)
     driver.next()
         .setField(QStringLiteral("fromDateTimeEdit"), QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
         .press(QWizard::NextButton)
+        .run([](QWidget*) { settle(); })
         .run([](QWidget* wizard) {
             auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
             ASSERT_EQ(table->rowCount(), 1);
             table->setCurrentCell(0, 0);
             emit table->itemClicked(table->item(0, 0));
+            // The revisions and the original folder are read before Next goes on.
+            settle();
         })
         .press(QWizard::NextButton)
+        .run([](QWidget*) { settle(); })
         .run([&seen](QWidget* wizard) {
             seen << wizard->findChild<QTextEdit*>(QStringLiteral("confirmationTextEdit"))->toPlainText();
         })
@@ -1040,57 +1041,4 @@ TEST_F(BrowserFixture, MovesFollowTheServerIntoAndOutOfTheCurrentFolder)
     EXPECT_EQ(m_store->document(doc).document_folder_id(), a);
     EXPECT_EQ(texts(browser->mainPane()), (QStringList {"B", "Doc"}));
     EXPECT_EQ(received(53).back().first, common::tag::MoveDocument);
-}
-
-// The answers of requests sent together are applied in the order they were asked for, whatever
-// order they come in; an answer that comes while an earlier one is applied waits for that apply
-// to return; none is applied once the window that asked has gone.
-TEST(AnswersInOrder, AreAppliedInTheOrderAskedWhateverOrderTheyCome)
-{
-    std::array<int, 3> arrival {0, 1, 2};
-    do {
-        SCOPED_TRACE(::testing::Message() << arrival[0] << arrival[1] << arrival[2]);
-        QObject window;
-        std::vector<int> applied;
-        std::vector<answersinorder::Apply> applies;
-        for (int asked = 0; asked < 3; ++asked)
-            applies.push_back([&applied, asked](const Answer& answer) {
-                EXPECT_EQ(answer.request.serial, asked);
-                applied.push_back(asked);
-            });
-        const std::vector<answersinorder::Apply> continuations = answersinorder::inOrder(&window, applies);
-        for (const int comes : arrival) {
-            Answer answer;
-            answer.request.serial = comes;
-            continuations[std::size_t(comes)](answer);
-        }
-        EXPECT_EQ(applied, (std::vector<int> {0, 1, 2}));
-    } while (std::next_permutation(arrival.begin(), arrival.end()));
-
-    // The second answer comes while the first is applied (a box of its runs the event loop).
-    {
-        QObject window;
-        std::vector<int> applied;
-        std::vector<answersinorder::Apply> continuations;
-        continuations = answersinorder::inOrder(&window,
-            {[&](const Answer&) {
-                 continuations[1](Answer());
-                 applied.push_back(0);
-             },
-                [&](const Answer&) { applied.push_back(1); }});
-        continuations[0](Answer());
-        EXPECT_EQ(applied, (std::vector<int> {0, 1}));
-    }
-
-    // The window went before the answers came.
-    {
-        auto window = std::make_unique<QObject>();
-        int applied = 0;
-        const std::vector<answersinorder::Apply> continuations = answersinorder::inOrder(
-            window.get(), {[&](const Answer&) { ++applied; }, [&](const Answer&) { ++applied; }});
-        window.reset();
-        continuations[1](Answer());
-        continuations[0](Answer());
-        EXPECT_EQ(applied, 0);
-    }
 }

@@ -534,6 +534,8 @@ TEST_F(Editor, OptionsLayOutTheToolBarsAndReachEveryOwnersEditor)
     // window.
     Settings::instance()->setValue(QStringLiteral("DocumentEditor/Options/StandardToolBarArea"), 3);
     emit editor->deliverRequest(-57, 1, std::string());
+    // The options applied again list the web pages of the dock shown: their answer lands first.
+    settle();
     EXPECT_EQ(editor->toolBarArea(standard), Qt::TopToolBarArea);
     EXPECT_TRUE(standard->isVisibleTo(editor));
 }

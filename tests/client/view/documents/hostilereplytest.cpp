@@ -556,6 +556,8 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
             m_server.setHandler(window.opcode,
                 [payload = window.reply(records)](const ServerRequest&) { return ServerReply::ok(payload); });
             const QPointer<QWidget> shownBy = window.open();
+            // The window lists once the listing's answer has come.
+            talvessa::test::settle();
             m_server.clearHandlers();
             QList<Shown> rows;
             if (shownBy)

@@ -36,6 +36,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using talvessa::test::BrowserFixture;
 using talvessa::test::ModalAnswer;
@@ -567,15 +568,18 @@ TEST_F(RestoreWizard, DatesKeepTheSearchPeriodInOrderAndEachChangeSearchesAgain)
         to->setDateTime(base.addDays(5));
         ASSERT_EQ(from->dateTime(), base);
         ASSERT_EQ(to->dateTime(), base.addDays(5));
+        // The searches of those changes go together and may reach the server in any order: they
+        // are all answered before the case's own change.
+        talvessa::test::settle();
         m_server.clearRequests();
 
         (c.movesFrom ? from : to)->setDateTime(c.value);
         talvessa::test::settle();
         EXPECT_EQ(from->dateTime(), c.wantFrom);
         EXPECT_EQ(to->dateTime(), c.wantTo);
-        // The deleted documents were searched again, for the period now shown.
+        // The deleted documents were searched again, once, for the period now shown.
         const auto searches = received(37);
-        ASSERT_FALSE(searches.empty());
+        ASSERT_EQ(searches.size(), 1u);
         qelt::data::SelectDocumentRequest last;
         ASSERT_TRUE(last.ParseFromString(searches.back().second));
         EXPECT_TRUE(last.select_deleted_documents());
@@ -693,17 +697,21 @@ TEST_F(RestoreWizard, ReadsThatFailAreToldAndNeverTakenForEmptyOrFree)
         for (const bool lost : {false, true}) {
             SCOPED_TRACE(std::string(read.name) + (lost ? ", reply broken off" : ", refused"));
             m_server.clearRequests();
-            const auto cut = std::make_shared<std::atomic<bool>>(false);
+            // The reply broken off is the failing request's own: the server answers each
+            // connection on a thread of its own, and seals its reply on that thread, while
+            // requests that went together are answered beside it.
+            const auto cut = std::make_shared<std::atomic<std::thread::id>>();
             m_server.setHandler(read.opcode, [this, read, lost, cut](const ServerRequest& request) {
                 if (read.fails(request)) {
                     if (!lost)
                         return ServerReply::error(5, 2);
-                    cut->store(true);
+                    cut->store(std::this_thread::get_id());
                 }
                 return *m_store->answer(m_server.sessionUser(request.sessionId), request);
             });
             m_server.setFrameHook([cut](ReplyFrame& frame) {
-                if (cut->exchange(false))
+                std::thread::id mine = std::this_thread::get_id();
+                if (cut->compare_exchange_strong(mine, std::thread::id()))
                     frame.cutAfter = 10;
             });
 

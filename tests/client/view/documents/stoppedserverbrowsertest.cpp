@@ -221,6 +221,9 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
     // be taken for a double click.
     side->setCurrentItem(side->getRootItem());
     emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
+    // The listing returns at once; its dialog comes from the event loop.
+    EXPECT_TRUE(driver.waitForAnswers(talvessa::test::scaledMs(10000)));
+    talvessa::test::settle();
 
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
@@ -462,6 +465,9 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
             driver.next().press(QDialogButtonBox::Ok);
 
         c.act();
+        // The browser's listing returns at once: its dialog, and the failure told after it,
+        // come from the event loop.
+        EXPECT_TRUE(driver.waitForAnswers(talvessa::test::scaledMs(15000)));
 
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(caption.toStdString(), "Please Wait \u2014 Talvessa Client");

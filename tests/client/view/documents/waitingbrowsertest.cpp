@@ -1,7 +1,7 @@
 // The document browser waiting for a server that does not answer: the windows keep painting and
 // timers keep firing while the exchange runs, a progress dialog names the server and blocks the
 // input to every other window, Cancel ends the action as no reply, and whatever the clock or a
-// timer asks for meanwhile comes after the exchange. The reply time-out is far beyond the test's
+// timer asks for meanwhile is served beside the exchange. The reply time-out is far beyond the test's
 // own, so nothing but Cancel, or the server, ends an exchange in time.
 
 #include "browserfixture.h"
@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -46,6 +47,15 @@ namespace {
 const QString Waiting = QStringLiteral("Waiting for 127.0.0.1 …");
 // The request went out and no reply came: the server may have created the folder.
 const QString MayOrMayNot = QStringLiteral("The server may or may not have done what you asked.");
+
+// The opcodes with all but the first sorted: requests that go together reach the server in any
+// order.
+std::vector<int> sortedAfterFirst(std::vector<int> opcodes)
+{
+    if (!opcodes.empty())
+        std::sort(opcodes.begin() + 1, opcodes.end());
+    return opcodes;
+}
 
 // Counts the paint events a widget gets.
 class PaintCounter : public QObject
@@ -185,7 +195,8 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
 
 // Nothing waits for an exchange: the clock's tick and a listing asked for by a timer while one is
 // on its way are served at once. The tick that ends another browser's session closes that browser
-// during the wait; the listing goes once the exchange before it has ended, and is shown as ever.
+// during the wait; the listing goes beside the exchange that waits, is answered during the wait,
+// and is shown as ever.
 TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitAreServedAtOnce)
 {
     DocumentBrowserView* other = openBrowser();
@@ -232,6 +243,8 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitAreServedAtOnce)
     // No button: the dialog goes by itself once the exchanges have ended.
     driver.next().run([&](QWidget*) {
         keyBrowserClosedDuringTheWait = !keyGuard || !keyGuard->isVisible();
+        // The other browser's listing reaches the server while the creation's reply is held.
+        talvessa::test::waitUntil([&] { return receivedOpcodes().size() >= 3; });
         opcodesDuringTheWait = receivedOpcodes();
         gate.open();
     });
@@ -246,9 +259,10 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitAreServedAtOnce)
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 2u);
     EXPECT_TRUE(keyBrowserClosedDuringTheWait);
-    EXPECT_EQ(opcodesDuringTheWait, std::vector<int> {25});
-    // The listing went out after the creation had been answered, and lists the new folder once.
-    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {25, 40, 37}));
+    // The listing went out while the creation waited (its two requests together, in either
+    // order), and lists the new folder once.
+    EXPECT_EQ(sortedAfterFirst(opcodesDuringTheWait), (std::vector<int> {25, 37, 40}));
+    EXPECT_EQ(sortedAfterFirst(receivedOpcodes()), (std::vector<int> {25, 37, 40}));
     EXPECT_EQ(texts(other->mainPane()), QStringList {"Projects"});
     EXPECT_EQ(texts(m_browser->mainPane()), QStringList {"Projects"});
     // The tick came once the exchange had returned and closed the browser whose session was over.
@@ -256,8 +270,8 @@ TEST_F(WaitingBrowser, ClockTickAndTimerRequestDuringTheWaitAreServedAtOnce)
 }
 
 // One browser deletes a folder (from a timer) while another browser's listing waits: the server
-// lists the folder, then deletes it, and both browsers hear it in that order, so the deleted
-// folder stays gone from the list.
+// lists the folder, then deletes it, and the delete is answered before the listing it came after.
+// The listing made before the delete does not bring the folder back: it stays gone from both.
 TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
 {
     m_store->addFolder(HomeFolderId, "Old");
@@ -279,7 +293,9 @@ TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
     driver.next().press(QDialogButtonBox::Ok);
     // No button: the dialog goes by itself once the listing has ended.
     driver.next().run([&](QWidget*) { gate.open(); });
+    // The delete is asked once the server has listed the folder.
     QTimer::singleShot(30, other, [&] {
+        talvessa::test::waitUntil([&] { return held.load(); });
         selectMain(other, "Old");
         action(other, "DeleteItem")->trigger();
     });
@@ -291,7 +307,12 @@ TEST_F(WaitingBrowser, FolderDeletedDuringAListingStaysGone)
 
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(m_store->folderNamed("Old"), 0);
-    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {40, 37, 10}));
+    // The folder was listed before it was deleted; the document listing went beside both.
+    std::vector<int> received = receivedOpcodes();
+    const auto at = [&received](int opcode) { return std::find(received.begin(), received.end(), opcode); };
+    EXPECT_LT(at(40), at(10));
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<int> {10, 37, 40}));
     EXPECT_FALSE(mainItem(m_browser, "Old"));
     EXPECT_FALSE(mainItem(other, "Old"));
 }
@@ -380,7 +401,7 @@ TEST_F(WaitingBrowser, LogoffWhileTheServerHangsEndsTheSessionOnCancel)
 
     bool loggedOff = false;
     // The logoff ends the program's event loop, as it always does.
-    EXPECT_EQ(talvessa::test::runInEventLoop([&] { loggedOff = console()->logOff(); }), 0);
+    EXPECT_EQ(talvessa::test::runUntilExit([&] { loggedOff = console()->logOff(); }), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(driver.verify());

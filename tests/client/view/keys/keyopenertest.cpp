@@ -282,7 +282,7 @@ const PasscodeRefusal passcodeRefusals[] = {
 
 } // namespace
 
-TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasswordAndSendsNothing)
+TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasscodeAndSendsNothing)
 {
     ASSERT_NE(m_window, nullptr);
     qelt::data::DocumentKey key = documentKey(NewMark);
@@ -292,8 +292,10 @@ TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasswordAndSendsNothing)
     EXPECT_FALSE(open(key));
     EXPECT_TRUE(m_driver.verify());
     ASSERT_EQ(m_driver.seen().size(), 2u);
-    EXPECT_EQ(m_driver.seen()[1].title, linguist("PasscodeDialog"));
-    EXPECT_EQ(m_driver.seen()[1].text, linguist("IncorrectPassword"));
+    // The pad asked for the key's passcode, and the warning speaks of it in the same words.
+    EXPECT_EQ(m_driver.seen()[0].title, QStringLiteral("Enter Passcode"));
+    EXPECT_EQ(m_driver.seen()[1].title, QStringLiteral("Enter Passcode"));
+    EXPECT_EQ(m_driver.seen()[1].text, QStringLiteral("Incorrect passcode; please try again."));
     EXPECT_TRUE(m_server.requests().empty());
 }
 
@@ -452,7 +454,7 @@ TEST_F(KeyOpener, FolderKeyWithPasscodeOpensOnlyWithTheRightOne)
     talvessa::test::settle();
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_TRUE(m_driver.verify());
-    EXPECT_EQ(m_driver.texts().last(), linguist("IncorrectPassword"));
+    EXPECT_EQ(m_driver.texts().last(), QStringLiteral("Incorrect passcode; please try again."));
 }
 
 TEST_F(KeyOpener, NobodyLoggedOnAsksWithUserZero)

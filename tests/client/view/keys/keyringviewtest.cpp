@@ -12,6 +12,7 @@
 
 #include "tag.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 #include <atomic>
@@ -763,8 +764,17 @@ TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        // The changed key is the first one Save All sends.
-        m_server.scriptNext(common::opcode::UpdateDocumentKey, refusal.reply);
+        // The changed key's update gets the reply, the others the store's: Save All's updates go
+        // together, each on a connection of its own, and reach the server in any order.
+        constexpr int Sam = 21;
+        m_server.setHandler(common::opcode::UpdateDocumentKey,
+            [this, reply = refusal.reply](const talvessa::test::ServerRequest& request) {
+                qelt::data::UpdateDocumentKeyRequest update;
+                if (update.ParseFromString(request.payload)
+                    && update.document_key().document_key_user().user_id() == Sam)
+                    return reply;
+                return *m_store->answer(m_owner.user_id(), request);
+            });
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Ok);
         action(documentKeyring(), "SaveAll")->trigger();
@@ -777,6 +787,7 @@ TEST_F(KeyringFixture, AnUpdateCountsOnlyWhenTheServerSavedTheKey)
         EXPECT_EQ(m_store->documentKeys()[0].document_key_security_descriptor().permissions(), 1 | (1 << 6));
     }
     // The store's own answer: saved.
+    m_server.clearHandlers();
     action(documentKeyring(), "SaveAll")->trigger();
     talvessa::test::settle();
     EXPECT_FALSE(documentKeyring()->isModified());
@@ -1130,4 +1141,41 @@ TEST_F(KeyringFixture, AKeyringClosedWhileItsRequestIsOutHearsNothingMore)
         if (c.opcode == common::opcode::SelectDocumentKey)
             EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
     }
+}
+
+// A close the window system asks waits while a save of the keyring is out, until its outcome was
+// told. A keyring kept open after its session ended hears nothing more of the save it had out:
+// the user's close then asks the one question of an ended session at once, and the keyring goes
+// on Discard, rather than waiting for an answer that will not come.
+TEST_F(KeyringFixture, AKeyringKeptAfterItsSessionEndedClosesWithoutWaitingForItsSave)
+{
+    openDocumentKeyring(5, "Plans");
+    QPointer<DocumentKeyringView> keyring = documentKeyring();
+    ASSERT_NE(keyring, nullptr);
+    keyring->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(keyring));
+    changeDocumentKey(0);
+    tree(keyring)->setCurrentItem(tree(keyring)->topLevelItem(0));
+    const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+    std::atomic<bool> held {false};
+    m_server.setFrameHook([gate, &held](talvessa::test::ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] == common::opcode::UpdateDocumentKey) {
+            held = true;
+            gate->hold();
+        }
+    });
+    action(keyring, "Save")->trigger();
+    EXPECT_TRUE(talvessa::test::waitUntil([&held] { return held.load(); }));
+    ASSERT_TRUE(keyring->leaveEndedSession());
+    gate->open();
+    talvessa::test::settle();
+    m_server.setFrameHook({});
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Discard);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(keyring->windowHandle(), &close);
+    EXPECT_TRUE(talvessa::test::waitUntil([&keyring] { return !keyring || !keyring->isVisible(); }));
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
 }

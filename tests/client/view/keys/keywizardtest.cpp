@@ -70,6 +70,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 using keystest::documentKey;
 using keystest::KeysFixture;
@@ -511,8 +512,13 @@ TEST_F(WizardFixture, NewKeysFromTheKeyringAreInsertedAndAppear)
     talvessa::test::settle();
     ASSERT_TRUE(driver.verify());
     const auto inserts = received<qelt::data::InsertDocumentKeyRequest>(common::opcode::InsertDocumentKey);
-    ASSERT_EQ(inserts.size(), 2u);
-    EXPECT_EQ(inserts[1].document_key().document_key_user().user_id(), 32);
+    // The inserts go together, each on a connection of its own: the server may take them in
+    // either order.
+    std::vector<int> holders;
+    for (const auto& insert : inserts)
+        holders.push_back(insert.document_key().document_key_user().user_id());
+    std::sort(holders.begin(), holders.end());
+    EXPECT_EQ(holders, (std::vector<int> {31, 32}));
     EXPECT_EQ(keystest::topLevelTexts(tree), QStringList({"Stone, Sam", "Alpha, Al", "Beta, Bo"}));
 }
 
@@ -1110,7 +1116,10 @@ TEST_F(WizardFixture, EveryStepOfAKeyWizardLeavesTheFocusOnTheFirstFieldOfItsPag
             });
         }
         answer.press(QWizard::CancelButton);
+        // A set-property wizard opens once what a write without a reply made was learnt, from the
+        // event loop.
         keyring->findChild<QAction*>(QLatin1String(w.action))->trigger();
+        EXPECT_TRUE(driver.waitForAnswers(10000));
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(wrong, QStringList());
     }

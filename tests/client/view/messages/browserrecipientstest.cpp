@@ -12,6 +12,7 @@
 #include "opcode.h"
 #include "selectmessageuserrequest3.pb.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QHeaderView>
 #include <QPointer>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -129,6 +131,24 @@ protected:
         return row->data(0, Pane::StoredMessageRole).value<qelt::data::Message>().message_id();
     }
 
+    // The messages whose rows are named, in the order their names are set, from now on.
+    static std::shared_ptr<const std::vector<int>> namedInTurn(QTreeWidget* pane)
+    {
+        auto named = std::make_shared<std::vector<int>>();
+        QObject::connect(pane->model(), &QAbstractItemModel::dataChanged, pane,
+            [pane, named](const QModelIndex& first, const QModelIndex& last) {
+                if (first.parent().isValid() || first.column() > Pane::ToColumn || last.column() < Pane::ToColumn)
+                    return;
+                for (int row = first.row(); row <= last.row(); ++row) {
+                    const QTreeWidgetItem* item = pane->topLevelItem(row);
+                    if (item && !item->text(Pane::ToColumn).isEmpty()
+                        && std::find(named->begin(), named->end(), idOf(item)) == named->end())
+                        named->push_back(idOf(item));
+                }
+            });
+        return named;
+    }
+
     // The message rows in view, top to bottom.
     static std::vector<QTreeWidgetItem*> rowsInView(QTreeWidget* pane)
     {
@@ -167,7 +187,15 @@ protected:
             EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)]);
             EXPECT_EQ(reads[idOf(row)], 1);
         }
-        EXPECT_EQ(reads.size(), static_cast<std::size_t>(pane->topLevelItemCount()));
+        // No read names a message without a row.
+        std::vector<int> rowless;
+        for (const auto& [id, count] : reads) {
+            if (count > 0 && !std::any_of(m_names.begin(), m_names.end(),
+                    [id = id](const auto& named) { return named.first == id; }))
+                rowless.push_back(id);
+        }
+        EXPECT_EQ(reads.size(), static_cast<std::size_t>(pane->topLevelItemCount()))
+            << ::testing::PrintToString(rowless);
     }
 
     std::map<int, QString> m_names; // the To names the server holds, by message
@@ -191,6 +219,9 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
         MessageBrowserView* browser = listRoot();
         ASSERT_NE(browser, nullptr);
         QTreeWidget* pane = mainPane(browser);
+        // The reads go out on connections of their own and reach the server in any order; they
+        // land in the client in the order it sent them, each naming its row.
+        const std::shared_ptr<const std::vector<int>> named = namedInTurn(pane);
 
         std::vector<QTreeWidgetItem*> inView;
         const auto inViewNamed = [&] {
@@ -204,7 +235,7 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
         const int rows = pane->topLevelItemCount();
         ASSERT_GT(rows, Listed);
         ASSERT_LT(inView.size(), 100u);
-        const std::vector<int> reads = toReads();
+        const std::vector<int> reads = *named;
         ASSERT_GE(reads.size(), inView.size());
         for (std::size_t index = 0; index < inView.size(); ++index) {
             SCOPED_TRACE(index);

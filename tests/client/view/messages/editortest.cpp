@@ -440,7 +440,8 @@ TEST_F(EditorTest, ClosingWithUnsavedChangesAsks)
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         m_server.clearRequests();
-        MessageEditorView* editor = openEditor(Plans);
+        // A closed editor is deleted once the event loop turns.
+        const QPointer<MessageEditorView> editor = openEditor(Plans);
         QTest::keyClicks(body(editor), QStringLiteral("Draft "));
         settle();
         ModalDriver driver;
@@ -449,7 +450,7 @@ TEST_F(EditorTest, ClosingWithUnsavedChangesAsks)
         settle();
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.texts(), QStringList({"Do you want to save changes you made to Plans?"}));
-        EXPECT_EQ(editor->isVisible(), !testCase.closed);
+        EXPECT_EQ(editor && editor->isVisible(), !testCase.closed);
         EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), testCase.updates);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete windows<MessageEditorView>().value(0);

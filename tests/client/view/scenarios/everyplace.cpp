@@ -18,6 +18,7 @@
 #include "gui/pickers/selectuserswidget.h"
 
 #include "support/records/messages.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "document3.pb.h"
@@ -109,6 +110,28 @@ QWidget* lentFolderBrowser(PlaceFixture& f)
 QWidget* ownEditor(PlaceFixture& f)
 {
     return f.openEditor(f.ownDocument("Plan"));
+}
+
+// The owner's editor with one of its docks shown, as the user opens it from the View menu, once
+// the server answered: the web pages (listed), or the revisions (of a new document, none yet).
+OpenWindow editorWithDock(const char* dockName)
+{
+    return [dockName](PlaceFixture& f) -> QWidget* {
+        QWidget* editor = shown(f, ownEditor(f));
+        if (!editor)
+            return nullptr;
+        // The docks are offered once the document was read.
+        settle();
+        auto* dock = editor->findChild<QDockWidget*>(QLatin1String(dockName));
+        EXPECT_TRUE(dock) << "no dock " << dockName;
+        if (!dock)
+            return editor;
+        if (!dock->toggleViewAction()->isChecked())
+            dock->toggleViewAction()->trigger();
+        settle();
+        EXPECT_TRUE(dock->isVisibleTo(editor)) << dockName << " is not shown";
+        return editor;
+    };
 }
 
 QWidget* documentKeyring(PlaceFixture& f)
@@ -226,14 +249,18 @@ OpenDialog clickButton(const char* name)
     return [name](PlaceFixture&, QWidget* window) { clickNamed(window, name); };
 }
 
-// The dock of the document's web pages shown, its first page current, and one of its buttons.
+// The dock of the document's web pages shown, its first page current once the server listed the
+// pages, and one of its buttons.
 OpenDialog urlButton(const char* name)
 {
     return [name](PlaceFixture&, QWidget* window) {
         auto* dock = window->findChild<QDockWidget*>(QStringLiteral("UrlAttachmentsDockWidget"));
         if (dock && !dock->isVisible())
             dock->toggleViewAction()->trigger();
+        // The web pages are listed once the listing's answer has come.
+        settle();
         auto* list = window->findChild<QListWidget*>(QStringLiteral("urlListWidget"));
+        EXPECT_TRUE(list && waitUntil([list] { return list->count() > 0; })) << "the web pages were not listed";
         if (list && list->count() > 0)
             list->setCurrentItem(list->item(0));
         clickNamed(window, name);
@@ -308,6 +335,8 @@ void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
             if (!forward || !forward->isVisible() || !forward->isEnabled())
                 return;
             forward->click();
+            // A page that asks the server first (a commit page) goes on once its answer came.
+            waitUntil([wizard, before] { return wizard->currentId() != before; });
             waitForPostedEvents();
             if (wizard->currentId() == before) {
                 ADD_FAILURE() << "the wizard does not go on from " << pageName(wizard).toStdString();
@@ -374,6 +403,8 @@ std::vector<Place> everyPlace()
         place("LentFolderBrowser", loggedOn(lentFolderBrowser)),
         place("FolderKeySearchDialog", loggedOn(lentFolderBrowser), onLentFolder("FolderDocumentSearchItem")),
         place("DocumentEditor", editor),
+        place("DocumentEditorWithWebPages", loggedOn(editorWithDock("UrlAttachmentsDockWidget"))),
+        place("DocumentEditorWithRevisions", loggedOn(editorWithDock("RevisionHistoryDockWidget"))),
         place("EditorOptionsDialog", editor, trigger("Options")),
         place("FindDialog", editor, trigger("Find")),
         place("ReplaceDialog", editor, trigger("Replace")),

@@ -74,6 +74,7 @@ TEST_F(ScenarioFixture, GroupMadeInMyGroupsIsOfferedWhenWritingAMessage)
         .fill(QStringLiteral("groupDescriptionLineEdit"), QStringLiteral("Monthly"))
         .press(QStringLiteral("OK"));
     action(groups, "NewUserGroup")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(store().groupNames(m_user.user_id()), std::vector<std::string> {"Club"});
     const int club = store().userGroups().at(0).user_group_group_id();
@@ -86,7 +87,9 @@ TEST_F(ScenarioFixture, GroupMadeInMyGroupsIsOfferedWhenWritingAMessage)
     ModalAnswer& pick = driver.next();
     pickEveryoneOf(pick, "homeGroupsRadioButton", QStringLiteral("Everyone"));
     pick.press(QDialogButtonBox::Ok);
+    // The picker opens once the group's members were read; the members join as the server adds them.
     action(groups, "NewUser")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     // The session's own user is not offered from the home group.
     EXPECT_EQ(store().memberIds(club), std::vector<int> {m_other.user_id()});
@@ -101,6 +104,7 @@ TEST_F(ScenarioFixture, GroupMadeInMyGroupsIsOfferedWhenWritingAMessage)
     auto* folders = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
     click(folders, folders->getRootItem());
     folders->setCurrentItem(folders->getRootItem());
+    settle();
     driver.next()
         .fill(QStringLiteral("MessageSubject"), QStringLiteral("Club night"))
         .run([](QWidget* dialog) {
@@ -109,6 +113,7 @@ TEST_F(ScenarioFixture, GroupMadeInMyGroupsIsOfferedWhenWritingAMessage)
         })
         .press(QStringLiteral("Ok"));
     action(browser, "NewMessage")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     const std::vector<qelt::data::Message> messages = store().messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -130,6 +135,7 @@ TEST_F(ScenarioFixture, GroupMadeInMyGroupsIsOfferedWhenWritingAMessage)
     recipients.run([&](QWidget* dialog) { offeredUsers = listTexts(dialog, "selectedUsersListWidget"); })
         .press(QDialogButtonBox::Ok);
     editor->findChild<QPushButton*>(QStringLiteral("To"))->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(offeredGroups, QStringList {"Club"});
     EXPECT_EQ(offeredUsers, QStringList {"Smith, Robert"});

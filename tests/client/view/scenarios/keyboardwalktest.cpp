@@ -13,6 +13,7 @@
 #include "network/networksettings.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
 
 #include <QApplication>
@@ -207,6 +208,8 @@ TEST_F(KeyboardWalk, FromTheLogonToASentMessageByKeysAlone)
     ASSERT_TRUE(press(Qt::Key_Home));
     ASSERT_TRUE(press(Qt::Key_Return));
     ASSERT_TRUE(waitUntil([&] { return folders->getSelectedTreeWidgetItem() == folders->getRootItem(); }));
+    // The messages and folders come from the event loop; New Message is offered once they are in.
+    ASSERT_TRUE(settle());
 
     // File > New > Message...: its subject, and Enter.
     const QList<MessageEditorView*> editorsBefore = windows<MessageEditorView>();

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace talvessa::test {
@@ -55,7 +56,7 @@ TEST_F(ScenarioFixture, LogoffInsideAWaitSendsTheTerminateRequestFirstAndNothing
 
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Yes);
-    const int status = runInEventLoop([&] {
+    const int status = runUntilExit([&] {
         // Fires inside the wait for the listing: the user closes the console from the window
         // system and confirms the logoff.
         QTimer::singleShot(50, console(), [this] { console()->close(); });
@@ -70,12 +71,16 @@ TEST_F(ScenarioFixture, LogoffInsideAWaitSendsTheTerminateRequestFirstAndNothing
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Do you want to log off and exit the application?"));
 
-    // The listing, then the terminate request under the session, and nothing after it: not the
-    // documents of the folder the closed browser was opening.
+    // The place's two listings, which left together, then the terminate request under the
+    // session, and nothing after it.
     const std::vector<ServerRequest> received = m_server.requests();
-    ASSERT_EQ(receivedOpcodes(), (std::vector<int> {op::SelectFolder, op::TerminateSession}));
-    EXPECT_EQ(received[1].sessionId, session);
-    EXPECT_TRUE(received[1].decrypted);
+    ASSERT_EQ(received.size(), 3u);
+    std::vector<int> listings {received[0].majorOpcode, received[1].majorOpcode};
+    std::sort(listings.begin(), listings.end());
+    EXPECT_EQ(listings, (std::vector<int> {op::SelectDocument, op::SelectFolder}));
+    EXPECT_EQ(received[2].majorOpcode, op::TerminateSession);
+    EXPECT_EQ(received[2].sessionId, session);
+    EXPECT_TRUE(received[2].decrypted);
     EXPECT_EQ(m_server.sessionUser(session), 0);
     EXPECT_FALSE(loggedOn());
     EXPECT_TRUE(Cryptographer::instance()->isClear());

@@ -116,6 +116,8 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
         .fill(QStringLiteral("PermissionForward"), true)
         .press(QStringLiteral("Ok"));
     action(browser, "NewMessage")->trigger();
+    // The message is inserted, and its editor opens, once the server answered.
+    settle();
     ASSERT_TRUE(driver.verify());
     ASSERT_EQ(store().messages().size(), 1u);
     const int plans = store().messages()[0].message_id();
@@ -126,8 +128,10 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
 
     pickFromEveryone(driver.next(), QStringLiteral("Smith, Robert"));
     editor->findChild<QPushButton*>(QStringLiteral("To"))->click();
+    settle();
     pickFromEveryone(driver.next(), QStringLiteral("White, Carla"));
     editor->findChild<QPushButton*>(QStringLiteral("Cc"))->click();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(lineText(editor, "ToLineEdit"), QStringLiteral("Smith, Robert"));
     EXPECT_EQ(lineText(editor, "CcLineEdit"), QStringLiteral("White, Carla"));
@@ -138,6 +142,7 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
         })
         .press(QDialogButtonBox::Ok);
     action(editor, "AttachDocument")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(store().attachmentIds(plans), std::vector<int> {agenda});
 
@@ -145,6 +150,7 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     // Sending checks the recipients' keys to the attachment; none is lent here.
     driver.next().press(QDialogButtonBox::No);
     editor->findChild<QPushButton*>(QStringLiteral("Send"))->click();
+    settle();
     EXPECT_TRUE(driver.verify());
 
     const qelt::data::Message sent = *store().message(plans);
@@ -182,18 +188,21 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     EXPECT_EQ(store().recipient(plans, m_other.user_id())->properties & 1, 0);
 
     reader->findChild<QPushButton*>(QStringLiteral("ReplyTo"))->click();
+    settle();
     editors = windows<MessageEditorView>();
     ASSERT_EQ(editors.size(), 1);
     MessageEditorView* reply = editors.first();
     activate(reply);
     QTest::keyClicks(reply->getEditor(), QStringLiteral("Nine is fine"));
     reply->findChild<QPushButton*>(QStringLiteral("Send"))->click();
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QList<MessageReaderView*> again
         = request<MessageReaderView>(-43, 1, openRequest(store().receivedCopy(plans, m_other.user_id())));
     ASSERT_EQ(again.size(), 1);
     again.first()->findChild<QPushButton*>(QStringLiteral("ForwardTo"))->click();
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     std::optional<qelt::data::Message> answer;
@@ -225,6 +234,7 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     folders->setCurrentItem(folders->getRootItem());
     driver.next().fill(QString(), QStringLiteral("Archive")).press(QDialogButtonBox::Ok);
     action(browser, "NewMessageFolder")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     int archive = 0;
     for (const qelt::data::MessageFolder& folder : store().messageFolders()) {
@@ -239,6 +249,7 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     activate(browser);
     emit browser->findChild<MessageBrowserMainPaneTreeWidget*>()->moveMessage(
         *store().message(plans), archive);
+    settle();
     EXPECT_EQ(store().message(plans)->message_folder_id(), archive);
     // The root lists every message: the moved one stays in it.
     EXPECT_TRUE(
@@ -250,6 +261,7 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     activate(editor);
     QTest::keyClicks(editor->getEditor(), QStringLiteral("Filed. "));
     action(editor, "Save")->trigger();
+    settle();
     EXPECT_FALSE(editor->getEditor()->document()->isModified());
     const qelt::data::Message saved = *store().message(plans);
     EXPECT_EQ(saved.message_folder_id(), archive);

@@ -127,7 +127,14 @@ TEST_F(OwnRequests, TwoBrowsersListingOneFolderAreEachHandedTheirOwnListing)
             store().addDocument(home, "Late");
     };
 
-    whileTheFirstListingWaits([this] { clickHomeFolder(m_second); }, addLate);
+    // The first browser's listings go together; the second asks once the server has listed the
+    // first one's documents, whichever of its two requests reached the server first.
+    whileTheFirstListingWaits(
+        [this, &documentListings] {
+            EXPECT_TRUE(waitUntil([&] { return documentListings > 0; }));
+            clickHomeFolder(m_second);
+        },
+        addLate);
 
     EXPECT_TRUE(waitUntil([&] { return !m_second->requests().waits(common::opcode::SelectDocument); }));
     EXPECT_TRUE(waitForPostedEvents());

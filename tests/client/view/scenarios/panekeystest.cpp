@@ -181,6 +181,9 @@ TEST_P(PaneKeys, ArrowsMoveWithoutOpeningAndEnterOrSpaceOpenTheCurrentEntry)
         press(pane, key);
         EXPECT_EQ(selectedTexts(pane), QStringList {entry});
         EXPECT_TRUE(waitUntil([&] { return listings() > before; })) << "nothing was listed";
+        // What follows the place is offered once its listing came back, as the user sees it.
+        settle();
+        EXPECT_EQ(selectedTexts(pane), QStringList {entry});
         EXPECT_EQ(follows->isEnabled(), enabled);
         // A window may take the focus on to what it listed; the user comes back to the pane.
         pane->setFocus(Qt::BacktabFocusReason);

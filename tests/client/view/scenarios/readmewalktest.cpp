@@ -300,6 +300,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     QListWidget* revisions = editor->revisionListWidget();
     ASSERT_EQ(revisions->count(), 2);
     editor->revisionClicked(revisions->item(0));
+    settle();
     EXPECT_EQ(editor->getEditor()->toPlainText(), QString());
     EXPECT_TRUE(editor->getEditor()->isReadOnly());
     editor->revisionClicked(revisions->item(1));
@@ -330,16 +331,21 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     EXPECT_FALSE(store().hasDocument(plan));
 
     // The console's Tools > Restore Document... brings it back from the deleted documents.
+    // The wizard's reads are answered before each step goes on.
+    const auto settled = [](QWidget*) { settle(); };
     driver.next()
         .press(QWizard::NextButton)
+        .run(settled)
         .run([](QWidget* wizard) {
             auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
             ASSERT_EQ(table->rowCount(), 1);
             table->setCurrentCell(0, 0);
             emit table->itemClicked(table->item(0, 0));
+            settle();
             wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"))->setCurrentRow(0);
         })
         .press(QWizard::NextButton)
+        .run(settled)
         .press(QWizard::FinishButton);
     driver.next().press(QDialogButtonBox::Ok);
     take(console(), "Tools > Restore Document...");
@@ -483,7 +489,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
 
     // File > Log off... ends the session and quits.
     driver.next().press(QDialogButtonBox::Yes);
-    const int status = runInEventLoop([&] { take(console(), "File > Log off..."); });
+    const int status = runUntilExit([&] { take(console(), "File > Log off..."); });
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(loggedOn());

@@ -242,7 +242,8 @@ TEST_F(WindowCloseFixture, SaveKeySavesTheDocumentAndDoesNothingWhereSaveIsOff)
         const int updatesBefore = receivedCount(op::UpdateDocument);
 
         QTest::keySequence(text, QKeySequence(QKeySequence::Save));
-        QCoreApplication::processEvents();
+        // The save's answer comes from the event loop.
+        settle();
 
         if (c.mayUpdate) {
             ASSERT_EQ(receivedCount(op::UpdateDocument), updatesBefore + 1);
@@ -318,7 +319,8 @@ TEST_F(WindowCloseFixture, SaveKeyRightAfterATickSavesTheTickedKey)
             QWidget* focus = QApplication::focusWidget();
             ASSERT_TRUE(focus && focus->window() == window);
             QTest::keySequence(focus, QKeySequence(QKeySequence::Save));
-            QCoreApplication::processEvents();
+            // The save reads the key first and sends its update from the answer.
+            talvessa::test::settle();
 
             EXPECT_EQ(receivedCount(document ? op::UpdateDocumentKey : op::UpdateFolderKey), updates + 1);
             const qelt::data::SecurityDescriptor stored = storedDescriptor();
@@ -355,7 +357,9 @@ TEST_F(WindowCloseFixture, SaveKeyRightAfterATickSavesTheTickedMessage)
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus && focus->window() == browser);
     QTest::keySequence(focus, QKeySequence(QKeySequence::Save));
-    QCoreApplication::processEvents();
+    // The save reads the stored permissions first, then writes: both answers come from the
+    // event loop.
+    settle();
 
     EXPECT_EQ(receivedCount(op::UpdateMessage), updates + 1);
     EXPECT_EQ(bool(store().message(messageId)->message_security_descriptor().permissions() & (1 << 6)),

@@ -13,6 +13,8 @@
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documenteditorview.h"
 
+#include "support/settle.h"
+
 #include "document3.pb.h"
 #include "opcode.h"
 #include "sqlstate.h"
@@ -70,10 +72,18 @@ std::function<AbstractMainWindow*(WindowCloseFixture&)> lentEditorAndDeletedNote
 }
 
 // On the wizard's first page, goes on to the deleted documents and picks the only one.
+// Lets what the wizard asked be answered before the next step.
+void settled(QWidget*)
+{
+    settle();
+}
+
 ModalAnswer& pickDeletedNotes(ModalAnswer& wizard)
 {
+    // The wizard's searches and reads are answered from the event loop, before each step goes on.
     return wizard.setField(QStringLiteral("fromDateTimeEdit"), QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
         .press(QWizard::NextButton)
+        .run(settled, QStringLiteral("wait for the search"))
         .run(
             [](QWidget* dialog) {
                 auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
@@ -81,6 +91,7 @@ ModalAnswer& pickDeletedNotes(ModalAnswer& wizard)
                     return;
                 table->setCurrentCell(0, 0);
                 emit table->itemClicked(table->item(0, 0));
+                settle();
                 if (auto* revisions = dialog->findChild<QListWidget*>(QStringLiteral("revisionsListWidget")))
                     revisions->setCurrentRow(0);
             },
@@ -191,8 +202,9 @@ std::vector<ModalSite> consoleSites()
 
     ModalSite nameTaken = site("ConsoleRestoreDocumentNameTakenWarning", "RestoreDocument");
     nameTaken.openWindow = lentEditorAndDeletedNotes(true);
-    nameTaken.answerBefore
-        = [](ModalDriver& driver) { pickDeletedNotes(driver.next()).press(QWizard::NextButton).reject(); };
+    nameTaken.answerBefore = [](ModalDriver& driver) {
+        pickDeletedNotes(driver.next()).press(QWizard::NextButton).run(settled).reject();
+    };
     sites.push_back(nameTaken);
 
     ModalSite folderNameTaken = site("ConsoleRestoreDocumentFolderNameTakenWarning", "RestoreDocument");
@@ -201,6 +213,7 @@ std::vector<ModalSite> consoleSites()
         pickDeletedNotes(driver.next())
             .fill(QStringLiteral("selectedFolderRadioButton"), true)
             .press(QWizard::NextButton)
+            .run(settled)
             .run(
                 [](QWidget* dialog) {
                     auto* folders = dialog->findChild<QListWidget*>(QStringLiteral("folderListWidget"));
@@ -209,6 +222,7 @@ std::vector<ModalSite> consoleSites()
                 },
                 QStringLiteral("pick Target"))
             .press(QWizard::NextButton)
+            .run(settled)
             .reject();
     };
     sites.push_back(folderNameTaken);
@@ -220,7 +234,7 @@ std::vector<ModalSite> consoleSites()
         onConsole("RestoreDocument")(f, window);
     };
     notRestored.answerBefore = [](ModalDriver& driver) {
-        pickDeletedNotes(driver.next()).press(QWizard::NextButton).press(QWizard::FinishButton);
+        pickDeletedNotes(driver.next()).press(QWizard::NextButton).run(settled).press(QWizard::FinishButton);
     };
     sites.push_back(notRestored);
     return sites;

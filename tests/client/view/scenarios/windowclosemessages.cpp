@@ -64,6 +64,8 @@ void click(QTreeWidget* tree, QTreeWidgetItem* item)
     const QRect rect = tree->visualItemRect(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+    // What the click asked the server lands before the test goes on.
+    settle();
 }
 
 MessageBrowserMainPaneTreeWidget* mainPane(AbstractMainWindow* window)
@@ -107,7 +109,6 @@ OpenWindow browser(Selected selected)
         MessageBrowserView* window = opened.first();
         MessageBrowserSidePaneTreeWidget* folders = sidePane(window);
         click(folders, folders->getRootItem());
-        QCoreApplication::processEvents();
         QTreeWidgetItem* plans = messageRow(window, QStringLiteral("Plans"));
         switch (selected) {
         case Selected::Root:

@@ -6,6 +6,8 @@
 
 #include "client/view/usergroups/usergroupbrowserview.h"
 
+#include "support/settle.h"
+
 #include "opcode.h"
 #include "sqlstate.h"
 
@@ -31,13 +33,16 @@ std::function<AbstractMainWindow*(WindowCloseFixture&)> myGroups(bool withGroup)
         }
         const QList<UserGroupBrowserView*> before = f.windows<UserGroupBrowserView>();
         WindowCloseFixture::triggerAction(f.console(), "UserGroupBrowser");
+        // The groups are listed from the event loop.
+        settle();
         for (UserGroupBrowserView* window : f.windows<UserGroupBrowserView>()) {
             if (before.contains(window))
                 continue;
-            // The window selects its first group and lists its members itself.
+            // The window selects its first group and lists its members itself, from the event loop.
             auto* side = window->findChild<QTreeWidget*>();
             if (side && side->topLevelItemCount() > 0)
                 side->setCurrentItem(side->topLevelItem(0));
+            settle();
             return window;
         }
         return nullptr;

@@ -225,6 +225,8 @@ public:
         page.set_document_webpage_description("The memo");
         store().addWebpage(page);
         editor->urlDockWidget()->toggleViewAction()->trigger();
+        // The web pages are listed once their listing's answer has come.
+        settle();
         QListWidget* urls = editor->urlDockWidget()->urlListWidget();
         if (urls->count() != 1)
             return nullptr;
@@ -256,6 +258,7 @@ public:
             if (!folder)
                 return nullptr;
             emit browser->mainPane()->itemActivated(folder);
+            settle();
             QListWidgetItem* memo = item(browser->mainPane(), QStringLiteral("Memo"));
             if (!memo)
                 return nullptr;

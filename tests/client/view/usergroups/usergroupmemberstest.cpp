@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 
 using talvessa::test::ModalDriver;
@@ -109,7 +110,9 @@ TEST_F(UserGroupsFixture, EveryStepOfTheUserPickerLeavesTheFocusInThePicker)
         .run([&](QWidget* dialog) { clickButton(dialog, "removeAllPushButton"); })
         .run(noteFocus)
         .press(QDialogButtonBox::Cancel);
+    // The picker opens once the group's present members were read.
     action(window, "NewUser")->trigger();
+    settle();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(focusAfter,
         (QStringList {"unselectedUsersListWidget", "selectedUsersListWidget", "unselectedUsersListWidget"}));
@@ -401,10 +404,16 @@ TEST_F(UserGroupsFixture, MembersPickedAreAddedToTheGroupInEveryWindowListingIt)
         userIds.push_back(member.user().user_id());
         dates.push_back(member.user_group_user_creation_date());
     }
+    // The two inserts travel together, so the server may take them in either order; the windows
+    // apply the answers in the order asked (below).
+    std::sort(userIds.begin(), userIds.end());
     EXPECT_EQ(userIds, (std::vector<int> {Ann, Dee}));
     EXPECT_EQ(dates[0], dates[1]);
 
-    EXPECT_EQ(m_store->memberIds(m_team.user_group_group_id()), (std::vector<int> {Bob, Cid, Ann, Dee}));
+    std::vector<int> stored = m_store->memberIds(m_team.user_group_group_id());
+    ASSERT_EQ(stored.size(), 4u);
+    std::sort(stored.begin() + 2, stored.end());
+    EXPECT_EQ(stored, (std::vector<int> {Bob, Cid, Ann, Dee}));
     for (UserGroupBrowserView* window : {sender, same}) {
         EXPECT_EQ(
             memberTexts(window), (QStringList {"Baker, Bob", "Cole, Cid", "Archer, Ann Beth", "Dunn, Dee"}));
